@@ -1,0 +1,26 @@
+#pragma once
+// The file layer under the engine. Engine paths use backslashes and any letter case
+// ("UI\Window.ini"); here they become native paths, each component resolved case-insensitively
+// when the exact name is missing. Reading never creates a file or needs write access; writers
+// write a temporary file beside the target and rename it over the target.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Backslashes to slashes, then each missing component matched case-insensitively against its
+// folder. Components that do not exist at all are kept as written (so a writer can create them).
+std::string Platform_NativePath(std::string_view enginePath);
+
+// Reads a whole file. False (and out cleared) when it is missing, a folder, or unreadable.
+bool Platform_ReadFile(std::string_view enginePath, std::vector<uint8_t>& out);
+
+// Writes data to a temporary file in the target's folder, flushes it and renames it over the
+// target, so a crash mid-write leaves the old file whole. False when any step fails.
+bool Platform_WriteFileAtomic(std::string_view enginePath, const void* data, size_t size);
+
+bool Platform_FileExists(std::string_view enginePath);
+bool Platform_DirExists(std::string_view enginePath);
+// Creates the folder and its parents; true when it exists afterwards.
+bool Platform_CreateDirs(std::string_view enginePath);
