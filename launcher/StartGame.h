@@ -1,0 +1,12 @@
+#pragma once
+// Starting the game behind the start handshake: the lock is held while the game starts and for the
+// start delay after, so the game's first look finds it.
+#include <cstdint>
+#include <functional>
+#include <string>
+
+// Takes the handshake lock, starts gamePath without waiting, calls onStarted (the launcher hides
+// its window there), sleeps startDelayMs and releases the lock. When the game cannot be started the
+// lock is released at once, error says why and the result is false.
+bool Launcher_StartGame(const std::string& gamePath, uint32_t startDelayMs, const std::function<void()>& onStarted,
+                        std::string& error);
