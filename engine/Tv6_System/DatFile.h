@@ -1,0 +1,117 @@
+#pragma once
+// The named-table container (magic "GBDF") of scenarios, saved games, top scores and Workshop
+// packages. Owners write tables of equal-sized elements (or texts) under names and read them
+// back by name; the container records each entry's element size and count.
+//
+// On disk, little-endian, no padding:
+//   0  char[4] "GBDF"          4 uint16 chunk size in KB (0 = one chunk per entry)
+//   6  uint8 level (0 raw, 1..9 bzip2 block size)   7 int32 directory offset (15)
+//   11 int32 entry count N     15 N directory records of 85 bytes, then the entries' data
+// Directory record: 0 uint8 name length (0..64), 1 char[64] name, 65 int32 data offset,
+//   69 int32 stored size, 73 int32 element size, 77 int32 element count, 81 int32 bytes appended.
+// An entry's data is its chunk run (see PackedChunks.h).
+//
+// A file is checked whole when it is opened: every offset, size, count and chunk length must lie
+// inside the bytes really present; a refused file gives one error line naming it and the reason.
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+constexpr int32_t DatFile_HeaderSize = 15;
+constexpr int32_t DatFile_EntrySize = 85;
+constexpr int32_t DatFile_MaxNameLength = 64;
+constexpr int32_t DatFile_MinFileSize = 101;
+
+struct TDatFileHeader {
+  char Magic[4] = {};
+  uint16_t ChunkSizeKB = 0;
+  uint8_t Level = 0;
+  int32_t DirectoryOffset = 0;
+  int32_t EntryCount = 0;
+};
+
+struct TDatFileEntry {
+  uint8_t NameLength = 0;
+  char Name[DatFile_MaxNameLength] = {};
+  int32_t DataOffset = 0;
+  int32_t StoredSize = 0;
+  int32_t ElementSize = 0;
+  int32_t ElementCount = 0;
+  int32_t Appended = 0;  // stored in the file: the bytes the writer appended
+  int32_t Cursor = 0;    // memory only: the read cursor
+
+  std::string NameText() const { return std::string(Name, NameLength); }
+};
+
+struct TDatFile {
+  void Init();
+  // True when the file is usable. A missing file is false without an error line (owners then
+  // use their defaults); a damaged one is false with one.
+  bool Open(std::string_view path);
+  // Makes the first entry of exactly this name current; false and current = -1 when none.
+  bool FindEntry(std::string_view name);
+  // Makes the entry of this name current, appending an empty one (name cut to 64) when none.
+  void AddEntry(std::string_view name);
+  // Appends elementSize x elementCount bytes. An entry keeps one element size: an append with
+  // another size to an entry that holds elements is refused (false, error line).
+  bool WriteBlock(std::string_view name, const void* data, int32_t elementSize, int32_t elementCount);
+  // Appends the text and CR LF; the entry becomes one element of its whole length.
+  bool WriteStr(std::string_view name, std::string_view text);
+  // Copies elementCount stored elements from element elementIndex (0 = the read cursor) into
+  // destination and moves the cursor behind them. Nothing is copied (false) when the entry is
+  // absent or damaged, or when the bytes would not fit destinationSize or lie past the entry.
+  bool ReadBlock(std::string_view name, void* destination, size_t destinationSize, int32_t elementCount,
+                 int32_t elementIndex);
+  // From the cursor up to a CR (bytes up to 13 dropped); the LF after it is skipped.
+  std::string ReadLine(std::string_view name);
+  // From the cursor up to a zero byte (consumed) or the end of the entry.
+  std::string ReadStr(std::string_view name);
+  // An int32 byte count n and then n bytes of UTF-16 code units.
+  std::u16string ReadWideStr(std::string_view name);
+  // Closes the open file, then writes by the mode byte: low four bits a level (above 10 counts
+  // as 0); high bits 0x00 nothing, 0x10 raw, 0x20 only when modified keeping the header's
+  // chunk size and level, 0x30 level 1, 0x40 and above the low bits' level. The file is written
+  // to a temporary file and renamed over the target. False when writing was refused or failed.
+  bool Save(uint8_t mode, std::string_view path = {});
+  void Clear();
+  void Done();
+
+  // The directory, for owners that walk every entry (package unpacking).
+  int32_t EntryCount() const { return static_cast<int32_t>(Directory.size()); }
+  const TDatFileEntry& Entry(int32_t index) const { return Directory[index]; }
+  const TDatFileEntry* CurrentEntry() const { return Current >= 0 ? &Directory[Current] : nullptr; }
+  // The whole unpacked data of entry index; false when it is damaged or the index is out of range.
+  bool ReadEntry(int32_t index, std::vector<uint8_t>& out);
+
+  std::string FileName;
+  TDatFileHeader Header;
+  int32_t ChunkSize = 0;  // KB, for saving
+  std::function<void()> OnProgress;  // after each chunk written
+  bool Modified = false;
+  bool Bad = false;
+  int32_t Current = -1;
+  // Chunk work: 0 = the shared worker pool, 1 = the calling thread, n = n workers.
+  int32_t Workers = 0;
+  std::vector<TDatFileEntry> Directory;
+
+ private:
+  enum class TLoad : uint8_t { NotLoaded, Loaded, Failed, Consumed };
+  struct TBuffer {
+    std::vector<uint8_t> Bytes;
+    TLoad State = TLoad::NotLoaded;
+    bool Reported = false;  // one error line per entry
+  };
+
+  TDatFileEntry* Lookup(std::string_view name);
+  bool Load(int32_t index);
+  void Refuse(std::string_view reason);
+  void EntryError(int32_t index, std::string_view routine, std::string_view reason);
+  bool CheckDirectory(int64_t fileSize, std::string& reason);
+
+  std::vector<TBuffer> buffers_;
+  std::vector<uint8_t> file_;  // the open file's bytes
+  bool open_ = false;
+};

@@ -1,0 +1,53 @@
+#pragma once
+// The chunk run shared by packed files and container entries: each chunk is an int32 length L
+// and then L bytes, raw (level 0) or one complete bzip2 stream (level 1..9, the block size).
+// With chunk size C bytes and S bytes of data: one chunk when C is 0 or S <= C, otherwise
+// S / C + 1 chunks of C bytes, the last holding the rest (empty when S is a multiple of C).
+// Chunks are independent, so they are packed and unpacked on a worker pool.
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+// Largest unpacked size a packed file or a container entry may declare.
+#ifdef TV_FUZZING
+constexpr int64_t Packed_MaxUnpackedBytes = int64_t{16} << 20;
+#else
+constexpr int64_t Packed_MaxUnpackedBytes = int64_t{256} << 20;
+#endif
+
+// Worker choice for chunk work: 0 = the shared pool (or the calling thread while another caller
+// holds it), 1 = the calling thread only, n > 1 = a pool of exactly n workers for the call.
+constexpr int32_t Chunks_SharedPool = 0;
+
+// What a close or save mode byte asks for: low four bits a level (above 10 counts as 0), high
+// bits 0x00 no write, 0x10 raw, 0x20 only when modified keeping the stored packing (level 10),
+// 0x30 level 1, 0x40 and above the low bits' level.
+struct TPackMode {
+  bool Write = false;
+  bool OnlyWhenModified = false;
+  int Level = 0;  // 0 raw, 1..9 packed, 10 the packing read at open
+};
+TPackMode Packed_DecodeMode(uint8_t mode);
+
+int64_t Chunks_Count(int64_t size, int64_t chunkBytes);
+// Bytes of data chunk i holds.
+int64_t Chunks_PartSize(int64_t size, int64_t chunkBytes, int64_t index);
+
+// Appends the chunks of data[0..size) to out. progress (when set) runs after each chunk is
+// appended, in chunk order. False only when the bzip2 library fails.
+bool Chunks_Pack(const uint8_t* data, int64_t size, int64_t chunkBytes, int level, int32_t workers,
+                 std::vector<uint8_t>& out, const std::function<void()>& progress = {});
+
+// One chunk to unpack: its bytes in the file and where its data goes.
+struct TChunkSpan {
+  const uint8_t* Source = nullptr;
+  int64_t SourceSize = 0;
+  uint8_t* Target = nullptr;
+  int64_t TargetSize = 0;  // the chunk must unpack to exactly this many bytes
+};
+
+// Unpacks every chunk into its target. Returns an empty text on success, else the reason for
+// the first chunk that failed (damaged stream, or data longer or shorter than declared).
+std::string Chunks_Unpack(const std::vector<TChunkSpan>& chunks, bool packed, int32_t workers);

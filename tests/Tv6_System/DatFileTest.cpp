@@ -1,0 +1,491 @@
+#include "engine/Tv6_System/DatFile.h"
+
+#include <bzlib.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <numeric>
+#include <string>
+#include <vector>
+
+#include "engine/Tv6_System/ErrorText.h"
+#include "platform/System/FileSystem.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+// Builds container files byte by byte, as the format lays them out.
+struct TBytesBuilder {
+  Bytes Out;
+  TBytesBuilder& Text(std::string_view text) {
+    Out.insert(Out.end(), text.begin(), text.end());
+    return *this;
+  }
+  TBytesBuilder& U8(uint8_t value) {
+    Out.push_back(value);
+    return *this;
+  }
+  TBytesBuilder& U16(uint16_t value) {
+    Out.push_back(value & 0xFF);
+    Out.push_back(value >> 8);
+    return *this;
+  }
+  TBytesBuilder& I32(int32_t value) {
+    for (int i = 0; i < 4; ++i) Out.push_back(static_cast<uint8_t>(static_cast<uint32_t>(value) >> (8 * i)));
+    return *this;
+  }
+  TBytesBuilder& Raw(const Bytes& bytes) {
+    Out.insert(Out.end(), bytes.begin(), bytes.end());
+    return *this;
+  }
+  TBytesBuilder& Header(uint16_t chunkKB, uint8_t level, int32_t entries) {
+    return Text("GBDF").U16(chunkKB).U8(level).I32(15).I32(entries);
+  }
+  TBytesBuilder& Entry(std::string_view name, int32_t offset, int32_t stored, int32_t elementSize,
+                       int32_t elementCount) {
+    U8(static_cast<uint8_t>(name.size())).Text(name);
+    Out.insert(Out.end(), 64 - name.size(), 0);
+    return I32(offset).I32(stored).I32(elementSize).I32(elementCount).I32(elementSize * elementCount);
+  }
+};
+
+Bytes Bzip(const Bytes& data, int level) {
+  Bytes out(data.size() + data.size() / 100 + 600);
+  unsigned int length = static_cast<unsigned int>(out.size());
+  char none = 0;
+  EXPECT_EQ(BZ_OK, BZ2_bzBuffToBuffCompress(reinterpret_cast<char*>(out.data()), &length,
+                                            data.empty() ? &none : (char*)data.data(),
+                                            static_cast<unsigned int>(data.size()), level, 0, 0));
+  out.resize(length);
+  return out;
+}
+
+Bytes Pattern(size_t size, uint32_t seed = 1) {
+  Bytes out(size);
+  for (auto& byte : out) {
+    seed = seed * 134775813u + 1;
+    byte = static_cast<uint8_t>((seed >> 24) % 7);  // compressible, not trivial
+  }
+  return out;
+}
+
+class DatFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = std::filesystem::path(::testing::TempDir()) /
+           ("datfile_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+    Engine_ClearErrorText();
+    file_.Init();
+  }
+  void TearDown() override {
+    file_.Done();
+    std::filesystem::remove_all(dir_);
+  }
+  std::string Path(const std::string& name = "test.dat") const { return (dir_ / name).string(); }
+  void WriteFile(const Bytes& bytes, const std::string& name = "test.dat") {
+    ASSERT_TRUE(Platform_WriteFileAtomic(Path(name), bytes.data(), bytes.size()));
+  }
+  Bytes ReadFile(const std::string& name = "test.dat") {
+    Bytes bytes;
+    EXPECT_TRUE(Platform_ReadFile(Path(name), bytes));
+    return bytes;
+  }
+
+  std::filesystem::path dir_;
+  TDatFile file_;
+};
+
+TEST_F(DatFileTest, WritesOnePackedTableAsLaidOut) {
+  Bytes table = Pattern(24);
+  ASSERT_TRUE(file_.WriteBlock("A", table.data(), 8, 3));
+  ASSERT_TRUE(file_.Save(0x30, Path()));
+
+  Bytes chunk = Bzip(table, 1);
+  TBytesBuilder expected;
+  expected.Header(0, 1, 1).Entry("A", 100, 4 + static_cast<int32_t>(chunk.size()), 8, 3);
+  expected.I32(static_cast<int32_t>(chunk.size())).Raw(chunk);
+  EXPECT_EQ(expected.Out, ReadFile());
+}
+
+TEST_F(DatFileTest, WritesRawChunksOfTheChunkSize) {
+  // 2048 bytes in 1 KB chunks: 1024, 1024 and an empty chunk; 1024 bytes: one chunk.
+  Bytes big = Pattern(2048, 7), small = Pattern(1024, 9);
+  file_.ChunkSize = 1;
+  ASSERT_TRUE(file_.WriteBlock("Big", big.data(), 1, 2048));
+  ASSERT_TRUE(file_.WriteBlock("Small", small.data(), 4, 256));
+  ASSERT_TRUE(file_.Save(0x10, Path()));
+
+  const int32_t data = 15 + 2 * 85;
+  const int32_t bigStored = 3 * 4 + 2048;
+  TBytesBuilder expected;
+  expected.Header(1, 0, 2).Entry("Big", data, bigStored, 1, 2048).Entry("Small", data + bigStored, 1028, 4, 256);
+  expected.I32(1024).Raw(Bytes(big.begin(), big.begin() + 1024));
+  expected.I32(1024).Raw(Bytes(big.begin() + 1024, big.end())).I32(0);
+  expected.I32(1024).Raw(small);
+  EXPECT_EQ(expected.Out, ReadFile());
+
+  ASSERT_TRUE(file_.Open(Path()));
+  std::vector<uint8_t> back(2048);
+  ASSERT_TRUE(file_.ReadBlock("Big", back.data(), back.size(), 2048, 0));
+  EXPECT_EQ(big, back);
+}
+
+TEST_F(DatFileTest, PackedChunksRoundTripAndAreIdenticalOnAnyWorkerCount) {
+  Bytes table = Pattern(300 * 1024 + 17, 3);
+  Bytes files[3];
+  int32_t workers[3] = {1, 4, 0};
+  for (int i = 0; i < 3; ++i) {
+    TDatFile writer;
+    writer.Init();
+    writer.ChunkSize = 16;
+    writer.Workers = workers[i];
+    int progress = 0;
+    writer.OnProgress = [&] { ++progress; };
+    ASSERT_TRUE(writer.WriteBlock("T", table.data(), 1, static_cast<int32_t>(table.size())));
+    ASSERT_TRUE(writer.Save(0x49, Path()));
+    EXPECT_EQ(19, progress);  // 300 KB + 17 in 16 KB chunks
+    writer.Done();
+    files[i] = ReadFile();
+  }
+  EXPECT_EQ(files[0], files[1]);
+  EXPECT_EQ(files[0], files[2]);
+  EXPECT_EQ(9, files[0][6]);
+
+  for (int32_t count : {1, 4}) {
+    TDatFile reader;
+    reader.Init();
+    reader.Workers = count;
+    ASSERT_TRUE(reader.Open(Path()));
+    std::vector<uint8_t> all;
+    ASSERT_TRUE(reader.ReadEntry(0, all));
+    EXPECT_EQ(table, all);
+    reader.Done();
+  }
+}
+
+TEST_F(DatFileTest, AppendsJoinIntoOneTableAndReadsFollowTheCursorOrIndex) {
+  std::vector<uint8_t> first(5 * 12), second(7 * 12);
+  std::iota(first.begin(), first.end(), 0);
+  std::iota(second.begin(), second.end(), 60);
+  ASSERT_TRUE(file_.WriteBlock("Rows", first.data(), 12, 5));
+  ASSERT_TRUE(file_.WriteBlock("Rows", second.data(), 12, 7));
+  ASSERT_TRUE(file_.Save(0x30, Path()));
+
+  ASSERT_TRUE(file_.Open(Path()));
+  ASSERT_TRUE(file_.FindEntry("Rows"));
+  EXPECT_EQ(12, file_.CurrentEntry()->ElementSize);
+  EXPECT_EQ(12, file_.CurrentEntry()->ElementCount);
+  uint8_t row[12];
+  ASSERT_TRUE(file_.ReadBlock("Rows", row, sizeof row, 1, 0));
+  EXPECT_EQ(0, row[0]);
+  ASSERT_TRUE(file_.ReadBlock("Rows", row, sizeof row, 1, 0));
+  EXPECT_EQ(12, row[0]);
+  ASSERT_TRUE(file_.ReadBlock("Rows", row, sizeof row, 1, 6));  // by index, whatever the cursor
+  EXPECT_EQ(72, row[0]);
+  ASSERT_TRUE(file_.ReadBlock("Rows", row, sizeof row, 1, 0));
+  EXPECT_EQ(84, row[0]);
+  EXPECT_FALSE(file_.FindEntry("rows"));  // names are case-sensitive
+  EXPECT_EQ(nullptr, file_.CurrentEntry());
+}
+
+TEST_F(DatFileTest, TextsAndLines) {
+  ASSERT_TRUE(file_.WriteStr("Lines", "ab"));
+  ASSERT_TRUE(file_.WriteStr("Lines", "cd"));
+  const char narrow[] = "one\0two";
+  ASSERT_TRUE(file_.WriteBlock("Narrow", narrow, 1, 8));
+  std::u16string wide = u"\u0416x";
+  int32_t byteCount = 4;
+  ASSERT_TRUE(file_.WriteBlock("Wide", &byteCount, 1, 4));
+  ASSERT_TRUE(file_.WriteBlock("Wide", wide.data(), 1, 4));
+  ASSERT_TRUE(file_.Save(0x10, Path()));
+
+  Bytes bytes = ReadFile();
+  ASSERT_GE(bytes.size(), 15u + 3 * 85 + 12);
+  EXPECT_EQ(8, bytes[15 + 73]);  // "Lines": one element of 8 bytes
+  EXPECT_EQ(1, bytes[15 + 77]);
+  const uint8_t lines[] = {8, 0, 0, 0, 'a', 'b', 13, 10, 'c', 'd', 13, 10};
+  EXPECT_EQ(0, std::memcmp(bytes.data() + 15 + 3 * 85, lines, sizeof lines));
+
+  ASSERT_TRUE(file_.Open(Path()));
+  EXPECT_EQ("ab", file_.ReadLine("Lines"));
+  EXPECT_EQ("cd", file_.ReadLine("Lines"));
+  EXPECT_EQ("", file_.ReadLine("Lines"));
+  EXPECT_EQ("one", file_.ReadStr("Narrow"));
+  EXPECT_EQ("two", file_.ReadStr("Narrow"));
+  EXPECT_EQ(wide, file_.ReadWideStr("Wide"));
+  EXPECT_EQ(u"", file_.ReadWideStr("Wide"));
+  EXPECT_EQ("", file_.ReadStr("Absent"));
+  EXPECT_FALSE(Engine_HasErrors());
+}
+
+TEST_F(DatFileTest, LongNamesAreCutAndNeverFoundAgain) {
+  const std::string name(70, 'n');
+  uint8_t value = 1;
+  ASSERT_TRUE(file_.WriteBlock(name, &value, 1, 1));
+  ASSERT_TRUE(file_.WriteBlock(name, &value, 1, 1));
+  ASSERT_EQ(2, file_.EntryCount());
+  EXPECT_EQ(std::string(64, 'n'), file_.Entry(0).NameText());
+  EXPECT_FALSE(file_.FindEntry(name));
+  EXPECT_TRUE(file_.FindEntry(std::string(64, 'n')));
+}
+
+TEST_F(DatFileTest, AnEntryKeepsOneElementSize) {
+  uint8_t data[16] = {};
+  ASSERT_TRUE(file_.WriteBlock("T", data, 8, 1));
+  EXPECT_FALSE(file_.WriteBlock("T", data, 4, 1));
+  EXPECT_EQ(1, file_.Entry(0).ElementCount);
+  EXPECT_NE(std::string::npos, Engine_ErrorText().find("differs"));
+}
+
+TEST_F(DatFileTest, ModeBytes) {
+  struct TCase {
+    uint8_t Mode;
+    bool Written;
+    uint8_t Level;
+  } cases[] = {
+      {0x00, false, 0}, {0x10, true, 0}, {0x13, true, 0}, {0x30, true, 1},
+      {0x3F, true, 1},  {0x45, true, 5}, {0x4C, true, 0}, {0x59, true, 9},
+  };
+  Bytes table = Pattern(64);
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.Mode));
+    std::filesystem::remove(Path());
+    TDatFile writer;
+    writer.Init();
+    ASSERT_TRUE(writer.WriteBlock("T", table.data(), 1, 64));
+    EXPECT_TRUE(writer.Save(c.Mode, Path()));
+    writer.Done();
+    EXPECT_EQ(c.Written, std::filesystem::exists(Path()));
+    if (!c.Written) continue;
+    Bytes bytes = ReadFile();
+    EXPECT_EQ(c.Level, bytes[6]);
+    TDatFile reader;
+    reader.Init();
+    ASSERT_TRUE(reader.Open(Path()));
+    std::vector<uint8_t> back;
+    ASSERT_TRUE(reader.ReadEntry(0, back));
+    EXPECT_EQ(table, back);
+    reader.Done();
+  }
+}
+
+TEST_F(DatFileTest, OnlyWhenModifiedKeepsTheStoredPacking) {
+  Bytes table = Pattern(3000);
+  file_.ChunkSize = 1;
+  ASSERT_TRUE(file_.WriteBlock("T", table.data(), 1, 3000));
+  ASSERT_TRUE(file_.Save(0x47, Path()));
+  Bytes before = ReadFile();
+
+  TDatFile reopened;
+  reopened.Init();
+  ASSERT_TRUE(reopened.Open(Path()));
+  EXPECT_TRUE(reopened.Save(0x20));  // nothing appended: nothing written
+  EXPECT_EQ(before, ReadFile());
+
+  reopened.Init();
+  ASSERT_TRUE(reopened.Open(Path()));
+  uint8_t extra[4] = {1, 2, 3, 4};
+  ASSERT_TRUE(reopened.WriteBlock("U", extra, 4, 1));
+  ASSERT_TRUE(reopened.Save(0x20));
+  reopened.Done();
+  Bytes after = ReadFile();
+  EXPECT_EQ(1, after[4]);  // chunk size 1 KB
+  EXPECT_EQ(7, after[6]);  // level 7
+
+  reopened.Init();
+  ASSERT_TRUE(reopened.Open(Path()));
+  std::vector<uint8_t> back;
+  ASSERT_TRUE(reopened.ReadEntry(0, back));
+  EXPECT_EQ(table, back);
+  uint8_t read[4] = {};
+  ASSERT_TRUE(reopened.ReadBlock("U", read, sizeof read, 1, 0));
+  EXPECT_EQ(0, std::memcmp(extra, read, 4));
+  reopened.Done();
+}
+
+TEST_F(DatFileTest, TheSmallestUsableFileIs101Bytes) {
+  TBytesBuilder exact;
+  exact.Header(0, 0, 1).Entry("E", 100, 0, 0, 0);
+  ASSERT_EQ(100u, exact.Out.size());
+  WriteFile(exact.Out);
+  EXPECT_FALSE(file_.Open(Path()));
+  exact.U8(0);
+  WriteFile(exact.Out);
+  EXPECT_TRUE(file_.Open(Path()));
+  EXPECT_EQ("", file_.ReadStr("E"));
+}
+
+TEST_F(DatFileTest, MissingFileIsFalseWithoutAnErrorLine) {
+  EXPECT_FALSE(file_.Open(Path("absent.dat")));
+  EXPECT_TRUE(file_.Bad);
+  EXPECT_FALSE(Engine_HasErrors());
+}
+
+// One valid raw entry "A" of 4 elements of 4 bytes at offset 100, plus a byte of slack.
+TBytesBuilder ValidRaw() {
+  TBytesBuilder b;
+  b.Header(0, 0, 1).Entry("A", 100, 20, 4, 4).I32(16);
+  for (int i = 0; i < 16; ++i) b.U8(static_cast<uint8_t>(i));
+  return b;
+}
+
+TEST_F(DatFileTest, HostileFilesAreRefusedWithOneLine) {
+  auto patch32 = [](Bytes bytes, size_t at, int32_t value) {
+    std::memcpy(bytes.data() + at, &value, 4);
+    return bytes;
+  };
+  const Bytes valid = ValidRaw().Out;
+  Bytes twoEntries = [] {
+    TBytesBuilder b;
+    // B's data starts inside A's; moved to 197 it stands alone.
+    b.Header(0, 0, 2).Entry("A", 185, 8, 4, 1).Entry("B", 189, 8, 4, 1).I32(4).I32(4).I32(9).I32(4).I32(9);
+    return b.Out;
+  }();
+  Bytes wrongMagic = valid;
+  wrongMagic[1] = 'X';
+  Bytes levelTen = valid;
+  levelTen[6] = 10;
+  Bytes longName = valid;
+  longName[15] = 65;
+  struct TCase {
+    const char* Name;
+    Bytes File;
+    const char* Reason;
+  } cases[] = {
+      {"empty", {}, "shorter than 101"},
+      {"truncated header", Bytes(valid.begin(), valid.begin() + 60), "shorter than 101"},
+      {"wrong magic", wrongMagic, "not a GBDF"},
+      {"unknown level", levelTen, "level"},
+      {"huge entry count", patch32(valid, 11, 0x7FFFFFFF), "directory runs past"},
+      {"negative entry count", patch32(valid, 11, -1), "directory runs past"},
+      {"directory offset past the end", patch32(valid, 7, 5000), "directory runs past"},
+      {"directory offset in the header", patch32(valid, 7, 3), "directory runs past"},
+      {"name too long", longName, "longer than 64"},
+      {"zero data offset", patch32(valid, 15 + 65, 0), "no data offset"},
+      {"data offset inside the directory", patch32(valid, 15 + 65, 40), "outside the file"},
+      {"data offset past the end", patch32(valid, 15 + 65, 1 << 30), "outside the file"},
+      {"stored size past the end", patch32(valid, 15 + 69, 21), "outside the file"},
+      {"negative stored size", patch32(valid, 15 + 69, -4), "outside the file"},
+      {"negative element count", patch32(valid, 15 + 77, -1), "negative"},
+      {"huge element product", patch32(patch32(valid, 15 + 73, 0x10000), 15 + 77, 0x10000), "more than an entry"},
+      {"count beyond the data", patch32(valid, 15 + 77, 5), "raw chunk"},
+      {"chunk length zero", patch32(valid, 100, 0), "chunk length"},
+      {"chunk length past stored size", patch32(valid, 100, 17), "chunk length"},
+      {"chunk length negative", patch32(valid, 100, -16), "chunk length"},
+      {"stored size cut short", patch32(valid, 15 + 69, 3), "truncated"},
+      {"overlapping entries", twoEntries, "overlap"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Engine_ClearErrorText();
+    WriteFile(c.File);
+    TDatFile reader;
+    reader.Init();
+    EXPECT_FALSE(reader.Open(Path()));
+    EXPECT_EQ(0, reader.EntryCount());
+    uint32_t untouched = 0xDEADBEEF;
+    EXPECT_FALSE(reader.ReadBlock("A", &untouched, sizeof untouched, 1, 0));
+    EXPECT_EQ(0xDEADBEEF, untouched);
+    const std::string errors = Engine_ErrorText();
+    EXPECT_NE(std::string::npos, errors.find("TDatFile.Open(" + Path() + ")")) << errors;
+    EXPECT_NE(std::string::npos, errors.find(c.Reason)) << errors;
+    EXPECT_EQ(1, std::count(errors.begin(), errors.end(), '!')) << errors;
+    reader.Done();
+  }
+  // The same two entries without the overlap open fine.
+  Engine_ClearErrorText();
+  WriteFile(patch32(twoEntries, 15 + 85 + 65, 197));
+  EXPECT_TRUE(file_.Open(Path())) << Engine_ErrorText();
+}
+
+TEST_F(DatFileTest, DamagedPackedDataLeavesTheCallersRecordAlone) {
+  Bytes data = Pattern(64);
+  Bytes longer = Pattern(65);
+  Bytes stream = Bzip(data, 1);
+  Bytes damaged = stream;
+  damaged[10] ^= 0x55;  // the block's check value
+  struct TCase {
+    const char* Name;
+    Bytes Chunk;
+    const char* Reason;
+  } cases[] = {
+      {"unpacks larger than declared", Bzip(longer, 1), "larger than declared"},
+      {"unpacks shorter than declared", Bzip(Pattern(63), 1), "shorter than declared"},
+      {"damaged stream", damaged, "damaged"},
+      {"not a stream", Bytes(20, 'x'), "damaged"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Engine_ClearErrorText();
+    TBytesBuilder b;
+    b.Header(0, 1, 1).Entry("P", 100, 4 + static_cast<int32_t>(c.Chunk.size()), 1, 64);
+    b.I32(static_cast<int32_t>(c.Chunk.size())).Raw(c.Chunk);
+    WriteFile(b.Out);
+    TDatFile reader;
+    reader.Init();
+    ASSERT_TRUE(reader.Open(Path()));
+    uint8_t record[64];
+    std::memset(record, 0xAB, sizeof record);
+    EXPECT_FALSE(reader.ReadBlock("P", record, sizeof record, 64, 0));
+    EXPECT_FALSE(reader.ReadBlock("P", record, sizeof record, 1, 0));
+    EXPECT_EQ(Bytes(64, 0xAB), Bytes(record, record + 64));
+    EXPECT_EQ("", reader.ReadStr("P"));
+    const std::string errors = Engine_ErrorText();
+    EXPECT_NE(std::string::npos, errors.find(Path())) << errors;
+    EXPECT_NE(std::string::npos, errors.find(c.Reason)) << errors;
+    EXPECT_EQ(1, std::count(errors.begin(), errors.end(), '!')) << errors;
+    reader.Done();
+  }
+}
+
+TEST_F(DatFileTest, ReadsNeverCopyMoreThanTheCallerHoldsOrTheEntryHas) {
+  WriteFile(ValidRaw().Out);
+  ASSERT_TRUE(file_.Open(Path()));
+  uint8_t small[3] = {7, 7, 7};
+  EXPECT_FALSE(file_.ReadBlock("A", small, sizeof small, 1, 0));  // element of 4 bytes into 3
+  EXPECT_EQ(7, small[0]);
+  uint8_t all[32] = {};
+  EXPECT_FALSE(file_.ReadBlock("A", all, sizeof all, 5, 0));  // 5 of 4 elements
+  EXPECT_FALSE(file_.ReadBlock("A", all, sizeof all, 1, 4));  // element 4 of 0..3
+  EXPECT_FALSE(file_.ReadBlock("A", all, sizeof all, 1, -1));
+  EXPECT_EQ(0, all[0]);
+  const std::string errors = Engine_ErrorText();
+  EXPECT_EQ(1, std::count(errors.begin(), errors.end(), '!')) << errors;
+  EXPECT_TRUE(file_.ReadBlock("A", all, sizeof all, 1, 3));
+  EXPECT_EQ(12, all[0]);
+  // Texts stop at the entry's end; a wide text longer than what is left reads as empty.
+  WriteFile([] {
+    TBytesBuilder b;
+    b.Header(0, 0, 1).Entry("W", 100, 12, 1, 8).I32(8).I32(100).Text("abcd");
+    return b.Out;
+  }());
+  ASSERT_TRUE(file_.Open(Path()));
+  EXPECT_EQ(u"", file_.ReadWideStr("W"));
+  EXPECT_EQ(u"", file_.ReadWideStr("W"));
+}
+
+TEST_F(DatFileTest, AFailedSaveKeepsTheOldFile) {
+  // An opened container whose entry cannot be unpacked is not written over its file.
+  TBytesBuilder b;
+  b.Header(0, 1, 1).Entry("P", 100, 24, 1, 64).I32(20).Raw(Bytes(20, 'x'));
+  WriteFile(b.Out);
+  ASSERT_TRUE(file_.Open(Path()));
+  EXPECT_FALSE(file_.Save(0x30));
+  EXPECT_EQ(b.Out, ReadFile());
+  // A save leaves no temporary file beside its target.
+  file_.Init();
+  ASSERT_TRUE(file_.WriteStr("S", "x"));
+  ASSERT_TRUE(file_.Save(0x30, Path()));
+  EXPECT_EQ(1, std::distance(std::filesystem::directory_iterator(dir_), std::filesystem::directory_iterator()));
+  // Saving consumes the entries: a second save is refused rather than writing empty tables.
+  Bytes saved = ReadFile();
+  EXPECT_FALSE(file_.Save(0x30));
+  EXPECT_EQ(saved, ReadFile());
+}
+
+}  // namespace
