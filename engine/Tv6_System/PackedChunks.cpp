@@ -68,26 +68,21 @@ void PackOne(int32_t index, void* data) {
   out.resize(outLength);
 }
 
-struct TUnpackWork {
-  const std::vector<TChunkSpan>* Chunks;
-  std::vector<std::string> Reasons;
-};
-
 void UnpackOne(int32_t index, void* data) {
-  auto* work = static_cast<TUnpackWork*>(data);
-  const TChunkSpan& chunk = (*work->Chunks)[index];
+  TChunkSpan& chunk = (*static_cast<std::vector<TChunkSpan>*>(data))[index];
   char spare = 0;
   unsigned int outLength = static_cast<unsigned int>(chunk.TargetSize);
   char* target = chunk.TargetSize ? reinterpret_cast<char*>(chunk.Target) : &spare;
   char* source = const_cast<char*>(reinterpret_cast<const char*>(chunk.Source));
   int result = BZ2_bzBuffToBuffDecompress(target, &outLength, source,
                                           static_cast<unsigned int>(chunk.SourceSize), 0, 0);
+  chunk.Produced = 0;
   if (result == BZ_OUTBUFF_FULL) {
-    work->Reasons[index] = "packed data unpacks larger than declared";
+    chunk.Reason = "packed data unpacks larger than declared";
   } else if (result != BZ_OK) {
-    work->Reasons[index] = "damaged packed data";
-  } else if (outLength != chunk.TargetSize) {
-    work->Reasons[index] = "packed data unpacks shorter than declared";
+    chunk.Reason = "damaged packed data";
+  } else {
+    chunk.Produced = outLength;
   }
 }
 
@@ -161,19 +156,25 @@ bool Chunks_Pack(const uint8_t* data, int64_t size, int64_t chunkBytes, int leve
   return true;
 }
 
-std::string Chunks_Unpack(const std::vector<TChunkSpan>& chunks, bool packed, int32_t workers) {
-  if (!packed) {
-    for (const TChunkSpan& chunk : chunks) {
-      if (chunk.SourceSize != chunk.TargetSize) return "raw chunk length differs from its data size";
-      if (chunk.TargetSize) std::memcpy(chunk.Target, chunk.Source, static_cast<size_t>(chunk.TargetSize));
-    }
-    return {};
+void Chunks_UnpackEach(std::vector<TChunkSpan>& chunks, bool packed, int32_t workers) {
+  if (packed) {
+    RunChunkWork(static_cast<int64_t>(chunks.size()), workers, UnpackOne, &chunks);
+    return;
   }
-  TUnpackWork work{&chunks, {}};
-  work.Reasons.resize(chunks.size());
-  RunChunkWork(static_cast<int64_t>(chunks.size()), workers, UnpackOne, &work);
-  for (const std::string& reason : work.Reasons) {
-    if (!reason.empty()) return reason;
+  for (TChunkSpan& chunk : chunks) {
+    chunk.Produced = std::min(chunk.SourceSize, chunk.TargetSize);
+    if (chunk.SourceSize > chunk.TargetSize) chunk.Reason = "raw chunk longer than declared";
+    if (chunk.Produced > 0) std::memcpy(chunk.Target, chunk.Source, static_cast<size_t>(chunk.Produced));
+  }
+}
+
+std::string Chunks_Unpack(std::vector<TChunkSpan>& chunks, bool packed, int32_t workers) {
+  Chunks_UnpackEach(chunks, packed, workers);
+  for (const TChunkSpan& chunk : chunks) {
+    if (!chunk.Reason.empty()) return chunk.Reason;
+    if (chunk.Produced != chunk.TargetSize) {
+      return packed ? "packed data unpacks shorter than declared" : "raw chunk shorter than declared";
+    }
   }
   return {};
 }

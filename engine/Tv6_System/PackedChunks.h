@@ -45,9 +45,16 @@ struct TChunkSpan {
   const uint8_t* Source = nullptr;
   int64_t SourceSize = 0;
   uint8_t* Target = nullptr;
-  int64_t TargetSize = 0;  // the chunk must unpack to exactly this many bytes
+  int64_t TargetSize = 0;  // room for the chunk's data; it may never unpack to more
+  // Results.
+  int64_t Produced = 0;
+  std::string Reason;  // empty when the chunk unpacked within its room
 };
 
-// Unpacks every chunk into its target. Returns an empty text on success, else the reason for
-// the first chunk that failed (damaged stream, or data longer or shorter than declared).
-std::string Chunks_Unpack(const std::vector<TChunkSpan>& chunks, bool packed, int32_t workers);
+// Unpacks every chunk into its target, bounded by its room.
+void Chunks_UnpackEach(std::vector<TChunkSpan>& chunks, bool packed, int32_t workers);
+
+// Unpacks every chunk, each of which must fill its room exactly. Returns an empty text on
+// success, else the reason for the first chunk that failed (damaged stream, or data longer or
+// shorter than declared).
+std::string Chunks_Unpack(std::vector<TChunkSpan>& chunks, bool packed, int32_t workers);
