@@ -1,0 +1,59 @@
+#include "engine/Tv6_System/Random.h"
+
+#include <mutex>
+
+#include "engine/Tv6_System/GameClock.h"
+#include "platform/System/Clock.h"
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <x86intrin.h>
+#endif
+
+uint32_t RandomSeed = 0;
+uint32_t RandSeed = 0;
+
+namespace {
+
+uint32_t EngineStep() {
+  RandomSeed = Random_NextState(RandomSeed);
+  return (RandomSeed >> 16) & 0x7FFFu;
+}
+
+uint64_t TimeStampCounter() {
+#if defined(__x86_64__) || defined(__i386__)
+  return __rdtsc();
+#else
+  return Platform_Nanoseconds();
+#endif
+}
+
+}  // namespace
+
+void Randomize_TSC() {
+  std::lock_guard<TRecursiveLock> guard(GameClock_Lock());
+  RandomSeed = static_cast<uint32_t>(TimeStampCounter());
+}
+
+float RandomFloat() {
+  std::lock_guard<TRecursiveLock> guard(GameClock_Lock());
+  return static_cast<float>(EngineStep() % 10001u) / 10000.0f;
+}
+
+int32_t RandomInt(int32_t n) {
+  std::lock_guard<TRecursiveLock> guard(GameClock_Lock());
+  int32_t r = static_cast<int32_t>(EngineStep());
+  return n == 0 ? 0 : r % n;
+}
+
+int32_t Random(int32_t n) {
+  RandSeed = RandSeed * 134775813u + 1u;
+  if (n <= 0) return 0;
+  return static_cast<int32_t>((static_cast<uint64_t>(RandSeed) * static_cast<uint32_t>(n)) >> 32);
+}
+
+double RandomReal() {
+  RandSeed = RandSeed * 134775813u + 1u;
+  return static_cast<double>(RandSeed) * (1.0 / 4294967296.0);
+}
+
+void Randomize() { RandSeed = static_cast<uint32_t>(Platform_Nanoseconds()); }

@@ -1,0 +1,79 @@
+#include "engine/Tv6_System/Random.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <thread>
+#include <vector>
+
+TEST(RandomTest, EngineGeneratorFollowsItsKnownSequence) {
+  RandomSeed = 0;
+  EXPECT_FLOAT_EQ(RandomFloat(), 0.0038f);
+  EXPECT_EQ(RandomSeed, 2531011u);
+  // The same constants as the classic C library generator: seed 1 gives 41, 18467, 6334, ...
+  RandomSeed = 1;
+  const int32_t expected[] = {41, 18467, 6334, 26500, 19169};
+  for (int32_t value : expected) EXPECT_EQ(RandomInt(32768), value);
+}
+
+TEST(RandomTest, EngineGeneratorRanges) {
+  RandomSeed = 77;
+  EXPECT_EQ(RandomInt(0), 0);
+  EXPECT_EQ(RandomSeed, Random_NextState(77));  // n = 0 still advances
+  std::set<int32_t> seen;
+  int32_t largest = 0;
+  for (int i = 0; i < 20000; ++i) {
+    int32_t small = RandomInt(6);
+    ASSERT_GE(small, 0);
+    ASSERT_LT(small, 6);
+    seen.insert(small);
+    largest = std::max(largest, RandomInt(1000000));
+    float f = RandomFloat();
+    ASSERT_GE(f, 0.0f);
+    ASSERT_LE(f, 1.0f);
+  }
+  EXPECT_EQ(seen.size(), 6u);
+  EXPECT_LE(largest, 32767);  // only 15 bits feed the result
+  EXPECT_GT(largest, 30000);
+}
+
+TEST(RandomTest, SavedStateReplaysTheSameDraws) {
+  Randomize_TSC();
+  uint32_t saved = RandomSeed;
+  std::vector<int32_t> first;
+  for (int i = 0; i < 10; ++i) first.push_back(RandomInt(1000));
+  RandomSeed = saved;
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(RandomInt(1000), first[i]);
+}
+
+TEST(RandomTest, DrawsFromManyThreadsAreNeverLost) {
+  constexpr int kThreads = 4, kDraws = 20000;
+  RandomSeed = 12345;
+  uint32_t expected = 12345;
+  for (int i = 0; i < kThreads * kDraws; ++i) expected = Random_NextState(expected);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t)
+    threads.emplace_back([] {
+      for (int i = 0; i < kDraws; ++i) (i % 2) ? (void)RandomInt(10) : (void)RandomFloat();
+    });
+  for (auto& t : threads) t.join();
+  EXPECT_EQ(RandomSeed, expected);
+}
+
+TEST(RandomTest, GeneralGeneratorTakesTheHighBitsOfTheProduct) {
+  RandSeed = 0;
+  EXPECT_EQ(Random(100), 0);  // seed 1
+  EXPECT_EQ(Random(1000000), 31379);  // seed 134775814
+  EXPECT_EQ(Random(100), 86);  // seed 3698175007
+  EXPECT_EQ(RandSeed, 3698175007u);
+  EXPECT_DOUBLE_EQ(RandomReal(), static_cast<double>(3698175007u * 134775813u + 1u) / 4294967296.0);
+  uint32_t before = RandSeed;
+  EXPECT_EQ(Random(0), 0);
+  EXPECT_EQ(Random(-5), 0);
+  EXPECT_EQ(RandSeed, (before * 134775813u + 1u) * 134775813u + 1u);
+  RandSeed = 0x4D60AE66u;  // the next state is 0xFFFFFFFF, the largest
+  EXPECT_EQ(Random(7), 6);
+  EXPECT_EQ(RandSeed, 0xFFFFFFFFu);
+  RandSeed = 0x4D60AE66u;
+  EXPECT_LT(RandomReal(), 1.0);
+}
