@@ -325,9 +325,9 @@ int32_t FileReadStr(TRawFile file, std::string& text, bool lengthPrefixed, int64
     uint8_t prefix[4];
     int32_t got = ReadFully(file, prefix, 4);
     if (got < 4) return got;
-    int32_t n = static_cast<int32_t>(static_cast<uint32_t>(prefix[0]) | static_cast<uint32_t>(prefix[1]) << 8 |
-                                     static_cast<uint32_t>(prefix[2]) << 16 |
-                                     static_cast<uint32_t>(prefix[3]) << 24);
+    int32_t n =
+        static_cast<int32_t>(static_cast<uint32_t>(prefix[0]) | static_cast<uint32_t>(prefix[1]) << 8 |
+                             static_cast<uint32_t>(prefix[2]) << 16 | static_cast<uint32_t>(prefix[3]) << 24);
     if (n <= 0) return 4;
     // Grow with what actually arrives, so a damaged length cannot ask for gigabytes.
     constexpr int32_t kStep = 65536;

@@ -6,8 +6,8 @@
 TPixelBuffer* Buffer_Create(int32_t width, int32_t height, int32_t bitsPerPixel) {
   if (width < 0 || height < 0 || bitsPerPixel < 0) return nullptr;
   // 64-bit size: sizes read from files must not wrap into a small allocation.
-  uint64_t bytes = static_cast<uint64_t>(width) * static_cast<uint64_t>(height) *
-                   static_cast<uint64_t>(bitsPerPixel / 8);
+  uint64_t bytes =
+      static_cast<uint64_t>(width) * static_cast<uint64_t>(height) * static_cast<uint64_t>(bitsPerPixel / 8);
   if (bytes > SIZE_MAX) return nullptr;
   TPixelBuffer* buffer = new (std::nothrow) TPixelBuffer;
   if (!buffer) return nullptr;

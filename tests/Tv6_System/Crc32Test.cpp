@@ -1,8 +1,8 @@
-#include "engine/Tv6_System/Crc32.h"
-
 #include <gtest/gtest.h>
 
 #include <string_view>
+
+#include "engine/Tv6_System/Crc32.h"
 
 namespace {
 uint32_t Checksum(std::string_view text) {

@@ -1,6 +1,6 @@
-#include "engine/Tv6_System/DateTime.h"
-
 #include <gtest/gtest.h>
+
+#include "engine/Tv6_System/DateTime.h"
 
 namespace {
 struct TDate {
@@ -11,7 +11,9 @@ TDate Unpack(int64_t v) {
   UnpackDateTime(v, d.year, d.month, d.day, d.hour, d.minute, d.second, d.ms);
   return d;
 }
-int64_t Pack(const TDate& d) { return PackDateTime(d.year, d.month, d.day, d.hour, d.minute, d.second, d.ms); }
+int64_t Pack(const TDate& d) {
+  return PackDateTime(d.year, d.month, d.day, d.hour, d.minute, d.second, d.ms);
+}
 }  // namespace
 
 TEST(DateTimeTest, PacksOnTheThirtyOneDayCalendar) {

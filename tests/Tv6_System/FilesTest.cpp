@@ -1,5 +1,3 @@
-#include "engine/Tv6_System/Files.h"
-
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -13,6 +11,7 @@
 #include <optional>
 
 #include "engine/Tv6_System/DateTime.h"
+#include "engine/Tv6_System/Files.h"
 
 namespace fs = std::filesystem;
 
@@ -54,7 +53,9 @@ class FilesTest : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(root_); }
   // The engine's form of a path under the fixture folder.
-  std::string P(const std::string& relative) const { return NativeToEnginePath(root_.string()) + "\\" + relative; }
+  std::string P(const std::string& relative) const {
+    return NativeToEnginePath(root_.string()) + "\\" + relative;
+  }
   fs::path root_;
 };
 
@@ -73,7 +74,8 @@ TEST(FilesPathTest, SplitsPathsAtBackslashesAndDots) {
       {"C:\\data\\", "C:\\data\\", "", "", ""},
       {"C:\\data\\x.tga", "C:\\data\\", "x.tga", "x", "TGA"},
       {"a.b.c", "", "a.b.c", "a.b", "C"},
-      {"C:\\a.b\\file", "C:\\a.b\\", "file", "file", "B\\FILE"},  // a dot in a folder counts for the extension
+      {"C:\\a.b\\file", "C:\\a.b\\", "file", "file",
+       "B\\FILE"},  // a dot in a folder counts for the extension
       {"noext", "", "noext", "noext", ""},
       {"", "", "", "", ""},
   };
@@ -101,10 +103,10 @@ TEST(FilesPathTest, MasksMatchIgnoringCase) {
     bool match;
   };
   const Case cases[] = {
-      {"One.Zvl", "*.zvl", true},    {"one.zvl", "ONE.ZVL", true},  {"one.zvl.bak", "*.zvl", false},
-      {"readme", "*.*", true},       {"a.b", "*.*", true},          {"abc", "a?c", true},
-      {"ac", "a?c", false},          {"Map01.zvl", "Map*1.*", true}, {"x", "", false},
-      {"aaa", "*a*a*a*", true},      {"aa", "*a*a*a*", false},
+      {"One.Zvl", "*.zvl", true}, {"one.zvl", "ONE.ZVL", true},   {"one.zvl.bak", "*.zvl", false},
+      {"readme", "*.*", true},    {"a.b", "*.*", true},           {"abc", "a?c", true},
+      {"ac", "a?c", false},       {"Map01.zvl", "Map*1.*", true}, {"x", "", false},
+      {"aaa", "*a*a*a*", true},   {"aa", "*a*a*a*", false},
   };
   for (const Case& c : cases) EXPECT_EQ(MatchesMask(c.name, c.mask), c.match) << c.name << " ~ " << c.mask;
 }
@@ -239,9 +241,7 @@ TEST_F(FilesTest, FileReadStrReadsPrefixedTextsAndLines) {
     int32_t consumed;
   };
   const Case cases[] = {
-      {withLength(3, "abcdef"), "abc", 7},
-      {withLength(0, "abc"), "", 4},
-      {withLength(-5, "abc"), "", 4},
+      {withLength(3, "abcdef"), "abc", 7},     {withLength(0, "abc"), "", 4}, {withLength(-5, "abc"), "", 4},
       {withLength(1000000000, "xy"), "xy", 6},  // a damaged length reads what is there
       {std::string("\x02\x00", 2), "", 2},
   };
@@ -257,7 +257,8 @@ TEST_F(FilesTest, FileReadStrReadsPrefixedTextsAndLines) {
   }
 
   fs::remove(root_ / "Maps" / "str.bin");
-  std::ofstream(root_ / "Maps" / "str.bin", std::ios::binary) << "ab\tc\r\n" + std::string(300, 'x') + "\nend";
+  std::ofstream(root_ / "Maps" / "str.bin", std::ios::binary)
+      << "ab\tc\r\n" + std::string(300, 'x') + "\nend";
   TRawFile file = FileOpenRaw(path);
   std::string line;
   EXPECT_EQ(FileReadStr(file, line, false, 0), 6);

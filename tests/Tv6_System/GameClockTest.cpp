@@ -1,6 +1,6 @@
-#include "engine/Tv6_System/GameClock.h"
-
 #include <gtest/gtest.h>
+
+#include "engine/Tv6_System/GameClock.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "engine/Tv6_System/PixelBuffer.h"
-
 #include <gtest/gtest.h>
+
+#include "engine/Tv6_System/PixelBuffer.h"
 
 TEST(PixelBufferTest, CreatesZeroFilledRowsWithoutPadding) {
   TPixelBuffer* buffer = Buffer_Create(3, 2, 24);

@@ -1,10 +1,10 @@
-#include "engine/Tv6_System/Random.h"
-
 #include <gtest/gtest.h>
 
 #include <set>
 #include <thread>
 #include <vector>
+
+#include "engine/Tv6_System/Random.h"
 
 TEST(RandomTest, EngineGeneratorFollowsItsKnownSequence) {
   RandomSeed = 0;
@@ -62,9 +62,9 @@ TEST(RandomTest, DrawsFromManyThreadsAreNeverLost) {
 
 TEST(RandomTest, GeneralGeneratorTakesTheHighBitsOfTheProduct) {
   RandSeed = 0;
-  EXPECT_EQ(Random(100), 0);  // seed 1
+  EXPECT_EQ(Random(100), 0);          // seed 1
   EXPECT_EQ(Random(1000000), 31379);  // seed 134775814
-  EXPECT_EQ(Random(100), 86);  // seed 3698175007
+  EXPECT_EQ(Random(100), 86);         // seed 3698175007
   EXPECT_EQ(RandSeed, 3698175007u);
   EXPECT_DOUBLE_EQ(RandomReal(), static_cast<double>(3698175007u * 134775813u + 1u) / 4294967296.0);
   uint32_t before = RandSeed;

@@ -1,6 +1,6 @@
-#include "platform/System/Clock.h"
-
 #include <gtest/gtest.h>
+
+#include "platform/System/Clock.h"
 
 TEST(ClockTest, SleepLastsAtLeastItsSpanAndClockNeverGoesBack) {
   uint32_t before = Platform_Milliseconds();

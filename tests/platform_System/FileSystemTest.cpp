@@ -1,9 +1,9 @@
-#include "platform/System/FileSystem.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+
+#include "platform/System/FileSystem.h"
 
 namespace fs = std::filesystem;
 

@@ -1,5 +1,3 @@
-#include "platform/System/Folders.h"
-
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -7,6 +5,8 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+
+#include "platform/System/Folders.h"
 
 namespace fs = std::filesystem;
 

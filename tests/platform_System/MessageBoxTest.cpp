@@ -1,8 +1,8 @@
-#include "platform/System/MessageBox.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
+
+#include "platform/System/MessageBox.h"
 
 namespace {
 std::string g_seen;

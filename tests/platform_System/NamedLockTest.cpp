@@ -1,5 +1,3 @@
-#include "platform/System/NamedLock.h"
-
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -8,9 +6,12 @@
 #include <string>
 
 #include "platform/System/Folders.h"
+#include "platform/System/NamedLock.h"
 
 namespace {
-std::string UniqueName(const char* tag) { return std::string("test-") + tag + "-" + std::to_string(::getpid()); }
+std::string UniqueName(const char* tag) {
+  return std::string("test-") + tag + "-" + std::to_string(::getpid());
+}
 }  // namespace
 
 TEST(NamedLockTest, TwoHandlesInOneProcessExcludeEachOther) {

@@ -1,11 +1,11 @@
-#include "platform/System/Process.h"
-
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+
+#include "platform/System/Process.h"
 
 namespace fs = std::filesystem;
 
@@ -53,7 +53,8 @@ TEST(ProcessTest, ProgramsThatCannotStartFailCleanly) {
   fs::create_directories(dir);
   std::ofstream(dir / "plain.txt") << "not a program";
   ::chmod((dir / "plain.txt").c_str(), 0644);
-  std::ofstream(dir / "garbage") << "\x7f" "ELF broken";
+  std::ofstream(dir / "garbage") << "\x7f"
+                                    "ELF broken";
   ::chmod((dir / "garbage").c_str(), 0755);
   struct Case {
     std::string program;
@@ -61,9 +62,9 @@ TEST(ProcessTest, ProgramsThatCannotStartFailCleanly) {
   };
   const Case cases[] = {
       {(dir / "missing").string(), ""},
-      {(dir / "plain.txt").string(), ""},   // not executable
-      {dir.string(), ""},                   // a folder
-      {(dir / "garbage").string(), ""},     // executable bit but no valid image
+      {(dir / "plain.txt").string(), ""},  // not executable
+      {dir.string(), ""},                  // a folder
+      {(dir / "garbage").string(), ""},    // executable bit but no valid image
       {"", ""},
       {"no-such-program-anywhere", ""},
       {"/bin/true", (dir / "missing-folder").string()},

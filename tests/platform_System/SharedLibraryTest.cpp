@@ -1,10 +1,10 @@
-#include "platform/System/SharedLibrary.h"
-
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+
+#include "platform/System/SharedLibrary.h"
 
 namespace fs = std::filesystem;
 

@@ -1,10 +1,10 @@
-#include "platform/System/Sync.h"
-
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
 #include <thread>
+
+#include "platform/System/Sync.h"
 
 TEST(SyncTest, RecursiveLockReentersOnOwnerAndExcludesOthers) {
   TRecursiveLock lock;
