@@ -1,5 +1,6 @@
 #include "platform/System/Process.h"
 
+#include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -57,12 +58,28 @@ bool Platform_StartProcess(const std::string& program, const std::vector<std::st
 
   posix_spawn_file_actions_t actions;
   if (posix_spawn_file_actions_init(&actions) != 0) return false;
+  posix_spawnattr_t attributes;
+  if (posix_spawnattr_init(&attributes) != 0) {
+    posix_spawn_file_actions_destroy(&actions);
+    return false;
+  }
   bool ok = true;
   if (!workingDir.empty() && posix_spawn_file_actions_addchdir_np(&actions, workingDir.c_str()) != 0)
     ok = false;
+  // The child starts with every signal at its default and none blocked, whatever this process
+  // ignores or blocks in its own threads.
+  sigset_t noSignals, allSignals;
+  sigemptyset(&noSignals);
+  sigfillset(&allSignals);
+  if (ok && (posix_spawnattr_setsigmask(&attributes, &noSignals) != 0 ||
+             posix_spawnattr_setsigdefault(&attributes, &allSignals) != 0 ||
+             posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF) != 0))
+    ok = false;
   pid_t pid = -1;
   // glibc reports a failing exec in the child as the result of posix_spawn.
-  if (ok && ::posix_spawn(&pid, resolved.c_str(), &actions, nullptr, argv.data(), environ) != 0) ok = false;
+  if (ok && ::posix_spawn(&pid, resolved.c_str(), &actions, &attributes, argv.data(), environ) != 0)
+    ok = false;
+  posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   if (ok && pidOut) *pidOut = pid;
   return ok;

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -34,7 +35,10 @@ TEST(ProcessTest, ExitCodesAndPathLookup) {
   ASSERT_TRUE(Platform_StartProcess("true", {}, "", &pid));  // bare names are found in PATH
   EXPECT_EQ(Platform_WaitProcess(pid), 0);
   EXPECT_EQ(Platform_WaitProcess(pid), -1);  // already reaped
+  // The child gets default signal handling even when this process ignores the signal.
+  auto old = ::signal(SIGTERM, SIG_IGN);
   ASSERT_TRUE(Platform_StartProcess("/bin/sleep", {"10"}, "", &pid));
+  ::signal(SIGTERM, old);
   ::kill(pid, SIGTERM);
   EXPECT_EQ(Platform_WaitProcess(pid), 128 + SIGTERM);
 }
