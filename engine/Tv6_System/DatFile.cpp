@@ -64,6 +64,7 @@ void TDatFile::Init() {
 void TDatFile::Refuse(std::string_view reason) {
   Engine_AppendError("TDatFile.Open", FileName, reason);
   Bad = true;
+  Header = TDatFileHeader();
   Directory.clear();
   buffers_.clear();
   std::vector<uint8_t>().swap(file_);
@@ -153,15 +154,24 @@ bool TDatFile::CheckDirectory(int64_t fileSize, std::string& reason) {
 }
 
 bool TDatFile::Open(std::string_view path) {
+  std::vector<uint8_t> file;
+  if (!Platform_ReadFile(path, file)) {
+    Done();
+    FileName = std::string(path);
+    Modified = false;
+    Bad = true;  // a missing file is the owner's default case, not damage
+    return false;
+  }
+  return OpenBytes(path, std::move(file));
+}
+
+bool TDatFile::OpenBytes(std::string_view path, std::vector<uint8_t> file) {
   Done();
   FileName = std::string(path);
   Bad = false;
   Current = -1;
   Modified = false;
-  if (!Platform_ReadFile(path, file_)) {
-    Bad = true;  // a missing file is the owner's default case, not damage
-    return false;
-  }
+  file_ = std::move(file);
   const int64_t fileSize = static_cast<int64_t>(file_.size());
   if (fileSize < DatFile_MinFileSize) {
     Refuse("file is shorter than " + std::to_string(DatFile_MinFileSize) + " bytes");

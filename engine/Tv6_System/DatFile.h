@@ -51,6 +51,8 @@ struct TDatFile {
   // True when the file is usable. A missing file is false without an error line (owners then
   // use their defaults); a damaged one is false with one.
   bool Open(std::string_view path);
+  // The same over a file's bytes already in memory; path names them in error lines.
+  bool OpenBytes(std::string_view path, std::vector<uint8_t> file);
   // Makes the first entry of exactly this name current; false and current = -1 when none.
   bool FindEntry(std::string_view name);
   // Makes the entry of this name current, appending an empty one (name cut to 64) when none.

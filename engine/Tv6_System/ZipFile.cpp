@@ -26,13 +26,18 @@ void TZipFile::Init() {
 }
 
 bool TZipFile::Open(std::string_view path, int32_t capacity) {
+  std::vector<uint8_t> file;
+  if (!Platform_ReadFile(path, file)) file.clear();
+  return OpenBytes(path, std::move(file), capacity);
+}
+
+bool TZipFile::OpenBytes(std::string_view path, std::vector<uint8_t> file, int32_t capacity) {
   FileName = std::string(path);
   Modified = NewFile = Incomplete = false;
   Packed = true;
   Cursor = DataSize = 0;
   std::vector<uint8_t>().swap(buffer_);
-  std::vector<uint8_t> file;
-  if (!Platform_ReadFile(path, file) || file.empty()) {
+  if (file.empty()) {
     NewFile = Incomplete = true;
     buffer_.assign(static_cast<size_t>(std::max(capacity, 0)), 0);
     return true;

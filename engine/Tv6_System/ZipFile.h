@@ -27,6 +27,8 @@ struct TZipFile {
   // with the given capacity (true). A damaged packed file keeps the chunks that unpacked before
   // the damage, sets Incomplete, adds one error line and returns false.
   bool Open(std::string_view path, int32_t capacity);
+  // The same over bytes already in memory (a missing file is an empty one); path names them.
+  bool OpenBytes(std::string_view path, std::vector<uint8_t> file, int32_t capacity);
   // Writes by the mode byte (low four bits a level, above 10 counts as 0; high bits 0x00 nothing,
   // 0x10 raw, 0x20 only when modified keeping the packing read at open, 0x30 level 1, 0x40 and
   // above the low bits' level; 0 raw), through a temporary file renamed over the target, then
