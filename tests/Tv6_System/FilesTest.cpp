@@ -1,6 +1,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -227,6 +228,39 @@ TEST_F(FilesTest, RawFileOpensAlwaysAndMovesBytesAtPositions) {
   EXPECT_EQ(FileOpenRaw(""), INVALID_RAW_FILE);
   EXPECT_EQ(FileReadAt(INVALID_RAW_FILE, buffer, 4, 0), 0);
   EXPECT_EQ(FileWriteAt(INVALID_RAW_FILE, buffer, 4, 0), 0);
+}
+
+TEST_F(FilesTest, ReadOnlyFilesOpenForReadingWithoutWriteAccess) {
+  fs::permissions(root_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                             fs::perms::others_read | fs::perms::others_exec);
+  fs::path locked = root_ / "Locked";
+  fs::create_directories(locked);
+  std::ofstream(locked / "Units.Ini") << "data";
+  fs::permissions(locked / "Units.Ini",
+                  fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                              fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+  std::string file = P("locked\\units.ini");
+  std::string missing = P("Locked\\New.ini");
+  // Run as a user without write access: root would be allowed to write anyway.
+  pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (::geteuid() == 0 && ::setuid(65534) != 0) ::_exit(10);
+    TRawFile raw = FileOpenRaw(file);
+    if (raw == INVALID_RAW_FILE) ::_exit(1);
+    char buffer[8] = {};
+    if (FileReadAt(raw, buffer, 8, 0) != 4 || std::string(buffer, 4) != "data") ::_exit(2);
+    if (FileWriteAt(raw, "x", 1, 0) != 0) ::_exit(3);
+    FileCloseRaw(raw);
+    if (FileOpenRaw(missing) != INVALID_RAW_FILE) ::_exit(4);  // cannot be created here
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  fs::permissions(locked, fs::perms::owner_all);
 }
 
 TEST_F(FilesTest, FileReadStrReadsPrefixedTextsAndLines) {
