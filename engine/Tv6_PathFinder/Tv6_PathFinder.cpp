@@ -1,0 +1,316 @@
+#include "engine/Tv6_PathFinder/Tv6_PathFinder.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "engine/Tv6_PathFinder/Wavefront.h"
+
+namespace {
+
+bool Grid_Inside(const TPF_Grid* grid, int32_t x, int32_t y) {
+  return grid != nullptr && x >= 0 && y >= 0 && x < grid->Width && y < grid->Height;
+}
+
+TPF_Grid* Grid_SameSize(const TPF_Grid* grid) {
+  return PF_CreateGrid(grid ? grid->Width : 0, grid ? grid->Height : 0);
+}
+
+uint32_t Pack(int32_t x, int32_t y) { return uint32_t(uint16_t(x)) | (uint32_t(uint16_t(y)) << 16); }
+
+// The cells of the straight line from (x0, y0) to (x1, y1), the first cell left out, the last one in.
+template <typename Visit>
+void Line_Walk(int32_t x0, int32_t y0, int32_t x1, int32_t y1, Visit visit) {
+  int32_t dx = x1 - x0, dy = y1 - y0;
+  int32_t sx = dx > 0 ? 1 : (dx < 0 ? -1 : 0), sy = dy > 0 ? 1 : (dy < 0 ? -1 : 0);
+  bool xMajor = std::abs(dx) >= std::abs(dy);
+  int32_t major = xMajor ? std::abs(dx) : std::abs(dy);
+  int32_t minor = xMajor ? std::abs(dy) : std::abs(dx);
+  int32_t err = major - 2 * minor;
+  int32_t x = x0, y = y0;
+  for (int32_t i = 0; i < major; ++i) {
+    bool wasNegative = err < 0;
+    if (xMajor) {
+      x += sx;
+      if (wasNegative) y += sy;
+    } else {
+      y += sy;
+      if (wasNegative) x += sx;
+    }
+    err -= 2 * minor;
+    if (wasNegative) err += 2 * major;
+    if (!visit(x, y)) return;
+  }
+}
+
+}  // namespace
+
+TPF_Grid* PF_CreateGrid(int16_t width, int16_t height) {
+  TPF_Grid* grid = new TPF_Grid;
+  grid->Width = std::max<int16_t>(width, 0);
+  grid->Height = std::max<int16_t>(height, 0);
+  grid->Cells.assign(size_t(grid->Width) * size_t(grid->Height), 0);
+  return grid;
+}
+
+void PF_FreeGrid(TPF_Grid*& grid) {
+  delete grid;
+  grid = nullptr;
+}
+
+uint16_t PF_GetCell(const TPF_Grid* grid, int32_t x, int32_t y) {
+  if (!Grid_Inside(grid, x, y)) return 0;
+  return grid->Cells[size_t(y) * grid->Width + x];
+}
+
+void PF_SetCell(TPF_Grid* grid, int32_t x, int32_t y, uint16_t value) {
+  if (Grid_Inside(grid, x, y)) grid->Cells[size_t(y) * grid->Width + x] = value;
+}
+
+int32_t PF_Distance(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+  int32_t dx = std::abs(x1 - x2), dy = std::abs(y1 - y2);
+  return std::max(dx, dy) + std::min(dx, dy) / 2;
+}
+
+TPF_Map PF_CreateMap(TPF_Grid* cost) {
+  TPF_Map map;
+  map.Cost = cost;
+  map.EffectiveCost = Grid_SameSize(cost);
+  map.Distance = Grid_SameSize(cost);
+  map.Fronts = new TPF_FrontBuffers;
+  map.Fronts->Resize(map.Distance->Width, map.Distance->Height);
+  map.CostIsCallers = true;
+  return map;
+}
+
+void PF_FreeMap(TPF_Map& map) {
+  PF_FreeGrid(map.EffectiveCost);
+  PF_FreeGrid(map.Distance);
+  delete map.Fronts;
+  map.Fronts = nullptr;
+  if (!map.CostIsCallers) PF_FreeGrid(map.Cost);
+  map.Cost = nullptr;
+}
+
+void TPF_Tracker::Init(const TPF_Map& map, int32_t origin, bool ownsMap) {
+  Cost = map.Cost;
+  EffectiveCost = map.EffectiveCost;
+  Distance = map.Distance;
+  Fronts = map.Fronts;
+  CostShared = map.CostIsCallers;
+  OwnsMap = ownsMap;
+  Origin = origin;
+  // A map without all its parts behaves as an empty grid.
+  bool complete = Cost && EffectiveCost && Distance && Fronts && Cost->Width == EffectiveCost->Width &&
+                  Cost->Height == EffectiveCost->Height && Cost->Width == Distance->Width &&
+                  Cost->Height == Distance->Height && Fronts->Width == Cost->Width &&
+                  Fronts->Height == Cost->Height;
+  Width = complete ? Cost->Width : 0;
+  Height = complete ? Cost->Height : 0;
+  for (int k = 0; k < 8; ++k) NeighbourOffsets[k] = PF_DirX[k] + PF_DirY[k] * Width;
+  SourceCount = 0;
+  PathSteps.assign(size_t(Width) * size_t(Height) / 8, TPF_PathStep{0, 0, -1});
+  StepCount = 0;
+  PathCost = 0;
+  PathLength = 0;
+  WayPoints.clear();
+  LastWayPoint = -1;
+}
+
+void TPF_Tracker::ResetPenalty() {
+  if (Width == 0) return;
+  std::fill(EffectiveCost->Cells.begin(), EffectiveCost->Cells.end(), uint16_t(1));
+}
+
+void TPF_Tracker::AddPenalty(uint32_t centre, int32_t radius, int32_t divisor) {
+  if (Width == 0 || divisor <= 0 || radius < 0) return;
+  int32_t x = int32_t(centre & 0xFFFF) - Origin;
+  int32_t y = int32_t(centre >> 16) - Origin;
+  int32_t left = std::max(0, x - radius - 1);
+  int32_t top = std::max(0, y - radius - 1);
+  // The window is always cut at the grid's edges, whatever the centre.
+  int32_t right = std::min(Width, left + 2 * radius + 1);
+  int32_t bottom = std::min(Height, top + 2 * radius + 1);
+  for (int32_t r = top; r < bottom; ++r)
+    for (int32_t c = left; c < right; ++c) {
+      int32_t dc = std::abs(x - c), dr = std::abs(y - r);
+      int32_t t = 2 * std::max(dc, dr) + std::min(dc, dr);
+      int32_t u = (radius - t) / divisor;
+      if (u >= 0) {
+        uint16_t& cell = EffectiveCost->Cells[size_t(r) * Width + c];
+        cell = static_cast<uint16_t>(cell + u + 1);
+      }
+    }
+}
+
+void TPF_Tracker::ClearSources() { SourceCount = 0; }
+
+int32_t TPF_Tracker::AddSource(uint32_t cell, int32_t startDistance) {
+  int32_t x = int32_t(cell & 0xFFFF) - Origin;
+  int32_t y = int32_t(cell >> 16) - Origin;
+  if (x < 0) return x;
+  if (y < 0) return y;
+  if (Width == 0 || PF_GetCell(Cost, x, y) == 0) return -1;
+  // Stored distances must fit the 16-bit distance grid above 0.
+  startDistance = std::clamp(startDistance, 0, 32766);
+  for (int32_t i = 0; i < SourceCount; ++i)
+    if (Sources[i].X == x && Sources[i].Y == y && Sources[i].Distance < startDistance) return -1;
+  if (SourceCount >= PF_MAX_SOURCES) return -1;
+  Sources[SourceCount] = {int16_t(x), int16_t(y), startDistance + 1};
+  return SourceCount++;
+}
+
+bool TPF_Tracker::Spread(uint32_t target, bool useSources) {
+  if (Width == 0) return false;
+  std::vector<uint16_t>& eff = EffectiveCost->Cells;
+  const std::vector<uint16_t>& cost = Cost->Cells;
+  for (size_t i = 0; i < eff.size(); ++i) eff[i] = static_cast<uint16_t>(eff[i] * cost[i]);
+  Fronts->Prepare(*EffectiveCost);
+
+  int32_t tx = int32_t(target & 0xFFFF) - Origin;
+  int32_t ty = int32_t(target >> 16) - Origin;
+  bool targetInside = tx >= 0 && ty >= 0 && tx < Width && ty < Height;
+  TPF_WaveSeed seeds[PF_MAX_SOURCES];
+  int32_t seedCount = 0;
+  bool reached = false;
+  if (useSources) {
+    int32_t kept = 0;
+    for (int32_t i = 0; i < SourceCount; ++i) {
+      const TPF_Source& s = Sources[i];
+      if (s.X == tx && s.Y == ty) continue;
+      seeds[seedCount++] = {s.X, s.Y, s.Distance};
+      Sources[kept++] = s;
+    }
+    SourceCount = kept;
+    int32_t targetCell = targetInside ? Fronts->Index(tx, ty) : -1;
+    // A target that no step can enter is never reached: the whole wave runs, and its order is moot.
+    if (targetCell < 0 || Fronts->Step[targetCell] == 0xFFFF)
+      Fronts->RunLoose(seeds, seedCount);
+    else
+      reached = Fronts->RunOrdered(seeds, seedCount, targetCell);
+  } else if (targetInside) {
+    seeds[seedCount++] = {tx, ty, 0};
+    Fronts->RunLoose(seeds, seedCount);
+  }
+  Fronts->Store(*Distance);
+  return reached;
+}
+
+bool TPF_Tracker::BuildPath(uint32_t start, bool smooth) {
+  StepCount = 0;
+  PathCost = 0;
+  PathLength = 0;
+  WayPoints.clear();
+  LastWayPoint = -1;
+  int32_t x = int32_t(start & 0xFFFF) - Origin;
+  int32_t y = int32_t(start >> 16) - Origin;
+  if (x < 0 || y < 0 || x >= Width || y >= Height || PathSteps.empty()) return false;
+  const uint16_t* dist = Distance->Cells.data();
+  const uint16_t* eff = EffectiveCost->Cells.data();
+  PathSteps[0] = {int16_t(x), int16_t(y), -1};
+  int32_t d = dist[y * Width + x];
+  int32_t c = eff[y * Width + x];
+  bool fits = true;
+  while (d != 0) {
+    int32_t best = -1, bestDistance = d;
+    for (int32_t k = 0; k < 8; ++k) {
+      int32_t nx = x + PF_DirX[k], ny = y + PF_DirY[k];
+      if (nx < 0 || ny < 0 || nx >= Width || ny >= Height) continue;
+      int32_t nd = dist[ny * Width + nx];
+      if (nd > 0 && nd < bestDistance) {
+        best = k;
+        bestDistance = nd;
+      }
+    }
+    if (best < 0) break;
+    if (StepCount + 1 >= PathCapacity()) {
+      fits = false;
+      break;
+    }
+    PathSteps[StepCount].Direction = best;
+    bool diagonal = (best & 1) == 0;
+    PathCost += diagonal ? static_cast<int32_t>(std::nearbyint(c * 1.4)) : c;
+    PathLength += diagonal ? 1.41f : 1.0f;
+    x += PF_DirX[best];
+    y += PF_DirY[best];
+    PathSteps[++StepCount] = {int16_t(x), int16_t(y), -1};
+    d = bestDistance;
+    c = eff[y * Width + x];
+  }
+  if (!fits) {
+    // Too long for the path's room: the army keeps a one-cell path where it stands.
+    StepCount = 0;
+    PathCost = 0;
+    PathLength = 0;
+    PathSteps[0].Direction = -1;
+  }
+  auto effAt = [&](int32_t px, int32_t py) { return eff[py * Width + px]; };
+  WayPoints.push_back(Pack(PathSteps[0].X, PathSteps[0].Y));
+
+  if (smooth && StepCount > 0) {
+    int32_t i = 0;
+    while (i < StepCount) {
+      const int32_t ix = PathSteps[i].X, iy = PathSteps[i].Y;
+      const uint16_t ref = effAt(ix, iy);
+      auto lineOf = [&](int32_t j, auto test) {
+        bool all = true;
+        Line_Walk(ix, iy, PathSteps[j].X, PathSteps[j].Y, [&](int32_t lx, int32_t ly) {
+          all = test(effAt(lx, ly));
+          return all;
+        });
+        return all;
+      };
+      auto sameCost = [ref](uint16_t e) { return e == ref; };
+      int32_t j = i + 1;
+      while (j < StepCount && effAt(PathSteps[j].X, PathSteps[j].Y) == ref && lineOf(j, sameCost)) ++j;
+      // The segment ends on the first cell that breaks the line of sight; when its line would cut
+      // through a blocked cell it ends one cell earlier, on the last clear one.
+      if (ref != 0 && j - 1 > i && !lineOf(j, [](uint16_t e) { return e != 0; })) --j;
+      int32_t entry = i;
+      const int32_t jx = PathSteps[j].X, jy = PathSteps[j].Y;
+      Line_Walk(ix, iy, jx, jy, [&](int32_t lx, int32_t ly) {
+        ++entry;
+        PathSteps[entry].X = int16_t(lx);
+        PathSteps[entry].Y = int16_t(ly);
+        return true;
+      });
+      WayPoints.push_back(Pack(jx, jy));
+      i = j;
+    }
+  }
+
+  if (Origin >= 1) {
+    for (int32_t s = 0; s <= StepCount; ++s) {
+      PathSteps[s].X = int16_t(PathSteps[s].X + Origin);
+      PathSteps[s].Y = int16_t(PathSteps[s].Y + Origin);
+    }
+    for (uint32_t& w : WayPoints) w = Pack(int32_t(w & 0xFFFF) + Origin, int32_t(w >> 16) + Origin);
+  }
+  LastWayPoint = static_cast<int32_t>(WayPoints.size()) - 1;
+  return fits;
+}
+
+void TPF_Tracker::Reset(uint32_t cell) {
+  StepCount = 0;
+  PathCost = 0;
+  PathLength = 0;
+  if (!PathSteps.empty()) PathSteps[0] = {int16_t(cell & 0xFFFF), int16_t(cell >> 16), -1};
+  WayPoints.assign(1, cell);
+  LastWayPoint = 0;
+}
+
+void TPF_Tracker::Done() {
+  PathSteps = {};
+  WayPoints = {};
+  if (OwnsMap) {
+    TPF_Map map{Cost, EffectiveCost, Distance, Fronts, CostShared};
+    PF_FreeMap(map);
+  }
+  Cost = EffectiveCost = Distance = nullptr;
+  Fronts = nullptr;
+  Width = Height = 0;
+  SourceCount = 0;
+  StepCount = 0;
+  WayPoints.clear();
+  LastWayPoint = -1;
+}

@@ -1,0 +1,101 @@
+#pragma once
+// Grid path finder: a weighted wavefront spread from goal cells over a grid of 16-bit move costs,
+// then a downhill walk from a cell back to the best goal, optionally straightened by line of sight.
+//
+// Packed cells are (x + origin) + (y + origin) x 65536; each 16-bit half is unpacked by subtracting
+// the tracker's origin. All trackers of one map share its grids and work area, so only one spread
+// or path build may run at a time on a map.
+#include <cstdint>
+#include <vector>
+
+// Row after row: cell (x, y) at index y x Width + x.
+struct TPF_Grid {
+  int16_t Width = 0;
+  int16_t Height = 0;
+  std::vector<uint16_t> Cells;
+};
+
+// A cell that the wave has not reached.
+constexpr uint16_t PF_UNREACHED = 0xFFFF;
+constexpr int32_t PF_MAX_SOURCES = 512;
+
+// Zero-filled; negative sizes give an empty grid.
+TPF_Grid* PF_CreateGrid(int16_t width, int16_t height);
+void PF_FreeGrid(TPF_Grid*& grid);
+// 0 outside the grid.
+uint16_t PF_GetCell(const TPF_Grid* grid, int32_t x, int32_t y);
+// Ignored outside the grid.
+void PF_SetCell(TPF_Grid* grid, int32_t x, int32_t y, uint16_t value);
+// max(dx, dy) + min(dx, dy) div 2.
+int32_t PF_Distance(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+
+// Work area of the spread (its fronts), shared like the grids.
+struct TPF_FrontBuffers;
+
+struct TPF_Map {
+  TPF_Grid* Cost = nullptr;           // move cost of entering a cell, 0 = blocked
+  TPF_Grid* EffectiveCost = nullptr;  // penalty multipliers, cost x penalty after a spread
+  TPF_Grid* Distance = nullptr;       // the wave's distances, PF_UNREACHED = not reached
+  TPF_FrontBuffers* Fronts = nullptr;
+  bool CostIsCallers = false;  // the cost grid is never freed with the map
+};
+
+// New effective-cost and distance grids and a work area for the cost grid, which stays the caller's.
+TPF_Map PF_CreateMap(TPF_Grid* cost);
+// Frees what PF_CreateMap made (for a map that no tracker owns); the cost grid too unless it is the caller's.
+void PF_FreeMap(TPF_Map& map);
+
+struct TPF_Source {
+  int16_t X, Y;
+  int32_t Distance;  // start distance + 1
+};
+
+struct TPF_PathStep {
+  int16_t X, Y;
+  int32_t Direction;  // of the step that leaves the cell, -1 for none
+};
+
+// Neighbour order: direction k moves by (PF_DirX[k], PF_DirY[k]); even k are diagonal.
+constexpr int32_t PF_DirX[8] = {-1, 0, 1, 1, 1, 0, -1, -1};
+constexpr int32_t PF_DirY[8] = {-1, -1, -1, 0, 1, 1, 1, 0};
+constexpr int32_t PF_DirWeight[8] = {3, 2, 3, 2, 3, 2, 3, 2};
+
+struct TPF_Tracker {
+  int32_t NeighbourOffsets[8] = {};
+  TPF_Source Sources[PF_MAX_SOURCES] = {};
+  TPF_FrontBuffers* Fronts = nullptr;
+  bool OwnsMap = false;
+  bool CostShared = false;
+  int32_t Origin = 0;
+  int32_t SourceCount = 0;
+  TPF_Grid* Cost = nullptr;
+  TPF_Grid* EffectiveCost = nullptr;
+  TPF_Grid* Distance = nullptr;
+  int32_t Width = 0;
+  int32_t Height = 0;
+  // Room for (W x H rounded down to 8) / 8 cells, start first.
+  std::vector<TPF_PathStep> PathSteps;
+  int32_t StepCount = 0;  // the path has StepCount + 1 cells
+  int32_t PathCost = 0;
+  float PathLength = 0;
+  int32_t LastWayPoint = -1;
+  // Packed cells: the start and the end of every straight segment.
+  std::vector<uint32_t> WayPoints;
+
+  void Init(const TPF_Map& map, int32_t origin, bool ownsMap);
+  void ResetPenalty();
+  void AddPenalty(uint32_t centre, int32_t radius, int32_t divisor);
+  void ClearSources();
+  // The new entry's index; a negative coordinate when the cell unpacks below 0; -1 when the cell is
+  // blocked or outside, already listed closer, or the list is full.
+  int32_t AddSource(uint32_t cell, int32_t startDistance);
+  // With useSources the wave starts from the sources and stops when it first reaches target (true);
+  // without, it starts at target alone and fills every reachable cell (false).
+  bool Spread(uint32_t target, bool useSources);
+  // False when start lies outside the grid or the walk needs more cells than the path holds.
+  bool BuildPath(uint32_t start, bool smooth);
+  void Reset(uint32_t cell);
+  void Done();
+
+  int32_t PathCapacity() const { return static_cast<int32_t>(PathSteps.size()); }
+};

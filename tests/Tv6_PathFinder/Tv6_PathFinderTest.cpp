@@ -1,0 +1,492 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/Tv6_PathFinder/Tv6_PathFinder.h"
+
+namespace {
+
+uint32_t Packed(int32_t x, int32_t y, int32_t origin = 0) {
+  return uint32_t(uint16_t(x + origin)) | (uint32_t(uint16_t(y + origin)) << 16);
+}
+
+// A cost grid drawn as text: '#' blocked, '.' cost 1, a digit that cost.
+TPF_Grid* DrawGrid(const std::vector<std::string>& rows) {
+  TPF_Grid* grid = PF_CreateGrid(int16_t(rows[0].size()), int16_t(rows.size()));
+  for (size_t y = 0; y < rows.size(); ++y)
+    for (size_t x = 0; x < rows[y].size(); ++x) {
+      char c = rows[y][x];
+      PF_SetCell(grid, int32_t(x), int32_t(y), c == '#' ? 0 : c == '.' ? 1 : uint16_t(c - '0'));
+    }
+  return grid;
+}
+
+// Distances as text, '-' for unreached.
+std::vector<std::string> DrawDistances(const TPF_Grid* grid) {
+  std::vector<std::string> rows;
+  for (int32_t y = 0; y < grid->Height; ++y) {
+    std::string row;
+    for (int32_t x = 0; x < grid->Width; ++x) {
+      uint16_t d = PF_GetCell(grid, x, y);
+      if (x > 0) row += ' ';
+      row += d == PF_UNREACHED ? "-" : std::to_string(d);
+    }
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+std::vector<std::pair<int, int>> PathCells(const TPF_Tracker& t) {
+  std::vector<std::pair<int, int>> cells;
+  for (int32_t i = 0; i <= t.StepCount; ++i) cells.emplace_back(t.PathSteps[i].X, t.PathSteps[i].Y);
+  return cells;
+}
+
+// One tracker owning a map over a drawn grid.
+struct TrackerOn {
+  TPF_Grid* cost;
+  TPF_Map map;
+  TPF_Tracker tracker;
+
+  explicit TrackerOn(const std::vector<std::string>& rows, int32_t origin = 0) : cost(DrawGrid(rows)) {
+    map = PF_CreateMap(cost);
+    tracker.Init(map, origin, true);
+    tracker.ResetPenalty();
+  }
+  ~TrackerOn() {
+    tracker.Done();
+    PF_FreeGrid(cost);
+  }
+  TPF_Tracker* operator->() { return &tracker; }
+};
+
+TEST(PathFinderGrid, CellsDistanceAndEdges) {
+  EXPECT_EQ(PF_Distance(0, 0, 3, 1), 3);
+  EXPECT_EQ(PF_Distance(0, 0, 3, 3), 4);
+  EXPECT_EQ(PF_Distance(5, 2, 0, 0), 6);
+  TPF_Grid* g = PF_CreateGrid(3, 2);
+  PF_SetCell(g, 2, 1, 77);
+  PF_SetCell(g, 3, 0, 5);   // outside: ignored
+  PF_SetCell(g, -1, 0, 5);  // outside: ignored
+  EXPECT_EQ(PF_GetCell(g, 2, 1), 77);
+  EXPECT_EQ(PF_GetCell(g, 0, 0), 0);
+  EXPECT_EQ(PF_GetCell(g, 0, 2), 0);
+  EXPECT_EQ(std::count(g->Cells.begin(), g->Cells.end(), 5), 0);
+  PF_FreeGrid(g);
+  EXPECT_EQ(g, nullptr);
+  TPF_Grid* empty = PF_CreateGrid(-4, 3);
+  EXPECT_EQ(empty->Width, 0);
+  EXPECT_EQ(PF_GetCell(empty, 0, 0), 0);
+  PF_FreeGrid(empty);
+}
+
+TEST(PathFinderSources, AddSourceRules) {
+  TrackerOn t({"..#.", "....", "...."}, 128);
+  EXPECT_EQ(t->AddSource(Packed(0, 0, 128), 0), 0);
+  EXPECT_EQ(t->Sources[0].Distance, 1);
+  EXPECT_EQ(t->AddSource(Packed(-3, 1, 128), 0), -3);  // the negative coordinate is the result
+  EXPECT_EQ(t->AddSource(Packed(1, -2, 128), 0), -2);
+  EXPECT_EQ(t->AddSource(Packed(2, 0, 128), 0), -1);     // blocked
+  EXPECT_EQ(t->AddSource(Packed(4, 0, 128), 0), -1);     // outside
+  EXPECT_EQ(t->AddSource(Packed(1, 1, 128), 50000), 1);  // cut to 32766
+  EXPECT_EQ(t->Sources[1].Distance, 32767);
+  EXPECT_EQ(t->AddSource(Packed(3, 2, 128), -40), 2);  // raised to 0
+  EXPECT_EQ(t->Sources[2].Distance, 1);
+
+  // A cell already listed closer refuses the new distance; otherwise it is listed again.
+  EXPECT_EQ(t->AddSource(Packed(0, 1, 128), 5), 3);  // stored 6
+  EXPECT_EQ(t->AddSource(Packed(0, 1, 128), 7), -1);
+  EXPECT_EQ(t->AddSource(Packed(0, 1, 128), 6), 4);  // 6 is not below 6
+  EXPECT_EQ(t->AddSource(Packed(0, 1, 128), 2), 5);
+  EXPECT_EQ(t->SourceCount, 6);
+  t->ClearSources();
+  EXPECT_EQ(t->SourceCount, 0);
+}
+
+TEST(PathFinderSources, ListIsBounded) {
+  std::vector<std::string> rows(24, std::string(24, '.'));
+  TrackerOn t(rows);
+  for (int32_t i = 0; i < PF_MAX_SOURCES; ++i) ASSERT_EQ(t->AddSource(Packed(i % 24, i / 24), i), i);
+  EXPECT_EQ(t->AddSource(Packed(23, 23), 0), -1);
+  EXPECT_EQ(t->SourceCount, PF_MAX_SOURCES);
+}
+
+TEST(PathFinderSpread, WithoutSourcesFillsFromTheTarget) {
+  TrackerOn t({".....", ".....", "....."});
+  EXPECT_FALSE(t->Spread(Packed(2, 1), false));
+  EXPECT_EQ(DrawDistances(t->Distance), (std::vector<std::string>{"5 3 2 3 5", "4 2 0 2 4", "5 3 2 3 5"}));
+  // A target outside the grid spreads nothing.
+  t->ResetPenalty();
+  t->Spread(Packed(9, 9), false);
+  EXPECT_EQ(DrawDistances(t->Distance), (std::vector<std::string>{"- - - - -", "- - - - -", "- - - - -"}));
+}
+
+TEST(PathFinderSpread, SourceDistancesCostsAndWalls) {
+  TrackerOn t({"...", "...", "..."});
+  t->AddSource(Packed(1, 1), 0);
+  EXPECT_FALSE(t->Spread(Packed(50, 50), true));
+  EXPECT_EQ(DrawDistances(t->Distance), (std::vector<std::string>{"4 3 4", "3 1 3", "4 3 4"}));
+
+  // Costs weigh the cell entered; a wall is never entered; a cost that would pass 0xFFFF is unreached.
+  TrackerOn c({"1.3#.", "..9#9", ".....", "....."});
+  c->ResetPenalty();
+  PF_SetCell(c->Cost, 4, 3, 40000);
+  c->AddSource(Packed(0, 0), 2);
+  c->Spread(Packed(-1, -1), true);
+  EXPECT_EQ(DrawDistances(c->Distance),
+            (std::vector<std::string>{"3 5 11 - 33", "5 6 24 - 31", "7 8 9 11 13", "9 10 11 12 -"}));
+}
+
+TEST(PathFinderSpread, DuplicateSourceKeepsItsOwnDistanceInTheFront) {
+  // Listed with 5 and then 6: the cell shows the last one, the wave leaves from the first.
+  TrackerOn t({"..."});
+  t->AddSource(Packed(0, 0), 5);
+  t->AddSource(Packed(0, 0), 6);
+  t->Spread(Packed(7, 0), true);
+  EXPECT_EQ(DrawDistances(t->Distance), (std::vector<std::string>{"7 8 10"}));
+}
+
+TEST(PathFinderSpread, TargetKeepsTheFirstDistanceInFrontOrder) {
+  // A touches the target diagonally, B straight; both leave at the same distance. Whichever comes
+  // first in the source list reaches the target, and the spread stops in the middle of its round.
+  struct Case {
+    bool diagonalFirst;
+    std::vector<std::string> distances;
+  } cases[] = {
+      {true, {"3 1 - -", "4 3 4 1", "- - - -"}},
+      {false, {"- 1 - -", "- - 3 1", "- - - -"}},
+  };
+  for (const Case& c : cases) {
+    TrackerOn t({"....", "....", "...."});
+    uint32_t a = Packed(1, 0), b = Packed(3, 1);
+    t->AddSource(c.diagonalFirst ? a : b, 0);
+    t->AddSource(c.diagonalFirst ? b : a, 0);
+    EXPECT_TRUE(t->Spread(Packed(2, 1), true));
+    EXPECT_EQ(DrawDistances(t->Distance), c.distances) << c.diagonalFirst;
+  }
+}
+
+TEST(PathFinderSpread, SourceOnTheTargetIsDropped) {
+  TrackerOn t({"....."});
+  t->AddSource(Packed(0, 0), 0);
+  t->AddSource(Packed(4, 0), 0);
+  t->AddSource(Packed(2, 0), 3);
+  EXPECT_TRUE(t->Spread(Packed(4, 0), true));
+  EXPECT_EQ(t->SourceCount, 2);
+  EXPECT_EQ(t->Sources[1].X, 2);
+  EXPECT_EQ(DrawDistances(t->Distance), (std::vector<std::string>{"1 3 4 6 8"}));
+  // Nothing listed: nothing reached.
+  t->ClearSources();
+  EXPECT_FALSE(t->Spread(Packed(4, 0), true));
+  EXPECT_EQ(DrawDistances(t->Distance), (std::vector<std::string>{"- - - - -"}));
+}
+
+TEST(PathFinderSpread, EnclosedTargetIsNeverReached) {
+  TrackerOn t({".....", ".###.", ".#.#.", ".###.", "....."});
+  t->AddSource(Packed(0, 0), 0);
+  EXPECT_FALSE(t->Spread(Packed(2, 2), true));
+  EXPECT_EQ(PF_GetCell(t->Distance, 2, 2), PF_UNREACHED);
+  EXPECT_EQ(PF_GetCell(t->Distance, 4, 4), 16);
+  EXPECT_TRUE(t->BuildPath(Packed(2, 2), true));
+  EXPECT_EQ(t->StepCount, 0);
+  EXPECT_EQ(t->WayPoints, (std::vector<uint32_t>{Packed(2, 2)}));
+}
+
+TEST(PathFinderPenalty, RaisesByDistanceWithinItsWindow) {
+  TrackerOn t({"..........", "..........", "..........", "..........", "..........", "..........",
+               "..........", "..........", "..........", ".........."});
+  t->AddPenalty(Packed(5, 5), 4, 2);
+  EXPECT_EQ(PF_GetCell(t->EffectiveCost, 5, 5), 4);  // 1 + 3
+  EXPECT_EQ(PF_GetCell(t->EffectiveCost, 5, 4), 3);  // straight: + 2
+  EXPECT_EQ(PF_GetCell(t->EffectiveCost, 4, 4), 2);  // diagonal: + 1
+  EXPECT_EQ(PF_GetCell(t->EffectiveCost, 7, 4), 2);  // t = 5: (4 - 5) div 2 truncates to 0
+  EXPECT_EQ(PF_GetCell(t->EffectiveCost, 8, 5), 1);  // t = 6: untouched
+
+  // The window runs from x - R - 1 to x + R - 1: the far side one cell short.
+  t->ResetPenalty();
+  t->AddPenalty(Packed(5, 5), 2, 4);
+  EXPECT_EQ(PF_GetCell(t->EffectiveCost, 3, 4), 2);  // t = 5, inside the window
+  EXPECT_EQ(PF_GetCell(t->EffectiveCost, 7, 4), 1);  // t = 5, past the window
+  EXPECT_EQ(PF_GetCell(t->EffectiveCost, 5, 7), 1);
+
+  // Near the corner, large radius and a bad divisor: cut at the edges, nothing written outside.
+  t->ResetPenalty();
+  t->AddPenalty(Packed(1, 1), 30, 1);
+  EXPECT_EQ(PF_GetCell(t->EffectiveCost, 1, 1), 32);
+  EXPECT_EQ(PF_GetCell(t->EffectiveCost, 9, 9), 1 + (30 - 24) + 1);
+  t->AddPenalty(Packed(9, 9), 50, 0);
+  t->AddPenalty(Packed(40, 40), 5, 1);
+  EXPECT_EQ(PF_GetCell(t->EffectiveCost, 9, 9), 1 + (30 - 24) + 1);
+  // With radius 0 the window holds only the cell left of the centre, which t = 2 leaves alone.
+  t->ResetPenalty();
+  t->AddPenalty(Packed(5, 5), 0, 1);
+  EXPECT_EQ(std::count(t->EffectiveCost->Cells.begin(), t->EffectiveCost->Cells.end(), 1), 100);
+}
+
+TEST(PathFinderPenalty, SpreadMultipliesPenaltiesByCosts) {
+  TrackerOn t({".3."});
+  t->AddPenalty(Packed(1, 0), 1, 1);  // the centre only: 1 + 2
+  t->AddSource(Packed(0, 0), 0);
+  t->Spread(Packed(9, 9), true);
+  EXPECT_EQ(PF_GetCell(t->EffectiveCost, 1, 0), 9);
+  EXPECT_EQ(PF_GetCell(t->EffectiveCost, 2, 0), 1);
+  EXPECT_EQ(DrawDistances(t->Distance), (std::vector<std::string>{"1 19 21"}));
+  // Without a reset the next spread multiplies again.
+  t->Spread(Packed(9, 9), true);
+  EXPECT_EQ(PF_GetCell(t->EffectiveCost, 1, 0), 27);
+}
+
+TEST(PathFinderPath, WalksDownhillWithCostAndLength) {
+  TrackerOn t({"55555555", "55555555", "55555555", "55555555"});
+  t->AddSource(Packed(0, 0), 0);
+  ASSERT_TRUE(t->Spread(Packed(3, 3), true));
+  EXPECT_EQ(PF_GetCell(t->Distance, 3, 3), 46);
+  ASSERT_TRUE(t->BuildPath(Packed(3, 3), false));
+  EXPECT_EQ(PathCells(t.tracker), (std::vector<std::pair<int, int>>{{3, 3}, {2, 2}, {1, 1}, {0, 0}}));
+  EXPECT_EQ(t->PathSteps[0].Direction, 0);
+  EXPECT_EQ(t->PathSteps[2].Direction, 0);
+  EXPECT_EQ(t->PathSteps[3].Direction, -1);
+  EXPECT_EQ(t->PathCost, 3 * 7);  // round(5 x 1.4) per diagonal step
+  EXPECT_FLOAT_EQ(t->PathLength, 1.41f + 1.41f + 1.41f);
+  EXPECT_EQ(t->WayPoints, (std::vector<uint32_t>{Packed(3, 3)}));
+  EXPECT_EQ(t->LastWayPoint, 0);
+
+  // From a source the path is one cell; straight steps cost the cell that is left.
+  std::vector<std::string> rows(8, "......");
+  rows[1] = ".....2";
+  TrackerOn s(rows);
+  s->AddSource(Packed(0, 1), 0);
+  ASSERT_TRUE(s->Spread(Packed(5, 1), true));
+  ASSERT_TRUE(s->BuildPath(Packed(5, 1), false));
+  EXPECT_EQ(PathCells(s.tracker),
+            (std::vector<std::pair<int, int>>{{5, 1}, {4, 1}, {3, 1}, {2, 1}, {1, 1}, {0, 1}}));
+  EXPECT_EQ(s->PathCost, 2 + 4);
+  EXPECT_FLOAT_EQ(s->PathLength, 5);
+  ASSERT_TRUE(s->BuildPath(Packed(0, 1), false));
+  EXPECT_EQ(s->StepCount, 0);
+}
+
+TEST(PathFinderPath, TiesTakeTheFirstDirection) {
+  // Both sources neighbour the target at distance 1; direction 0 (up-left) wins whoever hit it.
+  for (bool leftFirst : {true, false}) {
+    TrackerOn t({"...", "...", "...", "...", "...", "..."});
+    t->AddSource(Packed(leftFirst ? 0 : 2, 0), 0);
+    t->AddSource(Packed(leftFirst ? 2 : 0, 0), 0);
+    ASSERT_TRUE(t->Spread(Packed(1, 1), true));
+    ASSERT_TRUE(t->BuildPath(Packed(1, 1), false));
+    EXPECT_EQ(PathCells(t.tracker), (std::vector<std::pair<int, int>>{{1, 1}, {0, 0}})) << leftFirst;
+  }
+}
+
+TEST(PathFinderPath, WaveOriginEndsTheWalkBesideIt) {
+  TrackerOn t({"......", "......", "......", "......", "......", "......"});
+  t->Spread(Packed(0, 0), false);
+  ASSERT_TRUE(t->BuildPath(Packed(4, 0), false));
+  EXPECT_EQ(PathCells(t.tracker), (std::vector<std::pair<int, int>>{{4, 0}, {3, 0}, {2, 0}, {1, 0}}));
+  ASSERT_TRUE(t->BuildPath(Packed(0, 0), true));
+  EXPECT_EQ(t->StepCount, 0);
+  EXPECT_EQ(t->WayPoints, (std::vector<uint32_t>{Packed(0, 0)}));
+}
+
+TEST(PathFinderPath, TooLongOrOutsideIsRefused) {
+  // 24 cells hold a path of 3 cells.
+  TrackerOn t({"........................"});
+  ASSERT_EQ(t->PathCapacity(), 3);
+  t->AddSource(Packed(0, 0), 0);
+  t->Spread(Packed(23, 0), true);
+  EXPECT_FALSE(t->BuildPath(Packed(10, 0), true));
+  EXPECT_EQ(t->StepCount, 0);
+  EXPECT_EQ(t->PathSteps[0].X, 10);
+  EXPECT_EQ(t->WayPoints, (std::vector<uint32_t>{Packed(10, 0)}));
+  EXPECT_TRUE(t->BuildPath(Packed(2, 0), true));
+  EXPECT_EQ(t->StepCount, 2);
+  EXPECT_FALSE(t->BuildPath(Packed(24, 0), true));
+  EXPECT_FALSE(t->BuildPath(Packed(3, 0xFFFF), true));
+  EXPECT_EQ(t->StepCount, 0);
+  EXPECT_TRUE(t->WayPoints.empty());
+  EXPECT_EQ(t->LastWayPoint, -1);
+}
+
+TEST(PathFinderSmoothing, OpenGroundBecomesOneSegment) {
+  std::vector<std::string> rows(8, "........");
+  TrackerOn t(rows);
+  t->AddSource(Packed(0, 0), 0);
+  ASSERT_TRUE(t->Spread(Packed(7, 3), true));
+  ASSERT_TRUE(t->BuildPath(Packed(7, 3), true));
+  EXPECT_EQ(PathCells(t.tracker), (std::vector<std::pair<int, int>>{
+                                      {7, 3}, {6, 3}, {5, 2}, {4, 2}, {3, 1}, {2, 1}, {1, 0}, {0, 0}}));
+  EXPECT_EQ(t->WayPoints, (std::vector<uint32_t>{Packed(7, 3), Packed(0, 0)}));
+  EXPECT_EQ(t->LastWayPoint, 1);
+}
+
+TEST(PathFinderSmoothing, SegmentEndsOnTheFirstCellOfOtherCost) {
+  std::vector<std::string> rows(8, ".....222");
+  TrackerOn t(rows);
+  t->AddSource(Packed(0, 3), 0);
+  ASSERT_TRUE(t->Spread(Packed(7, 3), true));
+  ASSERT_TRUE(t->BuildPath(Packed(7, 3), true));
+  EXPECT_EQ(t->StepCount, 7);
+  EXPECT_EQ(t->WayPoints, (std::vector<uint32_t>{Packed(7, 3), Packed(4, 3), Packed(0, 3)}));
+}
+
+TEST(PathFinderSmoothing, SegmentNeverCutsThroughAWall) {
+  // The line from (4, 2) to (1, 0) would cross the wall at (2, 1): the segment stops at (2, 0).
+  TrackerOn t({"........", "..#.....", "........", "........", "........"});
+  t->AddSource(Packed(0, 0), 0);
+  ASSERT_TRUE(t->Spread(Packed(4, 2), true));
+  ASSERT_TRUE(t->BuildPath(Packed(4, 2), true));
+  EXPECT_EQ(PathCells(t.tracker), (std::vector<std::pair<int, int>>{{4, 2}, {3, 1}, {2, 0}, {1, 0}, {0, 0}}));
+  EXPECT_EQ(t->WayPoints, (std::vector<uint32_t>{Packed(4, 2), Packed(2, 0), Packed(0, 0)}));
+}
+
+TEST(PathFinderTracker, OriginOffsetIsAddedBackToThePath) {
+  TrackerOn t({"......", "......", "......", "......"}, 128);
+  t->AddSource(Packed(0, 0, 128), 0);
+  ASSERT_TRUE(t->Spread(Packed(2, 1, 128), true));
+  ASSERT_TRUE(t->BuildPath(Packed(2, 1, 128), true));
+  EXPECT_EQ(PathCells(t.tracker), (std::vector<std::pair<int, int>>{{130, 129}, {129, 129}, {128, 128}}));
+  EXPECT_EQ(t->WayPoints, (std::vector<uint32_t>{Packed(2, 1, 128), Packed(0, 0, 128)}));
+  t->Reset(Packed(7, 9));
+  EXPECT_EQ(t->StepCount, 0);
+  EXPECT_EQ(PathCells(t.tracker), (std::vector<std::pair<int, int>>{{7, 9}}));
+  EXPECT_EQ(t->WayPoints, (std::vector<uint32_t>{Packed(7, 9)}));
+  EXPECT_EQ(t->LastWayPoint, 0);
+}
+
+TEST(PathFinderTracker, TrackersShareOneMap) {
+  TPF_Grid* cost = DrawGrid({"....", "....", "...."});
+  TPF_Map map = PF_CreateMap(cost);
+  TPF_Tracker a, b;
+  a.Init(map, 0, false);
+  b.Init(map, 0, false);
+  a.ResetPenalty();
+  a.AddSource(Packed(0, 0), 0);
+  b.AddSource(Packed(3, 2), 0);
+  a.Spread(Packed(9, 9), true);
+  EXPECT_EQ(PF_GetCell(map.Distance, 3, 2), 9);
+  b.ResetPenalty();
+  b.Spread(Packed(9, 9), true);
+  EXPECT_EQ(PF_GetCell(map.Distance, 3, 2), 1);
+  a.Done();
+  b.Done();
+  EXPECT_NE(map.Distance, nullptr);  // nobody owned it
+  PF_FreeMap(map);
+  EXPECT_EQ(map.Distance, nullptr);
+  PF_FreeGrid(cost);
+
+  // A tracker on an empty map does nothing.
+  TPF_Tracker idle;
+  idle.Init(TPF_Map{}, 0, false);
+  EXPECT_EQ(idle.AddSource(Packed(0, 0), 0), -1);
+  EXPECT_FALSE(idle.Spread(Packed(0, 0), true));
+  EXPECT_FALSE(idle.BuildPath(Packed(0, 0), true));
+  idle.AddPenalty(Packed(0, 0), 3, 1);
+  idle.Done();
+}
+
+// The wave exactly as the rounds run it: two fronts, every entry visited every round.
+struct ReferenceWave {
+  struct Entry {
+    int x, y, d;
+  };
+  static bool Spread(int w, int h, const std::vector<uint16_t>& cost, std::vector<uint16_t>& eff,
+                     std::vector<uint16_t>& dist, std::vector<Entry>& sources, int tx, int ty,
+                     bool useSources) {
+    for (size_t i = 0; i < eff.size(); ++i) eff[i] = uint16_t(eff[i] * cost[i]);
+    std::fill(dist.begin(), dist.end(), PF_UNREACHED);
+    std::vector<Entry> a, b;
+    if (useSources) {
+      std::vector<Entry> kept;
+      for (const Entry& s : sources)
+        if (s.x != tx || s.y != ty) {
+          a.push_back(s);
+          kept.push_back(s);
+          dist[s.y * w + s.x] = uint16_t(s.d);
+        }
+      sources = kept;
+    } else if (tx >= 0 && ty >= 0 && tx < w && ty < h) {
+      a.push_back({tx, ty, 0});
+      dist[ty * w + tx] = 0;
+    }
+    int threshold = 1;
+    while (!a.empty()) {
+      b.clear();
+      for (const Entry& e : a) {
+        if (e.d > threshold) {
+          b.push_back(e);
+          continue;
+        }
+        for (int k = 7; k >= 0; --k) {
+          int nx = e.x + PF_DirX[k], ny = e.y + PF_DirY[k];
+          if (nx < 0 || ny < 0 || nx >= w || ny >= h) continue;
+          int ec = eff[ny * w + nx];
+          int candidate = ec == 0 ? 0xFFFF : e.d + ec * PF_DirWeight[k];
+          if (candidate < dist[ny * w + nx]) {
+            dist[ny * w + nx] = uint16_t(candidate);
+            b.push_back({nx, ny, candidate});
+            if (useSources && nx == tx && ny == ty) return true;
+          }
+        }
+      }
+      threshold = 0xFFFF;
+      for (const Entry& e : b) threshold = std::min(threshold, e.d);
+      std::swap(a, b);
+    }
+    return false;
+  }
+};
+
+TEST(PathFinderSpread, MatchesTheRoundsOnRandomGrids) {
+  std::mt19937 random(20261213);
+  for (int round = 0; round < 600; ++round) {
+    int w = 1 + int(random() % (round < 500 ? 14 : 60));
+    int h = 1 + int(random() % (round < 500 ? 14 : 60));
+    TPF_Grid* cost = PF_CreateGrid(int16_t(w), int16_t(h));
+    int style = int(random() % 4);
+    for (auto& c : cost->Cells) {
+      int roll = int(random() % 100);
+      if (style == 0)
+        c = roll < 15 ? 0 : 1;
+      else if (style == 1)
+        c = roll < 10 ? 0 : uint16_t(1 + random() % 4);
+      else if (style == 2)
+        c = roll < 5 ? 0 : roll < 10 ? uint16_t(3000 + random() % 20000) : uint16_t(1 + random() % 9);
+      else
+        c = roll < 20 ? 0 : uint16_t(1 + random() % 300);
+    }
+    TPF_Map map = PF_CreateMap(cost);
+    TPF_Tracker tracker;
+    tracker.Init(map, 0, true);
+    tracker.ResetPenalty();
+    if (random() % 2) tracker.AddPenalty(Packed(int(random() % w), int(random() % h)), 5, 2);
+    std::vector<uint16_t> eff = map.EffectiveCost->Cells, dist(size_t(w) * h);
+    int sourceCount = int(random() % 6);
+    for (int i = 0; i < sourceCount; ++i) {
+      int x = int(random() % w), y = int(random() % h);
+      if (i > 0 && random() % 4 == 0) {
+        x = tracker.Sources[0].X;
+        y = tracker.Sources[0].Y;
+      }
+      tracker.AddSource(Packed(x, y), int(random() % 40));
+    }
+    std::vector<ReferenceWave::Entry> sources;
+    for (int i = 0; i < tracker.SourceCount; ++i)
+      sources.push_back({tracker.Sources[i].X, tracker.Sources[i].Y, tracker.Sources[i].Distance});
+    bool useSources = random() % 5 != 0;
+    int tx = int(random() % (w + 1)), ty = int(random() % h);
+    bool expected = ReferenceWave::Spread(w, h, cost->Cells, eff, dist, sources, tx, ty, useSources);
+    bool reached = tracker.Spread(Packed(tx, ty), useSources);
+    ASSERT_EQ(reached, expected) << "round " << round;
+    ASSERT_EQ(map.EffectiveCost->Cells, eff) << "round " << round;
+    ASSERT_EQ(map.Distance->Cells, dist) << "round " << round;
+    ASSERT_EQ(tracker.SourceCount, int(sources.size()));
+    tracker.Done();
+    PF_FreeGrid(cost);
+  }
+}
+
+}  // namespace
