@@ -154,7 +154,9 @@ TStringArray Launcher_ModFolders(const std::string& programFolder) {
   std::error_code ec;
   const std::filesystem::path mods = Platform_NativePath(programFolder + "Mods");
   for (std::filesystem::directory_iterator it(mods, ec), end; !ec && it != end; it.increment(ec))
-    if (it->is_directory(ec)) names.push_back(it->path().filename().string());
+    // Hidden folders are no mods, as the system's folder listing leaves them out.
+    if (it->is_directory(ec) && it->path().filename().string()[0] != '.')
+      names.push_back(it->path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
 }
