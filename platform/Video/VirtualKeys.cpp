@@ -1,0 +1,149 @@
+#include "platform/Video/VirtualKeys.h"
+
+#include <SDL.h>
+
+namespace {
+
+struct TKeyPair {
+  SDL_Scancode scancode;
+  int32_t virtualKey;
+};
+
+// Positions to virtual keys. The left and right modifiers give the generic virtual key, as the
+// key messages do.
+const TKeyPair KeyTable[] = {
+    {SDL_SCANCODE_BACKSPACE, VK_BACK},
+    {SDL_SCANCODE_TAB, VK_TAB},
+    {SDL_SCANCODE_CLEAR, VK_CLEAR},
+    {SDL_SCANCODE_RETURN, VK_RETURN},
+    {SDL_SCANCODE_KP_ENTER, VK_RETURN},
+    {SDL_SCANCODE_LSHIFT, VK_SHIFT},
+    {SDL_SCANCODE_RSHIFT, VK_SHIFT},
+    {SDL_SCANCODE_LCTRL, VK_CONTROL},
+    {SDL_SCANCODE_RCTRL, VK_CONTROL},
+    {SDL_SCANCODE_LALT, VK_MENU},
+    {SDL_SCANCODE_RALT, VK_MENU},
+    {SDL_SCANCODE_PAUSE, VK_PAUSE},
+    {SDL_SCANCODE_CAPSLOCK, VK_CAPITAL},
+    {SDL_SCANCODE_ESCAPE, VK_ESCAPE},
+    {SDL_SCANCODE_SPACE, VK_SPACE},
+    {SDL_SCANCODE_PAGEUP, VK_PRIOR},
+    {SDL_SCANCODE_PAGEDOWN, VK_NEXT},
+    {SDL_SCANCODE_END, VK_END},
+    {SDL_SCANCODE_HOME, VK_HOME},
+    {SDL_SCANCODE_LEFT, VK_LEFT},
+    {SDL_SCANCODE_UP, VK_UP},
+    {SDL_SCANCODE_RIGHT, VK_RIGHT},
+    {SDL_SCANCODE_DOWN, VK_DOWN},
+    {SDL_SCANCODE_PRINTSCREEN, VK_SNAPSHOT},
+    {SDL_SCANCODE_INSERT, VK_INSERT},
+    {SDL_SCANCODE_DELETE, VK_DELETE},
+    {SDL_SCANCODE_0, VK_0 + 0},
+    {SDL_SCANCODE_1, VK_0 + 1},
+    {SDL_SCANCODE_2, VK_0 + 2},
+    {SDL_SCANCODE_3, VK_0 + 3},
+    {SDL_SCANCODE_4, VK_0 + 4},
+    {SDL_SCANCODE_5, VK_0 + 5},
+    {SDL_SCANCODE_6, VK_0 + 6},
+    {SDL_SCANCODE_7, VK_0 + 7},
+    {SDL_SCANCODE_8, VK_0 + 8},
+    {SDL_SCANCODE_9, VK_0 + 9},
+    {SDL_SCANCODE_A, VK_A + 0},
+    {SDL_SCANCODE_B, VK_A + 1},
+    {SDL_SCANCODE_C, VK_A + 2},
+    {SDL_SCANCODE_D, VK_A + 3},
+    {SDL_SCANCODE_E, VK_A + 4},
+    {SDL_SCANCODE_F, VK_A + 5},
+    {SDL_SCANCODE_G, VK_A + 6},
+    {SDL_SCANCODE_H, VK_A + 7},
+    {SDL_SCANCODE_I, VK_A + 8},
+    {SDL_SCANCODE_J, VK_A + 9},
+    {SDL_SCANCODE_K, VK_A + 10},
+    {SDL_SCANCODE_L, VK_A + 11},
+    {SDL_SCANCODE_M, VK_A + 12},
+    {SDL_SCANCODE_N, VK_A + 13},
+    {SDL_SCANCODE_O, VK_A + 14},
+    {SDL_SCANCODE_P, VK_A + 15},
+    {SDL_SCANCODE_Q, VK_A + 16},
+    {SDL_SCANCODE_R, VK_A + 17},
+    {SDL_SCANCODE_S, VK_A + 18},
+    {SDL_SCANCODE_T, VK_A + 19},
+    {SDL_SCANCODE_U, VK_A + 20},
+    {SDL_SCANCODE_V, VK_A + 21},
+    {SDL_SCANCODE_W, VK_A + 22},
+    {SDL_SCANCODE_X, VK_A + 23},
+    {SDL_SCANCODE_Y, VK_A + 24},
+    {SDL_SCANCODE_Z, VK_A + 25},
+    {SDL_SCANCODE_LGUI, VK_LWIN},
+    {SDL_SCANCODE_RGUI, VK_RWIN},
+    {SDL_SCANCODE_APPLICATION, VK_APPS},
+    {SDL_SCANCODE_KP_0, VK_NUMPAD0 + 0},
+    {SDL_SCANCODE_KP_1, VK_NUMPAD0 + 1},
+    {SDL_SCANCODE_KP_2, VK_NUMPAD0 + 2},
+    {SDL_SCANCODE_KP_3, VK_NUMPAD0 + 3},
+    {SDL_SCANCODE_KP_4, VK_NUMPAD0 + 4},
+    {SDL_SCANCODE_KP_5, VK_NUMPAD0 + 5},
+    {SDL_SCANCODE_KP_6, VK_NUMPAD0 + 6},
+    {SDL_SCANCODE_KP_7, VK_NUMPAD0 + 7},
+    {SDL_SCANCODE_KP_8, VK_NUMPAD0 + 8},
+    {SDL_SCANCODE_KP_9, VK_NUMPAD0 + 9},
+    {SDL_SCANCODE_KP_MULTIPLY, VK_MULTIPLY},
+    {SDL_SCANCODE_KP_PLUS, VK_ADD},
+    {SDL_SCANCODE_KP_MINUS, VK_SUBTRACT},
+    {SDL_SCANCODE_KP_PERIOD, VK_DECIMAL},
+    {SDL_SCANCODE_KP_DIVIDE, VK_DIVIDE},
+    {SDL_SCANCODE_F1, VK_F1 + 0},
+    {SDL_SCANCODE_F2, VK_F1 + 1},
+    {SDL_SCANCODE_F3, VK_F1 + 2},
+    {SDL_SCANCODE_F4, VK_F1 + 3},
+    {SDL_SCANCODE_F5, VK_F1 + 4},
+    {SDL_SCANCODE_F6, VK_F1 + 5},
+    {SDL_SCANCODE_F7, VK_F1 + 6},
+    {SDL_SCANCODE_F8, VK_F1 + 7},
+    {SDL_SCANCODE_F9, VK_F1 + 8},
+    {SDL_SCANCODE_F10, VK_F1 + 9},
+    {SDL_SCANCODE_F11, VK_F1 + 10},
+    {SDL_SCANCODE_F12, VK_F1 + 11},
+    {SDL_SCANCODE_F13, VK_F1 + 12},
+    {SDL_SCANCODE_F14, VK_F1 + 13},
+    {SDL_SCANCODE_F15, VK_F1 + 14},
+    {SDL_SCANCODE_F16, VK_F1 + 15},
+    {SDL_SCANCODE_F17, VK_F1 + 16},
+    {SDL_SCANCODE_F18, VK_F1 + 17},
+    {SDL_SCANCODE_F19, VK_F1 + 18},
+    {SDL_SCANCODE_F20, VK_F1 + 19},
+    {SDL_SCANCODE_F21, VK_F1 + 20},
+    {SDL_SCANCODE_F22, VK_F1 + 21},
+    {SDL_SCANCODE_F23, VK_F1 + 22},
+    {SDL_SCANCODE_F24, VK_F1 + 23},
+    {SDL_SCANCODE_NUMLOCKCLEAR, VK_NUMLOCK},
+    {SDL_SCANCODE_SCROLLLOCK, VK_SCROLL},
+    {SDL_SCANCODE_SEMICOLON, VK_OEM_1},
+    {SDL_SCANCODE_EQUALS, VK_OEM_PLUS},
+    {SDL_SCANCODE_COMMA, VK_OEM_COMMA},
+    {SDL_SCANCODE_MINUS, VK_OEM_MINUS},
+    {SDL_SCANCODE_PERIOD, VK_OEM_PERIOD},
+    {SDL_SCANCODE_SLASH, VK_OEM_2},
+    {SDL_SCANCODE_GRAVE, VK_OEM_3},
+    {SDL_SCANCODE_LEFTBRACKET, VK_OEM_4},
+    {SDL_SCANCODE_BACKSLASH, VK_OEM_5},
+    {SDL_SCANCODE_RIGHTBRACKET, VK_OEM_6},
+    {SDL_SCANCODE_APOSTROPHE, VK_OEM_7},
+    {SDL_SCANCODE_NONUSBACKSLASH, VK_OEM_102},
+};
+
+}  // namespace
+
+int32_t Video_VirtualKey(int32_t sdlScancode, int32_t sdlKeycode) {
+  if (sdlKeycode >= 'a' && sdlKeycode <= 'z') return VK_A + (sdlKeycode - 'a');
+  if (sdlKeycode >= '0' && sdlKeycode <= '9') return VK_0 + (sdlKeycode - '0');
+  for (const TKeyPair& k : KeyTable)
+    if (k.scancode == sdlScancode) return k.virtualKey;
+  return 0;
+}
+
+int32_t Video_ScancodeOfVirtualKey(int32_t virtualKey) {
+  for (const TKeyPair& k : KeyTable)
+    if (k.virtualKey == virtualKey) return k.scancode;
+  return 0;
+}
