@@ -1,13 +1,13 @@
 #include "engine/Tv6_Sound/Sound.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 
 #include "engine/Tv6_Sound/OggDecoder.h"
 #include "engine/Tv6_Sound/WaveFile.h"
 #include "engine/Tv6_System/ErrorText.h"
+#include "engine/Tv6_System/GameClock.h"
 #include "platform/Audio/Audio.h"
 #include "platform/System/FileSystem.h"
 
@@ -38,12 +38,6 @@ struct TStreamRing {
 // A whole sound decoded from a file may not exceed this (about 25 minutes of stereo at 44100 Hz).
 constexpr size_t kMaxDecodedBytes = size_t(256) << 20;
 constexpr int32_t kRefillIntervalMs = 250;
-
-uint32_t MonotonicMs() {
-  using namespace std::chrono;
-  static const steady_clock::time_point origin = steady_clock::now();
-  return static_cast<uint32_t>(duration_cast<milliseconds>(steady_clock::now() - origin).count());
-}
 
 struct TSoundDevice {
   bool ready = false;
@@ -303,8 +297,6 @@ TGlobalSound& TakeSlot(int32_t slot, int32_t groupKey, std::string_view name) {
 }
 
 }  // namespace
-
-TSoundClock Sound_Clock = MonotonicMs;
 
 int32_t Sound_Attenuation(int32_t volume, int32_t master) {
   double f = static_cast<double>(static_cast<int64_t>(volume) * master) / 1000.0;
@@ -630,7 +622,7 @@ void Sound_Fade(int32_t startMs, int32_t durationMs, int32_t fromVolume, int32_t
 void Sound_Update() {
   TSoundDevice& d = Device();
   if (!d.ready) return;
-  int64_t now = static_cast<int64_t>(Sound_Clock());
+  int64_t now = static_cast<int64_t>(GetGameTime(true));
   if (now < d.lastRefill) d.lastRefill = 0;
   if (now - d.lastRefill > kRefillIntervalMs) {
     for (int32_t i = 1; i <= kSoundRings; ++i)

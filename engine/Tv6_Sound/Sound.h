@@ -44,10 +44,6 @@ struct TGlobalSound {
   std::unique_ptr<TSoundStream> stream;
 };
 
-// The game clock in ms that fades and refills read; a monotonic clock unless replaced.
-using TSoundClock = uint32_t (*)();
-extern TSoundClock Sound_Clock;
-
 // Attenuation in hundredths of a decibel (0 .. 10000) for a volume and a group master (0 .. 1000).
 int32_t Sound_Attenuation(int32_t volume, int32_t master);
 

@@ -7,6 +7,7 @@
 
 #include "engine/Tv6_Sound/Sound.h"
 #include "engine/Tv6_System/ErrorText.h"
+#include "engine/Tv6_System/GameClock.h"
 #include "platform/Audio/Audio.h"
 #include "tests/Tv6_Sound/SoundFixtures.h"
 
@@ -44,12 +45,14 @@ class SoundMix : public ::testing::Test {
     Audio_SetLoopback(true);
     ASSERT_TRUE(Sound_Init(2, kRate, 16, true));
     gNow = 100000;
-    Sound_Clock = TestClock;
+    GameClock_SetTimeSource(TestClock);
+    GameClock_Reset();
     Engine_ClearErrorText();
   }
   void TearDown() override {
     Sound_Done();
     Audio_SetLoopback(false);
+    GameClock_SetTimeSource(nullptr);
   }
 
   // Runs the frame loop for the given time and returns what was mixed.
@@ -168,31 +171,32 @@ TEST_F(SoundMix, PositionalSoundFollowsTheListener) {
 TEST_F(SoundMix, FadeInStartsTheSoundAndReachesHalfWay) {
   const double rms = 0.5 / std::sqrt(2.0);
   int32_t slot = LoadTone(2, 0.5);
-  Sound_Fade(int32_t(gNow), 2000, 0, 1000, slot);
+  const uint32_t start = GetGameTime();
+  Sound_Fade(int32_t(start), 2000, 0, 1000, slot);
   Mix first = Run(0.02);
   EXPECT_TRUE(Sound_IsPlaying(slot));
   EXPECT_GT(first.Level(0.01, 0.02), 0.0);
   Run(0.99);
-  gNow = gNow - 10 + 1;  // exactly 1000 ms after the start
+  gNow = start + 1000;
   Sound_Update();
   EXPECT_EQ(Sound_GetSlot(slot)->volume, 500);
-  gNow += 9;
+  gNow += 10;
   EXPECT_NEAR(Run(0.01).Rms(0, 0, 0.01), rms * Gain(500), 0.03 * rms);
   Run(1.1);
   EXPECT_EQ(Sound_GetSlot(slot)->volume, 1000);
   EXPECT_EQ(Sound_GetSlot(slot)->currentFade, nullptr);
 
   // A fade to 0 stops the sound; a later fade on the slot takes over from the running one.
-  Sound_Fade(int32_t(gNow), 500, 1000, 0, slot);
+  Sound_Fade(int32_t(GetGameTime()), 500, 1000, 0, slot);
   Run(0.2);
   int32_t reached = Sound_GetSlot(slot)->volume;
-  Sound_Fade(int32_t(gNow), 400, 400, 800, slot);
+  Sound_Fade(int32_t(GetGameTime()), 400, 400, 800, slot);
   Run(0.1);
   EXPECT_GT(Sound_GetSlot(slot)->volume, reached);  // the new fade started from where the old one was
   Run(0.5);
   EXPECT_EQ(Sound_GetSlot(slot)->volume, 800);
   EXPECT_TRUE(Sound_IsPlaying(slot));
-  Sound_Fade(int32_t(gNow), 100, 800, 0, slot);
+  Sound_Fade(int32_t(GetGameTime()), 100, 800, 0, slot);
   Run(0.2);
   EXPECT_FALSE(Sound_IsPlaying(slot));
 }
