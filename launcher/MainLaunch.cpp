@@ -169,6 +169,10 @@ void TLauncher::CreateComponents() {
   setObjectName("Launcher");
   setWindowTitle("Thornvale - Launcher");
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+  // The layout is measured for the classic 8-point dialog font.
+  QFont small = font();
+  small.setPixelSize(11);
+  setFont(small);
 
   PanelMain = new QWidget(this);
   PanelMain->setObjectName("PanelMain");
@@ -184,6 +188,7 @@ void TLauncher::CreateComponents() {
   LabelVer = new QLabel("v 1.102", PanelMain);
   LabelVer->setObjectName("LabelVer");
   LabelVer->move(312, 188);
+  LabelVer->setStyleSheet("color: #c8b27a;");
   LabelVer->adjustSize();
 
   rgLanguage = new TRadioGroup(PanelMain);
@@ -224,6 +229,9 @@ void TLauncher::CreateComponents() {
   ListBoxMod = new QListWidget(GroupBoxSelectMod);
   ListBoxMod->setObjectName("ListBoxMod");
   ListBoxMod->setGeometry(6, 16, 424, 57);
+  ListBoxMod->setFrameShape(QFrame::Box);
+  ListBoxMod->setLineWidth(2);
+  ListBoxMod->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
   GroupBoxMessage = MakeGroupBox(PanelMain, "GroupBoxMessage", "GroupBoxMessage", 0, 488, 435, 73);
   GroupBoxMessage->hide();
@@ -231,7 +239,6 @@ void TLauncher::CreateComponents() {
   Memo->setObjectName("Memo");
   Memo->setGeometry(6, 17, 423, 50);
   Memo->setReadOnly(true);
-  Memo->setStyleSheet("color: silver;");
 
   bbEditor = MakeButton(PanelMain, "bbEditor", "Editor", 1, 627, 96, 31);
   bbRun = MakeButton(PanelMain, "bbRun", "Game start", 136, 627, 161, 31);
@@ -239,7 +246,6 @@ void TLauncher::CreateComponents() {
   QFont bold = bbRun->font();
   bold.setBold(true);
   bbRun->setFont(bold);
-  bbRun->setStyleSheet("color: silver;");
   bbExit = MakeButton(PanelMain, "bbExit", "Exit", 336, 627, 98, 31);
 
   rgLanguage->OnClick = [this] { rgLanguageClick(); };
@@ -411,6 +417,7 @@ void TLauncher::FormCreate() {
   ListBoxMod->addItem(LangText("DefaultGame"));
   const TStringArray mods = Launcher_ModFolders(folder);
   for (const std::string& mod : mods) ListBoxMod->addItem(FromUtf8(mod));
+  for (int i = 0; i < ListBoxMod->count(); ++i) ListBoxMod->item(i)->setSizeHint(QSize(0, ListBoxItemHeight));
   if (!mods.empty()) {
     ListBoxMod->setCurrentRow(0);
     if (!options.ModName.empty())

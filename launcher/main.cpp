@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/Tv6_System/ErrorText.h"
+#include "engine/Tv6_System/Engine.h"
 #include "launcher/MainLaunch.h"
 #include "platform/System/MessageBox.h"
 
@@ -29,6 +29,7 @@ void QtMessageBox(std::string_view caption, std::string_view text, bool error) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  Engine_Startup();
   QApplication application(argc, argv);
   Platform_SetMessageBoxHook(QtMessageBox);
   int result = 0;
@@ -36,6 +37,7 @@ int main(int argc, char** argv) {
     TLauncher launcher(Launcher_SystemEnvironment(argc, argv));
     if (launcher.isVisible()) result = application.exec();
   }
-  if (Engine_HasErrors()) Platform_MessageBox("ERRORS:", Engine_ErrorText(), true);
+  // Shows what went wrong (a refused package, say) in one box.
+  Engine_Shutdown();
   return result;
 }
