@@ -149,9 +149,9 @@ std::string TIniFile::SaveToBuffer() const {
   for (size_t i = 0; i < sections_.size(); ++i) {
     const TIniSection& section = sections_[i];
     const bool last = i + 1 == sections_.size();
-    // A nameless section after the first one came from "[]": its header must survive, or its
+    // A nameless section after written lines came from "[]": its header must survive, or its
     // lines would join the section before it.
-    bool header = !section.name.empty() || !section.after.empty() || (i > 0 && !section.keys.empty());
+    bool header = !section.name.empty() || !section.after.empty() || (!out.empty() && !section.keys.empty());
     if (header) {
       out += '[';
       out += section.name;

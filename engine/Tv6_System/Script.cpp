@@ -1,7 +1,7 @@
 #include "engine/Tv6_System/Script.h"
 
 #include "engine/Tv6_System/TextConvert.h"
-#include "platform/System/FileSystem.h"
+#include "engine/Tv6_System/ZipFile.h"
 
 namespace {
 
@@ -41,9 +41,14 @@ TScript::TScript(std::string_view path, bool filter) {
   size_t slash = path.find_last_of('\\');
   folder_ = slash == std::string_view::npos ? std::string() : std::string(path.substr(0, slash + 1));
   fileName_ = std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
-  std::vector<uint8_t> bytes;
-  Platform_ReadFile(path, bytes);  // a missing file reads as empty
-  Index(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), filter);
+  // The file may be packed; a missing one opens empty.
+  TZipFile reader;
+  reader.Init();
+  reader.Open(path, 0);
+  Index(std::string_view(reinterpret_cast<const char*>(reader.Data()), static_cast<size_t>(reader.DataSize)),
+        filter);
+  reader.Close(0);
+  reader.Done();
 }
 
 TScript TScript::FromBuffer(std::string_view bytes, bool filter) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/Tv6_System/Script.h"
+#include "engine/Tv6_System/ZipFile.h"
 
 namespace {
 
@@ -111,6 +112,21 @@ TEST(Script, ReadsAFileAndAMissingFileIsEmpty) {
   TScript script(dir + "/OPTIONS_AI.INI", false);
   ASSERT_TRUE(script.SelectSection("MainAI"));
   EXPECT_EQ(script.ReadInteger("Depth", 0, 0), 3);
+  // The same text stored packed reads the same.
+  TZipFile packed;
+  packed.Init();
+  packed.Open(dir + "/Packed.psi", 0);
+  const std::string text = "[Main]\r\nTexture = Fire.tga\r\n";
+  packed.Write(text.data(), static_cast<int32_t>(text.size()));
+  ASSERT_TRUE(packed.Close(0x39));
+  packed.Done();
+  char magic[4] = {};
+  std::ifstream(dir + "/Packed.psi", std::ios::binary).read(magic, 4);
+  ASSERT_EQ(std::string(magic, 4), "Tvpf");
+  TScript fromPack(dir + "/Packed.psi", true);
+  ASSERT_TRUE(fromPack.SelectSection("Main"));
+  EXPECT_EQ(fromPack.ReadString("Texture", 0), "Fire.tga");
+
   TScript missing(dir + "\\nothing.psi", true);
   EXPECT_EQ(missing.LastSectionIndex(), -1);
   EXPECT_EQ(missing.FileName(), "nothing.psi");
