@@ -201,6 +201,36 @@ TEST_F(SoundMix, FadeInStartsTheSoundAndReachesHalfWay) {
   EXPECT_FALSE(Sound_IsPlaying(slot));
 }
 
+// Fades starting at the same moment run in the order they were scheduled: the later one wins.
+TEST_F(SoundMix, FadesOfTheSameStartKeepTheirOrder) {
+  int32_t slot = LoadTone(2, 0.5);
+  const int32_t start = int32_t(GetGameTime());
+  Sound_Fade(start + 20, 100, 0, 1000, slot);
+  Sound_Fade(start + 20, 100, 1000, 200, slot);
+  Sound_Fade(start + 10, 50, 0, 600, slot);  // scheduled last, runs first
+  Run(0.05);
+  EXPECT_TRUE(Sound_IsPlaying(slot));
+  Run(0.2);
+  EXPECT_EQ(Sound_GetSlot(slot)->volume, 200);
+}
+
+TEST_F(SoundMix, OggSoundDecodesWholeIntoAStaticBuffer) {
+  auto ogg = MakeOgg(Tone(1, 22050, 0.5, 1000, [](double) { return 0.5; }), 1, 22050);
+  int32_t slot = 0;
+  EXPECT_EQ(OGG_LoadSoundFromMemory("Sfx\\bell.ogg", ogg.data(), ogg.size(), slot, 5, false), 22050);
+  ASSERT_NE(slot, 0);
+  const TGlobalSound* s = Sound_GetSlot(slot);
+  EXPECT_EQ(s->channels, 1);
+  EXPECT_EQ(s->rate, 22050);
+  EXPECT_EQ(s->bits, 16);
+  EXPECT_FALSE(s->streamed);
+  Sound_Play(slot, false, false);
+  Mix mix = Run(0.8);
+  EXPECT_NEAR(mix.Rms(0, 0.1, 0.4), 0.5 / std::sqrt(2.0), 0.03);
+  EXPECT_LT(mix.Level(0.55, 0.8), 1e-3);
+  EXPECT_FALSE(Sound_IsPlaying(slot));
+}
+
 TEST_F(SoundMix, DuplicatesShareTheSoundAndOutliveTheOriginal) {
   int32_t slot = LoadTone(2, 0.5, false, 3);
   Sound_SetVolume(slot, 500);
