@@ -203,6 +203,12 @@ void D3D_Error(int32_t Operation) {
   }
 }
 
+int32_t Render_ShaderVersionCode(int32_t Major, int32_t Minor, bool Pixel) {
+  if (Minor == 0 && Major >= 1 && Major <= 4) return Major * 10;
+  if (Pixel && Major == 1 && Minor >= 1 && Minor <= 4) return 10 + Minor;
+  return 0;
+}
+
 // ---- Create and Done ---------------------------------------------------------------------------
 
 T3D_Render::T3D_Render() {
@@ -212,13 +218,8 @@ T3D_Render::T3D_Render() {
   DisplayWidth = ScreenWidth = Adapter.displayWidth;
   DisplayHeight = ScreenHeight = Adapter.displayHeight;
   if (Adapter.maxTextureSize > 0) Image_MaxDimension = Adapter.maxTextureSize;
-  auto version = [](int32_t major, int32_t minor, bool pixel) {
-    if (minor == 0 && major >= 1 && major <= 4) return major * 10;
-    if (pixel && major == 1 && minor >= 1 && minor <= 4) return 10 + minor;
-    return 0;
-  };
-  Caps.VertexShaderVersion = version(Adapter.vertexShaderMajor, Adapter.vertexShaderMinor, false);
-  Caps.PixelShaderVersion = version(Adapter.pixelShaderMajor, Adapter.pixelShaderMinor, true);
+  Caps.VertexShaderVersion = Render_ShaderVersionCode(Adapter.vertexShaderMajor, Adapter.vertexShaderMinor, false);
+  Caps.PixelShaderVersion = Render_ShaderVersionCode(Adapter.pixelShaderMajor, Adapter.pixelShaderMinor, true);
   Caps.MaxAnisotropy = Adapter.maxAnisotropy;
   for (int32_t type = 16; type >= 1; --type) {
     uint32_t quality = 0;

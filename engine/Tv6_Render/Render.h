@@ -92,6 +92,9 @@ const char* D3D_OperationName(int32_t Operation);
 const char* D3D_ResultName(TVideoResult Result);
 TVideoResult D3D_LastResult();
 int32_t D3D_FailureCount();
+// The capability code of a shader version: 10, 20, 30, 40 (and 11 to 14 for pixel shaders) for the
+// exact versions, 0 for any other.
+int32_t Render_ShaderVersionCode(int32_t Major, int32_t Minor, bool Pixel);
 // How D3D_Error sleeps and halts (replaceable for tests).
 extern void (*D3D_SleepProc)(int32_t ms);
 extern void (*D3D_HaltProc)();

@@ -7,12 +7,15 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <mutex>
 #include <thread>
 
+#include "platform/System/CodePage.h"
+#include "platform/System/MessageBox.h"
 #include "platform/Video/VirtualKeys.h"
 
 struct TGameWindow {
@@ -222,6 +225,18 @@ void Dispatch(const TMessage& m) {
 
 SDL_Window* NativeOf(TWindowHandle w) { return w ? w->sdl : nullptr; }
 
+// The game's message box: SDL's, over the game window; standard error when it cannot be shown.
+void ShowMessageBox(std::string_view caption, std::string_view text, bool error) {
+  std::string title = Wide_ToUtf8(Narrow_ToWide(caption));
+  std::string body;
+  for (char c : Wide_ToUtf8(Narrow_ToWide(text)))
+    if (c != '\r') body += c;
+  SDL_Window* parent = GameWindow ? GameWindow->sdl : nullptr;
+  if (SDL_ShowSimpleMessageBox(error ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_INFORMATION, title.c_str(),
+                               body.c_str(), parent) != 0)
+    std::fprintf(stderr, "[%s] %s: %s\n", error ? "error" : "info", title.c_str(), body.c_str());
+}
+
 void PushSdl(SDL_Event& e) {
   if (!InitVideo()) return;
   SDL_PushEvent(&e);
@@ -275,7 +290,8 @@ void Window_Create(int32_t Width, int32_t Height, TWindowProc WndProc, std::stri
   Window_ClassInfo.windowProc = WndProc;
   Window_ClassInfo.registered = true;
   Window_ClientWidth = Width, Window_ClientHeight = Height;
-  if (!InitVideo()) return;  // unchecked, as a failed window creation is: the loop runs without it
+  if (!InitVideo()) return;
+  Platform_SetMessageBoxHook(ShowMessageBox);  // unchecked, as a failed window creation is: the loop runs without it
   SDL_DisplayMode mode{};
   SDL_GetDesktopDisplayMode(0, &mode);
   SDL_Rect work{0, 0, mode.w, mode.h};
