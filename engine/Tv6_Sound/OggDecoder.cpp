@@ -23,10 +23,17 @@ int OGG_MemorySeek(void* source, ogg_int64_t offset, int origin) {
   auto* m = static_cast<TOggMemorySource*>(source);
   int64_t base;
   switch (origin) {
-    case SEEK_SET: base = 0; break;
-    case SEEK_CUR: base = m->position; break;
-    case SEEK_END: base = m->length; break;
-    default: return -1;
+    case SEEK_SET:
+      base = 0;
+      break;
+    case SEEK_CUR:
+      base = m->position;
+      break;
+    case SEEK_END:
+      base = m->length;
+      break;
+    default:
+      return -1;
   }
   // Checked so a huge offset cannot wrap back into the buffer.
   if (offset < -base || offset > m->length - base) return -1;
@@ -39,7 +46,9 @@ int OGG_MemoryClose(void* source) {
   return 0;
 }
 
-long OGG_MemoryTell(void* source) { return static_cast<long>(static_cast<TOggMemorySource*>(source)->position); }
+long OGG_MemoryTell(void* source) {
+  return static_cast<long>(static_cast<TOggMemorySource*>(source)->position);
+}
 
 bool TOggDecoder::Open(const uint8_t* data, size_t size) {
   Close();

@@ -76,9 +76,7 @@ int32_t FirstFreeSlot() {
   return 0;
 }
 
-void ResetSlot(TGlobalSound& s) {
-  s = TGlobalSound();
-}
+void ResetSlot(TGlobalSound& s) { s = TGlobalSound(); }
 
 void DropFades(int32_t slot) {
   Device().fades.remove_if([slot](const TSoundFade& f) { return f.slot == slot; });
@@ -204,7 +202,8 @@ int32_t ChooseRing(const TAudioFormat& format) {
   if (!chosen) chosen = kSoundRings;
   TStreamRing& ring = d.rings[chosen];
   const bool sameFormat = ring.buffer && ring.buffer->Format().channels == format.channels &&
-                          ring.buffer->Format().rate == format.rate && ring.buffer->Format().bits == format.bits;
+                          ring.buffer->Format().rate == format.rate &&
+                          ring.buffer->Format().bits == format.bits;
   // A ring made for another format would play this stream at the wrong speed, so it is remade.
   if (!ring.buffer || chosen == kSoundRings || !sameFormat) {
     if (ring.active && ring.owner >= 1 && ring.owner <= kSoundSlots) {
@@ -615,7 +614,8 @@ void Sound_SetListener(const TSoundVector& position, const TSoundVector& front, 
 void Sound_Fade(int32_t startMs, int32_t durationMs, int32_t fromVolume, int32_t targetVolume, int32_t slot) {
   if (!ValidSlot(slot)) return;
   auto& fades = Device().fades;
-  auto at = std::find_if(fades.begin(), fades.end(), [startMs](const TSoundFade& f) { return f.start > startMs; });
+  auto at =
+      std::find_if(fades.begin(), fades.end(), [startMs](const TSoundFade& f) { return f.start > startMs; });
   fades.insert(at, TSoundFade{startMs, durationMs, fromVolume, targetVolume, slot});
 }
 

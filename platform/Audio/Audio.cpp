@@ -109,8 +109,10 @@ bool Audio_Open(const TAudioFormat& format, std::string& error) {
       error = "no loopback device";
       return false;
     }
-    auto open = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
-    gRenderSamples = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
+    auto open = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(
+        alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
+    gRenderSamples =
+        reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
     if (!open || !gRenderSamples) {
       error = "no loopback device";
       return false;
@@ -375,7 +377,7 @@ void TAudioBuffer::Apply3D() {
 // ---- streaming rings ----
 
 namespace {
-constexpr int kRingPieces = 16;  // a piece is a sixteenth of the ring
+constexpr int kRingPieces = 16;   // a piece is a sixteenth of the ring
 constexpr int kQueuedPieces = 2;  // pieces handed to the output ahead of the cursor
 }  // namespace
 
@@ -482,7 +484,8 @@ void TAudioRing::QueueAhead() {
       alBufferData(buffer, ALFormat(Widened(format_)), widened_.data(), static_cast<ALsizei>(widened_.size()),
                    format_.rate);
     } else {
-      alBufferData(buffer, ALFormat(format_), ring_.data() + offset, static_cast<ALsizei>(bytes), format_.rate);
+      alBufferData(buffer, ALFormat(format_), ring_.data() + offset, static_cast<ALsizei>(bytes),
+                   format_.rate);
     }
     alSourceQueueBuffers(source_, 1, &buffer);
     queued_.push_back({buffer, offset, bytes});

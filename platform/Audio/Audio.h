@@ -129,7 +129,7 @@ class TAudioRing {
     size_t offset;
     size_t bytes;
   };
-  std::vector<TPiece> queued_;  // oldest first
+  std::vector<TPiece> queued_;    // oldest first
   std::vector<uint8_t> widened_;  // one piece of mono widened to stereo
   std::vector<uint8_t> ring_;
   TAudioFormat format_;

@@ -1,7 +1,6 @@
-#include "engine/Tv6_Sound/OggDecoder.h"
-
 #include <gtest/gtest.h>
 
+#include "engine/Tv6_Sound/OggDecoder.h"
 #include "engine/Tv6_Sound/Sound.h"
 #include "tests/Tv6_Sound/SoundFixtures.h"
 
@@ -36,9 +35,9 @@ TEST(OggMemoryCallbacks, SeekStaysInsideTheImage) {
     int64_t position;
   };
   const Case cases[] = {
-      {5, 3, SEEK_SET, 0, 3},     {5, 2, SEEK_CUR, 0, 7},       {5, 0, SEEK_END, 0, 100},
-      {5, -100, SEEK_END, 0, 0},  {5, 101, SEEK_SET, -1, 5},    {5, -6, SEEK_CUR, -1, 5},
-      {5, 1, SEEK_END, -1, 5},    {5, INT64_MAX, SEEK_CUR, -1, 5}, {5, INT64_MIN, SEEK_END, -1, 5},
+      {5, 3, SEEK_SET, 0, 3},    {5, 2, SEEK_CUR, 0, 7},          {5, 0, SEEK_END, 0, 100},
+      {5, -100, SEEK_END, 0, 0}, {5, 101, SEEK_SET, -1, 5},       {5, -6, SEEK_CUR, -1, 5},
+      {5, 1, SEEK_END, -1, 5},   {5, INT64_MAX, SEEK_CUR, -1, 5}, {5, INT64_MIN, SEEK_END, -1, 5},
       {5, 0, 7, -1, 5},
   };
   std::vector<uint8_t> bytes(100);
@@ -108,8 +107,8 @@ TEST(OggDecoder, RefusesOrSurvivesBrokenImages) {
     EXPECT_EQ(reason, "OGG DECODING ERROR");
   }
   // Cut after the headers, and with a damaged middle: whatever decodes, within the claimed length.
-  std::vector<std::vector<uint8_t>> damaged = {std::vector<uint8_t>(ogg.begin(), ogg.begin() + ogg.size() / 2),
-                                               ogg};
+  std::vector<std::vector<uint8_t>> damaged = {
+      std::vector<uint8_t>(ogg.begin(), ogg.begin() + ogg.size() / 2), ogg};
   for (size_t i = ogg.size() / 3; i < ogg.size() / 3 + 200; ++i) damaged[1][i] ^= 0x5A;
   for (auto& image : damaged) {
     TOggInfo info;

@@ -56,7 +56,8 @@ inline std::vector<uint8_t> MakeWav(const std::vector<int16_t>& pcm, int channel
 }
 
 // Encodes interleaved 16-bit frames as an Ogg Vorbis file image.
-inline std::vector<uint8_t> MakeOgg(const std::vector<int16_t>& pcm, int channels, int rate, float quality = 0.4f) {
+inline std::vector<uint8_t> MakeOgg(const std::vector<int16_t>& pcm, int channels, int rate,
+                                    float quality = 0.4f) {
   std::vector<uint8_t> out;
   vorbis_info vi;
   vorbis_info_init(&vi);

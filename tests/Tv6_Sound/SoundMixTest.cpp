@@ -86,8 +86,8 @@ double Gain(int32_t volume, int32_t master = 1000) {
 }  // namespace
 
 TEST(SoundVolume, AttenuationTable) {
-  const std::pair<int32_t, int32_t> table[] = {{1000, 35}, {750, 390}, {500, 932}, {250, 1955},
-                                               {100, 3428}, {10, 6835}, {1, 8801},   {0, 10000}};
+  const std::pair<int32_t, int32_t> table[] = {{1000, 35},  {750, 390}, {500, 932}, {250, 1955},
+                                               {100, 3428}, {10, 6835}, {1, 8801},  {0, 10000}};
   for (auto [volume, attenuation] : table) EXPECT_EQ(Sound_Attenuation(volume, 1000), attenuation) << volume;
   EXPECT_EQ(Sound_Attenuation(1000, 500), Sound_Attenuation(500, 1000));
   EXPECT_EQ(Sound_Attenuation(1000, 0), 10000);
@@ -100,8 +100,8 @@ TEST_F(SoundMix, ToneMixesAtTheGainOfItsVolume) {
     int32_t volume;  // -1: never set, the sound plays at full level
     double gain;
   };
-  const Case cases[] = {{2, -1, 1.0}, {2, 1000, Gain(1000)}, {2, 500, Gain(500)}, {2, 100, Gain(100)},
-                        {1, 500, Gain(500)}, {2, 0, 0.0}};
+  const Case cases[] = {{2, -1, 1.0},        {2, 1000, Gain(1000)}, {2, 500, Gain(500)},
+                        {2, 100, Gain(100)}, {1, 500, Gain(500)},   {2, 0, 0.0}};
   for (const Case& c : cases) {
     int32_t slot = LoadTone(c.channels, amplitude);
     if (c.volume >= 0) Sound_SetVolume(slot, c.volume);

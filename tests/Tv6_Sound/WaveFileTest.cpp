@@ -1,7 +1,6 @@
-#include "engine/Tv6_Sound/WaveFile.h"
-
 #include <gtest/gtest.h>
 
+#include "engine/Tv6_Sound/WaveFile.h"
 #include "tests/Tv6_Sound/SoundFixtures.h"
 
 using namespace sound_fixtures;
@@ -68,14 +67,21 @@ TEST(WaveFile, RefusesHostileHeaders) {
       {"rate zero", [](auto& f) { Set32(f, 24, 0); }, "UNSUPPORTED WAVE FORMAT"},
       {"block lies", [](auto& f) { Set16(f, 32, 8); }, "UNSUPPORTED WAVE FORMAT"},
       {"24 bits", [](auto& f) { Set16(f, 34, 24); }, "UNSUPPORTED WAVE FORMAT"},
-      {"format chunk larger than the file", [](auto& f) { Set32(f, 16, 0xFFFFFFF0u); }, "BAD WAVE FORMAT CHUNK"},
+      {"format chunk larger than the file", [](auto& f) { Set32(f, 16, 0xFFFFFFF0u); },
+       "BAD WAVE FORMAT CHUNK"},
       {"format chunk too small", [](auto& f) { Set32(f, 16, 8); }, "BAD WAVE FORMAT CHUNK"},
       {"data larger than the file", [](auto& f) { Set32(f, 40, uint32_t(f.size())); },
        "WAVE DATA BEYOND THE END OF THE FILE"},
-      {"data size near 4 GB", [](auto& f) { Set32(f, 40, 0xFFFFFFFFu); }, "WAVE DATA BEYOND THE END OF THE FILE"},
+      {"data size near 4 GB", [](auto& f) { Set32(f, 40, 0xFFFFFFFFu); },
+       "WAVE DATA BEYOND THE END OF THE FILE"},
       {"no data", [](auto& f) { Set32(f, 40, 0); }, "NO WAVE DATA"},
       {"less than a frame", [](auto& f) { Set32(f, 40, 3); }, "NO WAVE DATA"},
-      {"huge unknown chunk", [](auto& f) { f[36] = 'j'; Set32(f, 40, 0xFFFFFFFFu); }, "NO WAVE DATA"},
+      {"huge unknown chunk",
+       [](auto& f) {
+         f[36] = 'j';
+         Set32(f, 40, 0xFFFFFFFFu);
+       },
+       "NO WAVE DATA"},
   };
   for (const Case& c : cases) {
     auto file = Canonical();

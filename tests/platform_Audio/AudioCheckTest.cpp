@@ -1,8 +1,8 @@
-#include "platform/Audio/AudioCheck.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+
+#include "platform/Audio/AudioCheck.h"
 
 // The sound library reads its driver list once per process, so each case picks it before the first
 // call; the no-device case runs in a fresh child process.
