@@ -119,7 +119,11 @@ bool FontMaker_Render(const std::string& fontFile, int pixelSize, const std::u32
   std::vector<TRenderedGlyph> glyphs;
   std::set<char32_t> seen;
   for (char32_t code : wanted) {
-    if (!seen.insert(code).second || IsBlankOrControl(code)) continue;
+    if (!seen.insert(code).second) continue;
+    if (IsBlankOrControl(code)) {
+      strip.Dropped.push_back(code);
+      continue;
+    }
     const FT_UInt index = FT_Get_Char_Index(face, code);
     if (index == 0 || FT_Load_Glyph(face, index, FT_LOAD_RENDER) != 0 ||
         face->glyph->bitmap.pixel_mode != FT_PIXEL_MODE_GRAY) {
@@ -163,6 +167,9 @@ bool FontMaker_Render(const std::string& fontFile, int pixelSize, const std::u32
     above = std::max(above, g.Top);
     below = std::max(below, g.Rows - g.Top);
   }
+  // An empty top row: a space is drawn from the packed texture's first texel, which is the first
+  // glyph's top-left pixel, so that pixel must stay clear.
+  above += 1;
   strip.Height = above + below;
   // An empty first column, then each glyph followed by an empty column (readers lose a glyph
   // column that touches either edge).
@@ -190,11 +197,13 @@ bool FontMaker_Render(const std::string& fontFile, int pixelSize, const std::u32
     x0 += g.Width + 1;
   }
   // Readers take the band as the rows from the first visible row down to the first empty one, so
-  // every row of the band must hold a visible pixel somewhere.
+  // every row of the band must hold a visible pixel somewhere: a faint one in the last glyph's
+  // last column, away from the first glyph's corner.
+  const int markColumn = strip.GlyphX.back() + strip.GlyphWidth.back() - 1;
   for (int y = 0; y < strip.Height; ++y) {
     bool ink = false;
     for (int x = 0; x < strip.Width && !ink; ++x) ink = at(x, y) != 0;
-    if (!ink) at(strip.GlyphX[0], y) = 1;
+    if (!ink) at(markColumn, y) = 1;
   }
   return true;
 }
