@@ -8,6 +8,7 @@
 #include "engine/Tv6_Sound/WaveFile.h"
 #include "engine/Tv6_System/ErrorText.h"
 #include "engine/Tv6_System/GameClock.h"
+#include "engine/Tv6_System/Random.h"
 #include "platform/Audio/Audio.h"
 #include "platform/System/FileSystem.h"
 
@@ -48,7 +49,6 @@ struct TSoundDevice {
   std::vector<uint8_t> staging;
   int64_t lastRefill = 0;
   bool changed3D = false;
-  uint32_t random = 0x2545F491u;
   std::vector<TGlobalSound> slots;  // index 0 unused
   TStreamRing rings[kSoundRings + 1];
   std::list<TSoundFade> fades;
@@ -80,12 +80,6 @@ void ResetSlot(TGlobalSound& s) { s = TGlobalSound(); }
 
 void DropFades(int32_t slot) {
   Device().fades.remove_if([slot](const TSoundFade& f) { return f.slot == slot; });
-}
-
-float RandomUnit() {
-  uint32_t& state = Device().random;
-  state = state * 134775813u + 1u;
-  return static_cast<float>(state * (1.0 / 4294967296.0));
 }
 
 void DeviceError(std::string_view call, std::string_view what) {
@@ -260,7 +254,7 @@ void PlayStatic(TGlobalSound& s, bool restart, bool loop) {
   bool playing = s.buffer->IsPlaying();
   if (loop && s.has3D) {
     // Looped positional sounds start somewhere between 0.2 and 1.2 seconds in.
-    int64_t n = std::lrint((RandomUnit() + 0.2) * s.rate);
+    int64_t n = std::lrint((RandomReal() + 0.2) * s.rate);
     s.buffer->SetPlayPosition(static_cast<size_t>(n * (s.bits / 8) * s.channels));
   }
   if (playing && restart) {

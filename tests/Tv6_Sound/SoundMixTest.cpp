@@ -4,10 +4,12 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <set>
 
 #include "engine/Tv6_Sound/Sound.h"
 #include "engine/Tv6_System/ErrorText.h"
 #include "engine/Tv6_System/GameClock.h"
+#include "engine/Tv6_System/Random.h"
 #include "platform/Audio/Audio.h"
 #include "tests/Tv6_Sound/SoundFixtures.h"
 
@@ -166,6 +168,30 @@ TEST_F(SoundMix, PositionalSoundFollowsTheListener) {
   int32_t copy = Sound_Duplicate(slot);
   ASSERT_NE(copy, 0);
   EXPECT_TRUE(Sound_GetSlot(copy)->has3D);
+}
+
+// Looped positional sounds start at a random point 0.2 to 1.2 seconds in, so copies do not beat.
+TEST_F(SoundMix, LoopedPositionalSoundsStartAtARandomPoint) {
+  auto wav = MakeWav(Tone(1, 22050, 2.0, 300, [](double) { return 0.5; }), 1, 22050);
+  std::set<size_t> starts;
+  for (uint32_t seed : {1u, 2u, 3u, 4u}) {
+    RandSeed = seed;
+    int32_t slot = 0;
+    Sound_LoadWAVFromMemory("loop.wav", wav.data(), wav.size(), slot, 4, true);
+    ASSERT_NE(slot, 0);
+    Sound_Play(slot, false, true);
+    size_t at = Sound_GetSlot(slot)->buffer->PlayPosition();
+    EXPECT_GE(at, size_t(0.2 * 22050) * 2);
+    EXPECT_LT(at, size_t(1.2 * 22050) * 2 + 2);
+    EXPECT_EQ(at % 2, 0u);
+    starts.insert(at);
+    Sound_Free(slot);
+  }
+  EXPECT_EQ(starts.size(), 4u);
+  int32_t once = 0;
+  Sound_LoadWAVFromMemory("loop.wav", wav.data(), wav.size(), once, 4, true);
+  Sound_Play(once, false, false);
+  EXPECT_EQ(Sound_GetSlot(once)->buffer->PlayPosition(), 0u);
 }
 
 TEST_F(SoundMix, FadeInStartsTheSoundAndReachesHalfWay) {
