@@ -616,7 +616,8 @@ void Sound_Fade(int32_t startMs, int32_t durationMs, int32_t fromVolume, int32_t
 void Sound_Update() {
   TSoundDevice& d = Device();
   if (!d.ready) return;
-  int64_t now = static_cast<int64_t>(GetGameTime(true));
+  const uint32_t clock = GetGameTime(true);
+  int64_t now = static_cast<int64_t>(clock);
   if (now < d.lastRefill) d.lastRefill = 0;
   if (now - d.lastRefill > kRefillIntervalMs) {
     for (int32_t i = 1; i <= kSoundRings; ++i)
@@ -625,10 +626,14 @@ void Sound_Update() {
   }
   Audio_Update();
 
-  for (auto it = d.fades.begin(); it != d.fades.end() && it->start < now;) {
+  // Fade times are compared as wrapping differences, so the clock passing 2^31 ms changes nothing.
+  auto elapsed = [clock](const TSoundFade& f) {
+    return static_cast<int64_t>(static_cast<int32_t>(clock - static_cast<uint32_t>(f.start)));
+  };
+  for (auto it = d.fades.begin(); it != d.fades.end() && elapsed(*it) > 0;) {
     TSoundFade& f = *it;
     TGlobalSound& s = d.slots[f.slot];
-    if (int64_t(f.start) + f.duration < now) {
+    if (elapsed(f) > f.duration) {
       Sound_SetVolume(f.slot, f.target);
       if (f.target == 0) Sound_Stop(f.slot);
       s.currentFade = nullptr;
@@ -646,7 +651,7 @@ void Sound_Update() {
       Sound_SetVolume(f.slot, 1);
       Sound_Play(f.slot, true, true);
     }
-    int64_t volume = (now - f.start) * (int64_t(f.target) - f.from) / f.duration + f.from;
+    int64_t volume = elapsed(f) * (int64_t(f.target) - f.from) / f.duration + f.from;
     Sound_SetVolume(f.slot, static_cast<int32_t>(volume));
     if (volume == 0) Sound_Stop(f.slot);
     s.currentFade = &f;

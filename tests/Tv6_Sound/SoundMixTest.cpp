@@ -257,6 +257,22 @@ TEST_F(SoundMix, OggSoundDecodesWholeIntoAStaticBuffer) {
   EXPECT_FALSE(Sound_IsPlaying(slot));
 }
 
+// The millisecond clock counts from boot: it passes 2^31 after 25 days and wraps after 49. Fades
+// scheduled just before, on and after those points run their whole course.
+TEST_F(SoundMix, FadesRunAcrossTheClocksSignBitAndWrap) {
+  int32_t slot = LoadTone(2, 0.5);
+  for (uint32_t clock : {0x7FFFFF00u, 0x80000100u, 0xFFFFFF00u}) {
+    gNow = clock;
+    GameClock_Reset();
+    Sound_Fade(int32_t(GetGameTime()), 1000, 0, 1000, slot);
+    Run(0.6);
+    EXPECT_NEAR(Sound_GetSlot(slot)->volume, 590, 10) << clock;
+    Run(0.5);
+    EXPECT_EQ(Sound_GetSlot(slot)->volume, 1000) << clock;
+    Sound_Stop(slot);
+  }
+}
+
 TEST_F(SoundMix, DuplicatesShareTheSoundAndOutliveTheOriginal) {
   int32_t slot = LoadTone(2, 0.5, false, 3);
   Sound_SetVolume(slot, 500);
