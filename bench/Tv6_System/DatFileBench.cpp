@@ -62,7 +62,8 @@ void LoadTable(int32_t workers, std::vector<uint8_t>& out) {
   file.Workers = workers;
   if (!file.Open(BenchPath())) std::abort();
   out.resize(kTableBytes);
-  if (!file.ReadBlock("Table", out.data(), out.size(), static_cast<int32_t>(kTableBytes / kRecordSize), 0)) std::abort();
+  if (!file.ReadBlock("Table", out.data(), out.size(), static_cast<int32_t>(kTableBytes / kRecordSize), 0))
+    std::abort();
   file.Save(0x00);
   file.Done();
 }

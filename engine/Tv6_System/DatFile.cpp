@@ -80,7 +80,8 @@ void TDatFile::EntryError(int32_t index, std::string_view routine, std::string_v
 
 bool TDatFile::CheckDirectory(int64_t fileSize, std::string& reason) {
   TByteReader reader(file_.data(), file_.size());
-  const int64_t directoryEnd = int64_t{Header.DirectoryOffset} + int64_t{DatFile_EntrySize} * Header.EntryCount;
+  const int64_t directoryEnd =
+      int64_t{Header.DirectoryOffset} + int64_t{DatFile_EntrySize} * Header.EntryCount;
   const int64_t chunkBytes = int64_t{Header.ChunkSizeKB} * 1024;
   std::vector<std::pair<int64_t, int64_t>> ranges;
   reader.Seek(static_cast<size_t>(Header.DirectoryOffset));
@@ -139,7 +140,8 @@ bool TDatFile::CheckDirectory(int64_t fileSize, std::string& reason) {
       reader.Skip(static_cast<size_t>(length));
       left -= length;
     }
-    if (entry.StoredSize > 0) ranges.emplace_back(entry.DataOffset, int64_t{entry.DataOffset} + entry.StoredSize);
+    if (entry.StoredSize > 0)
+      ranges.emplace_back(entry.DataOffset, int64_t{entry.DataOffset} + entry.StoredSize);
     reader.Seek(static_cast<size_t>(Header.DirectoryOffset) +
                 static_cast<size_t>(&entry - Directory.data() + 1) * DatFile_EntrySize);
   }
@@ -191,7 +193,8 @@ bool TDatFile::OpenBytes(std::string_view path, std::vector<uint8_t> file) {
     Refuse("unknown packing level " + std::to_string(Header.Level));
     return false;
   }
-  if (Header.EntryCount < 0 || Header.DirectoryOffset < DatFile_HeaderSize || Header.DirectoryOffset > fileSize ||
+  if (Header.EntryCount < 0 || Header.DirectoryOffset < DatFile_HeaderSize ||
+      Header.DirectoryOffset > fileSize ||
       Header.EntryCount > (fileSize - Header.DirectoryOffset) / DatFile_EntrySize) {
     Refuse("the directory runs past the end of the file");
     return false;
@@ -228,7 +231,8 @@ bool TDatFile::Load(int32_t index) {
     span.TargetSize = Chunks_PartSize(size, chunkBytes, i);
     spans.push_back(span);
   }
-  std::string reason = reader.Failed() ? "chunks past the end of the file" : Chunks_Unpack(spans, Header.Level != 0, Workers);
+  std::string reason =
+      reader.Failed() ? "chunks past the end of the file" : Chunks_Unpack(spans, Header.Level != 0, Workers);
   if (!reason.empty()) {
     std::vector<uint8_t>().swap(buffer.Bytes);
     buffer.State = TLoad::Failed;
@@ -267,7 +271,8 @@ void TDatFile::AddEntry(std::string_view name) {
   Current = static_cast<int32_t>(Directory.size() - 1);
 }
 
-bool TDatFile::WriteBlock(std::string_view name, const void* data, int32_t elementSize, int32_t elementCount) {
+bool TDatFile::WriteBlock(std::string_view name, const void* data, int32_t elementSize,
+                          int32_t elementCount) {
   AddEntry(name);
   TDatFileEntry& entry = Directory[Current];
   TBuffer& buffer = buffers_[Current];
@@ -301,7 +306,8 @@ bool TDatFile::WriteStr(std::string_view name, std::string_view text) {
   AddEntry(name);
   TDatFileEntry& entry = Directory[Current];
   TBuffer& buffer = buffers_[Current];
-  if (static_cast<int64_t>(buffer.Bytes.size()) + static_cast<int64_t>(text.size()) + 2 > Packed_MaxUnpackedBytes ||
+  if (static_cast<int64_t>(buffer.Bytes.size()) + static_cast<int64_t>(text.size()) + 2 >
+          Packed_MaxUnpackedBytes ||
       !Load(Current)) {
     Engine_AppendError("TDatFile.WriteStr", FileName, Quoted(entry) + ": the text cannot be appended");
     return false;
@@ -316,13 +322,14 @@ bool TDatFile::WriteStr(std::string_view name, std::string_view text) {
   return true;
 }
 
-bool TDatFile::ReadBlock(std::string_view name, void* destination, size_t destinationSize, int32_t elementCount,
-                         int32_t elementIndex) {
+bool TDatFile::ReadBlock(std::string_view name, void* destination, size_t destinationSize,
+                         int32_t elementCount, int32_t elementIndex) {
   TDatFileEntry* entry = Lookup(name);
   if (!entry || !Load(Current)) return false;
   const std::vector<uint8_t>& bytes = buffers_[Current].Bytes;
   const int64_t length = static_cast<int64_t>(entry->ElementSize) * elementCount;
-  const int64_t start = elementIndex != 0 ? static_cast<int64_t>(entry->ElementSize) * elementIndex : entry->Cursor;
+  const int64_t start =
+      elementIndex != 0 ? static_cast<int64_t>(entry->ElementSize) * elementIndex : entry->Cursor;
   std::string reason;
   if (elementCount < 0 || elementIndex < 0) {
     reason = "negative element count or index";
@@ -423,7 +430,8 @@ bool TDatFile::Save(uint8_t mode, std::string_view path) {
   if (!path.empty()) FileName = std::string(path);
   for (int32_t i = 0; i < EntryCount(); ++i) {
     if (buffers_[i].State != TLoad::Loaded) {
-      Engine_AppendError("TDatFile.Save", FileName, Quoted(Directory[i]) + " has no data to write; the file is kept");
+      Engine_AppendError("TDatFile.Save", FileName,
+                         Quoted(Directory[i]) + " has no data to write; the file is kept");
       return false;
     }
   }
@@ -448,7 +456,8 @@ bool TDatFile::Save(uint8_t mode, std::string_view path) {
     TDatFileEntry& entry = Directory[i];
     std::vector<uint8_t>& bytes = buffers_[i].Bytes;
     const size_t before = out.size();
-    ok = Chunks_Pack(bytes.data(), static_cast<int64_t>(bytes.size()), chunkKB * 1024, level, Workers, out, OnProgress);
+    ok = Chunks_Pack(bytes.data(), static_cast<int64_t>(bytes.size()), chunkKB * 1024, level, Workers, out,
+                     OnProgress);
     entry.DataOffset = static_cast<int32_t>(before);
     entry.StoredSize = static_cast<int32_t>(out.size() - before);
     entry.Appended = static_cast<int32_t>(bytes.size());

@@ -90,7 +90,7 @@ struct TDatFile {
 
   std::string FileName;
   TDatFileHeader Header;
-  int32_t ChunkSize = 0;  // KB, for saving
+  int32_t ChunkSize = 0;             // KB, for saving
   std::function<void()> OnProgress;  // after each chunk written
   bool Modified = false;
   bool Bad = false;

@@ -62,9 +62,9 @@ void PackOne(int32_t index, void* data) {
   // bzip2 takes a non-const source but does not write to it.
   char* source = const_cast<char*>(reinterpret_cast<const char*>(work->Data + start));
   char empty = 0;
-  work->Results[index] = BZ2_bzBuffToBuffCompress(reinterpret_cast<char*>(out.data()), &outLength,
-                                                  length ? source : &empty,
-                                                  static_cast<unsigned int>(length), work->Level, 0, 0);
+  work->Results[index] =
+      BZ2_bzBuffToBuffCompress(reinterpret_cast<char*>(out.data()), &outLength, length ? source : &empty,
+                               static_cast<unsigned int>(length), work->Level, 0, 0);
   out.resize(outLength);
 }
 
@@ -137,7 +137,9 @@ bool Chunks_Pack(const uint8_t* data, int64_t size, int64_t chunkBytes, int leve
     for (int64_t i = 0; i < count; ++i) {
       const int64_t length = Chunks_PartSize(size, chunkBytes, i);
       AppendInt32(out, static_cast<int32_t>(length));
-      if (length) out.insert(out.end(), data + (chunkBytes ? chunkBytes * i : 0), data + (chunkBytes ? chunkBytes * i : 0) + length);
+      if (length)
+        out.insert(out.end(), data + (chunkBytes ? chunkBytes * i : 0),
+                   data + (chunkBytes ? chunkBytes * i : 0) + length);
       if (progress) progress();
     }
     return true;

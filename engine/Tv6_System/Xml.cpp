@@ -212,7 +212,8 @@ TXML* TXML::Child(std::string_view name) const {
   return nullptr;
 }
 
-TXML* TXML::FindChild(std::string_view name, std::string_view attribute, std::string_view value, bool exact) const {
+TXML* TXML::FindChild(std::string_view name, std::string_view attribute, std::string_view value,
+                      bool exact) const {
   for (const auto& child : children_) {
     if (child->Name != name || !child->Attributes) continue;
     const TXMLParams& params = *child->Attributes;

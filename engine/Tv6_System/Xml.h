@@ -49,11 +49,12 @@ class TXML {
   bool HasChild(std::string_view name) const { return Child(name) != nullptr; }
   // The first child of this name with an attribute of that name whose value equals (exact) or
   // contains the given value. A child without attributes never matches.
-  TXML* FindChild(std::string_view name, std::string_view attribute, std::string_view value, bool exact) const;
+  TXML* FindChild(std::string_view name, std::string_view attribute, std::string_view value,
+                  bool exact) const;
   bool HasAttribute(std::string_view name) const;
 
   std::string Name;
-  std::string Text;  // the element's text pieces, each trimmed, joined without separator
+  std::string Text;      // the element's text pieces, each trimmed, joined without separator
   int32_t Consumed = 0;  // characters from the start position to the end of the closing tag
   std::unique_ptr<TXMLParams> Attributes;  // none when the start tag has no attribute part
 

@@ -42,7 +42,8 @@ bool TZipFile::OpenBytes(std::string_view path, std::vector<uint8_t> file, int32
     buffer_.assign(static_cast<size_t>(std::max(capacity, 0)), 0);
     return true;
   }
-  if (file.size() >= ZipFile_HeaderSize && file[0] == kMagic[0] && file[2] == kMagic[2] && file[3] == kMagic[3]) {
+  if (file.size() >= ZipFile_HeaderSize && file[0] == kMagic[0] && file[2] == kMagic[2] &&
+      file[3] == kMagic[3]) {
     TByteReader reader(file.data(), file.size());
     reader.ReadBytes(Header.Magic, 4);
     Header.ChunkSizeKB = reader.U16();
@@ -78,7 +79,8 @@ bool TZipFile::Unpack(const std::vector<uint8_t>& file) {
   std::string scanReason;
   for (int64_t i = 0; i < count; ++i) {
     if (reader.Remaining() < 4) {
-      scanReason = "truncated: chunk " + std::to_string(i + 1) + " of " + std::to_string(count) + " is missing";
+      scanReason =
+          "truncated: chunk " + std::to_string(i + 1) + " of " + std::to_string(count) + " is missing";
       break;
     }
     const int32_t length = reader.I32();

@@ -56,7 +56,7 @@ struct TZipFile {
   bool NewFile = false;
   bool Packed = true;
   TZipFileHeader Header;
-  int32_t ChunkSize = 0;  // KB, for packing
+  int32_t ChunkSize = 0;             // KB, for packing
   std::function<void()> OnProgress;  // after each chunk written
   int32_t Cursor = 0;
   int32_t DataSize = 0;

@@ -1,5 +1,3 @@
-#include "engine/Tv6_System/DatFile.h"
-
 #include <bzlib.h>
 #include <gtest/gtest.h>
 
@@ -10,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Tv6_System/DatFile.h"
 #include "engine/Tv6_System/ErrorText.h"
 #include "platform/System/FileSystem.h"
 
@@ -123,7 +122,9 @@ TEST_F(DatFileTest, WritesRawChunksOfTheChunkSize) {
   const int32_t data = 15 + 2 * 85;
   const int32_t bigStored = 3 * 4 + 2048;
   TBytesBuilder expected;
-  expected.Header(1, 0, 2).Entry("Big", data, bigStored, 1, 2048).Entry("Small", data + bigStored, 1028, 4, 256);
+  expected.Header(1, 0, 2)
+      .Entry("Big", data, bigStored, 1, 2048)
+      .Entry("Small", data + bigStored, 1028, 4, 256);
   expected.I32(1024).Raw(Bytes(big.begin(), big.begin() + 1024));
   expected.I32(1024).Raw(Bytes(big.begin() + 1024, big.end())).I32(0);
   expected.I32(1024).Raw(small);
@@ -372,7 +373,8 @@ TEST_F(DatFileTest, HostileFilesAreRefusedWithOneLine) {
       {"stored size past the end", patch32(valid, 15 + 69, 21), "outside the file"},
       {"negative stored size", patch32(valid, 15 + 69, -4), "outside the file"},
       {"negative element count", patch32(valid, 15 + 77, -1), "negative"},
-      {"huge element product", patch32(patch32(valid, 15 + 73, 0x10000), 15 + 77, 0x10000), "more than an entry"},
+      {"huge element product", patch32(patch32(valid, 15 + 73, 0x10000), 15 + 77, 0x10000),
+       "more than an entry"},
       {"count beyond the data", patch32(valid, 15 + 77, 5), "raw chunk"},
       {"chunk length zero", patch32(valid, 100, 0), "chunk length"},
       {"chunk length past stored size", patch32(valid, 100, 17), "chunk length"},
@@ -481,7 +483,8 @@ TEST_F(DatFileTest, AFailedSaveKeepsTheOldFile) {
   file_.Init();
   ASSERT_TRUE(file_.WriteStr("S", "x"));
   ASSERT_TRUE(file_.Save(0x30, Path()));
-  EXPECT_EQ(1, std::distance(std::filesystem::directory_iterator(dir_), std::filesystem::directory_iterator()));
+  EXPECT_EQ(1,
+            std::distance(std::filesystem::directory_iterator(dir_), std::filesystem::directory_iterator()));
   // Saving consumes the entries: a second save is refused rather than writing empty tables.
   Bytes saved = ReadFile();
   EXPECT_FALSE(file_.Save(0x30));

@@ -1,5 +1,3 @@
-#include "engine/Tv6_System/Parallelizer.h"
-
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -7,6 +5,8 @@
 #include <set>
 #include <thread>
 #include <vector>
+
+#include "engine/Tv6_System/Parallelizer.h"
 
 namespace {
 
@@ -63,7 +63,8 @@ TEST(ParallelizerTest, SplitsTheRangeByTheDifference) {
         threads.insert(calls.Threads[i]);
       }
     }
-    EXPECT_EQ(static_cast<size_t>(c.Parts[3].second - c.Parts[3].first == c.Last - c.First ? 1 : 4), threads.size());
+    EXPECT_EQ(static_cast<size_t>(c.Parts[3].second - c.Parts[3].first == c.Last - c.First ? 1 : 4),
+              threads.size());
   }
   pool.Done();
 }

@@ -1,11 +1,10 @@
-#include "engine/Tv6_System/Xml.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
 
 #include "engine/Tv6_System/ErrorText.h"
+#include "engine/Tv6_System/Xml.h"
 #include "platform/System/FileSystem.h"
 
 namespace {
@@ -68,10 +67,10 @@ TEST(XmlTest, TextPiecesQuotesAndUnusualTags) {
       {"<p>\"a<b>\"</p>", "p", "\"a<b>\"", 0},  // a quoted "<" is no tag
       {"<p><!-- note --><c/></p>", "p", "", 1},
       {"<p>open <c>", "p", "open", 1},  // unclosed: ends at the end of the text
-      {"<p>x</q>y</p>", "p", "xy", 1},   // a foreign closing tag is read as a child
-      {"<p>a < b</p>", "p", "a", 1},  // "< b</p>" is a nameless child with an attribute part
-      {"<p>a <", "p", "a", 0},  // no ">" follows: the "<" is skipped
-      {"  <  p  >t</p>", "", "t", 1},  // a space ends the name at once
+      {"<p>x</q>y</p>", "p", "xy", 1},  // a foreign closing tag is read as a child
+      {"<p>a < b</p>", "p", "a", 1},    // "< b</p>" is a nameless child with an attribute part
+      {"<p>a <", "p", "a", 0},          // no ">" follows: the "<" is skipped
+      {"  <  p  >t</p>", "", "t", 1},   // a space ends the name at once
       {"no element", "", "", 0},
   };
   for (const TCase& c : cases) {

@@ -1,5 +1,3 @@
-#include "engine/Tv6_System/ZipFile.h"
-
 #include <bzlib.h>
 #include <gtest/gtest.h>
 
@@ -9,6 +7,7 @@
 #include <vector>
 
 #include "engine/Tv6_System/ErrorText.h"
+#include "engine/Tv6_System/ZipFile.h"
 #include "platform/System/FileSystem.h"
 
 namespace {
@@ -40,9 +39,16 @@ void Put32(Bytes& out, int32_t value) {
 }
 
 // A packed file built by hand: header, then each chunk's length and bytes.
-Bytes PackedFile(uint16_t chunkKB, uint8_t level, int32_t size, const std::vector<Bytes>& chunks, char second = 'v') {
-  Bytes out = {'T', static_cast<uint8_t>(second), 'p', 'f', static_cast<uint8_t>(chunkKB & 0xFF),
-               static_cast<uint8_t>(chunkKB >> 8), level, 0};
+Bytes PackedFile(uint16_t chunkKB, uint8_t level, int32_t size, const std::vector<Bytes>& chunks,
+                 char second = 'v') {
+  Bytes out = {'T',
+               static_cast<uint8_t>(second),
+               'p',
+               'f',
+               static_cast<uint8_t>(chunkKB & 0xFF),
+               static_cast<uint8_t>(chunkKB >> 8),
+               level,
+               0};
   Put32(out, size);
   for (const Bytes& chunk : chunks) {
     Put32(out, static_cast<int32_t>(chunk.size()));
@@ -66,7 +72,9 @@ class ZipFileTest : public ::testing::Test {
     std::filesystem::remove_all(dir_);
   }
   std::string Path() const { return (dir_ / "file.bin").string(); }
-  void WriteFile(const Bytes& bytes) { ASSERT_TRUE(Platform_WriteFileAtomic(Path(), bytes.data(), bytes.size())); }
+  void WriteFile(const Bytes& bytes) {
+    ASSERT_TRUE(Platform_WriteFileAtomic(Path(), bytes.data(), bytes.size()));
+  }
   Bytes ReadFile() {
     Bytes bytes;
     EXPECT_TRUE(Platform_ReadFile(Path(), bytes));
@@ -87,9 +95,10 @@ TEST_F(ZipFileTest, PacksIntoChunksAsLaidOut) {
   } cases[] = {
       {64, {Bzip(data, 1)}},
       {16,
-       {Bzip(Bytes(data.begin(), data.begin() + 16384), 1), Bzip(Bytes(data.begin() + 16384, data.begin() + 32768), 1),
-        Bzip(Bytes(data.begin() + 32768, data.begin() + 49152), 1), Bzip(Bytes(data.begin() + 49152, data.end()), 1),
-        Bzip(Bytes(), 1)}},
+       {Bzip(Bytes(data.begin(), data.begin() + 16384), 1),
+        Bzip(Bytes(data.begin() + 16384, data.begin() + 32768), 1),
+        Bzip(Bytes(data.begin() + 32768, data.begin() + 49152), 1),
+        Bzip(Bytes(data.begin() + 49152, data.end()), 1), Bzip(Bytes(), 1)}},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.ChunkKB);
@@ -137,18 +146,20 @@ TEST_F(ZipFileTest, OnlyWhenModifiedKeepsThePackingItWasReadWith) {
   ASSERT_TRUE(zip_.Close(0x20));  // only read: nothing written
   EXPECT_EQ(Bytes({'o', 't', 'h', 'e', 'r'}), ReadFile());
 
-  WriteFile(PackedFile(2, 7, 5000, {Bzip(Bytes(data.begin(), data.begin() + 2048), 7),
-                                    Bzip(Bytes(data.begin() + 2048, data.begin() + 4096), 7),
-                                    Bzip(Bytes(data.begin() + 4096, data.end()), 7)}));
+  WriteFile(PackedFile(2, 7, 5000,
+                       {Bzip(Bytes(data.begin(), data.begin() + 2048), 7),
+                        Bzip(Bytes(data.begin() + 2048, data.begin() + 4096), 7),
+                        Bzip(Bytes(data.begin() + 4096, data.end()), 7)}));
   ASSERT_TRUE(zip_.Open(Path(), 0));
   const uint8_t x = 'x';
   ASSERT_TRUE(zip_.Write(&x, 1, 0));
   ASSERT_TRUE(zip_.Close(0x20));
   Bytes changed = data;
   changed[0] = 'x';
-  EXPECT_EQ(PackedFile(2, 7, 5000, {Bzip(Bytes(changed.begin(), changed.begin() + 2048), 7),
-                                    Bzip(Bytes(changed.begin() + 2048, changed.begin() + 4096), 7),
-                                    Bzip(Bytes(changed.begin() + 4096, changed.end()), 7)}),
+  EXPECT_EQ(PackedFile(2, 7, 5000,
+                       {Bzip(Bytes(changed.begin(), changed.begin() + 2048), 7),
+                        Bzip(Bytes(changed.begin() + 2048, changed.begin() + 4096), 7),
+                        Bzip(Bytes(changed.begin() + 4096, changed.end()), 7)}),
             ReadFile());
 
   // Raw stays raw.
@@ -218,7 +229,9 @@ TEST_F(ZipFileTest, ReadLineAndBoundedReads) {
       {"a\r\nb", {"a", "b"}},
       {"a\rb", {"a"}},  // a lone CR eats the next byte
       {"a\nb\n", {"a", "b"}},
-      {"a\tb\x01" "c", {"abc"}},
+      {"a\tb\x01"
+       "c",
+       {"abc"}},
       {"", {}},
   };
   for (const TCase& c : cases) {
@@ -273,7 +286,8 @@ TEST_F(ZipFileTest, HostileFiles) {
       {"damaged stream", PackedFile(2, 1, 4096, {first, damaged, Bzip({}, 1)}), 2048, "damaged"},
       {"not a stream", PackedFile(0, 1, 4096, {Bytes(40, 'z')}), 0, "damaged"},
       {"unpacks larger than declared", PackedFile(0, 1, 1000, {Bzip(data, 1)}), 0, "larger than declared"},
-      {"chunk larger than its part", PackedFile(2, 1, 4096, {Bzip(data, 1), second}), 0, "larger than declared"},
+      {"chunk larger than its part", PackedFile(2, 1, 4096, {Bzip(data, 1), second}), 0,
+       "larger than declared"},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
