@@ -304,7 +304,7 @@ bool Sound_Init(int32_t channels, int32_t rate, int32_t bits, bool use3D, intptr
   Sound_Done();
   TSoundDevice& d = Device();
   std::string error;
-  if (channels < 1 || channels > 2 || rate <= 0 || rate > 768000 || bits != 16) {
+  if (channels < 1 || channels > 2 || rate <= 0 || rate > 768000 || (bits != 8 && bits != 16)) {
     error = "unusable output format";
   } else if (Audio_Open(TAudioFormat{channels, rate, bits}, error)) {
     d.ready = true;
