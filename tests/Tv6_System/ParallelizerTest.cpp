@@ -69,6 +69,22 @@ TEST(ParallelizerTest, SplitsTheRangeByTheDifference) {
   pool.Done();
 }
 
+TEST(ParallelizerTest, EveryIndexOnceForAnyWidthAndRange) {
+  for (int32_t workers = 1; workers <= 9; ++workers) {
+    TParallelizer pool;
+    pool.InitExact(workers);
+    for (int32_t length = 1; length <= 30; ++length) {
+      TCalls calls(40);
+      pool.Run(Record, 3, 3 + length - 1, &calls, length % 2 == 0);
+      for (int32_t i = 0; i < 40; ++i) {
+        ASSERT_EQ(i >= 3 && i < 3 + length ? 1 : 0, calls.Counts[i].load())
+            << workers << " " << length << " " << i;
+      }
+    }
+    pool.Done();
+  }
+}
+
 TEST(ParallelizerTest, ShortRangesRunOnTheCaller) {
   TParallelizer pool;
   pool.InitExact(3);
@@ -100,6 +116,11 @@ TEST(ParallelizerTest, WorkerCountAndThreadLifetime) {
   pool.Run(add, 1, 1000, &sum, false);
   EXPECT_EQ(500500, sum.load());
   EXPECT_EQ(0, pool.RunningThreads());
+  // Kept threads are the same threads on the next run.
+  TCalls first(64), second(64);
+  pool.Run(Record, 0, 63, &first, true);
+  pool.Run(Record, 0, 63, &second, true);
+  EXPECT_EQ(first.Threads, second.Threads);
   for (int run = 0; run < 200; ++run) pool.Run(add, 1, 100, &sum, true);
   EXPECT_EQ(500500 + 200 * 5050, sum.load());
   EXPECT_EQ(pool.WorkerCount(), pool.RunningThreads());
