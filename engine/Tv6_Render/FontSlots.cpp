@@ -17,7 +17,7 @@ namespace {
 // The strip is named relative to the description file's folder; a mod's file must not reach
 // outside it with an absolute name or "..".
 bool SafeRelativeName(const std::string& name) {
-  if (name.empty() || name[0] == '\\' || name[0] == '/') return false;
+  if (!name.empty() && (name[0] == '\\' || name[0] == '/')) return false;
   if (name.size() >= 2 && name[1] == ':') return false;
   size_t start = 0;
   while (start <= name.size()) {

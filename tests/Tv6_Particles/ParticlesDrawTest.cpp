@@ -8,18 +8,6 @@
 #include "engine/Tv6_Render/Sprite.h"
 #include "tests/tools/OffscreenSprites.h"
 
-namespace {
-
-// An uncompressed 32-bit TGA of one colour, top row first.
-std::vector<uint8_t> SolidTga(int w, int h) {
-  std::vector<uint8_t> tga(18, 0);
-  tga[2] = 2, tga[12] = static_cast<uint8_t>(w), tga[14] = static_cast<uint8_t>(h), tga[16] = 32, tga[17] = 0x28;
-  for (int i = 0; i < w * h; ++i) tga.insert(tga.end(), {255, 255, 255, 255});
-  return tga;
-}
-
-}  // namespace
-
 TEST(ParticlesDraw, FallingParticlesAppearWhereTheirFileSend) {
   TOffscreenSprites draw;
   ASSERT_TRUE(draw.Init("particles", 80, 80));

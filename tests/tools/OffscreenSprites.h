@@ -24,6 +24,17 @@ inline const char* kSpritePixelShader =
     "in vec2 uv; in vec4 color;\n"
     "void main() { tv_FragColor = texture(tv_Sampler[0], uv) * color; }\n";
 
+// An uncompressed 32-bit TGA of one colour (blue, green, red, alpha bytes), top row first.
+inline std::vector<uint8_t> SolidTga(int w, int h, uint32_t bgra = 0xFFFFFFFF) {
+  std::vector<uint8_t> tga(18, 0);
+  tga[2] = 2, tga[12] = static_cast<uint8_t>(w), tga[13] = static_cast<uint8_t>(w >> 8);
+  tga[14] = static_cast<uint8_t>(h), tga[15] = static_cast<uint8_t>(h >> 8), tga[16] = 32, tga[17] = 0x28;
+  for (int i = 0; i < w * h; ++i)
+    tga.insert(tga.end(), {static_cast<uint8_t>(bgra), static_cast<uint8_t>(bgra >> 8), static_cast<uint8_t>(bgra >> 16),
+                           static_cast<uint8_t>(bgra >> 24)});
+  return tga;
+}
+
 class TOffscreenSprites {
  public:
   T3D_Render Render;
