@@ -94,7 +94,11 @@ bool TZipFile::Unpack(const std::vector<uint8_t>& file) {
     span.TargetSize = Chunks_PartSize(size, chunkBytes, i);
     spans.push_back(span);
   }
-  buffer_.assign(static_cast<size_t>(size), 0);
+  // Room only for the chunks really present, so a file that declares much and holds little
+  // costs little.
+  int64_t room = 0;
+  for (const TChunkSpan& span : spans) room += span.TargetSize;
+  buffer_.assign(static_cast<size_t>(room), 0);
   int64_t offset = 0;
   for (TChunkSpan& span : spans) {
     span.Target = buffer_.data() + offset;
