@@ -170,13 +170,16 @@ void BM_NoPath(benchmark::State& state) {
   for (int y = 945; y <= 955; ++y)
     for (int x = 945; x <= 955; ++x)
       if (std::max(std::abs(x - 950), std::abs(y - 950)) == 4) PF_SetCell(w.cost, x, y, 0);
-  bool reached = true;
-  for (auto _ : state) {
+  auto plan = [&w] {
     w.tracker.ResetPenalty();
     w.tracker.ClearSources();
     w.tracker.AddSource(Packed(100, 100), 0);
-    reached = w.tracker.Spread(Packed(950, 950), true);
-  }
+    return w.tracker.Spread(Packed(950, 950), true);
+  };
+  bool reached = plan();
+  int64_t before = g_allocations.load();
+  for (auto _ : state) reached = plan();
+  CountAllocations(state, before);
   w.cost->Cells = saved;
   state.counters["reached"] = reached;
 }
