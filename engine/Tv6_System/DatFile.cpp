@@ -84,6 +84,7 @@ bool TDatFile::CheckDirectory(int64_t fileSize, std::string& reason) {
       int64_t{Header.DirectoryOffset} + int64_t{DatFile_EntrySize} * Header.EntryCount;
   const int64_t chunkBytes = int64_t{Header.ChunkSizeKB} * 1024;
   std::vector<std::pair<int64_t, int64_t>> ranges;
+  int64_t total = 0;
   reader.Seek(static_cast<size_t>(Header.DirectoryOffset));
   Directory.resize(static_cast<size_t>(Header.EntryCount));
   for (TDatFileEntry& entry : Directory) {
@@ -116,6 +117,11 @@ bool TDatFile::CheckDirectory(int64_t fileSize, std::string& reason) {
     const int64_t size = UnpackedSize(entry);
     if (size > Packed_MaxUnpackedBytes) {
       reason = name + " declares " + std::to_string(size) + " bytes, more than an entry may hold";
+      return false;
+    }
+    total += size;
+    if (total > Packed_MaxContainerBytes) {
+      reason = "the entries declare more than " + std::to_string(Packed_MaxContainerBytes) + " bytes in all";
       return false;
     }
     // Walk the chunk lengths: each must lie inside the entry's stored bytes.

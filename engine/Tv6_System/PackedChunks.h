@@ -11,10 +11,13 @@
 #include <vector>
 
 // Largest unpacked size a packed file or a container entry may declare.
+// Largest sum of unpacked sizes the entries of one container may declare.
 #ifdef TV_FUZZING
 constexpr int64_t Packed_MaxUnpackedBytes = int64_t{16} << 20;
+constexpr int64_t Packed_MaxContainerBytes = int64_t{64} << 20;
 #else
 constexpr int64_t Packed_MaxUnpackedBytes = int64_t{256} << 20;
+constexpr int64_t Packed_MaxContainerBytes = int64_t{1} << 30;
 #endif
 
 // Worker choice for chunk work: 0 = the shared pool (or the calling thread while another caller

@@ -347,6 +347,15 @@ TEST_F(DatFileTest, HostileFilesAreRefusedWithOneLine) {
     b.Header(0, 0, 2).Entry("A", 185, 8, 4, 1).Entry("B", 189, 8, 4, 1).I32(4).I32(4).I32(9).I32(4).I32(9);
     return b.Out;
   }();
+  // Five packed entries of 255 MB each, every one within bounds, too much together.
+  Bytes tooMuchInAll = [] {
+    TBytesBuilder b;
+    b.Header(0, 1, 5);
+    for (int i = 0; i < 5; ++i)
+      b.Entry(std::string(1, static_cast<char>('A' + i)), 440 + 5 * i, 5, 1, 255 << 20);
+    for (int i = 0; i < 5; ++i) b.I32(1).U8('x');
+    return b.Out;
+  }();
   Bytes wrongMagic = valid;
   wrongMagic[1] = 'X';
   Bytes levelTen = valid;
@@ -381,6 +390,7 @@ TEST_F(DatFileTest, HostileFilesAreRefusedWithOneLine) {
       {"chunk length negative", patch32(valid, 100, -16), "chunk length"},
       {"stored size cut short", patch32(valid, 15 + 69, 3), "truncated"},
       {"overlapping entries", twoEntries, "overlap"},
+      {"entries too large in all", tooMuchInAll, "in all"},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
