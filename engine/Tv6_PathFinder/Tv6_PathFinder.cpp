@@ -126,11 +126,12 @@ void TPF_Tracker::AddPenalty(uint32_t centre, int32_t radius, int32_t divisor) {
   if (Width == 0 || divisor <= 0 || radius < 0) return;
   int32_t x = int32_t(centre & 0xFFFF) - Origin;
   int32_t y = int32_t(centre >> 16) - Origin;
-  int32_t left = std::max(0, x - radius - 1);
-  int32_t top = std::max(0, y - radius - 1);
-  // The window is always cut at the grid's edges, whatever the centre.
-  int32_t right = std::min(Width, left + 2 * radius + 1);
-  int32_t bottom = std::min(Height, top + 2 * radius + 1);
+  // 64-bit window bounds: any radius is cut at the grid's edges, whatever the centre.
+  int64_t r64 = radius;
+  int32_t left = static_cast<int32_t>(std::max<int64_t>(0, x - r64 - 1));
+  int32_t top = static_cast<int32_t>(std::max<int64_t>(0, y - r64 - 1));
+  int32_t right = static_cast<int32_t>(std::min<int64_t>(Width, left + 2 * r64 + 1));
+  int32_t bottom = static_cast<int32_t>(std::min<int64_t>(Height, top + 2 * r64 + 1));
   for (int32_t r = top; r < bottom; ++r)
     for (int32_t c = left; c < right; ++c) {
       int32_t dc = std::abs(x - c), dr = std::abs(y - r);

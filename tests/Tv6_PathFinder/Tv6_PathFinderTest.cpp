@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -219,8 +220,13 @@ TEST(PathFinderPenalty, RaisesByDistanceWithinItsWindow) {
   EXPECT_EQ(PF_GetCell(t->EffectiveCost, 1, 1), 32);
   EXPECT_EQ(PF_GetCell(t->EffectiveCost, 9, 9), 1 + (30 - 24) + 1);
   t->AddPenalty(Packed(9, 9), 50, 0);
+  t->AddPenalty(Packed(9, 9), -3, 1);
   t->AddPenalty(Packed(40, 40), 5, 1);
   EXPECT_EQ(PF_GetCell(t->EffectiveCost, 9, 9), 1 + (30 - 24) + 1);
+  // The largest radius cannot overflow the window.
+  t->ResetPenalty();
+  t->AddPenalty(Packed(0, 0), INT32_MAX, 1 << 20);
+  EXPECT_EQ(PF_GetCell(t->EffectiveCost, 9, 9), 1 + (INT32_MAX - 27) / (1 << 20) + 1);
   // With radius 0 the window holds only the cell left of the centre, which t = 2 leaves alone.
   t->ResetPenalty();
   t->AddPenalty(Packed(5, 5), 0, 1);
