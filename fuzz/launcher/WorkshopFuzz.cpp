@@ -23,7 +23,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   std::string relative;
   Workshop_EntryPath(std::string(reinterpret_cast<const char*>(data), size < 80 ? size : 80), relative);
-  if (!relative.empty() && (relative[0] == '/' || relative.find("..") == 0)) std::abort();
+  const std::string wrapped = "/" + relative + "/";
+  if (!relative.empty() && (relative[0] == '/' || wrapped.find("/../") != std::string::npos ||
+                            wrapped.find("/./") != std::string::npos || wrapped.find("\\") != std::string::npos))
+    std::abort();
 
   UnpackDatFile(package.string(), true, target.string() + "/");
   // Only the package (unless it was unpacked and deleted) and the program folder may exist.
