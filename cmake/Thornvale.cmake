@@ -1,6 +1,6 @@
 # Build helpers shared by every folder.
 #   tv_add_library(name SOURCES ... [DEPS ...] [PRIVATE_DEPS ...])
-#   tv_add_test(name SOURCES ... [DEPS ...] [ENVIRONMENT VAR=VALUE ...])
+#   tv_add_test(name SOURCES ... [DEPS ...] [ENVIRONMENT VAR=VALUE])
 #   tv_add_bench(name SOURCES ... [DEPS ...])
 #   tv_add_fuzzer(name SOURCES ... [DEPS ...])  corpus: fuzz/<Unit>/corpus/<name>/
 # Every target includes from the repository root: #include "engine/Tv6_System/IniFile.h".
@@ -20,14 +20,17 @@ elseif(TV_SANITIZE)
   target_link_options(tv_options INTERFACE ${TV_SANITIZER_FLAGS})
 endif()
 
-# Environment every test runs in: headless video, null sound, a private runtime folder.
-set(TV_TEST_ENVIRONMENT
-  SDL_VIDEODRIVER=offscreen
-  ALSOFT_DRIVERS=null
-  QT_QPA_PLATFORM=offscreen
-  XDG_RUNTIME_DIR=${CMAKE_BINARY_DIR}/test-runtime
-  XDG_DATA_HOME=${CMAKE_BINARY_DIR}/test-userdata)
-file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/test-runtime ${CMAKE_BINARY_DIR}/test-userdata)
+# Every test program runs headless: video offscreen, null sound, private runtime and user folders.
+# tests/support/TestMain.cpp sets them unless already set; extra variables go through ENVIRONMENT.
+set(TV_TEST_RUNTIME_DIR ${CMAKE_BINARY_DIR}/test-runtime)
+set(TV_TEST_USERDATA_DIR ${CMAKE_BINARY_DIR}/test-userdata)
+file(MAKE_DIRECTORY ${TV_TEST_RUNTIME_DIR} ${TV_TEST_USERDATA_DIR})
+if(NOT TV_FUZZ)
+  add_library(tv_test_main STATIC ${PROJECT_SOURCE_DIR}/tests/support/TestMain.cpp)
+  target_compile_definitions(tv_test_main PRIVATE
+    TV_TEST_RUNTIME_DIR="${TV_TEST_RUNTIME_DIR}" TV_TEST_USERDATA_DIR="${TV_TEST_USERDATA_DIR}")
+  target_link_libraries(tv_test_main PUBLIC tv_options GTest::gtest)
+endif()
 
 function(tv_add_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
@@ -41,11 +44,21 @@ function(tv_add_test name)
   endif()
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;ENVIRONMENT" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE tv_options ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
+  target_link_libraries(${name} PRIVATE tv_options ${ARG_DEPS} tv_test_main GTest::gtest GTest::gmock)
+  # The discovered tests' property list keeps one ENVIRONMENT entry only: ENVIRONMENT takes one
+  # VAR=VALUE; the common variables are set by the test main.
+  set(properties TIMEOUT 300)
+  if(ARG_ENVIRONMENT)
+    list(LENGTH ARG_ENVIRONMENT count)
+    if(count GREATER 1)
+      message(FATAL_ERROR "tv_add_test(${name}): ENVIRONMENT takes one VAR=VALUE")
+    endif()
+    list(APPEND properties ENVIRONMENT ${ARG_ENVIRONMENT})
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    PROPERTIES ENVIRONMENT "${TV_TEST_ENVIRONMENT};${ARG_ENVIRONMENT}" TIMEOUT 300)
+    PROPERTIES ${properties})
 endfunction()
 
 function(tv_add_bench name)
