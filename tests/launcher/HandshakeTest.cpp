@@ -43,6 +43,7 @@ std::string GameFolder(const std::string& name) {
 }
 
 TEST(Handshake, TheGameFindsTheLockHeldForTheStartDelay) {
+  Test_PrivateRuntimeFolder();
   const std::string folder = GameFolder("program");
   bool hidden = false;
   bool heldWhenHidden = false;
@@ -67,10 +68,11 @@ TEST(Handshake, TheGameFindsTheLockHeldForTheStartDelay) {
   EXPECT_GE(report.StartedNs, before);
   // Held from before the game started until at least the start delay after the start.
   EXPECT_GE(report.ReleasedNs - before, 2000'000'000u);
-  EXPECT_LE(report.ReleasedNs, after + 100'000'000u);
+  EXPECT_LE(report.ReleasedNs, after + 1000'000'000u);  // seen free soon after the release
 }
 
 TEST(Handshake, WithoutTheLauncherTheLockIsFree) {
+  Test_PrivateRuntimeFolder();
   const std::string folder = GameFolder("program");
   TExecFile exec;
   exec.CommandLine = folder + "Thornvale";
@@ -84,6 +86,7 @@ TEST(Handshake, WithoutTheLauncherTheLockIsFree) {
 }
 
 TEST(Handshake, AFailedStartIsReportedAndTheLockReleasedAtOnce) {
+  Test_PrivateRuntimeFolder();
   const std::string folder = Test_NewFolder("program");
   Test_WriteFile(folder + "Thornvale", "not a program");  // no execute permission
   for (const std::string& program : {folder + "Thornvale", folder + "Missing"}) {

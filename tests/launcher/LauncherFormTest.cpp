@@ -59,6 +59,7 @@ struct TFolders {
 TFolders MakeFolders(const std::string& options = "[Main]\r\nGlobal_Language=eng\r\nModName=ModB\r\n"
                                                   "ScreenResolution=1600,900\r\nMusic_Enable=Yes\r\nOther=keep") {
   EnsureApplication();
+  Test_PrivateRuntimeFolder();
   TFolders f;
   f.Program = Test_NewFolder("program");
   Test_WriteFile(f.Program + "Config/Texts.Ini", TextsIni);

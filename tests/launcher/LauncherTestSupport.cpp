@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -29,6 +30,11 @@ std::string Test_ReadFile(const std::string& path) {
 }
 
 bool Test_Exists(const std::string& path) { return fs::exists(path); }
+
+void Test_PrivateRuntimeFolder() {
+  const std::string folder = Test_NewFolder("runtime");
+  setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
+}
 
 namespace {
 

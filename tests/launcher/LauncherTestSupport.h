@@ -10,6 +10,9 @@ std::string Test_NewFolder(const std::string& name);
 void Test_WriteFile(const std::string& path, const std::string& bytes);
 std::string Test_ReadFile(const std::string& path);
 bool Test_Exists(const std::string& path);
+// Gives this test its own run-time folder (inherited by the programs it starts), so named locks of
+// tests running side by side never meet.
+void Test_PrivateRuntimeFolder();
 
 struct THandEntry {
   std::string Name;
