@@ -32,12 +32,14 @@
 namespace {
 
 constexpr int ListBoxItemHeight = 13;
-const char* const LanguageNames[7] = {"English", "Russian", "Deutsch", "Francais",
-                                       "Belarusian", "Espanol", "Italiano"};
+const char* const LanguageNames[7] = {"English",    "Russian", "Deutsch", "Francais",
+                                      "Belarusian", "Espanol", "Italiano"};
 
 void ProcessMessages() { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
 
-QString FromUtf8(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<int>(text.size())); }
+QString FromUtf8(const std::string& text) {
+  return QString::fromUtf8(text.data(), static_cast<int>(text.size()));
+}
 
 QString ReplaceHash(QString text, long long number) { return text.replace('#', QString::number(number)); }
 
@@ -168,7 +170,8 @@ TLauncher::~TLauncher() { SteamWrapper_Free(Wrapper); }
 void TLauncher::CreateComponents() {
   setObjectName("Launcher");
   setWindowTitle("Thornvale - Launcher");
-  setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+  setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
+                 Qt::WindowTitleHint);
   // The layout is measured for the classic 8-point dialog font.
   QFont small = font();
   small.setPixelSize(11);
@@ -254,7 +257,8 @@ void TLauncher::CreateComponents() {
   QObject::connect(cbNoSound, &QCheckBox::toggled, this, [this] { cbNoSoundClick(); });
   QObject::connect(sComboBoxResolution, &QComboBox::currentIndexChanged, this,
                    [this] { sComboBoxResolutionChange(); });
-  QObject::connect(sComboBoxVideo, &QComboBox::currentIndexChanged, this, [this] { sComboBoxResolutionChange(); });
+  QObject::connect(sComboBoxVideo, &QComboBox::currentIndexChanged, this,
+                   [this] { sComboBoxResolutionChange(); });
   QObject::connect(bbRun, &QPushButton::clicked, this, [this] { bbRunClick(); });
   QObject::connect(bbEditor, &QPushButton::clicked, this, [this] { bbEditorClick(); });
   QObject::connect(bbExit, &QPushButton::clicked, this, [this] { bbExitClick(); });
@@ -283,10 +287,25 @@ QString TLauncher::LangText(const std::string& base) {
 void TLauncher::ApplyTexts() {
   const std::string& folder = Environment.ProgramFolder;
   (void)folder;
-  QWidget* const captioned[] = {bbUpdate,      bbExit,          bbRun,          bbEditor,          cbAntiAliasing,
-                                cbWindow,      cbShadowQuality, cbSystemCursor, cbAspectRatio,     cbNoSound,
-                                cbNotUse3Dsound, cbAutoLoad,    rgLanguage,     GroupBoxGraph,     GroupBoxSound,
-                                GroupBoxSelectMod, GroupBoxMessage, GroupBoxSubscribes, LabelScreenResolution,
+  QWidget* const captioned[] = {bbUpdate,
+                                bbExit,
+                                bbRun,
+                                bbEditor,
+                                cbAntiAliasing,
+                                cbWindow,
+                                cbShadowQuality,
+                                cbSystemCursor,
+                                cbAspectRatio,
+                                cbNoSound,
+                                cbNotUse3Dsound,
+                                cbAutoLoad,
+                                rgLanguage,
+                                GroupBoxGraph,
+                                GroupBoxSound,
+                                GroupBoxSelectMod,
+                                GroupBoxMessage,
+                                GroupBoxSubscribes,
+                                LabelScreenResolution,
                                 LabelrunOn};
   for (QWidget* component : captioned) {
     const std::string key = LangKey(component->objectName().toStdString());
@@ -389,8 +408,8 @@ void TLauncher::FormCreate() {
   rgLanguage->SetItemIndex(Launcher_LanguageIndex(LangCode));
   // 7.
   if (!Platform_FileExists(folder + GameProgram) || !Platform_FileExists(folder + "Options_Game.ini")) {
-    for (QWidget* w : std::initializer_list<QWidget*>{bbRun, rgLanguage, GroupBoxGraph, cbShadowQuality, cbWindow,
-                                                      cbAntiAliasing})
+    for (QWidget* w : std::initializer_list<QWidget*>{bbRun, rgLanguage, GroupBoxGraph, cbShadowQuality,
+                                                      cbWindow, cbAntiAliasing})
       w->setEnabled(false);
   }
   // 8, 9. The options.
@@ -443,8 +462,9 @@ void TLauncher::CheckMachine() {
   if (!Environment.LogFile.empty()) {
     const std::string line = "Launcher start\r\n";
     const size_t slash = Environment.LogFile.rfind('/');
-    const bool logOk = (slash == std::string::npos || Platform_CreateDirs(Environment.LogFile.substr(0, slash))) &&
-                       Platform_WriteFileAtomic(Environment.LogFile, line.data(), line.size());
+    const bool logOk =
+        (slash == std::string::npos || Platform_CreateDirs(Environment.LogFile.substr(0, slash))) &&
+        Platform_WriteFileAtomic(Environment.LogFile, line.data(), line.size());
     if (!logOk) {
       AddMemoLine(LangText("MessageFatalErrorLogfile"));
       SetMemoRed();
@@ -510,13 +530,13 @@ bool TLauncher::SaveOptions() {
 void TLauncher::bbRunClick() {
   if (!SaveOptions()) return;
   std::string error;
-  const bool started = Launcher_StartGame(Environment.ProgramFolder + GameProgram,
-                                          static_cast<uint32_t>(GameStartDelay),
-                                          [this] {
-                                            hide();
-                                            ProcessMessages();
-                                          },
-                                          error);
+  const bool started = Launcher_StartGame(
+      Environment.ProgramFolder + GameProgram, static_cast<uint32_t>(GameStartDelay),
+      [this] {
+        hide();
+        ProcessMessages();
+      },
+      error);
   if (!started) {
     // Say so on the form and stay open: the lock is already released.
     AddMemoLine(FromUtf8(error));
@@ -550,7 +570,8 @@ void TLauncher::bbUpdateClick() { UpdateSubscribes(); }
 void TLauncher::UpdateSubscribes() {
   // 1.
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  const bool editorEnabled = bbEditor->isEnabled(), runEnabled = bbRun->isEnabled(), exitEnabled = bbExit->isEnabled();
+  const bool editorEnabled = bbEditor->isEnabled(), runEnabled = bbRun->isEnabled(),
+             exitEnabled = bbExit->isEnabled();
   for (QPushButton* b : {bbEditor, bbRun, bbExit}) b->setEnabled(false);
   // 2.
   const QString kept = GroupBoxMessage->isHidden() ? QString() : Memo->toPlainText();

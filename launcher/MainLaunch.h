@@ -50,7 +50,7 @@ struct TLauncherEnvironment {
   std::string LocaleName;     // e.g. "de_DE"
   int ScreenWidth = 0;        // 0: the primary screen's size
   int ScreenHeight = 0;
-  bool CheckMachine = true;   // sound and graphics checks
+  bool CheckMachine = true;  // sound and graphics checks
 };
 TLauncherEnvironment Launcher_SystemEnvironment(int argc, char** argv);
 

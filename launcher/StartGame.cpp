@@ -7,8 +7,8 @@
 #include "platform/System/Clock.h"
 #include "platform/System/NamedLock.h"
 
-bool Launcher_StartGame(const std::string& gamePath, uint32_t startDelayMs, const std::function<void()>& onStarted,
-                        std::string& error) {
+bool Launcher_StartGame(const std::string& gamePath, uint32_t startDelayMs,
+                        const std::function<void()>& onStarted, std::string& error) {
   error.clear();
   TNamedLock handshake;
   // Another launcher inside its own start delay holds the lock already; the game sees it either way.

@@ -8,5 +8,5 @@
 // Takes the handshake lock, starts gamePath without waiting, calls onStarted (the launcher hides
 // its window there), sleeps startDelayMs and releases the lock. When the game cannot be started the
 // lock is released at once, error says why and the result is false.
-bool Launcher_StartGame(const std::string& gamePath, uint32_t startDelayMs, const std::function<void()>& onStarted,
-                        std::string& error);
+bool Launcher_StartGame(const std::string& gamePath, uint32_t startDelayMs,
+                        const std::function<void()>& onStarted, std::string& error);

@@ -64,8 +64,8 @@ struct TMoved {
 };
 
 // Moves the staged files into place; on any failure puts every replaced file back.
-bool MoveIntoPlace(const fs::path& staging, const std::vector<std::string>& entries, const std::string& targetFolder,
-                   std::string& reason) {
+bool MoveIntoPlace(const fs::path& staging, const std::vector<std::string>& entries,
+                   const std::string& targetFolder, std::string& reason) {
   std::vector<TMoved> moved;
   std::error_code ec;
   const fs::path backups = staging / ".replaced";
@@ -157,8 +157,10 @@ std::string WriteTemporary(const std::vector<uint8_t>& data, size_t size) {
   bool ok = true;
   while (ok && done < size) {
     const ssize_t n = ::write(fd, data.data() + done, size - done);
-    if (n <= 0) ok = false;
-    else done += static_cast<size_t>(n);
+    if (n <= 0)
+      ok = false;
+    else
+      done += static_cast<size_t>(n);
   }
   ok = ::close(fd) == 0 && ok;
   if (!ok) {
@@ -201,7 +203,8 @@ bool Workshop_EntryPath(std::string_view entryName, std::string& relativePath) {
   size_t start = 0;
   for (;;) {
     const size_t end = name.find('/', start);
-    const std::string_view part = std::string_view(name).substr(start, end == std::string::npos ? end : end - start);
+    const std::string_view part =
+        std::string_view(name).substr(start, end == std::string::npos ? end : end - start);
     if (part.empty() || part == "." || part == "..") return false;
     if (end == std::string::npos) break;
     start = end + 1;
@@ -221,8 +224,10 @@ bool UnpackDatFile(const std::string& archivePath, bool deleteAfter, const std::
   std::error_code ec;
   const fs::path staging = fs::path(Platform_NativePath(targetFolder)) / (".workshop-" + RandomSuffix());
   bool ok = fs::create_directories(staging, ec);
-  if (!ok) Refuse(archivePath, "CANNOT CREATE " + staging.string());
-  else ok = UnpackInto(dat, archivePath, targetFolder, staging);
+  if (!ok)
+    Refuse(archivePath, "CANNOT CREATE " + staging.string());
+  else
+    ok = UnpackInto(dat, archivePath, targetFolder, staging);
   dat.Save(0x00);
   dat.Done();
   fs::remove_all(staging, ec);
@@ -231,7 +236,8 @@ bool UnpackDatFile(const std::string& archivePath, bool deleteAfter, const std::
 }
 
 int Workshop_UpdateSubscribes(TWorkshopUpdate& u) {
-  if (u.Wrapper == nullptr || !u.Wrapper->Bound || u.Subscribes == nullptr || u.SteamStarted == nullptr) return 0;
+  if (u.Wrapper == nullptr || !u.Wrapper->Bound || u.Subscribes == nullptr || u.SteamStarted == nullptr)
+    return 0;
   TSteamWrapper& w = *u.Wrapper;
   auto pump = [&u] {
     if (u.ProcessMessages) u.ProcessMessages();

@@ -12,11 +12,11 @@
 
 // What one update works with. Texts passed to AddLine are UTF-8.
 struct TWorkshopUpdate {
-  std::string ProgramFolder;           // native path with a trailing "/"
-  TIniFile* Subscribes = nullptr;      // "Subscribes.Ini" of the program folder
-  TSteamWrapper* Wrapper = nullptr;    // bound with the launcher's set
-  bool* SteamStarted = nullptr;        // QSAPI_Start succeeded in this run
-  std::string LinePrefix;              // put before each item's title
+  std::string ProgramFolder;         // native path with a trailing "/"
+  TIniFile* Subscribes = nullptr;    // "Subscribes.Ini" of the program folder
+  TSteamWrapper* Wrapper = nullptr;  // bound with the launcher's set
+  bool* SteamStarted = nullptr;      // QSAPI_Start succeeded in this run
+  std::string LinePrefix;            // put before each item's title
   std::function<void(const std::string&)> AddLine;
   std::function<void()> ProcessMessages;
   uint32_t PollIntervalMs = 100;

@@ -19,13 +19,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fs::remove_all(root, ec);
   fs::create_directories(target, ec);
   const fs::path package = root / "package.dat";
-  std::ofstream(package, std::ios::binary).write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+  std::ofstream(package, std::ios::binary)
+      .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
 
   std::string relative;
   Workshop_EntryPath(std::string(reinterpret_cast<const char*>(data), size < 80 ? size : 80), relative);
   const std::string wrapped = "/" + relative + "/";
-  if (!relative.empty() && (relative[0] == '/' || wrapped.find("/../") != std::string::npos ||
-                            wrapped.find("/./") != std::string::npos || wrapped.find("\\") != std::string::npos))
+  if (!relative.empty() &&
+      (relative[0] == '/' || wrapped.find("/../") != std::string::npos ||
+       wrapped.find("/./") != std::string::npos || wrapped.find("\\") != std::string::npos))
     std::abort();
 
   UnpackDatFile(package.string(), true, target.string() + "/");

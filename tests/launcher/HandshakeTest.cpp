@@ -49,12 +49,13 @@ TEST(Handshake, TheGameFindsTheLockHeldForTheStartDelay) {
   bool heldWhenHidden = false;
   std::string error;
   const uint64_t before = Platform_Nanoseconds();
-  ASSERT_TRUE(Launcher_StartGame(folder + "Thornvale", 2000,
-                                 [&] {
-                                   hidden = true;
-                                   heldWhenHidden = NamedLock_IsHeldElsewhere(StartHandshakeName);
-                                 },
-                                 error))
+  ASSERT_TRUE(Launcher_StartGame(
+      folder + "Thornvale", 2000,
+      [&] {
+        hidden = true;
+        heldWhenHidden = NamedLock_IsHeldElsewhere(StartHandshakeName);
+      },
+      error))
       << error;
   const uint64_t after = Platform_Nanoseconds();
   EXPECT_TRUE(hidden);
@@ -93,7 +94,8 @@ TEST(Handshake, AFailedStartIsReportedAndTheLockReleasedAtOnce) {
     bool hidden = false;
     std::string error;
     const uint32_t before = Platform_Milliseconds();
-    EXPECT_FALSE(Launcher_StartGame(program, 2000, [&] { hidden = true; }, error));
+    EXPECT_FALSE(Launcher_StartGame(
+        program, 2000, [&] { hidden = true; }, error));
     EXPECT_LT(Platform_Milliseconds() - before, 1000u);
     EXPECT_FALSE(hidden);
     EXPECT_NE(error.find(program), std::string::npos) << error;

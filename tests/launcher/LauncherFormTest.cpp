@@ -56,8 +56,9 @@ struct TFolders {
   TLauncherEnvironment Environment;
 };
 
-TFolders MakeFolders(const std::string& options = "[Main]\r\nGlobal_Language=eng\r\nModName=ModB\r\n"
-                                                  "ScreenResolution=1600,900\r\nMusic_Enable=Yes\r\nOther=keep") {
+TFolders MakeFolders(const std::string& options =
+                         "[Main]\r\nGlobal_Language=eng\r\nModName=ModB\r\n"
+                         "ScreenResolution=1600,900\r\nMusic_Enable=Yes\r\nOther=keep") {
   EnsureApplication();
   Test_PrivateRuntimeFolder();
   TFolders f;
@@ -83,11 +84,32 @@ QString Text(const char* utf8) { return QString::fromUtf8(utf8); }
 TEST(LauncherForm, ControlsCarryTheirNamesAndTheLanguageClickChangesTheCaptions) {
   TFolders f = MakeFolders();
   TLauncher form(f.Environment);
-  for (const char* name : {"PanelMain", "Image1", "LabelVer", "rgLanguage", "GroupBoxGraph", "cbShadowQuality",
-                           "cbSystemCursor", "cbWindow", "cbAntiAliasing", "LabelScreenResolution",
-                           "sComboBoxResolution", "cbAspectRatio", "LabelrunOn", "sComboBoxVideo", "GroupBoxSound",
-                           "cbNoSound", "cbNotUse3Dsound", "GroupBoxSubscribes", "cbAutoLoad", "bbUpdate",
-                           "GroupBoxSelectMod", "ListBoxMod", "GroupBoxMessage", "Memo", "bbEditor", "bbRun",
+  for (const char* name : {"PanelMain",
+                           "Image1",
+                           "LabelVer",
+                           "rgLanguage",
+                           "GroupBoxGraph",
+                           "cbShadowQuality",
+                           "cbSystemCursor",
+                           "cbWindow",
+                           "cbAntiAliasing",
+                           "LabelScreenResolution",
+                           "sComboBoxResolution",
+                           "cbAspectRatio",
+                           "LabelrunOn",
+                           "sComboBoxVideo",
+                           "GroupBoxSound",
+                           "cbNoSound",
+                           "cbNotUse3Dsound",
+                           "GroupBoxSubscribes",
+                           "cbAutoLoad",
+                           "bbUpdate",
+                           "GroupBoxSelectMod",
+                           "ListBoxMod",
+                           "GroupBoxMessage",
+                           "Memo",
+                           "bbEditor",
+                           "bbRun",
                            "bbExit"})
     EXPECT_NE(form.findChild<QWidget*>(name), nullptr) << name;
 
@@ -212,7 +234,8 @@ TEST(LauncherForm, TheWorkshopUpdateRunsFromTheButtonOrAtStart) {
       form.close();
     }
     const std::string calls = StandInCalls(f.Program);
-    EXPECT_EQ(calls.substr(calls.size() - std::string("QSAPI_Shutdown\n").size()), "QSAPI_Shutdown\n") << calls;
+    EXPECT_EQ(calls.substr(calls.size() - std::string("QSAPI_Shutdown\n").size()), "QSAPI_Shutdown\n")
+        << calls;
   }
 }
 

@@ -109,8 +109,8 @@ TEST(LauncherOptions, LanguageValuesAndStartDelay) {
     const char* Delay;
     int Index;
     int32_t UsedDelay;
-  } cases[] = {{"Ita", "500", 6, 2000},  {"ita", "5000", -1, 5000}, {"eng", "", 0, 2000},
-               {"Eng", "2000", -1, 2000}, {"bel", "-7", 4, 2000},   {"", "2001", -1, 2001}};
+  } cases[] = {{"Ita", "500", 6, 2000},   {"ita", "5000", -1, 5000}, {"eng", "", 0, 2000},
+               {"Eng", "2000", -1, 2000}, {"bel", "-7", 4, 2000},    {"", "2001", -1, 2001}};
   for (const auto& c : cases) {
     TIniFile ini;
     LoadText(ini, std::string("[Main]\r\nGlobal_Language=") + c.Language + "\r\nGameStartDelay=" + c.Delay);
@@ -148,8 +148,9 @@ TEST(LauncherLanguage, FromTheSystemLocale) {
 
 TEST(LauncherLanguage, TextKeysFallBackToRussianForBelarusianAndToEnglish) {
   TIniFile texts;
-  LoadText(texts,
-           "[Launcher]\r\nbbRun_Eng=Game start\r\nbbRun_Rus=Run R\r\ncbX_Eng=X\r\ncbY_Deu=Y\r\nbbRun_Bel=Run B");
+  LoadText(
+      texts,
+      "[Launcher]\r\nbbRun_Eng=Game start\r\nbbRun_Rus=Run R\r\ncbX_Eng=X\r\ncbY_Deu=Y\r\nbbRun_Bel=Run B");
   texts.SelectSection("Launcher");
   const struct {
     const char* Lang;
@@ -157,7 +158,8 @@ TEST(LauncherLanguage, TextKeysFallBackToRussianForBelarusianAndToEnglish) {
     const char* Key;
   } cases[] = {{"Deu", "bbRun", "bbRun_Eng"}, {"Bel", "bbRun", "bbRun_Bel"}, {"Rus", "bbRun", "bbRun_Rus"},
                {"Bel", "cbX", "cbX_Eng"},     {"Deu", "cbY", "cbY_Deu"},     {"Eng", "cbY", ""}};
-  for (const auto& c : cases) EXPECT_EQ(Launcher_LangKey(texts, c.Lang, c.Base), c.Key) << c.Lang << " " << c.Base;
+  for (const auto& c : cases)
+    EXPECT_EQ(Launcher_LangKey(texts, c.Lang, c.Base), c.Key) << c.Lang << " " << c.Base;
   texts.WriteString("cbZ_Rus", "Z");
   EXPECT_EQ(Launcher_LangKey(texts, "Bel", "cbZ"), "cbZ_Rus");
   EXPECT_EQ(Launcher_LangKey(texts, "Spa", "cbZ"), "");
@@ -166,8 +168,8 @@ TEST(LauncherLanguage, TextKeysFallBackToRussianForBelarusianAndToEnglish) {
 TEST(LauncherResolutions, ListsSmallerModesOfTheScreen) {
   EXPECT_EQ(Launcher_ResolutionList(1920, 1080, true, "(window)", false),
             (TStringArray{"1920 x 1080 (window)", "1680 x 1050", "1600 x 900", "1440 x 1080", "1440 x 960",
-                          "1440 x 900", "1400 x 1050", "1366 x 768", "1280 x 1024", "1280 x 960", "1280 x 854",
-                          "1280 x 800", "1280 x 768"}));
+                          "1440 x 900", "1400 x 1050", "1366 x 768", "1280 x 1024", "1280 x 960",
+                          "1280 x 854", "1280 x 800", "1280 x 768"}));
   EXPECT_EQ(Launcher_ResolutionList(1920, 1080, true, "(window)", true),
             (TStringArray{"1920 x 1080 (window)", "1600 x 900", "1366 x 768"}));
   EXPECT_EQ(Launcher_ResolutionList(1280, 768, false, "(window)", false), (TStringArray{"1280 x 768"}));
@@ -182,7 +184,9 @@ TEST(LauncherResolutions, ChoosingAndReadingAnEntry) {
   const struct {
     const char* Text;
     int32_t W, H;
-  } cases[] = {{"1920 x 1080 (window)", 1920, 1080}, {"1366 x 768", 1366, 768}, {"4094 x 2160", 4094, 2160},
+  } cases[] = {{"1920 x 1080 (window)", 1920, 1080},
+               {"1366 x 768", 1366, 768},
+               {"4094 x 2160", 4094, 2160},
                {"", 0, 0}};
   for (const auto& c : cases) {
     int32_t w = -1, h = -1;

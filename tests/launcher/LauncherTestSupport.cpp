@@ -11,7 +11,8 @@ namespace fs = std::filesystem;
 
 std::string Test_NewFolder(const std::string& name) {
   const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  const fs::path folder = fs::absolute("scratch") / (std::string(info->test_suite_name()) + "." + info->name()) / name;
+  const fs::path folder =
+      fs::absolute("scratch") / (std::string(info->test_suite_name()) + "." + info->name()) / name;
   fs::remove_all(folder);
   fs::create_directories(folder);
   return folder.string() + "/";

@@ -14,7 +14,8 @@ int main() {
   uint64_t released = started;
   if (held) {
     // Ten seconds at most: a launcher that never lets go fails the test, it does not hang it.
-    while (NamedLock_IsHeldElsewhere(StartHandshakeName) && Platform_Nanoseconds() - started < 10'000'000'000ull)
+    while (NamedLock_IsHeldElsewhere(StartHandshakeName) &&
+           Platform_Nanoseconds() - started < 10'000'000'000ull)
       Platform_SleepMs(2);
     released = Platform_Nanoseconds();
   }

@@ -118,7 +118,9 @@ uint32_t QSAPI_RequestedFile_GetTimeUpdated(int32_t index) {
   const TItem* item = ItemAt(index);
   return item != nullptr ? item->Time : 0;
 }
-void QSAPI_SubscribedFile_StartDownload(int32_t index) { Record("QSAPI_SubscribedFile_StartDownload " + std::to_string(index)); }
+void QSAPI_SubscribedFile_StartDownload(int32_t index) {
+  Record("QSAPI_SubscribedFile_StartDownload " + std::to_string(index));
+}
 int32_t QSAPI_SubscribedFile_GetDownloadProgress(int32_t index) {
   TItem* item = ItemAt(index);
   if (item == nullptr || item->Polls < 0) return 0;

@@ -7,8 +7,8 @@
 #include "engine/Tv6_System/ErrorText.h"
 #include "engine/Tv6_System/IniFile.h"
 #include "launcher/Workshop.h"
-#include "platform/System/Clock.h"
 #include "platform/Steam/SteamWrapper.h"
+#include "platform/System/Clock.h"
 #include "tests/launcher/LauncherTestSupport.h"
 
 namespace fs = std::filesystem;
@@ -46,8 +46,8 @@ void WriteFixture(const std::string& folder, const std::vector<TStandInItem>& it
   for (size_t i = 0; i < items.size(); ++i) {
     const std::string payload = folder + "payload" + std::to_string(i) + ".bin";
     Test_WriteFile(payload, items[i].Payload);
-    text += "item\t" + items[i].FileName + "\t" + items[i].Title + "\t" + std::to_string(items[i].Time) + "\t" +
-            payload + "\t" + std::to_string(items[i].Polls) + "\n";
+    text += "item\t" + items[i].FileName + "\t" + items[i].Title + "\t" + std::to_string(items[i].Time) +
+            "\t" + payload + "\t" + std::to_string(items[i].Polls) + "\n";
   }
   Test_WriteFile(folder + "standin_fixture.txt", text);
 }
@@ -104,8 +104,10 @@ TEST_F(Workshop, BindsOnlyWithBothLibrariesAndEveryFunction) {
     TSteamBindSet Set;
     bool Bound, Loaded;
   } cases[] = {
-      {"whole", false, true, sbLauncher, true, true},        {"one_missing", true, true, sbLauncher, false, true},
-      {"no_client", false, false, sbLauncher, false, false}, {"game_set", true, true, sbGame, true, true},
+      {"whole", false, true, sbLauncher, true, true},
+      {"one_missing", true, true, sbLauncher, false, true},
+      {"no_client", false, false, sbLauncher, false, false},
+      {"game_set", true, true, sbGame, true, true},
       {"editor_set", true, true, sbEditor, true, true},
   };
   for (const auto& c : cases) {
@@ -176,9 +178,12 @@ TEST_F(Workshop, EntryNamesMustStayInsideTheFolder) {
     const char* Name;
     const char* Path;  // nullptr: refused
   } cases[] = {
-      {"a\\b.txt", "a/b.txt"}, {"Mods/x..y/ok", "Mods/x..y/ok"}, {"..\\..\\x", nullptr}, {"a/../b", nullptr},
-      {"/abs", nullptr},       {"\\abs", nullptr},               {"C:\\x", nullptr},    {"c:x", nullptr},
-      {"./a", nullptr},        {"a//b", nullptr},                {"dir/", nullptr},     {"", nullptr},
+      {"a\\b.txt", "a/b.txt"}, {"Mods/x..y/ok", "Mods/x..y/ok"},
+      {"..\\..\\x", nullptr},  {"a/../b", nullptr},
+      {"/abs", nullptr},       {"\\abs", nullptr},
+      {"C:\\x", nullptr},      {"c:x", nullptr},
+      {"./a", nullptr},        {"a//b", nullptr},
+      {"dir/", nullptr},       {"", nullptr},
       {"a\nb", nullptr},       {"..", nullptr},
   };
   for (const auto& c : cases) {
