@@ -26,7 +26,16 @@ int32_t RoundInt(double value) {
   return static_cast<int32_t>(std::nearbyint(value));
 }
 
-int32_t R(int32_t n) { return Random(n); }
+// Key values come from mods: sums and doubled spreads wrap to 32 bits instead of overflowing.
+int32_t Wrap(int64_t value) { return static_cast<int32_t>(static_cast<uint32_t>(value)); }
+int32_t R(int64_t n) { return Random(Wrap(n)); }
+// A random value in [value - scatter, value + scatter).
+int32_t Spread(int32_t value, int32_t scatter) {
+  return Wrap(static_cast<int64_t>(R(2 * static_cast<int64_t>(scatter))) + value - scatter);
+}
+int32_t Between(int32_t low, int32_t high) {
+  return Wrap(static_cast<int64_t>(R(static_cast<int64_t>(high) - low)) + low);
+}
 
 void ReadColor(const TScript& script, const char* key, int32_t (&color)[4]) {
   // Written red, green, blue, alpha; kept blue, green, red, alpha.
@@ -48,15 +57,15 @@ int32_t Channel(int32_t value, int32_t factor) {
 // The value at age tau (percent) on a line from start through middle (at middle time m) to end.
 double Interpolate(double start, double middle, double end, int32_t m, double tau) {
   if (m >= RoundInt(tau)) return start + tau * (middle - start) / m;
-  return middle + (end - middle) * (tau - m) / (100 - m);
+  return middle + (end - middle) * (tau - m) / (100.0 - m);
 }
 
 int32_t InterpolateByte(int32_t start, int32_t middle, int32_t end, int32_t m, double tau) {
   int64_t value;
   if (m < RoundInt(tau)) {
-    value = static_cast<int64_t>(middle) + RoundInt((tau - m) * (end - middle) / (100 - m));
+    value = static_cast<int64_t>(middle) + RoundInt((tau - m) * (static_cast<double>(end) - middle) / (100.0 - m));
   } else {
-    value = static_cast<int64_t>(start) + RoundInt(tau * (middle - start) / m);
+    value = static_cast<int64_t>(start) + RoundInt(tau * (static_cast<double>(middle) - start) / m);
   }
   return static_cast<int32_t>(std::clamp<int64_t>(value, 0, 255));
 }
@@ -213,10 +222,10 @@ void Particles_InitParticle(const TParticleSystem& s, TParticle& p, int32_t birt
   p = TParticle{};
   p.StartRotation = s.SpriteOrientation == 2 ? static_cast<float>(R(360) * kDegrees) : 0.0f;
 
-  p.SizeStart = static_cast<float>((R(2 * s.SizeScatter) + s.SizeStart - s.SizeScatter) / 200.0);
-  p.SizeEnd = static_cast<float>((R(2 * s.SizeScatter) + s.SizeEnd - s.SizeScatter) / 200.0);
+  p.SizeStart = static_cast<float>(Spread(s.SizeStart, s.SizeScatter) / 200.0);
+  p.SizeEnd = static_cast<float>(Spread(s.SizeEnd, s.SizeScatter) / 200.0);
   if (s.UseSizeMid) {
-    p.SizeMiddle = static_cast<float>((R(2 * s.SizeScatter) + s.SizeMiddle - s.SizeScatter) / 200.0);
+    p.SizeMiddle = static_cast<float>(Spread(s.SizeMiddle, s.SizeScatter) / 200.0);
     p.SizeMiddleTime = s.SizeMiddleTime;
   } else {
     p.SizeMiddle = (p.SizeStart + p.SizeEnd) / 2;
@@ -242,7 +251,8 @@ void Particles_InitParticle(const TParticleSystem& s, TParticle& p, int32_t birt
     } else {
       g = R(100) / 200.0;
     }
-    const double a = (static_cast<double>(s.StartDirection) + s.StartAngle - R(2 * s.StartAngle)) * kDegrees;
+    const double a =
+        (static_cast<double>(s.StartDirection) + s.StartAngle - R(2 * static_cast<int64_t>(s.StartAngle))) * kDegrees;
     p.StartX = static_cast<float>(x + std::sin(a) * s.StartSizeX * g);
     p.StartY = static_cast<float>(y + std::cos(a) * s.StartSizeY * g);
   }
@@ -253,45 +263,46 @@ void Particles_InitParticle(const TParticleSystem& s, TParticle& p, int32_t birt
   p.LastX = p.PreviousX = p.StartX;
   p.LastY = p.PreviousY = p.StartY;
 
-  p.Speed = R(s.SpeedMax - s.SpeedMin) + s.SpeedMin;
-  p.Direction = static_cast<float>((static_cast<double>(R(2 * s.SpeedAngle)) + s.SpeedDirection - s.SpeedAngle) * kDegrees);
-  p.Acceleration = R(s.AccelerationMax - s.AccelerationMin) + s.AccelerationMin;
-  p.Gravity = R(s.GravitationMax - s.GravitationMin) + s.GravitationMin;
+  p.Speed = Between(s.SpeedMin, s.SpeedMax);
+  p.Direction = static_cast<float>(
+      (static_cast<double>(R(2 * static_cast<int64_t>(s.SpeedAngle))) + s.SpeedDirection - s.SpeedAngle) * kDegrees);
+  p.Acceleration = Between(s.AccelerationMin, s.AccelerationMax);
+  p.Gravity = Between(s.GravitationMin, s.GravitationMax);
   p.WindDirection = static_cast<float>(s.WindDirection * kDegrees);
   p.WindSpeed = s.WindSpeed;
-  p.TurnRate = static_cast<float>((static_cast<double>(R(2 * s.AngleScatter)) + s.AngleSpeed - s.AngleScatter) * kDegrees);
+  p.TurnRate = static_cast<float>(
+      (static_cast<double>(R(2 * static_cast<int64_t>(s.AngleScatter))) + s.AngleSpeed - s.AngleScatter) * kDegrees);
 
-  p.WaveAmplitude = static_cast<float>(((R(2 * s.WaveScatter) - s.WaveScatter) / 10.0 + 1) * s.WaveAmplitude);
-  p.WaveLength = static_cast<float>(((R(2 * s.WaveScatter) - s.WaveScatter) / 10.0 + 1) * s.WaveLength);
+  p.WaveAmplitude = static_cast<float>((Spread(0, s.WaveScatter) / 10.0 + 1) * s.WaveAmplitude);
+  p.WaveLength = static_cast<float>((Spread(0, s.WaveScatter) / 10.0 + 1) * s.WaveLength);
   p.WavePhase = s.WaveRandomPhase ? static_cast<float>(R(360) * kPi / 180) : 0.0f;
   p.WaveTransverse = s.WaveTransverse;
   p.WaveLongitudinal = s.WaveLongitudinal;
   p.WaveInvert = s.WaveInvert;
   p.WaveType = s.WaveCalcType;
 
-  p.SpinStart = static_cast<float>((static_cast<double>(R(2 * s.RotateScatter)) + s.RotateStart - s.RotateScatter) * kDegrees);
-  p.SpinEnd = static_cast<float>((static_cast<double>(R(2 * s.RotateScatter)) + s.RotateEnd - s.RotateScatter) * kDegrees);
+  p.SpinStart = static_cast<float>(Spread(s.RotateStart, s.RotateScatter) * kDegrees);
+  p.SpinEnd = static_cast<float>(Spread(s.RotateEnd, s.RotateScatter) * kDegrees);
   if (s.UseRotateMid) {
-    p.SpinMiddle =
-        static_cast<float>((static_cast<double>(R(2 * s.RotateScatter)) + s.RotateMiddle - s.RotateScatter) * kDegrees);
+    p.SpinMiddle = static_cast<float>(Spread(s.RotateMiddle, s.RotateScatter) * kDegrees);
     p.SpinMiddleTime = s.RotateMiddleTime;
   } else {
     p.SpinMiddle = (p.SpinStart + p.SpinEnd) / 2;
     p.SpinMiddleTime = 50;
   }
 
-  const int32_t d = R(2 * s.AlphaScatter) - s.AlphaScatter;
-  p.ColorStart[3] = d + s.ColorStart[3];
-  p.ColorEnd[3] = d + s.ColorEnd[3];
+  const int32_t d = Spread(0, s.AlphaScatter);
+  p.ColorStart[3] = Wrap(static_cast<int64_t>(d) + s.ColorStart[3]);
+  p.ColorEnd[3] = Wrap(static_cast<int64_t>(d) + s.ColorEnd[3]);
   if (s.UseAlphaMid) {
-    p.ColorMiddle[3] = d + s.ColorMiddle[3];
+    p.ColorMiddle[3] = Wrap(static_cast<int64_t>(d) + s.ColorMiddle[3]);
     p.AlphaMiddleTime = s.AlphaMiddleTime;
   } else {
-    p.ColorMiddle[3] = (p.ColorStart[3] + p.ColorEnd[3]) / 2;
+    p.ColorMiddle[3] = static_cast<int32_t>((static_cast<int64_t>(p.ColorStart[3]) + p.ColorEnd[3]) / 2);
     p.AlphaMiddleTime = 50;
   }
 
-  const int32_t f = R(2 * s.ColorScatter) + 100 - s.ColorScatter;
+  const int32_t f = Spread(100, s.ColorScatter);
   for (int c = 0; c < 3; ++c) {
     p.ColorStart[c] = Channel(s.ColorStart[c], f);
     p.ColorEnd[c] = Channel(s.ColorEnd[c], f);
@@ -300,7 +311,8 @@ void Particles_InitParticle(const TParticleSystem& s, TParticle& p, int32_t birt
     for (int c = 0; c < 3; ++c) p.ColorMiddle[c] = Channel(s.ColorMiddle[c], f);
     p.ColorMiddleTime = s.ColorMiddleTime;
   } else {
-    for (int c = 0; c < 3; ++c) p.ColorMiddle[c] = (p.ColorStart[c] + p.ColorEnd[c]) / 2;
+    for (int c = 0; c < 3; ++c)
+      p.ColorMiddle[c] = static_cast<int32_t>((static_cast<int64_t>(p.ColorStart[c]) + p.ColorEnd[c]) / 2);
     p.ColorMiddleTime = 50;
   }
 }
@@ -313,7 +325,7 @@ int32_t Particles_Start(TParticles& particles, int32_t time, float x, float y) {
     std::fill(system.Slots.begin(), system.Slots.end(), TParticle{});
     system.StartTime = system.LastProcess = system.LastEmission = time;
     if (!system.Slots.empty())
-      Particles_InitParticle(system, system.Slots[0], time, R(system.MaxTime - system.MinTime) + system.MinTime, x, y);
+      Particles_InitParticle(system, system.Slots[0], time, Between(system.MinTime, system.MaxTime), x, y);
   }
   return time;
 }
@@ -331,7 +343,7 @@ void Emit(TParticleSystem& s, int32_t time, float x, float y, float rx, float ry
     // A rate of no seconds between particles emits nothing rather than dividing by zero.
     if (s.TimeSpeed > 0) count = gap / (static_cast<int64_t>(s.TimeSpeed) * 1000);
   } else {
-    count = gap * s.TimeSpeed / 1000;
+    count = static_cast<int64_t>(static_cast<__int128>(gap) * s.TimeSpeed / 1000);
   }
   if (count <= 0) return;
   // Only the newest emissions can still be alive; a hostile rate or a long pause must not stall.
@@ -341,7 +353,7 @@ void Emit(TParticleSystem& s, int32_t time, float x, float y, float rx, float ry
   for (int64_t i = first; i <= count; ++i) {
     emission = s.TimeSpeedInvert ? s.LastEmission + i * s.TimeSpeed * 1000
                                  : s.LastEmission + i * 1000 / s.TimeSpeed;
-    const int32_t lifetime = R(s.MaxTime - s.MinTime) + s.MinTime;
+    const int32_t lifetime = Between(s.MinTime, s.MaxTime);
     if (emission + lifetime < time || s.Slots.empty()) continue;
     while (freeFrom < s.Slots.size() && s.Slots[freeFrom].Lifetime > 0) ++freeFrom;
     size_t chosen = freeFrom;
