@@ -328,6 +328,55 @@ TEST_F(VideoDeviceTest, RefusesCallsOutsideItsLimits) {
   EXPECT_FALSE(device_->ShaderLog().empty());
 }
 
+TEST_F(VideoDeviceTest, SixteenBitTargetsReadBackTheCodeTheyWereDrawnWith) {
+  // Picking draws a code as a 5-6-5 colour and reads the 16-bit texel back.
+  TVideoTexture* rt = nullptr;
+  ASSERT_EQ(device_->CreateTexture(2, 1, 1, D3DUSAGE_RENDERTARGET, D3DFMT_R5G6B5, D3DPOOL_DEFAULT, &rt), D3D_OK);
+  textures_.push_back(rt);
+  TVideoSurface* level = nullptr;
+  device_->GetSurfaceLevel(rt, 0, &level);
+  device_->SetRenderTarget(0, level);
+  device_->SetDepthStencilSurface(nullptr);
+  device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1, 0);
+  device_->SetPixelShader(constantPs_);
+  const uint16_t code = 9001;
+  SetColor(float(code >> 11) / 31.0f, float((code >> 5) & 63) / 63.0f, float(code & 31) / 31.0f, 1);
+  Quad(1, 0, 2, 1);
+  TVideoSurface* copy = nullptr;
+  ASSERT_EQ(device_->CreateOffscreenPlainSurface(2, 1, D3DFMT_R5G6B5, D3DPOOL_SYSTEMMEM, &copy), D3D_OK);
+  surfaces_.push_back(copy);
+  ASSERT_EQ(device_->GetRenderTargetData(level, copy), D3D_OK);
+  TVideoLockedRect locked{};
+  ASSERT_EQ(device_->LockRect(copy, &locked, nullptr, D3DLOCK_READONLY), D3D_OK);
+  uint16_t texels[2];
+  std::memcpy(texels, locked.bits, 4);
+  device_->UnlockRect(copy);
+  EXPECT_EQ(texels[0], 0);
+  EXPECT_EQ(texels[1], code);
+}
+
+TEST(VideoMultiSampleTest, MultisampledBackBufferResolvesForReadBackAndPresent) {
+  TVideoPresentParams p;
+  p.backBufferWidth = 8, p.backBufferHeight = 8;
+  p.multiSampleType = 4;
+  TVideoDevice* raw = nullptr;
+  ASSERT_EQ(TVideoDevice::Create(0, nullptr, p, &raw), D3D_OK);
+  std::unique_ptr<TVideoDevice> device(raw);
+  TVideoSurface* back = nullptr;
+  ASSERT_EQ(device->GetRenderTarget(0, &back), D3D_OK);
+  device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF204060, 1, 0);
+  TVideoSurface* copy = nullptr;
+  ASSERT_EQ(device->CreateOffscreenPlainSurface(8, 8, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &copy), D3D_OK);
+  ASSERT_EQ(device->GetRenderTargetData(back, copy), D3D_OK);
+  TVideoLockedRect locked{};
+  ASSERT_EQ(device->LockRect(copy, &locked, nullptr, 0), D3D_OK);
+  std::vector<uint8_t> bits(static_cast<uint8_t*>(locked.bits), static_cast<uint8_t*>(locked.bits) + 8 * 8 * 4);
+  device->UnlockRect(copy);
+  EXPECT_EQ(Pixel(bits, 8, 7, 7), 0xFF204060u);
+  EXPECT_EQ(device->Present(nullptr, nullptr), D3D_OK);
+  device->Release(copy);
+}
+
 TEST(VideoAdapterTest, ProbeReportsWhatTheRendererChecks) {
   TVideoAdapterInfo info;
   ASSERT_TRUE(Video_ProbeAdapter(0, info));
