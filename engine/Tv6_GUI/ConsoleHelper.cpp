@@ -100,7 +100,8 @@ void TGUI_ConsoleHelper::Draw(int32_t layer) {
     for (auto& segment : Rows[i].Segments) {
       if (segment.Built == 0) {
         if (segment.Sprite < 0) segment.Sprite = Render->Sprite_Create(0, 0, 0);
-        if (T3D_Font* font = Render->Font_Get(segment.Font)) font->BuildText(segment.Text, segment.Sprite, 0, -1000);
+        if (T3D_Font* font = Render->Font_Get(segment.Font))
+          font->BuildText(segment.Text, segment.Sprite, 0, -1000);
         if (T3D_Sprite* sprite = Render->Sprite_Get(segment.Sprite))
           sprite->SetColor(static_cast<uint32_t>(segment.Color), -1);
         segment.Built = 1;

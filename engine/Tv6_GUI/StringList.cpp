@@ -222,10 +222,17 @@ void TGUI_StringList::BuildLine(int32_t index) {
     font->BuildSprite(*sprite, text, false, static_cast<uint32_t>(line.Color), line.Spacing);
   }
   switch (Blending) {
-    case 1: sprite->SetState(0x30000000, 0); break;
-    case 2: sprite->SetState(0x30000000, 2); break;
-    case 3: sprite->SetState(0x30000000, 1); break;
-    default: break;
+    case 1:
+      sprite->SetState(0x30000000, 0);
+      break;
+    case 2:
+      sprite->SetState(0x30000000, 2);
+      break;
+    case 3:
+      sprite->SetState(0x30000000, 1);
+      break;
+    default:
+      break;
   }
 }
 

@@ -77,8 +77,8 @@ class TGUI_StringList {
   void Clear();
   // Adds the text, wrapped to the inner width, as lines of one group; returns the group's key.
   // A full list keeps the lines that fit and writes one overflow line to the error text.
-  int32_t Add_Item(const std::u16string& text, int32_t font, int32_t highlightFont, uint8_t align, bool newKey,
-                   int32_t color, int32_t spacing);
+  int32_t Add_Item(const std::u16string& text, int32_t font, int32_t highlightFont, uint8_t align,
+                   bool newKey, int32_t color, int32_t spacing);
   // Cuts the text's end until it fits the inner width on one line, then adds it.
   int32_t AddFitted(const std::u16string& text, int32_t font, int32_t highlightFont, uint8_t align,
                     bool newKey, int32_t color, int32_t spacing);

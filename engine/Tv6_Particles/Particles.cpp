@@ -63,7 +63,8 @@ double Interpolate(double start, double middle, double end, int32_t m, double ta
 int32_t InterpolateByte(int32_t start, int32_t middle, int32_t end, int32_t m, double tau) {
   int64_t value;
   if (m < RoundInt(tau)) {
-    value = static_cast<int64_t>(middle) + RoundInt((tau - m) * (static_cast<double>(end) - middle) / (100.0 - m));
+    value = static_cast<int64_t>(middle) +
+            RoundInt((tau - m) * (static_cast<double>(end) - middle) / (100.0 - m));
   } else {
     value = static_cast<int64_t>(start) + RoundInt(tau * (static_cast<double>(middle) - start) / m);
   }
@@ -201,11 +202,11 @@ void Particles_Load(const std::string& fileName, const std::string& vertexShader
     if (sprite == nullptr) continue;
     sprite->SetShader(vertexShaderFile, passName, 1);
     sprite->SetShader(pixelShaderFile, passName, 0);
-    sprite->SetState(0x300, 1);                // stage 0 filter linear
-    sprite->SetState(0x0E000000, 0x02000000);  // blending
-    sprite->SetState(0x30000000, 2);           // source SRCALPHA
+    sprite->SetState(0x300, 1);                                                   // stage 0 filter linear
+    sprite->SetState(0x0E000000, 0x02000000);                                     // blending
+    sprite->SetState(0x30000000, 2);                                              // source SRCALPHA
     sprite->SetState(static_cast<int32_t>(0xC0000000), system.UseAlpha ? 2 : 0);  // INVSRCALPHA, else ONE
-    sprite->SetState(0x0C, 4);                                                      // cull clockwise
+    sprite->SetState(0x0C, 4);                                                    // cull clockwise
     sprite->LoadImage(base + std::to_string(n) + ".TGA", 0);
     for (auto& texture : sprite->Textures)
       if (texture.Stage == 0) texture.Clamp = 1;
@@ -252,7 +253,8 @@ void Particles_InitParticle(const TParticleSystem& s, TParticle& p, int32_t birt
       g = R(100) / 200.0;
     }
     const double a =
-        (static_cast<double>(s.StartDirection) + s.StartAngle - R(2 * static_cast<int64_t>(s.StartAngle))) * kDegrees;
+        (static_cast<double>(s.StartDirection) + s.StartAngle - R(2 * static_cast<int64_t>(s.StartAngle))) *
+        kDegrees;
     p.StartX = static_cast<float>(x + std::sin(a) * s.StartSizeX * g);
     p.StartY = static_cast<float>(y + std::cos(a) * s.StartSizeY * g);
   }
@@ -265,13 +267,15 @@ void Particles_InitParticle(const TParticleSystem& s, TParticle& p, int32_t birt
 
   p.Speed = Between(s.SpeedMin, s.SpeedMax);
   p.Direction = static_cast<float>(
-      (static_cast<double>(R(2 * static_cast<int64_t>(s.SpeedAngle))) + s.SpeedDirection - s.SpeedAngle) * kDegrees);
+      (static_cast<double>(R(2 * static_cast<int64_t>(s.SpeedAngle))) + s.SpeedDirection - s.SpeedAngle) *
+      kDegrees);
   p.Acceleration = Between(s.AccelerationMin, s.AccelerationMax);
   p.Gravity = Between(s.GravitationMin, s.GravitationMax);
   p.WindDirection = static_cast<float>(s.WindDirection * kDegrees);
   p.WindSpeed = s.WindSpeed;
   p.TurnRate = static_cast<float>(
-      (static_cast<double>(R(2 * static_cast<int64_t>(s.AngleScatter))) + s.AngleSpeed - s.AngleScatter) * kDegrees);
+      (static_cast<double>(R(2 * static_cast<int64_t>(s.AngleScatter))) + s.AngleSpeed - s.AngleScatter) *
+      kDegrees);
 
   p.WaveAmplitude = static_cast<float>((Spread(0, s.WaveScatter) / 10.0 + 1) * s.WaveAmplitude);
   p.WaveLength = static_cast<float>((Spread(0, s.WaveScatter) / 10.0 + 1) * s.WaveLength);
@@ -351,8 +355,8 @@ void Emit(TParticleSystem& s, int32_t time, float x, float y, float rx, float ry
   int64_t emission = s.LastEmission;
   size_t freeFrom = 0;  // no slot frees up while emitting, so the first free one only moves on
   for (int64_t i = first; i <= count; ++i) {
-    emission = s.TimeSpeedInvert ? s.LastEmission + i * s.TimeSpeed * 1000
-                                 : s.LastEmission + i * 1000 / s.TimeSpeed;
+    emission =
+        s.TimeSpeedInvert ? s.LastEmission + i * s.TimeSpeed * 1000 : s.LastEmission + i * 1000 / s.TimeSpeed;
     const int32_t lifetime = Between(s.MinTime, s.MaxTime);
     if (emission + lifetime < time || s.Slots.empty()) continue;
     while (freeFrom < s.Slots.size() && s.Slots[freeFrom].Lifetime > 0) ++freeFrom;

@@ -112,8 +112,8 @@ void Particles_Free(TParticles& particles);
 // Angle of a vector whose sine follows dx and cosine follows dy.
 float Particles_Angle(float dx, float dy);
 // Fills a cleared slot for a particle born at birth time at (x, y).
-void Particles_InitParticle(const TParticleSystem& system, TParticle& particle, int32_t birth, int32_t lifetime,
-                            float x, float y);
+void Particles_InitParticle(const TParticleSystem& system, TParticle& particle, int32_t birth,
+                            int32_t lifetime, float x, float y);
 class TScript;
 // Reads one system's keys from the selected section of a line script (min/max pairs put in order).
 void Particles_ReadSystem(const TScript& script, TParticleSystem& system);

@@ -44,7 +44,8 @@ bool Font_FindGlyphs(const uint8_t* pixels, int32_t width, int32_t height, size_
     if (start == 0 && column) start = x;
     if ((end == 0 && start > 0 && !column) || (start > 0 && x == width - 1)) end = x;
     if (start > 0 && end > 0) {
-      if (glyphs.size() < maxGlyphs) glyphs.push_back(T3D_FontStripGlyph{start, top, end - start, glyphHeight});
+      if (glyphs.size() < maxGlyphs)
+        glyphs.push_back(T3D_FontStripGlyph{start, top, end - start, glyphHeight});
       start = end = 0;
     }
   }
@@ -118,7 +119,8 @@ bool T3D_Font::BuildFromStrip(const std::u16string& charset, const uint8_t* pixe
     const int32_t w = glyph.Width;
     for (int32_t row = 0; row < h; ++row)
       std::memcpy(&packed[(static_cast<size_t>(y + row) * g + x) * 4],
-                  &pixels[(static_cast<size_t>(glyph.Y + row) * width + glyph.X) * 4], static_cast<size_t>(w) * 4);
+                  &pixels[(static_cast<size_t>(glyph.Y + row) * width + glyph.X) * 4],
+                  static_cast<size_t>(w) * 4);
     const char16_t c = charset[i];
     Widths[c] = w;
     const float u0 = static_cast<float>(x) / g, u1 = static_cast<float>(x + w) / g;

@@ -68,6 +68,10 @@ class T3D_Font : public T3D_UniversalResource {
 
   void SetAlpha(uint8_t alpha) { Color = (static_cast<uint32_t>(alpha) << 24) | (Color & 0xFFFFFF); }
   void SetColor(uint8_t red, uint8_t green, uint8_t blue) {
-    Color = (Color & 0xFF000000) + (static_cast<uint32_t>(red) << 16) + (static_cast<uint32_t>(green) << 8) + blue;
+    Color = (Color & 0xFF000000) + (static_cast<uint32_t>(red) << 16) + (static_cast<uint32_t>(green) << 8) +
+            blue;
   }
 };
+
+// Frees every font of the renderer's table (at the renderer's end; fonts are never freed before).
+void Render_FreeFonts(T3D_Render& render);

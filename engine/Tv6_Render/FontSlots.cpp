@@ -37,7 +37,8 @@ int32_t T3D_Render::Font_Load(const std::string& FileName) {
   {
     std::lock_guard<std::recursive_mutex> lock(SlotLock);
     for (size_t i = 0; i < Fonts.size(); ++i)
-      if (Fonts[i] != nullptr && Fonts[i]->Name == name && Fonts[i]->Folder == folder) return static_cast<int32_t>(i);
+      if (Fonts[i] != nullptr && Fonts[i]->Name == name && Fonts[i]->Folder == folder)
+        return static_cast<int32_t>(i);
   }
   auto* font = new T3D_Font(this);
   int32_t slot;
@@ -73,6 +74,15 @@ T3D_Font* T3D_Render::Font_Get(int32_t Slot) {
   std::lock_guard<std::recursive_mutex> lock(SlotLock);
   if (Slot < 0 || static_cast<size_t>(Slot) >= Fonts.size()) return nullptr;
   return Fonts[static_cast<size_t>(Slot)];
+}
+
+void Render_FreeFonts(T3D_Render& render) {
+  std::lock_guard<std::recursive_mutex> lock(render.SlotLock);
+  for (T3D_Font*& font : render.Fonts) {
+    delete font;
+    font = nullptr;
+  }
+  render.Fonts.clear();
 }
 
 void T3D_Font::Load(const std::string& path) {

@@ -45,3 +45,13 @@ void T3D_Render::Scene_PushClip(int32_t Scene, int32_t Left, int32_t Top, int32_
 void T3D_Render::Scene_PopClip(int32_t Scene) {
   if (T3D_Scene* scene = Scene_Get(Scene)) scene->Overlay.PopClip();
 }
+
+void Render_FreeScenes(T3D_Render& render) {
+  std::lock_guard<std::recursive_mutex> lock(render.SlotLock);
+  for (int32_t i = 0; i < Render_SceneSlots; ++i) {
+    delete render.Scenes[i];
+    render.Scenes[i] = nullptr;
+  }
+  render.SceneCount = 0;
+  render.LastScene = -1;
+}

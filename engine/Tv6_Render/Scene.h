@@ -18,3 +18,6 @@ class T3D_Scene {
 
   explicit T3D_Scene(const std::string& name) : Name(name) {}
 };
+
+// Frees every scene of the renderer's table (at the renderer's end).
+void Render_FreeScenes(T3D_Render& render);

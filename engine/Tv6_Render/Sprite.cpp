@@ -148,7 +148,9 @@ void T3D_Sprite::SetQuadTexCoords(int32_t quad, float u0, float v0, float u1, fl
 }
 
 void T3D_Sprite::SetAlpha(uint8_t alpha, int32_t quad) {
-  auto apply = [alpha](T3D_VertexSprite& v) { v.Color = (static_cast<uint32_t>(alpha) << 24) | (v.Color & 0xFFFFFF); };
+  auto apply = [alpha](T3D_VertexSprite& v) {
+    v.Color = (static_cast<uint32_t>(alpha) << 24) | (v.Color & 0xFFFFFF);
+  };
   if (quad == -1) {
     for (auto& v : Vertices) apply(v);
   } else if (QuadInRange(quad)) {

@@ -16,9 +16,9 @@ class T3D_Sprite {
  public:
   T3D_Render* Render = nullptr;
   T3D_RenderStates States{};
-  TWordArray Indices;                   // 6 per quad
-  T3D_VertexArray_Sprite Vertices;      // 4 per quad: top left, top right, bottom right, bottom left
-  T3D_VertexArray_Sprite DrawnVertices; // working copy the overlay drawing fills
+  TWordArray Indices;                    // 6 per quad
+  T3D_VertexArray_Sprite Vertices;       // 4 per quad: top left, top right, bottom right, bottom left
+  T3D_VertexArray_Sprite DrawnVertices;  // working copy the overlay drawing fills
   float Width = 0;
   float Height = 0;
   std::vector<T3D_SpriteTexture> Textures;
@@ -69,3 +69,6 @@ class T3D_Sprite {
     return quad >= 0 && static_cast<size_t>(quad) * 4 + 3 < Vertices.size();
   }
 };
+
+// Frees every sprite of the renderer's table (at the renderer's end).
+void Render_FreeSprites(T3D_Render& render);

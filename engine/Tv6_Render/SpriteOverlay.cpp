@@ -8,9 +8,10 @@ void Sprite_DrawOverlay(T3D_Render& render, T3D_Overlay& overlay, const std::str
   TVideoDevice* device = render.Device;
   if (device == nullptr) return;
   const T3D_CursorBinding& cursor = render.Cursor;
-  if (cursor.Sprite >= 0 && cursor.Shown != nullptr && *cursor.Shown != 0 && render.Sprite_Get(cursor.Sprite) != nullptr)
-    overlay.Items.push_back(
-        T3D_OverlayItem{1, cursor.Sprite, cursor.X != nullptr ? *cursor.X : 0, cursor.Y != nullptr ? *cursor.Y : 0, -1});
+  if (cursor.Sprite >= 0 && cursor.Shown != nullptr && *cursor.Shown != 0 &&
+      render.Sprite_Get(cursor.Sprite) != nullptr)
+    overlay.Items.push_back(T3D_OverlayItem{1, cursor.Sprite, cursor.X != nullptr ? *cursor.X : 0,
+                                            cursor.Y != nullptr ? *cursor.Y : 0, -1});
 
   bool drawing = true;
   int32_t vertexShader = render.CurrentVertexShader, pixelShader = render.CurrentPixelShader;
@@ -55,8 +56,9 @@ void Sprite_DrawOverlay(T3D_Render& render, T3D_Overlay& overlay, const std::str
       sprite->DrawnVertices[i] = v;
     }
     D3D_GUARD(OP_DRAWINDEXEDPRIMITIVEUP,
-              device->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, static_cast<uint32_t>(sprite->Vertices.size()),
-                                             static_cast<uint32_t>(sprite->Indices.size() / 3), sprite->Indices.data(),
-                                             D3DFMT_INDEX16, sprite->DrawnVertices.data(), sizeof(T3D_VertexSprite)));
+              device->DrawIndexedPrimitiveUP(
+                  D3DPT_TRIANGLELIST, 0, static_cast<uint32_t>(sprite->Vertices.size()),
+                  static_cast<uint32_t>(sprite->Indices.size() / 3), sprite->Indices.data(), D3DFMT_INDEX16,
+                  sprite->DrawnVertices.data(), sizeof(T3D_VertexSprite)));
   }
 }

@@ -23,7 +23,8 @@ T3D_Sprite* T3D_Render::Sprite_Get(int32_t Slot) {
 
 void T3D_Render::Sprite_Free(int32_t Slot) {
   std::lock_guard<std::recursive_mutex> lock(SlotLock);
-  if (Slot < 0 || static_cast<size_t>(Slot) >= Sprites.size() || Sprites[static_cast<size_t>(Slot)] == nullptr)
+  if (Slot < 0 || static_cast<size_t>(Slot) >= Sprites.size() ||
+      Sprites[static_cast<size_t>(Slot)] == nullptr)
     return;
   T3D_Sprite* sprite = Sprites[static_cast<size_t>(Slot)];
   sprite->Free();
@@ -31,6 +32,12 @@ void T3D_Render::Sprite_Free(int32_t Slot) {
   Sprites[static_cast<size_t>(Slot)] = nullptr;
   Slot_Shrink(Sprites);
   --LiveSprites;
+}
+
+void Render_FreeSprites(T3D_Render& render) {
+  std::lock_guard<std::recursive_mutex> lock(render.SlotLock);
+  for (int32_t slot = static_cast<int32_t>(render.Sprites.size()) - 1; slot >= 0; --slot)
+    render.Sprite_Free(slot);
 }
 
 namespace {
@@ -59,7 +66,9 @@ void T3D_Sprite::SetImage(int32_t slot, int32_t stage) {
   FitImage(iw, ih, tw, th);
 }
 
-void T3D_Sprite::LoadImage(const std::string& path, int32_t stage) { SetImage(LoadTexture(path, stage, 0), stage); }
+void T3D_Sprite::LoadImage(const std::string& path, int32_t stage) {
+  SetImage(LoadTexture(path, stage, 0), stage);
+}
 
 void T3D_Sprite::SetQuadUV(int32_t w, int32_t h, int32_t x, int32_t y, int32_t quad) {
   int32_t iw = 0, ih = 0, tw = 0, th = 0;
@@ -73,7 +82,8 @@ void T3D_Sprite::SetFrame(int32_t cellWidth, int32_t cellHeight, int32_t frame, 
   if (cellWidth <= 0 || !TextureSizes(Render, ImageSlot, iw, ih, tw, th)) return;
   const int32_t columns = tw / cellWidth;
   if (columns <= 0) return;
-  SetQuadUVSized(cellWidth, cellHeight, (frame % columns) * cellWidth, (frame / columns) * cellHeight, quad, tw, th);
+  SetQuadUVSized(cellWidth, cellHeight, (frame % columns) * cellWidth, (frame / columns) * cellHeight, quad,
+                 tw, th);
 }
 
 int32_t T3D_Sprite::LoadTexture(const std::string& path, int32_t stage, uint8_t clamp) {

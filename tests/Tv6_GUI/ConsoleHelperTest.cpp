@@ -19,8 +19,8 @@ class ConsoleTest : public ::testing::Test {
     scene_ = render_.Scene_Create("2D");
   }
   void TearDown() override {
-    for (T3D_Font*& font : render_.Fonts) delete font;
-    render_.Fonts.clear();
+    Render_FreeFonts(render_);
+    Render_FreeScenes(render_);
   }
   T3D_Render render_;
   int32_t font_ = -1, bold_ = -1, scene_ = -1;

@@ -25,8 +25,8 @@ class StringListTest : public ::testing::Test {
     scene_ = render_.Scene_Create("2D");
   }
   void TearDown() override {
-    for (T3D_Font*& font : render_.Fonts) delete font;
-    render_.Fonts.clear();
+    Render_FreeFonts(render_);
+    Render_FreeScenes(render_);
   }
   float SpriteWidth(const TGUI_StringList& list, int32_t line) {
     return render_.Sprite_Get(list.Lines[line].TextSprite)->Width;
@@ -161,7 +161,8 @@ TEST_F(StringListTest, FullListKeepsWhatFitsAndReportsWithoutStopping) {
   EXPECT_EQ(list.Count, 3);
   EXPECT_EQ(list.Texts[2], u"aaa");
   const std::string expected =
-      "\n\rTGUI_StringList.Add_Item(aaa aaa aaa) -> STRINGLIST OVERFLOW!\n\r\tTGUI_StringList.CurrentListSize=3";
+      "\n\rTGUI_StringList.Add_Item(aaa aaa aaa) -> STRINGLIST "
+      "OVERFLOW!\n\r\tTGUI_StringList.CurrentListSize=3";
   EXPECT_EQ(Engine_ErrorText(), expected);
   // A further line is refused the same way; nothing is overwritten.
   list.Add_Item(u"m", font_, -1, 1, true, 0, -1000);

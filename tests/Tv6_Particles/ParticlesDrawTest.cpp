@@ -18,8 +18,8 @@ TEST(ParticlesDraw, FallingParticlesAppearWhereTheirFileSend) {
   draw.Write("Fall1.TGA", SolidTga(4, 4));
   Particles_SetRender(&draw.Render);
   TParticles effect;
-  Particles_Load(draw.Folder + "/Fall.psi", draw.Folder + "/Sprite_VS.bin", draw.Folder + "/Sprite_PS.bin", "GUI",
-                 effect);
+  Particles_Load(draw.Folder + "/Fall.psi", draw.Folder + "/Sprite_VS.bin", draw.Folder + "/Sprite_PS.bin",
+                 "GUI", effect);
   ASSERT_EQ(effect.SystemsCount, 1);
   const TParticleSystem& system = effect.Systems[0];
   EXPECT_EQ(system.SlotCount, 5);

@@ -44,9 +44,10 @@ TCentre Centre(const T3D_Sprite& sprite, size_t quad) {
 }  // namespace
 
 TEST(Particles, ScriptGivesSystemsKeysAndSlots) {
-  TParticles particles = Read("[Main]\nSystemsCount=3\n[System1]\n" + FallingSystem("UseAlpha=Yes\nMinTime=3000\n") +
-                              "[System3]\nTimeSpeed=4\nTimeSys=500\nMaxTime=900\nSpeedMin=50\nSpeedMax=10\n"
-                              "ColorMiddle=1,2,3,4\nWaveTransverse=1\n");
+  TParticles particles =
+      Read("[Main]\nSystemsCount=3\n[System1]\n" + FallingSystem("UseAlpha=Yes\nMinTime=3000\n") +
+           "[System3]\nTimeSpeed=4\nTimeSys=500\nMaxTime=900\nSpeedMin=50\nSpeedMax=10\n"
+           "ColorMiddle=1,2,3,4\nWaveTransverse=1\n");
   ASSERT_EQ(particles.SystemsCount, 3);
   const TParticleSystem& first = particles.Systems[0];
   // The last line of a key wins, and min/max pairs are put in order.
@@ -81,9 +82,11 @@ TEST(Particles, HostileScriptsGiveDefaultsNotCrashes) {
       {"negative count", "[Main]\nSystemsCount=-5\n", 0, -1},
       {"huge count", "[Main]\nSystemsCount=2000000000\n", kParticlesMaxSystems, 0},
       {"garbage lines", "[Main]\nSystemsCount=1\n[System1]\n=\n==x\nTimeSpeed\nTimeSpeed=abc\n[\n", 1, 0},
-      {"huge rate", "[Main]\nSystemsCount=1\n[System1]\nTimeSpeed=2000000000\nMaxTime=2000000000\nTimeSys=2000000000\n",
-       1, kParticlesMaxSlots},
-      {"negative rate", "[Main]\nSystemsCount=1\n[System1]\nTimeSpeed=-10\nMaxTime=1000\nTimeSys=1000\n", 1, 0},
+      {"huge rate",
+       "[Main]\nSystemsCount=1\n[System1]\nTimeSpeed=2000000000\nMaxTime=2000000000\nTimeSys=2000000000\n", 1,
+       kParticlesMaxSlots},
+      {"negative rate", "[Main]\nSystemsCount=1\n[System1]\nTimeSpeed=-10\nMaxTime=1000\nTimeSys=1000\n", 1,
+       0},
   };
   for (const auto& c : cases) {
     Engine_ClearErrorText();
@@ -97,7 +100,8 @@ TEST(Particles, HostileScriptsGiveDefaultsNotCrashes) {
     Particles_Start(particles, 0, 10, 10);
     for (auto& system : particles.Systems) {
       T3D_Sprite sprite = SpriteFor(system);
-      for (int32_t time : {16, 1000, 100000}) Particles_ProcessSystem(system, sprite, time, 10, 10, 10, 10, 1);
+      for (int32_t time : {16, 1000, 100000})
+        Particles_ProcessSystem(system, sprite, time, 10, 10, 10, 10, 1);
     }
   }
 }
@@ -138,8 +142,8 @@ TEST(Particles, FixedStepsPlaceParticlesWhereTheFileSays) {
 TEST(Particles, EmissionFollowsTheRateAndTheLifetimes) {
   // Inverted rate: one particle every two seconds; a gap of 4.5 s emits at +2000 and +4000, but the
   // one at +2000 has already died by then.
-  TParticles particles =
-      Read("[Main]\nSystemsCount=1\n[System1]\n" + FallingSystem("TimeSpeedInvert=Yes\nTimeSpeed=2\nTimeSys=100000\n"));
+  TParticles particles = Read("[Main]\nSystemsCount=1\n[System1]\n" +
+                              FallingSystem("TimeSpeedInvert=Yes\nTimeSpeed=2\nTimeSys=100000\n"));
   TParticleSystem& system = particles.Systems[0];
   ASSERT_EQ(system.SlotCount, 2);
   T3D_Sprite sprite = SpriteFor(system);
@@ -175,7 +179,8 @@ TEST(Particles, EmissionFollowsTheRateAndTheLifetimes) {
 }
 
 TEST(Particles, MovingEmitterSpreadsBirthPointsAlongItsPath) {
-  TParticles particles = Read("[Main]\nSystemsCount=1\n[System1]\n" + FallingSystem("SpeedMin=0\nSpeedMax=0\n"));
+  TParticles particles =
+      Read("[Main]\nSystemsCount=1\n[System1]\n" + FallingSystem("SpeedMin=0\nSpeedMax=0\n"));
   TParticleSystem& system = particles.Systems[0];
   T3D_Sprite sprite = SpriteFor(system);
   Particles_Start(particles, 0, 0, 0);
@@ -206,8 +211,11 @@ TEST(Particles, AngleFollowsSineOfDxAndCosineOfDy) {
   const struct {
     float dx, dy, expected;
   } cases[] = {
-      {0, 1, 0}, {1, 0, static_cast<float>(M_PI / 2)}, {1, -1, static_cast<float>(3 * M_PI / 4)},
-      {-1, -1, static_cast<float>(-3 * M_PI / 4)}, {0, -1, static_cast<float>(-M_PI)},
+      {0, 1, 0},
+      {1, 0, static_cast<float>(M_PI / 2)},
+      {1, -1, static_cast<float>(3 * M_PI / 4)},
+      {-1, -1, static_cast<float>(-3 * M_PI / 4)},
+      {0, -1, static_cast<float>(-M_PI)},
   };
   for (const auto& c : cases) {
     const float a = Particles_Angle(c.dx, c.dy);

@@ -127,7 +127,8 @@ TEST(FontGlyphs, BandAndColumnsFollowTheAlpha) {
     const TStrip strip = MakeStrip({4, 6}, c.height, c.top, c.extraRows);
     std::vector<T3D_FontStripGlyph> glyphs;
     int32_t top = -1, height = -1;
-    ASSERT_TRUE(Font_FindGlyphs(strip.Pixels.data(), strip.Width, strip.Height, 10, glyphs, top, height)) << c.name;
+    ASSERT_TRUE(Font_FindGlyphs(strip.Pixels.data(), strip.Width, strip.Height, 10, glyphs, top, height))
+        << c.name;
     EXPECT_EQ(top, c.expectTop) << c.name;
     EXPECT_EQ(height, c.expectHeight) << c.name;
     ASSERT_EQ(glyphs.size(), 2u) << c.name;
@@ -166,7 +167,8 @@ TEST(FontGlyphs, PackingPicksThePowerOfTwoTheRowsNeed) {
   EXPECT_EQ(w, 64);
   // Beyond the largest texture a font may make.
   EXPECT_FALSE(Font_PackedSize({T3D_FontStripGlyph{0, 0, 5000, 10}}, 10, w, h));
-  EXPECT_FALSE(Font_PackedSize(std::vector<T3D_FontStripGlyph>(1000, T3D_FontStripGlyph{0, 0, 100, 200}), 200, w, h));
+  EXPECT_FALSE(
+      Font_PackedSize(std::vector<T3D_FontStripGlyph>(1000, T3D_FontStripGlyph{0, 0, 100, 200}), 200, w, h));
 }
 
 TEST(FontGlyphs, PackedTextureHoldsEachGlyphUnderItsTextureRectangle) {
@@ -181,14 +183,16 @@ TEST(FontGlyphs, PackedTextureHoldsEachGlyphUnderItsTextureRectangle) {
   const int32_t widths[] = {10, 12, 2, 7};
   for (int k = 0; k < 4; ++k) {
     const auto& quad = font.Glyphs[chars[k]];
-    const int32_t px = static_cast<int32_t>(quad[0].U * tw + 0.5f), py = static_cast<int32_t>(quad[0].V * th + 0.5f);
+    const int32_t px = static_cast<int32_t>(quad[0].U * tw + 0.5f),
+                  py = static_cast<int32_t>(quad[0].V * th + 0.5f);
     EXPECT_EQ(static_cast<int32_t>((quad[2].U - quad[0].U) * tw + 0.5f), widths[k]);
     EXPECT_EQ(static_cast<int32_t>((quad[2].V - quad[0].V) * th + 0.5f), 9);
     EXPECT_FLOAT_EQ(quad[2].X, static_cast<float>(widths[k]));
     for (int32_t y = 0; y < 9; ++y)
       for (int32_t x = 0; x < widths[k]; ++x)
-        ASSERT_EQ(0, std::memcmp(&packed[(static_cast<size_t>(py + y) * tw + px + x) * 4],
-                                 &strip.Pixels[(static_cast<size_t>(2 + y) * strip.Width + stripX + x) * 4], 4))
+        ASSERT_EQ(0,
+                  std::memcmp(&packed[(static_cast<size_t>(py + y) * tw + px + x) * 4],
+                              &strip.Pixels[(static_cast<size_t>(2 + y) * strip.Width + stripX + x) * 4], 4))
             << "glyph " << k << " at " << x << "," << y;
     stripX += widths[k] + 1;
   }

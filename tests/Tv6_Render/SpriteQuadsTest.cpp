@@ -124,7 +124,8 @@ TEST(SpriteQuads, QuarterTurnsAndMirrors) {
   EXPECT_FLOAT_EQ(sprite.Width, 10);
   EXPECT_FLOAT_EQ(sprite.Height, 40);
   sprite.Rotate90(1);
-  for (int k = 0; k < 4; ++k) ExpectCorner(sprite.Vertices[k], before[k].X, before[k].Y, before[k].U, before[k].V);
+  for (int k = 0; k < 4; ++k)
+    ExpectCorner(sprite.Vertices[k], before[k].X, before[k].Y, before[k].U, before[k].V);
 
   sprite.Mirror(true, false, 0);
   EXPECT_FLOAT_EQ(sprite.Vertices[0].U, 1);

@@ -58,6 +58,7 @@ TEST(SpriteSlots, SceneOverlayDropsEmptySpritesAndNestsClips) {
   }
   render.Sprite_Free(sprite);
   render.Sprite_Free(empty);
+  Render_FreeScenes(render);
 }
 
 TEST(SpriteSlots, ImagesAndFramesMeasureTheTexture) {
@@ -125,7 +126,8 @@ TEST(SpriteSlots, FontFilesFromModsNeverBreakLoading) {
       {"good", "[Font]\nTexture=Two.tga\nCharset=AB\n", nullptr, 2, true},
       {"missing description", "", "FILE NOT FOUND", 0, false},
       {"missing strip", "[Font]\nTexture=None.tga\nCharset=AB\n", "FILE NOT FOUND", 0, false},
-      {"outside its folder", "[Font]\nTexture=..\\secret.tga\nCharset=AB\n", "INVALID TEXTURE NAME", 0, false},
+      {"outside its folder", "[Font]\nTexture=..\\secret.tga\nCharset=AB\n", "INVALID TEXTURE NAME", 0,
+       false},
       {"absolute name", "[Font]\nTexture=/etc/passwd\nCharset=AB\n", "INVALID TEXTURE NAME", 0, false},
       {"no alpha", "[Font]\nTexture=Grey.tga\nCharset=AB\n", "GLYPH STRIP WITHOUT ALPHA", 0, false},
       {"empty charset", "[Font]\nTexture=Two.tga\nCharset=\n", "NO GLYPHS", 0, false},
@@ -190,7 +192,8 @@ TEST(SpriteSlots, OverlayClipsAlphaAndCursor) {
   uint8_t shown = 0;
   render.Cursor_Set(cursor, &cx, &cy, &shown);
   draw.Draw();
-  EXPECT_EQ(draw.LitColumns(0, 32), (std::vector<int32_t>{0, 1, 2, 3, 10, 11, 12, 13, 20, 21, 40, 41, 42, 43}));
+  EXPECT_EQ(draw.LitColumns(0, 32),
+            (std::vector<int32_t>{0, 1, 2, 3, 10, 11, 12, 13, 20, 21, 40, 41, 42, 43}));
   EXPECT_EQ(draw.Red(0, 0), 255);
   EXPECT_NEAR(draw.Red(10, 0), 128, 2);
   EXPECT_EQ(draw.Red(0, 4), 0);

@@ -152,7 +152,8 @@ TEST(FontMaker, DejaVuTextDrawsEachGlyphAtItsWidths) {
   for (int g = 0; g < 2; ++g)
     for (int32_t y = 0; y < strip.Height; ++y)
       for (int32_t x = 0; x < widths[g]; ++x)
-        ASSERT_NEAR(draw.Red(drawX[g] + x, 2 + y), strip.Alpha[static_cast<size_t>(y) * strip.Width + glyphX[g] + x], 2)
+        ASSERT_NEAR(draw.Red(drawX[g] + x, 2 + y),
+                    strip.Alpha[static_cast<size_t>(y) * strip.Width + glyphX[g] + x], 2)
             << "glyph " << g << " at " << x << "," << y;
   for (int32_t x = 3 + wA; x < xB; ++x)
     for (int32_t y = 2; y < 2 + strip.Height; ++y) ASSERT_LE(draw.Red(x, y), 1) << x << "," << y;

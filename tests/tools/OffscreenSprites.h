@@ -2,16 +2,17 @@
 // Draws a scene's overlay into a render target on the offscreen context and reads the pixels
 // back: white-on-black blending, point sampling, so a drawn texel shows as its alpha in red.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
+#include "engine/Tv6_Render/Font.h"
 #include "engine/Tv6_Render/Render.h"
 #include "engine/Tv6_Render/Scene.h"
+#include "engine/Tv6_Render/Sprite.h"
 #include "engine/Tv6_Render/SpriteOverlay.h"
 #include "engine/Tv6_Render/Texture.h"
 #include "platform/System/FileSystem.h"
@@ -30,8 +31,8 @@ inline std::vector<uint8_t> SolidTga(int w, int h, uint32_t bgra = 0xFFFFFFFF) {
   tga[2] = 2, tga[12] = static_cast<uint8_t>(w), tga[13] = static_cast<uint8_t>(w >> 8);
   tga[14] = static_cast<uint8_t>(h), tga[15] = static_cast<uint8_t>(h >> 8), tga[16] = 32, tga[17] = 0x28;
   for (int i = 0; i < w * h; ++i)
-    tga.insert(tga.end(), {static_cast<uint8_t>(bgra), static_cast<uint8_t>(bgra >> 8), static_cast<uint8_t>(bgra >> 16),
-                           static_cast<uint8_t>(bgra >> 24)});
+    tga.insert(tga.end(), {static_cast<uint8_t>(bgra), static_cast<uint8_t>(bgra >> 8),
+                           static_cast<uint8_t>(bgra >> 16), static_cast<uint8_t>(bgra >> 24)});
   return tga;
 }
 
@@ -45,7 +46,8 @@ class TOffscreenSprites {
   // A fresh folder for the test's files, with the sprite shader pair in it.
   bool Init(const std::string& name, int32_t width, int32_t height) {
     Width = width, Height = height;
-    Folder = (std::filesystem::temp_directory_path() / ("tv_" + name + "_" + std::to_string(::getpid()))).string();
+    Folder =
+        (std::filesystem::temp_directory_path() / ("tv_" + name + "_" + std::to_string(::getpid()))).string();
     std::filesystem::remove_all(Folder);
     std::filesystem::create_directories(Folder);
     Write("Sprite_VS.glsl", kSpriteVertexShader);
@@ -58,6 +60,9 @@ class TOffscreenSprites {
     return Render.Texture_Get(Target) != nullptr && Render.Texture_Get(Target)->Surface != nullptr;
   }
   ~TOffscreenSprites() {
+    Render_FreeSprites(Render);
+    Render_FreeFonts(Render);
+    Render_FreeScenes(Render);
     if (!Folder.empty()) std::filesystem::remove_all(Folder);
   }
   void Write(const std::string& name, const std::string& text) {
@@ -119,7 +124,8 @@ class TOffscreenSprites {
     TVideoLockedRect locked{};
     ASSERT_EQ(device->LockRect(copy, &locked, nullptr, D3DLOCK_READONLY), D3D_OK);
     pitch_ = locked.pitch;
-    pixels_.assign(static_cast<uint8_t*>(locked.bits), static_cast<uint8_t*>(locked.bits) + size_t(pitch_) * Height);
+    pixels_.assign(static_cast<uint8_t*>(locked.bits),
+                   static_cast<uint8_t*>(locked.bits) + size_t(pitch_) * Height);
     device->UnlockRect(copy);
     device->Release(copy);
   }

@@ -27,13 +27,20 @@ int main(int argc, char** argv) {
     const std::string arg = argv[i];
     if (i + 1 >= argc) return Usage();
     const std::string value = argv[++i];
-    if (arg == "--font") font = value;
-    else if (arg == "--size") size = std::atoi(value.c_str());
-    else if (arg == "--out") out = value;
-    else if (arg == "--name") name = value;
-    else if (arg == "--charset") charsetText = value;
-    else if (arg == "--charset-file") charsetFile = value;
-    else return Usage();
+    if (arg == "--font")
+      font = value;
+    else if (arg == "--size")
+      size = std::atoi(value.c_str());
+    else if (arg == "--out")
+      out = value;
+    else if (arg == "--name")
+      name = value;
+    else if (arg == "--charset")
+      charsetText = value;
+    else if (arg == "--charset-file")
+      charsetFile = value;
+    else
+      return Usage();
   }
   if (font.empty() || out.empty() || name.empty() || size <= 0) return Usage();
   std::u32string charset = FontMaker_DefaultCharset();

@@ -22,9 +22,9 @@ bool IsBlankOrControl(char32_t c) {
 
 struct TRenderedGlyph {
   char32_t Code = 0;
-  int Width = 0;   // ink columns
-  int Rows = 0;    // bitmap rows
-  int Top = 0;     // rows above the baseline
+  int Width = 0;               // ink columns
+  int Rows = 0;                // bitmap rows
+  int Top = 0;                 // rows above the baseline
   std::vector<uint8_t> Alpha;  // Width x Rows, ink columns only
 };
 
@@ -60,7 +60,11 @@ std::u32string FontMaker_DecodeUtf8(const std::string& text) {
   size_t i = 0;
   while (i < text.size()) {
     const auto b = static_cast<uint8_t>(text[i]);
-    const int extra = b < 0x80 ? 0 : (b & 0xE0) == 0xC0 ? 1 : (b & 0xF0) == 0xE0 ? 2 : (b & 0xF8) == 0xF0 ? 3 : -1;
+    const int extra = b < 0x80             ? 0
+                      : (b & 0xE0) == 0xC0 ? 1
+                      : (b & 0xF0) == 0xE0 ? 2
+                      : (b & 0xF8) == 0xF0 ? 3
+                                           : -1;
     bool ok = extra >= 0 && i + extra < text.size();
     char32_t c = ok ? (extra == 0 ? b : (b & (0x3F >> extra))) : 0;
     for (int k = 1; ok && k <= extra; ++k) {
