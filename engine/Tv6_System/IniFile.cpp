@@ -87,31 +87,37 @@ bool TIniFile::Load(std::string_view path) {
     Engine_AppendError("TIniFile.Load", path, "FILE NOT FOUND");
     return false;
   }
-  LoadFromBuffer(bytes.data(), bytes.size(), path);
+  SplitPath(path, folder_, fileName_);
+  Clear();
+  buffer_ = std::move(bytes);
+  Parse(path);
   return true;
 }
 
 void TIniFile::LoadFromBuffer(const void* data, size_t size, std::string_view path) {
   SplitPath(path, folder_, fileName_);
   Clear();
-  if (size >= std::numeric_limits<uint32_t>::max()) {
+  const uint8_t* bytes = static_cast<const uint8_t*>(data);
+  buffer_.assign(bytes, bytes + size);
+  Parse(path);
+}
+
+void TIniFile::Parse(std::string_view path) {
+  if (buffer_.size() >= std::numeric_limits<uint32_t>::max()) {
+    buffer_.clear();
     Engine_AppendError("TIniFile.Load", path, "FILE TOO BIG");
     return;
   }
-  const char* bytes = static_cast<const char*>(data);
-  size_t start = 0;
+  const std::string_view text(reinterpret_cast<const char*>(buffer_.data()), buffer_.size());
+  size_t pos = 0;
   // A UTF-8 byte-order mark is stripped at the start of the file only: inside the file the
   // same bytes begin ordinary UTF-8 letters.
-  if (size >= 3 && std::memcmp(bytes, "\xEF\xBB\xBF", 3) == 0) start = 3;
-  buffer_.assign(bytes + start, size - start);
-
-  const std::string_view text(buffer_);
+  if (text.substr(0, 3) == "\xEF\xBB\xBF") pos = 3;
   // Lines before the first header go to the unnamed section, created on first need.
   auto currentSection = [this]() -> TIniSection& {
     if (sections_.empty()) sections_.emplace_back();
     return sections_.back();
   };
-  size_t pos = 0;
   while (pos < text.size()) {
     // A final one-byte line adds nothing when it is blank (the tail of a line break); one that
     // holds a character is read like any other line.
@@ -125,7 +131,10 @@ void TIniFile::LoadFromBuffer(const void* data, size_t size, std::string_view pa
     if (line.empty()) {
       currentSection().keys.emplace_back();
     } else if (line[0] == '[') {
+      // Sections of one file tend to be alike: room for as many lines as the last one had.
+      size_t lastKeys = sections_.empty() ? 0 : sections_.back().keys.size();
       TIniSection& section = sections_.emplace_back();
+      section.keys.reserve(lastKeys);
       size_t close = line.find(']');
       if (close == std::string_view::npos) {
         section.name.assign(TrimView(line.substr(1)));
@@ -161,12 +170,12 @@ std::string TIniFile::SaveToBuffer() const {
     }
     for (size_t k = 0; k < section.keys.size(); ++k) {
       const TIniKey& key = section.keys[k];
-      if (key.state == TKeyState::Parsed) {
-        out += key.name;
+      if (IsParsed(key)) {
+        out += KeyName(key);
         out += kFieldSeparator;
-        for (size_t v = 0; v < key.values.size(); ++v) {
+        for (size_t v = 0, count = KeyValueCount(key); v < count; ++v) {
           if (v) out += kListSeparator;
-          out += key.values[v];
+          out += KeyValue(key, v);
         }
       } else if (key.state == TKeyState::Raw) {
         out += Raw(key);
@@ -238,8 +247,37 @@ const TIniFile::TIniSection* TIniFile::Current() const {
   return currentSection_ >= 0 && currentSection_ < SectionCount() ? &sections_[currentSection_] : nullptr;
 }
 
-std::string_view TIniFile::Raw(const TIniKey& key) const {
-  return std::string_view(buffer_).substr(key.rawOffset, key.rawLength);
+std::string_view TIniFile::Bytes(uint32_t offset, uint32_t length) const {
+  return std::string_view(reinterpret_cast<const char*>(buffer_.data()) + offset, length);
+}
+
+std::string_view TIniFile::KeyName(const TIniKey& key) const {
+  if (key.state == TKeyState::Viewed) return Bytes(key.nameOffset, key.nameLength);
+  if (key.state == TKeyState::Owned) return key.owned->name;
+  return std::string_view();
+}
+
+size_t TIniFile::KeyValueCount(const TIniKey& key) const {
+  if (key.state == TKeyState::Viewed) return 1;
+  if (key.state == TKeyState::Owned) return key.owned->values.size();
+  return 0;
+}
+
+std::string_view TIniFile::KeyValue(const TIniKey& key, size_t item) const {
+  if (key.state == TKeyState::Viewed) return Raw(key);
+  return key.owned->values[item];
+}
+
+TIniFile::TIniOwned& TIniFile::Own(TIniKey& key) {
+  if (key.state == TKeyState::Viewed) {
+    auto owned = std::make_unique<TIniOwned>();
+    owned->name.assign(KeyName(key));
+    owned->values.emplace_back(Raw(key));
+    key.owned = std::move(owned);
+    key.state = TKeyState::Owned;
+    key.rawOffset = key.rawLength = key.nameOffset = key.nameLength = 0;
+  }
+  return *key.owned;
 }
 
 int32_t TIniFile::KeyCount() const {
@@ -256,8 +294,8 @@ int32_t TIniFile::FindKey(std::string_view name) const {
   if (!section || name.empty()) return -1;
   for (size_t i = 0; i < section->keys.size(); ++i) {
     const TIniKey& key = section->keys[i];
-    if (key.state == TKeyState::Parsed) {
-      if (key.name == name) return static_cast<int32_t>(i);
+    if (IsParsed(key)) {
+      if (KeyName(key) == name) return static_cast<int32_t>(i);
     } else if (key.state == TKeyState::Raw) {
       // The line must start with the name, followed by nothing but blanks up to its first "=".
       std::string_view raw = Raw(key);
@@ -277,25 +315,38 @@ void TIniFile::ParseLine(int32_t keyIndex, bool split) {
   TIniSection* section = Current();
   if (!section || keyIndex < 0 || keyIndex >= static_cast<int32_t>(section->keys.size())) return;
   TIniKey& key = section->keys[keyIndex];
-  if (key.state == TKeyState::Blank) return;
-  if (key.state == TKeyState::Raw) {
-    std::string_view raw = Raw(key);
-    size_t separator = raw.find(kFieldSeparator);
-    if (separator == std::string_view::npos) return;  // never found, stays a free line
-    key.name.assign(TrimView(raw.substr(0, separator)));
-    std::string_view value = TrimView(raw.substr(separator + 1));
-    if (split)
-      key.values = SplitValue(value);
-    else
-      key.values.assign(1, std::string(value));
-    key.state = TKeyState::Parsed;
-    key.rawOffset = key.rawLength = 0;
-    return;
-  }
-  // A key read whole is split on its first item access; lists and empty keys stay as they are.
-  if (split && key.values.size() == 1) {
-    std::string whole = std::move(key.values[0]);
-    key.values = SplitValue(whole);
+  switch (key.state) {
+    case TKeyState::Blank:
+      return;
+    case TKeyState::Raw: {
+      std::string_view raw = Raw(key);
+      size_t separator = raw.find(kFieldSeparator);
+      if (separator == std::string_view::npos) return;  // never found, stays a free line
+      std::string_view name = TrimView(raw.substr(0, separator));
+      std::string_view value = TrimView(raw.substr(separator + 1));
+      if (split) {
+        key.owned = std::make_unique<TIniOwned>(TIniOwned{std::string(name), SplitValue(value)});
+        key.state = TKeyState::Owned;
+        key.rawOffset = key.rawLength = 0;
+      } else {
+        const char* base = reinterpret_cast<const char*>(buffer_.data());
+        key.nameOffset = static_cast<uint32_t>(name.data() - base);
+        key.nameLength = static_cast<uint32_t>(name.size());
+        key.rawOffset = static_cast<uint32_t>(value.data() - base);
+        key.rawLength = static_cast<uint32_t>(value.size());
+        key.state = TKeyState::Viewed;
+      }
+      return;
+    }
+    case TKeyState::Viewed:
+    case TKeyState::Owned:
+      // A key read whole is split on its first item access; lists and empty keys stay as they are.
+      if (split && KeyValueCount(key) == 1) {
+        TIniOwned& owned = Own(key);
+        std::string whole = std::move(owned.values[0]);
+        owned.values = SplitValue(whole);
+      }
+      return;
   }
 }
 
@@ -303,11 +354,12 @@ std::string TIniFile::ReadString(std::string_view name, int32_t index) {
   int32_t found = FindKey(name);
   if (found < 0) return std::string();
   TIniKey& key = Current()->keys[found];
-  if (key.state != TKeyState::Parsed) ParseLine(found, index != -1);
-  if (key.values.size() == 1 && index != -1) ParseLine(found, true);
+  if (!IsParsed(key)) ParseLine(found, index != -1);
+  if (KeyValueCount(key) == 1 && index != -1) ParseLine(found, true);
   keyCursor_ = found;
-  if (index == -1) return key.values.empty() ? std::string() : key.values[0];
-  if (index >= 1 && static_cast<size_t>(index) <= key.values.size()) return key.values[index - 1];
+  size_t count = KeyValueCount(key);
+  if (index == -1) return count ? std::string(KeyValue(key, 0)) : std::string();
+  if (index >= 1 && static_cast<size_t>(index) <= count) return std::string(KeyValue(key, index - 1));
   return std::string();
 }
 
@@ -319,8 +371,8 @@ int32_t TIniFile::ValueCount(std::string_view name) {
   int32_t found = FindKey(name);
   if (found < 0) return 0;
   TIniKey& key = Current()->keys[found];
-  if (key.state != TKeyState::Parsed) ParseLine(found, true);
-  return static_cast<int32_t>(key.values.size());
+  if (!IsParsed(key)) ParseLine(found, true);
+  return static_cast<int32_t>(KeyValueCount(key));
 }
 
 int32_t TIniFile::ReadInteger(std::string_view name, int32_t index, int32_t defaultValue) {
@@ -344,27 +396,29 @@ void TIniFile::WriteString(std::string_view name, std::string_view value, int32_
   int32_t found = FindKey(name);
   if (found < 0) {
     TIniKey& key = section->keys.emplace_back();
-    key.state = TKeyState::Parsed;
-    key.name.assign(name);
+    key.state = TKeyState::Owned;
+    key.owned = std::make_unique<TIniOwned>();
+    key.owned->name.assign(name);
     if (index == -1) {
-      key.values.emplace_back(value);
+      key.owned->values.emplace_back(value);
     } else if (index >= 1) {
-      key.values.resize(static_cast<size_t>(index));
-      key.values.back().assign(value);
+      key.owned->values.resize(static_cast<size_t>(index));
+      key.owned->values.back().assign(value);
     }
     keyCursor_ = static_cast<int32_t>(section->keys.size()) - 1;
     return;
   }
   TIniKey& key = section->keys[found];
-  if (key.state != TKeyState::Parsed) ParseLine(found, index != -1);
+  if (!IsParsed(key)) ParseLine(found, index != -1);
   // A value read whole is split before one of its items is written, as reading an item does;
   // otherwise the whole text would stay item 1 and the written item would shift on reload.
-  if (index >= 1 && key.values.size() == 1) ParseLine(found, true);
+  if (index >= 1 && KeyValueCount(key) == 1) ParseLine(found, true);
   if (index == -1) {
-    key.values.assign(1, std::string(value));
+    Own(key).values.assign(1, std::string(value));
   } else if (index >= 1) {
-    if (key.values.size() < static_cast<size_t>(index)) key.values.resize(static_cast<size_t>(index));
-    key.values[index - 1].assign(value);
+    std::vector<std::string>& values = Own(key).values;
+    if (values.size() < static_cast<size_t>(index)) values.resize(static_cast<size_t>(index));
+    values[index - 1].assign(value);
   }
   keyCursor_ = found;
 }

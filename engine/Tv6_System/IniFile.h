@@ -9,6 +9,7 @@
 // case-sensitively. Used by one thread at a time.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -73,13 +74,21 @@ class TIniFile {
   static TByteArray StrToBytes(std::string_view text);
 
  private:
-  enum class TKeyState : uint8_t { Blank, Raw, Parsed };
+  // A line stays a pair of offsets into the loaded bytes for as long as possible: unparsed, and
+  // after a whole-value read (name and value are parts of the line). Items and written values
+  // need storage of their own.
+  enum class TKeyState : uint8_t { Blank, Raw, Viewed, Owned };
+  struct TIniOwned {
+    std::string name;
+    std::vector<std::string> values;
+  };
   struct TIniKey {
-    std::string name;                 // set once parsed
-    std::vector<std::string> values;  // set once parsed: one whole value, or the items
-    uint32_t rawOffset = 0;           // while unparsed: the trimmed line inside buffer_
+    uint32_t rawOffset = 0;  // Raw: the trimmed line; Viewed: the trimmed value
     uint32_t rawLength = 0;
+    uint32_t nameOffset = 0;  // Viewed: the trimmed name
+    uint32_t nameLength = 0;
     TKeyState state = TKeyState::Blank;
+    std::unique_ptr<TIniOwned> owned;  // Owned: name and values
   };
   struct TIniSection {
     std::string name;
@@ -91,13 +100,21 @@ class TIniFile {
     size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
   };
 
-  std::string_view Raw(const TIniKey& key) const;
+  void Parse(std::string_view path);
+  std::string_view Bytes(uint32_t offset, uint32_t length) const;
+  std::string_view Raw(const TIniKey& key) const { return Bytes(key.rawOffset, key.rawLength); }
+  static bool IsParsed(const TIniKey& key) { return key.state >= TKeyState::Viewed; }
+  std::string_view KeyName(const TIniKey& key) const;
+  size_t KeyValueCount(const TIniKey& key) const;
+  std::string_view KeyValue(const TIniKey& key, size_t item) const;
+  // Gives a parsed key storage of its own, so its values can change.
+  TIniOwned& Own(TIniKey& key);
   TIniSection* Current();
   const TIniSection* Current() const;
   void RebuildIndex();
 
   std::vector<TIniSection> sections_;
-  std::string buffer_;  // the loaded file; unparsed lines point into it
+  std::vector<uint8_t> buffer_;  // the loaded file; unparsed lines point into it
   // First section of each name, so selecting by name stays fast on big rules files.
   std::unordered_map<std::string, int32_t, TNameHash, std::equal_to<>> sectionIndex_;
   bool indexValid_ = true;
