@@ -157,8 +157,14 @@ TEST(LauncherForm, MachineChecksBecomeMemoLinesNeverACrash) {
   f.Environment.CheckMachine = true;
   f.Environment.ScreenWidth = 1024;
   f.Environment.ScreenHeight = 700;
+  // No sound driver either (the sound library reads this on its first use in the process).
+  setenv("ALSOFT_DRIVERS", "no_such_driver", 1);
   TLauncher form(f.Environment);
+  setenv("ALSOFT_DRIVERS", "null", 1);
   const QString memo = form.Memo->toPlainText();
+  EXPECT_TRUE(memo.contains("No sound")) << memo.toStdString();
+  EXPECT_TRUE(form.cbNoSound->isChecked());
+  EXPECT_FALSE(form.cbNotUse3Dsound->isEnabled());
   // Under the offscreen platform there is no OpenGL context: a line, not a crash.
   EXPECT_TRUE(memo.contains("No OpenGL") || form.sComboBoxVideo->count() > 0) << memo.toStdString();
   EXPECT_TRUE(memo.contains("Screen too narrow: 1024")) << memo.toStdString();
