@@ -509,7 +509,9 @@ bool Particles_Process(TParticles& particles, int32_t scene, int32_t time, float
     T3D_Sprite* sprite = g_render != nullptr ? g_render->Sprite_Get(system.Sprite) : nullptr;
     if (sprite == nullptr) continue;
     if (Particles_ProcessSystem(system, *sprite, time, x, y, particles.X, particles.Y, scale)) active = true;
-    g_render->Scene_DrawSprite(scene, system.Sprite, RoundInt(offsetX), RoundInt(offsetY), -1);
+    // A system without slots still holds the quad its texture was loaded into: nothing to show.
+    if (system.SlotCount > 0)
+      g_render->Scene_DrawSprite(scene, system.Sprite, RoundInt(offsetX), RoundInt(offsetY), -1);
   }
   particles.X = x;
   particles.Y = y;

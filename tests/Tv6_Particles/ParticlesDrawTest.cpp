@@ -49,6 +49,19 @@ TEST(ParticlesDraw, FallingParticlesAppearWhereTheirFileSend) {
   EXPECT_EQ(draw.Red(50, 70), 255);
   EXPECT_EQ(effect.X, 20);
 
+  // A system too slow to hold a particle shows nothing, not its bare texture.
+  draw.Write("Slow.psi", "[Main]\nSystemsCount=1\n[System1]\nTimeSpeed=1\nMaxTime=500\nTimeSys=500\n");
+  draw.Write("Slow1.TGA", SolidTga(4, 4));
+  TParticles slow;
+  Particles_Load(draw.Folder + "/Slow.psi", draw.Folder + "/Sprite_VS.bin", draw.Folder + "/Sprite_PS.bin",
+                 "GUI", slow);
+  ASSERT_EQ(slow.Systems[0].SlotCount, 0);
+  Particles_Start(slow, 0, 20, 20);
+  Particles_Process(slow, draw.Scene, 100, 20, 20, 1.0f, true);
+  draw.Draw();
+  EXPECT_EQ(draw.LitColumns(0, 80), std::vector<int32_t>{});
+  Particles_Free(slow);
+
   const int32_t slot = system.Sprite;
   Particles_Free(effect);
   EXPECT_TRUE(effect.Systems.empty());
