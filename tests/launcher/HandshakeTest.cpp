@@ -103,6 +103,24 @@ TEST(Handshake, AFailedStartIsReportedAndTheLockReleasedAtOnce) {
   }
 }
 
+TEST(Handshake, TheGameSideGoesOnOnlyUnderTheLockAndElseStartsTheLauncher) {
+  Test_PrivateRuntimeFolder();
+  const std::string folder = Test_NewFolder("program");
+  // The stand-in reports when it runs, so it serves as the launcher here.
+  fs::copy_file(STANDIN_GAME, folder + std::string(LauncherProgramName));
+  {
+    TNamedLock launcher;
+    ASSERT_TRUE(launcher.TryAcquire(StartHandshakeName));
+    EXPECT_TRUE(StartHandshake_Check(folder));
+  }
+  Platform_SleepMs(200);
+  EXPECT_FALSE(fs::exists(folder + "handshake_report.txt"));
+  EXPECT_FALSE(StartHandshake_Check(folder));
+  const THandshakeReport report = ReadReport(folder);
+  ASSERT_TRUE(report.Found);
+  EXPECT_FALSE(report.Held);
+}
+
 TEST(Handshake, ExecFileReportsFailureAndWaitsWithIdleCalls) {
   TExecFile missing;
   missing.CommandLine = Test_NewFolder("none") + "nothing";
