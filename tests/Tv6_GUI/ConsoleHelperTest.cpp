@@ -20,7 +20,6 @@ class ConsoleTest : public ::testing::Test {
   }
   void TearDown() override {
     Render_FreeFonts(render_);
-    Render_FreeScenes(render_);
   }
   T3D_Render render_;
   int32_t font_ = -1, bold_ = -1, scene_ = -1;

@@ -26,7 +26,6 @@ class StringListTest : public ::testing::Test {
   }
   void TearDown() override {
     Render_FreeFonts(render_);
-    Render_FreeScenes(render_);
   }
   float SpriteWidth(const TGUI_StringList& list, int32_t line) {
     return render_.Sprite_Get(list.Lines[line].TextSprite)->Width;

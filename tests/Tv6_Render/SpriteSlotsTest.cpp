@@ -58,7 +58,6 @@ TEST(SpriteSlots, SceneOverlayDropsEmptySpritesAndNestsClips) {
   }
   render.Sprite_Free(sprite);
   render.Sprite_Free(empty);
-  Render_FreeScenes(render);
 }
 
 TEST(SpriteSlots, ImagesAndFramesMeasureTheTexture) {

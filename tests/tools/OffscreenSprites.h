@@ -62,7 +62,6 @@ class TOffscreenSprites {
   ~TOffscreenSprites() {
     Render_FreeSprites(Render);
     Render_FreeFonts(Render);
-    Render_FreeScenes(Render);
     if (!Folder.empty()) std::filesystem::remove_all(Folder);
   }
   void Write(const std::string& name, const std::string& text) {
