@@ -99,21 +99,8 @@ std::vector<std::string> AllKeyNames() {
   return names;
 }
 
-void BM_ReadAndSplitLines(benchmark::State& state) {
-  const std::string& path = RulesPath();
-  for (auto _ : state) benchmark::DoNotOptimize(ReadAndSplit(path));
-}
-BENCHMARK(BM_ReadAndSplitLines)->Unit(benchmark::kMillisecond);
-
-void BM_IniLoadSelectEverySectionReadEveryKey(benchmark::State& state) {
-  const std::string& path = RulesPath();
-  const auto sections = AllSectionNames(kSections);
-  const auto keys = AllKeyNames();
-  for (auto _ : state) benchmark::DoNotOptimize(LoadSelectRead(path, sections, keys));
-}
-BENCHMARK(BM_IniLoadSelectEverySectionReadEveryKey)->Unit(benchmark::kMillisecond);
-
-// Both jobs in every iteration, so the ratio compares runs under the same conditions.
+// Both jobs in every iteration, so the ratio compares runs under the same conditions (timed
+// alone, whichever runs first pays for a cold heap).
 void BM_IniAgainstLineSplit(benchmark::State& state) {
   using Clock = std::chrono::steady_clock;
   const std::string& path = RulesPath();
