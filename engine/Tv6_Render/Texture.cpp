@@ -156,18 +156,16 @@ void T3D_Texture::Upload() {
   TVideoDevice* d = Owner->Device;
   if (!Texture) return;
   if (Video_IsCompressed(Format)) {
-    int32_t w = ImageWidth, h = ImageHeight;
+    int32_t w = ImageWidth;
     int32_t levels = std::min<int32_t>(int32_t(Levels.size()), Texture->Levels());
     for (int32_t i = 0; i < levels; ++i) {
       TPixelBuffer* b = Levels[i];
-      // The blocks of the picture's own size; the rest of a larger allocated level stays as made.
+      // The picture's own blocks; the rest of a larger allocated level stays as made.
       int32_t lw = std::max(1, AllocWidth >> i), lh = std::max(1, AllocHeight >> i);
-      int32_t rw = std::min(b->height > 0 ? ((w + 3) / 4) * 4 : 0, lw);
-      int32_t rh = std::min(b->height * 4, lh);
-      rw = std::min(rw, lw);
+      int32_t rw = std::min(((w + 3) / 4) * 4, lw), rh = std::min(b->height * 4, lh);
       if (rw > 0 && rh > 0)
         D3D_GUARD(OP_UNLOCKRECT, d->UploadTextureLevel(Texture, i, 0, 0, rw, rh, b->data, b->width, b->height));
-      w = std::max(1, w / 2), h = std::max(1, h / 2);
+      w = std::max(1, w / 2);
     }
   } else {
     TPixelBuffer* b = Levels[0];

@@ -282,6 +282,7 @@ TWindowPlacement Window_ChoosePlacement(int32_t DesktopWidth, int32_t DesktopHei
 
 void Window_Create(int32_t Width, int32_t Height, TWindowProc WndProc, std::string_view Caption,
                    bool FullScreen) {
+  if (GameWindow) Window_Shutdown();  // one game window per process
   Window_ClassInfo.name = Window_ClassName;
   Window_ClassInfo.style = 0;
   Window_ClassInfo.icon = "MAINICON";

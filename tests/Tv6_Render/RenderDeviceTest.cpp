@@ -35,6 +35,11 @@ void WriteTga(const fs::path& path, int w, int h, const std::vector<uint32_t>& t
   std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(f.data()), std::streamsize(f.size()));
 }
 
+struct TSpriteVertex {
+  float x, y, z, rhw, u, v;
+  uint32_t color;
+};
+
 class RenderDeviceTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -247,11 +252,6 @@ TEST_F(RenderDeviceTest, ALostDeviceSkipsFramesUntilResetAndComesBackWhole) {
   EXPECT_NE(render_->BackBuffer, nullptr);
 }
 
-struct TSpriteVertex {
-  float x, y, z, rhw, u, v;
-  uint32_t color;
-};
-
 TEST_F(RenderDeviceTest, PackedStatesDrawIntoATargetReadBackPixelByPixel) {
   // Left column transparent, right column opaque; rows differ in colour.
   std::string path = Picture("alpha.tga", 2, 2, {0x00FF0000, 0xFFFF0000, 0x0000FF00, 0xFF00FF00});
@@ -312,6 +312,53 @@ TEST_F(RenderDeviceTest, PackedStatesDrawIntoATargetReadBackPixelByPixel) {
   render_->Texture_GetPixel(rt, 0, 0, &untouched);  // not an off-screen texture: nothing
   render_->Texture_GetPixel(copy, 4, 0, &untouched);  // outside: nothing
   EXPECT_EQ(untouched, 0x12345678u);
+}
+
+TEST_F(RenderDeviceTest, ABlockCompressedPictureSmallerThanItsTextureSamplesItsOwnBlocks) {
+  // 6 x 6 DXT1 with 3 levels (2 x 2, 1 and 1 blocks), in an 8 x 8 texture. Solid blocks:
+  // red, green / blue, white.
+  std::vector<uint8_t> f(128, 0);
+  std::memcpy(f.data(), "DDS ", 4);
+  int32_t six = 6, three = 3;
+  std::memcpy(&f[12], &six, 4), std::memcpy(&f[16], &six, 4), std::memcpy(&f[28], &three, 4);
+  std::memcpy(&f[84], "DXT1", 4);
+  for (uint16_t c : {0xF800, 0x07E0, 0x001F, 0xFFFF, 0x0000, 0x0000})
+    f.insert(f.end(), {uint8_t(c), uint8_t(c >> 8), 0, 0, 0, 0, 0, 0});
+  std::ofstream(folder_ / "blocks.dds", std::ios::binary).write(reinterpret_cast<const char*>(f.data()), std::streamsize(f.size()));
+  int32_t texture = render_->Texture_Load((folder_ / "blocks.dds").string());
+  T3D_Texture* t = render_->Texture_Get(texture);
+  ASSERT_NE(t->Texture, nullptr);
+  EXPECT_EQ(t->AllocWidth, 8);
+  EXPECT_EQ(t->Texture->Levels(), 3);
+  int32_t rt = render_->Texture_Create(TEXTURE_RENDERTARGET, 8, 8, 1, D3DFMT_A8R8G8B8, 0);
+  int32_t copy = render_->Texture_Create(TEXTURE_OFFSCREEN, 8, 8, 1, D3DFMT_A8R8G8B8, 0);
+  TVideoDevice* d = render_->Device;
+  d->SetRenderTarget(0, render_->Texture_Get(rt)->Surface);
+  d->SetDepthStencilSurface(nullptr);
+  d->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1, 0);
+  render_->SetVertexFormat(MESH_SPRITE);
+  render_->Shaders_Set(render_->Shader_Load(ShaderPath("Sprite_VS.bin"), SHADER_VERTEX),
+                       render_->Shader_Load(ShaderPath("Sprite_PS.bin"), SHADER_PIXEL));
+  render_->Stage_SetTexture(0, texture);
+  T3D_RenderStates states;
+  RenderState_SetField(RS_CULL, 0, states);
+  RenderState_SetField(RS_ZFUNC, 0, states);
+  RenderState_SetField(RS_FILTER0, 0, states);
+  render_->States_Apply(states);
+  TSpriteVertex v[4] = {{-0.5f, -0.5f, 0, 1, 0, 0, ~0u},
+                        {5.5f, -0.5f, 0, 1, 0.75f, 0, ~0u},
+                        {5.5f, 5.5f, 0, 1, 0.75f, 0.75f, ~0u},
+                        {-0.5f, 5.5f, 0, 1, 0, 0.75f, ~0u}};
+  const uint16_t indices[6] = {0, 1, 2, 0, 2, 3};
+  d->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, 4, 2, indices, D3DFMT_INDEX16, v, sizeof(TSpriteVertex));
+  render_->Texture_GetRenderTargetData(rt, copy);
+  const uint32_t blocks[4] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF};
+  for (int y = 0; y < 6; ++y)
+    for (int x = 0; x < 6; ++x) {
+      uint32_t p = 0;
+      render_->Texture_GetPixel(copy, x, y, &p);
+      EXPECT_EQ(p, blocks[(y / 4) * 2 + x / 4]) << x << "," << y;
+    }
 }
 
 TEST_F(RenderDeviceTest, AlphaToCoverageIsSwitchedOffWhenAnotherModeFollows) {
