@@ -108,4 +108,24 @@ TEST(CodePage, CaseTablesStayInsideTheCodePage) {
   EXPECT_EQ(wide, u"ĄŚŻĲ Ґ Ѣ");
 }
 
+TEST(CodePage, CaseTablesAreConsistentForEveryByte) {
+  for (int cp : {1251, 1252}) {
+    for (int b = 0; b < 256; ++b) {
+      std::string lower(1, static_cast<char>(b));
+      CodePage_LowerInPlace(lower, cp);
+      std::string upper = lower;
+      CodePage_UpperInPlace(upper, cp);
+      std::string back = upper;
+      CodePage_LowerInPlace(back, cp);
+      EXPECT_EQ(back, lower) << cp << " byte " << b;
+    }
+  }
+  // The whole Cyrillic alphabet of 1251: E0..FF are the small letters of C0..DF.
+  for (int b = 0xE0; b <= 0xFF; ++b) {
+    std::string s(1, static_cast<char>(b));
+    CodePage_UpperInPlace(s, 1251);
+    EXPECT_EQ(static_cast<uint8_t>(s[0]), b - 0x20);
+  }
+}
+
 }  // namespace
