@@ -373,8 +373,8 @@ void Emit(TParticleSystem& s, int32_t time, float x, float y, float rx, float ry
     }
     float ex = rx, ey = ry;
     if (x != rx || y != ry) {
-      const double fraction =
-          static_cast<double>(emission - s.LastProcess) / (static_cast<double>(time) - s.LastProcess);
+      const double span = static_cast<double>(time) - s.LastProcess;
+      const double fraction = span != 0 ? static_cast<double>(emission - s.LastProcess) / span : 1.0;
       ex = static_cast<float>(rx + (x - rx) * fraction);
       ey = static_cast<float>(ry + (y - ry) * fraction);
     }
