@@ -1,5 +1,6 @@
-// Packing and unpacking a 64 MB table at level 9 in 1 MB chunks: through the container on 1 and
-// 4 workers, and straight through libbz2 on the same chunks for comparison.
+// Packing and unpacking a 64 MB table at level 9 (chunks of 64 KB, as an owner may set, and of
+// 1 MB): through the container on 1 and 4 workers, and straight through libbz2 on the same
+// chunks for comparison. Arguments: workers, chunk size in KB.
 #include <benchmark/benchmark.h>
 #include <bzlib.h>
 
@@ -14,7 +15,6 @@
 namespace {
 
 constexpr int64_t kTableBytes = int64_t{64} << 20;
-constexpr int32_t kChunkKB = 1024;
 constexpr int32_t kRecordSize = 64;
 constexpr int kLevel = 9;
 
@@ -45,12 +45,12 @@ std::string BenchPath() {
   return (folder / "thornvale_bench_datfile.dat").string();
 }
 
-void SaveTable(int32_t workers) {
+void SaveTable(int32_t workers, int32_t chunkKB) {
   const std::vector<uint8_t>& table = Table();
   TDatFile file;
   file.Init();
   file.Workers = workers;
-  file.ChunkSize = kChunkKB;
+  file.ChunkSize = chunkKB;
   file.WriteBlock("Table", table.data(), kRecordSize, static_cast<int32_t>(kTableBytes / kRecordSize));
   if (!file.Save(0x40 | kLevel, BenchPath())) std::abort();
   file.Done();
@@ -70,7 +70,7 @@ void LoadTable(int32_t workers, std::vector<uint8_t>& out) {
 
 void BM_Libbz2Direct(benchmark::State& state) {
   const std::vector<uint8_t>& table = Table();
-  const int64_t chunk = int64_t{kChunkKB} * 1024;
+  const int64_t chunk = state.range(0) * 1024;
   std::vector<uint8_t> packed(chunk + chunk / 100 + 600), back(kTableBytes);
   for (auto _ : state) {
     for (int64_t start = 0; start <= kTableBytes; start += chunk) {
@@ -92,7 +92,7 @@ void BM_DatFileSaveLoad(benchmark::State& state) {
   const int32_t workers = static_cast<int32_t>(state.range(0));
   std::vector<uint8_t> back;
   for (auto _ : state) {
-    SaveTable(workers);
+    SaveTable(workers, static_cast<int32_t>(state.range(1)));
     LoadTable(workers, back);
   }
   if (back != Table()) state.SkipWithError("round trip differs");
@@ -100,21 +100,33 @@ void BM_DatFileSaveLoad(benchmark::State& state) {
 }
 
 void BM_DatFileSave(benchmark::State& state) {
-  for (auto _ : state) SaveTable(static_cast<int32_t>(state.range(0)));
+  for (auto _ : state) SaveTable(static_cast<int32_t>(state.range(0)), static_cast<int32_t>(state.range(1)));
 }
 
 void BM_DatFileLoad(benchmark::State& state) {
-  SaveTable(4);
+  SaveTable(4, static_cast<int32_t>(state.range(1)));
   std::vector<uint8_t> back;
   for (auto _ : state) LoadTable(static_cast<int32_t>(state.range(0)), back);
 }
 
 }  // namespace
 
-BENCHMARK(BM_Libbz2Direct)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_DatFileSaveLoad)->Arg(1)->Arg(4)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_DatFileSave)->Arg(1)->Arg(4)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_DatFileLoad)->Arg(1)->Arg(4)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Libbz2Direct)->Arg(64)->Arg(1024)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DatFileSaveLoad)
+    ->ArgsProduct({{1, 4}, {64, 1024}})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_DatFileSave)
+    ->ArgsProduct({{1, 4}, {64, 1024}})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_DatFileLoad)
+    ->ArgsProduct({{1, 4}, {64, 1024}})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);

@@ -67,7 +67,7 @@ void TDatFile::Refuse(std::string_view reason) {
   Header = TDatFileHeader();
   Directory.clear();
   buffers_.clear();
-  std::vector<uint8_t>().swap(file_);
+  TRawBytes().swap(file_);
   open_ = false;
 }
 
@@ -162,8 +162,8 @@ bool TDatFile::CheckDirectory(int64_t fileSize, std::string& reason) {
 }
 
 bool TDatFile::Open(std::string_view path) {
-  std::vector<uint8_t> file;
-  if (!Platform_ReadFile(path, file)) {
+  TRawBytes file;
+  if (!Packed_ReadFile(path, file)) {
     Done();
     FileName = std::string(path);
     Modified = false;
@@ -173,7 +173,7 @@ bool TDatFile::Open(std::string_view path) {
   return OpenBytes(path, std::move(file));
 }
 
-bool TDatFile::OpenBytes(std::string_view path, std::vector<uint8_t> file) {
+bool TDatFile::OpenBytes(std::string_view path, TRawBytes file) {
   Done();
   FileName = std::string(path);
   Bad = false;
@@ -240,7 +240,7 @@ bool TDatFile::Load(int32_t index) {
   std::string reason =
       reader.Failed() ? "chunks past the end of the file" : Chunks_Unpack(spans, Header.Level != 0, Workers);
   if (!reason.empty()) {
-    std::vector<uint8_t>().swap(buffer.Bytes);
+    TRawBytes().swap(buffer.Bytes);
     buffer.State = TLoad::Failed;
     EntryError(index, "TDatFile.Load", reason);
     return false;
@@ -332,7 +332,7 @@ bool TDatFile::ReadBlock(std::string_view name, void* destination, size_t destin
                          int32_t elementCount, int32_t elementIndex) {
   TDatFileEntry* entry = Lookup(name);
   if (!entry || !Load(Current)) return false;
-  const std::vector<uint8_t>& bytes = buffers_[Current].Bytes;
+  const TRawBytes& bytes = buffers_[Current].Bytes;
   const int64_t length = static_cast<int64_t>(entry->ElementSize) * elementCount;
   const int64_t start =
       elementIndex != 0 ? static_cast<int64_t>(entry->ElementSize) * elementIndex : entry->Cursor;
@@ -358,7 +358,7 @@ std::string TDatFile::ReadLine(std::string_view name) {
   std::string line;
   TDatFileEntry* entry = Lookup(name);
   if (!entry || !Load(Current)) return line;
-  const std::vector<uint8_t>& bytes = buffers_[Current].Bytes;
+  const TRawBytes& bytes = buffers_[Current].Bytes;
   size_t at = static_cast<size_t>(entry->Cursor);
   while (at < bytes.size()) {
     const uint8_t byte = bytes[at++];
@@ -376,7 +376,7 @@ std::string TDatFile::ReadStr(std::string_view name) {
   std::string text;
   TDatFileEntry* entry = Lookup(name);
   if (!entry || !Load(Current)) return text;
-  const std::vector<uint8_t>& bytes = buffers_[Current].Bytes;
+  const TRawBytes& bytes = buffers_[Current].Bytes;
   size_t at = static_cast<size_t>(entry->Cursor);
   while (at < bytes.size()) {
     const uint8_t byte = bytes[at++];
@@ -391,7 +391,7 @@ std::u16string TDatFile::ReadWideStr(std::string_view name) {
   std::u16string text;
   TDatFileEntry* entry = Lookup(name);
   if (!entry || !Load(Current)) return text;
-  const std::vector<uint8_t>& bytes = buffers_[Current].Bytes;
+  const TRawBytes& bytes = buffers_[Current].Bytes;
   const int64_t size = static_cast<int64_t>(bytes.size());
   if (entry->Cursor >= size) return text;
   if (size - entry->Cursor < 4) {
@@ -417,7 +417,7 @@ std::u16string TDatFile::ReadWideStr(std::string_view name) {
 bool TDatFile::ReadEntry(int32_t index, std::vector<uint8_t>& out) {
   out.clear();
   if (index < 0 || index >= EntryCount() || !Load(index)) return false;
-  out = buffers_[index].Bytes;
+  out.assign(buffers_[index].Bytes.begin(), buffers_[index].Bytes.end());
   return true;
 }
 
@@ -431,7 +431,7 @@ bool TDatFile::Save(uint8_t mode, std::string_view path) {
     }
   }
   open_ = false;
-  std::vector<uint8_t>().swap(file_);
+  TRawBytes().swap(file_);
   if (!write) return true;
   if (!path.empty()) FileName = std::string(path);
   for (int32_t i = 0; i < EntryCount(); ++i) {
@@ -456,11 +456,11 @@ bool TDatFile::Save(uint8_t mode, std::string_view path) {
   Header.EntryCount = EntryCount();
 
   const size_t directoryEnd = DatFile_HeaderSize + static_cast<size_t>(DatFile_EntrySize) * Directory.size();
-  std::vector<uint8_t> out(directoryEnd, 0);
+  TRawBytes out(directoryEnd, 0);
   bool ok = true;
   for (int32_t i = 0; i < EntryCount() && ok; ++i) {
     TDatFileEntry& entry = Directory[i];
-    std::vector<uint8_t>& bytes = buffers_[i].Bytes;
+    TRawBytes& bytes = buffers_[i].Bytes;
     const size_t before = out.size();
     ok = Chunks_Pack(bytes.data(), static_cast<int64_t>(bytes.size()), chunkKB * 1024, level, Workers, out,
                      OnProgress);
@@ -468,7 +468,7 @@ bool TDatFile::Save(uint8_t mode, std::string_view path) {
     entry.StoredSize = static_cast<int32_t>(out.size() - before);
     entry.Appended = static_cast<int32_t>(bytes.size());
     entry.Cursor = 0;
-    std::vector<uint8_t>().swap(bytes);
+    TRawBytes().swap(bytes);
     buffers_[i].State = TLoad::Consumed;
     if (out.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max())) ok = false;
   }
@@ -497,7 +497,7 @@ void TDatFile::Clear() {
 
 void TDatFile::Done() {
   open_ = false;
-  std::vector<uint8_t>().swap(file_);
+  TRawBytes().swap(file_);
   Directory.clear();
   buffers_.clear();
   Current = -1;

@@ -20,6 +20,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/Tv6_System/PackedChunks.h"
+
 constexpr int32_t DatFile_HeaderSize = 15;
 constexpr int32_t DatFile_EntrySize = 85;
 constexpr int32_t DatFile_MaxNameLength = 64;
@@ -52,7 +54,7 @@ struct TDatFile {
   // use their defaults); a damaged one is false with one.
   bool Open(std::string_view path);
   // The same over a file's bytes already in memory; path names them in error lines.
-  bool OpenBytes(std::string_view path, std::vector<uint8_t> file);
+  bool OpenBytes(std::string_view path, TRawBytes file);
   // Makes the first entry of exactly this name current; false and current = -1 when none.
   bool FindEntry(std::string_view name);
   // Makes the entry of this name current, appending an empty one (name cut to 64) when none.
@@ -102,7 +104,7 @@ struct TDatFile {
  private:
   enum class TLoad : uint8_t { NotLoaded, Loaded, Failed, Consumed };
   struct TBuffer {
-    std::vector<uint8_t> Bytes;
+    TRawBytes Bytes;
     TLoad State = TLoad::NotLoaded;
     bool Reported = false;  // one error line per entry
   };
@@ -114,6 +116,6 @@ struct TDatFile {
   bool CheckDirectory(int64_t fileSize, std::string& reason);
 
   std::vector<TBuffer> buffers_;
-  std::vector<uint8_t> file_;  // the open file's bytes
+  TRawBytes file_;  // the open file's bytes
   bool open_ = false;
 };

@@ -1,12 +1,18 @@
 #include "engine/Tv6_System/PackedChunks.h"
 
 #include <bzlib.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 
 #include "engine/Tv6_System/Parallelizer.h"
+#include "platform/System/FileSystem.h"
 
 namespace {
 
@@ -43,12 +49,115 @@ void RunChunkWork(int64_t count, int32_t workers, TParallelCallback callback, vo
   SharedPool()->Run(callback, 0, last, data, true);
 }
 
+// bzip2 asks for several MB of work space per stream. Fresh blocks from the system cost page
+// faults on every chunk, and faults on one process serialise its threads, so each thread keeps
+// the blocks it was given for its next stream.
+class TBzipMemory {
+ public:
+  ~TBzipMemory() {
+    for (Block& block : free_) std::free(block.Memory);
+  }
+  void* Take(size_t bytes) {
+    for (size_t i = 0; i < free_.size(); ++i) {
+      if (free_[i].Bytes == bytes) {
+        Block block = free_[i];
+        free_.erase(free_.begin() + static_cast<std::ptrdiff_t>(i));
+        cached_ -= bytes;
+        return Stamp(block);
+      }
+    }
+    Block block{std::malloc(bytes + kStamp), bytes};
+    return block.Memory ? Stamp(block) : nullptr;
+  }
+  void Give(void* memory) {
+    if (!memory) return;
+    Block block{static_cast<uint8_t*>(memory) - kStamp, 0};
+    std::memcpy(&block.Bytes, block.Memory, sizeof block.Bytes);
+    if (cached_ + block.Bytes > kMaxCached) {
+      std::free(block.Memory);
+      return;
+    }
+    cached_ += block.Bytes;
+    free_.push_back(block);
+  }
+
+ private:
+  struct Block {
+    void* Memory;
+    size_t Bytes;
+  };
+  static constexpr size_t kStamp = 16;  // keeps the block's size and the alignment
+  static constexpr size_t kMaxCached = size_t{24} << 20;
+  static void* Stamp(const Block& block) {
+    std::memcpy(block.Memory, &block.Bytes, sizeof block.Bytes);
+    return static_cast<uint8_t*>(block.Memory) + kStamp;
+  }
+  std::vector<Block> free_;
+  size_t cached_ = 0;
+};
+
+TBzipMemory& ThreadBzipMemory() {
+  thread_local TBzipMemory memory;
+  return memory;
+}
+
+void* BzipAlloc(void*, int items, int size) {
+  return ThreadBzipMemory().Take(static_cast<size_t>(items) * static_cast<size_t>(size));
+}
+void BzipFree(void*, void* memory) { ThreadBzipMemory().Give(memory); }
+
+bz_stream NewStream() {
+  bz_stream stream;
+  std::memset(&stream, 0, sizeof stream);
+  stream.bzalloc = BzipAlloc;
+  stream.bzfree = BzipFree;
+  return stream;
+}
+
+// The library's buffer-to-buffer calls, on the thread's cached work space.
+int BzipCompress(char* target, unsigned int* targetLength, char* source, unsigned int sourceLength,
+                 int level) {
+  bz_stream stream = NewStream();
+  int result = BZ2_bzCompressInit(&stream, level, 0, 0);
+  if (result != BZ_OK) return result;
+  stream.next_in = source;
+  stream.avail_in = sourceLength;
+  stream.next_out = target;
+  stream.avail_out = *targetLength;
+  result = BZ2_bzCompress(&stream, BZ_FINISH);
+  if (result == BZ_FINISH_OK) result = BZ_OUTBUFF_FULL;
+  if (result == BZ_STREAM_END) {
+    *targetLength -= stream.avail_out;
+    result = BZ_OK;
+  }
+  BZ2_bzCompressEnd(&stream);
+  return result;
+}
+
+int BzipDecompress(char* target, unsigned int* targetLength, char* source, unsigned int sourceLength) {
+  bz_stream stream = NewStream();
+  int result = BZ2_bzDecompressInit(&stream, 0, 0);
+  if (result != BZ_OK) return result;
+  stream.next_in = source;
+  stream.avail_in = sourceLength;
+  stream.next_out = target;
+  stream.avail_out = *targetLength;
+  result = BZ2_bzDecompress(&stream);
+  if (result == BZ_OK) result = stream.avail_out > 0 ? BZ_UNEXPECTED_EOF : BZ_OUTBUFF_FULL;
+  if (result == BZ_STREAM_END) {
+    *targetLength -= stream.avail_out;
+    result = BZ_OK;
+  }
+  BZ2_bzDecompressEnd(&stream);
+  return result;
+}
+
 struct TPackWork {
   const uint8_t* Data;
   int64_t Size;
   int64_t ChunkBytes;
   int Level;
-  std::vector<std::vector<uint8_t>> Packed;
+  std::vector<TRawBytes> Packed;
   std::vector<int> Results;
 };
 
@@ -56,15 +165,15 @@ void PackOne(int32_t index, void* data) {
   auto* work = static_cast<TPackWork*>(data);
   const int64_t start = work->ChunkBytes == 0 ? 0 : work->ChunkBytes * index;
   const int64_t length = Chunks_PartSize(work->Size, work->ChunkBytes, index);
-  std::vector<uint8_t>& out = work->Packed[index];
+  TRawBytes& out = work->Packed[index];
   out.resize(static_cast<size_t>(length + length / 100 + 600));
   unsigned int outLength = static_cast<unsigned int>(out.size());
   // bzip2 takes a non-const source but does not write to it.
   char* source = const_cast<char*>(reinterpret_cast<const char*>(work->Data + start));
   char empty = 0;
   work->Results[index] =
-      BZ2_bzBuffToBuffCompress(reinterpret_cast<char*>(out.data()), &outLength, length ? source : &empty,
-                               static_cast<unsigned int>(length), work->Level, 0, 0);
+      BzipCompress(reinterpret_cast<char*>(out.data()), &outLength, length ? source : &empty,
+                   static_cast<unsigned int>(length), work->Level);
   out.resize(outLength);
 }
 
@@ -74,8 +183,7 @@ void UnpackOne(int32_t index, void* data) {
   unsigned int outLength = static_cast<unsigned int>(chunk.TargetSize);
   char* target = chunk.TargetSize ? reinterpret_cast<char*>(chunk.Target) : &spare;
   char* source = const_cast<char*>(reinterpret_cast<const char*>(chunk.Source));
-  int result = BZ2_bzBuffToBuffDecompress(target, &outLength, source,
-                                          static_cast<unsigned int>(chunk.SourceSize), 0, 0);
+  int result = BzipDecompress(target, &outLength, source, static_cast<unsigned int>(chunk.SourceSize));
   chunk.Produced = 0;
   if (result == BZ_OUTBUFF_FULL) {
     chunk.Reason = "packed data unpacks larger than declared";
@@ -113,6 +221,33 @@ TPackMode Packed_DecodeMode(uint8_t mode) {
   return result;
 }
 
+bool Packed_ReadFile(std::string_view path, TRawBytes& out) {
+  out.clear();
+  const std::string native = Platform_NativePath(path);
+  if (native.empty()) return false;
+  int fd;
+  do {
+    fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return false;
+  struct stat info;
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    return false;
+  }
+  out.resize(static_cast<size_t>(info.st_size));
+  size_t done = 0;
+  while (done < out.size()) {
+    const ssize_t got = ::read(fd, out.data() + done, out.size() - done);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    done += static_cast<size_t>(got);
+  }
+  ::close(fd);
+  out.resize(done);
+  return true;
+}
+
 int64_t Chunks_Count(int64_t size, int64_t chunkBytes) {
   if (chunkBytes <= 0 || size <= chunkBytes) return 1;
   return size / chunkBytes + 1;
@@ -124,14 +259,14 @@ int64_t Chunks_PartSize(int64_t size, int64_t chunkBytes, int64_t index) {
   return std::clamp<int64_t>(size - start, 0, chunkBytes);
 }
 
-static void AppendInt32(std::vector<uint8_t>& out, int32_t value) {
+static void AppendInt32(TRawBytes& out, int32_t value) {
   uint8_t bytes[4];
   std::memcpy(bytes, &value, 4);
   out.insert(out.end(), bytes, bytes + 4);
 }
 
 bool Chunks_Pack(const uint8_t* data, int64_t size, int64_t chunkBytes, int level, int32_t workers,
-                 std::vector<uint8_t>& out, const std::function<void()>& progress) {
+                 TRawBytes& out, const std::function<void()>& progress) {
   const int64_t count = Chunks_Count(size, chunkBytes);
   if (level <= 0) {
     for (int64_t i = 0; i < count; ++i) {
@@ -148,11 +283,14 @@ bool Chunks_Pack(const uint8_t* data, int64_t size, int64_t chunkBytes, int leve
   work.Packed.resize(static_cast<size_t>(count));
   work.Results.assign(static_cast<size_t>(count), BZ_OK);
   RunChunkWork(count, workers, PackOne, &work);
+  size_t total = 0;
+  for (int64_t i = 0; i < count; ++i) total += 4 + work.Packed[i].size();
+  out.reserve(out.size() + total);
   for (int64_t i = 0; i < count; ++i) {
     if (work.Results[i] != BZ_OK) return false;
     AppendInt32(out, static_cast<int32_t>(work.Packed[i].size()));
     out.insert(out.end(), work.Packed[i].begin(), work.Packed[i].end());
-    std::vector<uint8_t>().swap(work.Packed[i]);
+    TRawBytes().swap(work.Packed[i]);
     if (progress) progress();
   }
   return true;

@@ -7,8 +7,35 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
+
+// Byte buffers that are filled right after they are sized: growing one does not clear it first.
+template <class T>
+struct TUninitAllocator : std::allocator<T> {
+  template <class U>
+  struct rebind {
+    using other = TUninitAllocator<U>;
+  };
+  TUninitAllocator() = default;
+  template <class U>
+  TUninitAllocator(const TUninitAllocator<U>&) noexcept {}
+  template <class U>
+  void construct(U* at) noexcept {
+    ::new (static_cast<void*>(at)) U;
+  }
+  template <class U, class... Args>
+  void construct(U* at, Args&&... args) {
+    ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
+  }
+};
+using TRawBytes = std::vector<uint8_t, TUninitAllocator<uint8_t>>;
+
+// Reads a whole file (engine path) into out. False when it is missing or unreadable.
+bool Packed_ReadFile(std::string_view path, TRawBytes& out);
 
 // Largest unpacked size a packed file or a container entry may declare.
 // Largest sum of unpacked sizes the entries of one container may declare.
@@ -41,7 +68,7 @@ int64_t Chunks_PartSize(int64_t size, int64_t chunkBytes, int64_t index);
 // Appends the chunks of data[0..size) to out. progress (when set) runs after each chunk is
 // appended, in chunk order. False only when the bzip2 library fails.
 bool Chunks_Pack(const uint8_t* data, int64_t size, int64_t chunkBytes, int level, int32_t workers,
-                 std::vector<uint8_t>& out, const std::function<void()>& progress = {});
+                 TRawBytes& out, const std::function<void()>& progress = {});
 
 // One chunk to unpack: its bytes in the file and where its data goes.
 struct TChunkSpan {

@@ -142,7 +142,7 @@ bool TZipFile::Close(uint8_t mode, std::string_view path) {
       }
     }
     const int32_t size = std::clamp(DataSize, 0, Capacity());
-    std::vector<uint8_t> out;
+    TRawBytes out;
     if (level >= 1 && level <= 9) {
       chunkKB = std::clamp<int64_t>(chunkKB, 0, 0xFFFF);
       std::memcpy(Header.Magic, kMagic, 4);

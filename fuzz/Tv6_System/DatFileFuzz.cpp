@@ -9,7 +9,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   TDatFile file;
   file.Init();
   file.Workers = 1;
-  if (file.OpenBytes("fuzz.dat", std::vector<uint8_t>(data, data + size))) {
+  if (file.OpenBytes("fuzz.dat", TRawBytes(data, data + size))) {
     std::vector<uint8_t> bytes;
     for (int32_t i = 0; i < file.EntryCount(); ++i) {
       file.ReadEntry(i, bytes);
