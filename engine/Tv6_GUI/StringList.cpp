@@ -57,7 +57,7 @@ TWideStringArray GUI_WrapText(const std::u16string& text, const TIntArray& width
 }
 
 TGUI_StringList::TGUI_StringList(T3D_Render* render, int32_t capacity)
-    : render_(render), capacity_(std::max(capacity, 0)) {
+    : TGUI_Object(render), render_(render), capacity_(std::max(capacity, 0)) {
   Lines.resize(static_cast<size_t>(capacity_) + 1);
   Texts.resize(static_cast<size_t>(capacity_));
   LastIndex = capacity_ - 1;
@@ -66,6 +66,7 @@ TGUI_StringList::TGUI_StringList(T3D_Render* render, int32_t capacity)
 }
 
 TGUI_StringList::~TGUI_StringList() {
+  GUI_ForgetList(this);
   for (auto& line : Lines) render_->Sprite_Free(line.TextSprite);
 }
 

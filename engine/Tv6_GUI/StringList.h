@@ -3,13 +3,14 @@
 // per-line colour and spacing, line spacing factors, and a highlighted group of lines (a paragraph).
 // Screens fill it in code and set its geometry and callbacks directly.
 //
-// The list logic stands alone here; the widget base (position, size, visibility, background sprite,
-// input hooks) is carried as plain fields until the widget toolkit wraps it.
+// It is a widget: position, size, visibility and the background sprite come from TGUI_Object, and
+// while a button is held over it the list takes the keyboard through the text-input hooks.
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "engine/Tv6_GUI/Object.h"
 #include "engine/Tv6_System/Types.h"
 
 class T3D_Render;
@@ -26,6 +27,10 @@ TWideStringArray GUI_WrapText(const std::u16string& text, const TIntArray& width
 
 // Time of the last arrow-key step of any list.
 extern int32_t GUI_ListStepTime;
+// The list holding the text-input hooks, nil when none.
+extern TGUI_StringList* GUI_FocusedList;
+// Drops a list that is going away from the hooks.
+void GUI_ForgetList(TGUI_StringList* list);
 
 struct TGUI_ListLine {
   int32_t XOffset = 0;  // alignment offset inside the inner width
@@ -42,13 +47,8 @@ struct TGUI_ListLine {
   float SpacingFactor = 1.0f;
 };
 
-class TGUI_StringList {
+class TGUI_StringList : public TGUI_Object {
  public:
-  // Widget fields the screens set.
-  int32_t X = 0, Y = 0, Width = 0, Height = 0;
-  bool Visible = true;
-  int32_t Sprite = -1;  // background, drawn at (X, Y)
-
   std::vector<TGUI_ListLine> Lines;  // Capacity + 1: the record after the last line holds the total height
   int32_t LastIndex = 0;
   int32_t MaxLineWidth = 0;
@@ -69,9 +69,7 @@ class TGUI_StringList {
   TGUI_ListEvent OnScroll;
 
   TGUI_StringList(T3D_Render* render, int32_t capacity);
-  ~TGUI_StringList();
-  TGUI_StringList(const TGUI_StringList&) = delete;
-  TGUI_StringList& operator=(const TGUI_StringList&) = delete;
+  ~TGUI_StringList() override;
 
   int32_t Capacity() const { return capacity_; }
   void Clear();
@@ -93,7 +91,12 @@ class TGUI_StringList {
   int32_t TextHeight() const;
   // Widest line plus both margins.
   int32_t ListWidth() const { return MaxLineWidth + 2 * MarginX; }
-  void Draw(int32_t layer);
+  void Draw(int32_t layer) override;
+  // Every frame while hovered: the wheel, and with a button held the keyboard and the highlight.
+  void MouseMove() override;
+  // The hook routines while the list holds the keyboard.
+  void ListKeys();
+  void ListRelease();
 
   // Input steps the widget calls: the wheel (4 pixels a frame whatever the amount), the group under
   // the pointer while a button is held, and one arrow-key step (spaced KeyRepeat ms apart).
