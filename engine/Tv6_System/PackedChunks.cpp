@@ -73,9 +73,15 @@ class TBzipMemory {
     if (!memory) return;
     Block block{static_cast<uint8_t*>(memory) - kStamp, 0};
     std::memcpy(&block.Bytes, block.Memory, sizeof block.Bytes);
-    if (cached_ + block.Bytes > kMaxCached) {
+    if (block.Bytes > kMaxCached) {
       std::free(block.Memory);
       return;
+    }
+    // The oldest blocks make room: a thread keeps what its latest streams used.
+    while (cached_ + block.Bytes > kMaxCached) {
+      cached_ -= free_.front().Bytes;
+      std::free(free_.front().Memory);
+      free_.erase(free_.begin());
     }
     cached_ += block.Bytes;
     free_.push_back(block);
@@ -86,8 +92,8 @@ class TBzipMemory {
     void* Memory;
     size_t Bytes;
   };
-  static constexpr size_t kStamp = 16;  // keeps the block's size and the alignment
-  static constexpr size_t kMaxCached = size_t{24} << 20;
+  static constexpr size_t kStamp = 16;                    // keeps the block's size and the alignment
+  static constexpr size_t kMaxCached = size_t{12} << 20;  // one level-9 packing and one unpacking
   static void* Stamp(const Block& block) {
     std::memcpy(block.Memory, &block.Bytes, sizeof block.Bytes);
     return static_cast<uint8_t*>(block.Memory) + kStamp;
