@@ -16,6 +16,7 @@
 
 #include "platform/System/CodePage.h"
 #include "platform/System/MessageBox.h"
+#include "platform/System/NamedLock.h"
 #include "platform/Video/VirtualKeys.h"
 
 struct TGameWindow {
@@ -27,7 +28,7 @@ struct TGameWindow {
 
 TWindowClassInfo Window_ClassInfo;
 int32_t Window_ClientWidth = 0, Window_ClientHeight = 0;
-int Window_InstanceMutex = -1;
+TNamedLock Window_InstanceMutex;
 uint8_t Window_Active = 0;
 uint8_t Window_Inactive = 0;
 uint8_t Window_Running = 0;
@@ -59,28 +60,6 @@ void Post(TWindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lPa
 bool InitVideo() {
   if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
   return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
-}
-
-std::string LockFolder() {
-  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  if (runtime && *runtime) return runtime;
-  const char* temp = std::getenv("TMPDIR");
-  return temp && *temp ? temp : "/tmp";
-}
-
-// A file name made from the caption: only safe characters, plus a hash so that captions that
-// differ only in the replaced characters stay apart.
-std::string LockBaseName(std::string_view caption) {
-  uint32_t hash = 2166136261u;
-  std::string safe;
-  for (char c : caption) {
-    hash = (hash ^ uint8_t(c)) * 16777619u;
-    bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
-    if (safe.size() < 64) safe += ok ? c : '_';
-  }
-  char tail[16];
-  std::snprintf(tail, sizeof(tail), "-%08x", hash);
-  return LockFolder() + "/Thornvale-" + safe + tail;
 }
 
 void AppendUtf16(std::string_view utf8, std::u16string& out) {
@@ -335,29 +314,22 @@ bool Window_PointInside(int32_t x, int32_t y) {
 }
 
 bool Window_CheckRunning(std::string_view Caption) {
-  std::string base = LockBaseName(Caption);
-  int fd = open((base + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-  // Without a place for the lock the game runs rather than refusing to start.
-  if (fd < 0) return false;
-  if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
-    if (Window_InstanceMutex >= 0) close(Window_InstanceMutex);
-    Window_InstanceMutex = fd;
-    RaiseRequestPath = base + ".raise";
+  // The raise request is a file beside the lock, named through the same safe form.
+  std::string request = NamedLock_FilePath(std::string(Caption) + " raise");
+  if (!Window_InstanceMutex.Held() && Window_InstanceMutex.TryAcquire(Caption)) {
+    RaiseRequestPath = request;
     unlink(RaiseRequestPath.c_str());
     return false;
   }
-  close(fd);
-  // Ask the running instance to come forward.
-  int request = open((base + ".raise").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
-  if (request >= 0) close(request);
+  // Without a place for the lock the game runs rather than refusing to start.
+  if (!NamedLock_IsHeldElsewhere(Caption)) return false;
+  int fd = open(request.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+  if (fd >= 0) close(fd);
   return true;
 }
 
 void Window_ReleaseInstance() {
-  if (Window_InstanceMutex >= 0) {
-    close(Window_InstanceMutex);
-    Window_InstanceMutex = -1;
-  }
+  Window_InstanceMutex.Release();
   if (!RaiseRequestPath.empty()) unlink(RaiseRequestPath.c_str());
   RaiseRequestPath.clear();
 }

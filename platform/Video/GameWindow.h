@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/System/NamedLock.h"
+
 struct TGameWindow;
 using TWindowHandle = TGameWindow*;
 using TWindowProc = intptr_t (*)(TWindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam);
@@ -56,7 +58,7 @@ constexpr const char* Window_ClassName = "Corvane DX9 Engine";
 
 extern TWindowClassInfo Window_ClassInfo;
 extern int32_t Window_ClientWidth, Window_ClientHeight;
-extern int Window_InstanceMutex;  // descriptor of the held instance lock, -1 none
+extern TNamedLock Window_InstanceMutex;  // the instance lock, held by the first instance
 extern uint8_t Window_Active;
 extern uint8_t Window_Inactive;
 extern uint8_t Window_Running;

@@ -7,6 +7,9 @@
 #include <thread>
 #include <vector>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "platform/Video/GameWindow.h"
 #include "platform/Video/VirtualKeys.h"
 
@@ -154,13 +157,17 @@ TEST(GameWindowInstanceTest, SecondInstanceBringsTheFirstForward) {
   Messages.clear();
   Window_Create(64, 64, TestProc, "Thornvale instance test", false);
   EXPECT_FALSE(Window_CheckRunning("Thornvale instance test"));
-  EXPECT_GE(Window_InstanceMutex, 0);
+  EXPECT_TRUE(Window_InstanceMutex.Held());
   // A different caption is a different instance.
   EXPECT_FALSE(Window_CheckRunning("Thornvale/other: caption"));
   Window_ReleaseInstance();
   EXPECT_FALSE(Window_CheckRunning("Thornvale instance test"));
-  // The lock is held: a second start finds it and asks the first to come forward.
-  EXPECT_TRUE(Window_CheckRunning("Thornvale instance test"));
+  // The lock is held: a second start (another process) finds it and asks the first to come forward.
+  pid_t child = fork();
+  if (child == 0) _exit(Window_CheckRunning("Thornvale instance test") ? 7 : 0);
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 7);
   bool focused = false;
   auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
   while (!focused && std::chrono::steady_clock::now() < until) {
@@ -172,7 +179,7 @@ TEST(GameWindowInstanceTest, SecondInstanceBringsTheFirstForward) {
   }
   EXPECT_TRUE(focused);
   Window_ReleaseInstance();
-  EXPECT_EQ(Window_InstanceMutex, -1);
+  EXPECT_FALSE(Window_InstanceMutex.Held());
   Window_Shutdown();
 }
 
