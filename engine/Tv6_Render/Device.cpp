@@ -305,7 +305,25 @@ bool T3D_Render::Init(TWindowHandle Window, int32_t Width, int32_t Height, bool 
   Log("Render.Init(" + std::to_string(Width) + "," + std::to_string(Height) + ")");
   int32_t adapter = Render_LogProc ? 0 : AdapterNumber;
   TVideoResult r = TVideoDevice::Create(adapter, Window, p, &Device);
+  return Start(r, Width, Height, FullScreen_);
+}
+
+bool T3D_Render::Init_OnCurrentContext(int32_t Width, int32_t Height, uint32_t Framebuffer, int32_t MultiSample,
+                                       int32_t DepthFormat) {
+  TVideoPresentParams p;
+  p.backBufferWidth = Width, p.backBufferHeight = Height;
+  p.multiSampleType = MultiSample;
+  p.windowed = true;
+  p.enableAutoDepthStencil = true, p.autoDepthStencilFormat = DepthFormat;
+  PresentParams = p;
+  Log("Render.Init(" + std::to_string(Width) + "," + std::to_string(Height) + ")");
+  TVideoResult r = TVideoDevice::CreateOnCurrentContext(p, Framebuffer, &Device);
+  return Start(r, Width, Height, false);
+}
+
+bool T3D_Render::Start(TVideoResult r, int32_t Width, int32_t Height, bool FullScreen_) {
   if (r != D3D_OK || !Device) {
+    delete Device;
     Device = nullptr;
     Engine_AppendError("T3D_Render.Init", std::to_string(Width) + "," + std::to_string(Height), D3D_ResultName(r));
     return false;

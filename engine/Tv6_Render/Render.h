@@ -150,6 +150,10 @@ class T3D_Render {
   // line in the error text, when no device can be made.
   bool Init(TWindowHandle Window, int32_t Width, int32_t Height, bool FullScreen, int32_t PresentInterval,
             int32_t MultiSample, int32_t DepthFormat);
+  // The same on an OpenGL context the caller made current (the editor's view): the back buffer
+  // is presented into the caller's framebuffer object.
+  bool Init_OnCurrentContext(int32_t Width, int32_t Height, uint32_t Framebuffer, int32_t MultiSample,
+                             int32_t DepthFormat);
   // Once per frame before drawing: true when the device can draw now.
   bool CheckDevice();
   // Presents the back buffer. A lost device is left to CheckDevice instead of being retried.
@@ -268,6 +272,13 @@ class T3D_Render {
   // Binds a texture slot to a stage when it differs from the stage cache (-1: none).
   void Stage_SetTexture(int32_t Stage, int32_t TextureSlot);
 
+  // ======================= Meshes and scenes: freed with the renderer (Meshes.cpp) ===============
+  // Destroyed after the destructor's body has let the device go, so nothing reaches the device.
+  struct TMeshSceneOwner {
+    T3D_Render* Render;
+    ~TMeshSceneOwner();
+  } MeshSceneOwner{this};
+
   // ======================= Test hooks ===========================================================
   // Drives the device into the lost state (1: lost, 2: lost and resettable) as a real device would.
   void Test_LoseDevice(int32_t State) {
@@ -275,6 +286,7 @@ class T3D_Render {
   }
 
  private:
+  bool Start(TVideoResult created, int32_t Width, int32_t Height, bool FullScreen);
   void ForgetDeviceCaches();
   void ReleaseDeviceObjects();
   void RecreateDeviceObjects();

@@ -402,3 +402,30 @@ TEST_F(RenderDeviceTest, ApplyUploadsOnlyWhatTheTemplateNames) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(RenderContextTest, ARendererOnTheCallersContextPresentsIntoItsFramebuffer) {
+  // A context made current by someone else (here another device stands in for the editor's view).
+  TVideoPresentParams p;
+  p.backBufferWidth = 16, p.backBufferHeight = 16;
+  TVideoDevice* host = nullptr;
+  ASSERT_EQ(TVideoDevice::Create(0, nullptr, p, &host), D3D_OK);
+  {
+    T3D_Render render;
+    ASSERT_TRUE(render.Init_OnCurrentContext(16, 16, 0, 0, D3DFMT_D24S8));
+    EXPECT_NE(render.Declarations[MESH_SPRITE], nullptr);
+    int32_t copy = render.Texture_Create(TEXTURE_OFFSCREEN, 16, 16, 1, D3DFMT_A8R8G8B8, 0);
+    render.Device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF336699, 1, 0);
+    TVideoSurface* target = render.Texture_Get(copy)->OffScreenSurface;
+    ASSERT_EQ(render.Device->GetRenderTargetData(render.BackBuffer, target), D3D_OK);
+    uint32_t pixel = 0;
+    render.Texture_GetPixel(copy, 15, 15, &pixel);
+    EXPECT_EQ(pixel, 0xFF336699u);
+    render.Present(nullptr, nullptr);
+    EXPECT_EQ(D3D_LastResult(), D3D_OK);
+  }
+  delete host;
+}
+
+}  // namespace
