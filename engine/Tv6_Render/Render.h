@@ -256,6 +256,11 @@ class T3D_Render {
   void Deferred_Process(int32_t Budget);
   bool Deferred_IsEmpty();
   void Deferred_End();
+  // True when an Update must be queued instead of touching the device: deferred creation is on,
+  // or the caller is not the device's thread (device objects are made on that thread only).
+  bool Deferred_Required() const { return DeferredFlag || (Device && !Device->OnDeviceThread()); }
+  // Drops the queued jobs of an object that is about to be freed.
+  void Deferred_Forget(void* Object);
 
   // ======================= Constants and render states (ShaderConstant.cpp, RenderStates.cpp) ====
   std::vector<T3D_Constant> CurrentConstants;

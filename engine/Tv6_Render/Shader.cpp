@@ -27,7 +27,7 @@ void T3D_Shader::Load(const std::string& path) {
 
 void T3D_Shader::Update(bool recreate) {
   T3D_Render* owner = Owner;
-  if (owner && owner->DeferredFlag) {
+  if (owner && owner->Deferred_Required()) {
     owner->Deferred_Queue(DEFERRED_SHADER, FileSize, this);
     return;
   }

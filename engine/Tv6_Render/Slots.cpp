@@ -187,13 +187,7 @@ void T3D_Render::Texture_Flush(int32_t Slot, bool Free) {
     if (!Free) return;
     Textures[Slot] = nullptr;
   }
-  {
-    // A job still queued for the texture must not outlive it.
-    std::lock_guard<std::recursive_mutex> lock(Render_DeferredLock());
-    DeferredQueue.erase(std::remove_if(DeferredQueue.begin(), DeferredQueue.end(),
-                                       [t](const T3D_DeferredJob& j) { return j.Object == t; }),
-                        DeferredQueue.end());
-  }
+  Deferred_Forget(t);  // a job still queued for the texture must not outlive it
   delete t;
 }
 
@@ -259,6 +253,13 @@ void T3D_Render::Deferred_End() {
 void T3D_Render::Deferred_Queue(int32_t Kind, int32_t Cost, void* Object) {
   std::lock_guard<std::recursive_mutex> lock(Render_DeferredLock());
   DeferredQueue.push_back({Kind, Object, Cost, 0});
+}
+
+void T3D_Render::Deferred_Forget(void* Object) {
+  std::lock_guard<std::recursive_mutex> lock(Render_DeferredLock());
+  DeferredQueue.erase(std::remove_if(DeferredQueue.begin(), DeferredQueue.end(),
+                                     [Object](const T3D_DeferredJob& j) { return j.Object == Object; }),
+                      DeferredQueue.end());
 }
 
 bool T3D_Render::Deferred_IsEmpty() {

@@ -98,7 +98,7 @@ void T3D_Texture::ReleaseObjects() {
 
 void T3D_Texture::Update(bool recreate) {
   T3D_Render* owner = Owner;
-  if (owner && owner->DeferredFlag) {
+  if (owner && owner->Deferred_Required()) {
     int64_t cost = int64_t(BitsPerPixel(Format)) * AllocWidth * AllocHeight / 8;
     owner->Deferred_Queue(DEFERRED_TEXTURE, int32_t(std::min<int64_t>(cost, INT32_MAX)), this);
     return;

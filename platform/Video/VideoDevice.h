@@ -17,6 +17,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/Video/GameWindow.h"
@@ -150,6 +151,8 @@ class TVideoDevice {
   TVideoDevice& operator=(const TVideoDevice&) = delete;
 
   const TVideoAdapterInfo& Info() const { return info_; }
+  // Device calls belong to the thread that made the device.
+  bool OnDeviceThread() const { return std::this_thread::get_id() == thread_; }
   int32_t BackBufferWidth() const { return params_.backBufferWidth; }
   int32_t BackBufferHeight() const { return params_.backBufferHeight; }
 
@@ -309,6 +312,7 @@ class TVideoDevice {
   uint32_t upBufferSize_ = 0, upIndexBufferSize_ = 0;
 
   std::string shaderLog_;
+  std::thread::id thread_ = std::this_thread::get_id();
   int32_t lostState_ = 0;
   int32_t failResets_ = 0;
   uint32_t drawCalls_ = 0;

@@ -209,6 +209,11 @@ TEST_F(RenderDeviceTest, DeferredJobsFromALoaderThreadAreMadeOnePerBudget) {
   EXPECT_EQ(render_->LiveTextures, 3);
   render_->Deferred_Process(10000000);  // an empty queue: nothing
   EXPECT_EQ(render_->LiveTextures, 3);
+  // A loader thread that forgot to turn deferred creation on still leaves the device alone.
+  std::thread careless([&] { render_->Texture_Load(files[0] + "x"); });
+  careless.join();
+  EXPECT_EQ(render_->DeferredQueue.size(), 1u);
+  render_->Deferred_Process(1);
   // A texture freed while its job waits takes the job with it.
   render_->Deferred_Begin();
   int32_t slot = render_->Texture_Create(TEXTURE_DEFAULT, 8, 8, 1, D3DFMT_A8R8G8B8, 0);
