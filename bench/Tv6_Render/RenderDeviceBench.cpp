@@ -88,7 +88,8 @@ constexpr int Lists = 64;
 const char* const BenchVS =
     "in vec4 tv_Position; in vec2 tv_TexCoord;\n"
     "out vec2 uv;\n"
-    "void main() { gl_Position = tv_Pretransformed(tv_Position + vec4(vc[4].xy, 0.0, 0.0)); uv = tv_TexCoord; }\n";
+    "void main() { gl_Position = tv_Pretransformed(tv_Position + vec4(vc[4].xy, 0.0, 0.0)); uv = "
+    "tv_TexCoord; }\n";
 const char* const BenchPS =
     "in vec2 uv;\n"
     "void main() { tv_FragColor = texture(tv_Sampler[0], uv) * pc[2]; }\n";
@@ -113,7 +114,10 @@ void BM_FrameThroughPackedStatesAndMerge(benchmark::State& state) {
   for (int i = 0; i < 2; ++i) {
     textures[i] = render->Texture_Create(TEXTURE_DEFAULT, 4, 4, 1, D3DFMT_A8R8G8B8, 0);
   }
-  TVertex quad[4] = {{0, 0, 0.5f, 1, 0, 0, ~0u}, {8, 0, 0.5f, 1, 1, 0, ~0u}, {8, 8, 0.5f, 1, 1, 1, ~0u}, {0, 8, 0.5f, 1, 0, 1, ~0u}};
+  TVertex quad[4] = {{0, 0, 0.5f, 1, 0, 0, ~0u},
+                     {8, 0, 0.5f, 1, 1, 0, ~0u},
+                     {8, 8, 0.5f, 1, 1, 1, ~0u},
+                     {0, 8, 0.5f, 1, 0, 1, ~0u}};
   const uint16_t indices[6] = {0, 1, 2, 0, 2, 3};
   TVideoBuffer *vb, *ib;
   void* at;
@@ -207,7 +211,10 @@ void BM_FrameStraightToOpenGL(benchmark::State& state) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
   }
-  TVertex quad[4] = {{0, 0, 0.5f, 1, 0, 0, ~0u}, {8, 0, 0.5f, 1, 1, 0, ~0u}, {8, 8, 0.5f, 1, 1, 1, ~0u}, {0, 8, 0.5f, 1, 0, 1, ~0u}};
+  TVertex quad[4] = {{0, 0, 0.5f, 1, 0, 0, ~0u},
+                     {8, 0, 0.5f, 1, 1, 0, ~0u},
+                     {8, 8, 0.5f, 1, 1, 1, ~0u},
+                     {0, 8, 0.5f, 1, 0, 1, ~0u}};
   const uint16_t indices[6] = {0, 1, 2, 0, 2, 3};
   GLuint vao, buffers[2];
   glGenVertexArrays(1, &vao);

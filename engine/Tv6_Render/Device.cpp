@@ -25,7 +25,8 @@ struct TDeclarationTable {
 };
 
 const TDeclarationTable DeclarationTable[] = {
-    {MESH_GRID, {{0, D3DDECLTYPE_FLOAT3, D3DDECLUSAGE_POSITION}, {12, D3DDECLTYPE_D3DCOLOR, D3DDECLUSAGE_COLOR}}},
+    {MESH_GRID,
+     {{0, D3DDECLTYPE_FLOAT3, D3DDECLUSAGE_POSITION}, {12, D3DDECLTYPE_D3DCOLOR, D3DDECLUSAGE_COLOR}}},
     {MESH_TEXTURED,
      {{0, D3DDECLTYPE_FLOAT3, D3DDECLUSAGE_POSITION},
       {12, D3DDECLTYPE_UBYTE4N, D3DDECLUSAGE_NORMAL},
@@ -81,10 +82,11 @@ const TDeclarationTable DeclarationTable[] = {
       {24, D3DDECLTYPE_D3DCOLOR, D3DDECLUSAGE_COLOR}}},
 };
 
-const int32_t TargetFormats[8] = {D3DFMT_G16R16,  D3DFMT_A16B16G16R16,  D3DFMT_R16F,    D3DFMT_G16R16F,
-                                  D3DFMT_A16B16G16R16F, D3DFMT_R32F, D3DFMT_G32R32F, D3DFMT_A32B32G32R32F};
-const char* const TargetFormatNames[8] = {"G16R16", "A16B16G16R16", "R16F",    "G16R16F",
-                                          "A16B16G16R16F", "R32F", "G32R32F", "A32B32G32R32F"};
+const int32_t TargetFormats[8] = {D3DFMT_G16R16,  D3DFMT_A16B16G16R16,  D3DFMT_R16F,
+                                  D3DFMT_G16R16F, D3DFMT_A16B16G16R16F, D3DFMT_R32F,
+                                  D3DFMT_G32R32F, D3DFMT_A32B32G32R32F};
+const char* const TargetFormatNames[8] = {"G16R16",        "A16B16G16R16", "R16F",    "G16R16F",
+                                          "A16B16G16R16F", "R32F",         "G32R32F", "A32B32G32R32F"};
 
 void Log(const std::string& line) {
   if (Render_LogProc) Render_LogProc(line);
@@ -92,7 +94,9 @@ void Log(const std::string& line) {
 
 }  // namespace
 
-void (*D3D_SleepProc)(int32_t ms) = [](int32_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
+void (*D3D_SleepProc)(int32_t ms) = [](int32_t ms) {
+  std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+};
 void (*D3D_HaltProc)() = [] { Engine_Halt(1); };
 void (*Render_LogProc)(const std::string& line) = nullptr;
 T3D_DeviceHooks Render_DeviceHooks;
@@ -218,8 +222,10 @@ T3D_Render::T3D_Render() {
   DisplayWidth = ScreenWidth = Adapter.displayWidth;
   DisplayHeight = ScreenHeight = Adapter.displayHeight;
   if (Adapter.maxTextureSize > 0) Image_MaxDimension = Adapter.maxTextureSize;
-  Caps.VertexShaderVersion = Render_ShaderVersionCode(Adapter.vertexShaderMajor, Adapter.vertexShaderMinor, false);
-  Caps.PixelShaderVersion = Render_ShaderVersionCode(Adapter.pixelShaderMajor, Adapter.pixelShaderMinor, true);
+  Caps.VertexShaderVersion =
+      Render_ShaderVersionCode(Adapter.vertexShaderMajor, Adapter.vertexShaderMinor, false);
+  Caps.PixelShaderVersion =
+      Render_ShaderVersionCode(Adapter.pixelShaderMajor, Adapter.pixelShaderMinor, true);
   Caps.MaxAnisotropy = Adapter.maxAnisotropy;
   for (int32_t type = 16; type >= 1; --type) {
     uint32_t quality = 0;
@@ -229,8 +235,8 @@ T3D_Render::T3D_Render() {
     }
   }
   for (int i = 0; i < 8; ++i)
-    Caps.RenderTargetFormats[i] = Video_CheckDeviceFormat(Adapter, D3DUSAGE_RENDERTARGET, D3DRTYPE_TEXTURE,
-                                                          TargetFormats[i]);
+    Caps.RenderTargetFormats[i] =
+        Video_CheckDeviceFormat(Adapter, D3DUSAGE_RENDERTARGET, D3DRTYPE_TEXTURE, TargetFormats[i]);
   const int32_t compressed[3] = {D3DFMT_DXT1, D3DFMT_DXT3, D3DFMT_DXT5};
   for (int i = 0; i < 3; ++i)
     Caps.CompressedFormats[i] = Video_CheckDeviceFormat(Adapter, 0, D3DRTYPE_TEXTURE, compressed[i]);
@@ -288,8 +294,8 @@ T3D_Render::~T3D_Render() {
   if (CurrentRender == this) CurrentRender = nullptr;
 }
 
-bool T3D_Render::Init(TWindowHandle Window, int32_t Width, int32_t Height, bool FullScreen_, int32_t PresentInterval,
-                      int32_t MultiSample, int32_t DepthFormat) {
+bool T3D_Render::Init(TWindowHandle Window, int32_t Width, int32_t Height, bool FullScreen_,
+                      int32_t PresentInterval, int32_t MultiSample, int32_t DepthFormat) {
   TVideoPresentParams p;
   p.backBufferWidth = Width, p.backBufferHeight = Height;
   p.backBufferFormat = FullScreen_ ? D3DFMT_A8R8G8B8 : D3DFMT_UNKNOWN;
@@ -308,8 +314,8 @@ bool T3D_Render::Init(TWindowHandle Window, int32_t Width, int32_t Height, bool 
   return Start(r, Width, Height, FullScreen_);
 }
 
-bool T3D_Render::Init_OnCurrentContext(int32_t Width, int32_t Height, uint32_t Framebuffer, int32_t MultiSample,
-                                       int32_t DepthFormat) {
+bool T3D_Render::Init_OnCurrentContext(int32_t Width, int32_t Height, uint32_t Framebuffer,
+                                       int32_t MultiSample, int32_t DepthFormat) {
   TVideoPresentParams p;
   p.backBufferWidth = Width, p.backBufferHeight = Height;
   p.multiSampleType = MultiSample;
@@ -325,7 +331,8 @@ bool T3D_Render::Start(TVideoResult r, int32_t Width, int32_t Height, bool FullS
   if (r != D3D_OK || !Device) {
     delete Device;
     Device = nullptr;
-    Engine_AppendError("T3D_Render.Init", std::to_string(Width) + "," + std::to_string(Height), D3D_ResultName(r));
+    Engine_AppendError("T3D_Render.Init", std::to_string(Width) + "," + std::to_string(Height),
+                       D3D_ResultName(r));
     return false;
   }
   Adapter = Device->Info();
@@ -336,7 +343,8 @@ bool T3D_Render::Start(TVideoResult r, int32_t Width, int32_t Height, bool FullS
   Device->SetRenderState(D3DRS_SHADEMODE, D3DSHADE_GOURAUD);
   for (const TDeclarationTable& d : DeclarationTable)
     D3D_GUARD(OP_CREATEVERTEXDECLARATION,
-              Device->CreateVertexDeclaration(d.elements.data(), int32_t(d.elements.size()), &Declarations[d.format]));
+              Device->CreateVertexDeclaration(d.elements.data(), int32_t(d.elements.size()),
+                                              &Declarations[d.format]));
   FullScreen = FullScreen_ ? 1 : 0;
   ScreenWidth = Width, ScreenHeight = Height;
   CurrentRender = this;

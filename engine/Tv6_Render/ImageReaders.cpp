@@ -20,7 +20,8 @@ void Image_FreeLevels(std::vector<TPixelBuffer*>& Levels) {
 //   length, 7 colour-map entry bits, 8-11 origin, 12-13 width, 14-15 height, 16 pixel bits,
 //   17 descriptor (0x10 right-to-left, 0x20 top-to-bottom).
 // Then the id, the colour map, the pixels.
-bool TGA_Parse(const uint8_t* Data, size_t Size, int32_t& Format, TPixelBuffer*& Level0, std::string& Reason) {
+bool TGA_Parse(const uint8_t* Data, size_t Size, int32_t& Format, TPixelBuffer*& Level0,
+               std::string& Reason) {
   Level0 = nullptr;
   Reason.clear();
   TByteReader r(Data, Size);
@@ -209,8 +210,8 @@ bool Load_TGA(const std::string& FileName, int32_t& Format, TPixelBuffer*& Level
   return true;
 }
 
-bool Load_DDS(const std::string& FileName, int32_t& Format, std::vector<TPixelBuffer*>& Levels, int32_t& Width,
-              int32_t& Height) {
+bool Load_DDS(const std::string& FileName, int32_t& Format, std::vector<TPixelBuffer*>& Levels,
+              int32_t& Width, int32_t& Height) {
   Levels.clear();
   std::vector<uint8_t> bytes;
   if (!Platform_ReadFile(FileName, bytes)) {

@@ -18,8 +18,8 @@ extern int32_t Image_MaxDimension;
 bool Load_TGA(const std::string& FileName, int32_t& Format, TPixelBuffer*& Level0);
 // Reads a DDS file into its levels of 4x4 block rows, with the picture's size. False (and no
 // levels) when the file is missing or damaged, with an error line.
-bool Load_DDS(const std::string& FileName, int32_t& Format, std::vector<TPixelBuffer*>& Levels, int32_t& Width,
-              int32_t& Height);
+bool Load_DDS(const std::string& FileName, int32_t& Format, std::vector<TPixelBuffer*>& Levels,
+              int32_t& Width, int32_t& Height);
 
 // The same from bytes in memory. False with Reason set (empty when the picture is merely of a kind
 // the reader does not take, which is not reported).

@@ -103,16 +103,16 @@ std::recursive_mutex& Render_DeferredLock();
 std::recursive_mutex& Render_SceneLock();
 
 // The guarded-call loop: make the call; while its result fails, report the operation and retry.
-#define D3D_GUARD(operation, call)        \
-  do {                                    \
+#define D3D_GUARD(operation, call)                 \
+  do {                                             \
     while (!D3D_Check(call)) D3D_Error(operation); \
   } while (0)
 
 // Steps of device recovery that belong to meshes and passes; their code fills these in.
 struct T3D_DeviceHooks {
-  void (*ReleaseMeshes)(T3D_Render& render) = nullptr;      // buffers of meshes in state 2
-  void (*RecreateMeshes)(T3D_Render& render) = nullptr;     // Update with re-creation
-  void (*ReleasePassQuads)(T3D_Render& render) = nullptr;   // passes with their own quad
+  void (*ReleaseMeshes)(T3D_Render& render) = nullptr;     // buffers of meshes in state 2
+  void (*RecreateMeshes)(T3D_Render& render) = nullptr;    // Update with re-creation
+  void (*ReleasePassQuads)(T3D_Render& render) = nullptr;  // passes with their own quad
   void (*RecreatePassQuads)(T3D_Render& render) = nullptr;
   void (*UpdateMesh)(T3D_Mesh* mesh, bool recreate) = nullptr;  // deferred jobs of kind 2
 };
@@ -218,7 +218,8 @@ class T3D_Render {
   T3D_Scene* Scene_Find(const std::string& Name);
   T3D_Scene* Scene_Get(int32_t Index);
   void Scene_DrawSprite(int32_t Scene, int32_t Sprite, int32_t X, int32_t Y, int32_t Alpha);
-  void Scene_PushClip(int32_t Scene, int32_t Left, int32_t Top, int32_t Right, int32_t Bottom, bool Intersect);
+  void Scene_PushClip(int32_t Scene, int32_t Left, int32_t Top, int32_t Right, int32_t Bottom,
+                      bool Intersect);
   void Scene_PopClip(int32_t Scene);
 
   T3D_CursorBinding Cursor;
@@ -269,7 +270,8 @@ class T3D_Render {
   int32_t CurrentPixelShader = -1;
   T3D_RenderStates AppliedStates;
   int32_t AppliedAlphaMode = 0;
-  void Constants_Merge(const T3D_ConstantTemplate& Template, const T3D_ShaderConstant& List, int32_t GroupBits);
+  void Constants_Merge(const T3D_ConstantTemplate& Template, const T3D_ShaderConstant& List,
+                       int32_t GroupBits);
   void Constants_Apply(const T3D_ConstantTemplate& Template);
   void States_Apply(const T3D_RenderStates& States);
   // Sets the shaders of two slots when they differ from the current ones.

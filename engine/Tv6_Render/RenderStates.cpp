@@ -12,7 +12,9 @@ int32_t LowestBit(uint32_t mask) {
 }
 
 // Fields whose values are given already in place.
-bool InPlace(int32_t mask) { return mask == RS_CULL || mask == RS_SHADE || mask == RS_FILL || mask == RS_ALPHAMODE; }
+bool InPlace(int32_t mask) {
+  return mask == RS_CULL || mask == RS_SHADE || mask == RS_FILL || mask == RS_ALPHAMODE;
+}
 
 }  // namespace
 
@@ -109,13 +111,16 @@ void T3D_Render::States_Apply(const T3D_RenderStates& States) {
   }
   if (wanted(RS_SRCBLEND)) {
     uint32_t f = (value & RS_SRCBLEND) >> 28;
-    if (f != 3) d->SetRenderState(D3DRS_SRCBLEND, f == 0 ? D3DBLEND_ONE : f == 1 ? D3DBLEND_ZERO : D3DBLEND_SRCALPHA);
+    if (f != 3)
+      d->SetRenderState(D3DRS_SRCBLEND, f == 0 ? D3DBLEND_ONE : f == 1 ? D3DBLEND_ZERO : D3DBLEND_SRCALPHA);
     record(RS_SRCBLEND);
   }
   if (wanted(uint32_t(RS_DESTBLEND))) {
     uint32_t f = (value & uint32_t(RS_DESTBLEND)) >> 30;
     if (f != 3)
-      d->SetRenderState(D3DRS_DESTBLEND, f == 0 ? D3DBLEND_ONE : f == 1 ? D3DBLEND_ZERO : D3DBLEND_INVSRCALPHA);
+      d->SetRenderState(D3DRS_DESTBLEND, f == 0   ? D3DBLEND_ONE
+                                         : f == 1 ? D3DBLEND_ZERO
+                                                  : D3DBLEND_INVSRCALPHA);
     record(uint32_t(RS_DESTBLEND));
   }
 }

@@ -93,7 +93,8 @@ class T3D_ShaderConstant {
   int32_t Add(uint8_t Kind, int32_t Register, const std::string& Name, const float* ExternalValue,
               int32_t GroupMask);
   void SetFloat(uint8_t Kind, int32_t Register, const std::string& Name, float Value, int32_t GroupMask);
-  void SetVector3(uint8_t Kind, int32_t Register, const std::string& Name, const float* Vector, int32_t GroupMask);
+  void SetVector3(uint8_t Kind, int32_t Register, const std::string& Name, const float* Vector,
+                  int32_t GroupMask);
   void SetVector4(uint8_t Kind, int32_t Register, const std::string& Name, float X, float Y, float Z, float W,
                   int32_t GroupMask);
   void SetMatrix(uint8_t Kind, int32_t Register, const std::string& Name, int32_t GroupMask);
@@ -121,7 +122,7 @@ struct T3D_CursorBinding {
 
 // An element of a scene's 2D overlay list.
 struct T3D_OverlayItem {
-  uint8_t Kind = 0;  // 0 clip rectangle, 1 sprite draw
+  uint8_t Kind = 0;                    // 0 clip rectangle, 1 sprite draw
   int32_t A = 0, B = 0, C = 0, D = 0;  // sprite, x, y, alpha; or left, top, right, bottom
 };
 

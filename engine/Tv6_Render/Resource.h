@@ -17,9 +17,9 @@ enum : uint8_t {
 class T3D_UniversalResource {
  public:
   T3D_Render* Owner = nullptr;
-  std::string Folder;     // folder part of the path, lower-cased; empty for made resources
-  std::string Name;       // file name part, lower-cased; the generated name for made resources
-  int32_t FileSize = 0;   // -1 when the file could not be examined
+  std::string Folder;    // folder part of the path, lower-cased; empty for made resources
+  std::string Name;      // file name part, lower-cased; the generated name for made resources
+  int32_t FileSize = 0;  // -1 when the file could not be examined
   int64_t FileTime = 0;
   uint8_t State = RESOURCE_NONE;
   int32_t Slot = -1;

@@ -35,8 +35,8 @@ int32_t T3D_ShaderConstant::FindLast(uint8_t kind, int32_t reg, const std::strin
   return -1;
 }
 
-int32_t T3D_ShaderConstant::Add(uint8_t Kind, int32_t Register, const std::string& Name, const float* ExternalValue,
-                                int32_t GroupMask) {
+int32_t T3D_ShaderConstant::Add(uint8_t Kind, int32_t Register, const std::string& Name,
+                                const float* ExternalValue, int32_t GroupMask) {
   int32_t i = FindLast(Kind, Register, Name);
   if (i < 0) {
     Constants.emplace_back();
@@ -60,8 +60,8 @@ void T3D_ShaderConstant::SetFloat(uint8_t Kind, int32_t Register, const std::str
   CopyFloats(Constants[size_t(i)].Value, &Value, 1);
 }
 
-void T3D_ShaderConstant::SetVector3(uint8_t Kind, int32_t Register, const std::string& Name, const float* Vector,
-                                    int32_t GroupMask) {
+void T3D_ShaderConstant::SetVector3(uint8_t Kind, int32_t Register, const std::string& Name,
+                                    const float* Vector, int32_t GroupMask) {
   int32_t i = Add(Kind, Register, Name, nullptr, GroupMask);
   CopyFloats(Constants[size_t(i)].Value, Vector, 3);
 }
@@ -73,7 +73,8 @@ void T3D_ShaderConstant::SetVector4(uint8_t Kind, int32_t Register, const std::s
   CopyFloats(Constants[size_t(i)].Value, v, 4);
 }
 
-void T3D_ShaderConstant::SetMatrix(uint8_t Kind, int32_t Register, const std::string& Name, int32_t GroupMask) {
+void T3D_ShaderConstant::SetMatrix(uint8_t Kind, int32_t Register, const std::string& Name,
+                                   int32_t GroupMask) {
   int32_t i = FindLast(Kind, Register, Name);
   if (Name == "WORLD" && Register >= 0) {
     // Every scene mesh carries an unbound "WORLD" product; a pass binds it to a register

@@ -101,7 +101,8 @@ int32_t T3D_Render::Texture_Load(const std::string& FileName) {
     // do not hold up the drawing thread. A second load of the same file meanwhile gets this slot.
     std::lock_guard<std::recursive_mutex> lock(SlotLock);
     for (int32_t i = 0; i < TextureCount; ++i)
-      if (Textures[i] && !Textures[i]->Folder.empty() && Textures[i]->Name == name && Textures[i]->Folder == folder)
+      if (Textures[i] && !Textures[i]->Folder.empty() && Textures[i]->Name == name &&
+          Textures[i]->Folder == folder)
         return i;
     for (int32_t i = 0; i < Render_TextureSlots; ++i)
       if (!Textures[i]) {
@@ -124,8 +125,8 @@ int32_t T3D_Render::Texture_Load(const std::string& FileName) {
   return slot;
 }
 
-int32_t T3D_Render::Texture_Create(uint8_t Kind, int32_t Width, int32_t Height, int32_t Levels, int32_t Format,
-                                   int32_t DepthFormat) {
+int32_t T3D_Render::Texture_Create(uint8_t Kind, int32_t Width, int32_t Height, int32_t Levels,
+                                   int32_t Format, int32_t DepthFormat) {
   T3D_Texture* texture;
   int32_t slot = -1;
   {
@@ -144,7 +145,9 @@ int32_t T3D_Render::Texture_Create(uint8_t Kind, int32_t Width, int32_t Height, 
     texture = new T3D_Texture(this, autoMips, keep);
     texture->Slot = slot;
     texture->Group = TextureDefaults.Group;
-    const char* prefix = Kind == TEXTURE_OFFSCREEN ? "OFFSCREEN_" : Kind == TEXTURE_RENDERTARGET ? "RENDERTARGET_" : "DEFAULT_";
+    const char* prefix = Kind == TEXTURE_OFFSCREEN      ? "OFFSCREEN_"
+                         : Kind == TEXTURE_RENDERTARGET ? "RENDERTARGET_"
+                                                        : "DEFAULT_";
     texture->Setup(prefix + std::to_string(slot), Kind, Width, Height, Levels, Format, DepthFormat);
     Textures[slot] = texture;
     TextureCount = std::max(TextureCount, slot + 1);
@@ -171,7 +174,8 @@ void T3D_Render::Texture_GetPixel(int32_t Slot, int32_t X, int32_t Y, void* Buff
   if (bytes == 0 || X < 0 || Y < 0 || X >= t->AllocWidth || Y >= t->AllocHeight) return;
   TVideoLockedRect locked{};
   TVideoRect rect{X, Y, X + 1, Y + 1};
-  while (!D3D_Check(Device->LockRect(t->OffScreenSurface, &locked, &rect, D3DLOCK_READONLY))) D3D_Error(OP_LOCKRECT);
+  while (!D3D_Check(Device->LockRect(t->OffScreenSurface, &locked, &rect, D3DLOCK_READONLY)))
+    D3D_Error(OP_LOCKRECT);
   std::memcpy(Buffer, locked.bits, size_t(bytes));
   D3D_GUARD(OP_UNLOCKRECT, Device->UnlockRect(t->OffScreenSurface));
 }
@@ -281,7 +285,8 @@ void T3D_Render::Deferred_Process(int32_t Budget) {
         static_cast<T3D_Shader*>(job.Object)->Update(false);
         break;
       case DEFERRED_MESH:
-        if (Render_DeviceHooks.UpdateMesh) Render_DeviceHooks.UpdateMesh(static_cast<T3D_Mesh*>(job.Object), false);
+        if (Render_DeviceHooks.UpdateMesh)
+          Render_DeviceHooks.UpdateMesh(static_cast<T3D_Mesh*>(job.Object), false);
         break;
       default:
         break;

@@ -15,13 +15,42 @@ int32_t T3D_Texture::BitsPerPixel(int32_t f) {
   if (f == D3DFMT_DXT1) return 4;
   if (f == D3DFMT_DXT3 || f == D3DFMT_DXT5 || f == 50) return 8;
   switch (f) {
-    case 23: case 24: case 25: case 26: case 29: case 30: case 51: case 60: case 61: case 70: case 80: case 81:
+    case 23:
+    case 24:
+    case 25:
+    case 26:
+    case 29:
+    case 30:
+    case 51:
+    case 60:
+    case 61:
+    case 70:
+    case 80:
+    case 81:
     case 111:
       return 16;
-    case 21: case 22: case 31: case 32: case 33: case 34: case 35: case 62: case 63: case 64: case 67: case 68:
-    case 69: case 71: case 75: case 82: case 112: case 114:
+    case 21:
+    case 22:
+    case 31:
+    case 32:
+    case 33:
+    case 34:
+    case 35:
+    case 62:
+    case 63:
+    case 64:
+    case 67:
+    case 68:
+    case 69:
+    case 71:
+    case 75:
+    case 82:
+    case 112:
+    case 114:
       return 32;
-    case 36: case 113: case 115:
+    case 36:
+    case 113:
+    case 115:
       return 64;
     case 116:
       return 128;
@@ -121,13 +150,15 @@ void T3D_Texture::Update(bool recreate) {
                                                    D3DPOOL_DEFAULT, &Texture));
       D3D_GUARD(OP_GETSURFACELEVEL, d->GetSurfaceLevel(Texture, 0, &Surface));
       if (DepthFormat != 0)
-        D3D_GUARD(OP_CREATEDEPTHSTENCILSURFACE,
-                  d->CreateDepthStencilSurface(AllocWidth, AllocHeight, DepthFormat, 0, 0, true, &DepthSurface));
+        D3D_GUARD(
+            OP_CREATEDEPTHSTENCILSURFACE,
+            d->CreateDepthStencilSurface(AllocWidth, AllocHeight, DepthFormat, 0, 0, true, &DepthSurface));
       owner->TextureBytes += BitsPerPixel(DepthFormat) * AllocWidth * AllocHeight / 8;
       owner->LiveTextures += 1;
     } else if (OffScreen) {
-      D3D_GUARD(OP_CREATEOFFSCREENPLAINSURFACE, d->CreateOffscreenPlainSurface(AllocWidth, AllocHeight, Format,
-                                                                                D3DPOOL_SYSTEMMEM, &OffScreenSurface));
+      D3D_GUARD(OP_CREATEOFFSCREENPLAINSURFACE,
+                d->CreateOffscreenPlainSurface(AllocWidth, AllocHeight, Format, D3DPOOL_SYSTEMMEM,
+                                               &OffScreenSurface));
     } else if (Levels.size() > 1) {
       D3D_GUARD(OP_CREATETEXTURE, d->CreateTexture(AllocWidth, AllocHeight, int32_t(Levels.size()), 0, Format,
                                                    D3DPOOL_MANAGED, &Texture));
@@ -164,7 +195,8 @@ void T3D_Texture::Upload() {
       int32_t lw = std::max(1, AllocWidth >> i), lh = std::max(1, AllocHeight >> i);
       int32_t rw = std::min(((w + 3) / 4) * 4, lw), rh = std::min(b->height * 4, lh);
       if (rw > 0 && rh > 0)
-        D3D_GUARD(OP_UNLOCKRECT, d->UploadTextureLevel(Texture, i, 0, 0, rw, rh, b->data, b->width, b->height));
+        D3D_GUARD(OP_UNLOCKRECT,
+                  d->UploadTextureLevel(Texture, i, 0, 0, rw, rh, b->data, b->width, b->height));
       w = std::max(1, w / 2);
     }
   } else {
@@ -173,7 +205,8 @@ void T3D_Texture::Upload() {
     if (bytes == 0 || b->bitsPerPixel / 8 != bytes) return;
     int32_t rw = std::min(b->width, AllocWidth), rh = std::min(b->height, AllocHeight);
     if (rw > 0 && rh > 0)
-      D3D_GUARD(OP_UNLOCKRECT, d->UploadTextureLevel(Texture, 0, 0, 0, rw, rh, b->data, b->width * bytes, rh));
+      D3D_GUARD(OP_UNLOCKRECT,
+                d->UploadTextureLevel(Texture, 0, 0, 0, rw, rh, b->data, b->width * bytes, rh));
   }
 }
 

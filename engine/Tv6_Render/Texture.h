@@ -41,8 +41,8 @@ class T3D_Texture : public T3D_UniversalResource {
   static int32_t AllocatedSize(int32_t size);
 
   void LoadFile(const std::string& path);
-  void Setup(const std::string& name, uint8_t kind, int32_t width, int32_t height, int32_t levels, int32_t format,
-             int32_t depthFormat);
+  void Setup(const std::string& name, uint8_t kind, int32_t width, int32_t height, int32_t levels,
+             int32_t format, int32_t depthFormat);
   void Update(bool recreate);
   void Release(bool freeData);
   void FreeLevels();

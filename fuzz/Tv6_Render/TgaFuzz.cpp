@@ -12,7 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   TPixelBuffer* level = nullptr;
   std::string reason;
   if (TGA_Parse(data, size, format, level, reason)) {
-    if (!level || level->width <= 0 || level->height <= 0 || level->width > 4096 || level->height > 4096) abort();
+    if (!level || level->width <= 0 || level->height <= 0 || level->width > 4096 || level->height > 4096)
+      abort();
     volatile uint8_t last = level->data[size_t(level->width) * level->height * (level->bitsPerPixel / 8) - 1];
     (void)last;
   } else if (level) {

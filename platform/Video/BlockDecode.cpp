@@ -57,8 +57,8 @@ void DecodeInterpolatedAlpha(const uint8_t* b, uint8_t texels[16][4]) {
 
 }  // namespace
 
-void Video_DecodeBlocks(int32_t format, const uint8_t* blocks, size_t blockBytes, int32_t width, int32_t height,
-                        uint8_t* bgra) {
+void Video_DecodeBlocks(int32_t format, const uint8_t* blocks, size_t blockBytes, int32_t width,
+                        int32_t height, uint8_t* bgra) {
   if (width <= 0 || height <= 0) return;
   const size_t size = format == D3DFMT_DXT1 ? 8 : 16;
   const int32_t across = (width + 3) / 4, down = (height + 3) / 4;

@@ -130,7 +130,8 @@ void Translate(const SDL_Event& e) {
       bool down = e.type == SDL_KEYDOWN;
       bool system = (e.key.keysym.mod & KMOD_ALT) || vk == VK_MENU || vk == VK_F10;
       uint32_t message = system ? (down ? WM_SYSKEYDOWN : WM_SYSKEYUP) : (down ? WM_KEYDOWN : WM_KEYUP);
-      intptr_t l = 1 | (intptr_t(e.key.keysym.scancode & 0xFF) << 16) | (e.key.repeat ? intptr_t(1) << 30 : 0);
+      intptr_t l =
+          1 | (intptr_t(e.key.keysym.scancode & 0xFF) << 16) | (e.key.repeat ? intptr_t(1) << 30 : 0);
       if (!down) l |= intptr_t(3) << 30;
       Post(w, message, uintptr_t(vk), l);
       // Control characters come as characters too.
@@ -246,13 +247,14 @@ void Window_CenterInWorkArea(int32_t WorkLeft, int32_t WorkTop, int32_t WorkWidt
 
 TWindowPlacement Window_ChoosePlacement(int32_t DesktopWidth, int32_t DesktopHeight, int32_t WorkLeft,
                                         int32_t WorkTop, int32_t WorkWidth, int32_t WorkHeight, int32_t Width,
-                                        int32_t Height, bool FullScreen, int32_t BorderLeft, int32_t BorderTop,
-                                        int32_t BorderRight, int32_t BorderBottom) {
+                                        int32_t Height, bool FullScreen, int32_t BorderLeft,
+                                        int32_t BorderTop, int32_t BorderRight, int32_t BorderBottom) {
   if (FullScreen) return {true, true, 0, 0, DesktopWidth, DesktopHeight};
-  if (DesktopWidth == Width && DesktopHeight == Height) return {true, false, 0, 0, DesktopWidth, DesktopHeight};
+  if (DesktopWidth == Width && DesktopHeight == Height)
+    return {true, false, 0, 0, DesktopWidth, DesktopHeight};
   int32_t x, y, outerWidth, outerHeight;
-  Window_CenteredRect(DesktopWidth, DesktopHeight, Width, Height, BorderLeft, BorderTop, BorderRight, BorderBottom,
-                      x, y, outerWidth, outerHeight);
+  Window_CenteredRect(DesktopWidth, DesktopHeight, Width, Height, BorderLeft, BorderTop, BorderRight,
+                      BorderBottom, x, y, outerWidth, outerHeight);
   Window_CenterInWorkArea(WorkLeft, WorkTop, WorkWidth, WorkHeight, outerWidth, outerHeight, x, y);
   return {false, false, x + BorderLeft, y + BorderTop, Width, Height};
 }
@@ -271,7 +273,8 @@ void Window_Create(int32_t Width, int32_t Height, TWindowProc WndProc, std::stri
   Window_ClassInfo.registered = true;
   Window_ClientWidth = Width, Window_ClientHeight = Height;
   if (!InitVideo()) return;
-  Platform_SetMessageBoxHook(ShowMessageBox);  // unchecked, as a failed window creation is: the loop runs without it
+  Platform_SetMessageBoxHook(
+      ShowMessageBox);  // unchecked, as a failed window creation is: the loop runs without it
   SDL_DisplayMode mode{};
   SDL_GetDesktopDisplayMode(0, &mode);
   SDL_Rect work{0, 0, mode.w, mode.h};
@@ -279,8 +282,8 @@ void Window_Create(int32_t Width, int32_t Height, TWindowProc WndProc, std::stri
   auto* window = new TGameWindow();
   window->proc = WndProc;
   window->caption = std::string(Caption);
-  TWindowPlacement first =
-      Window_ChoosePlacement(mode.w, mode.h, work.x, work.y, work.w, work.h, Width, Height, FullScreen, 0, 0, 0, 0);
+  TWindowPlacement first = Window_ChoosePlacement(mode.w, mode.h, work.x, work.y, work.w, work.h, Width,
+                                                  Height, FullScreen, 0, 0, 0, 0);
   uint32_t flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
   if (first.borderless) flags |= SDL_WINDOW_BORDERLESS;
   if (first.topmost) flags |= SDL_WINDOW_ALWAYS_ON_TOP;

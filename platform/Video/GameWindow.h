@@ -96,8 +96,8 @@ struct TWindowPlacement {
 // Which of the three forms the window takes on a desktop (and its work area).
 TWindowPlacement Window_ChoosePlacement(int32_t DesktopWidth, int32_t DesktopHeight, int32_t WorkLeft,
                                         int32_t WorkTop, int32_t WorkWidth, int32_t WorkHeight, int32_t Width,
-                                        int32_t Height, bool FullScreen, int32_t BorderLeft, int32_t BorderTop,
-                                        int32_t BorderRight, int32_t BorderBottom);
+                                        int32_t Height, bool FullScreen, int32_t BorderLeft,
+                                        int32_t BorderTop, int32_t BorderRight, int32_t BorderBottom);
 
 // ---- Messages ----
 void Window_PostMessage(TWindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam);

@@ -31,7 +31,8 @@ bool GLFormatOf(int32_t f, bool s3tc, TGLFormat& g) {
       g.type = GL_UNSIGNED_SHORT_5_6_5;
       return true;
     case D3DFMT_X1R5G5B5:
-      g.internal = GL_RGB5_A1, g.format = GL_BGRA, g.type = GL_UNSIGNED_SHORT_1_5_5_5_REV, g.swizzle[3] = GL_ONE;
+      g.internal = GL_RGB5_A1, g.format = GL_BGRA, g.type = GL_UNSIGNED_SHORT_1_5_5_5_REV,
+      g.swizzle[3] = GL_ONE;
       return true;
     case D3DFMT_A1R5G5B5:
       g.internal = GL_RGB5_A1, g.format = GL_BGRA, g.type = GL_UNSIGNED_SHORT_1_5_5_5_REV;
@@ -121,56 +122,97 @@ int32_t MaxLevels(int32_t w, int32_t h) {
 
 GLenum CompareOf(int32_t c) {
   switch (c) {
-    case D3DCMP_NEVER: return GL_NEVER;
-    case D3DCMP_LESS: return GL_LESS;
-    case D3DCMP_EQUAL: return GL_EQUAL;
-    case D3DCMP_LESSEQUAL: return GL_LEQUAL;
-    case D3DCMP_GREATER: return GL_GREATER;
-    case D3DCMP_NOTEQUAL: return GL_NOTEQUAL;
-    case D3DCMP_GREATEREQUAL: return GL_GEQUAL;
-    default: return GL_ALWAYS;
+    case D3DCMP_NEVER:
+      return GL_NEVER;
+    case D3DCMP_LESS:
+      return GL_LESS;
+    case D3DCMP_EQUAL:
+      return GL_EQUAL;
+    case D3DCMP_LESSEQUAL:
+      return GL_LEQUAL;
+    case D3DCMP_GREATER:
+      return GL_GREATER;
+    case D3DCMP_NOTEQUAL:
+      return GL_NOTEQUAL;
+    case D3DCMP_GREATEREQUAL:
+      return GL_GEQUAL;
+    default:
+      return GL_ALWAYS;
   }
 }
 
 GLenum BlendOf(int32_t b) {
   switch (b) {
-    case D3DBLEND_ZERO: return GL_ZERO;
-    case D3DBLEND_ONE: return GL_ONE;
-    case D3DBLEND_SRCCOLOR: return GL_SRC_COLOR;
-    case D3DBLEND_INVSRCCOLOR: return GL_ONE_MINUS_SRC_COLOR;
-    case D3DBLEND_SRCALPHA: return GL_SRC_ALPHA;
-    case D3DBLEND_INVSRCALPHA: return GL_ONE_MINUS_SRC_ALPHA;
-    case D3DBLEND_DESTALPHA: return GL_DST_ALPHA;
-    case D3DBLEND_INVDESTALPHA: return GL_ONE_MINUS_DST_ALPHA;
-    case D3DBLEND_DESTCOLOR: return GL_DST_COLOR;
-    case D3DBLEND_INVDESTCOLOR: return GL_ONE_MINUS_DST_COLOR;
-    default: return GL_ONE;
+    case D3DBLEND_ZERO:
+      return GL_ZERO;
+    case D3DBLEND_ONE:
+      return GL_ONE;
+    case D3DBLEND_SRCCOLOR:
+      return GL_SRC_COLOR;
+    case D3DBLEND_INVSRCCOLOR:
+      return GL_ONE_MINUS_SRC_COLOR;
+    case D3DBLEND_SRCALPHA:
+      return GL_SRC_ALPHA;
+    case D3DBLEND_INVSRCALPHA:
+      return GL_ONE_MINUS_SRC_ALPHA;
+    case D3DBLEND_DESTALPHA:
+      return GL_DST_ALPHA;
+    case D3DBLEND_INVDESTALPHA:
+      return GL_ONE_MINUS_DST_ALPHA;
+    case D3DBLEND_DESTCOLOR:
+      return GL_DST_COLOR;
+    case D3DBLEND_INVDESTCOLOR:
+      return GL_ONE_MINUS_DST_COLOR;
+    default:
+      return GL_ONE;
   }
 }
 
 GLenum PrimitiveOf(int32_t type, uint32_t count, uint32_t& elements) {
   switch (type) {
-    case D3DPT_POINTLIST: elements = count; return GL_POINTS;
-    case D3DPT_LINELIST: elements = count * 2; return GL_LINES;
-    case D3DPT_LINESTRIP: elements = count + 1; return GL_LINE_STRIP;
-    case D3DPT_TRIANGLELIST: elements = count * 3; return GL_TRIANGLES;
-    case D3DPT_TRIANGLESTRIP: elements = count + 2; return GL_TRIANGLE_STRIP;
-    case D3DPT_TRIANGLEFAN: elements = count + 2; return GL_TRIANGLE_FAN;
-    default: elements = 0; return GL_POINTS;
+    case D3DPT_POINTLIST:
+      elements = count;
+      return GL_POINTS;
+    case D3DPT_LINELIST:
+      elements = count * 2;
+      return GL_LINES;
+    case D3DPT_LINESTRIP:
+      elements = count + 1;
+      return GL_LINE_STRIP;
+    case D3DPT_TRIANGLELIST:
+      elements = count * 3;
+      return GL_TRIANGLES;
+    case D3DPT_TRIANGLESTRIP:
+      elements = count + 2;
+      return GL_TRIANGLE_STRIP;
+    case D3DPT_TRIANGLEFAN:
+      elements = count + 2;
+      return GL_TRIANGLE_FAN;
+    default:
+      elements = 0;
+      return GL_POINTS;
   }
 }
 
 GLuint AttributeOf(uint8_t usage) {
   switch (usage) {
     case D3DDECLUSAGE_POSITION:
-    case D3DDECLUSAGE_POSITIONT: return 0;
-    case D3DDECLUSAGE_NORMAL: return 1;
-    case D3DDECLUSAGE_TEXCOORD: return 2;
-    case D3DDECLUSAGE_COLOR: return 3;
-    case D3DDECLUSAGE_TANGENT: return 4;
-    case D3DDECLUSAGE_BINORMAL: return 5;
-    case D3DDECLUSAGE_BLENDINDICES: return 6;
-    default: return 7;  // blend weight
+    case D3DDECLUSAGE_POSITIONT:
+      return 0;
+    case D3DDECLUSAGE_NORMAL:
+      return 1;
+    case D3DDECLUSAGE_TEXCOORD:
+      return 2;
+    case D3DDECLUSAGE_COLOR:
+      return 3;
+    case D3DDECLUSAGE_TANGENT:
+      return 4;
+    case D3DDECLUSAGE_BINORMAL:
+      return 5;
+    case D3DDECLUSAGE_BLENDINDICES:
+      return 6;
+    default:
+      return 7;  // blend weight
   }
 }
 
@@ -180,18 +222,41 @@ const char* const AttributeNames[8] = {"tv_Position", "tv_Normal",   "tv_TexCoor
 void AttributePointer(GLuint index, uint8_t type, GLsizei stride, size_t offset) {
   const void* at = reinterpret_cast<const void*>(offset);
   switch (type) {
-    case D3DDECLTYPE_FLOAT1: glVertexAttribPointer(index, 1, GL_FLOAT, GL_FALSE, stride, at); break;
-    case D3DDECLTYPE_FLOAT2: glVertexAttribPointer(index, 2, GL_FLOAT, GL_FALSE, stride, at); break;
-    case D3DDECLTYPE_FLOAT3: glVertexAttribPointer(index, 3, GL_FLOAT, GL_FALSE, stride, at); break;
-    case D3DDECLTYPE_FLOAT4: glVertexAttribPointer(index, 4, GL_FLOAT, GL_FALSE, stride, at); break;
-    case D3DDECLTYPE_D3DCOLOR: glVertexAttribPointer(index, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, stride, at); break;
-    case D3DDECLTYPE_UBYTE4: glVertexAttribPointer(index, 4, GL_UNSIGNED_BYTE, GL_FALSE, stride, at); break;
-    case D3DDECLTYPE_SHORT2: glVertexAttribPointer(index, 2, GL_SHORT, GL_FALSE, stride, at); break;
-    case D3DDECLTYPE_SHORT4: glVertexAttribPointer(index, 4, GL_SHORT, GL_FALSE, stride, at); break;
-    case D3DDECLTYPE_UBYTE4N: glVertexAttribPointer(index, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, at); break;
-    case D3DDECLTYPE_SHORT2N: glVertexAttribPointer(index, 2, GL_SHORT, GL_TRUE, stride, at); break;
-    case D3DDECLTYPE_SHORT4N: glVertexAttribPointer(index, 4, GL_SHORT, GL_TRUE, stride, at); break;
-    default: break;
+    case D3DDECLTYPE_FLOAT1:
+      glVertexAttribPointer(index, 1, GL_FLOAT, GL_FALSE, stride, at);
+      break;
+    case D3DDECLTYPE_FLOAT2:
+      glVertexAttribPointer(index, 2, GL_FLOAT, GL_FALSE, stride, at);
+      break;
+    case D3DDECLTYPE_FLOAT3:
+      glVertexAttribPointer(index, 3, GL_FLOAT, GL_FALSE, stride, at);
+      break;
+    case D3DDECLTYPE_FLOAT4:
+      glVertexAttribPointer(index, 4, GL_FLOAT, GL_FALSE, stride, at);
+      break;
+    case D3DDECLTYPE_D3DCOLOR:
+      glVertexAttribPointer(index, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, stride, at);
+      break;
+    case D3DDECLTYPE_UBYTE4:
+      glVertexAttribPointer(index, 4, GL_UNSIGNED_BYTE, GL_FALSE, stride, at);
+      break;
+    case D3DDECLTYPE_SHORT2:
+      glVertexAttribPointer(index, 2, GL_SHORT, GL_FALSE, stride, at);
+      break;
+    case D3DDECLTYPE_SHORT4:
+      glVertexAttribPointer(index, 4, GL_SHORT, GL_FALSE, stride, at);
+      break;
+    case D3DDECLTYPE_UBYTE4N:
+      glVertexAttribPointer(index, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, at);
+      break;
+    case D3DDECLTYPE_SHORT2N:
+      glVertexAttribPointer(index, 2, GL_SHORT, GL_TRUE, stride, at);
+      break;
+    case D3DDECLTYPE_SHORT4N:
+      glVertexAttribPointer(index, 4, GL_SHORT, GL_TRUE, stride, at);
+      break;
+    default:
+      break;
   }
 }
 
@@ -299,23 +364,29 @@ void ReadAdapterFromContext(TVideoAdapterInfo& info) {
 int32_t Video_FormatBytes(int32_t f) {
   switch (f) {
     case D3DFMT_A8:
-    case D3DFMT_L8: return 1;
+    case D3DFMT_L8:
+      return 1;
     case D3DFMT_R5G6B5:
     case D3DFMT_X1R5G5B5:
     case D3DFMT_A1R5G5B5:
     case D3DFMT_A4R4G4B4:
     case D3DFMT_A8L8:
-    case D3DFMT_R16F: return 2;
+    case D3DFMT_R16F:
+      return 2;
     case D3DFMT_A8R8G8B8:
     case D3DFMT_X8R8G8B8:
     case D3DFMT_G16R16:
     case D3DFMT_G16R16F:
-    case D3DFMT_R32F: return 4;
+    case D3DFMT_R32F:
+      return 4;
     case D3DFMT_A16B16G16R16:
     case D3DFMT_A16B16G16R16F:
-    case D3DFMT_G32R32F: return 8;
-    case D3DFMT_A32B32G32R32F: return 16;
-    default: return 0;
+    case D3DFMT_G32R32F:
+      return 8;
+    case D3DFMT_A32B32G32R32F:
+      return 16;
+    default:
+      return 0;
   }
 }
 
@@ -331,7 +402,8 @@ bool Video_ProbeAdapter(int32_t adapter, TVideoAdapterInfo& info) {
   info = TVideoAdapterInfo();
   if (!InitVideo()) return false;
   SDL_DisplayMode mode;
-  if (SDL_GetDesktopDisplayMode(adapter, &mode) != 0 && SDL_GetDesktopDisplayMode(0, &mode) != 0) return false;
+  if (SDL_GetDesktopDisplayMode(adapter, &mode) != 0 && SDL_GetDesktopDisplayMode(0, &mode) != 0)
+    return false;
   info.displayWidth = mode.w, info.displayHeight = mode.h;
   TCurrentContext saved;
   saved.Save();
@@ -355,8 +427,8 @@ bool Video_CheckDeviceFormat(const TVideoAdapterInfo& info, uint32_t usage, int3
     return info.maxSamples > 0;
   TGLFormat g;
   if (!GLFormatOf(format, info.compressedS3TC, g)) return false;
-  if (usage & D3DUSAGE_RENDERTARGET) return !Video_IsCompressed(format) && format != D3DFMT_A8 &&
-                                            format != D3DFMT_L8 && format != D3DFMT_A8L8;
+  if (usage & D3DUSAGE_RENDERTARGET)
+    return !Video_IsCompressed(format) && format != D3DFMT_A8 && format != D3DFMT_L8 && format != D3DFMT_A8L8;
   if (Video_IsCompressed(format)) return info.compressedS3TC;
   return true;
 }
@@ -392,9 +464,8 @@ TVideoResult TVideoDevice::Create(int32_t adapter, TWindowHandle window, const T
   }
   device->context_ = context;
   SDL_GL_MakeCurrent(sdl, context);
-  SDL_GL_SetSwapInterval(params.presentationInterval == 0 || uint32_t(params.presentationInterval) == 0x80000000u
-                             ? 0
-                             : 1);
+  SDL_GL_SetSwapInterval(
+      params.presentationInterval == 0 || uint32_t(params.presentationInterval) == 0x80000000u ? 0 : 1);
   SDL_DisplayMode mode;
   if (SDL_GetDesktopDisplayMode(adapter, &mode) == 0)
     device->info_.displayWidth = mode.w, device->info_.displayHeight = mode.h;
@@ -549,12 +620,14 @@ TVideoResult TVideoDevice::Present(const TVideoRect* source, const TVideoRect* d
   int32_t bw = backBuffer_.width_, bh = backBuffer_.height_;
   GLuint readFbo = 0;
   GLuint resolveFbo = 0, resolveRb = 0;
-  auto key = std::make_pair(static_cast<const TVideoSurface*>(&backBuffer_), static_cast<const TVideoSurface*>(nullptr));
+  auto key = std::make_pair(static_cast<const TVideoSurface*>(&backBuffer_),
+                            static_cast<const TVideoSurface*>(nullptr));
   auto it = framebuffers_.find(key);
   if (it == framebuffers_.end()) {
     glGenFramebuffers(1, &readFbo);
     glBindFramebuffer(GL_FRAMEBUFFER, readFbo);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, backBuffer_.renderbuffer_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
+                              backBuffer_.renderbuffer_);
     framebuffers_[key] = readFbo;
   } else {
     readFbo = it->second;
@@ -579,10 +652,9 @@ TVideoResult TVideoDevice::Present(const TVideoRect* source, const TVideoRect* d
   glBindFramebuffer(GL_READ_FRAMEBUFFER, readFbo);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, external_ ? externalFramebuffer_ : 0);
   // Back-buffer rows are top first; the window's are bottom first.
-  glBlitFramebuffer(s.left, s.top, s.right, s.bottom, d.left, dh - d.top, d.right, dh - d.bottom,
-                    GL_COLOR_BUFFER_BIT, s.right - s.left == d.right - d.left && s.bottom - s.top == d.bottom - d.top
-                                             ? GL_NEAREST
-                                             : GL_LINEAR);
+  glBlitFramebuffer(
+      s.left, s.top, s.right, s.bottom, d.left, dh - d.top, d.right, dh - d.bottom, GL_COLOR_BUFFER_BIT,
+      s.right - s.left == d.right - d.left && s.bottom - s.top == d.bottom - d.top ? GL_NEAREST : GL_LINEAR);
   if (resolveFbo) {
     glDeleteFramebuffers(1, &resolveFbo);
     glDeleteRenderbuffers(1, &resolveRb);
@@ -599,7 +671,8 @@ TVideoResult TVideoDevice::CreateTexture(int32_t width, int32_t height, int32_t 
                                          int32_t format, int32_t pool, TVideoTexture** out) {
   *out = nullptr;
   TGLFormat g;
-  if (width <= 0 || height <= 0 || width > info_.maxTextureSize || height > info_.maxTextureSize || levels < 0)
+  if (width <= 0 || height <= 0 || width > info_.maxTextureSize || height > info_.maxTextureSize ||
+      levels < 0)
     return D3DERR_INVALIDCALL;
   if (!GLFormatOf(format, s3tc_, g)) return D3DERR_WRONGTEXTUREFORMAT;
   bool rt = usage & D3DUSAGE_RENDERTARGET;
@@ -681,7 +754,8 @@ TVideoResult TVideoDevice::CreateOffscreenPlainSurface(int32_t width, int32_t he
                                                        int32_t pool, TVideoSurface** out) {
   *out = nullptr;
   int32_t bytes = Video_FormatBytes(format);
-  if (width <= 0 || height <= 0 || width > info_.maxTextureSize || height > info_.maxTextureSize || bytes == 0)
+  if (width <= 0 || height <= 0 || width > info_.maxTextureSize || height > info_.maxTextureSize ||
+      bytes == 0)
     return D3DERR_INVALIDCALL;
   auto s = std::make_unique<TVideoSurface>();
   s->width_ = width, s->height_ = height, s->format_ = format, s->memory_ = true, s->standalone_ = true;
@@ -691,12 +765,12 @@ TVideoResult TVideoDevice::CreateOffscreenPlainSurface(int32_t width, int32_t he
   return D3D_OK;
 }
 
-void Video_DecodeBlocks(int32_t format, const uint8_t* blocks, size_t blockBytes, int32_t width, int32_t height,
-                        uint8_t* bgra);
+void Video_DecodeBlocks(int32_t format, const uint8_t* blocks, size_t blockBytes, int32_t width,
+                        int32_t height, uint8_t* bgra);
 
 TVideoResult TVideoDevice::UploadTextureLevel(TVideoTexture* t, int32_t level, int32_t x, int32_t y,
-                                              int32_t width, int32_t height, const void* data, int32_t rowBytes,
-                                              int32_t rows) {
+                                              int32_t width, int32_t height, const void* data,
+                                              int32_t rowBytes, int32_t rows) {
   if (!t || !data || level < 0 || level >= t->levels_ || width <= 0 || height <= 0 || x < 0 || y < 0)
     return D3DERR_INVALIDCALL;
   int32_t lw = std::max(1, t->width_ >> level), lh = std::max(1, t->height_ >> level);
@@ -875,8 +949,8 @@ TVideoResult TVideoDevice::CreateShader(bool vertex, const void* code, size_t si
   // The files carry no version line of their own; the prelude gives it.
   for (size_t at = body.find("#version"); at != std::string::npos; at = body.find("#version", at))
     body.replace(at, 2, "//");
-  std::string text = std::string(vertex ? VertexPrelude : PixelPrelude) + body +
-                     (vertex ? VertexEpilogue : PixelEpilogue);
+  std::string text =
+      std::string(vertex ? VertexPrelude : PixelPrelude) + body + (vertex ? VertexEpilogue : PixelEpilogue);
   GLuint s = glCreateShader(vertex ? GL_VERTEX_SHADER : GL_FRAGMENT_SHADER);
   const char* source = text.c_str();
   glShaderSource(s, 1, &source, nullptr);
@@ -1001,7 +1075,8 @@ TVideoResult TVideoDevice::SetDepthStencilSurface(TVideoSurface* s) {
   return D3D_OK;
 }
 
-TVideoResult TVideoDevice::SetViewport(int32_t x, int32_t y, int32_t width, int32_t height, float minZ, float maxZ) {
+TVideoResult TVideoDevice::SetViewport(int32_t x, int32_t y, int32_t width, int32_t height, float minZ,
+                                       float maxZ) {
   if (width <= 0 || height <= 0) return D3DERR_INVALIDCALL;
   glViewport(x, y, width, height);
   glDepthRange(minZ, maxZ);
@@ -1038,7 +1113,9 @@ TVideoResult TVideoDevice::SetRenderState(int32_t state, int32_t value) {
       break;
     case D3DRS_FILLMODE:
       fill_ = value;
-      glPolygonMode(GL_FRONT_AND_BACK, value == D3DFILL_POINT ? GL_POINT : value == D3DFILL_WIREFRAME ? GL_LINE : GL_FILL);
+      glPolygonMode(GL_FRONT_AND_BACK, value == D3DFILL_POINT       ? GL_POINT
+                                       : value == D3DFILL_WIREFRAME ? GL_LINE
+                                                                    : GL_FILL);
       break;
     case D3DRS_SHADEMODE:
       break;  // interpolation is the shaders' business here
@@ -1123,13 +1200,26 @@ TVideoResult TVideoDevice::SetSamplerState(int32_t stage, int32_t type, int32_t 
   if (stage < 0 || stage >= Video_Stages) return D3DERR_INVALIDCALL;
   TStage& s = stages_[stage];
   switch (type) {
-    case D3DSAMP_MAGFILTER: s.mag = value; break;
-    case D3DSAMP_MINFILTER: s.min = value; break;
-    case D3DSAMP_MIPFILTER: s.mip = value; break;
-    case D3DSAMP_MAXANISOTROPY: s.anisotropy = std::clamp(value, 1, info_.maxAnisotropy); break;
-    case D3DSAMP_ADDRESSU: s.addressU = value; break;
-    case D3DSAMP_ADDRESSV: s.addressV = value; break;
-    default: return D3D_OK;
+    case D3DSAMP_MAGFILTER:
+      s.mag = value;
+      break;
+    case D3DSAMP_MINFILTER:
+      s.min = value;
+      break;
+    case D3DSAMP_MIPFILTER:
+      s.mip = value;
+      break;
+    case D3DSAMP_MAXANISOTROPY:
+      s.anisotropy = std::clamp(value, 1, info_.maxAnisotropy);
+      break;
+    case D3DSAMP_ADDRESSU:
+      s.addressU = value;
+      break;
+    case D3DSAMP_ADDRESSV:
+      s.addressV = value;
+      break;
+    default:
+      return D3D_OK;
   }
   ApplySampler(stage);
   return D3D_OK;
@@ -1149,7 +1239,9 @@ void TVideoDevice::ApplySampler(int32_t stage) {
     glSamplerParameterf(s.sampler, GL_TEXTURE_MAX_ANISOTROPY_EXT, aniso ? GLfloat(s.anisotropy) : 1.0f);
   }
   auto wrap = [](int32_t a) {
-    return a == D3DTADDRESS_CLAMP ? GL_CLAMP_TO_EDGE : a == D3DTADDRESS_MIRROR ? GL_MIRRORED_REPEAT : GL_REPEAT;
+    return a == D3DTADDRESS_CLAMP    ? GL_CLAMP_TO_EDGE
+           : a == D3DTADDRESS_MIRROR ? GL_MIRRORED_REPEAT
+                                     : GL_REPEAT;
   };
   glSamplerParameteri(s.sampler, GL_TEXTURE_WRAP_S, wrap(s.addressU));
   glSamplerParameteri(s.sampler, GL_TEXTURE_WRAP_T, wrap(s.addressV));
@@ -1166,7 +1258,8 @@ TVideoResult TVideoDevice::SetVertexDeclaration(TVideoDeclaration* d) {
   return D3D_OK;
 }
 
-TVideoResult TVideoDevice::SetStreamSource(int32_t stream, TVideoBuffer* b, uint32_t offset, uint32_t stride) {
+TVideoResult TVideoDevice::SetStreamSource(int32_t stream, TVideoBuffer* b, uint32_t offset,
+                                           uint32_t stride) {
   if (stream != 0 || (b && b->index_)) return D3DERR_INVALIDCALL;
   if (stream_ != b || streamOffset_ != offset || streamStride_ != stride)
     stream_ = b, streamOffset_ = offset, streamStride_ = stride, attribsDirty_ = true;
@@ -1198,7 +1291,8 @@ TVideoResult TVideoDevice::SetVertexShaderConstantF(int32_t start, const float* 
   if (vertexDirtyHigh_ <= vertexDirtyLow_)
     vertexDirtyLow_ = start, vertexDirtyHigh_ = start + count;
   else
-    vertexDirtyLow_ = std::min(vertexDirtyLow_, start), vertexDirtyHigh_ = std::max(vertexDirtyHigh_, start + count);
+    vertexDirtyLow_ = std::min(vertexDirtyLow_, start),
+    vertexDirtyHigh_ = std::max(vertexDirtyHigh_, start + count);
   return D3D_OK;
 }
 
@@ -1209,7 +1303,8 @@ TVideoResult TVideoDevice::SetPixelShaderConstantF(int32_t start, const float* d
   if (pixelDirtyHigh_ <= pixelDirtyLow_)
     pixelDirtyLow_ = start, pixelDirtyHigh_ = start + count;
   else
-    pixelDirtyLow_ = std::min(pixelDirtyLow_, start), pixelDirtyHigh_ = std::max(pixelDirtyHigh_, start + count);
+    pixelDirtyLow_ = std::min(pixelDirtyLow_, start),
+    pixelDirtyHigh_ = std::max(pixelDirtyHigh_, start + count);
   return D3D_OK;
 }
 
@@ -1218,7 +1313,8 @@ TVideoResult TVideoDevice::SetPixelShaderConstantF(int32_t start, const float* d
 bool TVideoDevice::BindFramebuffer() {
   if (!framebufferDirty_) return true;
   if (!target_) return false;
-  auto key = std::make_pair(static_cast<const TVideoSurface*>(target_), static_cast<const TVideoSurface*>(depth_));
+  auto key =
+      std::make_pair(static_cast<const TVideoSurface*>(target_), static_cast<const TVideoSurface*>(depth_));
   auto it = framebuffers_.find(key);
   GLuint fbo;
   if (it == framebuffers_.end()) {
@@ -1227,9 +1323,11 @@ bool TVideoDevice::BindFramebuffer() {
     if (target_->texture_)
       glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target_->texture_, 0);
     else
-      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, target_->renderbuffer_);
+      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
+                                target_->renderbuffer_);
     if (depth_)
-      glFramebufferRenderbuffer(GL_FRAMEBUFFER, depth_->pitch_ ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT,
+      glFramebufferRenderbuffer(GL_FRAMEBUFFER,
+                                depth_->pitch_ ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT,
                                 GL_RENDERBUFFER, depth_->renderbuffer_);
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
       glDeleteFramebuffers(1, &fbo);
@@ -1245,8 +1343,8 @@ bool TVideoDevice::BindFramebuffer() {
   return true;
 }
 
-TVideoResult TVideoDevice::Clear(uint32_t count, const TVideoRect* rects, uint32_t flags, uint32_t color, float z,
-                                 uint32_t stencil) {
+TVideoResult TVideoDevice::Clear(uint32_t count, const TVideoRect* rects, uint32_t flags, uint32_t color,
+                                 float z, uint32_t stencil) {
   if (!BindFramebuffer()) return D3DERR_INVALIDCALL;
   GLbitfield mask = 0;
   if (flags & D3DCLEAR_TARGET) {
@@ -1391,7 +1489,8 @@ TVideoResult TVideoDevice::DrawPrimitive(int32_t type, uint32_t startVertex, uin
 }
 
 TVideoResult TVideoDevice::DrawIndexedPrimitive(int32_t type, int32_t baseVertex, uint32_t minIndex,
-                                                uint32_t numVertices, uint32_t startIndex, uint32_t primitiveCount) {
+                                                uint32_t numVertices, uint32_t startIndex,
+                                                uint32_t primitiveCount) {
   uint32_t elements;
   GLenum mode = PrimitiveOf(type, primitiveCount, elements);
   if (elements == 0 || !indices_ || !stream_) return D3DERR_INVALIDCALL;
@@ -1428,8 +1527,9 @@ TVideoResult TVideoDevice::DrawPrimitiveUP(int32_t type, uint32_t primitiveCount
 }
 
 TVideoResult TVideoDevice::DrawIndexedPrimitiveUP(int32_t type, uint32_t minIndex, uint32_t numVertices,
-                                                  uint32_t primitiveCount, const void* indices, int32_t indexFormat,
-                                                  const void* vertices, uint32_t stride) {
+                                                  uint32_t primitiveCount, const void* indices,
+                                                  int32_t indexFormat, const void* vertices,
+                                                  uint32_t stride) {
   uint32_t elements;
   GLenum mode = PrimitiveOf(type, primitiveCount, elements);
   if (elements == 0 || !vertices || !indices || stride == 0 || numVertices == 0) return D3DERR_INVALIDCALL;

@@ -174,9 +174,8 @@ class TVideoDevice {
                                            TVideoSurface** surface);
   // Writes Rows rows of RowBytes bytes into the region (x, y, width, height) of a level. For block
   // formats the rows are rows of 4x4 blocks and x, y, width, height are texels.
-  TVideoResult UploadTextureLevel(TVideoTexture* texture, int32_t level, int32_t x, int32_t y,
-                                  int32_t width, int32_t height, const void* data, int32_t rowBytes,
-                                  int32_t rows);
+  TVideoResult UploadTextureLevel(TVideoTexture* texture, int32_t level, int32_t x, int32_t y, int32_t width,
+                                  int32_t height, const void* data, int32_t rowBytes, int32_t rows);
   TVideoResult LockRect(TVideoSurface* surface, TVideoLockedRect* locked, const TVideoRect* rect,
                         uint32_t flags);
   TVideoResult UnlockRect(TVideoSurface* surface);
@@ -224,8 +223,8 @@ class TVideoDevice {
   TVideoResult Clear(uint32_t count, const TVideoRect* rects, uint32_t flags, uint32_t color, float z,
                      uint32_t stencil);
   TVideoResult DrawPrimitive(int32_t type, uint32_t startVertex, uint32_t primitiveCount);
-  TVideoResult DrawIndexedPrimitive(int32_t type, int32_t baseVertex, uint32_t minIndex,
-                                    uint32_t numVertices, uint32_t startIndex, uint32_t primitiveCount);
+  TVideoResult DrawIndexedPrimitive(int32_t type, int32_t baseVertex, uint32_t minIndex, uint32_t numVertices,
+                                    uint32_t startIndex, uint32_t primitiveCount);
   TVideoResult DrawPrimitiveUP(int32_t type, uint32_t primitiveCount, const void* vertices, uint32_t stride);
   TVideoResult DrawIndexedPrimitiveUP(int32_t type, uint32_t minIndex, uint32_t numVertices,
                                       uint32_t primitiveCount, const void* indices, int32_t indexFormat,

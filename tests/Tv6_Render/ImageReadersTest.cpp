@@ -10,8 +10,9 @@
 
 namespace {
 
-std::vector<uint8_t> Tga(uint8_t type, int w, int h, int depth, uint8_t descriptor, const std::vector<uint8_t>& pixels,
-                         const std::vector<uint8_t>& palette = {}, uint8_t mapBits = 24, uint8_t idLength = 0) {
+std::vector<uint8_t> Tga(uint8_t type, int w, int h, int depth, uint8_t descriptor,
+                         const std::vector<uint8_t>& pixels, const std::vector<uint8_t>& palette = {},
+                         uint8_t mapBits = 24, uint8_t idLength = 0) {
   std::vector<uint8_t> f(18, 0);
   f[0] = idLength;
   f[1] = palette.empty() ? 0 : 1;
@@ -163,7 +164,10 @@ TEST(DdsReaderTest, FourCharacterCodeChoosesTheBlockSize) {
     const char* code;
     int32_t format;
     int rowBytes;
-  } cases[] = {{"DXT1", D3DFMT_DXT1, 8}, {"DXT3", D3DFMT_DXT3, 16}, {"DXT5", D3DFMT_DXT5, 16}, {"ATI2", D3DFMT_DXT1, 8}};
+  } cases[] = {{"DXT1", D3DFMT_DXT1, 8},
+               {"DXT3", D3DFMT_DXT3, 16},
+               {"DXT5", D3DFMT_DXT5, 16},
+               {"ATI2", D3DFMT_DXT1, 8}};
   for (auto& c : cases) {
     TDds d;
     ParseDds(Dds(4, 4, 1, c.code, 16), d);

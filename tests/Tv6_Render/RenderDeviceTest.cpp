@@ -32,7 +32,8 @@ void WriteTga(const fs::path& path, int w, int h, const std::vector<uint32_t>& t
   f[16] = 32, f[17] = 0x20;
   for (uint32_t t : texels)
     for (int k = 0; k < 4; ++k) f.push_back(uint8_t(t >> (8 * k)));
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(f.data()), std::streamsize(f.size()));
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(f.data()), std::streamsize(f.size()));
 }
 
 struct TSpriteVertex {
@@ -314,7 +315,7 @@ TEST_F(RenderDeviceTest, PackedStatesDrawIntoATargetReadBackPixelByPixel) {
     }
   }
   uint32_t untouched = 0x12345678;
-  render_->Texture_GetPixel(rt, 0, 0, &untouched);  // not an off-screen texture: nothing
+  render_->Texture_GetPixel(rt, 0, 0, &untouched);    // not an off-screen texture: nothing
   render_->Texture_GetPixel(copy, 4, 0, &untouched);  // outside: nothing
   EXPECT_EQ(untouched, 0x12345678u);
 }
@@ -329,7 +330,8 @@ TEST_F(RenderDeviceTest, ABlockCompressedPictureSmallerThanItsTextureSamplesItsO
   std::memcpy(&f[84], "DXT1", 4);
   for (uint16_t c : {0xF800, 0x07E0, 0x001F, 0xFFFF, 0x0000, 0x0000})
     f.insert(f.end(), {uint8_t(c), uint8_t(c >> 8), 0, 0, 0, 0, 0, 0});
-  std::ofstream(folder_ / "blocks.dds", std::ios::binary).write(reinterpret_cast<const char*>(f.data()), std::streamsize(f.size()));
+  std::ofstream(folder_ / "blocks.dds", std::ios::binary)
+      .write(reinterpret_cast<const char*>(f.data()), std::streamsize(f.size()));
   int32_t texture = render_->Texture_Load((folder_ / "blocks.dds").string());
   T3D_Texture* t = render_->Texture_Get(texture);
   ASSERT_NE(t->Texture, nullptr);

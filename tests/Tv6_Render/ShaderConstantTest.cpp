@@ -24,7 +24,8 @@ TEST(ShaderConstantTest, WorldDeclaredTwiceKeepsItsFactorsAndTakesTheRegister) {
 
 TEST(ShaderConstantTest, ProductsApplyTheirFactorsInOrderAndWaitForNamedOnes) {
   T3D_ShaderConstant list;
-  TMatrix4 move = Matrix_Translation(5, 0, 0), scale = Matrix_Scaling(2, 2, 2), camera = Matrix_Translation(0, 1, 0);
+  TMatrix4 move = Matrix_Translation(5, 0, 0), scale = Matrix_Scaling(2, 2, 2),
+           camera = Matrix_Translation(0, 1, 0);
   // "Proj" names "WORLD", which comes later in the list: it is made ready in a later pass.
   list.SetMatrix(1, 0, "Proj", 1);
   list.BindName("Proj", "WORLD");

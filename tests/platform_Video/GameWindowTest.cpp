@@ -1,14 +1,13 @@
 // The game window's placement, its message loop driven by synthetic input, and the
 // single-instance guard.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
-
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "platform/Video/GameWindow.h"
 #include "platform/Video/VirtualKeys.h"
@@ -30,7 +29,8 @@ TEST(GameWindowPlacementTest, ThreeFormsOnADesktop) {
       {2000, 1200, false, {false, false, -41 + 1, -95 + 30, 2000, 1200}},
   };
   for (const TCase& c : cases) {
-    TWindowPlacement p = Window_ChoosePlacement(1920, 1080, 0, 0, 1920, 1040, c.width, c.height, c.fullScreen, 1, 30, 1, 1);
+    TWindowPlacement p =
+        Window_ChoosePlacement(1920, 1080, 0, 0, 1920, 1040, c.width, c.height, c.fullScreen, 1, 30, 1, 1);
     EXPECT_EQ(p.borderless, c.expected.borderless) << c.width;
     EXPECT_EQ(p.topmost, c.expected.topmost) << c.width;
     EXPECT_EQ(p.x, c.expected.x) << c.width;

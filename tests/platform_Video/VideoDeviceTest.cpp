@@ -22,7 +22,8 @@ const TVideoVertexElement SpriteElements[] = {{0, D3DDECLTYPE_FLOAT4, D3DDECLUSA
 const char* const SpriteVS =
     "in vec4 tv_Position; in vec2 tv_TexCoord; in vec4 tv_Color;\n"
     "out vec2 uv; out vec4 col;\n"
-    "void main() { gl_Position = tv_Pretransformed(tv_Position + vc[4]); uv = tv_TexCoord; col = tv_Color; }\n";
+    "void main() { gl_Position = tv_Pretransformed(tv_Position + vc[4]); uv = tv_TexCoord; col = tv_Color; "
+    "}\n";
 const char* const ConstantPS = "void main() { tv_FragColor = pc[2]; }\n";
 const char* const TexturePS =
     "in vec2 uv; in vec4 col;\n"
@@ -68,7 +69,8 @@ class VideoDeviceTest : public ::testing::Test {
   // A render target of the size, made current, cleared to the colour.
   TVideoTexture* Target(int w, int h, uint32_t clear) {
     TVideoTexture* t = nullptr;
-    EXPECT_EQ(device_->CreateTexture(w, h, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &t), D3D_OK);
+    EXPECT_EQ(device_->CreateTexture(w, h, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &t),
+              D3D_OK);
     textures_.push_back(t);
     TVideoSurface* s = nullptr;
     device_->GetSurfaceLevel(t, 0, &s);
@@ -82,8 +84,9 @@ class VideoDeviceTest : public ::testing::Test {
     TVideoSurface* level = nullptr;
     device_->GetSurfaceLevel(t, 0, &level);
     TVideoSurface* copy = nullptr;
-    EXPECT_EQ(device_->CreateOffscreenPlainSurface(t->Width(), t->Height(), t->Format(), D3DPOOL_SYSTEMMEM, &copy),
-              D3D_OK);
+    EXPECT_EQ(
+        device_->CreateOffscreenPlainSurface(t->Width(), t->Height(), t->Format(), D3DPOOL_SYSTEMMEM, &copy),
+        D3D_OK);
     surfaces_.push_back(copy);
     EXPECT_EQ(device_->GetRenderTargetData(level, copy), D3D_OK);
     TVideoLockedRect locked{};
@@ -164,9 +167,7 @@ TEST_F(VideoDeviceTest, TexturedQuadKeepsRowsTopFirst) {
 }
 
 // One DXT1 block: colour 0 red, colour 1 blue; rows of indices 0, 1, 2, 3.
-std::vector<uint8_t> Dxt1Block() {
-  return {0x00, 0xF8, 0x1F, 0x00, 0x00, 0x55, 0xAA, 0xFF};
-}
+std::vector<uint8_t> Dxt1Block() { return {0x00, 0xF8, 0x1F, 0x00, 0x00, 0x55, 0xAA, 0xFF}; }
 
 TEST_F(VideoDeviceTest, BlockCompressedTexturesSampleTheSameWithAndWithoutTheExtension) {
   // DXT5: alpha endpoints 255 and 0, the first row's texels at index 0 (255), the rest index 1 (0).
@@ -331,7 +332,8 @@ TEST_F(VideoDeviceTest, RefusesCallsOutsideItsLimits) {
 TEST_F(VideoDeviceTest, SixteenBitTargetsReadBackTheCodeTheyWereDrawnWith) {
   // Picking draws a code as a 5-6-5 colour and reads the 16-bit texel back.
   TVideoTexture* rt = nullptr;
-  ASSERT_EQ(device_->CreateTexture(2, 1, 1, D3DUSAGE_RENDERTARGET, D3DFMT_R5G6B5, D3DPOOL_DEFAULT, &rt), D3D_OK);
+  ASSERT_EQ(device_->CreateTexture(2, 1, 1, D3DUSAGE_RENDERTARGET, D3DFMT_R5G6B5, D3DPOOL_DEFAULT, &rt),
+            D3D_OK);
   textures_.push_back(rt);
   TVideoSurface* level = nullptr;
   device_->GetSurfaceLevel(rt, 0, &level);
@@ -370,7 +372,8 @@ TEST(VideoMultiSampleTest, MultisampledBackBufferResolvesForReadBackAndPresent) 
   ASSERT_EQ(device->GetRenderTargetData(back, copy), D3D_OK);
   TVideoLockedRect locked{};
   ASSERT_EQ(device->LockRect(copy, &locked, nullptr, 0), D3D_OK);
-  std::vector<uint8_t> bits(static_cast<uint8_t*>(locked.bits), static_cast<uint8_t*>(locked.bits) + 8 * 8 * 4);
+  std::vector<uint8_t> bits(static_cast<uint8_t*>(locked.bits),
+                            static_cast<uint8_t*>(locked.bits) + 8 * 8 * 4);
   device->UnlockRect(copy);
   EXPECT_EQ(Pixel(bits, 8, 7, 7), 0xFF204060u);
   EXPECT_EQ(device->Present(nullptr, nullptr), D3D_OK);
