@@ -35,10 +35,17 @@ void T3D_Shader::Update(bool recreate) {
   if (State == RESOURCE_MADE && recreate) Release(false);
   if (Bytecode.empty()) return;
   TVideoDevice* d = owner->Device;
-  if (Kind == SHADER_VERTEX)
-    D3D_GUARD(OP_CREATEVERTEXSHADER, d->CreateVertexShader(Bytecode.data(), Bytecode.size(), &VertexShader));
-  else
-    D3D_GUARD(OP_CREATEPIXELSHADER, d->CreatePixelShader(Bytecode.data(), Bytecode.size(), &PixelShader));
+  bool reported = false;
+  for (;;) {
+    TVideoResult r = Kind == SHADER_VERTEX
+                         ? d->CreateVertexShader(Bytecode.data(), Bytecode.size(), &VertexShader)
+                         : d->CreatePixelShader(Bytecode.data(), Bytecode.size(), &PixelShader);
+    if (D3D_Check(r)) break;
+    // The compiler's own words name the line at fault; once is enough.
+    if (!reported && !d->ShaderLog().empty()) Engine_AppendError("T3D_Shader.Update", Name, d->ShaderLog());
+    reported = true;
+    D3D_Error(Kind == SHADER_VERTEX ? OP_CREATEVERTEXSHADER : OP_CREATEPIXELSHADER);
+  }
   owner->LiveShaders += 1;
   State = RESOURCE_MADE;
 }

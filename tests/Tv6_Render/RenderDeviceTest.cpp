@@ -436,3 +436,35 @@ TEST(RenderContextTest, ARendererOnTheCallersContextPresentsIntoItsFramebuffer) 
 }
 
 }  // namespace
+
+namespace {
+
+TEST(RenderShaderTest, AShaderThatDoesNotCompileHaltsWithTheCompilersWords) {
+  auto savedSleep = D3D_SleepProc;
+  auto savedHalt = D3D_HaltProc;
+  D3D_SleepProc = CountSleep;
+  Halts = 0;
+  // The halt ends the program; here it leaves the retry loop by throwing instead.
+  D3D_HaltProc = [] {
+    ++Halts;
+    throw 1;
+  };
+  Engine_ClearErrorText();
+  fs::path file = fs::temp_directory_path() / ("tv_broken_" + std::to_string(::getpid()) + "_PS.glsl");
+  std::ofstream(file) << "void main() { tv_FragColor = undefined_thing; }\n";
+  {
+    T3D_Render render;
+    ASSERT_TRUE(render.Init(nullptr, 8, 8, false, 0, 0, D3DFMT_D24S8));
+    EXPECT_ANY_THROW(render.Shader_Load(file.string(), SHADER_PIXEL));
+  }
+  EXPECT_EQ(Halts, 1);
+  std::string errors = Engine_ErrorText();
+  EXPECT_NE(errors.find("T3D_Shader.Update("), std::string::npos);
+  EXPECT_NE(errors.find("undefined_thing"), std::string::npos);
+  EXPECT_NE(errors.find("D3D.CreatePixelShader: D3DERR_INVALIDCALL -> DIRECT3D ERROR!"), std::string::npos);
+  Engine_ClearErrorText();
+  fs::remove(file);
+  D3D_SleepProc = savedSleep, D3D_HaltProc = savedHalt;
+}
+
+}  // namespace
