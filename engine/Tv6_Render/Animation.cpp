@@ -1,0 +1,166 @@
+// Skeletal animation of scene meshes: one animation or a blend of two, keys interpolated as
+// dual quaternions, bone matrices from the root bone down, then the skinning matrices.
+#include <algorithm>
+#include <array>
+#include <cstdint>
+
+#include "engine/Tv6_Render/Render.h"
+#include "engine/Tv6_Render/SceneMesh.h"
+#include "engine/Tv6_System/ErrorText.h"
+
+namespace {
+
+// The ordinary product a . b.
+inline TMatrix4 Product(const TMatrix4& a, const TMatrix4& b) { return Matrix_Multiply(b, a); }
+
+bool NotSkinned(const T3D_SceneMesh& sm, const T3D_Mesh* mesh, const char* routine) {
+  if (mesh && mesh->VertexFormat == MESH_SKINNED) return false;
+  Engine_AppendErrorLine("T3D_SceneMesh(" + sm.MeshName + ")." + routine + " -> NOT SKINNED MESH!");
+  D3D_HaltProc();
+  return true;
+}
+
+// The local matrix of a bone's track at a time.
+TMatrix4 TrackMatrix(const T3D_SkinBone& bone, size_t a, float t, int32_t keyMode, bool interpolate) {
+  if (a >= bone.Tracks.size()) return Matrix_Identity();
+  const T3D_SkinTrack& track = bone.Tracks[a];
+  TMatrix4 m = track.Default;
+  const size_t n = std::min(track.Times.size(), track.Keys.size());
+  if (n == 0) return m;
+  if (keyMode == KEY_FIRST) return track.Keys[0];
+  if (keyMode == KEY_LAST) return track.Keys[n - 1];
+  for (size_t j = 0; j < n; ++j) {
+    if (!(t > track.Times[j] * 1000.0f)) continue;
+    m = track.Keys[j];
+    if (j + 1 < n && t <= track.Times[j + 1] * 1000.0f) {
+      const float t0 = track.Times[j] * 1000.0f, t1 = track.Times[j + 1] * 1000.0f;
+      const float s = (t - t0) / (t1 - t0);
+      if (interpolate)
+        m = DualQuat_ToMatrix(
+            DualQuat_Lerp(DualQuat_FromMatrix(track.Keys[j]), DualQuat_FromMatrix(track.Keys[j + 1]), s));
+      break;
+    }
+  }
+  return m;
+}
+
+}  // namespace
+
+void Animation_TimeAndKey(int32_t mode, int32_t duration, int32_t time, float& outTime, int32_t& outKey) {
+  outKey = KEY_INTERPOLATE;
+  outTime = float(time);
+  if (mode == 0) {
+    outTime = float(int64_t(time) % (int64_t(duration) + 1));
+    return;
+  }
+  if (time < 0)
+    outKey = mode == 2 ? KEY_LAST : KEY_FIRST;
+  else if (time > duration)
+    outKey = mode == 3 ? KEY_FIRST : KEY_LAST;
+}
+
+void T3D_SceneMesh::EvaluateBones(int32_t animation, float time, int32_t keyMode, bool interpolate) {
+  const T3D_Mesh* mesh = GetMesh();
+  if (!mesh) return;
+  const T3D_Skin& skin = mesh->Skin;
+  const size_t count = skin.Bones.size();
+  // Bones loaded after the instance was placed get their matrices now; existing ones stay put,
+  // as attached children hold their addresses.
+  while (BoneMatrices.size() < count) BoneMatrices.push_back(std::make_unique<TMatrix4>(Matrix_Identity()));
+  while (SkinningMatrices.size() < count)
+    SkinningMatrices.push_back(std::make_unique<TMatrix4>(Matrix_Identity()));
+  if (count == 0 || skin.RootBone < 0 || size_t(skin.RootBone) >= count) return;
+  const bool valid = animation >= 0 && size_t(animation) < skin.Animations.size();
+
+  // Depth first from the root, children in bone order; a parent cycle in a file cannot loop.
+  thread_local std::vector<int32_t> firstChild, nextSibling, stack;
+  thread_local std::vector<uint8_t> seen;
+  firstChild.assign(count, -1), nextSibling.assign(count, -1), seen.assign(count, 0);
+  for (size_t b = count; b-- > 0;) {
+    const int32_t p = skin.Bones[b].Parent;
+    if (p >= 0 && size_t(p) < count)
+      nextSibling[b] = firstChild[size_t(p)], firstChild[size_t(p)] = int32_t(b);
+  }
+  stack.clear();
+  stack.push_back(skin.RootBone);
+  while (!stack.empty()) {
+    const size_t i = size_t(stack.back());
+    stack.pop_back();
+    if (seen[i]) continue;
+    seen[i] = 1;
+    const T3D_SkinBone& bone = skin.Bones[i];
+    TMatrix4 m = valid ? TrackMatrix(bone, size_t(animation), time, keyMode, interpolate) : Matrix_Identity();
+    if (bone.Parent >= 0 && size_t(bone.Parent) < count) {
+      m = Product(*BoneMatrices[size_t(bone.Parent)], m);
+    } else if (bone.Parent == -1 && AttachmentBone) {
+      m = Product(Product(*AttachmentBone, AttachmentBind), m);
+    }
+    *BoneMatrices[i] = m;
+    // Pushed last child first, so children are taken in bone order.
+    const size_t mark = stack.size();
+    for (int32_t c = firstChild[i]; c >= 0; c = nextSibling[size_t(c)]) stack.push_back(c);
+    std::reverse(stack.begin() + std::ptrdiff_t(mark), stack.end());
+  }
+}
+
+void T3D_SceneMesh::CalcSkinning() {
+  const T3D_Mesh* mesh = GetMesh();
+  if (!mesh) return;
+  const T3D_Skin& skin = mesh->Skin;
+  const size_t count = std::min({skin.Bones.size(), BoneMatrices.size(), SkinningMatrices.size()});
+  for (size_t i = 0; i < count; ++i)
+    *SkinningMatrices[i] = Product(Product(*BoneMatrices[i], skin.Bones[i].InverseBind), skin.BindShape);
+}
+
+void T3D_SceneMesh::PlayAnimation(const std::string& name, int32_t time, int32_t mode) {
+  int32_t index = -1;
+  if (const T3D_Mesh* mesh = GetMesh())
+    for (size_t a = 0; a < mesh->Skin.Animations.size(); ++a)
+      if (mesh->Skin.Animations[a].Name == name) index = int32_t(a);
+  Calc_Animation(index, time, mode);
+}
+
+void T3D_SceneMesh::Calc_Animation(int32_t animation, int32_t time, int32_t mode) {
+  const T3D_Mesh* mesh = GetMesh();
+  if (NotSkinned(*this, mesh, "Calc_Animation")) return;
+  const auto& animations = mesh->Skin.Animations;
+  float t = 0;
+  int32_t key = KEY_INTERPOLATE;
+  if (animation >= 0 && size_t(animation) < animations.size())
+    Animation_TimeAndKey(mode, animations[size_t(animation)].Duration, time, t, key);
+  EvaluateBones(animation, t, key, Interpolate != 0);
+  CalcSkinning();
+}
+
+void T3D_SceneMesh::Calc_BlendedAnimation(int32_t a, int32_t b, int32_t timeA, int32_t timeB, int32_t modeA,
+                                          int32_t modeB, float factor) {
+  const T3D_Mesh* mesh = GetMesh();
+  if (NotSkinned(*this, mesh, "Calc_BlendedAnimation")) return;
+  const auto& animations = mesh->Skin.Animations;
+  if (animations.empty()) {
+    EvaluateBones(-1, 0, KEY_INTERPOLATE, true);
+    CalcSkinning();
+    return;
+  }
+  const bool validA = a >= 0 && size_t(a) < animations.size(),
+             validB = b >= 0 && size_t(b) < animations.size();
+  std::array<TMatrix4, Mesh_MaxBones> poseA;
+  size_t kept = 0;
+  float t = 0;
+  int32_t key = KEY_INTERPOLATE;
+  if (validA) {
+    Animation_TimeAndKey(modeA, animations[size_t(a)].Duration, timeA, t, key);
+    EvaluateBones(a, t, key, true);
+    kept = std::min(BoneMatrices.size(), poseA.size());
+    for (size_t i = 0; i < kept; ++i) poseA[i] = *BoneMatrices[i];
+  }
+  if (validB) {
+    Animation_TimeAndKey(modeB, animations[size_t(b)].Duration, timeB, t, key);
+    EvaluateBones(b, t, key, true);
+  }
+  if (validA && validB)
+    for (size_t i = 0; i < kept; ++i)
+      *BoneMatrices[i] = DualQuat_ToMatrix(
+          DualQuat_Lerp(DualQuat_FromMatrix(poseA[i]), DualQuat_FromMatrix(*BoneMatrices[i]), factor));
+  CalcSkinning();
+}
