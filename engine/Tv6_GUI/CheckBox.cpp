@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/Tv6_GUI/Edit.h"
 #include "engine/Tv6_Render/Font.h"
 #include "engine/Tv6_Render/Render.h"
 #include "engine/Tv6_Render/Sprite.h"
@@ -17,7 +18,7 @@ void TGUI_CheckBox::Draw(int32_t layer) {
   const T3D_Sprite* image = Render->Sprite_Get(Unchecked);
   if (image == nullptr) return;
   int32_t captionWidth = 0, captionHeight = 0;
-  if (const T3D_Font* font = Render->Font_Get(CaptionFont)) font->TextWidth(Caption, captionWidth, false, -1000, captionHeight);
+  GUI_MeasureText(Render->Font_Get(CaptionFont), Caption, captionWidth, captionHeight);
   Width = GUI_Round(image->Width) + captionWidth + CaptionGap;
   Height = std::max(GUI_Round(image->Height), captionHeight);
   int32_t look;
