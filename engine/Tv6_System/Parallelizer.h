@@ -33,6 +33,11 @@ class TParallelEvent {
 };
 
 struct TParallelizer {
+  TParallelizer() = default;
+  TParallelizer(const TParallelizer&) = delete;
+  TParallelizer& operator=(const TParallelizer&) = delete;
+  ~TParallelizer() { Done(); }  // a pool dropped without Done still ends its workers
+
   // Worker count = the larger of the request and the processor count; a negative request gives
   // the processor count. No thread starts yet.
   void Init(int32_t requestedCount);
