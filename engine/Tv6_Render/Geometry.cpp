@@ -83,7 +83,13 @@ void Geometry_TangentFrame(T3D_Vertex& a, const T3D_Vertex& b, const T3D_Vertex&
     return;
   }
   const TVec3& n = a.Normal;
-  TVec3 f = Vec3_Normalize(Vec3_Cross(e1, e2));
+  const TVec3 cross = Vec3_Cross(e1, e2);
+  // Edges along one line have no face normal: the corner gets no frame rather than non-numbers.
+  if (Length(cross) < 1e-12f) {
+    a.Tangent = a.Binormal = TVec3{0, 0, 0};
+    return;
+  }
+  TVec3 f = Vec3_Normalize(cross);
   if (Vec3_Dot(f, n) < 0) f = Vec3_Scale(f, -1);
   TVec3 t = Vec3_Normalize(e1);
   const float du = b.UV[0] - a.UV[0], dv = b.UV[1] - a.UV[1];
