@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <epoxy/gl.h>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -493,6 +495,10 @@ TVideoResult TVideoDevice::CreateOnCurrentContext(const TVideoPresentParams& par
 
 TVideoResult TVideoDevice::Setup(const TVideoPresentParams& params) {
   params_ = params;
+  // A software rasterizer frees and regrows its per-frame scene memory at every flush; with the
+  // default trim threshold that memory goes back to the system and is faulted in again, which
+  // can cost more than the drawing itself. Keep a generous amount of freed heap instead.
+  mallopt(M_TRIM_THRESHOLD, 256 << 20);
   s3tc_ = info_.compressedS3TC;
   GLuint blocks[3];
   glGenBuffers(3, blocks);
