@@ -19,7 +19,7 @@ void TGUI_CheckBox::Draw(int32_t layer) {
   if (image == nullptr) return;
   int32_t captionWidth = 0, captionHeight = 0;
   GUI_MeasureText(Render->Font_Get(CaptionFont), Caption, captionWidth, captionHeight);
-  Width = GUI_Round(image->Width) + captionWidth + CaptionGap;
+  Width = GUI_Clamp32(static_cast<int64_t>(GUI_Round(image->Width)) + captionWidth + CaptionGap);
   Height = std::max(GUI_Round(image->Height), captionHeight);
   int32_t look;
   if (Input) {

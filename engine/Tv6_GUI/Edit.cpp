@@ -72,7 +72,7 @@ void TGUI_Edit::EditTyped() {
     Text += c;
     int32_t w, h;
     GUI_MeasureText(font, Text, w, h);
-    if (w > Width - 2 * Margin) {
+    if (w > static_cast<int64_t>(Width) - 2 * static_cast<int64_t>(Margin)) {
       // A full line: the character goes, the text is kept and editing ends.
       Text.pop_back();
       SavedText = Text;
@@ -118,9 +118,10 @@ void TGUI_Edit::Draw(int32_t layer) {
   }
   int32_t tw, th;
   GUI_MeasureText(font, Text, tw, th);
-  const int32_t tx = Align == 2 ? X + (Width - tw) / 2 : X + Margin;
+  const int32_t tx =
+      GUI_Clamp32(Align == 2 ? X + (static_cast<int64_t>(Width) - tw) / 2 : static_cast<int64_t>(X) + Margin);
   if (Height < th) Height = th;
-  const int32_t ty = Y + (Height - th) / 2;
+  const int32_t ty = GUI_Clamp32(Y + (static_cast<int64_t>(Height) - th) / 2);
   if (Sprite != -1) Render->Scene_DrawSprite(layer, Sprite, X, Y, -1);
   const std::u16string shown = CaretOn ? Text + u"|" : Text;
   if (!shown.empty()) {

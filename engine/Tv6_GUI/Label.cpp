@@ -94,10 +94,10 @@ void TGUI_Label::Draw(int32_t layer) {
       DrawX = X;
       break;
     case 2:
-      DrawX = X - Width / 2;
+      DrawX = GUI_Clamp32(static_cast<int64_t>(X) - Width / 2);
       break;
     case 3:
-      DrawX = X - Width;
+      DrawX = GUI_Clamp32(static_cast<int64_t>(X) - Width);
       break;
     default:
       break;

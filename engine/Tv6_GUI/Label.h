@@ -13,10 +13,10 @@ class TGUI_Label : public TGUI_Object {
   int32_t TextSprite = -1;
   int32_t Font = -1;
   uint8_t Blending = 1;
-  int32_t Color = 0;         // ARGB; 0 = the font's colour
-  int32_t Spacing = -1000;   // -1000 = the font's spacing
-  uint8_t Align = 2;         // 1 left, 2 centre, 3 right of X
-  int32_t WidthLimit = 0;    // wider texts are squeezed to this width
+  int32_t Color = 0;        // ARGB; 0 = the font's colour
+  int32_t Spacing = -1000;  // -1000 = the font's spacing
+  uint8_t Align = 2;        // 1 left, 2 centre, 3 right of X
+  int32_t WidthLimit = 0;   // wider texts are squeezed to this width
 
   explicit TGUI_Label(T3D_Render* render);
   ~TGUI_Label() override;

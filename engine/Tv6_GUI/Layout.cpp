@@ -28,7 +28,8 @@ std::string Number(float value) { return FloatToStrN(value, -1); }
 
 }  // namespace
 
-std::string GUI_ReplaceWord(const std::string& text, const std::string& name, const std::string& replacement) {
+std::string GUI_ReplaceWord(const std::string& text, const std::string& name,
+                            const std::string& replacement) {
   if (name.empty()) return text;
   std::string out;
   size_t pos = 0;
@@ -51,7 +52,8 @@ std::string GUI_ReplaceWord(const std::string& text, const std::string& name, co
   return out;
 }
 
-void TGUI_GraphicWindow::SubstituteValue(const std::string& name, const std::string& text, bool fixed, size_t start) {
+void TGUI_GraphicWindow::SubstituteValue(const std::string& name, const std::string& text, bool fixed,
+                                         size_t start) {
   for (size_t i = start; i < Formulas.size(); ++i) {
     TGUI_LayoutFormula& f = Formulas[i];
     f.WorkText = GUI_ReplaceWord(f.WorkText, name, text);
@@ -179,7 +181,8 @@ void TGUI_GraphicWindow::Layout() {
   for (const TGUI_WindowSprite& record : Sprites) {
     const T3D_Sprite* s = Render ? Render->Sprite_Get(record.Slot) : nullptr;
     if (s == nullptr) continue;
-    const float x = s->Vertices.empty() ? 0.0f : s->Vertices[0].X, y = s->Vertices.empty() ? 0.0f : s->Vertices[0].Y;
+    const float x = s->Vertices.empty() ? 0.0f : s->Vertices[0].X,
+                y = s->Vertices.empty() ? 0.0f : s->Vertices[0].Y;
     SubstituteValue(record.Name + ".width", Number(s->Width), false, 0);
     SubstituteValue(record.Name + ".height", Number(s->Height), false, 0);
     SubstituteValue(record.Name + ".x", Number(x), false, 0);
@@ -196,15 +199,16 @@ void TGUI_GraphicWindow::Layout() {
 }
 
 void TGUI_GraphicWindow::MoveTo(int32_t x, int32_t y) {
-  const int32_t dx = x - X, dy = y - Y;
+  const int64_t dx = static_cast<int64_t>(x) - X, dy = static_cast<int64_t>(y) - Y;
   for (size_t i = 0; i < Objects.size(); ++i) {
     TGUI_Object* o = Objects[i];
     if (o == nullptr) continue;
     const TGUI_ObjectName* record = i < ObjectNames.size() ? &ObjectNames[i] : nullptr;
     // Named objects of the layout follow their formulas instead.
-    if (record != nullptr && !record->Name.empty() && record->LayoutMode != 0 && record->LayoutMode != 2) continue;
-    o->X += dx;
-    o->Y += dy;
+    if (record != nullptr && !record->Name.empty() && record->LayoutMode != 0 && record->LayoutMode != 2)
+      continue;
+    o->X = GUI_Clamp32(o->X + dx);
+    o->Y = GUI_Clamp32(o->Y + dy);
   }
   X = x;
   Y = y;

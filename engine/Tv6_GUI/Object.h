@@ -2,6 +2,7 @@
 // The base of every widget: a rectangle in virtual-screen units with an optional sprite, the bytes
 // that decide whether it is drawn and whether it takes the mouse, the time stamps the frame step
 // keeps, and callback fields the screens set (screens never derive from the widgets).
+#include <climits>
 #include <cstdint>
 #include <functional>
 
@@ -18,7 +19,7 @@ class TGUI_Object {
   uint8_t Input = 1;    // takes part in the hit test
   uint8_t Visible = 1;  // drawn (tested by the object's own Draw)
   uint8_t Shaped = 0;
-  uint8_t Shown = 1;    // drawn by the window
+  uint8_t Shown = 1;  // drawn by the window
   int32_t X = 0, Y = 0, Width = 0, Height = 0;
   int32_t Sprite = -1;
   int32_t EnterTime = -1;
@@ -49,3 +50,7 @@ class TGUI_Object {
 
 // Round half to even, as every coordinate of the GUI is rounded.
 int32_t GUI_Round(double value);
+// Coordinates come from mods' files: sums of them are formed wide and clamped back.
+inline int32_t GUI_Clamp32(int64_t value) {
+  return value > INT32_MAX ? INT32_MAX : value < INT32_MIN ? INT32_MIN : static_cast<int32_t>(value);
+}

@@ -29,7 +29,9 @@ void TGUI_StringList::MouseMove() {
   Fire(OnDrag);
 }
 
-void TGUI_StringList::ListKeys() { KeyStep(GUI_Keys[VK_UP].Held != 0, GUI_Keys[VK_DOWN].Held != 0, GUI_Clock(true)); }
+void TGUI_StringList::ListKeys() {
+  KeyStep(GUI_Keys[VK_UP].Held != 0, GUI_Keys[VK_DOWN].Held != 0, GUI_Clock(true));
+}
 
 void TGUI_StringList::ListRelease() {
   GUI_ResetTextHooks();

@@ -183,9 +183,11 @@ int32_t GUI_Clock(bool refresh) {
 
 bool GUI_HitTest(const TGUI_Object* object) {
   if (object == nullptr || !object->Input) return false;
-  if (GUI_MouseX < object->X || GUI_MouseX > object->X + object->Width) return false;
-  if (GUI_MouseY < object->Y || GUI_MouseY > object->Y + object->Height) return false;
-  if (object->Shaped) return GUI_ShapeTest(object->Sprite, GUI_MouseX - object->X, GUI_MouseY - object->Y);
+  if (GUI_MouseX < object->X || GUI_MouseX > static_cast<int64_t>(object->X) + object->Width) return false;
+  if (GUI_MouseY < object->Y || GUI_MouseY > static_cast<int64_t>(object->Y) + object->Height) return false;
+  if (object->Shaped)
+    return GUI_ShapeTest(object->Sprite, GUI_Clamp32(static_cast<int64_t>(GUI_MouseX) - object->X),
+                         GUI_Clamp32(static_cast<int64_t>(GUI_MouseY) - object->Y));
   return true;
 }
 

@@ -13,17 +13,17 @@ void TGUI_ScrollBar::SetPosition(float position) {
   Position = std::clamp(position, 0.0f, 1.0f);
 }
 
-void TGUI_ScrollBar::Axis(int32_t& a, int32_t& l, int32_t& c, int32_t& t) const {
-  a = Horizontal ? GUI_MouseX - X : GUI_MouseY - Y;
+void TGUI_ScrollBar::Axis(int64_t& a, int64_t& l, int64_t& c, int64_t& t) const {
+  a = Horizontal ? static_cast<int64_t>(GUI_MouseX) - X : static_cast<int64_t>(GUI_MouseY) - Y;
   l = Horizontal ? Width : Height;
   c = Horizontal ? SliderWidth : SliderHeight;
-  t = l - 2 * ArrowSize - c;
+  t = l - 2 * static_cast<int64_t>(ArrowSize) - c;
 }
 
 void TGUI_ScrollBar::MouseLeftDown() {
-  int32_t a, l, c, t;
+  int64_t a, l, c, t;
   Axis(a, l, c, t);
-  const int32_t d = ArrowSize;
+  const int64_t d = ArrowSize;
   if (a < d) {
     ArrowHeld = 1;
     FirstArrowLook = FirstArrowPressed;
@@ -60,9 +60,9 @@ void TGUI_ScrollBar::MouseLeave() {
 }
 
 void TGUI_ScrollBar::MouseMove() {
-  int32_t a, l, c, t;
+  int64_t a, l, c, t;
   Axis(a, l, c, t);
-  const int32_t d = ArrowSize;
+  const int64_t d = ArrowSize;
   if (a < d || a > l - d) {
     SliderLook = Slider;
     if (ArrowHeld == 0) {
@@ -73,7 +73,7 @@ void TGUI_ScrollBar::MouseMove() {
     ArrowHeld = 0;
     FirstArrowLook = FirstArrow;
     SecondArrowLook = SecondArrow;
-    const int32_t start = d + GUI_Round(static_cast<double>(Position) * t);
+    const int64_t start = d + GUI_Round(static_cast<double>(Position) * static_cast<double>(t));
     SliderLook = (start <= a && a <= start + c) ? SliderHover : Slider;
   }
   if (!GUI_Keys[GUI_KEY_LEFT].Held && !GUI_Keys[GUI_KEY_RIGHT].Held) {
@@ -83,8 +83,9 @@ void TGUI_ScrollBar::MouseMove() {
   if (ArrowHeld == 0) {
     // A track of no length has nowhere to move the slider.
     if (t > 0) {
-      const int32_t g = std::clamp(a - d - c / 2, 0, t);
-      if (g != GUI_Round(static_cast<double>(Position) * t)) ChangeTime = GUI_Clock(true);
+      const int64_t g = std::clamp<int64_t>(a - d - c / 2, 0, t);
+      if (g != GUI_Round(static_cast<double>(Position) * static_cast<double>(t)))
+        ChangeTime = GUI_Clock(true);
       Position = static_cast<float>(g) / static_cast<float>(t);
     }
   } else if (Continuous) {
@@ -103,23 +104,24 @@ void TGUI_ScrollBar::Draw(int32_t layer) {
   const T3D_Sprite* f = Render->Sprite_Get(first);
   const T3D_Sprite* s = Render->Sprite_Get(second);
   const float fw = f ? f->Width : 0, fh = f ? f->Height : 0, sw = s ? s->Width : 0, sh = s ? s->Height : 0;
-  const int32_t d = ArrowSize;
+  const int64_t d = ArrowSize, x0 = X, y0 = Y, w = Width, h = Height;
+  auto at = [&](int32_t sprite, int64_t x, int64_t y) {
+    Render->Scene_DrawSprite(layer, sprite, GUI_Clamp32(x), GUI_Clamp32(y), -1);
+  };
   if (Sprite != -1) Render->Scene_DrawSprite(layer, Sprite, X, Y, -1);
   if (Horizontal) {
-    const int32_t y = Y + (Height - GUI_Round(fh)) / 2;
-    Render->Scene_DrawSprite(layer, first, X, y, -1);
-    Render->Scene_DrawSprite(layer, second, X + Width - GUI_Round(sw), y, -1);
+    const int64_t y = y0 + (h - GUI_Round(fh)) / 2;
+    at(first, x0, y);
+    at(second, x0 + w - GUI_Round(sw), y);
     if (Input)
-      Render->Scene_DrawSprite(layer, slider,
-                               X + d + GUI_Round(static_cast<double>(Width - 2 * d - SliderWidth) * Position),
-                               Y + (Height - SliderHeight) / 2, -1);
+      at(slider, x0 + d + GUI_Round(static_cast<double>(w - 2 * d - SliderWidth) * Position),
+         y0 + (h - SliderHeight) / 2);
   } else {
-    const int32_t x = X + (Width - GUI_Round(fw)) / 2;
-    Render->Scene_DrawSprite(layer, first, x, Y, -1);
-    Render->Scene_DrawSprite(layer, second, x, Y + Height - GUI_Round(sh), -1);
+    const int64_t x = x0 + (w - GUI_Round(fw)) / 2;
+    at(first, x, y0);
+    at(second, x, y0 + h - GUI_Round(sh));
     if (Input)
-      Render->Scene_DrawSprite(layer, slider, X + (Width - SliderWidth) / 2,
-                               Y + d + GUI_Round(static_cast<double>(Position) * (Height - 2 * d - SliderHeight)),
-                               -1);
+      at(slider, x0 + (w - SliderWidth) / 2,
+         y0 + d + GUI_Round(static_cast<double>(Position) * static_cast<double>(h - 2 * d - SliderHeight)));
   }
 }

@@ -36,5 +36,5 @@ class TGUI_ScrollBar : public TGUI_Object {
 
  private:
   // Pointer along the axis from the bar's start, bar length, slider length, track length.
-  void Axis(int32_t& a, int32_t& l, int32_t& c, int32_t& t) const;
+  void Axis(int64_t& a, int64_t& l, int64_t& c, int64_t& t) const;
 };

@@ -57,12 +57,14 @@ T3D_Sprite* SpriteOf(T3D_Render* render, int32_t slot) { return render ? render-
 
 }  // namespace
 
-TGUI_GraphicWindow::TGUI_GraphicWindow(T3D_Render* render, std::string_view name) : TGUI_Window(render, name) {}
+TGUI_GraphicWindow::TGUI_GraphicWindow(T3D_Render* render, std::string_view name)
+    : TGUI_Window(render, name) {}
 
 TGUI_GraphicWindow::~TGUI_GraphicWindow() { Clear(); }
 
 void TGUI_GraphicWindow::Report(const std::string& argument, const std::string& reason) const {
-  Engine_AppendError("TGUI_GraphicWindow", fileName_.empty() ? argument : fileName_ + ": " + argument, reason);
+  Engine_AppendError("TGUI_GraphicWindow", fileName_.empty() ? argument : fileName_ + ": " + argument,
+                     reason);
 }
 
 void TGUI_GraphicWindow::AddAlias(const std::string& text, const std::string& replacement) {
@@ -82,8 +84,8 @@ void TGUI_GraphicWindow::LoadFromFile(const std::string& fileName, const std::st
   Parse();
 }
 
-void TGUI_GraphicWindow::LoadFromBuffer(std::string_view bytes, const std::string& folder, const std::string& passName,
-                                        const std::string& fallbackImage) {
+void TGUI_GraphicWindow::LoadFromBuffer(std::string_view bytes, const std::string& folder,
+                                        const std::string& passName, const std::string& fallbackImage) {
   if (Script && !ScriptShared) Script.reset();
   Clear();
   folder_ = WithSeparator(folder);
@@ -239,7 +241,8 @@ int32_t TGUI_GraphicWindow::WidgetImage(const std::string& item, int32_t current
     const int32_t index = static_cast<int32_t>(i);
     DrawOrder.erase(std::remove_if(DrawOrder.begin(), DrawOrder.end(),
                                    [&](const TGUI_DrawEntry& e) {
-                                     return (e.Kind == GUI_KIND_SPRITE || e.Kind == GUI_KIND_TILE) && e.Index == index;
+                                     return (e.Kind == GUI_KIND_SPRITE || e.Kind == GUI_KIND_TILE) &&
+                                            e.Index == index;
                                    }),
                     DrawOrder.end());
     return Sprites[i].Slot;
@@ -272,21 +275,24 @@ void TGUI_GraphicWindow::Property(std::string line) {
   } else {
     bool found = false;
     for (size_t i = 0; i < ObjectNames.size() && !found; ++i)
-      if (ObjectNames[i].Name == objectName) kind = ObjectNames[i].Kind, index = static_cast<int32_t>(i), found = true;
+      if (ObjectNames[i].Name == objectName)
+        kind = ObjectNames[i].Kind, index = static_cast<int32_t>(i), found = true;
     for (size_t i = 0; i < Sprites.size() && !found; ++i)
-      if (Sprites[i].Name == objectName) kind = Sprites[i].Kind, index = static_cast<int32_t>(i), found = true;
+      if (Sprites[i].Name == objectName)
+        kind = Sprites[i].Kind, index = static_cast<int32_t>(i), found = true;
   }
 
   static const char* const kFormulaProperties[] = {"x", "y", "width", "height", "visible"};
-  static const char* const kOtherProperties[] = {"file",  "slider", "orientation",  "color",        "interval",
-                                                  "arrowsize", "text", "align",       "blending",     "alpha",
-                                                  "vertexshader", "pixelshader", "interpolation", "rotate", "mirror"};
+  static const char* const kOtherProperties[] = {
+      "file",     "slider", "orientation",  "color",       "interval",      "arrowsize", "text",  "align",
+      "blending", "alpha",  "vertexshader", "pixelshader", "interpolation", "rotate",    "mirror"};
   if (std::find(std::begin(kFormulaProperties), std::end(kFormulaProperties), property) !=
       std::end(kFormulaProperties)) {
     Formulas.push_back(TGUI_LayoutFormula{kind, index, left, LowerStr(value), std::string()});
     return;
   }
-  if (std::find(std::begin(kOtherProperties), std::end(kOtherProperties), property) == std::end(kOtherProperties)) {
+  if (std::find(std::begin(kOtherProperties), std::end(kOtherProperties), property) ==
+      std::end(kOtherProperties)) {
     // Any other name is a variable that later formulas can use.
     Formulas.push_back(TGUI_LayoutFormula{GUI_KIND_NONE, -1, left, LowerStr(value), std::string()});
     return;
@@ -297,7 +303,8 @@ void TGUI_GraphicWindow::Property(std::string line) {
   }
 
   TGUI_Object* object = kind >= GUI_KIND_BUTTON && kind <= GUI_KIND_CODE ? Objects[index] : nullptr;
-  T3D_Sprite* sprite = (kind == GUI_KIND_SPRITE || kind == GUI_KIND_TILE) ? SpriteOf(Render, Sprites[index].Slot) : nullptr;
+  T3D_Sprite* sprite =
+      (kind == GUI_KIND_SPRITE || kind == GUI_KIND_TILE) ? SpriteOf(Render, Sprites[index].Slot) : nullptr;
   auto* button = kind == GUI_KIND_BUTTON ? dynamic_cast<TGUI_Button*>(object) : nullptr;
   auto* check = kind == GUI_KIND_CHECKBOX ? dynamic_cast<TGUI_CheckBox*>(object) : nullptr;
   auto* label = kind == GUI_KIND_CAPTION ? dynamic_cast<TGUI_Label*>(object) : nullptr;
@@ -315,12 +322,12 @@ void TGUI_GraphicWindow::Property(std::string line) {
       button->DisabledLook = WidgetImage(Item(items, 3), button->DisabledLook);
       sizeOf(button->Normal, button->Width, button->Height);
     } else if (check) {
-      int32_t* images[] = {&check->Unchecked,         &check->Checked,         &check->UncheckedPressed,
-                           &check->CheckedPressed,    &check->UncheckedDisabled, &check->CheckedDisabled};
+      int32_t* images[] = {&check->Unchecked,      &check->Checked,           &check->UncheckedPressed,
+                           &check->CheckedPressed, &check->UncheckedDisabled, &check->CheckedDisabled};
       for (size_t i = 0; i < 6; ++i) *images[i] = WidgetImage(Item(items, i), *images[i]);
       sizeOf(check->Unchecked, check->Width, check->Height);
     } else if (bar) {
-      int32_t* images[] = {&bar->FirstArrow,        &bar->SecondArrow,      &bar->FirstArrowPressed,
+      int32_t* images[] = {&bar->FirstArrow,         &bar->SecondArrow,     &bar->FirstArrowPressed,
                            &bar->SecondArrowPressed, &bar->FirstArrowHover, &bar->SecondArrowHover};
       for (size_t i = 0; i < 6; ++i) *images[i] = WidgetImage(Item(items, i), *images[i]);
     } else if (label) {
@@ -358,7 +365,9 @@ void TGUI_GraphicWindow::Property(std::string line) {
   } else if (property == "color") {
     if (label && items.size() >= 4 && !items[0].empty() && !items[1].empty() && !items[2].empty() &&
         !items[3].empty()) {
-      auto byte = [](const std::string& t) { return static_cast<uint32_t>(std::clamp(ParseInt64(t), 0, 255)); };
+      auto byte = [](const std::string& t) {
+        return static_cast<uint32_t>(std::clamp(ParseInt64(t), 0, 255));
+      };
       label->SetColor(static_cast<int32_t>(byte(items[3]) << 24 | byte(items[0]) << 16 | byte(items[1]) << 8 |
                                            byte(items[2])));
     }
@@ -453,15 +462,16 @@ void TGUI_GraphicWindow::AddObject(TGUI_Object* object, const std::string& name,
   }
   if (ObjectNames.size() < Objects.size()) ObjectNames.resize(Objects.size());
   const std::string lower = LowerStr(name);
-  ObjectNames[index] = TGUI_ObjectName{lower, static_cast<uint8_t>(lower.empty() && mode == 3 ? 0 : mode),
-                                       GUI_KIND_CODE, 1};
+  ObjectNames[index] =
+      TGUI_ObjectName{lower, static_cast<uint8_t>(lower.empty() && mode == 3 ? 0 : mode), GUI_KIND_CODE, 1};
   DrawOrder.push_back(TGUI_DrawEntry{GUI_KIND_CODE, static_cast<int32_t>(index)});
   if (lower.empty()) return;
   // The file may position an object that the code adds later.
   for (TGUI_LayoutFormula& f : Formulas) {
     if (f.Kind != GUI_KIND_NONE) continue;
     const size_t dot = f.Name.find('.');
-    if (TrimStr(f.Name.substr(0, dot)) == lower) f.Kind = GUI_KIND_CODE, f.Index = static_cast<int32_t>(index);
+    if (TrimStr(f.Name.substr(0, dot)) == lower)
+      f.Kind = GUI_KIND_CODE, f.Index = static_cast<int32_t>(index);
   }
 }
 
@@ -496,7 +506,8 @@ void TGUI_GraphicWindow::RelinkFormulas() {
   for (TGUI_LayoutFormula& f : Formulas) {
     if (f.Kind < GUI_KIND_BUTTON || f.Kind > GUI_KIND_CODE) continue;
     const std::string name = TrimStr(f.Name.substr(0, f.Name.find('.')));
-    if (f.Index >= 0 && static_cast<size_t>(f.Index) < ObjectNames.size() && ObjectNames[f.Index].Name == name)
+    if (f.Index >= 0 && static_cast<size_t>(f.Index) < ObjectNames.size() &&
+        ObjectNames[f.Index].Name == name)
       continue;
     auto found = std::find_if(ObjectNames.begin(), ObjectNames.end(),
                               [&](const TGUI_ObjectName& r) { return !name.empty() && r.Name == name; });

@@ -33,8 +33,8 @@ struct TGUI_Alias {
 };
 
 struct TGUI_ObjectName {
-  std::string Name;         // lower case; empty for unnamed objects
-  uint8_t LayoutMode = 0;   // 3 from the file; 0 not laid out; 2 placed by code
+  std::string Name;        // lower case; empty for unnamed objects
+  uint8_t LayoutMode = 0;  // 3 from the file; 0 not laid out; 2 placed by code
   uint8_t Kind = 0;
   uint8_t LayoutVisible = 0;
 };
@@ -85,7 +85,8 @@ class TGUI_GraphicWindow : public TGUI_Window {
   TGUI_GraphicWindow(T3D_Render* render, std::string_view name);
   ~TGUI_GraphicWindow() override;
 
-  void LoadFromFile(const std::string& fileName, const std::string& passName, const std::string& fallbackImage);
+  void LoadFromFile(const std::string& fileName, const std::string& passName,
+                    const std::string& fallbackImage);
   // The same over a file's bytes already in memory, as if the file lay in folder.
   void LoadFromBuffer(std::string_view bytes, const std::string& folder, const std::string& passName,
                       const std::string& fallbackImage);

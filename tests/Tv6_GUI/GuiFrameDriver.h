@@ -3,14 +3,13 @@
 // scene "2D" as the windows' layer, a hand-driven game clock, and a frame script that injects
 // input through the platform layer after each frame step.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
-
-#include <unistd.h>
 
 #include "engine/Tv6_GUI/Processor.h"
 #include "engine/Tv6_GUI/Window.h"

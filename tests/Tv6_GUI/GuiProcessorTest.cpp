@@ -39,15 +39,17 @@ std::string CodeName(int32_t code) {
 class GuiProcessorTest : public GuiFrameDriver {
  protected:
   // A button of w x h at (x, y) with image-less looks, logging its events as "frame:name:event".
-  TGUI_Button* AddButton(TGUI_Window& window, const std::string& name, int32_t x, int32_t y, int32_t w, int32_t h,
-                         Log& log) {
+  TGUI_Button* AddButton(TGUI_Window& window, const std::string& name, int32_t x, int32_t y, int32_t w,
+                         int32_t h, Log& log) {
     auto* b = new TGUI_Button(Render.get());
     b->X = x, b->Y = y, b->Width = w, b->Height = h;
     b->Normal = Render->Sprite_Create(static_cast<float>(w), static_cast<float>(h), 0);
     b->Pressed = Render->Sprite_Create(static_cast<float>(w), static_cast<float>(h), 0);
     b->Hover = Render->Sprite_Create(static_cast<float>(w), static_cast<float>(h), 0);
     auto note = [this, &log, name](const char* what) {
-      return [this, &log, name, what](TGUI_Object*) { log.push_back(std::to_string(Frames + 1) + ":" + name + ":" + what); };
+      return [this, &log, name, what](TGUI_Object*) {
+        log.push_back(std::to_string(Frames + 1) + ":" + name + ":" + what);
+      };
     };
     b->OnEnter = note("enter");
     b->OnLeave = note("leave");
@@ -105,9 +107,9 @@ TEST_F(GuiProcessorTest, HoverAndClicksReachTheRightButtonOnceEvenWhenFasterThan
         break;
     }
   });
-  const Log expected = {"2:a:enter", "3:a:down", "4:a:up",    "6:a:leave", "6:b:enter", "7:b:down",
-                        "8:b:up",    "10:b:leave", "10:a:enter", "10:a:down", "11:a:leave", "11:b:enter",
-                        "11:a:up"};
+  const Log expected = {"2:a:enter",  "3:a:down",   "4:a:up",     "6:a:leave",  "6:b:enter",
+                        "7:b:down",   "8:b:up",     "10:b:leave", "10:a:enter", "10:a:down",
+                        "11:a:leave", "11:b:enter", "11:a:up"};
   EXPECT_EQ(log, expected);
   EXPECT_EQ(Processor->HoveredObject, window.Objects[1]);
   EXPECT_EQ(Processor->HoveredTag, 0);
@@ -150,11 +152,11 @@ TEST_F(GuiProcessorTest, ScreensChangeThroughRequestsWithActiveAndCoveredStates)
     // A request made after the state pass is dropped when the next frame rebuilds the queue.
     if (n == 7) popup->SetState(GUI_WND_HIDE);
   });
-  const Log expected = {
-      "1:Menu:SHOW",      "1:Menu:ACTIVE",     "2:Menu:ACTIVE",  "3:Menu:ACTIVE",   "3:Menu:HIDE",
-      "3:Options:SHOW",   "4:Options:ACTIVE",  "5:Options:ACTIVE", "5:Popup:SHOW",  "6:Options:COVERED",
-      "6:Popup:ACTIVE",   "7:Options:COVERED", "7:Popup:ACTIVE", "8:Options:COVERED", "8:Popup:ACTIVE",
-      "8:Popup:HIDE",     "9:Options:ACTIVE",  "10:Options:ACTIVE", "10:Options:FREE", "10:Menu:FREE"};
+  const Log expected = {"1:Menu:SHOW",      "1:Menu:ACTIVE",     "2:Menu:ACTIVE",    "3:Menu:ACTIVE",
+                        "3:Menu:HIDE",      "3:Options:SHOW",    "4:Options:ACTIVE", "5:Options:ACTIVE",
+                        "5:Popup:SHOW",     "6:Options:COVERED", "6:Popup:ACTIVE",   "7:Options:COVERED",
+                        "7:Popup:ACTIVE",   "8:Options:COVERED", "8:Popup:ACTIVE",   "8:Popup:HIDE",
+                        "9:Options:ACTIVE", "10:Options:ACTIVE", "10:Options:FREE",  "10:Menu:FREE"};
   EXPECT_EQ(log, expected);
   EXPECT_EQ(optionsState6, GUI_WND_COVERED);
   EXPECT_EQ(top6, popup);

@@ -58,7 +58,8 @@ class GuiWidgetsTest : public ::testing::Test {
 
 TEST_F(GuiWidgetsTest, ButtonLooksCrossFade) {
   TGUI_Button b(&render_);
-  b.Normal = Sprite(60, 20), b.Hover = Sprite(60, 20), b.Pressed = Sprite(50, 16), b.DisabledLook = Sprite(60, 20);
+  b.Normal = Sprite(60, 20), b.Hover = Sprite(60, 20), b.Pressed = Sprite(50, 16),
+  b.DisabledLook = Sprite(60, 20);
   b.X = 10, b.Y = 20;
   b.EnterFade = 100, b.LeaveFade = 100, b.PressFade = 70, b.ReleaseFade = 70;
   int ups = 0;
@@ -132,7 +133,8 @@ TEST_F(GuiWidgetsTest, LabelsAlignAndSqueezeTheirText) {
   label.SetText(u"aaaaa");
   EXPECT_EQ(label.Width, 20);
   float right = 0;
-  for (const T3D_VertexSprite& v : render_.Sprite_Get(label.TextSprite)->Vertices) right = std::max(right, v.X);
+  for (const T3D_VertexSprite& v : render_.Sprite_Get(label.TextSprite)->Vertices)
+    right = std::max(right, v.X);
   EXPECT_FLOAT_EQ(right, 20.0f);  // the glyphs themselves are squeezed
   label.SetColor(0x7F00FF00);
   EXPECT_EQ(label.Width, 20);
@@ -155,8 +157,8 @@ TEST_F(GuiWidgetsTest, CheckBoxLookFollowsStatePressAndInput) {
     int32_t look;
   };
   const TCase cases[] = {
-      {1, 0, -1, box.Unchecked},         {1, 1, -1, box.Checked},        {1, 0, 500, box.UncheckedPressed},
-      {1, 1, 500, box.CheckedPressed},  {0, 1, -1, box.CheckedDisabled}, {0, 0, -1, box.UncheckedPressed},
+      {1, 0, -1, box.Unchecked},       {1, 1, -1, box.Checked},         {1, 0, 500, box.UncheckedPressed},
+      {1, 1, 500, box.CheckedPressed}, {0, 1, -1, box.CheckedDisabled}, {0, 0, -1, box.UncheckedPressed},
   };
   for (const TCase& c : cases) {
     box.Input = c.input, box.IsChecked = c.checked, box.LeftDownTime = c.downTime;
@@ -255,7 +257,8 @@ TEST_F(GuiWidgetsTest, EditKeysAndLeavingDecideTheText) {
 TEST_F(GuiWidgetsTest, ScrollBarArrowsMoveTheSlider) {
   TGUI_ScrollBar bar(&render_);
   bar.X = 0, bar.Y = 0, bar.Width = 20, bar.Height = 116, bar.ArrowSize = 16, bar.SliderHeight = 20;
-  bar.FirstArrow = Sprite(20, 16), bar.FirstArrowHover = Sprite(20, 16), bar.FirstArrowPressed = Sprite(20, 16);
+  bar.FirstArrow = Sprite(20, 16), bar.FirstArrowHover = Sprite(20, 16),
+  bar.FirstArrowPressed = Sprite(20, 16);
   bar.SecondArrow = Sprite(20, 16), bar.SecondArrowHover = Sprite(20, 16), bar.Slider = Sprite(20, 20);
   bar.SliderWidth = 20;
   // A held second arrow runs at Speed: from 0.3 to 0.8 in half a second, then stops at 1.
@@ -287,8 +290,9 @@ TEST_F(GuiWidgetsTest, ScrollBarArrowsMoveTheSlider) {
   EXPECT_EQ(bar.FirstArrowLook, bar.FirstArrow);
   // Drawing: arrows at both ends, the slider along the track.
   bar.SetPosition(0.5f);
-  EXPECT_EQ(Drawn(bar), (std::vector<std::vector<int32_t>>{
-                            {bar.FirstArrow, 0, 0, -1}, {bar.SecondArrow, 0, 100, -1}, {bar.Slider, 0, 16 + 32, -1}}));
+  EXPECT_EQ(Drawn(bar),
+            (std::vector<std::vector<int32_t>>{
+                {bar.FirstArrow, 0, 0, -1}, {bar.SecondArrow, 0, 100, -1}, {bar.Slider, 0, 16 + 32, -1}}));
   bar.Horizontal = 1, bar.Width = 116, bar.Height = 20, bar.SliderHeight = 20;
   EXPECT_EQ(Drawn(bar)[2], (std::vector<int32_t>{bar.Slider, 16 + 32, 0, -1}));
   bar.Input = 0;

@@ -2,14 +2,13 @@
 // formula order and variables, visibility, widget images (files, taken sprites, the fallback),
 // draw order, objects added and removed in code, moving the window, and hostile files.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 #include "engine/Tv6_GUI/Button.h"
 #include "engine/Tv6_GUI/Label.h"
@@ -117,7 +116,8 @@ TEST_F(WindowDescriptionTest, ObjectsSitWhereTheFormulasSayAtTwoScreenSizes) {
     int32_t w, h;
     int32_t backX, okX, okY, barX, barH;
   };
-  for (const TCase& c : {TCase{800, 600, 300, 350, 550, 770, 560}, TCase{1024, 768, 412, 462, 718, 994, 728}}) {
+  for (const TCase& c :
+       {TCase{800, 600, 300, 350, 550, 770, 560}, TCase{1024, 768, 412, 462, 718, 994, 728}}) {
     TGUI_GraphicWindow& w = Load(kScreen, c.w, c.h);
     SCOPED_TRACE(c.w);
     EXPECT_EQ(w.SectionName, "Main");
@@ -275,7 +275,8 @@ TEST_F(WindowDescriptionTest, DrawOrderFollowsDeclarationsAndRenderLines) {
   auto* twin0 = dynamic_cast<TGUI_Button*>(w.GetObject(1));
   // The render line moved "first" after everything declared before it; the second twin has no
   // images and does not draw.
-  EXPECT_EQ(drawn, (std::vector<int32_t>{b->Normal, w.FindSprite("second"), w.FindSprite("first"), twin0->Normal}));
+  EXPECT_EQ(drawn,
+            (std::vector<int32_t>{b->Normal, w.FindSprite("second"), w.FindSprite("first"), twin0->Normal}));
   // Two objects of one name: property lines go to the first, FindObject answers the last.
   EXPECT_EQ(twin0->X, 5);
   EXPECT_EQ(twin0->Y, 7);
@@ -344,7 +345,8 @@ TEST_F(WindowDescriptionTest, HostileFilesLoadWithoutHarm) {
       "[Main]\nbar : scrollbar\nbar.file = ../../../../etc/passwd.tga\nbar.arrowsize = -99999\nbar.height = "
       "0\nbar.width = -1\nbar.orientation = h\n",
       long_line + "\n[Main]\n" + long_line + "\n",
-      "[Main]\nw : window\nw.x = w.x + w.y\nw : render\nnothing : render\nb : button\nb : render\nb : render\n",
+      "[Main]\nw : window\nw.x = w.x + w.y\nw : render\nnothing : render\nb : button\nb : render\nb : "
+      "render\n",
       "[Main]\nb.x = 1 / 0\nb.y = 0 / 0\nb : button\nb.visible = 1e400\nb.x = -1e400\n",
   };
   for (const std::string& text : files) {
