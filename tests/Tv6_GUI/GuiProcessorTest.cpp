@@ -346,3 +346,55 @@ TEST_F(GuiProcessorTest, ScaleClockAndHooksOfTheMainBlock) {
   EXPECT_EQ(order, (std::vector<std::string>{"before", "window"}));
   GUI_ZoomX = GUI_ZoomY = 1;
 }
+
+TEST_F(GuiProcessorTest, LosingTheFocusPausesTheClockAndTheFrames) {
+  TGUI_Window window(Render.get(), "Map");
+  std::vector<uint32_t> times;
+  int32_t sleeps = 0;
+  auto savedSleep = Window_SleepProc;
+  static int32_t* sleepCount = nullptr;
+  sleepCount = &sleeps;
+  Window_SleepProc = [](int32_t ms) {
+    EXPECT_EQ(ms, 200);
+    Now += 1000;  // real time passes while the game is in the background
+    if (++*sleepCount == 2) Window_InjectFocus(true);
+  };
+  RunFrames(&window, [&](int32_t n) {
+    times.push_back(GetGameTime(true));
+    if (n == 2) Window_InjectFocus(false);
+    if (n == 4) Window_InjectClose();
+  });
+  Window_SleepProc = savedSleep;
+  EXPECT_GE(sleeps, 2);
+  ASSERT_EQ(times.size(), 4u);
+  // Every frame adds its 16 ms; the background seconds do not count.
+  EXPECT_EQ(times[3] - times[0], 3u * 16u);
+  EXPECT_FALSE(GameTimePaused());
+}
+
+TEST_F(GuiProcessorTest, SpriteCursorShowsOnlyInsideTheWindowAndOneInstanceRuns) {
+  TGUI_Window window(Render.get(), "Menu");
+  const int32_t cursor = Render->Sprite_Create(16, 16, 0);
+  Processor->SetCursor(cursor);
+  EXPECT_EQ(Render->Cursor.Sprite, cursor);
+  EXPECT_EQ(Render->Cursor.X, &GUI_MouseX);
+  EXPECT_EQ(Render->Cursor.Shown, &GUI_CursorShown);
+  std::vector<std::string> seen;
+  auto state = [] { return std::to_string(GUI_CursorShown) + std::to_string(Window_CursorVisible()); };
+  RunFrames(&window, [&](int32_t n) {
+    if (n > 1) seen.push_back(state());
+    if (n == 1) Window_InjectMouseMove(20, 20);
+    if (n == 2) Window_InjectMouseMove(700, 20);  // beyond the 640-pixel client area
+    if (n == 3) Window_InjectMouseMove(30, 30);
+    if (n == 4) Processor->ShowCursor(true);
+    if (n == 5) Window_InjectClose();
+  });
+  EXPECT_EQ(seen, (std::vector<std::string>{"10", "01", "10", "01"}));
+  EXPECT_EQ(GUI_SpriteCursorOn, 0);
+
+  // One instance per caption: a second game with the same caption is refused.
+  TGUI_Processor second("Thornvale GUI test");
+  EXPECT_FALSE(Processor->AlreadyRunning());
+  EXPECT_TRUE(second.AlreadyRunning());
+  Window_ReleaseInstance();
+}
