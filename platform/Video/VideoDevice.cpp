@@ -497,8 +497,10 @@ TVideoResult TVideoDevice::Setup(const TVideoPresentParams& params) {
   params_ = params;
   // A software rasterizer frees and regrows its per-frame scene memory at every flush; with the
   // default trim threshold that memory goes back to the system and is faulted in again, which
-  // can cost more than the drawing itself. Keep a generous amount of freed heap instead.
-  mallopt(M_TRIM_THRESHOLD, 256 << 20);
+  // can cost more than the drawing itself. Keep freed heap instead, and take texture-sized
+  // blocks from the heap too (fixing the trim threshold would otherwise send them to fresh maps).
+  mallopt(M_TRIM_THRESHOLD, 128 << 20);
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);
   s3tc_ = info_.compressedS3TC;
   GLuint blocks[3];
   glGenBuffers(3, blocks);
