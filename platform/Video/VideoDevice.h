@@ -308,7 +308,6 @@ class TVideoDevice {
   int32_t vertexDirtyLow_ = 0, vertexDirtyHigh_ = 0, pixelDirtyLow_ = 0, pixelDirtyHigh_ = 0;
   uint32_t vertexBlock_ = 0, pixelBlock_ = 0, layerBlock_ = 0;
   uint32_t upBuffer_ = 0, upIndexBuffer_ = 0;
-  uint32_t upBufferSize_ = 0, upIndexBufferSize_ = 0;
 
   std::string shaderLog_;
   std::thread::id thread_ = std::this_thread::get_id();
