@@ -4,14 +4,22 @@
 #include "engine/Calculator/Calculator.h"
 #include "engine/Tv6_GUI/Object.h"
 #include "engine/Tv6_GUI/WindowDescription.h"
+#include "engine/Tv6_Render/Passes.h"
 #include "engine/Tv6_Render/Render.h"
+#include "engine/Tv6_Render/Scene.h"
 #include "engine/Tv6_Render/Sprite.h"
 #include "engine/Tv6_System/TextConvert.h"
 
 bool (*GUI_ScreenSize)(T3D_Render* render, int32_t layer, const std::string& passName, int32_t& width,
-                       int32_t& height) = [](T3D_Render* render, int32_t, const std::string&, int32_t& width,
-                                             int32_t& height) {
+                       int32_t& height) = [](T3D_Render* render, int32_t layer, const std::string& passName,
+                                             int32_t& width, int32_t& height) {
   if (render == nullptr) return false;
+  T3D_Scene* scene = render->Scene_Get(layer);
+  if (const T3D_RenderPass* pass = scene ? scene->RenderPass_Find(passName) : nullptr) {
+    width = pass->Width, height = pass->Height;
+    return true;
+  }
+  // A layer without that pass: the screen itself.
   width = render->ScreenWidth, height = render->ScreenHeight;
   return true;
 };

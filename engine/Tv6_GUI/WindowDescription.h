@@ -137,7 +137,7 @@ class TGUI_GraphicWindow : public TGUI_Window {
 // The file test of the description reader (replaceable, so that the reader can run without files).
 extern bool (*GUI_FileExists)(std::string_view path);
 // The size of the render pass named passName in the scene of the layer: "screen.width" and
-// "screen.height" of the formulas. By default the renderer's screen size.
+// "screen.height" of the formulas (the renderer's screen size when the layer has no such pass).
 extern bool (*GUI_ScreenSize)(T3D_Render* render, int32_t layer, const std::string& passName, int32_t& width,
                               int32_t& height);
 

@@ -148,6 +148,13 @@ TEST_F(WindowDescriptionTest, ObjectsSitWhereTheFormulasSayAtTwoScreenSizes) {
   }
   Platform_SetCodePage(savedCodePage);
   EXPECT_EQ(Engine_ErrorText(), "");
+
+  // The screen of the formulas is the size of the layer's "GUI" pass when it has one.
+  TGUI_GraphicWindow& w = Load(kScreen, 800, 600);
+  render_->Scene_Get(layer_)->RenderPass_Add("GUI", 0, 0, 1280, 720);
+  w.Layout();
+  EXPECT_EQ(w.FindObject("b_ok")->X, 640 - 50);
+  EXPECT_EQ(w.FindObject("b_ok")->Y, 720 - 50);
 }
 
 TEST_F(WindowDescriptionTest, FormulasSeeEarlierValuesAndVariablesByTheirRules) {
