@@ -9,11 +9,13 @@
 #include "engine/Tv6_GUI/Button.h"
 #include "engine/Tv6_GUI/Edit.h"
 #include "engine/Tv6_GUI/ScrollBar.h"
+#include "engine/Tv6_GUI/WindowDescription.h"
 #include "engine/Tv6_Render/Sprite.h"
 #include "platform/System/CodePage.h"
 #include "platform/Video/VirtualKeys.h"
 #include "tests/Tv6_GUI/GuiFrameDriver.h"
 #include "tests/Tv6_GUI/GuiTestFonts.h"
+#include "tests/tools/OffscreenSprites.h"
 
 namespace {
 
@@ -397,4 +399,40 @@ TEST_F(GuiProcessorTest, SpriteCursorShowsOnlyInsideTheWindowAndOneInstanceRuns)
   EXPECT_FALSE(Processor->AlreadyRunning());
   EXPECT_TRUE(second.AlreadyRunning());
   Window_ReleaseInstance();
+}
+
+TEST_F(GuiProcessorTest, AScreenFromItsDescriptionFileTakesAClickWhereItsLayoutPutTheButton) {
+  const std::vector<uint8_t> image = SolidTga(100, 40);
+  Platform_WriteFileAtomic(Folder + "/ok.tga", image.data(), image.size());
+  const std::string text =
+      "[Main]\n"
+      "b_ok : button\n"
+      "b_ok.file = ok.tga,ok.tga,ok.tga\n"
+      "b_ok.x = screen.width / 2 - b_ok.width / 2\n"
+      "b_ok.y = screen.height - 60\n";
+  Platform_WriteFileAtomic(Folder + "/Main.ini", text.data(), text.size());
+  auto* screen = new TGUI_GraphicWindow(Render.get(), "Main_Window");
+  screen->Layer = Layer;
+  screen->LoadFromFile(Folder + "/Main.ini", "GUI", "");
+  screen->Layout();
+  TGUI_Object* ok = screen->FindObject("b_ok");
+  ASSERT_NE(ok, nullptr);
+  EXPECT_EQ(ok->X, 270);
+  EXPECT_EQ(ok->Y, 420);
+  int clicks = 0;
+  ok->OnLeftUp = [&](TGUI_Object*) {
+    ++clicks;
+    screen->SetState(GUI_WND_FREE);  // the last window: the game ends
+  };
+  size_t drawnWhilePressed = 0;
+  RunFrames(screen, [&](int32_t n) {
+    if (n == 1) Window_InjectMouseButton(0, true, 280, 430);
+    if (n == 2) {
+      drawnWhilePressed = Overlay().Items.size();
+      Window_InjectMouseButton(0, false, 280, 430);
+    }
+  });
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(Frames, 3);
+  EXPECT_EQ(drawnWhilePressed, 1u);
 }
