@@ -1,7 +1,7 @@
 #include "engine/Tv6_GUI/Processor.h"
 
 #include <cmath>
-#include <cstring>
+#include <vector>
 
 #include "engine/Tv6_GUI/Object.h"
 #include "engine/Tv6_GUI/Window.h"
@@ -28,41 +28,40 @@ bool (*GUI_ShapeTest)(int32_t sprite, int32_t x, int32_t y) = [](int32_t, int32_
 namespace {
 
 // A press and its release that both arrive between two frame steps would leave the button
-// released without ever having been seen held, and the click would be lost. The release of a
-// press no frame step has seen yet is therefore held back: the next frame sees the press, the one
-// after it the release.
-uint8_t PressUnseen[2] = {0, 0};
-uint8_t ReleaseHeldBack[2] = {0, 0};
+// released without ever having been seen held, and the click would be lost (and a release then a
+// press would lose the release). A button change that lands on one no frame step has seen yet is
+// therefore queued: each later frame step sees one more change, in order.
+constexpr size_t kMaxPendingChanges = 64;
+uint8_t ChangeUnseen[2] = {0, 0};
+std::vector<uint8_t> PendingChanges[2];  // 1 down, 0 up
 
 void Call(const TGUI_Proc& proc) {
   TGUI_Proc copy = proc;  // a hook may replace itself while it runs
   if (copy) copy();
 }
 
-void ButtonDown(int32_t button) {
+void SetButton(int32_t button, bool down) {
   TGUI_KeyState& key = GUI_Keys[GUI_KEY_LEFT + button];
-  key.Held = 1, key.Released = 0;
-  PressUnseen[button] = 1;
-  ReleaseHeldBack[button] = 0;
+  key.Held = down ? 1 : 0;
+  key.Released = down ? 0 : 1;
+  ChangeUnseen[button] = 1;
 }
 
-void ButtonUp(int32_t button) {
-  TGUI_KeyState& key = GUI_Keys[GUI_KEY_LEFT + button];
-  if (PressUnseen[button] && key.Held) {
-    ReleaseHeldBack[button] = 1;
-    return;
+void ButtonChange(int32_t button, bool down) {
+  std::vector<uint8_t>& pending = PendingChanges[button];
+  if (!ChangeUnseen[button] && pending.empty()) {
+    SetButton(button, down);
+  } else if (pending.size() < kMaxPendingChanges) {
+    pending.push_back(down ? 1 : 0);
   }
-  key.Held = 0, key.Released = 1;
 }
 
 void FinishButtons() {
   for (int32_t b = 0; b < 2; ++b) {
-    PressUnseen[b] = 0;
-    if (ReleaseHeldBack[b]) {
-      TGUI_KeyState& key = GUI_Keys[GUI_KEY_LEFT + b];
-      key.Held = 0, key.Released = 1;
-      ReleaseHeldBack[b] = 0;
-    }
+    ChangeUnseen[b] = 0;
+    if (PendingChanges[b].empty()) continue;
+    SetButton(b, PendingChanges[b].front() != 0);
+    PendingChanges[b].erase(PendingChanges[b].begin());
   }
 }
 
@@ -302,10 +301,7 @@ intptr_t GUI_WndProc(TWindowHandle window, uint32_t message, uintptr_t wParam, i
     case WM_RBUTTONDOWN:
     case WM_RBUTTONUP: {
       const int32_t button = (message == WM_LBUTTONDOWN || message == WM_LBUTTONUP) ? 0 : 1;
-      if (message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN)
-        ButtonDown(button);
-      else
-        ButtonUp(button);
+      ButtonChange(button, message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN);
       GUI_MouseFromMessage(lParam);
       return 0;
     }
@@ -359,8 +355,7 @@ void TGUI_Processor::Init(int32_t width, int32_t height, bool windowed, T3D_Rend
   GUI_PointerOutside = 1;
   GUI_SpriteCursorOn = GUI_CursorShown = 0;
   for (TGUI_KeyState& key : GUI_Keys) key = TGUI_KeyState{};
-  std::memset(PressUnseen, 0, sizeof PressUnseen);
-  std::memset(ReleaseHeldBack, 0, sizeof ReleaseHeldBack);
+  for (int32_t b = 0; b < 2; ++b) ChangeUnseen[b] = 0, PendingChanges[b].clear();
   GUI_TypedText.clear();
 }
 

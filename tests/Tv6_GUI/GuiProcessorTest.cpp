@@ -103,20 +103,28 @@ TEST_F(GuiProcessorTest, HoverAndClicksReachTheRightButtonOnceEvenWhenFasterThan
         Window_InjectMouseButton(0, false, 320, 110);
         break;
       case 12:
+        // Two clicks before one frame step: each change reaches its own frame, in order.
+        Window_InjectMouseMove(310, 110);
+        Window_InjectMouseButton(0, true, 310, 110);
+        Window_InjectMouseButton(0, false, 310, 110);
+        Window_InjectMouseButton(0, true, 310, 110);
+        Window_InjectMouseButton(0, false, 310, 110);
+        break;
+      case 17:
         Window_InjectClose();
         break;
       default:
         break;
     }
   });
-  const Log expected = {"2:a:enter",  "3:a:down",   "4:a:up",     "6:a:leave",  "6:b:enter",
-                        "7:b:down",   "8:b:up",     "10:b:leave", "10:a:enter", "10:a:down",
-                        "11:a:leave", "11:b:enter", "11:a:up"};
+  const Log expected = {"2:a:enter", "3:a:down",   "4:a:up",     "6:a:leave", "6:b:enter",  "7:b:down",
+                        "8:b:up",    "10:b:leave", "10:a:enter", "10:a:down", "11:a:leave", "11:b:enter",
+                        "11:a:up",   "13:b:down",  "14:b:up",    "15:b:down", "16:b:up"};
   EXPECT_EQ(log, expected);
   EXPECT_EQ(Processor->HoveredObject, window.Objects[1]);
   EXPECT_EQ(Processor->HoveredTag, 0);
   // The buttons drew into the window's layer on the last frame: the plain look of a, b hovered.
-  EXPECT_EQ(Frames, 12);
+  EXPECT_EQ(Frames, 17);
 }
 
 TEST_F(GuiProcessorTest, ScreensChangeThroughRequestsWithActiveAndCoveredStates) {
