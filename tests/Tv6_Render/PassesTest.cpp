@@ -150,6 +150,23 @@ TEST_F(Passes, GroupFilterAndSourcePassesTakeEffectAtRebuild) {
   EXPECT_EQ(first->EntryCount, 0);
 }
 
+TEST_F(Passes, ManyEntriesAreComputedOnTheWorkerPool) {
+  T3D_RenderPass* pass = Pass("MAIN");
+  pass->Set_RenderRegion(0, 0, 64, 64, "Proj");
+  pass->ShaderSettings = {{8, 1, -1}};
+  for (int i = 0; i < 40; ++i) Place(i % 3 == 0 ? Matrix_Translation(5, 0, 0) : Matrix_Identity());
+  ASSERT_NE(render_.Workers, nullptr);
+  pass->Pipeline_Calculate();
+  ASSERT_EQ(pass->EntryCount, 40);
+  for (int i = 0; i < 40; ++i) {
+    const T3D_RenderPass_PipelineEntry& e = pass->Entries[size_t(i)];
+    EXPECT_EQ(e.Visible, e.Mesh % 3 == 0 ? 0 : 1) << i;
+    if (e.Visible) {
+      EXPECT_EQ(e.VertexShader, 8) << i;
+    }
+  }
+}
+
 TEST_F(Passes, VisibilityRangesMergeAndContainersStandForTheirContents) {
   T3D_Mesh* mesh = render_.Mesh_Get(mesh_);
   T3D_SceneMesh* sm = Place(Matrix_Identity());
