@@ -156,6 +156,10 @@ void T3D_Mesh::ReleaseBuffers() {
   if (device) {
     if (VertexBuffer) device->Release(VertexBuffer);
     if (IndexBuffer) device->Release(IndexBuffer);
+  } else {
+    // The device went first (the renderer's end): its objects died with the context.
+    delete VertexBuffer;
+    delete IndexBuffer;
   }
   VertexBuffer = IndexBuffer = nullptr;
   UploadedVertexCount = UploadedIndexCount = UploadedVertexSize = 0;

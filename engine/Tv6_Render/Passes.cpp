@@ -152,6 +152,10 @@ void T3D_RenderPass::ReleaseQuad() {
   if (device) {
     if (QuadVertexBuffer) device->Release(QuadVertexBuffer);
     if (QuadIndexBuffer) device->Release(QuadIndexBuffer);
+  } else {
+    // The device went first (the renderer's end): its objects died with the context.
+    delete QuadVertexBuffer;
+    delete QuadIndexBuffer;
   }
   QuadVertexBuffer = QuadIndexBuffer = nullptr;
 }
