@@ -534,6 +534,10 @@ void TGUI_GraphicWindow::Clear() {
     for (const TGUI_WindowSprite& s : Sprites) Render->Sprite_Free(s.Slot);
   Sprites.clear();
   for (size_t i = 0; i < Objects.size(); ++i) {
+    if (GUI_Processor != nullptr && Objects[i] != nullptr) {
+      if (GUI_Processor->LeftObject == Objects[i]) GUI_Processor->LeftObject = nullptr;
+      if (GUI_Processor->HoveredObject == Objects[i]) GUI_Processor->HoveredObject = nullptr;
+    }
     const uint8_t kind = i < ObjectNames.size() ? ObjectNames[i].Kind : static_cast<uint8_t>(GUI_KIND_CODE);
     if (Objects[i] != nullptr && kind != GUI_KIND_CODE) delete Objects[i];
   }
