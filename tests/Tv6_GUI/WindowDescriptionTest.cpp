@@ -227,7 +227,11 @@ TEST_F(WindowDescriptionTest, WidgetImagesComeFromFilesTakenSpritesOrTheFallback
       "ghost.file = ok.tga\n"
       "t : caption\n"
       "t.file = ok.tga\n"
-      "t.color = 255,0,0\n");
+      "t.color = 255,0,0\n"
+      "wide : tile\n"
+      "wide.file = back.tga\n"
+      "wide.width = 75\n"
+      "wide.y = 12\n");
   auto* spaced = dynamic_cast<TGUI_Button*>(w.FindObject("spaced"));
   auto* taken = dynamic_cast<TGUI_Button*>(w.FindObject("taken"));
   auto* lost = dynamic_cast<TGUI_Button*>(w.FindObject("lost"));
@@ -247,6 +251,10 @@ TEST_F(WindowDescriptionTest, WidgetImagesComeFromFilesTakenSpritesOrTheFallback
   EXPECT_EQ(lost->Hover, -1);
   // The texel rectangle of a declared sprite.
   EXPECT_FLOAT_EQ(SpriteWidth(w.FindSprite("other")), 50);
+  // Size and place formulas reach sprites and tiles.
+  const T3D_Sprite* wide = render_->Sprite_Get(w.FindSprite("wide"));
+  EXPECT_FLOAT_EQ(wide->Vertices[1].X - wide->Vertices[0].X, 75);
+  EXPECT_FLOAT_EQ(wide->Vertices[0].Y, 12);
   // A colour needs all four items; a font file that is not a font description loads nothing usable.
   EXPECT_EQ(dynamic_cast<TGUI_Label*>(w.FindObject("t"))->Color, 0);
   const std::string errors = Engine_ErrorText();
