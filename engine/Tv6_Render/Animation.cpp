@@ -24,24 +24,25 @@ bool NotSkinned(const T3D_SceneMesh& sm, const T3D_Mesh* mesh, const char* routi
 TMatrix4 TrackMatrix(const T3D_SkinBone& bone, size_t a, float t, int32_t keyMode, bool interpolate) {
   if (a >= bone.Tracks.size()) return Matrix_Identity();
   const T3D_SkinTrack& track = bone.Tracks[a];
-  TMatrix4 m = track.Default;
   const size_t n = std::min(track.Times.size(), track.Keys.size());
-  if (n == 0) return m;
+  if (n == 0) return track.Default;
   if (keyMode == KEY_FIRST) return track.Keys[0];
   if (keyMode == KEY_LAST) return track.Keys[n - 1];
+  // The last key before t wins; a following key at or after t brackets it. Only indices are
+  // kept while searching: the matrices are copied once.
+  size_t last = n;
   for (size_t j = 0; j < n; ++j) {
     if (!(t > track.Times[j] * 1000.0f)) continue;
-    m = track.Keys[j];
+    last = j;
     if (j + 1 < n && t <= track.Times[j + 1] * 1000.0f) {
+      if (!interpolate) break;
       const float t0 = track.Times[j] * 1000.0f, t1 = track.Times[j + 1] * 1000.0f;
       const float s = (t - t0) / (t1 - t0);
-      if (interpolate)
-        m = DualQuat_ToMatrix(
-            DualQuat_Lerp(DualQuat_FromMatrix(track.Keys[j]), DualQuat_FromMatrix(track.Keys[j + 1]), s));
-      break;
+      return DualQuat_ToMatrix(
+          DualQuat_Lerp(DualQuat_FromMatrix(track.Keys[j]), DualQuat_FromMatrix(track.Keys[j + 1]), s));
     }
   }
-  return m;
+  return last < n ? track.Keys[last] : track.Default;
 }
 
 }  // namespace

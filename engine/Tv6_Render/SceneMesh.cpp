@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstring>
 
 #include "engine/Tv6_Render/Render.h"
 #include "engine/Tv6_Render/Scene.h"
@@ -253,7 +255,11 @@ void T3D_SceneMesh::CalcVisibility(const std::string& constantName, float minX, 
           int64_t(r.First) + r.Count >= int64_t(s.First) + s.Count)
         covered = true;
     if (covered) continue;
-    const int32_t cls = Visibility_BoxClass(s.Corners, q, minX, minY, maxX, maxY);
+    // The stored record is packed: its corners are copied out to aligned floats first.
+    float corners[8][3];
+    std::memcpy(corners, reinterpret_cast<const uint8_t*>(&s) + offsetof(T3D_SubMesh, Corners),
+                sizeof(corners));
+    const int32_t cls = Visibility_BoxClass(corners, q, minX, minY, maxX, maxY);
     T3D_BoundRange range{uint8_t(cls), s.First, s.Count};
     if (cls != 3) {
       Visible = 1;

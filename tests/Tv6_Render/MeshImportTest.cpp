@@ -2,6 +2,7 @@
 // deferred uploads from a loader thread, recovery after a lost device and the mesh table.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <thread>
 
 #include "engine/Tv6_Render/Meshes.h"
@@ -88,11 +89,16 @@ TEST_F(MeshDevice, SubMeshContainersAndBoxes) {
   mesh->AddSubMesh(0, 99);  // inside the earlier ranges: they become containers
   EXPECT_EQ(mesh->SubMeshes[0].Container, 1);
   EXPECT_EQ(mesh->SubMeshes[2].Container, 0);
-  // The box holds the vertices the indices name (0, 1 and 2 here).
-  EXPECT_EQ(mesh->SubMeshes[2].Corners[0][0], 0.0f);
-  EXPECT_EQ(mesh->SubMeshes[2].Corners[5][0], 2.0f);
-  EXPECT_EQ(mesh->SubMeshes[2].Corners[5][1], 2.0f);
-  EXPECT_EQ(mesh->SubMeshes[2].Corners[0][2], -2.0f);
+  // The box holds the vertices the indices name (0, 1 and 2 here). The records are packed.
+  auto corner = [&](int c, int k) {
+    float v;
+    std::memcpy(&v, reinterpret_cast<const uint8_t*>(&mesh->SubMeshes[2]) + (c * 3 + k) * 4, 4);
+    return v;
+  };
+  EXPECT_EQ(corner(0, 0), 0.0f);
+  EXPECT_EQ(corner(5, 0), 2.0f);
+  EXPECT_EQ(corner(5, 1), 2.0f);
+  EXPECT_EQ(corner(0, 2), -2.0f);
 }
 
 TEST_F(MeshDevice, LoaderThreadUploadsThroughTheDeferredQueue) {

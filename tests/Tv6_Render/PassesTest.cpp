@@ -211,10 +211,14 @@ TEST_F(Passes, VisibilityRangesMergeAndContainersStandForTheirContents) {
   EXPECT_TRUE(sm->Ranges.empty());
 }
 
+struct TBox {
+  float Corners[8][3];
+};
+
 TEST(PassBoxes, ClassesOfBoxesAgainstARegion) {
   auto box = [](float x0, float y0, float x1, float y1) {
     // Boxes at depth 0.5 in clip space; screen x = (x + 1) / 2, screen y = (1 - y) / 2.
-    T3D_SubMesh s{};
+    TBox s{};
     const float lo[3] = {x0, y0, 0.4f}, hi[3] = {x1, y1, 0.6f};
     const int corner[8][3] = {{0, 0, 0}, {0, 1, 0}, {1, 0, 0}, {1, 1, 0},
                               {1, 0, 1}, {1, 1, 1}, {0, 0, 1}, {0, 1, 1}};
@@ -224,7 +228,7 @@ TEST(PassBoxes, ClassesOfBoxesAgainstARegion) {
   };
   struct TCase {
     const char* what;
-    T3D_SubMesh s;
+    TBox s;
     int32_t expected;
   };
   const TCase cases[] = {
@@ -300,6 +304,7 @@ TEST_F(Passes, OverlayIsDrawnAfterThePassAndEmptiedAfterTheFrame) {
   EXPECT_EQ(red(20, 20), 0);
   device->UnlockRect(copy);
   device->Release(copy);
+  render_.Sprite_Free(slot);
   std::filesystem::remove_all(folder);
 }
 
