@@ -98,13 +98,16 @@ class TRecordReader {
     if (r.VertexSize != stride) return Fail("VERTEX SIZE DOES NOT MATCH FORMAT");
     if (r.VertexCount < 0 || r.IndexCount < 0) return Fail("BAD COUNT");
     if (!in_.CanRead(uint64_t(r.IndexCount), 2)) return Fail("INDEX COUNT LONGER THAN FILE");
+    // Copied straight from the file's bytes: no zero-filled buffer first.
+    const uint8_t* indexBytes = in_.Take(size_t(r.IndexCount) * 2);
     r.Indices.resize(size_t(r.IndexCount));
-    in_.ReadBytes(r.Indices.data(), size_t(r.IndexCount) * 2);
+    if (r.IndexCount > 0) std::memcpy(r.Indices.data(), indexBytes, size_t(r.IndexCount) * 2);
     for (uint16_t i : r.Indices)
       if (i >= r.VertexCount) return Fail("INDEX OUTSIDE VERTICES");
     if (!in_.CanRead(uint64_t(r.VertexCount), uint64_t(stride))) return Fail("VERTEX COUNT LONGER THAN FILE");
-    r.Vertices.resize(size_t(r.VertexCount) * size_t(stride));
-    in_.ReadBytes(r.Vertices.data(), r.Vertices.size());
+    const size_t vertexBytes = size_t(r.VertexCount) * size_t(stride);
+    const uint8_t* vertices = in_.Take(vertexBytes);
+    r.Vertices.assign(vertices, vertices + vertexBytes);
     int32_t subMeshes = 0;
     if (!Count(subMeshes, sizeof(T3D_SubMesh), "BAD SUB-MESH COUNT")) return false;
     r.SubMeshes.resize(size_t(subMeshes));
