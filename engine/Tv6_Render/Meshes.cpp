@@ -198,7 +198,11 @@ void T3D_Mesh::Update(bool recreate) {
   const uint32_t vb = uint32_t(VertexSize) * uint32_t(VertexCount), ib = uint32_t(IndexCount) * 2;
   if (State == RESOURCE_MADE)
     render->MeshBytes -= UploadedVertexSize * UploadedVertexCount + UploadedIndexCount * 2;
-  if (recreate || State != RESOURCE_MADE || !VertexBuffer) {
+  // A re-import queued from a loader thread arrives here without its recreate flag: buffers of
+  // another size are made again rather than overfilled.
+  const bool resized =
+      !VertexBuffer || VertexBuffer->Size() != vb || (ib > 0 && (!IndexBuffer || IndexBuffer->Size() != ib));
+  if (recreate || State != RESOURCE_MADE || resized) {
     if (VertexBuffer) device->Release(VertexBuffer);
     if (IndexBuffer) device->Release(IndexBuffer);
     VertexBuffer = IndexBuffer = nullptr;
@@ -334,8 +338,6 @@ void T3D_Mesh::Load_Geometry(const std::string& path, const std::string& meshNam
     return;
   }
   if (found != MESHFILE_FOUND) return;
-  ReleaseBuffers();
-  if (State == RESOURCE_MADE) State = RESOURCE_READ;
   Textures.clear();
   States = record.States;
   VertexCount = record.VertexCount;

@@ -115,6 +115,15 @@ TEST_F(MeshDevice, LoaderThreadUploadsThroughTheDeferredQueue) {
   EXPECT_EQ(mesh->State, RESOURCE_MADE);
   EXPECT_NE(mesh->VertexBuffer, nullptr);
 
+  // A larger re-import from the loader thread gets buffers of its own size on the main thread.
+  render_.Deferred_Begin();
+  std::thread again([&] { mesh->ImportGeometry(Points(60), Sequence(90)); });
+  again.join();
+  render_.Deferred_End();
+  render_.Deferred_Process(10000000);
+  EXPECT_EQ(mesh->VertexBuffer->Size(), 60u * 24u);
+  EXPECT_EQ(render_.MeshBytes, 60 * 24 + 90 * 2);
+
   // A mesh freed while its upload waits takes its job with it.
   const int32_t other = render_.Mesh_Create(MESH_TEXTURED, "o", 1);
   render_.Deferred_Begin();
