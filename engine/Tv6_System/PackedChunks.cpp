@@ -2,10 +2,12 @@
 
 #include <bzlib.h>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -26,6 +28,32 @@ TParallelizer* SharedPool() {
   return pool;
 }
 
+// Chunks handed out one at a time, so a worker that the system slows down takes fewer.
+struct TChunkQueue {
+  std::atomic<int64_t> Next{0};
+  int64_t Count = 0;
+  TParallelCallback Work = nullptr;
+  void* Data = nullptr;
+};
+
+void DrainQueue(int32_t, void* data) {
+  auto* queue = static_cast<TChunkQueue*>(data);
+  for (int64_t chunk; (chunk = queue->Next.fetch_add(1)) < queue->Count;) {
+    queue->Work(static_cast<int32_t>(chunk), queue->Data);
+  }
+}
+
+// Every worker gets at least one index of the run (the pool splits statically), and each index
+// drains the queue until it is empty.
+void RunOnPool(TParallelizer& pool, int64_t count, TParallelCallback callback, void* data, bool keep) {
+  TChunkQueue queue;
+  queue.Count = count;
+  queue.Work = callback;
+  queue.Data = data;
+  const int32_t workers = pool.WorkerCount();
+  pool.Run(DrainQueue, 0, workers * workers - 1, &queue, keep);
+}
+
 // Runs callback over [0, count) with the worker choice of the caller.
 void RunChunkWork(int64_t count, int32_t workers, TParallelCallback callback, void* data) {
   if (count <= 0) return;
@@ -36,8 +64,8 @@ void RunChunkWork(int64_t count, int32_t workers, TParallelCallback callback, vo
   }
   if (workers > 1) {
     TParallelizer pool;
-    pool.InitExact(workers);
-    pool.Run(callback, 0, last, data, false);
+    pool.InitExact(std::min<int64_t>({workers, count, 64}));
+    RunOnPool(pool, count, callback, data, false);
     pool.Done();
     return;
   }
@@ -46,7 +74,7 @@ void RunChunkWork(int64_t count, int32_t workers, TParallelCallback callback, vo
     for (int32_t i = 0; i <= last; ++i) callback(i, data);
     return;
   }
-  SharedPool()->Run(callback, 0, last, data, true);
+  RunOnPool(*SharedPool(), count, callback, data, true);
 }
 
 // bzip2 asks for several MB of work space per stream. Fresh blocks from the system cost page
@@ -226,6 +254,16 @@ TPackMode Packed_DecodeMode(uint8_t mode) {
   result.Write = true;
   return result;
 }
+
+void* Packed_AllocateLarge(size_t bytes) {
+  constexpr size_t kHugePage = size_t{2} << 20;
+  const size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+  void* memory = std::aligned_alloc(kHugePage, rounded);
+  if (memory) ::madvise(memory, rounded, MADV_HUGEPAGE);  // only a hint; refusal is harmless
+  return memory;
+}
+
+void Packed_FreeLarge(void* memory) { std::free(memory); }
 
 bool Packed_ReadFile(std::string_view path, TRawBytes& out) {
   out.clear();

@@ -8,12 +8,18 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 // Byte buffers that are filled right after they are sized: growing one does not clear it first.
+// Large ones ask for huge pages, so filling tens of MB does not fault on every 4 KB page.
+void* Packed_AllocateLarge(size_t bytes);
+void Packed_FreeLarge(void* memory);
+constexpr size_t Packed_LargeBuffer = size_t{4} << 20;
+
 template <class T>
 struct TUninitAllocator : std::allocator<T> {
   template <class U>
@@ -23,6 +29,16 @@ struct TUninitAllocator : std::allocator<T> {
   TUninitAllocator() = default;
   template <class U>
   TUninitAllocator(const TUninitAllocator<U>&) noexcept {}
+  T* allocate(size_t count) {
+    if (count * sizeof(T) < Packed_LargeBuffer) return std::allocator<T>::allocate(count);
+    void* memory = Packed_AllocateLarge(count * sizeof(T));
+    if (!memory) throw std::bad_alloc();
+    return static_cast<T*>(memory);
+  }
+  void deallocate(T* memory, size_t count) {
+    if (count * sizeof(T) < Packed_LargeBuffer) return std::allocator<T>::deallocate(memory, count);
+    Packed_FreeLarge(memory);
+  }
   template <class U>
   void construct(U* at) noexcept {
     ::new (static_cast<void*>(at)) U;

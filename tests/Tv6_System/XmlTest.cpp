@@ -145,6 +145,7 @@ TEST(XmlTest, FilesAndMissingFiles) {
   EXPECT_EQ(nullptr, TXML::Load(path));
   EXPECT_EQ("\n\rTXML.Create(" + path + ") -> FILE NOT FOUND!", Engine_ErrorText());
   Engine_ClearErrorText();
+  GTEST_FLAG_SET(death_test_style, "threadsafe");  // other tests may have left worker threads
   EXPECT_EXIT(TXML::Create(path), ::testing::ExitedWithCode(1), "");
 }
 
