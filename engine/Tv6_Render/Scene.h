@@ -44,8 +44,8 @@ class T3D_Scene {
   std::vector<T3D_AttachNode> AttachNodes;
   uint8_t UsePresentRects = 0;
   TVideoRect PresentSource{}, PresentDest{};
-  int32_t StatVertices = 0, StatPrimitives = 0, StatDrawCalls = 0, StatTextureChanges = 0, StatShaderChanges = 0,
-          StatPasses = 0;
+  int32_t StatVertices = 0, StatPrimitives = 0, StatDrawCalls = 0, StatTextureChanges = 0,
+          StatShaderChanges = 0, StatPasses = 0;
   uint32_t FpsWindowStart = 0;
   int32_t FpsElapsed = 0, Fps = 0, FpsFrames = 0;
 
