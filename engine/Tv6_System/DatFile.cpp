@@ -163,7 +163,7 @@ bool TDatFile::CheckDirectory(int64_t fileSize, std::string& reason) {
 
 bool TDatFile::Open(std::string_view path) {
   TRawBytes file;
-  if (!Packed_ReadFile(path, file)) {
+  if (!Platform_ReadFile(path, file)) {
     Done();
     FileName = std::string(path);
     Modified = false;

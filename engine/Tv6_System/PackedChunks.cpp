@@ -1,10 +1,7 @@
 #include "engine/Tv6_System/PackedChunks.h"
 
 #include <bzlib.h>
-#include <fcntl.h>
 #include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -264,33 +261,6 @@ void* Packed_AllocateLarge(size_t bytes) {
 }
 
 void Packed_FreeLarge(void* memory) { std::free(memory); }
-
-bool Packed_ReadFile(std::string_view path, TRawBytes& out) {
-  out.clear();
-  const std::string native = Platform_NativePath(path);
-  if (native.empty()) return false;
-  int fd;
-  do {
-    fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC);
-  } while (fd < 0 && errno == EINTR);
-  if (fd < 0) return false;
-  struct stat info;
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    ::close(fd);
-    return false;
-  }
-  out.resize(static_cast<size_t>(info.st_size));
-  size_t done = 0;
-  while (done < out.size()) {
-    const ssize_t got = ::read(fd, out.data() + done, out.size() - done);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) break;
-    done += static_cast<size_t>(got);
-  }
-  ::close(fd);
-  out.resize(done);
-  return true;
-}
 
 int64_t Chunks_Count(int64_t size, int64_t chunkBytes) {
   if (chunkBytes <= 0 || size <= chunkBytes) return 1;

@@ -50,9 +50,6 @@ struct TUninitAllocator : std::allocator<T> {
 };
 using TRawBytes = std::vector<uint8_t, TUninitAllocator<uint8_t>>;
 
-// Reads a whole file (engine path) into out. False when it is missing or unreadable.
-bool Packed_ReadFile(std::string_view path, TRawBytes& out);
-
 // Largest unpacked size a packed file or a container entry may declare.
 // Largest sum of unpacked sizes the entries of one container may declare.
 #ifdef TV_FUZZING

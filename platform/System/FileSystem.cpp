@@ -72,27 +72,30 @@ std::string Platform_NativePath(std::string_view enginePath) {
   return result;
 }
 
-bool Platform_ReadFile(std::string_view enginePath, std::vector<uint8_t>& out) {
-  out.clear();
+bool Platform_ReadFileInto(std::string_view enginePath, void* buffer, TReadFileResize resize) {
   std::string path = Platform_NativePath(enginePath);
   if (path.empty()) return false;
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  int fd;
+  do {
+    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
   if (fd < 0) return false;
   struct stat st;
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
     return false;
   }
-  out.resize(static_cast<size_t>(st.st_size));
+  const size_t size = static_cast<size_t>(st.st_size);
+  uint8_t* data = resize(buffer, size);
   size_t done = 0;
-  while (done < out.size()) {
-    ssize_t got = ::read(fd, out.data() + done, out.size() - done);
+  while (done < size) {
+    ssize_t got = ::read(fd, data + done, size - done);
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) break;
     done += static_cast<size_t>(got);
   }
   ::close(fd);
-  out.resize(done);
+  if (done != size) resize(buffer, done);  // the file shrank while it was read
   return true;
 }
 

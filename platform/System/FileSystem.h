@@ -13,8 +13,23 @@
 // folder. Components that do not exist at all are kept as written (so a writer can create them).
 std::string Platform_NativePath(std::string_view enginePath);
 
-// Reads a whole file. False (and out cleared) when it is missing, a folder, or unreadable.
-bool Platform_ReadFile(std::string_view enginePath, std::vector<uint8_t>& out);
+// Reads a whole file into the memory that resize(size) hands back (resize is called once with the
+// file's size and once more with the bytes really read). False when it is missing, a folder, or
+// unreadable.
+using TReadFileResize = uint8_t* (*)(void* buffer, size_t size);
+bool Platform_ReadFileInto(std::string_view enginePath, void* buffer, TReadFileResize resize);
+
+// Reads a whole file into any byte vector. False (and out cleared) when it is missing, a folder,
+// or unreadable.
+template <class TBytes>
+bool Platform_ReadFile(std::string_view enginePath, TBytes& out) {
+  out.clear();
+  return Platform_ReadFileInto(enginePath, &out, [](void* buffer, size_t size) {
+    TBytes& bytes = *static_cast<TBytes*>(buffer);
+    bytes.resize(size);
+    return reinterpret_cast<uint8_t*>(bytes.data());
+  });
+}
 
 // Writes data to a temporary file in the target's folder, flushes it and renames it over the
 // target, so a crash mid-write leaves the old file whole. False when any step fails.
