@@ -11,6 +11,7 @@
 #include "engine/Tv6_System/DatFile.h"
 #include "engine/Tv6_System/ErrorText.h"
 #include "platform/System/FileSystem.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
@@ -74,17 +75,10 @@ Bytes Pattern(size_t size, uint32_t seed = 1) {
 class DatFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = std::filesystem::path(::testing::TempDir()) /
-           ("datfile_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
     Engine_ClearErrorText();
     file_.Init();
   }
-  void TearDown() override {
-    file_.Done();
-    std::filesystem::remove_all(dir_);
-  }
+  void TearDown() override { file_.Done(); }
   std::string Path(const std::string& name = "test.dat") const { return (dir_ / name).string(); }
   void WriteFile(const Bytes& bytes, const std::string& name = "test.dat") {
     ASSERT_TRUE(Platform_WriteFileAtomic(Path(name), bytes.data(), bytes.size()));
@@ -95,7 +89,8 @@ class DatFileTest : public ::testing::Test {
     return bytes;
   }
 
-  std::filesystem::path dir_;
+  TTestFolder folder_{"datfile"};
+  const std::filesystem::path& dir_ = folder_.Path();
   TDatFile file_;
 };
 

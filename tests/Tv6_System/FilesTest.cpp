@@ -9,35 +9,14 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
-#include <optional>
 
 #include "engine/Tv6_System/DateTime.h"
 #include "engine/Tv6_System/Files.h"
+#include "tests/support/TestSupport.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    if (value)
-      ::setenv(name, value, 1);
-    else
-      ::unsetenv(name);
-  }
-  ~ScopedEnv() {
-    if (old_)
-      ::setenv(name_, old_->c_str(), 1);
-    else
-      ::unsetenv(name_);
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
 
 // A folder of map files:
 //   Maps\One.Zvl (5 bytes)  Maps\two.zvl  Maps\.hidden.zvl  Maps\notes.txt  Maps\Sub.zvl\ (a folder)
@@ -308,18 +287,18 @@ TEST_F(FilesTest, FileReadStrReadsPrefixedTextsAndLines) {
 
 TEST(FilesEnvironmentTest, LoginNameAndLocalAppDataFolder) {
   {
-    ScopedEnv username("USERNAME", "tester");
+    TScopedEnv username("USERNAME", "tester");
     EXPECT_EQ(GetLoginName(), "tester");
   }
   {
-    ScopedEnv username("USERNAME", nullptr);
-    ScopedEnv user("USER", "bob");
+    TScopedEnv username("USERNAME", nullptr);
+    TScopedEnv user("USER", "bob");
     EXPECT_EQ(GetLoginName(), "bob");
-    ScopedEnv noUser("USER", nullptr);
-    ScopedEnv logname("LOGNAME", nullptr);
+    TScopedEnv noUser("USER", nullptr);
+    TScopedEnv logname("LOGNAME", nullptr);
     EXPECT_EQ(GetLoginName(), "");
   }
-  ScopedEnv xdg("XDG_DATA_HOME", "/home/u/data/");
+  TScopedEnv xdg("XDG_DATA_HOME", "/home/u/data/");
   EXPECT_EQ(GetSpecialFolder(CSIDL_LOCAL_APPDATA), "\\home\\u\\data");
   EXPECT_EQ(GetSpecialFolder(5), "");
 }

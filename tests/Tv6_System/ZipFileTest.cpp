@@ -9,6 +9,7 @@
 #include "engine/Tv6_System/ErrorText.h"
 #include "engine/Tv6_System/ZipFile.h"
 #include "platform/System/FileSystem.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
@@ -60,17 +61,10 @@ Bytes PackedFile(uint16_t chunkKB, uint8_t level, int32_t size, const std::vecto
 class ZipFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = std::filesystem::path(::testing::TempDir()) /
-           ("zipfile_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
     Engine_ClearErrorText();
     zip_.Init();
   }
-  void TearDown() override {
-    zip_.Done();
-    std::filesystem::remove_all(dir_);
-  }
+  void TearDown() override { zip_.Done(); }
   std::string Path() const { return (dir_ / "file.bin").string(); }
   void WriteFile(const Bytes& bytes) {
     ASSERT_TRUE(Platform_WriteFileAtomic(Path(), bytes.data(), bytes.size()));
@@ -82,7 +76,8 @@ class ZipFileTest : public ::testing::Test {
   }
   Bytes Contents() { return Bytes(zip_.Data(), zip_.Data() + zip_.DataSize); }
 
-  std::filesystem::path dir_;
+  TTestFolder folder_{"zipfile"};
+  const std::filesystem::path& dir_ = folder_.Path();
   TZipFile zip_;
 };
 

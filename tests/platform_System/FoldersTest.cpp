@@ -3,38 +3,12 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <optional>
 #include <string>
 
 #include "platform/System/Folders.h"
+#include "tests/support/TestSupport.h"
 
 namespace fs = std::filesystem;
-
-namespace {
-
-// Sets or clears an environment variable for one test and puts the old value back.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    if (value)
-      ::setenv(name, value, 1);
-    else
-      ::unsetenv(name);
-  }
-  ~ScopedEnv() {
-    if (old_)
-      ::setenv(name_, old_->c_str(), 1);
-    else
-      ::unsetenv(name_);
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
-
-}  // namespace
 
 TEST(FoldersTest, ProgramFolderHoldsTheRunningExecutable) {
   std::string folder = Platform_ProgramFolder();
@@ -60,11 +34,11 @@ TEST(FoldersTest, UserFolderFollowsXdgDataHomeElseHome) {
       {"relative/xdg", "/home/u", "/home/u/.local/share/Thornvale/"},  // relative values are invalid
   };
   for (const Case& c : cases) {
-    ScopedEnv xdg("XDG_DATA_HOME", c.xdg);
-    ScopedEnv home("HOME", c.home);
+    TScopedEnv xdg("XDG_DATA_HOME", c.xdg);
+    TScopedEnv home("HOME", c.home);
     EXPECT_EQ(Platform_UserDataFolder(), c.expected) << (c.xdg ? c.xdg : "(unset)");
   }
-  ScopedEnv xdg("XDG_DATA_HOME", "/data/xdg");
+  TScopedEnv xdg("XDG_DATA_HOME", "/data/xdg");
   EXPECT_EQ(Platform_LocalAppDataFolder(), "/data/xdg");
   EXPECT_FALSE(fs::exists("/data/xdg"));  // asking never creates anything
 }
@@ -73,12 +47,12 @@ TEST(FoldersTest, RuntimeFolderFallsBackWhenUnsetOrMissing) {
   std::string tmp = fs::temp_directory_path().string();
   while (tmp.size() > 1 && tmp.back() == '/') tmp.pop_back();
   {
-    ScopedEnv runtime("XDG_RUNTIME_DIR", (tmp + "/").c_str());
+    TScopedEnv runtime("XDG_RUNTIME_DIR", (tmp + "/").c_str());
     EXPECT_EQ(Platform_RuntimeFolder(), tmp);
   }
   {
-    ScopedEnv runtime("XDG_RUNTIME_DIR", "/no/such/runtime/folder");
-    ScopedEnv tmpdir("TMPDIR", nullptr);
+    TScopedEnv runtime("XDG_RUNTIME_DIR", "/no/such/runtime/folder");
+    TScopedEnv tmpdir("TMPDIR", nullptr);
     EXPECT_EQ(Platform_RuntimeFolder(), "/tmp");
   }
 }
