@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -104,33 +105,32 @@ void BM_LoadSkinnedModel(benchmark::State& state) {
 BENCHMARK(BM_LoadSkinnedModel)->Unit(benchmark::kMillisecond);
 
 // The floor: read the bytes, then copy the vertex and index bytes into new device buffers.
-void BM_ReadAndCopyIntoBuffers(benchmark::State& state) {
-  T3D_Render* render = Renderer();
-  TVideoDevice* device = render->Device;
-  std::vector<uint8_t> probe;
-  Platform_ReadFile(ModelFile(), probe);
+void ReadAndCopy(TVideoDevice* device) {
   // Where the index list and the vertices sit in this file (one record, no textures).
   const size_t counts = 4 + 4 + 5 + 4 + 8;
   const size_t indexBytes = 3 * 65000 * 2, vertexBytes = size_t(kVertices) * 40;
   const size_t indicesAt = counts + 20, verticesAt = indicesAt + indexBytes;
-  for (auto _ : state) {
-    std::vector<uint8_t> bytes;
-    Platform_ReadFile(ModelFile(), bytes);
-    TVideoBuffer* vb = nullptr;
-    TVideoBuffer* ib = nullptr;
-    void* data = nullptr;
-    device->CreateVertexBuffer(uint32_t(vertexBytes), &vb);
-    device->LockBuffer(vb, 0, uint32_t(vertexBytes), &data);
-    std::memcpy(data, bytes.data() + verticesAt, vertexBytes);
-    device->UnlockBuffer(vb);
-    device->CreateIndexBuffer(uint32_t(indexBytes), D3DFMT_INDEX16, &ib);
-    device->LockBuffer(ib, 0, uint32_t(indexBytes), &data);
-    std::memcpy(data, bytes.data() + indicesAt, indexBytes);
-    device->UnlockBuffer(ib);
-    benchmark::DoNotOptimize(vb);
-    device->Release(vb);
-    device->Release(ib);
-  }
+  std::vector<uint8_t> bytes;
+  Platform_ReadFile(ModelFile(), bytes);
+  TVideoBuffer* vb = nullptr;
+  TVideoBuffer* ib = nullptr;
+  void* data = nullptr;
+  device->CreateVertexBuffer(uint32_t(vertexBytes), &vb);
+  device->LockBuffer(vb, 0, uint32_t(vertexBytes), &data);
+  std::memcpy(data, bytes.data() + verticesAt, vertexBytes);
+  device->UnlockBuffer(vb);
+  device->CreateIndexBuffer(uint32_t(indexBytes), D3DFMT_INDEX16, &ib);
+  device->LockBuffer(ib, 0, uint32_t(indexBytes), &data);
+  std::memcpy(data, bytes.data() + indicesAt, indexBytes);
+  device->UnlockBuffer(ib);
+  benchmark::DoNotOptimize(vb);
+  device->Release(vb);
+  device->Release(ib);
+}
+
+void BM_ReadAndCopyIntoBuffers(benchmark::State& state) {
+  TVideoDevice* device = Renderer()->Device;
+  for (auto _ : state) ReadAndCopy(device);
 }
 BENCHMARK(BM_ReadAndCopyIntoBuffers)->Unit(benchmark::kMillisecond);
 
@@ -147,6 +147,7 @@ TCrowd& Crowd() {
     const int32_t slot = render->Mesh_Create(MESH_SKINNED, "Figure", 1);
     T3D_Mesh* mesh = render->Mesh_Get(slot);
     mesh->Skin = MakeSkin();
+    Skin_Prepare(mesh->Skin);  // as the model loaders leave it
     c.mesh = mesh;
     c.scene = render->Scene_Get(render->Scene_Create("ARENA"));
     for (int32_t f = 0; f < kFigures; ++f)
@@ -156,13 +157,16 @@ TCrowd& Crowd() {
   return crowd;
 }
 
+void Pose(TCrowd& c, int32_t frame) {
+  for (int32_t f = 0; f < kFigures; ++f)
+    c.figures[size_t(f)]->Calc_Animation(0, (frame * 16 + f * 37) % 1000 + 1, 0);
+}
+
 void BM_PoseCrowd(benchmark::State& state) {
   TCrowd& c = Crowd();
   int32_t frame = 0;
   for (auto _ : state) {
-    for (int32_t f = 0; f < kFigures; ++f)
-      c.figures[size_t(f)]->Calc_Animation(0, (frame * 16 + f * 37) % 1000 + 1, 0);
-    ++frame;
+    Pose(c, frame++);
     benchmark::DoNotOptimize(c.figures.back()->SkinningMatrices[0]->m[0]);
   }
 }
@@ -172,31 +176,35 @@ BENCHMARK(BM_PoseCrowd)->Unit(benchmark::kMicrosecond);
 // plainly (the key found by arithmetic); with the whole arithmetic of a pose, the blend is also
 // put on its parent and the skinning matrix made, as the engine must.
 template <bool kWholePose>
+void Blends(const TCrowd& c, int32_t frame, std::vector<TMatrix4>& bones, std::vector<TMatrix4>& skinning) {
+  const T3D_Skin& skin = c.mesh->Skin;
+  for (int32_t f = 0; f < kFigures; ++f) {
+    const float t = float((frame * 16 + f * 37) % 1000 + 1) / 1000.0f;
+    const float at = t * float(kKeys - 1);
+    const int32_t k = std::min(int32_t(at), kKeys - 2);
+    const float s = at - float(k);
+    TMatrix4* pose = &bones[size_t(f * kBones)];
+    for (int32_t b = 0; b < kBones; ++b) {
+      const T3D_SkinBone& bone = skin.Bones[size_t(b)];
+      const T3D_SkinTrack& track = bone.Tracks[0];
+      pose[b] = DualQuat_ToMatrix(DualQuat_Lerp(DualQuat_FromMatrix(track.Keys[size_t(k)]),
+                                                DualQuat_FromMatrix(track.Keys[size_t(k) + 1]), s));
+      if (kWholePose) {
+        if (bone.Parent >= 0) pose[b] = Matrix_Multiply(pose[b], pose[bone.Parent]);
+        skinning[size_t(f * kBones + b)] =
+            Matrix_Multiply(skin.BindShape, Matrix_Multiply(bone.InverseBind, pose[b]));
+      }
+    }
+  }
+}
+
+template <bool kWholePose>
 void BM_DualQuaternionBlends(benchmark::State& state) {
   TCrowd& c = Crowd();
   std::vector<TMatrix4> bones(size_t(kFigures) * kBones), skinning(size_t(kFigures) * kBones);
-  const T3D_Skin& skin = c.mesh->Skin;
   int32_t frame = 0;
   for (auto _ : state) {
-    for (int32_t f = 0; f < kFigures; ++f) {
-      const float t = float((frame * 16 + f * 37) % 1000 + 1) / 1000.0f;
-      const float at = t * float(kKeys - 1);
-      const int32_t k = std::min(int32_t(at), kKeys - 2);
-      const float s = at - float(k);
-      TMatrix4* pose = &bones[size_t(f * kBones)];
-      for (int32_t b = 0; b < kBones; ++b) {
-        const T3D_SkinBone& bone = skin.Bones[size_t(b)];
-        const T3D_SkinTrack& track = bone.Tracks[0];
-        pose[b] = DualQuat_ToMatrix(DualQuat_Lerp(DualQuat_FromMatrix(track.Keys[size_t(k)]),
-                                                  DualQuat_FromMatrix(track.Keys[size_t(k) + 1]), s));
-        if (kWholePose) {
-          if (bone.Parent >= 0) pose[b] = Matrix_Multiply(pose[b], pose[bone.Parent]);
-          skinning[size_t(f * kBones + b)] =
-              Matrix_Multiply(skin.BindShape, Matrix_Multiply(bone.InverseBind, pose[b]));
-        }
-      }
-    }
-    ++frame;
+    Blends<kWholePose>(c, frame++, bones, skinning);
     benchmark::DoNotOptimize(bones.data());
     benchmark::DoNotOptimize(skinning.data());
   }
@@ -206,11 +214,59 @@ BENCHMARK(BM_DualQuaternionBlends<true>)
     ->Name("BM_DualQuaternionBlendsWithPoseProducts")
     ->Unit(benchmark::kMicrosecond);
 
+// Both sides of each comparison timed in the same iteration, so a busy machine slows both alike;
+// the counters give the ratios.
+double Seconds(std::chrono::steady_clock::time_point from) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
+}
+
+void BM_PoseRatio(benchmark::State& state) {
+  TCrowd& c = Crowd();
+  std::vector<TMatrix4> bones(size_t(kFigures) * kBones), skinning(size_t(kFigures) * kBones);
+  double pose = 0, blends = 0, whole = 0;
+  int32_t frame = 0;
+  for (auto _ : state) {
+    auto t0 = std::chrono::steady_clock::now();
+    Pose(c, frame);
+    pose += Seconds(t0);
+    t0 = std::chrono::steady_clock::now();
+    Blends<false>(c, frame, bones, skinning);
+    blends += Seconds(t0);
+    t0 = std::chrono::steady_clock::now();
+    Blends<true>(c, frame, bones, skinning);
+    whole += Seconds(t0);
+    ++frame;
+    benchmark::DoNotOptimize(bones.data());
+  }
+  state.counters["pose_over_blends"] = pose / blends;
+  state.counters["pose_over_whole_arithmetic"] = pose / whole;
+}
+BENCHMARK(BM_PoseRatio)->Unit(benchmark::kMillisecond);
+
+void BM_LoadRatio(benchmark::State& state) {
+  T3D_Render* render = Renderer();
+  const int32_t slot = render->Mesh_Create(MESH_SKINNED, "Crowd", 1);
+  double load = 0, copy = 0;
+  for (auto _ : state) {
+    auto t0 = std::chrono::steady_clock::now();
+    render->Mesh_Load(slot, ModelFile(), "Crowd", 0);
+    load += Seconds(t0);
+    t0 = std::chrono::steady_clock::now();
+    ReadAndCopy(render->Device);
+    copy += Seconds(t0);
+  }
+  state.counters["load_over_read_and_copy"] = load / copy;
+  render->Mesh_Free(slot);
+}
+BENCHMARK(BM_LoadRatio)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   benchmark::Initialize(&argc, argv);
+  ModelFile();  // made before any timing
+  Crowd();
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   std::filesystem::remove(ModelFile());

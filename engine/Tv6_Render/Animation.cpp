@@ -29,7 +29,26 @@ TMatrix4 TrackMatrix(const T3D_SkinBone& bone, size_t a, float t, int32_t keyMod
   if (keyMode == KEY_FIRST) return track.Keys[0];
   if (keyMode == KEY_LAST) return track.Keys[n - 1];
   // The last key before t wins; a following key at or after t brackets it. Only indices are
-  // kept while searching: the matrices are copied once.
+  // kept while searching: the matrices are copied once. Times that never decrease give the same
+  // key by halving.
+  if (track.Ordered && track.Times.size() == n) {
+    size_t lo = 0, hi = n;  // the first key not before t
+    while (lo < hi) {
+      const size_t mid = (lo + hi) / 2;
+      if (t > track.Times[mid] * 1000.0f)
+        lo = mid + 1;
+      else
+        hi = mid;
+    }
+    if (lo == 0) return track.Default;
+    const size_t j = lo - 1;
+    if (j + 1 < n && interpolate) {
+      const float t0 = track.Times[j] * 1000.0f, t1 = track.Times[j + 1] * 1000.0f;
+      return DualQuat_ToMatrix(DualQuat_Lerp(DualQuat_FromMatrix(track.Keys[j]),
+                                             DualQuat_FromMatrix(track.Keys[j + 1]), (t - t0) / (t1 - t0)));
+    }
+    return track.Keys[j];
+  }
   size_t last = n;
   for (size_t j = 0; j < n; ++j) {
     if (!(t > track.Times[j] * 1000.0f)) continue;
@@ -60,20 +79,11 @@ void Animation_TimeAndKey(int32_t mode, int32_t duration, int32_t time, float& o
     outKey = mode == 3 ? KEY_FIRST : KEY_LAST;
 }
 
-void T3D_SceneMesh::EvaluateBones(int32_t animation, float time, int32_t keyMode, bool interpolate) {
-  const T3D_Mesh* mesh = GetMesh();
-  if (!mesh) return;
-  const T3D_Skin& skin = mesh->Skin;
+void Skin_EvaluationOrder(const T3D_Skin& skin, TIntArray& order) {
+  order.clear();
   const size_t count = skin.Bones.size();
-  // Bones loaded after the instance was placed get their matrices now; existing ones stay put,
-  // as attached children hold their addresses.
-  while (BoneMatrices.size() < count) BoneMatrices.push_back(std::make_unique<TMatrix4>(Matrix_Identity()));
-  while (SkinningMatrices.size() < count)
-    SkinningMatrices.push_back(std::make_unique<TMatrix4>(Matrix_Identity()));
   if (count == 0 || skin.RootBone < 0 || size_t(skin.RootBone) >= count) return;
-  const bool valid = animation >= 0 && size_t(animation) < skin.Animations.size();
-
-  // Depth first from the root, children in bone order; a parent cycle in a file cannot loop.
+  // A parent cycle in a file cannot loop: every bone is taken once.
   thread_local std::vector<int32_t> firstChild, nextSibling, stack;
   thread_local std::vector<uint8_t> seen;
   firstChild.assign(count, -1), nextSibling.assign(count, -1), seen.assign(count, 0);
@@ -89,6 +99,43 @@ void T3D_SceneMesh::EvaluateBones(int32_t animation, float time, int32_t keyMode
     stack.pop_back();
     if (seen[i]) continue;
     seen[i] = 1;
+    order.push_back(int32_t(i));
+    // Pushed last child first, so children are taken in bone order.
+    const size_t mark = stack.size();
+    for (int32_t c = firstChild[i]; c >= 0; c = nextSibling[size_t(c)]) stack.push_back(c);
+    std::reverse(stack.begin() + std::ptrdiff_t(mark), stack.end());
+  }
+}
+
+void Skin_Prepare(T3D_Skin& skin) {
+  for (T3D_SkinBone& bone : skin.Bones)
+    for (T3D_SkinTrack& track : bone.Tracks)
+      track.Ordered = std::is_sorted(track.Times.begin(), track.Times.end()) ? 1 : 0;
+  skin.BindProducts.resize(skin.Bones.size());
+  for (size_t i = 0; i < skin.Bones.size(); ++i)
+    skin.BindProducts[i] = Product(skin.Bones[i].InverseBind, skin.BindShape);
+  Skin_EvaluationOrder(skin, skin.Order);
+}
+
+void T3D_SceneMesh::EvaluateBones(int32_t animation, float time, int32_t keyMode, bool interpolate) {
+  const T3D_Mesh* mesh = GetMesh();
+  if (!mesh) return;
+  const T3D_Skin& skin = mesh->Skin;
+  const size_t count = skin.Bones.size();
+  // Bones loaded after the instance was placed get their matrices now; existing ones stay put,
+  // as attached children hold their addresses.
+  while (BoneMatrices.size() < count) BoneMatrices.push_back(std::make_unique<TMatrix4>(Matrix_Identity()));
+  while (SkinningMatrices.size() < count)
+    SkinningMatrices.push_back(std::make_unique<TMatrix4>(Matrix_Identity()));
+  const bool valid = animation >= 0 && size_t(animation) < skin.Animations.size();
+  thread_local TIntArray worked;
+  const TIntArray* order = &skin.Order;
+  if (skin.BindProducts.size() != count || skin.Order.empty()) {
+    Skin_EvaluationOrder(skin, worked);
+    order = &worked;
+  }
+  for (int32_t b : *order) {
+    const size_t i = size_t(b);
     const T3D_SkinBone& bone = skin.Bones[i];
     TMatrix4 m = valid ? TrackMatrix(bone, size_t(animation), time, keyMode, interpolate) : Matrix_Identity();
     if (bone.Parent >= 0 && size_t(bone.Parent) < count) {
@@ -97,10 +144,6 @@ void T3D_SceneMesh::EvaluateBones(int32_t animation, float time, int32_t keyMode
       m = Product(Product(*AttachmentBone, AttachmentBind), m);
     }
     *BoneMatrices[i] = m;
-    // Pushed last child first, so children are taken in bone order.
-    const size_t mark = stack.size();
-    for (int32_t c = firstChild[i]; c >= 0; c = nextSibling[size_t(c)]) stack.push_back(c);
-    std::reverse(stack.begin() + std::ptrdiff_t(mark), stack.end());
   }
 }
 
@@ -109,8 +152,11 @@ void T3D_SceneMesh::CalcSkinning() {
   if (!mesh) return;
   const T3D_Skin& skin = mesh->Skin;
   const size_t count = std::min({skin.Bones.size(), BoneMatrices.size(), SkinningMatrices.size()});
+  const bool prepared = skin.BindProducts.size() == skin.Bones.size();
   for (size_t i = 0; i < count; ++i)
-    *SkinningMatrices[i] = Product(Product(*BoneMatrices[i], skin.Bones[i].InverseBind), skin.BindShape);
+    *SkinningMatrices[i] =
+        prepared ? Product(*BoneMatrices[i], skin.BindProducts[i])
+                 : Product(Product(*BoneMatrices[i], skin.Bones[i].InverseBind), skin.BindShape);
 }
 
 void T3D_SceneMesh::PlayAnimation(const std::string& name, int32_t time, int32_t mode) {

@@ -316,6 +316,7 @@ void T3D_Mesh::Load_Geometry(const std::string& path, const std::string& meshNam
     TIntArray indices;
     if (!Load_Geometry_XML(path, meshName, VertexFormat, tangentMode, skin, vertices, indices)) return;
     if (undefined) VertexFormat = Skin.Bones.empty() ? MESH_NORMALMAPPED : MESH_SKINNED;
+    if (skin) Skin_Prepare(Skin);
     ImportGeometry(vertices, indices);
     return;
   }
@@ -348,7 +349,10 @@ void T3D_Mesh::Load_Geometry(const std::string& path, const std::string& meshNam
   Indices = std::move(record.Indices);
   VertexBlock = std::move(record.Vertices);
   SubMeshes = std::move(record.SubMeshes);
-  if (VertexFormat == MESH_SKINNED) Skin = std::move(record.Skin);
+  if (VertexFormat == MESH_SKINNED) {
+    Skin = std::move(record.Skin);
+    Skin_Prepare(Skin);
+  }
   Update(true);
 }
 

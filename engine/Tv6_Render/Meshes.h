@@ -55,6 +55,8 @@ struct T3D_SkinTrack {
   TSingleArray Times;          // seconds, increasing
   std::vector<TMatrix4> Keys;  // one per key
   TMatrix4 Default = Matrix_Identity();
+  // Set by Skin_Prepare when the times never decrease: the key is then found by halving.
+  uint8_t Ordered = 0;
 };
 
 struct T3D_SkinBone {
@@ -75,7 +77,17 @@ struct T3D_Skin {
   TMatrix4 BindShape = Matrix_Identity();
   std::vector<T3D_SkinBone> Bones;
   std::vector<T3D_SkinAnimation> Animations;
+  // Made by Skin_Prepare when a skin is loaded (not stored in files): per bone the inverse bind .
+  // bind shape product, and the bones in evaluation order (depth first from the root, children in
+  // bone order). When their sizes do not match the bones they are worked out at each evaluation.
+  std::vector<TMatrix4> BindProducts;
+  TIntArray Order;
 };
+
+// Fills a loaded skin's bind products and evaluation order; call again after changing bones.
+void Skin_Prepare(T3D_Skin& skin);
+// The bones reached from the root, depth first, children in bone order; each bone once.
+void Skin_EvaluationOrder(const T3D_Skin& skin, TIntArray& order);
 
 class T3D_BaseMesh : public T3D_UniversalResource {
  public:
