@@ -139,4 +139,33 @@ TEST_F(Animation, ParentLoopsAndBonesAddedLaterAreSafe) {
   EXPECT_NEAR(Bone(0).x, 5, 1e-4);
 }
 
+TEST_F(Animation, PreparedSkinsPoseLikeUnpreparedOnes) {
+  // Key times with a repeat, and a track whose times go back: prepared skins find keys by halving
+  // where the times never decrease and scan where they do not.
+  T3D_SkinTrack& hand = mesh_->Skin.Bones[1].Tracks[0];
+  hand.Times = {0.0f, 0.25f, 0.25f, 0.6f, 1.0f};
+  hand.Keys = {Matrix_Translation(0, 1, 0), Matrix_RotationZ(0.3f), Matrix_Translation(1, 1, 0),
+               Matrix_RotationX(0.5f), Matrix_Translation(0, 2, 0)};
+  mesh_->Skin.Bones[0].Tracks[1].Times = {0.5f, 0.1f};
+  const int32_t copy = render_.Mesh_Create(MESH_SKINNED, "Prepared", 1);
+  render_.Mesh_Get(copy)->Skin = mesh_->Skin;
+  Skin_Prepare(render_.Mesh_Get(copy)->Skin);
+  EXPECT_EQ(render_.Mesh_Get(copy)->Skin.Bones[1].Tracks[0].Ordered, 1);
+  EXPECT_EQ(render_.Mesh_Get(copy)->Skin.Bones[0].Tracks[1].Ordered, 0);
+  T3D_SceneMesh* prepared = scene_->Mesh_Get(scene_->Mesh_Add(copy, "prepared"));
+  for (int32_t animation : {0, 1})
+    for (uint8_t interpolate : {0, 1})
+      for (int32_t time : {-10, 0, 1, 250, 251, 400, 600, 601, 999, 1000, 1500}) {
+        figure_->Interpolate = prepared->Interpolate = interpolate;
+        figure_->Calc_Animation(animation, time, 1);
+        prepared->Calc_Animation(animation, time, 1);
+        for (size_t b = 0; b < 2; ++b)
+          for (int k = 0; k < 16; ++k) {
+            EXPECT_NEAR(figure_->BoneMatrices[b]->m[k], prepared->BoneMatrices[b]->m[k], 1e-5) << time;
+            EXPECT_NEAR(figure_->SkinningMatrices[b]->m[k], prepared->SkinningMatrices[b]->m[k], 1e-5)
+                << time;
+          }
+      }
+}
+
 }  // namespace
