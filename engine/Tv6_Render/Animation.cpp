@@ -117,46 +117,61 @@ void Skin_Prepare(T3D_Skin& skin) {
   Skin_EvaluationOrder(skin, skin.Order);
 }
 
-void T3D_SceneMesh::EvaluateBones(int32_t animation, float time, int32_t keyMode, bool interpolate) {
-  const T3D_Mesh* mesh = GetMesh();
-  if (!mesh) return;
-  const T3D_Skin& skin = mesh->Skin;
+namespace {
+
+void Skinning(T3D_SceneMesh& sm, const T3D_Skin& skin) {
+  const size_t count = std::min({skin.Bones.size(), sm.BoneMatrices.size(), sm.SkinningMatrices.size()});
+  const bool prepared = skin.BindProducts.size() == skin.Bones.size();
+  for (size_t i = 0; i < count; ++i)
+    *sm.SkinningMatrices[i] =
+        prepared ? Product(*sm.BoneMatrices[i], skin.BindProducts[i])
+                 : Product(Product(*sm.BoneMatrices[i], skin.Bones[i].InverseBind), skin.BindShape);
+}
+
+// Bone matrices from the root down; with skinning, the skinning matrices too (in the same pass
+// when every bone is reached, else afterwards for all).
+void PoseBones(T3D_SceneMesh& sm, const T3D_Skin& skin, int32_t animation, float time, int32_t keyMode,
+               bool interpolate, bool skinning) {
   const size_t count = skin.Bones.size();
   // Bones loaded after the instance was placed get their matrices now; existing ones stay put,
   // as attached children hold their addresses.
-  while (BoneMatrices.size() < count) BoneMatrices.push_back(std::make_unique<TMatrix4>(Matrix_Identity()));
-  while (SkinningMatrices.size() < count)
-    SkinningMatrices.push_back(std::make_unique<TMatrix4>(Matrix_Identity()));
+  while (sm.BoneMatrices.size() < count)
+    sm.BoneMatrices.push_back(std::make_unique<TMatrix4>(Matrix_Identity()));
+  while (sm.SkinningMatrices.size() < count)
+    sm.SkinningMatrices.push_back(std::make_unique<TMatrix4>(Matrix_Identity()));
   const bool valid = animation >= 0 && size_t(animation) < skin.Animations.size();
+  const bool prepared = skin.BindProducts.size() == count && !skin.Order.empty();
   thread_local TIntArray worked;
   const TIntArray* order = &skin.Order;
-  if (skin.BindProducts.size() != count || skin.Order.empty()) {
+  if (!prepared) {
     Skin_EvaluationOrder(skin, worked);
     order = &worked;
   }
+  const bool fused = skinning && prepared && order->size() == count;
   for (int32_t b : *order) {
     const size_t i = size_t(b);
     const T3D_SkinBone& bone = skin.Bones[i];
     TMatrix4 m = valid ? TrackMatrix(bone, size_t(animation), time, keyMode, interpolate) : Matrix_Identity();
     if (bone.Parent >= 0 && size_t(bone.Parent) < count) {
-      m = Product(*BoneMatrices[size_t(bone.Parent)], m);
-    } else if (bone.Parent == -1 && AttachmentBone) {
-      m = Product(Product(*AttachmentBone, AttachmentBind), m);
+      m = Product(*sm.BoneMatrices[size_t(bone.Parent)], m);
+    } else if (bone.Parent == -1 && sm.AttachmentBone) {
+      m = Product(Product(*sm.AttachmentBone, sm.AttachmentBind), m);
     }
-    *BoneMatrices[i] = m;
+    *sm.BoneMatrices[i] = m;
+    if (fused) *sm.SkinningMatrices[i] = Product(m, skin.BindProducts[i]);
   }
+  if (skinning && !fused) Skinning(sm, skin);
+}
+
+}  // namespace
+
+void T3D_SceneMesh::EvaluateBones(int32_t animation, float time, int32_t keyMode, bool interpolate) {
+  if (const T3D_Mesh* mesh = GetMesh())
+    PoseBones(*this, mesh->Skin, animation, time, keyMode, interpolate, false);
 }
 
 void T3D_SceneMesh::CalcSkinning() {
-  const T3D_Mesh* mesh = GetMesh();
-  if (!mesh) return;
-  const T3D_Skin& skin = mesh->Skin;
-  const size_t count = std::min({skin.Bones.size(), BoneMatrices.size(), SkinningMatrices.size()});
-  const bool prepared = skin.BindProducts.size() == skin.Bones.size();
-  for (size_t i = 0; i < count; ++i)
-    *SkinningMatrices[i] =
-        prepared ? Product(*BoneMatrices[i], skin.BindProducts[i])
-                 : Product(Product(*BoneMatrices[i], skin.Bones[i].InverseBind), skin.BindShape);
+  if (const T3D_Mesh* mesh = GetMesh()) Skinning(*this, mesh->Skin);
 }
 
 void T3D_SceneMesh::PlayAnimation(const std::string& name, int32_t time, int32_t mode) {
@@ -175,8 +190,7 @@ void T3D_SceneMesh::Calc_Animation(int32_t animation, int32_t time, int32_t mode
   int32_t key = KEY_INTERPOLATE;
   if (animation >= 0 && size_t(animation) < animations.size())
     Animation_TimeAndKey(mode, animations[size_t(animation)].Duration, time, t, key);
-  EvaluateBones(animation, t, key, Interpolate != 0);
-  CalcSkinning();
+  PoseBones(*this, mesh->Skin, animation, t, key, Interpolate != 0, true);
 }
 
 void T3D_SceneMesh::Calc_BlendedAnimation(int32_t a, int32_t b, int32_t timeA, int32_t timeB, int32_t modeA,
