@@ -1,14 +1,16 @@
 #include "engine/Tv6_System/PixelBuffer.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <new>
 
 TPixelBuffer* Buffer_Create(int32_t width, int32_t height, int32_t bitsPerPixel) {
   if (width < 0 || height < 0 || bitsPerPixel < 0) return nullptr;
-  // 64-bit size: sizes read from files must not wrap into a small allocation.
+  // 64-bit size: sizes read from files must not wrap into a small allocation. Buffers are
+  // addressed with 32-bit offsets, so anything larger is refused before asking for memory.
   uint64_t bytes =
       static_cast<uint64_t>(width) * static_cast<uint64_t>(height) * static_cast<uint64_t>(bitsPerPixel / 8);
-  if (bytes > SIZE_MAX) return nullptr;
+  if (bytes > static_cast<uint64_t>(INT32_MAX)) return nullptr;
   TPixelBuffer* buffer = new (std::nothrow) TPixelBuffer;
   if (!buffer) return nullptr;
   buffer->width = width;
