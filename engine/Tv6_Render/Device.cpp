@@ -2,9 +2,11 @@
 #include <chrono>
 #include <thread>
 
+#include "engine/Tv6_Render/Font.h"
 #include "engine/Tv6_Render/ImageReaders.h"
 #include "engine/Tv6_Render/Render.h"
 #include "engine/Tv6_Render/Shader.h"
+#include "engine/Tv6_Render/Sprite.h"
 #include "engine/Tv6_Render/Texture.h"
 #include "engine/Tv6_System/Engine.h"
 #include "engine/Tv6_System/ErrorText.h"
@@ -270,7 +272,11 @@ T3D_Render::~T3D_Render() {
     delete Workers;
     Workers = nullptr;
   }
-  // Own resources go with the renderer; meshes, sprites, fonts and scenes belong to their code.
+  // Everything holding device objects goes while the device still lives: scenes (their passes'
+  // quads), meshes, sprites and fonts first, then the textures and shaders they refer to.
+  MeshSceneOwner.Free();
+  Render_FreeSprites(*this);
+  Render_FreeFonts(*this);
   for (T3D_Texture*& t : Textures) {
     if (!t) continue;
     t->Release(true);

@@ -539,7 +539,7 @@ void T3D_Render::Mesh_FindFirstTexture(const std::string& FileName, const std::s
   Texture = list.empty() ? std::string() : list[0];
 }
 
-T3D_Render::TMeshSceneOwner::~TMeshSceneOwner() {
+void T3D_Render::TMeshSceneOwner::Free() {
   for (int32_t s = 0; s < Render->SceneCount; ++s) {
     delete Render->Scenes[s];
     Render->Scenes[s] = nullptr;

@@ -280,10 +280,12 @@ class T3D_Render {
   void Stage_SetTexture(int32_t Stage, int32_t TextureSlot);
 
   // ======================= Meshes and scenes: freed with the renderer (Meshes.cpp) ===============
-  // Destroyed after the destructor's body has let the device go, so nothing reaches the device.
+  // The renderer's end frees them while the device still lives (their buffers go back to it);
+  // Free can run more than once.
   struct TMeshSceneOwner {
     T3D_Render* Render;
-    ~TMeshSceneOwner();
+    void Free();
+    ~TMeshSceneOwner() { Free(); }
   } MeshSceneOwner{this};
 
   // ======================= Test hooks ===========================================================
