@@ -16,15 +16,7 @@ void GUI_MeasureText(const T3D_Font* font, const std::u16string& text, int32_t& 
 }
 
 TGUI_Edit::TGUI_Edit(T3D_Render* render) : TGUI_Object(render), OnConfirm(GUI_NoOpObject) {
-  if (Render == nullptr) return;
-  TextSprite = Render->Sprite_Create(0, 0, 0);
-  if (T3D_Sprite* s = Render->Sprite_Get(TextSprite)) {
-    s->SetState(0x300, 0);
-    s->SetState(0xE000000, 0x2000000);
-    s->SetState(static_cast<int32_t>(0xC0000000u), 2);
-    s->SetState(0x30000000, 2);
-    s->SetState(0xC, 4);
-  }
+  if (Render != nullptr) TextSprite = GUI_CreateTextSprite(Render, 2);
 }
 
 TGUI_Edit::~TGUI_Edit() {

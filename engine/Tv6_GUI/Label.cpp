@@ -25,16 +25,19 @@ void GUI_SetTextBlending(T3D_Render* render, int32_t sprite, uint8_t mode) {
   s->SetState(0x30000000, dest);
 }
 
-TGUI_Label::TGUI_Label(T3D_Render* render) : TGUI_Object(render) {
-  if (Render == nullptr) return;
-  TextSprite = Render->Sprite_Create(0, 0, 0);
-  if (T3D_Sprite* s = Render->Sprite_Get(TextSprite)) {
+int32_t GUI_CreateTextSprite(T3D_Render* render, uint8_t blending) {
+  const int32_t sprite = render->Sprite_Create(0, 0, 0);
+  if (T3D_Sprite* s = render->Sprite_Get(sprite)) {
     s->SetState(0x300, 0);
     s->SetState(0xE000000, 0x2000000);
-    s->SetState(static_cast<int32_t>(0xC0000000u), 2);
     s->SetState(0xC, 4);
   }
-  GUI_SetTextBlending(Render, TextSprite, 1);
+  GUI_SetTextBlending(render, sprite, blending);
+  return sprite;
+}
+
+TGUI_Label::TGUI_Label(T3D_Render* render) : TGUI_Object(render) {
+  if (Render != nullptr) TextSprite = GUI_CreateTextSprite(Render, 1);
 }
 
 TGUI_Label::~TGUI_Label() {

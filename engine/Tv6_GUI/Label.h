@@ -36,3 +36,5 @@ class TGUI_Label : public TGUI_Object {
 
 // The blend fields a label or edit text sprite gets for blending mode 1, 2 or 3.
 void GUI_SetTextBlending(T3D_Render* render, int32_t sprite, uint8_t mode);
+// A text sprite for a label or an edit: its fixed states, then the blending mode's fields.
+int32_t GUI_CreateTextSprite(T3D_Render* render, uint8_t blending);

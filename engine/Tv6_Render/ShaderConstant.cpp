@@ -75,7 +75,6 @@ void T3D_ShaderConstant::SetVector4(uint8_t Kind, int32_t Register, const std::s
 
 void T3D_ShaderConstant::SetMatrix(uint8_t Kind, int32_t Register, const std::string& Name,
                                    int32_t GroupMask) {
-  int32_t i = FindLast(Kind, Register, Name);
   if (Name == "WORLD" && Register >= 0) {
     // Every scene mesh carries an unbound "WORLD" product; a pass binds it to a register
     // without losing its factors.
@@ -86,19 +85,8 @@ void T3D_ShaderConstant::SetMatrix(uint8_t Kind, int32_t Register, const std::st
       }
     }
   }
-  if (i < 0) {
-    Constants.emplace_back();
-    i = int32_t(Constants.size() - 1);
-  }
-  T3D_Constant& c = Constants[size_t(i)];
-  c.Name = Name;
-  c.OwnerKind = OwnerKind;
-  c.GroupMask = GroupMask;
-  c.Kind = Kind;
-  c.Register = Register;
-  c.External = nullptr;
-  c.Product = 1;
-  c.Factors.clear();
+  int32_t i = Add(Kind, Register, Name, nullptr, GroupMask);
+  Constants[size_t(i)].Product = 1;
 }
 
 void T3D_ShaderConstant::BindMatrix(const std::string& Name, const float* Matrix) {

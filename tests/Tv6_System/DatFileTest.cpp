@@ -11,6 +11,7 @@
 #include "engine/Tv6_System/DatFile.h"
 #include "engine/Tv6_System/ErrorText.h"
 #include "platform/System/FileSystem.h"
+#include "tests/Tv6_System/Bzip2TestSupport.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -51,17 +52,6 @@ struct TBytesBuilder {
     return I32(offset).I32(stored).I32(elementSize).I32(elementCount).I32(elementSize * elementCount);
   }
 };
-
-Bytes Bzip(const Bytes& data, int level) {
-  Bytes out(data.size() + data.size() / 100 + 600);
-  unsigned int length = static_cast<unsigned int>(out.size());
-  char none = 0;
-  EXPECT_EQ(BZ_OK, BZ2_bzBuffToBuffCompress(reinterpret_cast<char*>(out.data()), &length,
-                                            data.empty() ? &none : (char*)data.data(),
-                                            static_cast<unsigned int>(data.size()), level, 0, 0));
-  out.resize(length);
-  return out;
-}
 
 Bytes Pattern(size_t size, uint32_t seed = 1) {
   Bytes out(size);

@@ -9,22 +9,12 @@
 #include "engine/Tv6_System/ErrorText.h"
 #include "engine/Tv6_System/ZipFile.h"
 #include "platform/System/FileSystem.h"
+#include "tests/Tv6_System/Bzip2TestSupport.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-
-Bytes Bzip(const Bytes& data, int level) {
-  Bytes out(data.size() + data.size() / 100 + 600);
-  unsigned int length = static_cast<unsigned int>(out.size());
-  char none = 0;
-  EXPECT_EQ(BZ_OK, BZ2_bzBuffToBuffCompress(reinterpret_cast<char*>(out.data()), &length,
-                                            data.empty() ? &none : (char*)data.data(),
-                                            static_cast<unsigned int>(data.size()), level, 0, 0));
-  out.resize(length);
-  return out;
-}
 
 Bytes Pattern(size_t size, uint32_t seed = 1) {
   Bytes out(size);
