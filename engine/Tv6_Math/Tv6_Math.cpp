@@ -128,17 +128,6 @@ TMatrix4 Matrix_Identity() {
   return r;
 }
 
-TMatrix4 Matrix_Multiply(const TMatrix4& a, const TMatrix4& b) {
-  TMatrix4 r;
-  for (int i = 0; i < 4; ++i)
-    for (int j = 0; j < 4; ++j) {
-      D s = 0;
-      for (int k = 0; k < 4; ++k) s += D(b(i, k)) * a(k, j);
-      r(i, j) = static_cast<float>(s);
-    }
-  return r;
-}
-
 void Matrix_Transpose(TMatrix4& m) {
   for (int i = 0; i < 4; ++i)
     for (int j = i + 1; j < 4; ++j) std::swap(m(i, j), m(j, i));

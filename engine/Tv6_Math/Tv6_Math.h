@@ -5,6 +5,9 @@
 // Sums are formed in double and stored back as float. Nothing here allocates.
 #include <array>
 #include <cstdint>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 // Result codes of the operations that can refuse their input.
 constexpr int32_t MATH_OK = 0;
@@ -93,8 +96,43 @@ TVec3 Vec3_UnpackNormal(uint8_t b1, uint8_t b2, uint8_t b3);
 
 // Matrices
 TMatrix4 Matrix_Identity();
-// B x A: the transform that applies A first, then B.
-TMatrix4 Matrix_Multiply(const TMatrix4& a, const TMatrix4& b);
+// B x A: the transform that applies A first, then B. Each element sums B(i, k) x A(k, j) over k
+// in double, in k order starting from 0, and rounds once to float. Inline: skeletal posing makes
+// two products per bone per frame.
+inline TMatrix4 Matrix_Multiply(const TMatrix4& a, const TMatrix4& b) {
+  TMatrix4 out;
+#if defined(__SSE2__)
+  // Two columns per double register; each lane adds in the same order as the plain sum below.
+  const __m128 a0 = _mm_loadu_ps(&a.m[0]), a1 = _mm_loadu_ps(&a.m[4]), a2 = _mm_loadu_ps(&a.m[8]),
+               a3 = _mm_loadu_ps(&a.m[12]);
+  const __m128d l0 = _mm_cvtps_pd(a0), r0 = _mm_cvtps_pd(_mm_movehl_ps(a0, a0));
+  const __m128d l1 = _mm_cvtps_pd(a1), r1 = _mm_cvtps_pd(_mm_movehl_ps(a1, a1));
+  const __m128d l2 = _mm_cvtps_pd(a2), r2 = _mm_cvtps_pd(_mm_movehl_ps(a2, a2));
+  const __m128d l3 = _mm_cvtps_pd(a3), r3 = _mm_cvtps_pd(_mm_movehl_ps(a3, a3));
+  auto row = [&](int i) {
+    const __m128 bi = _mm_loadu_ps(&b.m[4 * i]);
+    const __m128d b01 = _mm_cvtps_pd(bi), b23 = _mm_cvtps_pd(_mm_movehl_ps(bi, bi));
+    const __m128d f0 = _mm_unpacklo_pd(b01, b01), f1 = _mm_unpackhi_pd(b01, b01);
+    const __m128d f2 = _mm_unpacklo_pd(b23, b23), f3 = _mm_unpackhi_pd(b23, b23);
+    __m128d sl = _mm_add_pd(_mm_setzero_pd(), _mm_mul_pd(l0, f0));
+    __m128d sr = _mm_add_pd(_mm_setzero_pd(), _mm_mul_pd(r0, f0));
+    sl = _mm_add_pd(sl, _mm_mul_pd(l1, f1)), sr = _mm_add_pd(sr, _mm_mul_pd(r1, f1));
+    sl = _mm_add_pd(sl, _mm_mul_pd(l2, f2)), sr = _mm_add_pd(sr, _mm_mul_pd(r2, f2));
+    sl = _mm_add_pd(sl, _mm_mul_pd(l3, f3)), sr = _mm_add_pd(sr, _mm_mul_pd(r3, f3));
+    _mm_storeu_ps(&out.m[4 * i], _mm_movelh_ps(_mm_cvtpd_ps(sl), _mm_cvtpd_ps(sr)));
+  };
+  row(0), row(1), row(2), row(3);
+#else
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j) {
+      double s = 0;
+      for (int k = 0; k < 4; ++k) s += double(b.m[4 * i + k]) * a.m[4 * k + j];
+      out.m[4 * i + j] = static_cast<float>(s);
+    }
+#endif
+  return out;
+}
+
 void Matrix_Transpose(TMatrix4& m);
 // The fourth row is ignored (no perspective division).
 TVec3 Vec3_Transform(const TVec3& p, const TMatrix4& m);
