@@ -99,7 +99,7 @@ TMatrix4 Matrix_Identity();
 // B x A: the transform that applies A first, then B. Each element sums B(i, k) x A(k, j) over k
 // in double, in k order starting from 0, and rounds once to float. Inline: skeletal posing makes
 // two products per bone per frame.
-inline TMatrix4 Matrix_Multiply(const TMatrix4& a, const TMatrix4& b) {
+[[gnu::always_inline]] inline TMatrix4 Matrix_Multiply(const TMatrix4& a, const TMatrix4& b) {
   TMatrix4 out;
 #if defined(__SSE2__)
   // Two columns per double register; each lane adds in the same order as the plain sum below.

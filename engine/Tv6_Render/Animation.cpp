@@ -11,7 +11,7 @@
 namespace {
 
 // The ordinary product a . b.
-inline TMatrix4 Product(const TMatrix4& a, const TMatrix4& b) { return Matrix_Multiply(b, a); }
+[[gnu::always_inline]] inline TMatrix4 Product(const TMatrix4& a, const TMatrix4& b) { return Matrix_Multiply(b, a); }
 
 bool NotSkinned(const T3D_SceneMesh& sm, const T3D_Mesh* mesh, const char* routine) {
   if (mesh && mesh->VertexFormat == MESH_SKINNED) return false;
