@@ -498,13 +498,13 @@ void TLauncher::CheckMachine() {
   if (sw < 1280) {
     AddMemoLine(ReplaceHash(LangText("MessageMinWidth"), sw));
     SetMemoRed();
-    bbRun->setStyleSheet("color: red;");
+    bbRun->setStyleSheet("QPushButton:enabled { color: red; }");  // a disabled start stays grey
     bbEditor->setEnabled(false);
   }
   if (sh < 768) {
     AddMemoLine(ReplaceHash(LangText("MessageMinHeight"), sh));
     SetMemoRed();
-    bbRun->setStyleSheet("color: red;");
+    bbRun->setStyleSheet("QPushButton:enabled { color: red; }");  // a disabled start stays grey
     bbEditor->setEnabled(false);
   }
 }
