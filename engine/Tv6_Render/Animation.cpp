@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define TV_POSE_AVX2 1
+#endif
 
 #include "engine/Tv6_Render/Render.h"
 #include "engine/Tv6_Render/SceneMesh.h"
@@ -11,7 +15,36 @@
 namespace {
 
 // The ordinary product a . b.
-[[gnu::always_inline]] inline TMatrix4 Product(const TMatrix4& a, const TMatrix4& b) { return Matrix_Multiply(b, a); }
+[[gnu::always_inline]] inline TMatrix4 Product(const TMatrix4& a, const TMatrix4& b) {
+  return Matrix_Multiply(b, a);
+}
+
+struct TPlainProduct {
+  [[gnu::always_inline]] TMatrix4 operator()(const TMatrix4& a, const TMatrix4& b) const {
+    return Product(a, b);
+  }
+};
+
+#ifdef TV_POSE_AVX2
+// Product(a, b) four columns at a time: every element is the same double sum in the same order,
+// and the target leaves fused multiply-add out, so the bits match the plain product.
+struct TWideProduct {
+  [[gnu::target("avx2")]] TMatrix4 operator()(const TMatrix4& a, const TMatrix4& b) const {
+    TMatrix4 out;
+    const __m256d b0 = _mm256_cvtps_pd(_mm_loadu_ps(&b.m[0])), b1 = _mm256_cvtps_pd(_mm_loadu_ps(&b.m[4])),
+                  b2 = _mm256_cvtps_pd(_mm_loadu_ps(&b.m[8])), b3 = _mm256_cvtps_pd(_mm_loadu_ps(&b.m[12]));
+    for (int i = 0; i < 4; ++i) {
+      const __m256d ai = _mm256_cvtps_pd(_mm_loadu_ps(&a.m[4 * i]));
+      __m256d s = _mm256_add_pd(_mm256_setzero_pd(), _mm256_mul_pd(b0, _mm256_permute4x64_pd(ai, 0x00)));
+      s = _mm256_add_pd(s, _mm256_mul_pd(b1, _mm256_permute4x64_pd(ai, 0x55)));
+      s = _mm256_add_pd(s, _mm256_mul_pd(b2, _mm256_permute4x64_pd(ai, 0xAA)));
+      s = _mm256_add_pd(s, _mm256_mul_pd(b3, _mm256_permute4x64_pd(ai, 0xFF)));
+      _mm_storeu_ps(&out.m[4 * i], _mm256_cvtpd_ps(s));
+    }
+    return out;
+  }
+};
+#endif
 
 bool NotSkinned(const T3D_SceneMesh& sm, const T3D_Mesh* mesh, const char* routine) {
   if (mesh && mesh->VertexFormat == MESH_SKINNED) return false;
@@ -128,6 +161,40 @@ void Skinning(T3D_SceneMesh& sm, const T3D_Skin& skin) {
                  : Product(Product(*sm.BoneMatrices[i], skin.Bones[i].InverseBind), skin.BindShape);
 }
 
+struct TBoneLoop {
+  T3D_SceneMesh& sm;
+  const T3D_Skin& skin;
+  const TIntArray& order;
+  int32_t animation;
+  float time;
+  int32_t keyMode;
+  bool valid, interpolate, fused;
+};
+
+template <class TProduct>
+[[gnu::always_inline]] inline void PoseLoop(const TBoneLoop& l, TProduct product) {
+  const size_t count = l.skin.Bones.size();
+  T3D_SceneMesh& sm = l.sm;
+  for (int32_t b : l.order) {
+    const size_t i = size_t(b);
+    const T3D_SkinBone& bone = l.skin.Bones[i];
+    TMatrix4 m = l.valid ? TrackMatrix(bone, size_t(l.animation), l.time, l.keyMode, l.interpolate)
+                         : Matrix_Identity();
+    if (bone.Parent >= 0 && size_t(bone.Parent) < count) {
+      m = product(*sm.BoneMatrices[size_t(bone.Parent)], m);
+    } else if (bone.Parent == -1 && sm.AttachmentBone) {
+      m = product(product(*sm.AttachmentBone, sm.AttachmentBind), m);
+    }
+    *sm.BoneMatrices[i] = m;
+    if (l.fused) *sm.SkinningMatrices[i] = product(m, l.skin.BindProducts[i]);
+  }
+}
+
+#ifdef TV_POSE_AVX2
+// Flattened so that the wide products are inlined into the loop.
+[[gnu::target("avx2"), gnu::flatten]] void PoseLoopWide(const TBoneLoop& l) { PoseLoop(l, TWideProduct()); }
+#endif
+
 // Bone matrices from the root down; with skinning, the skinning matrices too (in the same pass
 // when every bone is reached, else afterwards for all).
 void PoseBones(T3D_SceneMesh& sm, const T3D_Skin& skin, int32_t animation, float time, int32_t keyMode,
@@ -148,18 +215,15 @@ void PoseBones(T3D_SceneMesh& sm, const T3D_Skin& skin, int32_t animation, float
     order = &worked;
   }
   const bool fused = skinning && prepared && order->size() == count;
-  for (int32_t b : *order) {
-    const size_t i = size_t(b);
-    const T3D_SkinBone& bone = skin.Bones[i];
-    TMatrix4 m = valid ? TrackMatrix(bone, size_t(animation), time, keyMode, interpolate) : Matrix_Identity();
-    if (bone.Parent >= 0 && size_t(bone.Parent) < count) {
-      m = Product(*sm.BoneMatrices[size_t(bone.Parent)], m);
-    } else if (bone.Parent == -1 && sm.AttachmentBone) {
-      m = Product(Product(*sm.AttachmentBone, sm.AttachmentBind), m);
-    }
-    *sm.BoneMatrices[i] = m;
-    if (fused) *sm.SkinningMatrices[i] = Product(m, skin.BindProducts[i]);
-  }
+  const TBoneLoop loop{sm, skin, *order, animation, time, keyMode, valid, interpolate, fused};
+#ifdef TV_POSE_AVX2
+  // Four columns per register where the processor has them; the bits are the same either way.
+  static const bool wide = __builtin_cpu_supports("avx2");
+  if (wide)
+    PoseLoopWide(loop);
+  else
+#endif
+    PoseLoop(loop, TPlainProduct());
   if (skinning && !fused) Skinning(sm, skin);
 }
 
