@@ -111,6 +111,45 @@ TEST(MathMatrices, MultiplyAppliesFirstArgumentFirst) {
   EXPECT_EQ(h.w, 0);
 }
 
+// The product's vector form must give exactly the bits of the plain rule: each element summed in
+// double over k in order from 0, rounded once to float.
+TEST(MathMatrices, MultiplyMatchesThePlainDoubleSumBitForBit) {
+  auto plain = [](const TMatrix4& a, const TMatrix4& b) {
+    TMatrix4 out;
+    for (int i = 0; i < 4; ++i)
+      for (int j = 0; j < 4; ++j) {
+        double sum = 0;
+        for (int k = 0; k < 4; ++k) sum += double(b.m[4 * i + k]) * a.m[4 * k + j];
+        out.m[4 * i + j] = static_cast<float>(sum);
+      }
+    return out;
+  };
+  const float special[] = {0.0f, -0.0f, 1.0f, -1.0f, 1e-40f, -3.3e38f, 3.4e38f, 0.1f, 1e30f,
+                           std::numeric_limits<float>::infinity()};
+  uint32_t seed = 12345;
+  auto next = [&] {
+    seed = seed * 134775813u + 1;
+    return seed;
+  };
+  for (int round = 0; round < 2000; ++round) {
+    TMatrix4 a, b;
+    for (int e = 0; e < 16; ++e) {
+      // Mostly ordinary values, with special ones mixed in.
+      a.m[e] = next() % 5 == 0 ? special[next() % 10] : (int32_t(next() % 20001) - 10000) / 97.0f;
+      b.m[e] = next() % 5 == 0 ? special[next() % 10] : (int32_t(next() % 20001) - 10000) / 89.0f;
+    }
+    const TMatrix4 got = Matrix_Multiply(a, b), want = plain(a, b);
+    for (int e = 0; e < 16; ++e) {
+      if (std::isnan(want.m[e])) {
+        ASSERT_TRUE(std::isnan(got.m[e])) << "round " << round << " element " << e;
+      } else {
+        ASSERT_EQ(std::signbit(got.m[e]), std::signbit(want.m[e])) << "round " << round << " element " << e;
+        ASSERT_EQ(got.m[e], want.m[e]) << "round " << round << " element " << e;
+      }
+    }
+  }
+}
+
 TEST(MathMatrices, RotationsTurnCounterClockwiseAndAxisIsTransposed) {
   float a = kPi / 2;
   ExpectVec3Near(Vec3_Transform({0, 1, 0}, Matrix_RotationX(a)), {0, 0, 1});
