@@ -219,7 +219,7 @@ void PoseBones(T3D_SceneMesh& sm, const T3D_Skin& skin, int32_t animation, float
 #ifdef TV_POSE_AVX2
   // Four columns per register where the processor has them; the bits are the same either way.
   static const bool wide = __builtin_cpu_supports("avx2");
-  if (wide)
+  if (wide && Pose_WideProducts)
     PoseLoopWide(loop);
   else
 #endif
@@ -228,6 +228,8 @@ void PoseBones(T3D_SceneMesh& sm, const T3D_Skin& skin, int32_t animation, float
 }
 
 }  // namespace
+
+bool Pose_WideProducts = true;
 
 void T3D_SceneMesh::EvaluateBones(int32_t animation, float time, int32_t keyMode, bool interpolate) {
   if (const T3D_Mesh* mesh = GetMesh())

@@ -86,6 +86,9 @@ struct T3D_Skin {
 
 // Fills a loaded skin's bind products and evaluation order; call again after changing bones.
 void Skin_Prepare(T3D_Skin& skin);
+// Posing multiplies four columns at once where the processor can; the bits are the same either
+// way, and tests turn it off to show that.
+extern bool Pose_WideProducts;
 // The bones reached from the root, depth first, children in bone order; each bone once.
 void Skin_EvaluationOrder(const T3D_Skin& skin, TIntArray& order);
 

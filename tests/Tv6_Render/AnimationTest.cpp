@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 #include "engine/Tv6_Render/Meshes.h"
 #include "engine/Tv6_Render/Render.h"
@@ -166,6 +167,29 @@ TEST_F(Animation, PreparedSkinsPoseLikeUnpreparedOnes) {
                 << time;
           }
       }
+}
+
+TEST_F(Animation, WideAndPlainProductsPoseToTheSameBits) {
+  T3D_SkinTrack& hand = mesh_->Skin.Bones[1].Tracks[0];
+  hand.Keys = {Matrix_RotationZ(0.7f), Matrix_RotationX(-1.3f)};
+  Skin_Prepare(mesh_->Skin);
+  for (int32_t time : {0, 137, 500, 999}) {
+    TMatrix4 wide[2][2], plain[2][2];
+    for (bool useWide : {true, false}) {
+      Pose_WideProducts = useWide;
+      figure_->Calc_Animation(0, time, 1);
+      for (size_t b = 0; b < 2; ++b) {
+        (useWide ? wide : plain)[b][0] = *figure_->BoneMatrices[b];
+        (useWide ? wide : plain)[b][1] = *figure_->SkinningMatrices[b];
+      }
+    }
+    Pose_WideProducts = true;
+    for (size_t b = 0; b < 2; ++b)
+      for (int kind = 0; kind < 2; ++kind)
+        for (int k = 0; k < 16; ++k)
+          EXPECT_EQ(std::memcmp(&wide[b][kind].m[k], &plain[b][kind].m[k], sizeof(float)), 0)
+              << "time " << time << " bone " << b << " element " << k;
+  }
 }
 
 }  // namespace
