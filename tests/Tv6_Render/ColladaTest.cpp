@@ -13,6 +13,7 @@
 #include "engine/Tv6_System/ErrorText.h"
 #include "engine/Tv6_System/Xml.h"
 #include "platform/System/FileSystem.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
@@ -113,16 +114,8 @@ class Collada : public ::testing::Test {
     Engine_ClearErrorText();
     savedHalt_ = D3D_HaltProc;
     D3D_HaltProc = [] {};
-    folder_ = (std::filesystem::temp_directory_path() /
-               ("tv_collada_" + std::to_string(::getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name()))
-                  .string();
-    std::filesystem::create_directories(folder_);
   }
-  void TearDown() override {
-    D3D_HaltProc = savedHalt_;
-    std::filesystem::remove_all(folder_);
-  }
+  void TearDown() override { D3D_HaltProc = savedHalt_; }
   bool Read(const TDae& dae, T3D_Skin* skin, T3D_VertexArray& v, TIntArray& i, std::string& reason,
             int32_t format = MESH_NORMALMAPPED) {
     auto root = TXML::CreateFromText(dae.Text());
@@ -132,7 +125,8 @@ class Collada : public ::testing::Test {
     Platform_WriteFileAtomic(folder_ + "/" + name, text.data(), text.size());
     return folder_ + "/" + name;
   }
-  std::string folder_;
+  TTestFolder testFolder_{"tv_collada"};
+  const std::string folder_ = testFolder_.Path().string();
   void (*savedHalt_)() = nullptr;
 };
 

@@ -13,6 +13,7 @@
 #include "engine/Tv6_Render/Render.h"
 #include "engine/Tv6_System/ErrorText.h"
 #include "platform/System/FileSystem.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
@@ -53,16 +54,8 @@ class MeshFiles : public ::testing::Test {
     Engine_ClearErrorText();
     savedHalt_ = D3D_HaltProc;
     D3D_HaltProc = [] {};
-    folder_ = (std::filesystem::temp_directory_path() /
-               ("tv_meshfiles_" + std::to_string(::getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name()))
-                  .string();
-    std::filesystem::create_directories(folder_);
   }
-  void TearDown() override {
-    D3D_HaltProc = savedHalt_;
-    std::filesystem::remove_all(folder_);
-  }
+  void TearDown() override { D3D_HaltProc = savedHalt_; }
   std::string Write(const std::string& name, const std::vector<uint8_t>& bytes) {
     const std::string path = folder_ + "/" + name;
     Platform_WriteFileAtomic(path, bytes.data(), bytes.size());
@@ -114,7 +107,8 @@ class MeshFiles : public ::testing::Test {
   }
 
   T3D_Render render_;
-  std::string folder_;
+  TTestFolder testFolder_{"tv_meshfiles"};
+  const std::string folder_ = testFolder_.Path().string();
   void (*savedHalt_)() = nullptr;
 };
 

@@ -17,6 +17,7 @@
 #include "engine/Tv6_Render/Texture.h"
 #include "engine/Tv6_System/ErrorText.h"
 #include "platform/System/FileSystem.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
@@ -47,17 +48,11 @@ class SceneDraw : public ::testing::Test {
  protected:
   void SetUp() override {
     Engine_ClearErrorText();
-    folder_ = (std::filesystem::temp_directory_path() /
-               ("tv_scenes_" + std::to_string(::getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name()))
-                  .string();
-    std::filesystem::create_directories(folder_);
     Platform_WriteFileAtomic(folder_ + "/Flat_PS.glsl", kFlatPixelShader, std::strlen(kFlatPixelShader));
     ASSERT_TRUE(render_.Init(nullptr, 64, 64, false, 0, 0, D3DFMT_D24S8));
     scene_ = render_.Scene_Get(render_.Scene_Create("MAIN"));
     scene_->View = Matrix_Identity();
   }
-  void TearDown() override { std::filesystem::remove_all(folder_); }
 
   // A pass drawing scene meshes with the flat colour through "Proj" (registers 0-3).
   T3D_RenderPass* MeshPass(const std::string& name, int32_t colourFormat, int32_t size,
@@ -104,7 +99,8 @@ class SceneDraw : public ::testing::Test {
 
   T3D_Render render_;
   T3D_Scene* scene_ = nullptr;
-  std::string folder_;
+  TTestFolder testFolder_{"tv_scenes"};
+  const std::string folder_ = testFolder_.Path().string();
   int32_t width_ = 0;
 };
 
