@@ -201,11 +201,13 @@ bool TPF_Tracker::BuildPath(uint32_t start, bool smooth) {
   StepCount = 0;
   PathCost = 0;
   PathLength = 0;
-  WayPoints.clear();
-  LastWayPoint = -1;
   int32_t x = int32_t(start & 0xFFFF) - Origin;
   int32_t y = int32_t(start >> 16) - Origin;
-  if (x < 0 || y < 0 || x >= Width || y >= Height || PathSteps.empty()) return false;
+  // A start outside the grid stops before the way points: the previous path's stay.
+  if (x < 0 || y < 0 || x >= Width || y >= Height) return false;
+  WayPoints.clear();
+  LastWayPoint = -1;
+  if (PathSteps.empty()) return false;
   const uint16_t* dist = Distance->Cells.data();
   const uint16_t* eff = EffectiveCost->Cells.data();
   PathSteps[0] = {int16_t(x), int16_t(y), -1};

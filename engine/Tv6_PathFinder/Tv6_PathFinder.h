@@ -92,7 +92,8 @@ struct TPF_Tracker {
   // With useSources the wave starts from the sources and stops when it first reaches target (true);
   // without, it starts at target alone and fills every reachable cell (false).
   bool Spread(uint32_t target, bool useSources);
-  // False when start lies outside the grid or the walk needs more cells than the path holds.
+  // False when start lies outside the grid (the way points are left as they were) or the walk
+  // needs more cells than the path holds.
   bool BuildPath(uint32_t start, bool smooth);
   void Reset(uint32_t cell);
   void Done();

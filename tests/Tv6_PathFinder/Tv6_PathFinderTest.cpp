@@ -313,8 +313,36 @@ TEST(PathFinderPath, TooLongOrOutsideIsRefused) {
   EXPECT_FALSE(t->BuildPath(Packed(24, 0), true));
   EXPECT_FALSE(t->BuildPath(Packed(3, 0xFFFF), true));
   EXPECT_EQ(t->StepCount, 0);
-  EXPECT_TRUE(t->WayPoints.empty());
-  EXPECT_EQ(t->LastWayPoint, -1);
+}
+
+// A start outside the grid stops before the way points are touched: the last path's stay, while
+// step count, cost and length start again from 0.
+TEST(PathFinderPath, OutsideStartKeepsTheWayPoints) {
+  struct Case {
+    const char* name;
+    int32_t x, y;
+  };
+  const Case cases[] = {
+      {"right of the grid", 8, 1},   {"below the grid", 1, 8},    {"far corner", 8, 8},
+      {"left of the origin", -1, 1}, {"above the origin", 1, -1}, {"highest packed value", 0xFFFF - 2, 0},
+  };
+  for (const Case& c : cases) {
+    TrackerOn t(std::vector<std::string>(8, "........"), 2);
+    t->AddSource(Packed(0, 0, 2), 0);
+    ASSERT_TRUE(t->Spread(Packed(5, 3, 2), true));
+    ASSERT_TRUE(t->BuildPath(Packed(5, 3, 2), true));
+    const std::vector<uint32_t> wayPoints = t->WayPoints;
+    const int32_t lastWayPoint = t->LastWayPoint;
+    ASSERT_GT(t->StepCount, 0);
+    ASSERT_FALSE(wayPoints.empty());
+
+    EXPECT_FALSE(t->BuildPath(Packed(c.x, c.y, 2), true)) << c.name;
+    EXPECT_EQ(t->WayPoints, wayPoints) << c.name;
+    EXPECT_EQ(t->LastWayPoint, lastWayPoint) << c.name;
+    EXPECT_EQ(t->StepCount, 0) << c.name;
+    EXPECT_EQ(t->PathCost, 0) << c.name;
+    EXPECT_EQ(t->PathLength, 0) << c.name;
+  }
 }
 
 TEST(PathFinderSmoothing, OpenGroundBecomesOneSegment) {
