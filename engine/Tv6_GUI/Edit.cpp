@@ -12,7 +12,7 @@ TGUI_Edit* GUI_FocusedEdit = nullptr;
 
 void GUI_MeasureText(const T3D_Font* font, const std::u16string& text, int32_t& width, int32_t& height) {
   width = height = 0;
-  if (font != nullptr) font->TextWidth(text, width, true, font->Spacing, height);
+  if (font != nullptr) font->TextWidth(text, width, true, -1000, height);
 }
 
 TGUI_Edit::TGUI_Edit(T3D_Render* render) : TGUI_Object(render), OnConfirm(GUI_NoOpObject) {

@@ -160,17 +160,16 @@ int32_t TGUI_StringList::AddFitted(const std::u16string& text, int32_t font, int
                                    uint8_t align, bool newKey, int32_t color, int32_t spacing) {
   std::u16string fitted = text;
   if (const T3D_Font* fontObject = FontOf(font)) {
-    const int32_t used = spacing == -1000 ? fontObject->Spacing : spacing;
     const int32_t avail = Width - 2 * MarginX;
     int32_t width = 0, height = 0;
-    fontObject->TextWidth(fitted, width, true, used, height);
+    fontObject->TextWidth(fitted, width, true, spacing, height);
     char16_t last = 0;
     bool removed = false;
     while (width > avail && !fitted.empty()) {
       last = fitted.back();
       removed = true;
       fitted.pop_back();
-      fontObject->TextWidth(fitted, width, true, used, height);
+      fontObject->TextWidth(fitted, width, true, spacing, height);
     }
     if (removed && last != u' ') fitted.push_back(last);
   }

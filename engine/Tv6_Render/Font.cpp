@@ -151,6 +151,7 @@ int32_t T3D_Font::TextWidth(const std::u16string& text, int32_t& width, bool cou
   height = GlyphHeight;
   width = 0;
   if (text.empty()) return 0;
+  if (spacing == -1000) spacing = Spacing;
   int32_t spaces = 0;
   for (char16_t c : text) {
     if (c == 32) ++spaces;

@@ -53,7 +53,8 @@ class T3D_Font : public T3D_UniversalResource {
   bool BuildFromStrip(const std::u16string& charset, const uint8_t* pixels, int32_t width, int32_t height,
                       std::vector<uint8_t>& packed, int32_t& texWidth, int32_t& texHeight);
 
-  // Width of the text in pixels and the glyph height; returns the number of spaces.
+  // Width of the text in pixels and the glyph height; returns the number of spaces. A spacing of
+  // -1000 is the font's spacing.
   int32_t TextWidth(const std::u16string& text, int32_t& width, bool countSpaces, int32_t spacing,
                     int32_t& height) const;
 

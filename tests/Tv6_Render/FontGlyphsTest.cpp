@@ -84,6 +84,28 @@ TEST(FontGlyphs, TextOfTwoLettersAndASpaceLandsAtTheFontsWidths) {
   EXPECT_EQ(width, 3 * 8 - 1);
 }
 
+// -1000 stands for the font's own spacing when measuring, as it does when building.
+TEST(FontGlyphs, TextWidthTakesMinusThousandAsTheFontsSpacing) {
+  struct Case {
+    const char16_t* text;
+    bool countSpaces;
+    int32_t fontSpacing, spacing, width;
+  };
+  const Case cases[] = {
+      {u"AB", true, 1, -1000, 23},  {u"AB", true, 4, -1000, 26},   {u"AB", true, 4, 0, 22},
+      {u"A B", true, 1, -1000, 31}, {u"A B", false, 3, -1000, 25}, {u"   ", true, 2, -1000, 3 * 8 - 2},
+      {u"AB", true, 1, -999, -977}, {u"", true, 5, -1000, 0},
+  };
+  T3D_Font font = LoadedFont(u"ABC", MakeStrip({10, 12, 2}, 16));
+  for (const Case& c : cases) {
+    font.Spacing = c.fontSpacing;
+    int32_t width = -1, height = 0;
+    font.TextWidth(c.text, width, c.countSpaces, c.spacing, height);
+    EXPECT_EQ(width, c.width) << std::string(c.text, c.text + std::char_traits<char16_t>::length(c.text))
+                              << " spacing " << c.spacing << " font " << c.fontSpacing;
+  }
+}
+
 TEST(FontGlyphs, ColourSpacingAndUnknownCharacters) {
   T3D_Font font = LoadedFont(u"ABC", MakeStrip({10, 12, 2}, 16));
   font.SetColor(0x10, 0x20, 0x30);
