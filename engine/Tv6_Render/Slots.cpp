@@ -100,10 +100,11 @@ int32_t T3D_Render::Texture_Load(const std::string& FileName) {
     // The slot is taken and named under the lock; the file is read outside it, so loader threads
     // do not hold up the drawing thread. A second load of the same file meanwhile gets this slot.
     std::lock_guard<std::recursive_mutex> lock(SlotLock);
+    // A file in the current folder is stored with the folder ".", so that made textures (no
+    // folder) never match a file.
+    if (folder.empty()) folder = ".";
     for (int32_t i = 0; i < TextureCount; ++i)
-      if (Textures[i] && !Textures[i]->Folder.empty() && Textures[i]->Name == name &&
-          Textures[i]->Folder == folder)
-        return i;
+      if (Textures[i] && Textures[i]->Name == name && Textures[i]->Folder == folder) return i;
     for (int32_t i = 0; i < Render_TextureSlots; ++i)
       if (!Textures[i]) {
         slot = i;
@@ -113,7 +114,7 @@ int32_t T3D_Render::Texture_Load(const std::string& FileName) {
     texture = new T3D_Texture(this, !(TextureDefaults.LoadFlags & 2), TextureDefaults.LoadFlags & 1);
     texture->Slot = slot;
     texture->Group = TextureDefaults.Group;
-    texture->Name = name, texture->Folder = folder.empty() ? std::string(".") : folder;
+    texture->Name = name, texture->Folder = folder;
     Textures[slot] = texture;
     TextureCount = std::max(TextureCount, slot + 1);
   }

@@ -121,6 +121,38 @@ TEST_F(RenderDeviceTest, CreateAndInitFillCapsAndMakeTheCurrentRenderer) {
   EXPECT_NE(render_->Workers, nullptr);
 }
 
+// A texture named without a folder is found again like any other file.
+TEST_F(RenderDeviceTest, TexturesLoadedByBareNamesAreShared) {
+  Picture("pic.tga", 2, 2, {1, 2, 3, 4});
+  Picture("sub/pic.tga", 2, 2, {1, 2, 3, 4});
+  struct Case {
+    const char* first;
+    const char* second;
+    bool shared;
+  };
+  const Case cases[] = {
+      {"pic.tga", "pic.tga", true},
+      {"pic.tga", "PIC.TGA", true},
+      {"sub/pic.tga", "Sub/Pic.tga", true},
+      {"pic.tga", "sub/pic.tga", false},
+  };
+  const fs::path saved = fs::current_path();
+  fs::current_path(folder_);
+  for (const Case& c : cases) {
+    render_ = std::make_unique<T3D_Render>();
+    ASSERT_TRUE(render_->Init(nullptr, 64, 64, false, 0, 0, D3DFMT_D24S8));
+    // A made texture holds the lowest slot: it has no folder and must not be taken for the file.
+    render_->Texture_Create(TEXTURE_DEFAULT, 4, 4, 1, D3DFMT_A8R8G8B8, 0);
+    const int32_t first = render_->Texture_Load(c.first);
+    const int32_t second = render_->Texture_Load(c.second);
+    EXPECT_GE(first, 1) << c.first;
+    EXPECT_EQ(first == second, c.shared) << c.first << " then " << c.second;
+    EXPECT_EQ(render_->TextureCount, c.shared ? 2 : 3) << c.first << " then " << c.second;
+  }
+  fs::current_path(saved);
+  EXPECT_EQ(Halts, 0);
+}
+
 TEST_F(RenderDeviceTest, FilesAreSharedByNameAndFolderWhateverTheCase) {
   std::string a = Picture("Tex/Stone.tga", 2, 2, {1, 2, 3, 4});
   Picture("Other/Stone.tga", 2, 2, {1, 2, 3, 4});
