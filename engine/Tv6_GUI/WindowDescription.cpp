@@ -7,8 +7,8 @@
 #include "engine/Tv6_GUI/Label.h"
 #include "engine/Tv6_GUI/ScrollBar.h"
 #include "engine/Tv6_Render/Render.h"
+#include "engine/Tv6_Render/Shader.h"
 #include "engine/Tv6_Render/Sprite.h"
-#include "engine/Tv6_System/ErrorText.h"
 #include "engine/Tv6_System/TextConvert.h"
 #include "platform/System/CodePage.h"
 #include "platform/System/FileSystem.h"
@@ -55,17 +55,16 @@ std::string WithSeparator(const std::string& folder) {
 
 T3D_Sprite* SpriteOf(T3D_Render* render, int32_t slot) { return render ? render->Sprite_Get(slot) : nullptr; }
 
+bool ImageFileExists(std::string_view path) { return GUI_FileExists(path); }
+// Shaders are shipped as GLSL under the base name of the file the window names.
+bool ShaderFileExists(std::string_view path) { return Shader_FileExists(std::string(path), GUI_FileExists); }
+
 }  // namespace
 
 TGUI_GraphicWindow::TGUI_GraphicWindow(T3D_Render* render, std::string_view name)
     : TGUI_Window(render, name) {}
 
 TGUI_GraphicWindow::~TGUI_GraphicWindow() { Clear(); }
-
-void TGUI_GraphicWindow::Report(const std::string& argument, const std::string& reason) const {
-  Engine_AppendError("TGUI_GraphicWindow", fileName_.empty() ? argument : fileName_ + ": " + argument,
-                     reason);
-}
 
 void TGUI_GraphicWindow::AddAlias(const std::string& text, const std::string& replacement) {
   Aliases.push_back(TGUI_Alias{text, replacement});
@@ -77,7 +76,6 @@ void TGUI_GraphicWindow::LoadFromFile(const std::string& fileName, const std::st
   Clear();
   const size_t slash = fileName.find_last_of("\\/");
   folder_ = slash == std::string::npos ? std::string() : fileName.substr(0, slash + 1);
-  fileName_ = fileName;
   Script = std::make_unique<TScript>(fileName, true);
   PassName = passName;
   fallbackImage_ = fallbackImage;
@@ -89,7 +87,6 @@ void TGUI_GraphicWindow::LoadFromBuffer(std::string_view bytes, const std::strin
   if (Script && !ScriptShared) Script.reset();
   Clear();
   folder_ = WithSeparator(folder);
-  fileName_.clear();
   Script = std::make_unique<TScript>(TScript::FromBuffer(bytes, true));
   PassName = passName;
   fallbackImage_ = fallbackImage;
@@ -97,26 +94,35 @@ void TGUI_GraphicWindow::LoadFromBuffer(std::string_view bytes, const std::strin
 }
 
 bool TGUI_GraphicWindow::ResolveFile(const std::string& name, std::string& path) const {
+  return ResolveWith(name, path, ImageFileExists);
+}
+
+bool TGUI_GraphicWindow::ResolveShader(const std::string& name, std::string& path) const {
+  return ResolveWith(name, path, ShaderFileExists);
+}
+
+bool TGUI_GraphicWindow::ResolveWith(const std::string& name, std::string& path,
+                                     bool (*exists)(std::string_view)) const {
   if (!HasExtension(name)) return false;
   const bool hasFolder = name.find_first_of("\\/") != std::string::npos;
-  if (hasFolder && GUI_FileExists(name)) {
+  if (hasFolder && exists(name)) {
     path = name;
     // A name found beside the window file wins over the same name found as written.
-    if (!folder_.empty() && GUI_FileExists(folder_ + name)) path = folder_ + name;
+    if (!folder_.empty() && exists(folder_ + name)) path = folder_ + name;
     return true;
   }
-  if (GUI_FileExists(folder_ + name)) {
+  if (exists(folder_ + name)) {
     path = folder_ + name;
     return true;
   }
   const std::string file = FileNamePart(name);
   for (const std::string& searchPath : SearchPaths) {
     const std::string p = WithSeparator(searchPath);
-    if (GUI_FileExists(p + file)) {
+    if (exists(p + file)) {
       path = p + file;
       return true;
     }
-    if (GUI_FileExists(folder_ + p + file)) {
+    if (exists(folder_ + p + file)) {
       path = folder_ + p + file;
       return true;
     }
@@ -124,15 +130,18 @@ bool TGUI_GraphicWindow::ResolveFile(const std::string& name, std::string& path)
   return false;
 }
 
+void TGUI_GraphicWindow::ApplyDefaultShaders(T3D_Sprite& sprite) const {
+  // A default kept as written because it did not resolve would halt the shader loader.
+  if (ShaderFileExists(DefaultVertexShader)) sprite.SetShader(DefaultVertexShader, PassName, 1);
+  if (ShaderFileExists(DefaultPixelShader)) sprite.SetShader(DefaultPixelShader, PassName, 0);
+}
+
 int32_t TGUI_GraphicWindow::LoadImageSprite(const std::string& file, uint8_t clamp, int32_t slot) {
   if (Render == nullptr) return -1;
   if (slot < 0) slot = Render->Sprite_Create(0, 0, 0);
   T3D_Sprite* sprite = Render->Sprite_Get(slot);
   if (sprite == nullptr) return slot;
-  if (!DefaultVertexShader.empty() && GUI_FileExists(DefaultVertexShader))
-    sprite->SetShader(DefaultVertexShader, PassName, 1);
-  if (!DefaultPixelShader.empty() && GUI_FileExists(DefaultPixelShader))
-    sprite->SetShader(DefaultPixelShader, PassName, 0);
+  ApplyDefaultShaders(*sprite);
   sprite->SetState(0x300, 0);
   sprite->SetState(0xE000000, 0x2000000);
   sprite->SetState(0x30000000, 2);
@@ -158,7 +167,7 @@ void TGUI_GraphicWindow::Parse() {
                              std::pair{"DefaultPixelShader", &DefaultPixelShader}}) {
     const std::string written = script.ReadString(key, 0);
     std::string resolved;
-    *target = ResolveFile(written, resolved) ? resolved : written;
+    *target = ResolveShader(written, resolved) ? resolved : written;
   }
   const int32_t count = script.LineCount();
   for (int32_t n = 0; n < count; ++n) {
@@ -213,12 +222,7 @@ void TGUI_GraphicWindow::Declare(const std::string& name, const std::string& typ
   } else if (type == "caption") {
     auto* label = new TGUI_Label(Render);
     label->SetBlending(2);
-    if (T3D_Sprite* text = SpriteOf(Render, label->TextSprite)) {
-      if (!DefaultVertexShader.empty() && GUI_FileExists(DefaultVertexShader))
-        text->SetShader(DefaultVertexShader, PassName, 1);
-      if (!DefaultPixelShader.empty() && GUI_FileExists(DefaultPixelShader))
-        text->SetShader(DefaultPixelShader, PassName, 0);
-    }
+    if (T3D_Sprite* text = SpriteOf(Render, label->TextSprite)) ApplyDefaultShaders(*text);
     addObject(label, GUI_KIND_CAPTION);
   } else if (type == "scrollbar") {
     addObject(new TGUI_ScrollBar(Render), GUI_KIND_SCROLLBAR);
@@ -247,12 +251,7 @@ int32_t TGUI_GraphicWindow::WidgetImage(const std::string& item, int32_t current
                     DrawOrder.end());
     return Sprites[i].Slot;
   }
-  // A picture a mod forgot: shown as the fallback image rather than leaving the widget blank.
-  if (HasExtension(item) && !fallbackImage_.empty() && GUI_FileExists(fallbackImage_)) {
-    Report(item, "picture not found, fallback used");
-    return LoadImageSprite(fallbackImage_, 1, -1);
-  }
-  Report(item, "no such picture or sprite");
+  // Neither a file nor a sprite: the widget has no such image and draws less or nothing.
   return -1;
 }
 
@@ -297,10 +296,8 @@ void TGUI_GraphicWindow::Property(std::string line) {
     Formulas.push_back(TGUI_LayoutFormula{GUI_KIND_NONE, -1, left, LowerStr(value), std::string()});
     return;
   }
-  if (index < 0) {
-    Report(objectName, "no such object for the property " + property);
-    return;
-  }
+  // The properties of an object the file does not declare do nothing.
+  if (index < 0) return;
 
   TGUI_Object* object = kind >= GUI_KIND_BUTTON && kind <= GUI_KIND_CODE ? Objects[index] : nullptr;
   T3D_Sprite* sprite =
@@ -336,12 +333,8 @@ void TGUI_GraphicWindow::Property(std::string line) {
     } else if (sprite) {
       std::string path;
       const std::string image = Item(items, 0);
-      if (ResolveFile(image, path)) {
+      if (ResolveFile(image, path))
         LoadImageSprite(path, kind == GUI_KIND_SPRITE ? 1 : 0, Sprites[index].Slot);
-      } else if (HasExtension(image)) {
-        Report(image, "picture not found, fallback used");
-        LoadImageSprite(image, kind == GUI_KIND_SPRITE ? 1 : 0, Sprites[index].Slot);
-      }
       if (!Item(items, 1).empty()) {
         const int32_t x0 = ParseInt64(Item(items, 1)), y0 = ParseInt64(Item(items, 2));
         const int64_t w = static_cast<int64_t>(ParseInt64(Item(items, 3))) - x0;
@@ -406,7 +399,7 @@ void TGUI_GraphicWindow::Property(std::string line) {
     std::string path;
     const uint8_t shaderKind = property == "vertexshader" ? 1 : 0;
     T3D_Sprite* target = sprite ? sprite : (label ? SpriteOf(Render, label->TextSprite) : nullptr);
-    if (target && ResolveFile(value, path)) target->SetShader(path, PassName, shaderKind);
+    if (target && ResolveShader(value, path)) target->SetShader(path, PassName, shaderKind);
   } else if (property == "interpolation") {
     if (sprite) {
       const char c = FirstLower(value);
@@ -438,7 +431,6 @@ TGUI_Object* TGUI_GraphicWindow::FindObject(std::string_view name) const {
   const std::string lower = LowerStr(name);
   for (size_t i = ObjectNames.size(); i-- > 0;)
     if (ObjectNames[i].Name == lower && i < Objects.size() && Objects[i] != nullptr) return Objects[i];
-  Report(std::string(name), "no such object in the window " + Name);
   return nullptr;
 }
 

@@ -15,6 +15,8 @@
 #include "engine/Tv6_System/Script.h"
 #include "engine/Tv6_System/Types.h"
 
+class T3D_Sprite;
+
 // Object kinds of the description file.
 enum : uint8_t {
   GUI_KIND_NONE = 0,  // the window itself, a variable, or no object
@@ -114,6 +116,8 @@ class TGUI_GraphicWindow : public TGUI_Window {
   // A name with an extension found as written, beside the window file or in the search paths;
   // false when it is not a file.
   bool ResolveFile(const std::string& name, std::string& path) const;
+  // The same for a shader name, which is there when the shader loader can read it.
+  bool ResolveShader(const std::string& name, std::string& path) const;
   // Loads an image into a sprite slot (a new one when slot < 0) with the window's shaders and the
   // widget render states; a missing file gives the fallback image.
   int32_t LoadImageSprite(const std::string& file, uint8_t clamp, int32_t slot);
@@ -122,16 +126,16 @@ class TGUI_GraphicWindow : public TGUI_Window {
   void Parse();
   void Declare(const std::string& name, const std::string& type);
   void Property(std::string line);
-  // A widget image item: a file, a declared sprite taken over by the widget, or the fallback.
+  // A widget image item: a file, a declared sprite taken over by the widget, or -1.
   int32_t WidgetImage(const std::string& item, int32_t current);
+  bool ResolveWith(const std::string& name, std::string& path, bool (*exists)(std::string_view)) const;
+  void ApplyDefaultShaders(T3D_Sprite& sprite) const;
   void RelinkFormulas();
   void SubstituteValue(const std::string& name, const std::string& text, bool fixed, size_t start);
   void Apply(const TGUI_LayoutFormula& formula);
-  void Report(const std::string& argument, const std::string& reason) const;
 
   std::string folder_;
   std::string fallbackImage_;
-  std::string fileName_;
 };
 
 // The file test of the description reader (replaceable, so that the reader can run without files).

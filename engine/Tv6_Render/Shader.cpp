@@ -7,12 +7,20 @@
 T3D_Shader::T3D_Shader(T3D_Render* owner, uint8_t kind, bool keepData)
     : T3D_UniversalResource(owner, keepData), Kind(kind) {}
 
-std::string Shader_SourcePath(const std::string& path) {
+std::string Shader_SourcePath(const std::string& path, bool (*exists)(std::string_view)) {
   size_t dot = path.rfind('.');
   size_t slash = path.find_last_of("\\/");
   if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) dot = path.size();
   std::string glsl = path.substr(0, dot) + ".glsl";
-  return Platform_FileExists(glsl) ? glsl : path;
+  return exists(glsl) ? glsl : path;
+}
+
+std::string Shader_SourcePath(const std::string& path) {
+  return Shader_SourcePath(path, Platform_FileExists);
+}
+
+bool Shader_FileExists(const std::string& path, bool (*exists)(std::string_view)) {
+  return !path.empty() && exists(Shader_SourcePath(path, exists));
 }
 
 void T3D_Shader::Load(const std::string& path) {

@@ -4,6 +4,7 @@
 // under the same base name ("Sprite_VS.glsl") and keeps it to make the shader again after a reset.
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/Tv6_Render/Resource.h"
@@ -28,3 +29,7 @@ class T3D_Shader : public T3D_UniversalResource {
 
 // The file a shader name is read from: the ".glsl" file of the same base name when there is one.
 std::string Shader_SourcePath(const std::string& path);
+// The same with the file test given (readers that run without files replace it).
+std::string Shader_SourcePath(const std::string& path, bool (*exists)(std::string_view));
+// Whether a shader of that name can be loaded: its file, or the GLSL text under its base name.
+bool Shader_FileExists(const std::string& path, bool (*exists)(std::string_view));

@@ -1,6 +1,7 @@
 // Window description files and their layout: objects placed by formulas at two screen sizes,
-// formula order and variables, visibility, widget images (files, taken sprites, the fallback),
-// draw order, objects added and removed in code, moving the window, and hostile files.
+// formula order and variables, visibility, widget images (files, taken sprites, missing ones),
+// shader names, quiet cases, draw order, objects added and removed in code, moving the window,
+// and hostile files.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -16,6 +17,7 @@
 #include "engine/Tv6_GUI/WindowDescription.h"
 #include "engine/Tv6_Render/Render.h"
 #include "engine/Tv6_Render/Scene.h"
+#include "engine/Tv6_Render/Shader.h"
 #include "engine/Tv6_Render/Sprite.h"
 #include "engine/Tv6_System/ErrorText.h"
 #include "platform/System/CodePage.h"
@@ -211,7 +213,7 @@ TEST_F(WindowDescriptionTest, VisibleFormulasShowOnlyValuesThatRoundToOne) {
   }
 }
 
-TEST_F(WindowDescriptionTest, WidgetImagesComeFromFilesTakenSpritesOrTheFallback) {
+TEST_F(WindowDescriptionTest, WidgetImagesComeFromFilesOrTakenSprites) {
   TGUI_GraphicWindow& w = Load(
       "[Main]\n"
       "s_ok : sprite\n"
@@ -236,18 +238,18 @@ TEST_F(WindowDescriptionTest, WidgetImagesComeFromFilesTakenSpritesOrTheFallback
   auto* taken = dynamic_cast<TGUI_Button*>(w.FindObject("taken"));
   auto* lost = dynamic_cast<TGUI_Button*>(w.FindObject("lost"));
   ASSERT_TRUE(spaced && taken && lost);
-  // Items are not trimmed: " ok_h.tga" is no file, so the fallback stands in and is reported.
+  // Items are not trimmed: " ok_h.tga" is neither a file nor a sprite, so there is no hover image.
   EXPECT_FLOAT_EQ(SpriteWidth(spaced->Normal), 100);
-  EXPECT_FLOAT_EQ(SpriteWidth(spaced->Hover), 8);
+  EXPECT_EQ(spaced->Hover, -1);
   // A sprite named as an image becomes the widget's and is no longer drawn by the window.
   EXPECT_EQ(taken->Normal, w.FindSprite("s_ok"));
   EXPECT_EQ(taken->Pressed, w.FindSprite("s_ok"));
   EXPECT_EQ(taken->Hover, -1);
   EXPECT_EQ(w.Sprites[0].Visible, 0);
   for (const TGUI_DrawEntry& e : w.DrawOrder) EXPECT_FALSE(e.Kind == GUI_KIND_SPRITE && e.Index == 0);
-  // A missing picture gets the fallback; an unknown sprite name stays without an image.
-  EXPECT_FLOAT_EQ(SpriteWidth(lost->Normal), 8);
-  EXPECT_EQ(lost->Width, 8);
+  // A missing picture and an unknown sprite name leave the widget without those images.
+  EXPECT_EQ(lost->Normal, -1);
+  EXPECT_EQ(lost->Width, 0);
   EXPECT_EQ(lost->Hover, -1);
   // The texel rectangle of a declared sprite.
   EXPECT_FLOAT_EQ(SpriteWidth(w.FindSprite("other")), 50);
@@ -257,15 +259,134 @@ TEST_F(WindowDescriptionTest, WidgetImagesComeFromFilesTakenSpritesOrTheFallback
   EXPECT_FLOAT_EQ(wide->Vertices[0].Y, 12);
   // A colour needs all four items; a font file that is not a font description loads nothing usable.
   EXPECT_EQ(dynamic_cast<TGUI_Label*>(w.FindObject("t"))->Color, 0);
-  const std::string errors = Engine_ErrorText();
-  EXPECT_NE(errors.find(" ok_h.tga"), std::string::npos);
-  EXPECT_NE(errors.find("lost.tga"), std::string::npos);
-  EXPECT_NE(errors.find("no_such_sprite"), std::string::npos);
-  EXPECT_NE(errors.find("ghost"), std::string::npos);
-  Engine_ClearErrorText();
-  // A screen asking for an object the file lacks gets nil and a line naming it.
+  // A screen asking for an object the file lacks gets nil.
   EXPECT_EQ(w.FindObject("b_Start"), nullptr);
-  EXPECT_NE(Engine_ErrorText().find("b_Start"), std::string::npos);
+}
+
+// A missing hover or pressed image stays -1 (no stand-in picture); a button without its normal or
+// pressed image is not drawn at all.
+TEST_F(WindowDescriptionTest, MissingButtonImagesStayMissing) {
+  struct Case {
+    const char* file;
+    bool normal, hover, pressed, drawn;
+  };
+  const Case cases[] = {
+      {"ok.tga,ok_h.tga,ok_p.tga", true, true, true, true},
+      {"ok.tga, ok_h.tga, ok_p.tga", true, false, false, false},
+      {"ok.tga,ok_h.tga,gone_p.tga", true, true, false, false},
+      {"ok.tga,gone_h.tga,ok_p.tga", true, false, true, true},
+      {"gone.tga,ok_h.tga,ok_p.tga", false, true, true, false},
+      {"ok.tga,no_such_sprite,ok_p.tga", true, false, true, true},
+  };
+  for (const Case& c : cases) {
+    Load("");
+    const int32_t before = render_->LiveSprites;
+    TGUI_GraphicWindow& w = Load(std::string("[Main]\nb : button\nb.file = ") + c.file + "\n");
+    const int32_t sprites = render_->LiveSprites - before;
+    auto* b = dynamic_cast<TGUI_Button*>(w.FindObject("b"));
+    ASSERT_NE(b, nullptr) << c.file;
+    EXPECT_EQ(b->Normal != -1, c.normal) << c.file;
+    EXPECT_EQ(b->Hover != -1, c.hover) << c.file;
+    EXPECT_EQ(b->Pressed != -1, c.pressed) << c.file;
+    // Only the images that are there were loaded: one sprite each.
+    EXPECT_EQ(sprites, int32_t(c.normal) + c.hover + c.pressed) << c.file;
+    w.Draw();
+    EXPECT_EQ(render_->Scene_Get(layer_)->Overlay.Items.size(), c.drawn ? 1u : 0u) << c.file;
+    EXPECT_EQ(Engine_ErrorText(), "") << c.file;
+  }
+}
+
+// Where the reader has nothing to say, the error text stays empty, so that no error box follows.
+TEST_F(WindowDescriptionTest, QuietCasesAddNoErrorLines) {
+  struct Case {
+    const char* name;
+    const char* text;
+    const char* missingObject;
+  };
+  const Case cases[] = {
+      {"an object the screen asks for is missing", "[Main]\nb : button\n", "b_start"},
+      {"a widget image is neither file nor sprite", "[Main]\nb : button\nb.file = gone.tga,no_sprite\n",
+       nullptr},
+      {"a check box image is missing", "[Main]\nc : checkbox\nc.file = ok.tga,gone.tga\n", nullptr},
+      {"a scroll bar image is missing", "[Main]\nbar : scrollbar\nbar.file = gone.tga\nbar.slider = x\n",
+       nullptr},
+      {"a sprite's picture is missing", "[Main]\ns : sprite\ns.file = gone.tga, 0, 0, 4, 4\n", nullptr},
+      {"properties of an undeclared object",
+       "[Main]\nghost.file = ok.tga\nghost.text = hello\nghost.alpha = 3\nghost.vertexshader = x.bin\n",
+       nullptr},
+  };
+  for (const Case& c : cases) {
+    TGUI_GraphicWindow& w = Load(c.text);
+    if (c.missingObject) {
+      EXPECT_EQ(w.FindObject(c.missingObject), nullptr) << c.name;
+    }
+    w.Draw();
+    EXPECT_EQ(Engine_ErrorText(), "") << c.name;
+  }
+  // The sprite whose picture is missing got none, not the fallback picture.
+  TGUI_GraphicWindow& w = Load(cases[4].text);
+  EXPECT_EQ(render_->Sprite_Get(w.FindSprite("s"))->ImageSlot, -1);
+}
+
+// Shader names resolve like the shader loader reads them: a name is there when its GLSL text is.
+TEST_F(WindowDescriptionTest, ShaderNamesResolveAsTheLoaderReadsThem) {
+  const std::string shaders = std::string(TV_SOURCE_DIR) + "/data/Shaders/";
+  for (const char* name : {"Sprite_VS.glsl", "Sprite_PS.glsl"})
+    std::filesystem::copy_file(shaders + name, folder_ + "/" + name);
+  for (const char* name : {"Screen_VS.glsl", "Screen_PS.glsl"})
+    std::filesystem::copy_file(shaders + name, folder_ + "/Common/" + name);
+  struct Case {
+    const char* name;
+    const char* header;
+    const char* lines;
+    // Shader file names (lower case, without folder) the sprite "s" and the caption "t" draw with in
+    // the "GUI" pass: vertex, pixel; empty for none.
+    const char* spriteVertex;
+    const char* spritePixel;
+    const char* captionVertex;
+    const char* captionPixel;
+  };
+  const Case cases[] = {
+      {"defaults beside the window file",
+       "DefaultVertexShader = Sprite_VS.bin\nDefaultPixelShader = Sprite_PS.bin\n", "", "sprite_vs.bin",
+       "sprite_ps.bin", "sprite_vs.bin", "sprite_ps.bin"},
+      {"defaults through the search paths",
+       "DefaultSearchPaths = Common\nDefaultVertexShader = Screen_VS.bin\nDefaultPixelShader = "
+       "Screen_PS.bin\n",
+       "", "screen_vs.bin", "screen_ps.bin", "screen_vs.bin", "screen_ps.bin"},
+      {"an object's own shaders over the defaults",
+       "DefaultSearchPaths = Common\nDefaultVertexShader = Sprite_VS.bin\nDefaultPixelShader = "
+       "Sprite_PS.bin\n",
+       "s.vertexshader = Screen_VS.bin\nt.pixelshader = Screen_PS.bin\n", "screen_vs.bin", "sprite_ps.bin",
+       "sprite_vs.bin", "screen_ps.bin"},
+      {"names without a shader", "DefaultVertexShader = Gone_VS.bin\nDefaultPixelShader = Sprite_PS\n",
+       "s.pixelshader = Gone_PS.bin\n", "", "", "", ""},
+  };
+  for (const Case& c : cases) {
+    TGUI_GraphicWindow& w =
+        Load(std::string("[Main]\n") + c.header + "s : sprite\ns.file = back.tga\nt : caption\n" + c.lines);
+    auto shaderOf = [&](int32_t spriteSlot, uint8_t kind) -> std::string {
+      const T3D_Sprite* sprite = render_->Sprite_Get(spriteSlot);
+      if (sprite == nullptr) return "no sprite";
+      for (const T3D_PassShader& shader : sprite->Shaders)
+        if (shader.PassName == "GUI" && shader.Kind == kind) {
+          const T3D_Shader* loaded = render_->Shader_Get(shader.Shader);
+          return loaded != nullptr ? loaded->Name : "no shader";
+        }
+      return "";
+    };
+    auto* t = dynamic_cast<TGUI_Label*>(w.FindObject("t"));
+    ASSERT_NE(t, nullptr) << c.name;
+    EXPECT_EQ(shaderOf(w.FindSprite("s"), 1), c.spriteVertex) << c.name;
+    EXPECT_EQ(shaderOf(w.FindSprite("s"), 0), c.spritePixel) << c.name;
+    EXPECT_EQ(shaderOf(t->TextSprite, 1), c.captionVertex) << c.name;
+    EXPECT_EQ(shaderOf(t->TextSprite, 0), c.captionPixel) << c.name;
+    EXPECT_EQ(Engine_ErrorText(), "") << c.name;
+  }
+  // A default that resolves is kept as the path found; one that does not, as written.
+  EXPECT_EQ(Load(std::string("[Main]\n") + cases[1].header).DefaultVertexShader,
+            folder_ + "/Common\\Screen_VS.bin");
+  EXPECT_EQ(Load(std::string("[Main]\n") + cases[3].header).DefaultVertexShader, "Gone_VS.bin");
 }
 
 TEST_F(WindowDescriptionTest, DrawOrderFollowsDeclarationsAndRenderLines) {
