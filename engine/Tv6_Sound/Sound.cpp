@@ -359,7 +359,7 @@ int32_t Sound_LoadWAVFromMemory(std::string_view name, const uint8_t* data, size
   TWaveInfo info;
   std::string reason;
   if (!Sound_ReadWAVHeader(data, size, info, reason)) {
-    Engine_AppendError("Sound_LoadWAV", name, reason);
+    if (!Sound_WAVRefusalIsQuiet(reason)) Engine_AppendError("Sound_LoadWAV", name, reason);
     return 0;
   }
   int32_t free = FirstFreeSlot();

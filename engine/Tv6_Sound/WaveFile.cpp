@@ -4,6 +4,18 @@
 
 #include "engine/Tv6_System/ByteReader.h"
 
+namespace {
+
+constexpr const char* kNotWave = "NOT A WAVE FILE";
+constexpr const char* kBadFormatChunk = "BAD WAVE FORMAT CHUNK";
+constexpr const char* kNoData = "NO WAVE DATA";
+
+}  // namespace
+
+bool Sound_WAVRefusalIsQuiet(const std::string& reason) {
+  return reason == kNotWave || reason == kBadFormatChunk || reason == kNoData;
+}
+
 bool Sound_ReadWAVHeader(const uint8_t* data, size_t size, TWaveInfo& info, std::string& reason) {
   info = TWaveInfo();
   reason.clear();
@@ -14,11 +26,11 @@ bool Sound_ReadWAVHeader(const uint8_t* data, size_t size, TWaveInfo& info, std:
   std::string fmt = r.Text(4);
   uint32_t fmtSize = r.U32();
   if (r.Failed() || riff != "RIFF" || wave != "WAVE" || fmt != "fmt ") {
-    reason = "NOT A WAVE FILE";
+    reason = kNotWave;
     return false;
   }
   if (fmtSize < 16 || !r.CanRead(fmtSize)) {
-    reason = "BAD WAVE FORMAT CHUNK";
+    reason = kBadFormatChunk;
     return false;
   }
   size_t fmtStart = r.Position();
@@ -39,7 +51,7 @@ bool Sound_ReadWAVHeader(const uint8_t* data, size_t size, TWaveInfo& info, std:
     std::string id = r.Text(4);
     uint32_t chunkSize = r.U32();
     if (r.Failed()) {
-      reason = "NO WAVE DATA";
+      reason = kNoData;
       return false;
     }
     if (id == "data") {
@@ -49,7 +61,7 @@ bool Sound_ReadWAVHeader(const uint8_t* data, size_t size, TWaveInfo& info, std:
       }
       size_t whole = chunkSize - chunkSize % blockAlign;
       if (whole == 0 || whole > 0x7FFFFFFF) {
-        reason = "NO WAVE DATA";
+        reason = kNoData;
         return false;
       }
       info.channels = channels;
@@ -63,7 +75,7 @@ bool Sound_ReadWAVHeader(const uint8_t* data, size_t size, TWaveInfo& info, std:
     }
     uint64_t skip = static_cast<uint64_t>(chunkSize) + (chunkSize & 1);
     if (!r.CanRead(skip)) {
-      reason = "NO WAVE DATA";
+      reason = kNoData;
       return false;
     }
     r.Skip(static_cast<size_t>(skip));

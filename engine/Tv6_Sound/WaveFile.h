@@ -19,3 +19,8 @@ struct TWaveInfo {
 // "data" chunk somewhere after it (the canonical 44-byte header being the usual case). Any other
 // layout, or a header that claims more data than the file holds, is refused with reason set.
 bool Sound_ReadWAVHeader(const uint8_t* data, size_t size, TWaveInfo& info, std::string& reason);
+
+// Whether a refusal is one the canonical reader makes without a message: a header whose layout it
+// does not know (no RIFF/WAVE/"fmt ", a broken format chunk, no sound data). The other refusals
+// stand for a format or a data size that the sound output could not take, and are worth a line.
+bool Sound_WAVRefusalIsQuiet(const std::string& reason);

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <set>
 
 #include "engine/Tv6_Sound/Sound.h"
@@ -317,6 +318,45 @@ TEST_F(SoundMix, BadFilesAreRefusedWithOneLine) {
   Sound_Play(slot, true, true);
   EXPECT_FALSE(Sound_IsPlaying(slot));
   EXPECT_EQ(Engine_ErrorText(), "\n\rov_open_callbacks() -> OGG DECODING ERROR!");
+}
+
+// A header the canonical reader does not know is refused without a line; a format or a data size
+// the output could not take (which would have stopped the program) is refused with one.
+TEST_F(SoundMix, RefusedWaveHeadersSpeakOnlyWhenTheyWouldHaveHalted) {
+  auto set16 = [](std::vector<uint8_t>& f, size_t at, uint16_t v) {
+    f[at] = uint8_t(v);
+    f[at + 1] = uint8_t(v >> 8);
+  };
+  auto set32 = [](std::vector<uint8_t>& f, size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) f[at + i] = uint8_t(v >> (8 * i));
+  };
+  struct Case {
+    const char* name;
+    std::function<void(std::vector<uint8_t>&)> spoil;
+    const char* line;  // empty: no line
+  };
+  const Case cases[] = {
+      {"not RIFF", [](auto& f) { f[0] = 'X'; }, ""},
+      {"no fmt first", [](auto& f) { f[12] = 'X'; }, ""},
+      {"cut inside the header", [](auto& f) { f.resize(30); }, ""},
+      {"format chunk too small", [&](auto& f) { set32(f, 16, 8); }, ""},
+      {"no data chunk", [](auto& f) { f[36] = 'j'; }, ""},
+      {"empty data", [&](auto& f) { set32(f, 40, 0); }, ""},
+      {"three channels", [&](auto& f) { set16(f, 22, 3); }, "UNSUPPORTED WAVE FORMAT"},
+      {"24 bits", [&](auto& f) { set16(f, 34, 24); }, "UNSUPPORTED WAVE FORMAT"},
+      {"data larger than the file", [&](auto& f) { set32(f, 40, 0xFFFFFFF0u); },
+       "WAVE DATA BEYOND THE END OF THE FILE"},
+  };
+  for (const Case& c : cases) {
+    auto wav = MakeWav(Tone(2, kRate, 0.01, 1000, [](double) { return 0.5; }), 2, kRate);
+    c.spoil(wav);
+    Engine_ClearErrorText();
+    int32_t slot = 77;
+    EXPECT_EQ(Sound_LoadWAVFromMemory("x.wav", wav.data(), wav.size(), slot, 1, false), 0) << c.name;
+    EXPECT_EQ(slot, 0) << c.name;
+    const std::string expected = *c.line ? std::string("\n\rSound_LoadWAV(x.wav) -> ") + c.line + "!" : "";
+    EXPECT_EQ(Engine_ErrorText(), expected) << c.name;
+  }
 }
 
 // Streams: a file whose loudness rises over its length shows where in the file the mix is.
