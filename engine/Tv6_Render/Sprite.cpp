@@ -31,6 +31,7 @@ T3D_Sprite::T3D_Sprite(float width, float height, uint8_t) {
 }
 
 void T3D_Sprite::Free() {
+  boundsKnown_ = false;
   Textures.clear();
   Constants.Free();
   Shaders.clear();
@@ -40,24 +41,30 @@ void T3D_Sprite::Free() {
   Width = Height = 0;
 }
 
+void T3D_Sprite::Measure(const T3D_VertexSprite& v) {
+  minX_ = std::min(minX_, v.X);
+  maxX_ = std::max(maxX_, v.X);
+  minY_ = std::min(minY_, v.Y);
+  maxY_ = std::max(maxY_, v.Y);
+}
+
 void T3D_Sprite::Resize() {
+  minX_ = minY_ = 1000000;
+  maxX_ = maxY_ = -1000000;
+  for (const auto& v : Vertices) Measure(v);
+  boundsKnown_ = true;
   if (Vertices.empty()) {
     Width = Height = 0;
     return;
   }
-  float minX = 1000000, minY = 1000000, maxX = -1000000, maxY = -1000000;
-  for (const auto& v : Vertices) {
-    minX = std::min(minX, v.X);
-    maxX = std::max(maxX, v.X);
-    minY = std::min(minY, v.Y);
-    maxY = std::max(maxY, v.Y);
-  }
-  Width = maxX - minX;
-  Height = maxY - minY;
+  Width = maxX_ - minX_;
+  Height = maxY_ - minY_;
 }
 
 void T3D_Sprite::AddQuad(uint8_t alpha, float w, float h, float x, float y, float u0, float v0, float u1,
                          float v1) {
+  // The bounds of the vertices so far, measured once if something moved them since.
+  if (!boundsKnown_) Resize();
   const auto base = static_cast<uint16_t>(Vertices.size());
   for (uint16_t offset : {0, 2, 1, 0, 3, 2}) Indices.push_back(static_cast<uint16_t>(base + offset));
   const uint32_t color = (static_cast<uint32_t>(alpha) << 24) | 0xFFFFFF;
@@ -66,10 +73,13 @@ void T3D_Sprite::AddQuad(uint8_t alpha, float w, float h, float x, float y, floa
   Vertices.push_back(MakeVertex(x + w, y + h, u1, v1, color));
   Vertices.push_back(MakeVertex(x, y + h, u0, v1, color));
   DrawnVertices.resize(Vertices.size());
-  Resize();
+  for (size_t k = Vertices.size() - 4; k < Vertices.size(); ++k) Measure(Vertices[k]);
+  Width = maxX_ - minX_;
+  Height = maxY_ - minY_;
 }
 
 void T3D_Sprite::Clear() {
+  boundsKnown_ = false;
   Indices.clear();
   Vertices.clear();
   DrawnVertices.clear();
@@ -133,6 +143,7 @@ void T3D_Sprite::SetQuadUVSized(int32_t w, int32_t h, int32_t x, int32_t y, int3
     const float x0 = q[0].X, y0 = q[0].Y;
     q[1].X = q[2].X = x0 + w;
     q[2].Y = q[3].Y = y0 + h;
+    boundsKnown_ = false;
   }
   Width = static_cast<float>(w);
   Height = static_cast<float>(h);
@@ -200,6 +211,7 @@ void T3D_Sprite::Rotate(float cx, float cy, float angle) {
     v.X = cx + r * std::cos(a + angle);
     v.Y = cy + r * std::sin(a + angle);
   }
+  boundsKnown_ = false;
 }
 
 void T3D_Sprite::Rotate90(int32_t direction) {
@@ -259,6 +271,7 @@ void T3D_Sprite::MoveTo(float x, float y) {
   if (Vertices.size() < 4) return;
   const float dx = x - Vertices[0].X, dy = y - Vertices[0].Y;
   for (auto& v : Vertices) v.X += dx, v.Y += dy;
+  boundsKnown_ = false;
 }
 
 void T3D_Sprite::SetSize(int32_t quad, float w, float h) {

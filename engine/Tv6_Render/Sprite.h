@@ -58,6 +58,9 @@ class T3D_Sprite {
 
   // Width and height from the extent of all vertices.
   void Resize();
+  // Code that moves vertices by writing Vertices itself calls this, so that the next AddQuad
+  // measures them again instead of extending the bounds it kept.
+  void VerticesMoved() { boundsKnown_ = false; }
 
   // The image-size arithmetic of SetImage and SetQuadUV, with the texture's picture size (iw, ih)
   // and allocated size (tw, th) given, so it runs without a device.
@@ -68,6 +71,12 @@ class T3D_Sprite {
   bool QuadInRange(int32_t quad) const {
     return quad >= 0 && static_cast<size_t>(quad) * 4 + 3 < Vertices.size();
   }
+  void Measure(const T3D_VertexSprite& vertex);
+
+  // The extent of the vertices as Resize measures it (from its start values), kept up to date by
+  // AddQuad so that adding n quads costs n, not n squared.
+  float minX_ = 1000000, minY_ = 1000000, maxX_ = -1000000, maxY_ = -1000000;
+  bool boundsKnown_ = false;
 };
 
 // Frees every sprite of the renderer's table (at the renderer's end).

@@ -198,3 +198,36 @@ TEST(SpriteQuads, TexturesKeepOneRecordPerStage) {
   EXPECT_EQ(sprite.Textures[0].Clamp, 1);  // the stage keeps its clamp byte
   EXPECT_EQ(sprite.ImageSlot, 7);
 }
+
+// AddQuad keeps the extent as it goes; whatever moved the vertices before, the size it gives is the
+// one a full measure of every vertex gives (from the measure's start values of +-1,000,000).
+TEST(SpriteQuads, AddQuadSizeMatchesAFullMeasure) {
+  struct Case {
+    const char* name;
+    void (*before)(T3D_Sprite&);
+  };
+  const Case cases[] = {
+      {"fresh sprite", [](T3D_Sprite&) {}},
+      {"cleared", [](T3D_Sprite& s) { s.Clear(); }},
+      {"moved", [](T3D_Sprite& s) { s.MoveTo(-500, 70); }},
+      {"turned", [](T3D_Sprite& s) { s.Rotate(3, 4, 1.1f); }},
+      {"texel rectangle", [](T3D_Sprite& s) { s.SetQuadUVSized(9, 3, 0, 0, 0, 16, 16); }},
+      {"beyond the start values", [](T3D_Sprite& s) { s.MoveTo(3000000, -2000000); }},
+      {"vertices written directly",
+       [](T3D_Sprite& s) {
+         s.Vertices[2].X = 900, s.Vertices[3].Y = -900;
+         s.VerticesMoved();
+       }},
+  };
+  for (const Case& c : cases) {
+    T3D_Sprite sprite(40, 30);
+    c.before(sprite);
+    for (int k = 0; k < 5; ++k) {
+      sprite.AddQuad(255, 4.0f + k, 2.0f * k, 10.0f * k - 25, 7.0f - 3 * k, 0, 0, 1, 1);
+      T3D_Sprite measured = sprite;
+      measured.Resize();
+      EXPECT_EQ(sprite.Width, measured.Width) << c.name << " quad " << k;
+      EXPECT_EQ(sprite.Height, measured.Height) << c.name << " quad " << k;
+    }
+  }
+}
