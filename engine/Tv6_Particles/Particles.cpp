@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <functional>
 #include <utility>
 
 #include "engine/Tv6_Render/Render.h"
@@ -173,17 +174,20 @@ void Particles_ReadScript(TScript& script, const std::string& fileName, TParticl
   count = std::max(count, 0);
   particles.SystemsCount = count;
   particles.Systems.assign(static_cast<size_t>(count), TParticleSystem{});
+  int64_t slotsLeft = kParticlesMaxSlotsPerEffect;
   for (int32_t n = 1; n <= count; ++n) {
     TParticleSystem& system = particles.Systems[static_cast<size_t>(n - 1)];
     // A missing section leaves the previous one selected: its keys are read again.
     script.SelectSection("System" + std::to_string(n));
     Particles_ReadSystem(script, system);
     int64_t slots = static_cast<int64_t>(system.TimeSpeed) * std::min(system.MaxTime, system.TimeSys) / 1000;
-    if (slots > kParticlesMaxSlots) {
+    const int64_t allowed = std::min<int64_t>(kParticlesMaxSlots, slotsLeft);
+    if (slots > allowed) {
       Engine_AppendError("Particles_Load", fileName, "TOO MANY PARTICLES");
-      slots = kParticlesMaxSlots;
+      slots = allowed;
     }
     system.SlotCount = static_cast<int32_t>(std::max<int64_t>(slots, 0));
+    slotsLeft -= system.SlotCount;
     system.Slots.assign(static_cast<size_t>(system.SlotCount), TParticle{});
   }
 }
@@ -340,6 +344,46 @@ bool Dead(const TParticle& p, int32_t time) {
   return p.Lifetime <= 0 || static_cast<int64_t>(p.Birth) + p.Lifetime < time;
 }
 
+// Picks the slot of each new particle: the first free slot in slot order, else the one with the
+// least life left (the first of equal ones). Free slots are found by one pass that only moves on
+// (no slot frees up while emitting); once none is left the slots go into a heap by end time, so a
+// frame that refills every slot costs n log n instead of n squared.
+class TSlotChooser {
+ public:
+  explicit TSlotChooser(std::vector<TParticle>& slots) : slots_(slots) {}
+
+  size_t Take() {
+    if (heap_.empty()) {
+      while (freeFrom_ < slots_.size() && slots_[freeFrom_].Lifetime > 0) ++freeFrom_;
+      if (freeFrom_ < slots_.size()) return freeFrom_;
+      for (size_t k = 0; k < slots_.size(); ++k) heap_.push_back(Entry(k));
+      std::make_heap(heap_.begin(), heap_.end(), std::greater<>());
+    }
+    std::pop_heap(heap_.begin(), heap_.end(), std::greater<>());
+    const size_t chosen = heap_.back().second;
+    heap_.pop_back();
+    return chosen;
+  }
+
+  // The slot was given its new particle.
+  void Filled(size_t k) {
+    if (freeFrom_ < slots_.size()) return;  // still in the pass over free slots
+    heap_.push_back(Entry(k));
+    std::push_heap(heap_.begin(), heap_.end(), std::greater<>());
+  }
+
+ private:
+  // A free slot comes before any living one.
+  std::pair<int64_t, size_t> Entry(size_t k) const {
+    const TParticle& p = slots_[k];
+    return {p.Lifetime <= 0 ? INT64_MIN : static_cast<int64_t>(p.Birth) + p.Lifetime, k};
+  }
+
+  std::vector<TParticle>& slots_;
+  size_t freeFrom_ = 0;
+  std::vector<std::pair<int64_t, size_t>> heap_;
+};
+
 void Emit(TParticleSystem& s, int32_t time, float x, float y, float rx, float ry) {
   const int64_t gap = static_cast<int64_t>(time) - s.LastEmission;
   int64_t count = 0;
@@ -350,27 +394,20 @@ void Emit(TParticleSystem& s, int32_t time, float x, float y, float rx, float ry
     count = static_cast<int64_t>(static_cast<__int128>(gap) * s.TimeSpeed / 1000);
   }
   if (count <= 0) return;
-  // Only the newest emissions can still be alive; a hostile rate or a long pause must not stall.
-  const int64_t first = std::max<int64_t>(1, count - kParticlesMaxEmissionsPerFrame + 1);
-  int64_t emission = s.LastEmission;
-  size_t freeFrom = 0;  // no slot frees up while emitting, so the first free one only moves on
+  auto emissionTime = [&s](int64_t i) {
+    return s.TimeSpeedInvert
+               ? s.LastEmission + i * s.TimeSpeed * 1000
+               : s.LastEmission + static_cast<int64_t>(static_cast<__int128>(i) * 1000 / s.TimeSpeed);
+  };
+  // More emissions in one frame than there are slots would only replace each other: a hostile rate
+  // or a long pause makes the newest ones, at most one per slot.
+  const int64_t first = std::max<int64_t>(1, count - static_cast<int64_t>(s.Slots.size()) + 1);
+  TSlotChooser chooser(s.Slots);
   for (int64_t i = first; i <= count; ++i) {
-    emission =
-        s.TimeSpeedInvert ? s.LastEmission + i * s.TimeSpeed * 1000 : s.LastEmission + i * 1000 / s.TimeSpeed;
+    const int64_t emission = emissionTime(i);
     const int32_t lifetime = Between(s.MinTime, s.MaxTime);
-    if (emission + lifetime < time || s.Slots.empty()) continue;
-    while (freeFrom < s.Slots.size() && s.Slots[freeFrom].Lifetime > 0) ++freeFrom;
-    size_t chosen = freeFrom;
-    if (chosen == s.Slots.size()) {
-      int64_t least = INT64_MAX;
-      for (size_t k = 0; k < s.Slots.size(); ++k) {
-        const int64_t remaining = static_cast<int64_t>(s.Slots[k].Birth) + s.Slots[k].Lifetime - time;
-        if (remaining < least) {
-          least = remaining;
-          chosen = k;
-        }
-      }
-    }
+    if (emission + lifetime < time) continue;
+    const size_t chosen = chooser.Take();
     float ex = rx, ey = ry;
     if (x != rx || y != ry) {
       const double span = static_cast<double>(time) - s.LastProcess;
@@ -380,8 +417,9 @@ void Emit(TParticleSystem& s, int32_t time, float x, float y, float rx, float ry
     }
     Particles_InitParticle(s, s.Slots[chosen], static_cast<int32_t>(emission), lifetime, ex + s.StartCenterX,
                            ey + s.StartCenterY);
+    chooser.Filled(chosen);
   }
-  s.LastEmission = static_cast<int32_t>(emission);
+  s.LastEmission = static_cast<int32_t>(emissionTime(count));
 }
 
 }  // namespace
@@ -491,6 +529,7 @@ bool Particles_ProcessSystem(TParticleSystem& s, T3D_Sprite& sprite, int32_t tim
       q[k].Color = color;
     }
   }
+  sprite.VerticesMoved();
   s.LastProcess = time;
   return active;
 }

@@ -95,11 +95,12 @@ struct TParticles {
 };
 
 // Limits a hostile file cannot pass: systems per effect, particles per system (a sprite's 16-bit
-// indices hold at most 16384 quads) and emissions worked through in one frame (only the newest can
-// still be alive).
+// indices hold at most 16384 quads) and particles per effect (the later systems get what is left).
+// A frame makes at most one particle per slot, however high the rate or long the pause, so the
+// slots bound the work of a frame.
 constexpr int32_t kParticlesMaxSystems = 64;
 constexpr int32_t kParticlesMaxSlots = 4096;
-constexpr int32_t kParticlesMaxEmissionsPerFrame = 16384;
+constexpr int32_t kParticlesMaxSlotsPerEffect = 8192;
 
 void Particles_SetRender(T3D_Render* render);
 void Particles_Load(const std::string& fileName, const std::string& vertexShaderFile,

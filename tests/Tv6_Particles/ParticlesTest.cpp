@@ -2,11 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "engine/Tv6_Particles/Particles.h"
 #include "engine/Tv6_Render/Sprite.h"
 #include "engine/Tv6_System/ErrorText.h"
+#include "engine/Tv6_System/Random.h"
 #include "engine/Tv6_System/Script.h"
 
 namespace {
@@ -220,5 +223,106 @@ TEST(Particles, AngleFollowsSineOfDxAndCosineOfDy) {
   for (const auto& c : cases) {
     const float a = Particles_Angle(c.dx, c.dy);
     EXPECT_NEAR(a, c.expected, 1e-5) << c.dx << "," << c.dy;
+  }
+}
+
+// Each new particle takes the first free slot, else the one with the least life left (the first of
+// equal ones), newcomers of the same frame included; more emissions than slots only refill them.
+TEST(Particles, NewParticlesTakeTheSlotNearestItsEnd) {
+  constexpr int32_t kFree = -1;
+  struct Case {
+    const char* name;
+    std::vector<int32_t> ends;  // of the particles in the slots before the frame (born at 0)
+    int32_t time;               // one emission every 250 ms, each living 1000 ms
+    std::vector<int32_t> births;
+  };
+  const Case cases[] = {
+      {"least life left, first of equals", {900, 800, 800, 1000}, 500, {0, 250, 500, 0}},
+      {"a newcomer may go next", {1900, 1800, 1800, 2000}, 500, {0, 500, 0, 0}},
+      {"free slots first, in slot order", {1900, kFree, 1800, kFree}, 750, {0, 750, 0, 500}},
+      {"more emissions than slots, old ones last longer", {9100, 9000, 9050, 9200}, 2000, {0, 2000, 0, 0}},
+      {"more emissions than slots, old ones go first",
+       {2100, 2050, 2080, 2200},
+       2000,
+       {1750, 1250, 1500, 2000}},
+  };
+  for (const Case& c : cases) {
+    TParticles particles = Read("[Main]\nSystemsCount=1\n[System1]\n" +
+                                FallingSystem("TimeSpeed=4\nTimeSys=100000\nMaxTime=1000\n"));
+    TParticleSystem& system = particles.Systems[0];
+    ASSERT_EQ(system.SlotCount, 4);
+    T3D_Sprite sprite = SpriteFor(system);
+    Particles_Start(particles, 0, 0, 0);
+    for (size_t k = 0; k < 4; ++k) {
+      system.Slots[k] = TParticle{};
+      if (c.ends[k] != kFree) system.Slots[k].Lifetime = c.ends[k];
+    }
+    Particles_ProcessSystem(system, sprite, c.time, 0, 0, 0, 0, 1);
+    std::vector<int32_t> births;
+    for (const TParticle& p : system.Slots) births.push_back(p.Birth);
+    EXPECT_EQ(births, c.births) << c.name;
+    EXPECT_EQ(system.LastEmission, c.time) << c.name;
+  }
+}
+
+// However high the rate, a frame makes at most one particle per slot: the newest emissions.
+TEST(Particles, AFrameMakesAtMostOneParticlePerSlot) {
+  TParticles particles = Read(
+      "[Main]\nSystemsCount=1\n[System1]\n" +
+      FallingSystem("TimeSpeed=1000000\nTimeSys=60000\nMinTime=60000\nMaxTime=60000\nTimeInfinity=Yes\n"));
+  TParticleSystem& system = particles.Systems[0];
+  ASSERT_EQ(system.SlotCount, kParticlesMaxSlots);
+  T3D_Sprite sprite = SpriteFor(system);
+  Particles_Start(particles, 0, 0, 0);
+
+  // Random numbers drawn by one particle, and one more for its lifetime.
+  auto drawsBetween = [](uint32_t from, uint32_t to) {
+    const uint32_t saved = RandSeed;
+    RandSeed = from;
+    int64_t draws = 0;
+    while (RandSeed != to && draws < 100000000) Random(1), ++draws;
+    RandSeed = saved;
+    return draws;
+  };
+  TParticle scratch;
+  uint32_t before = RandSeed;
+  Particles_InitParticle(system, scratch, 0, 60000, 0, 0);
+  const int64_t perParticle = 1 + drawsBetween(before, RandSeed);
+
+  // 16 ms at a million a second: sixteen thousand emissions for 4096 slots.
+  before = RandSeed;
+  Particles_ProcessSystem(system, sprite, 16, 0, 0, 0, 0, 1);
+  EXPECT_EQ(drawsBetween(before, RandSeed), perParticle * kParticlesMaxSlots);
+  std::set<int32_t> births;
+  for (const TParticle& p : system.Slots) births.insert(p.Birth);
+  EXPECT_GE(*births.begin(), 11);  // the newest 4096 of 16000 emissions, from 11.904 ms on
+  EXPECT_EQ(system.LastEmission, 16);
+}
+
+// An effect holds at most so many particles; the systems that come later get what is left.
+TEST(Particles, SlotsOfAnEffectAreBounded) {
+  struct Case {
+    const char* name;
+    std::vector<int32_t> rates;  // particles a second, each living one second
+    std::vector<int32_t> slots;
+  };
+  const Case cases[] = {
+      {"within the limit", {4096, 4096}, {4096, 4096}},
+      {"a third system gets nothing", {4096, 4096, 10}, {4096, 4096, 0}},
+      {"one too many per system", {5000, 100, 5000}, {4096, 100, 3996}},
+  };
+  for (const Case& c : cases) {
+    std::string text = "[Main]\nSystemsCount=" + std::to_string(c.rates.size()) + "\n";
+    for (size_t n = 0; n < c.rates.size(); ++n)
+      text += "[System" + std::to_string(n + 1) +
+              "]\nMaxTime=1000\nTimeSys=1000\nTimeSpeed=" + std::to_string(c.rates[n]) + "\n";
+    Engine_ClearErrorText();
+    TParticles particles = Read(text);
+    std::vector<int32_t> slots;
+    for (const TParticleSystem& system : particles.Systems) slots.push_back(system.SlotCount);
+    EXPECT_EQ(slots, c.slots) << c.name;
+    int32_t total = 0;
+    for (int32_t n : slots) total += n;
+    EXPECT_LE(total, kParticlesMaxSlotsPerEffect) << c.name;
   }
 }
