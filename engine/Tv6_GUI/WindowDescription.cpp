@@ -55,7 +55,6 @@ std::string WithSeparator(const std::string& folder) {
 
 T3D_Sprite* SpriteOf(T3D_Render* render, int32_t slot) { return render ? render->Sprite_Get(slot) : nullptr; }
 
-bool ImageFileExists(std::string_view path) { return GUI_FileExists(path); }
 // Shaders are shipped as GLSL under the base name of the file the window names.
 bool ShaderFileExists(std::string_view path) { return Shader_FileExists(std::string(path), GUI_FileExists); }
 
@@ -94,7 +93,7 @@ void TGUI_GraphicWindow::LoadFromBuffer(std::string_view bytes, const std::strin
 }
 
 bool TGUI_GraphicWindow::ResolveFile(const std::string& name, std::string& path) const {
-  return ResolveWith(name, path, ImageFileExists);
+  return ResolveWith(name, path, GUI_FileExists);
 }
 
 bool TGUI_GraphicWindow::ResolveShader(const std::string& name, std::string& path) const {
