@@ -63,7 +63,9 @@ class SupportRenderTest : public ::testing::Test {
       fs::copy_file(fs::path(TV_SOURCE_DIR) / "data/Shaders" / name,
                     folder_.Native("Interface/Shaders/") / name);
     }
-    folder_.Write("Interface/Unknown.tga", Tga(2, 2, std::vector<uint32_t>(4, 0xFFFF00FF)));
+    // And the game's own fall-back picture.
+    fs::copy_file(fs::path(TV_SOURCE_DIR) / "data/Interface/Unknown.tga",
+                  folder_.Native("Interface/Unknown.tga"));
     support_.Data = &folder_.Data;
     ASSERT_TRUE(Support_InitRender(support_, nullptr, 64, 64, false));
     support_.GuiPassName = "GUI";
@@ -123,9 +125,9 @@ TEST_F(SupportRenderTest, SpriteLoadPicksTheFileOnDiskOrTheFallBack) {
     float width;
   };
   const TCase cases[] = {
-      {"Icons\\Shield", "shield.tga", 4},        // no extension
-      {"Icons\\Shield.dds", "shield.tga", 4},    // a missing .dds is tried as .TGA
-      {"Icons\\Missing.tga", "unknown.tga", 2},  // the interface folder's picture
+      {"Icons\\Shield", "shield.tga", 4},         // no extension
+      {"Icons\\Shield.dds", "shield.tga", 4},     // a missing .dds is tried as .TGA
+      {"Icons\\Missing.tga", "unknown.tga", 16},  // the interface folder's picture
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.name);
