@@ -17,9 +17,11 @@ int64_t RoundMinutes(int64_t ticks) {
 
 int64_t NextFullHour(int64_t clock) { return ((RoundMinutes(clock) / 60) + 1) * 60 * Clock_TicksPerMinute; }
 
-// The hour of the day 0..23; a time before the first midnight wraps into the previous day.
+// The hour of the day 0..23; a time before the first midnight counts in the previous day.
 int32_t HourOfDay(int64_t t) {
-  const int32_t hour = static_cast<int32_t>((t / Clock_TicksPerHour) % 24);
+  int64_t hours = t / Clock_TicksPerHour;
+  if (t % Clock_TicksPerHour < 0) --hours;
+  const int32_t hour = static_cast<int32_t>(hours % 24);
   return hour < 0 ? hour + 24 : hour;
 }
 
