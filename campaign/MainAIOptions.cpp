@@ -11,6 +11,7 @@
 #include "engine/Tv6_System/TextConvert.h"
 #include "gamedata/Global/Config.h"
 #include "gamedata/Global/RulesNames.h"
+#include "gamedata/Global/RulesTables.h"
 #include "platform/System/CodePage.h"
 
 namespace {
@@ -80,14 +81,14 @@ void ReadMainAI(TScript& script, TMainAIOptions& options, TRangeGuard& guard) {
   options.WaitMinArmyDist = script.ReadInteger("WaitMinArmyDist", 1, 0);
   for (int32_t i = 0; i < 3; ++i) {
     options.BattleTrophies[size_t(i)] =
-        guard.Clamp("BattleTrophies", script.ReadInteger("BattleTrophies", i + 1, 0), 0, MainAI_MaxItemIndex);
+        guard.Clamp("BattleTrophies", script.ReadInteger("BattleTrophies", i + 1, 0), 0, MaxItems);
     options.BattleTrophiesMultiplier[size_t(i)] = script.ReadInteger("BattleTrophiesMultiplier", i + 1, 0);
   }
   for (int32_t i = 0; i < 7; ++i)
-    options.SummonGhostTypes[size_t(i)] = guard.Clamp(
-        "SummonGhostIndex", script.ReadInteger("SummonGhostIndex", i + 1, 0), 0, MainAI_MaxUnitTypeIndex);
-  options.MisticBattleShield = guard.Clamp(
-      "MisticBattleShield", script.ReadInteger("MisticBattleShield", 1, 0), 0, MainAI_MaxSpellIndex);
+    options.SummonGhostTypes[size_t(i)] =
+        guard.Clamp("SummonGhostIndex", script.ReadInteger("SummonGhostIndex", i + 1, 0), 0, MaxUnitTypes);
+  options.MisticBattleShield =
+      guard.Clamp("MisticBattleShield", script.ReadInteger("MisticBattleShield", 1, 0), 0, MaxSpells);
 }
 
 void ReadDifficulty(TScript& script, TMainAIOptions& options) {
@@ -322,7 +323,7 @@ void UnitTypePools_Build(TMainAIOptions& options, std::span<const TUnit> types) 
   }
 }
 
-void Load_MainAIOptions(TMainAIOptions& options, const TGameData& data, std::span<TUnit> types,
+void Load_MainAIOptions(TMainAIOptions& options, const TGameData& data, TRulesTables& rules,
                         const TUnitRecalcHook& recalc) {
   const std::string rulesPath = Config_GetPath(data, "Options_AI.ini", CONFIG_FIND);
   if (rulesPath.empty()) {
@@ -345,6 +346,8 @@ void Load_MainAIOptions(TMainAIOptions& options, const TGameData& data, std::spa
       options.PersonalizationRules.UseUnitPersonalization = false;
   }
 
+  const int32_t count = std::clamp(rules.UnitCount, 0, MaxUnitTypes);
+  const std::span<TUnit> types(count > 0 ? &rules.UnitTypeTable[1] : nullptr, size_t(count));
   if (recalc)
     for (TUnit& type : types) recalc(type);
   UnitTypePools_Build(options, types);

@@ -16,6 +16,7 @@
 class TScript;
 class TIniFile;
 struct TGameData;
+struct TRulesTables;
 
 // One column per army attitude 0..4. Priorities and targets are kept x 10.
 struct TMainAIRules {
@@ -184,9 +185,6 @@ struct TMainAIOptions {
 constexpr int32_t MainAI_MaxFeatures = 1000;
 constexpr int32_t MainAI_MaxFeatureWeight = 1000;
 constexpr int32_t MainAI_MaxSmallRandomCount = 100;
-constexpr int32_t MainAI_MaxItemIndex = 600;
-constexpr int32_t MainAI_MaxSpellIndex = 100;
-constexpr int32_t MainAI_MaxUnitTypeIndex = 255;
 
 // Recomputes one unit type in place (mode 0, weapon choice -1). The unit rules fill it; when it
 // is empty the types are taken as loaded.
@@ -205,7 +203,7 @@ void Pool_AddUnitType(TMainAIOptions& options, const TUnit& type, int32_t typeIn
                       int32_t weight, bool flag, bool& marker);
 
 // The whole start-up read: "Options_AI.ini" through the configuration lookup (mod first), the
-// names file of the text language (with its fall-back), then every unit type recomputed by
-// recalc and the pools built. types are the unit types 1..n.
-void Load_MainAIOptions(TMainAIOptions& options, const TGameData& data, std::span<TUnit> types,
+// names file of the text language (with its fall-back), then every unit type 1..UnitCount of the
+// rules recomputed by recalc and the pools built from them.
+void Load_MainAIOptions(TMainAIOptions& options, const TGameData& data, TRulesTables& rules,
                         const TUnitRecalcHook& recalc);
