@@ -91,7 +91,7 @@ void ReadMainAI(TScript& script, TMainAIOptions& options, TRangeGuard& guard) {
       guard.Clamp("MisticBattleShield", script.ReadInteger("MisticBattleShield", 1, 0), 0, MaxSpells);
 }
 
-void ReadDifficulty(TScript& script, TMainAIOptions& options) {
+void ReadDifficulty(TScript& script, TMainAIOptions& options, TRangeGuard& guard) {
   if (!script.SelectSection("Difficulty")) return;
   for (int32_t level = 1; level <= 4; ++level) {
     TDifficultyRules& d = options.DifficultyRules[size_t(level)];
@@ -107,7 +107,9 @@ void ReadDifficulty(TScript& script, TMainAIOptions& options) {
     d.BattleKillTarget = script.ReadBool("BattleKillTarget", level);
     d.BattleCureTarget = script.ReadBool("BattleCureTarget", level);
     d.BattleAction = script.ReadBool("BattleAction", level);
-    d.SellIncorrectItem = script.ReadInteger("SellIncorrectItem", level, 0);
+    // Divides the sale price of goods the building does not trade: never below 1.
+    d.SellIncorrectItem = guard.Clamp("SellIncorrectItem", script.ReadInteger("SellIncorrectItem", level, 0),
+                                      1, std::numeric_limits<int32_t>::max());
     d.GoldCorrection = script.ReadInteger("GoldCorrection", level, 0);
   }
 }
@@ -240,7 +242,7 @@ void MainAIOptions_ReadRules(TScript& script, TMainAIOptions& options) {
   fresh.UnitTypePools = std::move(options.UnitTypePools);
   TRangeGuard guard(script.FileName().empty() ? std::string("Options_AI.ini") : script.FileName());
   ReadMainAI(script, fresh, guard);
-  ReadDifficulty(script, fresh);
+  ReadDifficulty(script, fresh, guard);
   ReadArmyBehavior(script, fresh);
   ReadSingles(script, fresh);
   ReadPersonalization(script, fresh, guard);

@@ -147,6 +147,8 @@ TEST(MainAIOptionsTest, ValuesThatWouldReachDivisionsOrIndicesAreClampedWithOneL
       "SummonGhostIndex = 9999, -3, 1\n"
       "BattleTrophies = 5000, 1, 1\n"
       "MisticBattleShield = 101\n"
+      "[Difficulty]\n"
+      "SellIncorrectItem = 0, 4, -2, 3\n"
       "[Personalization]\n"
       "SmallRandomCount = -4\n"
       "SmallRandomMaxDelta = -1, 70000\n"
@@ -160,6 +162,9 @@ TEST(MainAIOptionsTest, ValuesThatWouldReachDivisionsOrIndicesAreClampedWithOneL
   EXPECT_EQ(o.SummonGhostTypes[1], 0);
   EXPECT_EQ(o.BattleTrophies[0], MaxItems);
   EXPECT_EQ(o.MisticBattleShield, MaxSpells);
+  EXPECT_EQ(o.DifficultyRules[1].SellIncorrectItem, 1);
+  EXPECT_EQ(o.DifficultyRules[2].SellIncorrectItem, 4);
+  EXPECT_EQ(o.DifficultyRules[3].SellIncorrectItem, 1);
   EXPECT_EQ(o.PersonalizationRules.SmallRandomCount, 0);
   EXPECT_EQ(o.PersonalizationRules.SmallRandomMaxDelta[0], 1);
   EXPECT_EQ(o.PersonalizationRules.SmallRandomMaxDelta[1], 32767);
@@ -167,8 +172,9 @@ TEST(MainAIOptionsTest, ValuesThatWouldReachDivisionsOrIndicesAreClampedWithOneL
   EXPECT_EQ(o.PersonalFeatures[1].Weight, MainAI_MaxFeatureWeight);
   EXPECT_EQ(o.FeatureLists[fcMelee].size(), size_t(MainAI_MaxFeatureWeight));
   const std::string errors = Engine_ErrorText();
-  for (const char* key : {"GoldPurchaseTarget", "GoldSellingTarget", "SummonGhostIndex", "BattleTrophies",
-                          "MisticBattleShield", "SmallRandomCount", "SmallRandomMaxDelta", "Features"}) {
+  for (const char* key :
+       {"GoldPurchaseTarget", "GoldSellingTarget", "SummonGhostIndex", "BattleTrophies", "MisticBattleShield",
+        "SellIncorrectItem", "SmallRandomCount", "SmallRandomMaxDelta", "Features"}) {
     const std::string line = std::string(key) + ") -> VALUE OUT OF RANGE!";
     const size_t first = errors.find(line);
     EXPECT_NE(first, std::string::npos) << key;
@@ -281,6 +287,45 @@ TEST(MainAIOptionsTest, WithoutTheRulesFileEverythingStaysZero) {
   Load_MainAIOptions(o, config.data, *rules, {});
   EXPECT_EQ(o, TMainAIOptions{});
   EXPECT_FALSE(Engine_HasErrors());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MainAIOptionsTest, TheGamesOwnRulesFileReadsWholeAndClean) {
+  Engine_ClearErrorText();
+  TScript script(std::string(TV_SOURCE_DIR) + "/data/Config/Options_AI.ini", true);
+  TMainAIOptions o;
+  MainAIOptions_ReadRules(script, o);
+  EXPECT_FALSE(Engine_HasErrors()) << Engine_ErrorText();
+  for (int32_t c = 0; c < 5; ++c) {
+    const TMainAIRules& r = o.MainAIRules[size_t(c)];
+    EXPECT_GT(r.AtackArmyPriorityNormal, 0) << c;
+    EXPECT_LT(r.MinHealingTarget, r.MaxHealingTarget) << c;
+    EXPECT_LT(r.MinRecruitTarget, r.MaxRecruitTarget) << c;
+    EXPECT_GT(r.PurchaseSpan, 0) << c;
+    EXPECT_GT(r.TimeWaitInField, 0) << c;
+  }
+  // Bolder attitudes attack more readily.
+  EXPECT_LT(o.MainAIRules[0].AtackArmyPriorityNormal, o.MainAIRules[4].AtackArmyPriorityNormal);
+  for (int32_t level = 1; level <= 4; ++level) {
+    EXPECT_GT(o.DifficultyRules[size_t(level)].HeroIncome, 0);
+    EXPECT_GE(o.DifficultyRules[size_t(level)].SellIncorrectItem, 1);
+  }
+  EXPECT_GT(o.DifficultyRules[1].HeroIncome, o.DifficultyRules[4].HeroIncome);
+  EXPECT_LT(o.DifficultyRules[1].EnemyExperienceGrowth, o.DifficultyRules[4].EnemyExperienceGrowth);
+  for (size_t model = 0; model < o.ArmyBehaviorRules.size(); ++model) {
+    EXPECT_NE(o.ArmyBehaviorRules[model].BuildingKinds, 0u) << model;
+    EXPECT_GT(o.ArmyBehaviorRules[model].StayMinutes, 0) << model;
+  }
+  EXPECT_GT(o.RecruitMaintenance, 0);
+  EXPECT_GT(o.DetectionRange, 0);
+  EXPECT_GT(o.CastleGoldReservePercent, 0);
+  EXPECT_TRUE(o.PersonalizationRules.UseUnitPersonalization);
+  EXPECT_EQ(o.PersonalFeatures.size(), 15u);
+  for (const auto& list : o.FeatureLists) EXPECT_FALSE(list.empty());
+  EXPECT_GT(o.PocketMoneyRules[size_t(TUnitKind::Leader)].Factor, 0);
 }
 
 }  // namespace
