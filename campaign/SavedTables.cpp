@@ -268,7 +268,8 @@ bool SavedTables_Read(TDatFile& file, TCampaignState& state, std::vector<int32_t
 
   bool present = false;
   if (!reader.Find("GameDiplomacy", present)) return false;
-  if (present) {
+  // An empty table is what a state without factions writes.
+  if (present && reader.Count() > 0) {
     const int32_t side = int32_t(std::lround(std::sqrt(double(reader.Count()))));
     if (side < 1 || side > SavedTables_MaxGroups + 1 || side * side != reader.Count())
       return reader.Refuse("COUNT DOES NOT FIT");

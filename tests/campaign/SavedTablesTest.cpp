@@ -202,6 +202,20 @@ TEST(SavedTablesTest, SmallerRecordsFillTheStartOfZeroedRecords) {
   file.Done();
 }
 
+TEST(SavedTablesTest, StateWithoutFactionsComesBackWithout) {
+  auto state = MakeState(1, 1, 0);
+  state->FactionRelationTable.clear();
+  TDatFile file;
+  file.Init();
+  ASSERT_TRUE(SavedTables_Write(file, *state, Variables));
+  auto read = std::make_unique<TCampaignState>();
+  std::vector<int32_t> variables;
+  ASSERT_TRUE(SavedTables_Read(file, *read, variables));
+  EXPECT_TRUE(read->FactionRelationTable.empty());
+  EXPECT_EQ(read->GroupCount, 0);
+  file.Done();
+}
+
 TEST(SavedTablesTest, AbsentRelationTablesComeBackZeroedAtTheirSize) {
   const auto state = MakeState(2, 1, 1);
   TDatFile file;
