@@ -10,6 +10,7 @@
 
 #include "engine/Tv6_System/Types.h"
 #include "gamedata/Global/MapRecords.h"
+#include "gamedata/Global/UnitRecord.h"
 
 constexpr int32_t Map_GridSide = 1025;  // records per grid row, whatever the map size
 constexpr int32_t Map_MaxSide = 1024;   // largest N: the grid holds N + 1 vertices a side
@@ -69,6 +70,18 @@ struct TMapStoryTexts {
   bool operator==(const TMapStoryTexts&) const = default;
 };
 
+// A named character: a whole unit record (the unit type table's entry -k for character k) with
+// its wide name and description.
+struct TNamedCharacter {
+  TUnit Unit{};
+  std::u16string Name;
+  std::u16string Description;
+  bool operator==(const TNamedCharacter& other) const {
+    return std::memcmp(&Unit, &other.Unit, sizeof(TUnit)) == 0 && Name == other.Name &&
+           Description == other.Description;
+  }
+};
+
 // Everything a scenario file fills. A reader builds a fresh one and swaps it in when accepted.
 struct TMapScenario {
   TMapScenario();
@@ -107,6 +120,9 @@ struct TMapScenario {
   int32_t EventVariableCount = 0;
 
   std::vector<TMapSound> SoundMap;  // 0-based
+
+  std::vector<TNamedCharacter> NamedCharacters;  // 1..NamedCharacterCount
+  int32_t NamedCharacterCount = 0;
 
   // Lowest and highest cell height of the map, widened by 0.5.
   float MapLowestHeight = 0.0f;
