@@ -4,8 +4,12 @@
 // 1-based with fixed capacities (slot 0 unused); the story tables grow with the event count.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "engine/Tv6_System/Types.h"
@@ -29,30 +33,45 @@ constexpr uint8_t Map_UIDPoint = 3;
 constexpr uint8_t Map_UIDNamedCharacter = 5;
 
 // A 1025 x 1025 grid indexed [x][z], x selecting the row; one flat block, row stride 1025 records.
+// The block comes zeroed from the system, so a fresh grid costs nothing until its rows are used.
 template <class T>
 class TMapGrid {
  public:
-  TMapGrid() : records_(static_cast<size_t>(Map_GridSide) * Map_GridSide) {}
+  TMapGrid() : records_(Allocate()) {}
+  TMapGrid(const TMapGrid& other) : records_(Allocate()) { std::memcpy(Data(), other.Data(), ByteSize()); }
+  TMapGrid(TMapGrid&& other) noexcept = default;
+  TMapGrid& operator=(const TMapGrid& other) {
+    if (this != &other) std::memcpy(Data(), other.Data(), ByteSize());
+    return *this;
+  }
+  TMapGrid& operator=(TMapGrid&& other) noexcept = default;
 
   T& operator()(int32_t x, int32_t z) { return records_[Index(x, z)]; }
   const T& operator()(int32_t x, int32_t z) const { return records_[Index(x, z)]; }
-  T* Row(int32_t x) { return records_.data() + Index(x, 0); }
-  const T* Row(int32_t x) const { return records_.data() + Index(x, 0); }
-  T* Data() { return records_.data(); }
-  const T* Data() const { return records_.data(); }
+  T* Row(int32_t x) { return records_.get() + Index(x, 0); }
+  const T* Row(int32_t x) const { return records_.get() + Index(x, 0); }
+  T* Data() { return records_.get(); }
+  const T* Data() const { return records_.get(); }
   static constexpr size_t Count() { return static_cast<size_t>(Map_GridSide) * Map_GridSide; }
   static constexpr size_t ByteSize() { return Count() * sizeof(T); }
-  void Clear() { std::memset(static_cast<void*>(records_.data()), 0, ByteSize()); }
+  void Clear() { std::memset(static_cast<void*>(Data()), 0, ByteSize()); }
 
-  bool operator==(const TMapGrid& other) const {
-    return std::memcmp(records_.data(), other.records_.data(), ByteSize()) == 0;
-  }
+  bool operator==(const TMapGrid& other) const { return std::memcmp(Data(), other.Data(), ByteSize()) == 0; }
 
  private:
+  struct TFree {
+    void operator()(T* records) const { std::free(records); }
+  };
+  static std::unique_ptr<T[], TFree> Allocate() {
+    static_assert(std::is_trivially_copyable_v<T>);
+    T* records = static_cast<T*>(std::calloc(Count(), sizeof(T)));
+    if (!records) throw std::bad_alloc();
+    return std::unique_ptr<T[], TFree>(records);
+  }
   static size_t Index(int32_t x, int32_t z) {
     return static_cast<size_t>(x) * Map_GridSide + static_cast<size_t>(z);
   }
-  std::vector<T> records_;
+  std::unique_ptr<T[], TFree> records_;
 };
 
 static_assert(TMapGrid<TMapCell>::ByteSize() == 36'771'875);
