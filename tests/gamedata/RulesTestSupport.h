@@ -41,7 +41,7 @@ class TRecordingGraphics : public TRulesGraphics {
     return static_cast<int32_t>(Meshes.size()) - 1;
   }
   TStringArray Mesh_FindNames(const std::string& path) override {
-    return path.find("Empty") != std::string::npos ? TStringArray{} : TStringArray{"Blade", "Hilt"};
+    return path.find("\\Empty") != std::string::npos ? TStringArray{} : TStringArray{"Blade", "Hilt"};
   }
   TStringArray Mesh_FindTextures(const std::string&, const std::string&) override { return ModelTextures; }
   bool Mesh_Load(int32_t slot, const std::string&, const std::string& mesh, int32_t) override {
