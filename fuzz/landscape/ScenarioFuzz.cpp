@@ -1,0 +1,41 @@
+// Reads arbitrary bytes as a scenario file (then the header alone) into one map state.
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "engine/Tv6_System/ErrorText.h"
+#include "landscape/ScenarioHeader.h"
+#include "landscape/ScenarioReader.h"
+
+namespace {
+
+const std::string& ScratchPath() {
+  static const std::string path = [] {
+    const char* folder = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+    return std::string(folder) + "/fuzz_scenario_" + std::to_string(getpid()) + ".Zvl";
+  }();
+  return path;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static auto state = std::make_unique<TMapState>();
+  static const TUnit unitType{};
+  const std::string& path = ScratchPath();
+  if (FILE* file = std::fopen(path.c_str(), "wb")) {
+    std::fwrite(data, 1, size, file);
+    std::fclose(file);
+  }
+  TScenarioReadContext context;
+  context.ItemCount = 600;
+  context.UnitType = [](int32_t t) { return t >= 1 && t <= 100 ? &unitType : nullptr; };
+  Map_ReadScenario(*state, path, context);
+  Map_ReadHeader(*state, path);
+  Engine_ClearErrorText();
+  return 0;
+}
