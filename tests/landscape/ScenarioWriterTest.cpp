@@ -63,8 +63,8 @@ TEST_F(ScenarioWriter, WritesTheBlocksInOrderWithTheirRecordSizes) {
   TDatFile file;
   file.Init();
   ASSERT_TRUE(file.Open(Path("Story.Zvl")));
-  EXPECT_EQ(file.Header.ChunkSizeKB, 10);
-  EXPECT_EQ(file.Header.Level, 1);
+  EXPECT_EQ(+file.Header.ChunkSizeKB, 10);
+  EXPECT_EQ(+file.Header.Level, 1);
   struct TExpected {
     const char* Name;
     int32_t Size;
@@ -104,9 +104,9 @@ TEST_F(ScenarioWriter, WritesTheBlocksInOrderWithTheirRecordSizes) {
   EXPECT_EQ(file.ReadLine("MapNpcPeopleBonus"), bonusLine + "No,No,No,No,No,No,No");
   TMapStory header{};
   ASSERT_TRUE(file.ReadBlock("MapStory", &header, sizeof header, 1, 0));
-  EXPECT_EQ(header.FormatVersion, 4);
-  EXPECT_EQ(header.SaveTime, 123456789);
-  EXPECT_EQ(header.SaveCounter, 3);  // unchanged without an edit
+  EXPECT_EQ(+header.FormatVersion, 4);
+  EXPECT_EQ(+header.SaveTime, 123456789);
+  EXPECT_EQ(+header.SaveCounter, 3);  // unchanged without an edit
   file.Save(0x00);
 }
 
@@ -117,9 +117,9 @@ TEST_F(ScenarioWriter, EmptyScenarioKeepsTheItemBlocksAndLeavesOutTheStoryRows) 
   TScenarioWriteContext context = FixedClock();
   context.Modified = true;
   ASSERT_TRUE(Map_WriteScenario(*map, Path("Empty.Zvl"), context));
-  EXPECT_EQ(map->ScenarioHeader.SizeCode, 0);
-  EXPECT_EQ(map->MapInitRecord.SizeCode, 0);
-  EXPECT_EQ(map->ScenarioHeader.SaveCounter, 1);
+  EXPECT_EQ(+map->ScenarioHeader.SizeCode, 0);
+  EXPECT_EQ(+map->MapInitRecord.SizeCode, 0);
+  EXPECT_EQ(+map->ScenarioHeader.SaveCounter, 1);
   TDatFile file;
   file.Init();
   ASSERT_TRUE(file.Open(Path("Empty.Zvl")));
@@ -185,7 +185,7 @@ TEST_F(ScenarioWriter, HeaderReaderTakesTheListHeaderWithoutTheMap) {
   auto state = std::make_unique<TMapState>();
   state->ScenarioHeader.Language = 1;  // the loaded scenario's language names the last fall-back
   ASSERT_TRUE(Map_ReadHeader(*state, Path("Story.Zvl")));
-  EXPECT_EQ(state->ScenarioListArmyCount, 3);
+  EXPECT_EQ(+state->ScenarioListArmyCount, 3);
   EXPECT_EQ(state->ScenarioListTexts.Name, u"Долина Торна");
   EXPECT_EQ(state->ScenarioListTexts.Description, sample->ScenarioTexts.Description);
   EXPECT_EQ(state->ScenarioListTexts.CampaignName, u"Северный поход");
@@ -193,8 +193,8 @@ TEST_F(ScenarioWriter, HeaderReaderTakesTheListHeaderWithoutTheMap) {
   EXPECT_EQ(state->ScenarioListTexts.NextMapNames[1], "Maps\\Second.Zvl");
   EXPECT_EQ(state->ScenarioListTexts.GroupTable, sample->ScenarioTexts.GroupTable);
   EXPECT_EQ(state->ScenarioListTexts.GroupNames, sample->ScenarioTexts.GroupNames);
-  EXPECT_EQ(state->ScenarioListHeader.HeroClassOffered[0], 1);
-  EXPECT_EQ(state->MapTreeCount, 0);  // the loaded scenario is untouched
+  EXPECT_EQ(+state->ScenarioListHeader.HeroClassOffered[0], 1);
+  EXPECT_EQ(+state->MapTreeCount, 0);  // the loaded scenario is untouched
 
   // Without the language file the narrow copies show.
   std::filesystem::remove(folder_.File("Story.Eng"));
