@@ -76,9 +76,12 @@ std::u16string TScenarioReader::ReadText(std::string_view block) {
 }
 
 bool TScenarioReader::ReadHeader(TMapScenario& map) {
+  // An absent header or map settings block leaves the fresh record's zeros.
   std::string reason;
-  if (!Scenario_CheckRecords(file_, kBlockStory, sizeof(TMapStory), 1, reason)) return Refuse(reason);
-  if (!Scenario_ReadRecords(file_, kBlockStory, &map.ScenarioHeader, sizeof(TMapStory), 1)) return Damaged();
+  if (Scenario_FindBlock(file_, kBlockStory)) {
+    if (!Scenario_CheckRecords(file_, kBlockStory, sizeof(TMapStory), 1, reason)) return Refuse(reason);
+    if (!Scenario_ReadRecords(file_, kBlockStory, &map.ScenarioHeader, sizeof(TMapStory), 1)) return Damaged();
+  }
   TMapStory& header = map.ScenarioHeader;
 
   if (const TDatFileEntry* image = Scenario_FindBlock(file_, kBlockStoryImage)) {
@@ -112,8 +115,10 @@ bool TScenarioReader::ReadHeader(TMapScenario& map) {
     }
   }
 
-  if (!Scenario_CheckRecords(file_, kBlockInit, sizeof(TMapInit), 1, reason)) return Refuse(reason);
-  if (!Scenario_ReadRecords(file_, kBlockInit, &map.MapInitRecord, sizeof(TMapInit), 1)) return Damaged();
+  if (Scenario_FindBlock(file_, kBlockInit)) {
+    if (!Scenario_CheckRecords(file_, kBlockInit, sizeof(TMapInit), 1, reason)) return Refuse(reason);
+    if (!Scenario_ReadRecords(file_, kBlockInit, &map.MapInitRecord, sizeof(TMapInit), 1)) return Damaged();
+  }
   const int32_t side = map.MapInitRecord.MapSide;
   if (side < 0 || side > Map_MaxSide)
     return Refuse("MAP SIDE " + std::to_string(side) + " IS OUTSIDE 0.." + std::to_string(Map_MaxSide));

@@ -563,3 +563,18 @@ TEST_F(ScenarioReader, HeaderReaderOffersNoClassWithoutAHero) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ScenarioReader, AbsentHeaderAndSettingsLeaveZeroRecords) {
+  TRawContainer file;
+  file.Add("MapLandscape", 35, 1, std::vector<uint8_t>(35, 0));
+  auto state = std::make_unique<TMapState>();
+  state->ScenarioHeader.Coat = 9;  // a previous scenario's header
+  ASSERT_TRUE(Map_ReadScenario(*state, Write("Bare.Zvl", file.Bytes())));
+  EXPECT_EQ(state->ScenarioHeader.Coat, 0);
+  EXPECT_EQ(+state->ScenarioHeader.HeroGold, 10000);
+  EXPECT_EQ(state->MapSide(), 0);
+}
+
+}  // namespace
