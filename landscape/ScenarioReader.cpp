@@ -25,8 +25,9 @@ constexpr int32_t kMaxEventVariables = 65535;
 // Reads one scenario file into a fresh set of tables; the first refusal stops it.
 class TScenarioReader {
  public:
-  TScenarioReader(std::string_view path, const TScenarioReadContext& context, const TMapScenario& previous)
-      : path_(path), context_(context), previous_(previous) {}
+  TScenarioReader(std::string_view path, const TScenarioReadContext& context, const TRulesTables& rules,
+                  const TMapScenario& previous)
+      : path_(path), context_(context), rules_(rules), previous_(previous) {}
 
   // False when refused; Reason() is then the error text's reason, or empty when the container
   // already reported why it could not be read.
@@ -63,6 +64,7 @@ class TScenarioReader {
 
   std::string path_;
   const TScenarioReadContext& context_;
+  const TRulesTables& rules_;
   const TMapScenario& previous_;
   TDatFile file_;
   std::string reason_;
@@ -80,7 +82,8 @@ bool TScenarioReader::ReadHeader(TMapScenario& map) {
   std::string reason;
   if (Scenario_FindBlock(file_, kBlockStory)) {
     if (!Scenario_CheckRecords(file_, kBlockStory, sizeof(TMapStory), 1, reason)) return Refuse(reason);
-    if (!Scenario_ReadRecords(file_, kBlockStory, &map.ScenarioHeader, sizeof(TMapStory), 1)) return Damaged();
+    if (!Scenario_ReadRecords(file_, kBlockStory, &map.ScenarioHeader, sizeof(TMapStory), 1))
+      return Damaged();
   }
   TMapStory& header = map.ScenarioHeader;
 
@@ -320,14 +323,13 @@ bool TScenarioReader::ReadNamedCharacters(TMapScenario& map) {
   for (int32_t k = 1; k <= count; ++k) {
     TUnit& unit = map.NamedCharacters[k].Unit;
     if (!Scenario_ReadRecords(file_, kBlockNpc, &unit, sizeof(TUnit), 1)) return Damaged();
-    if (context_.UnitType) {
-      const TUnit* type = context_.UnitType(unit.TypeIndex);
-      if (!type)
-        return Refuse("NAMED CHARACTER " + std::to_string(k) + " IS BASED ON UNIT TYPE " +
-                      std::to_string(unit.TypeIndex) + ", WHICH THE RULES DO NOT HAVE");
-      unit.ModelSlot = type->ModelSlot;
-      unit.SecondModelSlot = type->SecondModelSlot;
-    }
+    // The reader takes two fields of the type: it must be one the rules have.
+    if (unit.TypeIndex < 1 || unit.TypeIndex > std::min(rules_.UnitCount, MaxUnitTypes))
+      return Refuse("NAMED CHARACTER " + std::to_string(k) + " IS BASED ON UNIT TYPE " +
+                    std::to_string(unit.TypeIndex) + ", WHICH THE RULES DO NOT HAVE");
+    const TUnit& type = rules_.UnitTypeTable[unit.TypeIndex];
+    unit.ModelSlot = type.ModelSlot;
+    unit.SecondModelSlot = type.SecondModelSlot;
     if (unit.WoundCapacity == 0) unit.WoundCapacity = 4;
     unit.AttackClass = unit.LevelUp == 0 ? 4 : unit.LevelUp == 1 ? 13 : 16;
     std::string line = file_.ReadLine(kBlockNpcBonus);
@@ -467,7 +469,7 @@ void TScenarioReader::ApplyFixups(TMapScenario& map) {
     if (building.BuildingType > 4) building.ControlDistance = 0;
     building.CoatByte = static_cast<uint8_t>(building.Coat & 0xFF);
     bool unknownItem = false;
-    for (uint16_t item : building.ShopItems) unknownItem |= int32_t{item} > context_.ItemCount;
+    for (uint16_t item : building.ShopItems) unknownItem |= int32_t{item} > rules_.ItemCount;
     if (unknownItem)
       for (uint16_t& item : building.ShopItems) item = 0;
     if (building.UnitSupport > 7) {
@@ -613,8 +615,9 @@ bool TScenarioReader::Read(TMapScenario& map) {
 }  // namespace
 
 bool Map_ReadScenario(TMapState& state, std::string_view path, const TScenarioReadContext& context) {
+  TRulesTables& rules = context.Rules ? *context.Rules : GameRules();
   auto fresh = std::make_unique<TMapScenario>();
-  TScenarioReader reader(path, context, state);
+  TScenarioReader reader(path, context, rules, state);
   if (!reader.Read(*fresh)) {
     if (!reader.Reason().empty()) Engine_AppendError("Map_ReadScenario", path, reader.Reason());
     return false;
@@ -626,8 +629,17 @@ bool Map_ReadScenario(TMapState& state, std::string_view path, const TScenarioRe
   state.ScenarioFolder = ExtractDir(path);
   state.MapSizeChanged = fresh->ScenarioHeader.SizeCode != previousCode;
   static_cast<TMapScenario&>(state) = std::move(*fresh);
+  Map_PublishNamedCharacters(state, rules);
   if (context.SessionStart && !context.Editor) context.SessionStart();
   return true;
+}
+
+void Map_PublishNamedCharacters(const TMapScenario& map, TRulesTables& rules) {
+  for (int32_t k = 1; k <= map.NamedCharacterCount && k <= MaxUnitTypes; ++k) {
+    const TNamedCharacter& character = map.NamedCharacters[k];
+    rules.UnitTypeTable[-k] = character.Unit;
+    rules.UnitTypeNames[-k] = TNamesLang{character.Name, character.Description};
+  }
 }
 
 TMapVertex& Land_VertexOfIndex(TMapState& state, int32_t index) {

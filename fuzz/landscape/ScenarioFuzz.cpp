@@ -25,15 +25,19 @@ const std::string& ScratchPath() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static auto state = std::make_unique<TMapState>();
-  static const TUnit unitType{};
+  static TRulesTables* rules = [] {
+    auto* tables = new TRulesTables();
+    tables->ItemCount = 600;
+    tables->UnitCount = 100;
+    return tables;
+  }();
   const std::string& path = ScratchPath();
   if (FILE* file = std::fopen(path.c_str(), "wb")) {
     std::fwrite(data, 1, size, file);
     std::fclose(file);
   }
   TScenarioReadContext context;
-  context.ItemCount = 600;
-  context.UnitType = [](int32_t t) { return t >= 1 && t <= 100 ? &unitType : nullptr; };
+  context.Rules = rules;
   Map_ReadScenario(*state, path, context);
   Map_ReadHeader(*state, path);
   Engine_ClearErrorText();

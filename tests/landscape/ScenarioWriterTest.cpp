@@ -43,6 +43,11 @@ TEST_F(ScenarioWriter, RoundTripGivesTheSameTablesAndTheSameBytes) {
   auto state = std::make_unique<TMapState>();
   ASSERT_TRUE(Map_ReadScenario(*state, Path("Story.Zvl"), SampleRules())) << Engine_ErrorText();
   ExpectSameScenario(*sample, *state);
+  // The named characters are unit types -1, -2 of the rules.
+  EXPECT_EQ(SampleRulesTables().UnitTypeTable[-2].UniqueId, 62);
+  EXPECT_EQ(SampleRulesTables().UnitTypeTable[-1].AttackClass, 13);
+  EXPECT_EQ(SampleRulesTables().UnitTypeNames[-1].Name, u"Ярослав");
+  EXPECT_EQ(SampleRulesTables().UnitTypeNames[-1].Descript, u"Воевода.");
   EXPECT_EQ(state->ScenarioBaseName, "story");
   EXPECT_EQ(state->ScenarioFolder, NativeToEnginePath(folder_.Path().string()) + "\\");
   EXPECT_TRUE(state->ScenarioFileChanged);
