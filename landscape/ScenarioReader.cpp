@@ -49,7 +49,7 @@ class TScenarioReader {
   bool ReadHeader(TMapScenario& map);
   bool ReadTerrain(TMapScenario& map);
   template <class T>
-  bool ReadItems(std::string_view block, std::vector<T>& table, int32_t capacity, int32_t& count);
+  bool ReadItems(std::string_view block, TZeroedArray<T>& table, int32_t capacity, int32_t& count);
   bool CheckPositions(const TMapScenario& map);
   bool ReadEvents(TMapScenario& map);
   bool ReadVariablesAndSounds(TMapScenario& map);
@@ -146,7 +146,7 @@ bool TScenarioReader::ReadTerrain(TMapScenario& map) {
 }
 
 template <class T>
-bool TScenarioReader::ReadItems(std::string_view block, std::vector<T>& table, int32_t capacity,
+bool TScenarioReader::ReadItems(std::string_view block, TZeroedArray<T>& table, int32_t capacity,
                                 int32_t& count) {
   count = 0;
   const TDatFileEntry* entry = Scenario_FindBlock(file_, block);

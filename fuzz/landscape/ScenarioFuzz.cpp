@@ -1,4 +1,5 @@
 // Reads arbitrary bytes as a scenario file (then the header alone) into one map state.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstddef>
@@ -13,10 +14,13 @@
 
 namespace {
 
+// A folder of its own: the language-file lookups search the scenario's folder.
 const std::string& ScratchPath() {
   static const std::string path = [] {
-    const char* folder = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-    return std::string(folder) + "/fuzz_scenario_" + std::to_string(getpid()) + ".Zvl";
+    const char* base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+    const std::string folder = std::string(base) + "/fuzz_scenario_" + std::to_string(getpid());
+    mkdir(folder.c_str(), 0700);
+    return folder + "/Fuzz.Zvl";
   }();
   return path;
 }
