@@ -87,3 +87,5 @@ bool Map_ReadHeader(TMapState& state, std::string_view path, const TScenarioHead
                          Map_FindLanguageFile(data, path, state.ScenarioHeader.Language));
   return true;
 }
+
+bool Map_ReadHeader(std::string_view path) { return Map_ReadHeader(GameMap(), path); }

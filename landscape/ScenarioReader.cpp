@@ -634,6 +634,8 @@ bool Map_ReadScenario(TMapState& state, std::string_view path, const TScenarioRe
   return true;
 }
 
+bool Map_ReadScenario(std::string_view path) { return Map_ReadScenario(GameMap(), path); }
+
 void Map_PublishNamedCharacters(const TMapScenario& map, TRulesTables& rules) {
   for (int32_t k = 1; k <= map.NamedCharacterCount && k <= MaxUnitTypes; ++k) {
     const TNamedCharacter& character = map.NamedCharacters[k];

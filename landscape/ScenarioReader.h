@@ -30,6 +30,8 @@ struct TScenarioReadContext {
 // container or was refused (one error line naming the file and the reason); state then keeps the
 // scenario loaded before.
 bool Map_ReadScenario(TMapState& state, std::string_view path, const TScenarioReadContext& context = {});
+// The same into the game's map state.
+bool Map_ReadScenario(std::string_view path);
 
 // Puts the scenario's named characters into the unit type table at -1, -2, ... with their names.
 void Map_PublishNamedCharacters(const TMapScenario& map, TRulesTables& rules);

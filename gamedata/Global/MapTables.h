@@ -200,5 +200,8 @@ struct TMapState : TMapScenario {
   bool operator==(const TMapState&) const = default;
 };
 
+// The game's own map state, made on first use.
+TMapState& GameMap();
+
 // Adds 1 to the header's unique-number counter of the kind (0..5) and returns it.
 int32_t Map_NextUID(TMapStory& header, uint8_t kind);

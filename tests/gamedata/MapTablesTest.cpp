@@ -74,3 +74,8 @@ TEST(MapTables, RecordsCompareByEveryByte) {
   rowsA.Choices[0].Results.resize(1);
   EXPECT_TRUE(rowsA == rowsB);
 }
+
+TEST(MapTables, TheGameHoldsOneMapState) {
+  EXPECT_EQ(&GameMap(), &GameMap());
+  EXPECT_EQ(GameMap().MapTreeCount, 0);
+}

@@ -578,3 +578,16 @@ TEST_F(ScenarioReader, AbsentHeaderAndSettingsLeaveZeroRecords) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ScenarioReader, PlainFormsFillTheGamesMapState) {
+  const std::string path = Write("Game.Zvl", HandLaidMinimal(3).Bytes());
+  ASSERT_TRUE(Map_ReadScenario(path));
+  EXPECT_EQ(GameMap().MapSide(), 3);
+  ASSERT_TRUE(Map_ReadHeader(path));
+  EXPECT_EQ(GameMap().ScenarioListHeader.HeroClassOffered[1], 1);
+  GameMap().Reset();
+}
+
+}  // namespace
