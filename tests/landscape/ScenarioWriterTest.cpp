@@ -208,3 +208,26 @@ TEST_F(ScenarioWriter, HeaderReaderTakesTheListHeaderWithoutTheMap) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ScenarioWriter, FullSideMapGoesInOnePieceAndComesBack) {
+  auto map = std::make_unique<TMapScenario>();
+  map->MapInitRecord.MapSide = 1024;
+  map->MapCells(1024, 1024).Height = 1234;
+  map->MapCells(0, 1024).Carried34 = 7;
+  ASSERT_TRUE(Map_WriteScenario(*map, Path("Full.Zvl"), FixedClock()));
+  EXPECT_EQ(map->ScenarioHeader.SizeCode, 3);
+  TDatFile file;
+  file.Init();
+  ASSERT_TRUE(file.Open(Path("Full.Zvl")));
+  ASSERT_TRUE(file.FindEntry("MapLandscape"));
+  EXPECT_EQ(file.CurrentEntry()->ElementCount, 1025 * 1025);
+  file.Save(0x00);
+  auto state = std::make_unique<TMapState>();
+  ASSERT_TRUE(Map_ReadScenario(*state, Path("Full.Zvl"), SampleRules()));
+  EXPECT_TRUE(state->MapCells == map->MapCells);
+  EXPECT_FLOAT_EQ(state->MapHighestHeight, 12.34f + 0.5f);
+}
+
+}  // namespace
