@@ -33,7 +33,6 @@ class TScenarioReader {
   // already reported why it could not be read.
   bool Read(TMapScenario& map);
   const std::string& Reason() const { return reason_; }
-  bool Opened() const { return opened_; }
 
  private:
   bool Refuse(std::string reason) {
@@ -68,7 +67,6 @@ class TScenarioReader {
   const TMapScenario& previous_;
   TDatFile file_;
   std::string reason_;
-  bool opened_ = false;
   bool wideTexts_ = false;
 };
 
@@ -556,7 +554,6 @@ bool TScenarioReader::Read(TMapScenario& map) {
   Log("===== Загрузка сценария " + path_, 4);
   file_.Init();
   if (!file_.Open(path_)) return false;  // missing: nothing to say; damaged: the container said it
-  opened_ = true;
   if (!ReadHeader(map) || !ReadTerrain(map)) return false;
   Log("Чтение рельефа", 6);
 
