@@ -20,11 +20,11 @@ constexpr std::string_view kBonusKeys[4] = {"BnsLive", "BnsAttack", "BnsDefense"
 
 void ReadItemSection(TRulesTables& rules, const TRulesFile& file, const std::string& section, int32_t number,
                      TMaterialSettingsIndex* materials) {
-  TIniFile& ini = *file.Base;
+  const TRulesSection ini(*file.Base);
   TItems& item = rules.ItemTable[number];
   TItemFiles& files = rules.ItemFiles[number];
   TNamesLang& names = rules.ItemNames[number];
-  Rules_LocalizeTexts(file, section, names.Name, nullptr);
+  Rules_LocalizeTexts(file, ini, section, names.Name, nullptr);
   names.Descript = ini.ReadWideString("Descript");
   item.Name.Set(Wide_ToNarrow(names.Name));
   item.Descript.Set(Wide_ToNarrow(names.Descript));
