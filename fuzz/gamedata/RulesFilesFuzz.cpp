@@ -12,18 +12,25 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static TGameData gameData;
+  gameData.TextLanguage = langRus;
+  gameData.FallbackLanguage = langEng;
   static const std::unique_ptr<TRulesTables> rules = std::make_unique<TRulesTables>();
   *rules = TRulesTables{};
   TIniFile base;
   TIniFile variant;
   base.LoadFromBuffer(data, size);
   variant.LoadFromBuffer(data, size);
+  // The same bytes as the Russian variant, and their first half as the English one.
+  gameData.LanguageIni[langRus] = std::make_unique<TIniFile>();
+  gameData.LanguageIni[langRus]->LoadFromBuffer(data, size);
+  gameData.LanguagePresent[langRus] = true;
+  gameData.LanguageIni[langEng] = std::make_unique<TIniFile>();
+  gameData.LanguageIni[langEng]->LoadFromBuffer(data, size / 2);
+  gameData.LanguagePresent[langEng] = true;
   TRulesFile file;
   file.FileName = "Units.Ini";
   file.Base = &base;
-  file.Variants[0] = &variant;
-  file.TextLanguage = 0;
-  file.FallbackLanguage = 0;
+  file.Data = &gameData;
 
   Units_ReadFile(*rules, file, &variant, false);
   Units_ResolveUpgrades(*rules, file);
