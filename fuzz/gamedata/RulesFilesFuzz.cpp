@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   gameData.TextLanguage = langRus;
   gameData.FallbackLanguage = langEng;
   static const std::unique_ptr<TRulesTables> rules = std::make_unique<TRulesTables>();
-  *rules = TRulesTables{};
+  rules->Clear();
   TIniFile base;
   TIniFile variant;
   base.LoadFromBuffer(data, size);

@@ -195,8 +195,8 @@ void Load_Bonuses(TRulesTables& rules, TGameData& data, bool graphics) {
   TIniFile ini;
   TRulesFile file;
   if (!Rules_OpenFile(data, "Bonuses.Ini", ini, file)) return;
-  rules.BonusGroupCounts = {};
-  rules.BonusTTXTable = {};
+  rules.BonusGroupCounts.Clear();
+  for (int32_t group = 1; group <= BonusGroups; ++group) rules.BonusTTXTable[group].Clear();
   Bonuses_ReadFile(rules, file, data, graphics ? RulesGraphics_Get() : nullptr);
   Config_FreeIni(data, ini);
 }
@@ -246,7 +246,7 @@ void Load_Spells(TRulesTables& rules, TGameData& data, bool graphics) {
   TIniFile ini;
   TRulesFile file;
   if (!Rules_OpenFile(data, "Spells.Ini", ini, file)) return;
-  rules.SpellTable = {};
+  rules.SpellTable.Clear();
   rules.SpellCount = 0;
   rules.SchoolBattleSpells = {};
   Spells_ReadFile(rules, file, data, graphics ? RulesGraphics_Get() : nullptr);

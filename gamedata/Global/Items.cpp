@@ -165,9 +165,9 @@ void Load_Items(TRulesTables& rules, TGameData& data, bool graphics) {
   TIniFile ini;
   TRulesFile file;
   if (Rules_OpenFile(data, "Items.Ini", ini, file)) {
-    rules.ItemTable = {};
-    rules.ItemFiles = {};
-    rules.ItemNames = {};
+    rules.ItemTable.Clear();
+    rules.ItemFiles.Clear();
+    rules.ItemNames.Clear();
     rules.ItemCount = 0;
     rules.ItemMaxCost = 0;
     TIniFile settings;

@@ -258,9 +258,9 @@ void Units_LoadPortraits(TRulesTables& rules, TGameData& data, TRulesGraphics& g
 
 void Load_Units(TRulesTables& rules, TGameData& data, bool graphics, bool namedCharacters) {
   if (!namedCharacters) {
-    rules.UnitTypeTable = {};
-    rules.UnitTypeNames = {};
-    rules.UnitFallSounds = {};
+    rules.UnitTypeTable.Clear();
+    rules.UnitTypeNames.Clear();
+    rules.UnitFallSounds.Clear();
     rules.UnitCount = 0;
   }
   TIniFile ini;
