@@ -231,3 +231,35 @@ TEST_F(ScenarioWriter, FullSideMapGoesInOnePieceAndComesBack) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ScenarioWriter, ChoicesWithoutResultsAddNoResultBlockAndOtherLanguagesStay) {
+  auto map = std::make_unique<TMapScenario>();
+  map->MapInitRecord.MapSide = 4;
+  map->ScenarioHeader.Language = 1;
+  map->StoryEventCount = 1;
+  map->StoryEvents.assign(2, TStoryEventStart{});
+  map->StoryEventRows.assign(2, TStoryEventRows());
+  map->StoryEventTexts.assign(2, TStoryEventText());
+  map->StoryEvents[1].ChoiceMode = 1;
+  map->StoryEventRows[1].Choices.resize(2);
+  map->StoryEventTexts[1].Captions = {u"A", u"B"};
+  std::ofstream(folder_.File("Story.Rus")) << "[Name]\r\nСтарое\r\n";
+  std::ofstream(folder_.File("Story.Eng")) << "old";
+  ASSERT_TRUE(Map_WriteScenario(*map, Path("Story.Zvl"), FixedClock()));
+  EXPECT_EQ(ReadBytes(folder_.File("Story.Rus")), "[Name]\r\nСтарое\r\n");
+  EXPECT_EQ(ReadBytes(folder_.File("Story.Eng")),
+            "[UIDmode]\r\n[Name]\r\n-//-\r\n-//-\r\n[E#0]\r\n-//-\r\n-//-\r\nA\r\nB\r\n");
+  TDatFile file;
+  file.Init();
+  ASSERT_TRUE(file.Open(Path("Story.Zvl")));
+  EXPECT_FALSE(file.FindEntry("MapStoryResult"));
+  ASSERT_TRUE(file.FindEntry("MapStorySelect"));
+  EXPECT_EQ(file.CurrentEntry()->ElementCount, 2);
+  ASSERT_TRUE(file.FindEntry("MapStoryRequire"));
+  EXPECT_EQ(file.CurrentEntry()->ElementCount, 0);
+  file.Save(0x00);
+}
+
+}  // namespace
