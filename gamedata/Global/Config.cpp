@@ -28,6 +28,8 @@ std::string VariantRelative(std::string_view name, int32_t language) {
 std::string FindModThenBase(const TGameData& data, const std::string& relative) {
   std::string path = ModConfigPath(data, relative);
   if (FileFound(path)) return path;
+  // Without a mod both paths are one: a miss is not looked up twice.
+  if (data.CurrentModPath.empty()) return std::string();
   path = BaseConfigPath(data, relative);
   if (FileFound(path)) return path;
   return std::string();
