@@ -87,7 +87,13 @@ bool Platform_ReadFileInto(std::string_view enginePath, void* buffer, TReadFileR
     return false;
   }
   const size_t size = static_cast<size_t>(st.st_size);
-  uint8_t* data = resize(buffer, size);
+  uint8_t* data = nullptr;
+  try {
+    data = resize(buffer, size);
+  } catch (...) {
+    ::close(fd);  // no memory for the file: the caller hears of it, the handle is not lost
+    throw;
+  }
   size_t done = 0;
   while (done < size) {
     ssize_t got = ::read(fd, data + done, size - done);
