@@ -199,7 +199,8 @@ void TIniFile::Parse() {
     if (header) sections_.push_back(pos);
   });
   fileSections_ = static_cast<int32_t>(sections_.size());
-  indexValid_ = false;
+  // The name index now, while running out of memory still refuses the file as a whole.
+  RebuildIndex();
 }
 
 // The name of a header line: from behind its "[" to the first "]" (or the line's end), trimmed.

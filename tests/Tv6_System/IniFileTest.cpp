@@ -418,8 +418,7 @@ TEST(IniFile, AnyFileCostsAtMostFourTimesItsSize) {
       ASSERT_TRUE(ini.LoadFromBuffer(text.data(), text.size()));
       shape.touch(ini);
       const double held = static_cast<double>(meter.NowAbove()) / static_cast<double>(text.size());
-      EXPECT_LE(held, 4.0);
-      std::printf("%-24s %.2f bytes of memory per byte of file\n", shape.name, held);
+      EXPECT_LE(held, 4.0) << held << " bytes of memory per byte of file";
     }
     EXPECT_LE(static_cast<double>(meter.PeakAbove()) / static_cast<double>(text.size()), 4.0);
   }
