@@ -274,8 +274,8 @@ TEST_F(ZipFileTest, HostileFiles) {
        PackedFile(2, 1, 4096, {Bzip(Bytes(data.begin(), data.begin() + 1024), 1), damaged, second}), 1024,
        "DAMAGED PACKED DATA"},
       {"damaged after a long chunk",
-       PackedFile(2, 1, 4096, {Bzip(Bytes(data.begin(), data.begin() + 3000), 1), Bytes(40, 'z'), second}), 3000,
-       "DAMAGED PACKED DATA"},
+       PackedFile(2, 1, 4096, {Bzip(Bytes(data.begin(), data.begin() + 3000), 1), Bytes(40, 'z'), second}),
+       3000, "DAMAGED PACKED DATA"},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
