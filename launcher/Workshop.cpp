@@ -170,17 +170,6 @@ std::string WriteTemporary(const std::vector<uint8_t>& data, size_t size) {
   return path;
 }
 
-// Makes the named section current, appending it when absent. The engine's INI class has no way
-// to add a section, so the record is rebuilt from its own bytes with the new header at the end.
-void AddSection(TIniFile& ini, const std::string& name) {
-  if (ini.SelectSection(name)) return;
-  std::string text = ini.SaveToBuffer();
-  if (!text.empty()) text += "\r\n";
-  text += "[" + name + "]";
-  ini.LoadFromBuffer(text.data(), text.size());
-  ini.SelectSection(name);
-}
-
 // A section name must stay one line of the record file.
 bool SectionNameUsable(const std::string& name) {
   for (unsigned char c : name)
@@ -258,7 +247,7 @@ int Workshop_UpdateSubscribes(TWorkshopUpdate& u) {
     if (u.AddLine) u.AddLine(u.LinePrefix + " " + (titlePtr != nullptr ? titlePtr : ""));
     pump();
     if (!record.SelectSection(name)) {
-      AddSection(record, name);
+      record.AddSection(name);
       changed = true;
     }
     const uint32_t updated = w.RequestedFile_GetTimeUpdated(i);

@@ -45,7 +45,10 @@ int64_t DataChunkCount(int64_t size, int64_t chunkBytes) {
   return (size + chunkBytes - 1) / chunkBytes;
 }
 
-std::string Quoted(const TDatFileEntry& entry) { return "entry \"" + entry.NameText() + "\""; }
+// Lines about one entry name it beside the file: "TDatFile.Load(x.Zvl, Units) -> ...".
+std::string EntryArgument(std::string_view file, const TDatFileEntry& entry) {
+  return std::string(file) + ", " + entry.NameText();
+}
 
 }  // namespace
 
@@ -62,7 +65,7 @@ void TDatFile::Init() {
 }
 
 void TDatFile::Refuse(std::string_view reason) {
-  Engine_AppendError("TDatFile.Open", FileName, reason);
+  Engine_AppendError("TDatFile.Open", badEntry_.empty() ? FileName : FileName + ", " + badEntry_, reason);
   Bad = true;
   Header = TDatFileHeader();
   Directory.clear();
@@ -75,19 +78,28 @@ void TDatFile::EntryError(int32_t index, std::string_view routine, std::string_v
   TBuffer& buffer = buffers_[index];
   if (buffer.Reported) return;
   buffer.Reported = true;
-  Engine_AppendError(routine, FileName, Quoted(Directory[index]) + ": " + std::string(reason));
+  Engine_AppendError(routine, EntryArgument(FileName, Directory[index]), reason);
 }
 
 bool TDatFile::CheckDirectory(int64_t fileSize, std::string& reason) {
   TByteReader reader(file_.data(), file_.size());
+  auto refuse = [&](const TDatFileEntry& entry, const char* why) {
+    reason = why;
+    badEntry_ = entry.NameText();
+    return false;
+  };
   const int64_t directoryEnd =
       int64_t{Header.DirectoryOffset} + int64_t{DatFile_EntrySize} * Header.EntryCount;
   const int64_t chunkBytes = int64_t{Header.ChunkSizeKB} * 1024;
   std::vector<std::pair<int64_t, int64_t>> ranges;
   int64_t total = 0;
   reader.Seek(static_cast<size_t>(Header.DirectoryOffset));
-  Directory.resize(static_cast<size_t>(Header.EntryCount));
-  for (TDatFileEntry& entry : Directory) {
+  // Records join the directory as they pass their checks, so a file that claims many and fails
+  // early costs little; room is reserved only for what a small container holds.
+  Directory.clear();
+  Directory.reserve(static_cast<size_t>(std::min<int32_t>(Header.EntryCount, 1024)));
+  for (int32_t index = 0; index < Header.EntryCount; ++index) {
+    TDatFileEntry entry;
     entry.NameLength = reader.U8();
     reader.ReadBytes(entry.Name, DatFile_MaxNameLength);
     entry.DataOffset = reader.I32();
@@ -97,31 +109,21 @@ bool TDatFile::CheckDirectory(int64_t fileSize, std::string& reason) {
     entry.Appended = reader.I32();
     entry.Cursor = 0;
     if (entry.NameLength > DatFile_MaxNameLength) {
-      reason = "a directory record's name is longer than 64 characters";
+      reason = "ENTRY NAME TOO LONG";  // no usable name to show
       return false;
     }
-    const std::string name = Quoted(entry);
-    if (entry.DataOffset == 0) {
-      reason = name + " has no data offset";
-      return false;
-    }
+    if (entry.DataOffset == 0) return refuse(entry, "NO DATA OFFSET");
     if (entry.DataOffset < directoryEnd || entry.DataOffset > fileSize || entry.StoredSize < 0 ||
         entry.StoredSize > fileSize - entry.DataOffset) {
-      reason = name + " lies outside the file's data";
-      return false;
+      return refuse(entry, "DATA OUTSIDE FILE");
     }
-    if (entry.ElementSize < 0 || entry.ElementCount < 0) {
-      reason = name + " has a negative element size or count";
-      return false;
-    }
+    if (entry.ElementSize < 0 || entry.ElementCount < 0)
+      return refuse(entry, "NEGATIVE ELEMENT SIZE OR COUNT");
     const int64_t size = UnpackedSize(entry);
-    if (size > Packed_MaxUnpackedBytes) {
-      reason = name + " declares " + std::to_string(size) + " bytes, more than an entry may hold";
-      return false;
-    }
+    if (size > Packed_MaxUnpackedBytes) return refuse(entry, "ENTRY TOO LARGE");
     total += size;
     if (total > Packed_MaxContainerBytes) {
-      reason = "the entries declare more than " + std::to_string(Packed_MaxContainerBytes) + " bytes in all";
+      reason = "ENTRIES TOO LARGE IN ALL";
       return false;
     }
     // Walk the chunk lengths: each must lie inside the entry's stored bytes.
@@ -129,32 +131,26 @@ bool TDatFile::CheckDirectory(int64_t fileSize, std::string& reason) {
     int64_t left = entry.StoredSize;
     const int64_t chunks = DataChunkCount(size, chunkBytes);
     for (int64_t i = 0; i < chunks; ++i) {
-      if (left < 4) {
-        reason = name + " is truncated: its chunks run past its stored size";
-        return false;
-      }
+      if (left < 4) return refuse(entry, "ENTRY TRUNCATED");
       const int32_t length = reader.I32();
       left -= 4;
-      if (length < 1 || length > left) {
-        reason = name + " has a chunk length outside its stored size";
-        return false;
-      }
+      if (length < 1 || length > left) return refuse(entry, "INVALID CHUNK LENGTH");
       if (Header.Level == 0 && length != Chunks_PartSize(size, chunkBytes, i)) {
-        reason = name + " has a raw chunk whose length differs from its data size";
-        return false;
+        return refuse(entry, "RAW CHUNK SIZE MISMATCH");
       }
       reader.Skip(static_cast<size_t>(length));
       left -= length;
     }
     if (entry.StoredSize > 0)
       ranges.emplace_back(entry.DataOffset, int64_t{entry.DataOffset} + entry.StoredSize);
+    Directory.push_back(entry);
     reader.Seek(static_cast<size_t>(Header.DirectoryOffset) +
-                static_cast<size_t>(&entry - Directory.data() + 1) * DatFile_EntrySize);
+                static_cast<size_t>(index + 1) * DatFile_EntrySize);
   }
   std::sort(ranges.begin(), ranges.end());
   for (size_t i = 1; i < ranges.size(); ++i) {
     if (ranges[i].first < ranges[i - 1].second) {
-      reason = "entries' data overlap";
+      reason = "ENTRIES OVERLAP";
       return false;
     }
   }
@@ -182,7 +178,7 @@ bool TDatFile::OpenBytes(std::string_view path, TRawBytes file) {
   file_ = std::move(file);
   const int64_t fileSize = static_cast<int64_t>(file_.size());
   if (fileSize < DatFile_MinFileSize) {
-    Refuse("file is shorter than " + std::to_string(DatFile_MinFileSize) + " bytes");
+    Refuse("FILE TOO SHORT");
     return false;
   }
   TByteReader reader(file_.data(), file_.size());
@@ -192,20 +188,21 @@ bool TDatFile::OpenBytes(std::string_view path, TRawBytes file) {
   Header.DirectoryOffset = reader.I32();
   Header.EntryCount = reader.I32();
   if (std::memcmp(Header.Magic, kMagic, 4) != 0) {
-    Refuse("not a GBDF container");
+    Refuse("NOT A GBDF FILE");
     return false;
   }
   if (Header.Level > 9) {
-    Refuse("unknown packing level " + std::to_string(Header.Level));
+    Refuse("UNKNOWN PACKING LEVEL");
     return false;
   }
   if (Header.EntryCount < 0 || Header.DirectoryOffset < DatFile_HeaderSize ||
       Header.DirectoryOffset > fileSize ||
       Header.EntryCount > (fileSize - Header.DirectoryOffset) / DatFile_EntrySize) {
-    Refuse("the directory runs past the end of the file");
+    Refuse("DIRECTORY PAST END OF FILE");
     return false;
   }
   std::string reason;
+  badEntry_.clear();
   if (!CheckDirectory(fileSize, reason)) {
     Refuse(reason);
     return false;
@@ -238,7 +235,7 @@ bool TDatFile::Load(int32_t index) {
     spans.push_back(span);
   }
   std::string reason =
-      reader.Failed() ? "chunks past the end of the file" : Chunks_Unpack(spans, Header.Level != 0, Workers);
+      reader.Failed() ? "CHUNK PAST END OF FILE" : Chunks_Unpack(spans, Header.Level != 0, Workers);
   if (!reason.empty()) {
     TRawBytes().swap(buffer.Bytes);
     buffer.State = TLoad::Failed;
@@ -283,20 +280,19 @@ bool TDatFile::WriteBlock(std::string_view name, const void* data, int32_t eleme
   TDatFileEntry& entry = Directory[Current];
   TBuffer& buffer = buffers_[Current];
   const int64_t bytes = static_cast<int64_t>(elementSize) * elementCount;
-  std::string reason;
+  const char* reason = nullptr;
   if (elementSize < 0 || elementCount < 0) {
-    reason = "negative element size or count";
+    reason = "NEGATIVE ELEMENT SIZE OR COUNT";
   } else if (entry.ElementCount > 0 && entry.ElementSize != elementSize) {
-    reason = "element size " + std::to_string(elementSize) + " differs from the entry's " +
-             std::to_string(entry.ElementSize);
+    reason = "ELEMENT SIZE DIFFERS";
   } else if (static_cast<int64_t>(entry.ElementCount) + elementCount > std::numeric_limits<int32_t>::max() ||
              static_cast<int64_t>(buffer.Bytes.size()) + bytes > Packed_MaxUnpackedBytes) {
-    reason = "the entry would grow past what an entry may hold";
+    reason = "ENTRY TOO LARGE";
   } else if (!Load(Current)) {
-    reason = "its stored data could not be read";
+    reason = "STORED DATA UNREADABLE";
   }
-  if (!reason.empty()) {
-    Engine_AppendError("TDatFile.WriteBlock", FileName, Quoted(entry) + ": " + reason);
+  if (reason) {
+    Engine_AppendError("TDatFile.WriteBlock", EntryArgument(FileName, entry), reason);
     return false;
   }
   const auto* bytesIn = static_cast<const uint8_t*>(data);
@@ -315,7 +311,7 @@ bool TDatFile::WriteStr(std::string_view name, std::string_view text) {
   if (static_cast<int64_t>(buffer.Bytes.size()) + static_cast<int64_t>(text.size()) + 2 >
           Packed_MaxUnpackedBytes ||
       !Load(Current)) {
-    Engine_AppendError("TDatFile.WriteStr", FileName, Quoted(entry) + ": the text cannot be appended");
+    Engine_AppendError("TDatFile.WriteStr", EntryArgument(FileName, entry), "TEXT NOT APPENDED");
     return false;
   }
   buffer.Bytes.insert(buffer.Bytes.end(), text.begin(), text.end());
@@ -336,21 +332,22 @@ bool TDatFile::ReadBlock(std::string_view name, void* destination, size_t destin
   const int64_t length = static_cast<int64_t>(entry->ElementSize) * elementCount;
   const int64_t start =
       elementIndex != 0 ? static_cast<int64_t>(entry->ElementSize) * elementIndex : entry->Cursor;
-  std::string reason;
+  const char* reason = nullptr;
   if (elementCount < 0 || elementIndex < 0) {
-    reason = "negative element count or index";
+    reason = "INVALID INDEX";
   } else if (length > static_cast<int64_t>(destinationSize)) {
-    reason = std::to_string(elementCount) + " elements of " + std::to_string(entry->ElementSize) +
-             " bytes do not fit the reader's " + std::to_string(destinationSize) + " bytes";
-  } else if (start + length > static_cast<int64_t>(bytes.size())) {
-    reason = "read past the end of the entry";
+    reason = "BUFFER TOO SMALL";
   }
-  if (!reason.empty()) {
+  if (reason) {
     EntryError(Current, "TDatFile.ReadBlock", reason);
     return false;
   }
-  if (length > 0) std::memcpy(destination, bytes.data() + start, static_cast<size_t>(length));
-  entry->Cursor = static_cast<int32_t>(start + length);
+  // A read stops at the end of the entry: a short table fills what it has, the rest of the
+  // destination keeps its contents.
+  const int64_t size = static_cast<int64_t>(bytes.size());
+  const int64_t copied = start >= size ? 0 : std::min(length, size - start);
+  if (copied > 0) std::memcpy(destination, bytes.data() + start, static_cast<size_t>(copied));
+  entry->Cursor = static_cast<int32_t>(std::max<int64_t>(entry->Cursor, start + copied));
   return true;
 }
 
@@ -395,7 +392,7 @@ std::u16string TDatFile::ReadWideStr(std::string_view name) {
   const int64_t size = static_cast<int64_t>(bytes.size());
   if (entry->Cursor >= size) return text;
   if (size - entry->Cursor < 4) {
-    EntryError(Current, "TDatFile.ReadWideStr", "text length past the end of the entry");
+    EntryError(Current, "TDatFile.ReadWideStr", "TEXT PAST END OF ENTRY");
     entry->Cursor = static_cast<int32_t>(size);
     return text;
   }
@@ -404,7 +401,7 @@ std::u16string TDatFile::ReadWideStr(std::string_view name) {
   entry->Cursor += 4;
   if (count <= 0) return text;
   if (count > size - entry->Cursor) {
-    EntryError(Current, "TDatFile.ReadWideStr", "text runs past the end of the entry");
+    EntryError(Current, "TDatFile.ReadWideStr", "TEXT PAST END OF ENTRY");
     entry->Cursor = static_cast<int32_t>(size);
     return text;
   }
@@ -436,8 +433,7 @@ bool TDatFile::Save(uint8_t mode, std::string_view path) {
   if (!path.empty()) FileName = std::string(path);
   for (int32_t i = 0; i < EntryCount(); ++i) {
     if (buffers_[i].State != TLoad::Loaded) {
-      Engine_AppendError("TDatFile.Save", FileName,
-                         Quoted(Directory[i]) + " has no data to write; the file is kept");
+      Engine_AppendError("TDatFile.Save", EntryArgument(FileName, Directory[i]), "ENTRY WITHOUT DATA");
       return false;
     }
   }
@@ -468,21 +464,25 @@ bool TDatFile::Save(uint8_t mode, std::string_view path) {
     entry.StoredSize = static_cast<int32_t>(out.size() - before);
     entry.Appended = static_cast<int32_t>(bytes.size());
     entry.Cursor = 0;
-    TRawBytes().swap(bytes);
-    buffers_[i].State = TLoad::Consumed;
     if (out.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max())) ok = false;
   }
   PutHeader(out.data(), Header);
   for (size_t i = 0; i < Directory.size(); ++i) {
     PutEntry(out.data() + DatFile_HeaderSize + i * DatFile_EntrySize, Directory[i]);
   }
+  // The entries' data stay until the file is written, so a failed save (a full disk, a bad
+  // path) can be tried again; a written container has given its data away.
   if (!ok) {
-    Engine_AppendError("TDatFile.Save", FileName, "the entries could not be packed; the file is kept");
+    Engine_AppendError("TDatFile.Save", FileName, "PACKING FAILED");
     return false;
   }
   if (!Platform_WriteFileAtomic(FileName, out.data(), out.size())) {
-    Engine_AppendError("TDatFile.Save", FileName, "the file could not be written");
+    Engine_AppendError("TDatFile.Save", FileName, "FILE NOT WRITTEN");
     return false;
+  }
+  for (TBuffer& buffer : buffers_) {
+    TRawBytes().swap(buffer.Bytes);
+    buffer.State = TLoad::Consumed;
   }
   Modified = false;
   return true;

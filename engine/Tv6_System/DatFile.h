@@ -65,8 +65,9 @@ struct TDatFile {
   // Appends the text and CR LF; the entry becomes one element of its whole length.
   bool WriteStr(std::string_view name, std::string_view text);
   // Copies elementCount stored elements from element elementIndex (0 = the read cursor) into
-  // destination and moves the cursor behind them. Nothing is copied (false) when the entry is
-  // absent or damaged, or when the bytes would not fit destinationSize or lie past the entry.
+  // destination and moves the cursor behind them; the copy stops at the end of the entry, and
+  // the rest of destination keeps its contents. Nothing is copied (false) when the entry is
+  // absent or damaged, or when the elements asked for would not fit destinationSize (error line).
   bool ReadBlock(std::string_view name, void* destination, size_t destinationSize, int32_t elementCount,
                  int32_t elementIndex);
   // From the cursor up to a CR (bytes up to 13 dropped); the LF after it is skipped.
@@ -78,7 +79,8 @@ struct TDatFile {
   // Closes the open file, then writes by the mode byte: low four bits a level (above 10 counts
   // as 0); high bits 0x00 nothing, 0x10 raw, 0x20 only when modified keeping the header's
   // chunk size and level, 0x30 level 1, 0x40 and above the low bits' level. The file is written
-  // to a temporary file and renamed over the target. False when writing was refused or failed.
+  // to a temporary file and renamed over the target. False when writing was refused or failed;
+  // the entries keep their data until a save has written them.
   bool Save(uint8_t mode, std::string_view path = {});
   void Clear();
   void Done();
@@ -116,6 +118,7 @@ struct TDatFile {
   bool CheckDirectory(int64_t fileSize, std::string& reason);
 
   std::vector<TBuffer> buffers_;
-  TRawBytes file_;  // the open file's bytes
+  TRawBytes file_;        // the open file's bytes
+  std::string badEntry_;  // the record a refused open stopped at
   bool open_ = false;
 };

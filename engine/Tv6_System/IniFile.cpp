@@ -1,7 +1,10 @@
 #include "engine/Tv6_System/IniFile.h"
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
 #include <limits>
+#include <new>
 
 #include "engine/Tv6_System/ErrorText.h"
 #include "engine/Tv6_System/TextConvert.h"
@@ -12,6 +15,8 @@ namespace {
 
 constexpr char kFieldSeparator = '=';
 constexpr char kListSeparator = ',';
+// Offsets are 32-bit, and two values stay free for the section markers.
+constexpr size_t kMaxFileBytes = 0xFFFFFFF0u;
 
 bool IsBlankByte(unsigned char c) { return c < 33; }
 
@@ -22,15 +27,14 @@ std::string_view TrimView(std::string_view s) {
   return s.substr(begin, end - begin);
 }
 
-// Cuts a value into items at list separators outside quotes and brackets. Runs do not nest; an
-// unclosed run lasts to the end. Quotes and brackets stay in the items.
-std::vector<std::string> SplitValue(std::string_view raw) {
-  std::vector<std::string> items;
-  if (raw.empty()) return items;
-  size_t itemStart = 0;
+// Items of a value: cut at list separators outside quotes and brackets. Runs do not nest; an
+// unclosed run lasts to the end. Quotes and brackets stay in the items. A separator at the very
+// end starts no item; an empty value has none. Every item starts outside any run, so a walk can
+// resume at any item's start.
+size_t ItemEnd(std::string_view raw, size_t start) {
   char closing = 0;
-  for (size_t i = 0; i < raw.size(); ++i) {
-    char c = raw[i];
+  for (size_t i = start; i < raw.size(); ++i) {
+    const char c = raw[i];
     if (closing) {
       if (c == closing) closing = 0;
       continue;
@@ -49,14 +53,25 @@ std::vector<std::string> SplitValue(std::string_view raw) {
         closing = '}';
         break;
       case kListSeparator:
-        items.emplace_back(TrimView(raw.substr(itemStart, i - itemStart)));
-        itemStart = i + 1;
-        break;
+        return i;
       default:
         break;
     }
   }
-  if (itemStart < raw.size()) items.emplace_back(TrimView(raw.substr(itemStart)));
+  return raw.size();
+}
+
+// The start of the item after the one starting at start; raw.size() + 1 when there is none.
+size_t NextItemStart(std::string_view raw, size_t start) {
+  const size_t end = ItemEnd(raw, start);
+  if (end >= raw.size()) return raw.size() + 1;
+  return end + 1 < raw.size() ? end + 1 : raw.size() + 1;
+}
+
+std::vector<std::string> SplitValue(std::string_view raw) {
+  std::vector<std::string> items;
+  for (size_t start = 0; start < raw.size(); start = NextItemStart(raw, start))
+    items.emplace_back(TrimView(raw.substr(start, ItemEnd(raw, start) - start)));
   return items;
 }
 
@@ -71,6 +86,17 @@ void SplitPath(std::string_view path, std::string& folder, std::string& name) {
   }
 }
 
+bool TestBit(const std::vector<uint64_t>& bits, uint32_t at) {
+  return !bits.empty() && (bits[at >> 6] >> (at & 63)) & 1;
+}
+
+void PutBit(std::vector<uint64_t>& bits, uint32_t at, bool on) {
+  if (on)
+    bits[at >> 6] |= uint64_t{1} << (at & 63);
+  else
+    bits[at >> 6] &= ~(uint64_t{1} << (at & 63));
+}
+
 }  // namespace
 
 TIniFile::TIniFile() = default;
@@ -78,112 +104,254 @@ TIniFile::TIniFile() = default;
 TIniFile::~TIniFile() { Clear(); }
 
 bool TIniFile::Load(std::string_view path) {
-  std::vector<uint8_t> bytes;
-  if (!Platform_ReadFile(path, bytes) && Platform_FileExists(path)) {
-    // The file is there but unreadable: keep no path, so a later Save("") cannot replace it.
+  try {
+    std::vector<char> bytes;
+    if (!Platform_ReadFile(path, bytes) && Platform_FileExists(path)) {
+      // The file is there but unreadable: keep no path, so a later Save("") cannot replace it.
+      Clear();
+      folder_.clear();
+      fileName_.clear();
+      Engine_AppendError("TIniFile.Load", path, "FILE NOT FOUND");
+      return false;
+    }
+    SplitPath(path, folder_, fileName_);
     Clear();
-    folder_.clear();
-    fileName_.clear();
-    Engine_AppendError("TIniFile.Load", path, "FILE NOT FOUND");
+    buffer_ = std::move(bytes);
+    Parse();
+  } catch (const std::bad_alloc&) {
+    Clear();
+    Engine_AppendError("TIniFile.Load", path, "OUT OF MEMORY");
     return false;
   }
-  SplitPath(path, folder_, fileName_);
-  Clear();
-  buffer_ = std::move(bytes);
-  Parse(path);
+  if (buffer_.size() > kMaxFileBytes) {
+    Clear();
+    Engine_AppendError("TIniFile.Load", path, "FILE TOO BIG");
+    return false;
+  }
   return true;
 }
 
-void TIniFile::LoadFromBuffer(const void* data, size_t size, std::string_view path) {
+bool TIniFile::LoadFromBuffer(const void* data, size_t size, std::string_view path) {
   SplitPath(path, folder_, fileName_);
   Clear();
-  const uint8_t* bytes = static_cast<const uint8_t*>(data);
-  buffer_.assign(bytes, bytes + size);
-  Parse(path);
+  if (size > kMaxFileBytes) {
+    Engine_AppendError("TIniFile.Load", path, "FILE TOO BIG");
+    return false;
+  }
+  try {
+    const char* bytes = static_cast<const char*>(data);
+    buffer_.assign(bytes, bytes + size);
+    Parse();
+  } catch (const std::bad_alloc&) {
+    Clear();
+    Engine_AppendError("TIniFile.Load", path, "OUT OF MEMORY");
+    return false;
+  }
+  return true;
 }
 
-void TIniFile::Parse(std::string_view path) {
-  if (buffer_.size() >= std::numeric_limits<uint32_t>::max()) {
-    buffer_.clear();
-    Engine_AppendError("TIniFile.Load", path, "FILE TOO BIG");
-    return;
-  }
-  const std::string_view text(reinterpret_cast<const char*>(buffer_.data()), buffer_.size());
-  size_t pos = 0;
+// The line starting at pos, cut at the next LF or at end. A line that would be the file's last
+// byte alone adds nothing when it is blank (the tail of a line break).
+bool TIniFile::LineAt(uint32_t pos, uint32_t end, TLine& line) const {
+  if (pos >= end) return false;
+  const std::string_view text = Bytes();
+  if (pos + 1 == text.size() && IsBlankByte(static_cast<unsigned char>(text[pos]))) return false;
+  const void* lf = std::memchr(text.data() + pos, '\n', end - pos);
+  const uint32_t next = lf ? static_cast<uint32_t>(static_cast<const char*>(lf) - text.data()) + 1 : end;
+  line.Start = pos;
+  line.Text = TrimView(text.substr(pos, next - pos));
+  line.Id = static_cast<uint32_t>(line.Text.data() - text.data());
+  line.Next = next;
+  return true;
+}
+
+void TIniFile::Parse() {
+  if (buffer_.size() > kMaxFileBytes) return;  // refused by the caller
+  const std::string_view text = Bytes();
+  const uint32_t size = static_cast<uint32_t>(text.size());
   // A UTF-8 byte-order mark is stripped at the start of the file only: inside the file the
   // same bytes begin ordinary UTF-8 letters.
-  if (text.substr(0, 3) == "\xEF\xBB\xBF") pos = 3;
-  // Lines before the first header go to the unnamed section, created on first need.
-  auto currentSection = [this]() -> TIniSection& {
-    if (sections_.empty()) sections_.emplace_back();
-    return sections_.back();
-  };
-  while (pos < text.size()) {
-    // A final one-byte line adds nothing when it is blank (the tail of a line break); one that
-    // holds a character is read like any other line.
-    if (pos + 1 == text.size() && IsBlankByte(static_cast<unsigned char>(text[pos]))) break;
-    size_t lf = text.find('\n', pos);
-    size_t end = lf == std::string_view::npos ? text.size() : lf + 1;
-    std::string_view line = TrimView(text.substr(pos, end - pos));
-    size_t lineOffset = static_cast<size_t>(line.data() - text.data());
-    pos = end;
-
-    if (line.empty()) {
-      currentSection().keys.emplace_back();
-    } else if (line[0] == '[') {
-      // Sections of one file tend to be alike: room for as many lines as the last one had.
-      size_t lastKeys = sections_.empty() ? 0 : sections_.back().keys.size();
-      TIniSection& section = sections_.emplace_back();
-      section.keys.reserve(lastKeys);
-      size_t close = line.find(']');
-      if (close == std::string_view::npos) {
-        section.name.assign(TrimView(line.substr(1)));
-      } else {
-        section.name.assign(TrimView(line.substr(1, close - 1)));
-        section.after.assign(line.substr(close + 1));
-      }
-    } else {
-      TIniKey& key = currentSection().keys.emplace_back();
-      key.state = TKeyState::Raw;
-      key.rawOffset = static_cast<uint32_t>(lineOffset);
-      key.rawLength = static_cast<uint32_t>(line.size());
+  bodyStart_ = text.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0;
+  // Two walks: count the sections, then hold exactly that many offsets. A line is a header when
+  // its first byte above the blanks is "[" (the walk follows LineAt's cut).
+  auto walk = [&](auto&& onLine) {
+    for (uint32_t pos = bodyStart_; pos < size;) {
+      if (pos + 1 == size && IsBlankByte(static_cast<unsigned char>(text[pos]))) break;
+      uint32_t first = pos;
+      while (first < size && text[first] != '\n' && IsBlankByte(static_cast<unsigned char>(text[first])))
+        ++first;
+      onLine(pos, first < size && text[first] == '[');
+      const void* lf = std::memchr(text.data() + first, '\n', size - first);
+      pos = lf ? static_cast<uint32_t>(static_cast<const char*>(lf) - text.data()) + 1 : size;
     }
-  }
-  indexValid_ = false;
+  };
+  size_t count = 0;
+  bool leading = false;
+  walk([&](uint32_t, bool header) {
+    if (header)
+      ++count;
+    else if (count == 0)
+      leading = true;  // lines before the first header: the nameless section
+  });
+  sections_.reserve(count + (leading ? 1 : 0));
+  if (leading) sections_.push_back(kLeading);
+  walk([&](uint32_t pos, bool header) {
+    if (header) sections_.push_back(pos);
+  });
+  fileSections_ = static_cast<int32_t>(sections_.size());
+  // The name index now, while running out of memory still refuses the file as a whole.
+  RebuildIndex();
 }
+
+// The name of a header line: from behind its "[" to the first "]" (or the line's end), trimmed.
+std::string_view TIniFile::HeaderName(int32_t index) const {
+  const std::string_view text = Bytes();
+  size_t at = sections_[index];
+  while (text[at] != '[') ++at;  // blanks before the "[" (never a line break)
+  const size_t begin = at + 1;
+  size_t end = begin;
+  while (end < text.size() && text[end] != ']' && text[end] != '\n') ++end;
+  return TrimView(text.substr(begin, end - begin));
+}
+
+std::string_view TIniFile::NameOf(int32_t index) const {
+  if (const TSectionEdit* edit = EditOf(index); edit && edit->Renamed) return edit->Name;
+  if (sections_[index] >= kLeading) return {};
+  return HeaderName(index);
+}
+
+std::string_view TIniFile::AfterOf(int32_t index) const {
+  if (const TSectionEdit* edit = EditOf(index); edit && edit->Renamed) return edit->After;
+  if (sections_[index] >= kLeading) return {};
+  TLine line;
+  LineAt(sections_[index], static_cast<uint32_t>(buffer_.size()), line);
+  const size_t close = line.Text.find(']');
+  return close == std::string_view::npos ? std::string_view() : line.Text.substr(close + 1);
+}
+
+void TIniFile::BodyOf(int32_t index, uint32_t& begin, uint32_t& end) const {
+  begin = end = 0;
+  if (index >= fileSections_) return;
+  const TSectionEdit* edit = EditOf(index);
+  if (edit && edit->Cleared) return;
+  const uint32_t size = static_cast<uint32_t>(buffer_.size());
+  if (sections_[index] == kLeading) {
+    begin = bodyStart_;
+  } else {
+    TLine header;
+    LineAt(sections_[index], size, header);
+    begin = header.Next;
+  }
+  end = index + 1 < fileSections_ ? sections_[index + 1] : size;
+}
+
+int32_t TIniFile::FileLineCount(int32_t index) const {
+  uint32_t begin, end;
+  BodyOf(index, begin, end);
+  if (begin >= end) return 0;
+  // A line starts at the body's start and behind every line feed before its last byte; one that
+  // would start at the file's last byte does not count when that byte is blank (see LineAt).
+  const char* data = buffer_.data();
+  int32_t count = 1 + static_cast<int32_t>(std::count(data + begin, data + end - 1, '\n'));
+  const bool lastStartsAtLastByte = end - 1 == begin || data[end - 2] == '\n';
+  if (end == buffer_.size() && lastStartsAtLastByte && IsBlankByte(static_cast<unsigned char>(data[end - 1])))
+    --count;
+  return count;
+}
+
+int32_t TIniFile::LineCountOf(int32_t index) const {
+  const TSectionEdit* edit = EditOf(index);
+  const int32_t added = edit ? static_cast<int32_t>(edit->Added.size()) : 0;
+  return (index == currentSection_ ? FileLines() : FileLineCount(index)) + added;
+}
+
+const TIniFile::TSectionEdit* TIniFile::EditOf(int32_t index) const {
+  if (edits_.empty()) return nullptr;
+  auto found = edits_.find(index);
+  return found == edits_.end() ? nullptr : &found->second;
+}
+
+TIniFile::TSectionEdit& TIniFile::Edit(int32_t index) { return edits_[index]; }
 
 std::string TIniFile::SaveToBuffer() const {
   std::string out;
   out.reserve(buffer_.size() + 64);
-  for (size_t i = 0; i < sections_.size(); ++i) {
-    const TIniSection& section = sections_[i];
-    const bool last = i + 1 == sections_.size();
+  const int32_t count = SectionCount();
+  for (int32_t i = 0; i < count; ++i) {
+    const bool last = i + 1 == count;
+    const std::string_view name = NameOf(i), after = AfterOf(i);
+    uint32_t begin, end;
+    BodyOf(i, begin, end);
+    const TSectionEdit* edit = EditOf(i);
+    const size_t added = edit ? edit->Added.size() : 0;
+    TLine line;
+    const bool hasKeys = LineAt(begin, end, line) || added > 0;
     // A nameless section after written lines came from "[]": its header must survive, or its
     // lines would join the section before it.
-    bool header = !section.name.empty() || !section.after.empty() || (!out.empty() && !section.keys.empty());
-    if (header) {
+    if (!name.empty() || !after.empty() || (!out.empty() && hasKeys)) {
       out += '[';
-      out += section.name;
+      out += name;
       out += ']';
-      out += section.after;
-      if (!(last && section.keys.empty())) out += "\r\n";
+      out += after;
+      if (!(last && !hasKeys)) out += "\r\n";
     }
-    for (size_t k = 0; k < section.keys.size(); ++k) {
-      const TIniKey& key = section.keys[k];
-      if (IsParsed(key)) {
-        out += KeyName(key);
-        out += kFieldSeparator;
-        for (size_t v = 0, count = KeyValueCount(key); v < count; ++v) {
-          if (v) out += kListSeparator;
-          out += KeyValue(key, v);
-        }
-      } else if (key.state == TKeyState::Raw) {
-        out += Raw(key);
-      }
-      if (!(last && k + 1 == section.keys.size())) out += "\r\n";
+    bool first = true;
+    auto next = [&] {
+      if (!first) out += "\r\n";
+      first = false;
+    };
+    for (uint32_t pos = begin; LineAt(pos, end, line); pos = line.Next) {
+      next();
+      TKeyRef key;
+      key.Start = line.Id;
+      key.Text = line.Text;
+      key.State = StateOf(line);
+      if (key.State == TState::Owned) key.Owned = const_cast<TIniOwned*>(&owned_.at(line.Id));
+      AppendKey(out, key);
     }
+    for (size_t k = 0; k < added; ++k) {
+      next();
+      TKeyRef key;
+      key.State = TState::Owned;
+      key.Owned = const_cast<TIniOwned*>(&edit->Added[k]);
+      AppendKey(out, key);
+    }
+    if (!first && !last) out += "\r\n";
   }
   return out;
+}
+
+void TIniFile::AppendKey(std::string& out, const TKeyRef& key) const {
+  switch (key.State) {
+    case TState::Blank:
+      return;
+    case TState::Raw:
+      out += key.Text;
+      return;
+    case TState::Whole:
+      out += NameOfKey(key);
+      out += kFieldSeparator;
+      out += ValueOfLine(key);
+      return;
+    case TState::Split: {
+      out += NameOfKey(key);
+      out += kFieldSeparator;
+      const std::string_view raw = ValueOfLine(key);
+      for (size_t start = 0; start < raw.size(); start = NextItemStart(raw, start)) {
+        if (start) out += kListSeparator;
+        out += TrimView(raw.substr(start, ItemEnd(raw, start) - start));
+      }
+      return;
+    }
+    case TState::Owned:
+      out += key.Owned->Name;
+      out += kFieldSeparator;
+      for (size_t v = 0; v < key.Owned->Values.size(); ++v) {
+        if (v) out += kListSeparator;
+        out += key.Owned->Values[v];
+      }
+      return;
+  }
 }
 
 bool TIniFile::Save(std::string_view path) {
@@ -197,169 +365,393 @@ bool TIniFile::Save(std::string_view path) {
 }
 
 void TIniFile::Clear() {
-  for (size_t i = 0; i < sections_.size(); ++i) ClearSection(static_cast<int32_t>(i));
-  sections_.clear();
-  buffer_.clear();
-  buffer_.shrink_to_fit();
-  sectionIndex_.clear();
-  indexValid_ = true;
+  std::vector<char>().swap(buffer_);
+  std::vector<uint32_t>().swap(sections_);
+  std::vector<uint64_t>().swap(wholeBits_);
+  std::vector<uint64_t>().swap(splitBits_);
+  std::vector<uint32_t>().swap(nameSlots_);
+  owned_.clear();
+  edits_.clear();
+  bodyStart_ = 0;
+  fileSections_ = 0;
+  indexValid_ = false;
   currentSection_ = -1;
   keyCursor_ = -1;
+  Enter(-1);
 }
 
 int32_t TIniFile::SectionCount() const { return static_cast<int32_t>(sections_.size()); }
 
 std::string TIniFile::SectionName(int32_t index) const {
   if (index < 0 || index >= SectionCount()) return std::string();
-  return sections_[index].name;
+  return std::string(NameOf(index));
 }
 
 void TIniFile::RebuildIndex() {
-  sectionIndex_.clear();
-  sectionIndex_.reserve(sections_.size());
-  // emplace keeps the first section of each name.
-  for (size_t i = 0; i < sections_.size(); ++i)
-    sectionIndex_.emplace(sections_[i].name, static_cast<int32_t>(i));
+  std::vector<uint32_t>().swap(nameSlots_);
   indexValid_ = true;
+  size_t used = 0;
+  auto insert = [this](std::vector<uint32_t>& slots, int32_t index) {
+    const size_t mask = slots.size() - 1;
+    const std::string_view name = NameOf(index);
+    for (size_t at = std::hash<std::string_view>{}(name)&mask;; at = (at + 1) & mask) {
+      if (slots[at] == 0) {
+        slots[at] = static_cast<uint32_t>(index) + 1;
+        return true;
+      }
+      if (NameOf(static_cast<int32_t>(slots[at]) - 1) == name) return false;  // the first one stays
+    }
+  };
+  // The table grows with the distinct names only, so many sections of one name cost nothing.
+  std::vector<uint32_t> slots(16, 0);
+  for (int32_t i = 0; i < SectionCount(); ++i) {
+    if (!insert(slots, i)) continue;
+    if (++used * 5 > slots.size() * 4) {
+      std::vector<uint32_t> bigger(slots.size() * 2, 0);
+      for (uint32_t slot : slots)
+        if (slot) insert(bigger, static_cast<int32_t>(slot) - 1);
+      slots.swap(bigger);
+    }
+  }
+  nameSlots_.swap(slots);
+}
+
+int32_t TIniFile::LookupName(std::string_view name) const {
+  if (nameSlots_.empty()) return -1;
+  const size_t mask = nameSlots_.size() - 1;
+  for (size_t at = std::hash<std::string_view>{}(name)&mask;; at = (at + 1) & mask) {
+    if (nameSlots_[at] == 0) return -1;
+    const int32_t index = static_cast<int32_t>(nameSlots_[at]) - 1;
+    if (NameOf(index) == name) return index;
+  }
+}
+
+void TIniFile::Enter(int32_t index) {
+  currentSection_ = index;
+  seenKey_ = -1;
+  foundKey_ = -1;
+  itemLine_ = 0xFFFFFFFFu;
+  fileLines_ = -1;
+  std::vector<uint32_t>().swap(lineTable_);
+  if (index < 0) {
+    bodyBegin_ = bodyEnd_ = 0;
+    return;
+  }
+  BodyOf(index, bodyBegin_, bodyEnd_);
+}
+
+int32_t TIniFile::FileLines() const {
+  if (fileLines_ >= 0) return fileLines_;
+  fileLines_ = currentSection_ >= 0 ? FileLineCount(currentSection_) : 0;
+  if (fileLines_ > 0 && uint64_t{bodyEnd_ - bodyBegin_} >= uint64_t{8} * static_cast<uint64_t>(fileLines_)) {
+    lineTable_.reserve(2 * static_cast<size_t>(fileLines_));
+    TLine line;
+    for (uint32_t pos = bodyBegin_; LineAt(pos, bodyEnd_, line); pos = line.Next) {
+      lineTable_.push_back(line.Id);
+      lineTable_.push_back(line.Id + static_cast<uint32_t>(line.Text.size()));
+    }
+  }
+  return fileLines_;
+}
+
+bool TIniFile::TableLine(int32_t key, TLine& line) const {
+  const uint32_t begin = lineTable_[2 * static_cast<size_t>(key)],
+                 end = lineTable_[2 * static_cast<size_t>(key) + 1];
+  line.Start = line.Id = begin;
+  line.Text = Bytes().substr(begin, end - begin);
+  line.Next = 0;
+  return true;
 }
 
 bool TIniFile::SelectSection(std::string_view name) {
   if (!indexValid_) RebuildIndex();
-  auto found = sectionIndex_.find(name);
-  if (found == sectionIndex_.end()) return false;
-  currentSection_ = found->second;
+  const int32_t found = LookupName(name);
+  if (found < 0) return false;
+  Enter(found);
   keyCursor_ = 0;
   return true;
 }
 
 bool TIniFile::SelectSectionIndex(int32_t index) {
   if (index < 0 || index >= SectionCount()) return false;
-  currentSection_ = index;
+  Enter(index);
   keyCursor_ = 0;
   return true;
 }
 
-TIniFile::TIniSection* TIniFile::Current() {
-  return currentSection_ >= 0 && currentSection_ < SectionCount() ? &sections_[currentSection_] : nullptr;
-}
-
-const TIniFile::TIniSection* TIniFile::Current() const {
-  return currentSection_ >= 0 && currentSection_ < SectionCount() ? &sections_[currentSection_] : nullptr;
-}
-
-std::string_view TIniFile::Bytes(uint32_t offset, uint32_t length) const {
-  return std::string_view(reinterpret_cast<const char*>(buffer_.data()) + offset, length);
-}
-
-std::string_view TIniFile::KeyName(const TIniKey& key) const {
-  if (key.state == TKeyState::Viewed) return Bytes(key.nameOffset, key.nameLength);
-  if (key.state == TKeyState::Owned) return key.owned->name;
-  return std::string_view();
-}
-
-size_t TIniFile::KeyValueCount(const TIniKey& key) const {
-  if (key.state == TKeyState::Viewed) return 1;
-  if (key.state == TKeyState::Owned) return key.owned->values.size();
-  return 0;
-}
-
-std::string_view TIniFile::KeyValue(const TIniKey& key, size_t item) const {
-  if (key.state == TKeyState::Viewed) return Raw(key);
-  return key.owned->values[item];
-}
-
-TIniFile::TIniOwned& TIniFile::Own(TIniKey& key) {
-  if (key.state == TKeyState::Viewed) {
-    auto owned = std::make_unique<TIniOwned>();
-    owned->name.assign(KeyName(key));
-    owned->values.emplace_back(Raw(key));
-    key.owned = std::move(owned);
-    key.state = TKeyState::Owned;
-    key.rawOffset = key.rawLength = key.nameOffset = key.nameLength = 0;
+void TIniFile::AddSection(std::string_view name) {
+  if (SelectSection(name)) return;
+  int32_t index = -1;
+  for (int32_t i = 0; i < SectionCount() && index < 0; ++i) {
+    if (NameOf(i).empty() && LineCountOf(i) == 0) index = i;
   }
-  return *key.owned;
+  if (index < 0) {
+    sections_.push_back(kAdded);
+    index = SectionCount() - 1;
+  }
+  TSectionEdit& edit = Edit(index);
+  if (!edit.Renamed) edit.After.assign(AfterOf(index));
+  edit.Renamed = true;
+  edit.Name.assign(name);
+  indexValid_ = false;
+  Enter(index);
+  keyCursor_ = 0;
 }
 
-int32_t TIniFile::KeyCount() const {
-  const TIniSection* section = Current();
-  return section ? static_cast<int32_t>(section->keys.size()) : 0;
+// Finds file line key of the current section, walking on from the last line found.
+bool TIniFile::Locate(int32_t key, TLine& line) const {
+  if (key < 0 || (fileLines_ >= 0 && key >= fileLines_)) return false;
+  if (!lineTable_.empty()) return TableLine(key, line);
+  if (key == seenKey_) {
+    line = seenLine_;
+    return true;
+  }
+  int32_t at = 0;
+  uint32_t pos = bodyBegin_;
+  if (seenKey_ >= 0 && seenKey_ < key) {
+    at = seenKey_ + 1;
+    pos = seenLine_.Next;
+  }
+  for (; LineAt(pos, bodyEnd_, line); pos = line.Next, ++at) {
+    if (at == key) {
+      seenKey_ = key;
+      seenLine_ = line;
+      return true;
+    }
+  }
+  return false;
 }
+
+TIniFile::TState TIniFile::StateOf(const TLine& line) const {
+  if (line.Text.empty()) return TState::Blank;
+  if (!owned_.empty() && owned_.count(line.Id)) return TState::Owned;
+  if (TestBit(splitBits_, line.Id)) return TState::Split;
+  if (TestBit(wholeBits_, line.Id)) return TState::Whole;
+  return TState::Raw;
+}
+
+TIniFile::TKeyRef TIniFile::Key(int32_t key) const {
+  TKeyRef ref;
+  if (currentSection_ < 0 || key < 0) return ref;
+  TLine line;
+  if (Locate(key, line)) {
+    ref.Start = line.Id;
+    ref.Text = line.Text;
+    ref.State = StateOf(line);
+    if (ref.State == TState::Owned) ref.Owned = const_cast<TIniOwned*>(&owned_.at(line.Id));
+    return ref;
+  }
+  const TSectionEdit* edit = EditOf(currentSection_);
+  const int32_t fileLines = FileLines();
+  const size_t added = static_cast<size_t>(key - fileLines);
+  if (edit && key >= fileLines && added < edit->Added.size()) {
+    ref.State = TState::Owned;
+    ref.Owned = const_cast<TIniOwned*>(&edit->Added[added]);
+  }
+  return ref;
+}
+
+void TIniFile::SetBits(uint32_t start, bool whole, bool split) {
+  foundKey_ = -1;
+  if (wholeBits_.empty()) {
+    const size_t words = buffer_.size() / 64 + 1;
+    wholeBits_.assign(words, 0);
+    splitBits_.assign(words, 0);
+  }
+  PutBit(wholeBits_, start, whole);
+  PutBit(splitBits_, start, split);
+}
+
+std::string_view TIniFile::NameOfKey(const TKeyRef& key) const {
+  switch (key.State) {
+    case TState::Whole:
+    case TState::Split:
+      return TrimView(key.Text.substr(0, key.Text.find(kFieldSeparator)));
+    case TState::Owned:
+      return key.Owned->Name;
+    default:
+      return {};
+  }
+}
+
+std::string_view TIniFile::ValueOfLine(const TKeyRef& key) const {
+  const size_t separator = key.Text.find(kFieldSeparator);
+  return separator == std::string_view::npos ? std::string_view() : TrimView(key.Text.substr(separator + 1));
+}
+
+// Item number item (from 0) of a parsed key; false when it has no such item.
+bool TIniFile::ItemOf(const TKeyRef& key, size_t item, std::string_view& out) const {
+  switch (key.State) {
+    case TState::Whole:
+      if (item != 0) return false;
+      out = ValueOfLine(key);
+      return true;
+    case TState::Owned:
+      if (item >= key.Owned->Values.size()) return false;
+      out = key.Owned->Values[item];
+      return true;
+    case TState::Split: {
+      const std::string_view raw = ValueOfLine(key);
+      size_t index = 0, start = 0;
+      if (itemLine_ == key.Start && itemIndex_ <= item) {
+        index = itemIndex_;
+        start = itemOffset_;
+      }
+      for (; start < raw.size() && index < item; ++index) start = NextItemStart(raw, start);
+      if (start >= raw.size()) return false;
+      itemLine_ = key.Start;
+      itemIndex_ = index;
+      itemOffset_ = start;
+      out = TrimView(raw.substr(start, ItemEnd(raw, start) - start));
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+size_t TIniFile::ItemCountOf(const TKeyRef& key) const {
+  switch (key.State) {
+    case TState::Whole:
+      return 1;
+    case TState::Owned:
+      return key.Owned->Values.size();
+    case TState::Split: {
+      const std::string_view raw = ValueOfLine(key);
+      size_t count = 0;
+      for (size_t start = 0; start < raw.size(); start = NextItemStart(raw, start)) ++count;
+      return count;
+    }
+    default:
+      return 0;
+  }
+}
+
+bool TIniFile::HasOneItem(const TKeyRef& key) const {
+  if (key.State != TState::Split) return ItemCountOf(key) == 1;
+  const std::string_view raw = ValueOfLine(key);
+  return !raw.empty() && NextItemStart(raw, 0) >= raw.size();
+}
+
+TIniFile::TIniOwned& TIniFile::Own(int32_t key) {
+  TKeyRef ref = Key(key);
+  if (ref.State == TState::Owned) return *ref.Owned;
+  TIniOwned owned;
+  owned.Name.assign(NameOfKey(ref));
+  if (ref.State == TState::Whole)
+    owned.Values.emplace_back(ValueOfLine(ref));
+  else
+    owned.Values = SplitValue(ValueOfLine(ref));
+  itemLine_ = 0xFFFFFFFFu;
+  foundKey_ = -1;
+  return owned_[ref.Start] = std::move(owned);
+}
+
+int32_t TIniFile::KeyCount() const { return currentSection_ >= 0 ? LineCountOf(currentSection_) : 0; }
 
 int32_t TIniFile::KeyIndex() const { return keyCursor_; }
 
 bool TIniFile::KeyExists(std::string_view name) const { return FindKey(name) >= 0; }
 
-int32_t TIniFile::FindKey(std::string_view name) const {
-  const TIniSection* section = Current();
-  if (!section || name.empty()) return -1;
-  for (size_t i = 0; i < section->keys.size(); ++i) {
-    const TIniKey& key = section->keys[i];
-    if (IsParsed(key)) {
-      if (KeyName(key) == name) return static_cast<int32_t>(i);
-    } else if (key.state == TKeyState::Raw) {
+bool TIniFile::KeyMatches(const TLine& line, std::string_view name) const {
+  const std::string_view raw = line.Text;
+  switch (StateOf(line)) {
+    case TState::Owned:
+      return owned_.at(line.Id).Name == name;
+    case TState::Whole:
+    case TState::Split:
+      return TrimView(raw.substr(0, raw.find(kFieldSeparator))) == name;
+    case TState::Raw: {
       // The line must start with the name, followed by nothing but blanks up to its first "=".
-      std::string_view raw = Raw(key);
-      if (raw.size() <= name.size() || std::memcmp(raw.data(), name.data(), name.size()) != 0) continue;
-      size_t separator = raw.find(kFieldSeparator);
-      if (separator == std::string_view::npos || separator < name.size()) continue;
-      bool blanksOnly = true;
-      for (size_t j = name.size(); j < separator && blanksOnly; ++j)
-        blanksOnly = IsBlankByte(static_cast<unsigned char>(raw[j]));
-      if (blanksOnly) return static_cast<int32_t>(i);
+      const size_t separator = raw.find(kFieldSeparator);
+      if (separator == std::string_view::npos || separator < name.size()) return false;
+      for (size_t j = name.size(); j < separator; ++j)
+        if (!IsBlankByte(static_cast<unsigned char>(raw[j]))) return false;
+      return true;
     }
+    default:
+      return false;
+  }
+}
+
+int32_t TIniFile::FindKey(std::string_view name) const {
+  if (currentSection_ < 0 || name.empty()) return -1;
+  if (foundKey_ >= 0 && foundName_ == name) return foundKey_;
+  const int32_t lines = FileLines();
+  // Only a line that starts with the name can match, parsed or not: a parsed key's name is the
+  // trimmed text before its "=", and the line is trimmed.
+  const char* data = buffer_.data();
+  auto startsWithName = [&](uint32_t begin, uint32_t end) {
+    return end - begin > name.size() && data[begin] == name[0] &&
+           std::memcmp(data + begin, name.data(), name.size()) == 0;
+  };
+  auto found = [&](int32_t index, const TLine& line) {
+    seenKey_ = foundKey_ = index;
+    seenLine_ = line;
+    foundName_.assign(name);
+    return index;
+  };
+  TLine line;
+  if (!lineTable_.empty()) {
+    for (int32_t index = 0; index < lines; ++index) {
+      const uint32_t begin = lineTable_[2 * static_cast<size_t>(index)];
+      if (!startsWithName(begin, lineTable_[2 * static_cast<size_t>(index) + 1])) continue;
+      TableLine(index, line);
+      if (KeyMatches(line, name)) return found(index, line);
+    }
+  } else {
+    int32_t index = 0;
+    for (uint32_t pos = bodyBegin_; LineAt(pos, bodyEnd_, line); pos = line.Next, ++index) {
+      const uint32_t begin = line.Id;
+      if (startsWithName(begin, begin + static_cast<uint32_t>(line.Text.size())) && KeyMatches(line, name))
+        return found(index, line);
+    }
+  }
+  if (const TSectionEdit* edit = EditOf(currentSection_)) {
+    for (size_t k = 0; k < edit->Added.size(); ++k)
+      if (edit->Added[k].Name == name) return lines + static_cast<int32_t>(k);
   }
   return -1;
 }
 
 void TIniFile::ParseLine(int32_t keyIndex, bool split) {
-  TIniSection* section = Current();
-  if (!section || keyIndex < 0 || keyIndex >= static_cast<int32_t>(section->keys.size())) return;
-  TIniKey& key = section->keys[keyIndex];
-  switch (key.state) {
-    case TKeyState::Blank:
+  if (currentSection_ < 0 || keyIndex < 0 || keyIndex >= KeyCount()) return;
+  TKeyRef key = Key(keyIndex);
+  switch (key.State) {
+    case TState::Blank:
       return;
-    case TKeyState::Raw: {
-      std::string_view raw = Raw(key);
-      size_t separator = raw.find(kFieldSeparator);
-      if (separator == std::string_view::npos) return;  // never found, stays a free line
-      std::string_view name = TrimView(raw.substr(0, separator));
-      std::string_view value = TrimView(raw.substr(separator + 1));
-      if (split) {
-        key.owned = std::make_unique<TIniOwned>(TIniOwned{std::string(name), SplitValue(value)});
-        key.state = TKeyState::Owned;
-        key.rawOffset = key.rawLength = 0;
-      } else {
-        const char* base = reinterpret_cast<const char*>(buffer_.data());
-        key.nameOffset = static_cast<uint32_t>(name.data() - base);
-        key.nameLength = static_cast<uint32_t>(name.size());
-        key.rawOffset = static_cast<uint32_t>(value.data() - base);
-        key.rawLength = static_cast<uint32_t>(value.size());
-        key.state = TKeyState::Viewed;
-      }
+    case TState::Raw:
+      if (key.Text.find(kFieldSeparator) == std::string_view::npos) return;  // never found: free text
+      SetBits(key.Start, !split, split);
+      return;
+    case TState::Whole:
+      // A key read whole is split on its first item access.
+      if (split) SetBits(key.Start, false, true);
+      return;
+    case TState::Split: {
+      // Splitting again works on the first item alone: only an empty one changes (to no items).
+      std::string_view first;
+      if (split && HasOneItem(key) && ItemOf(key, 0, first) && first.empty()) Own(keyIndex).Values.clear();
       return;
     }
-    case TKeyState::Viewed:
-    case TKeyState::Owned:
-      // A key read whole is split on its first item access; lists and empty keys stay as they are.
-      if (split && KeyValueCount(key) == 1) {
-        TIniOwned& owned = Own(key);
-        std::string whole = std::move(owned.values[0]);
-        owned.values = SplitValue(whole);
+    case TState::Owned:
+      if (split && key.Owned->Values.size() == 1) {
+        std::string whole = std::move(key.Owned->Values[0]);
+        key.Owned->Values = SplitValue(whole);
       }
       return;
   }
 }
 
 std::string TIniFile::ReadString(std::string_view name, int32_t index) {
-  int32_t found = FindKey(name);
+  const int32_t found = FindKey(name);
   if (found < 0) return std::string();
-  TIniKey& key = Current()->keys[found];
-  if (!IsParsed(key)) ParseLine(found, index != -1);
-  if (KeyValueCount(key) == 1 && index != -1) ParseLine(found, true);
+  if (Key(found).State == TState::Raw) ParseLine(found, index != -1);
+  if (index != -1 && HasOneItem(Key(found))) ParseLine(found, true);
   keyCursor_ = found;
-  size_t count = KeyValueCount(key);
-  if (index == -1) return count ? std::string(KeyValue(key, 0)) : std::string();
-  if (index >= 1 && static_cast<size_t>(index) <= count) return std::string(KeyValue(key, index - 1));
+  std::string_view item;
+  if (index == -1) return ItemOf(Key(found), 0, item) ? std::string(item) : std::string();
+  if (index >= 1 && ItemOf(Key(found), static_cast<size_t>(index - 1), item)) return std::string(item);
   return std::string();
 }
 
@@ -368,11 +760,10 @@ std::u16string TIniFile::ReadWideString(std::string_view name, int32_t index) {
 }
 
 int32_t TIniFile::ValueCount(std::string_view name) {
-  int32_t found = FindKey(name);
+  const int32_t found = FindKey(name);
   if (found < 0) return 0;
-  TIniKey& key = Current()->keys[found];
-  if (!IsParsed(key)) ParseLine(found, true);
-  return static_cast<int32_t>(KeyValueCount(key));
+  if (Key(found).State == TState::Raw) ParseLine(found, true);
+  return static_cast<int32_t>(ItemCountOf(Key(found)));
 }
 
 int32_t TIniFile::ReadInteger(std::string_view name, int32_t index, int32_t defaultValue) {
@@ -391,32 +782,29 @@ bool TIniFile::ReadBool(std::string_view name, int32_t index, bool defaultValue)
 }
 
 void TIniFile::WriteString(std::string_view name, std::string_view value, int32_t index) {
-  TIniSection* section = Current();
-  if (!section) return;
-  int32_t found = FindKey(name);
+  if (currentSection_ < 0) return;
+  const int32_t found = FindKey(name);
   if (found < 0) {
-    TIniKey& key = section->keys.emplace_back();
-    key.state = TKeyState::Owned;
-    key.owned = std::make_unique<TIniOwned>();
-    key.owned->name.assign(name);
+    TIniOwned key;
+    key.Name.assign(name);
     if (index == -1) {
-      key.owned->values.emplace_back(value);
+      key.Values.emplace_back(value);
     } else if (index >= 1) {
-      key.owned->values.resize(static_cast<size_t>(index));
-      key.owned->values.back().assign(value);
+      key.Values.resize(static_cast<size_t>(index));
+      key.Values.back().assign(value);
     }
-    keyCursor_ = static_cast<int32_t>(section->keys.size()) - 1;
+    Edit(currentSection_).Added.push_back(std::move(key));
+    keyCursor_ = KeyCount() - 1;
     return;
   }
-  TIniKey& key = section->keys[found];
-  if (!IsParsed(key)) ParseLine(found, index != -1);
+  if (Key(found).State == TState::Raw) ParseLine(found, index != -1);
   // A value read whole is split before one of its items is written, as reading an item does;
   // otherwise the whole text would stay item 1 and the written item would shift on reload.
-  if (index >= 1 && KeyValueCount(key) == 1) ParseLine(found, true);
+  if (index >= 1 && HasOneItem(Key(found))) ParseLine(found, true);
   if (index == -1) {
-    Own(key).values.assign(1, std::string(value));
+    Own(found).Values.assign(1, std::string(value));
   } else if (index >= 1) {
-    std::vector<std::string>& values = Own(key).values;
+    std::vector<std::string>& values = Own(found).Values;
     if (values.size() < static_cast<size_t>(index)) values.resize(static_cast<size_t>(index));
     values[index - 1].assign(value);
   }
@@ -436,23 +824,23 @@ void TIniFile::WriteBool(std::string_view name, bool value, int32_t index) {
 }
 
 std::string TIniFile::NextLine() {
-  const TIniSection* section = Current();
-  int32_t at = keyCursor_++;
-  if (!section || at < 0 || at >= static_cast<int32_t>(section->keys.size())) return std::string();
-  const TIniKey& key = section->keys[at];
-  return key.state == TKeyState::Raw ? std::string(Raw(key)) : std::string();
+  const int32_t at = keyCursor_++;
+  if (currentSection_ < 0 || at < 0) return std::string();
+  const TKeyRef key = Key(at);
+  return key.State == TState::Raw ? std::string(key.Text) : std::string();
 }
 
 std::u16string TIniFile::NextLineW() { return Utf8_ToWide(NextLine()); }
 
 void TIniFile::ClearSection(int32_t index) {
   if (index < 0 || index >= SectionCount()) return;
-  TIniSection& section = sections_[index];
-  section.keys.clear();
-  section.keys.shrink_to_fit();
-  section.name.clear();
-  section.after.clear();
+  TSectionEdit& edit = Edit(index);
+  edit.Renamed = edit.Cleared = true;
+  edit.Name.clear();
+  edit.After.clear();
+  std::vector<TIniOwned>().swap(edit.Added);
   indexValid_ = false;
+  if (index == currentSection_) Enter(index);
 }
 
 TByteArray TIniFile::TrimBytes(const TByteArray& bytes) {

@@ -175,10 +175,9 @@ int BzipDecompress(char* target, unsigned int* targetLength, char* source, unsig
   stream.avail_out = *targetLength;
   result = BZ2_bzDecompress(&stream);
   if (result == BZ_OK) result = stream.avail_out > 0 ? BZ_UNEXPECTED_EOF : BZ_OUTBUFF_FULL;
-  if (result == BZ_STREAM_END) {
-    *targetLength -= stream.avail_out;
-    result = BZ_OK;
-  }
+  // The bytes written so far, also when the room ran out.
+  *targetLength -= stream.avail_out;
+  if (result == BZ_STREAM_END) result = BZ_OK;
   BZ2_bzDecompressEnd(&stream);
   return result;
 }
@@ -217,9 +216,10 @@ void UnpackOne(int32_t index, void* data) {
   int result = BzipDecompress(target, &outLength, source, static_cast<unsigned int>(chunk.SourceSize));
   chunk.Produced = 0;
   if (result == BZ_OUTBUFF_FULL) {
-    chunk.Reason = "packed data unpacks larger than declared";
+    chunk.Produced = chunk.TargetSize;
+    chunk.Overflowed = true;
   } else if (result != BZ_OK) {
-    chunk.Reason = "damaged packed data";
+    chunk.Reason = "DAMAGED PACKED DATA";
   } else {
     chunk.Produced = outLength;
   }
@@ -317,7 +317,7 @@ void Chunks_UnpackEach(std::vector<TChunkSpan>& chunks, bool packed, int32_t wor
   }
   for (TChunkSpan& chunk : chunks) {
     chunk.Produced = std::min(chunk.SourceSize, chunk.TargetSize);
-    if (chunk.SourceSize > chunk.TargetSize) chunk.Reason = "raw chunk longer than declared";
+    chunk.Overflowed = chunk.SourceSize > chunk.TargetSize;
     if (chunk.Produced > 0) std::memcpy(chunk.Target, chunk.Source, static_cast<size_t>(chunk.Produced));
   }
 }
@@ -326,9 +326,23 @@ std::string Chunks_Unpack(std::vector<TChunkSpan>& chunks, bool packed, int32_t 
   Chunks_UnpackEach(chunks, packed, workers);
   for (const TChunkSpan& chunk : chunks) {
     if (!chunk.Reason.empty()) return chunk.Reason;
-    if (chunk.Produced != chunk.TargetSize) {
-      return packed ? "packed data unpacks shorter than declared" : "raw chunk shorter than declared";
-    }
+    if (chunk.Overflowed) return "DATA LONGER THAN DECLARED";
+    if (chunk.Produced != chunk.TargetSize) return "DATA SHORTER THAN DECLARED";
   }
   return {};
+}
+
+int64_t Chunks_UnpackBounded(const uint8_t* source, int64_t sourceSize, uint8_t* target, int64_t room,
+                             bool& damaged) {
+  damaged = false;
+  if (room <= 0) return 0;
+  unsigned int outLength = static_cast<unsigned int>(room);
+  int result = BzipDecompress(reinterpret_cast<char*>(target), &outLength,
+                              const_cast<char*>(reinterpret_cast<const char*>(source)),
+                              static_cast<unsigned int>(sourceSize));
+  if (result != BZ_OK && result != BZ_OUTBUFF_FULL) {
+    damaged = true;
+    return 0;
+  }
+  return outLength;
 }

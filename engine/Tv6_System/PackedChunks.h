@@ -90,12 +90,18 @@ struct TChunkSpan {
   uint8_t* Target = nullptr;
   int64_t TargetSize = 0;  // room for the chunk's data; it may never unpack to more
   // Results.
-  int64_t Produced = 0;
-  std::string Reason;  // empty when the chunk unpacked within its room
+  int64_t Produced = 0;     // bytes in the target, at most its room
+  bool Overflowed = false;  // the data went on past the room (what did not fit is not kept)
+  std::string Reason;       // the damage that stopped the chunk; empty when it unpacked
 };
 
 // Unpacks every chunk into its target, bounded by its room.
 void Chunks_UnpackEach(std::vector<TChunkSpan>& chunks, bool packed, int32_t workers);
+
+// Unpacks one bzip2 stream into at most room bytes of target and returns the bytes written;
+// data beyond the room is dropped. damaged is set (and 0 returned) when the stream is rejected.
+int64_t Chunks_UnpackBounded(const uint8_t* source, int64_t sourceSize, uint8_t* target, int64_t room,
+                             bool& damaged);
 
 // Unpacks every chunk, each of which must fill its room exactly. Returns an empty text on
 // success, else the reason for the first chunk that failed (damaged stream, or data longer or

@@ -47,8 +47,9 @@ int32_t RandomInt(int32_t n) {
 
 int32_t Random(int32_t n) {
   RandSeed = RandSeed * 134775813u + 1u;
-  if (n <= 0) return 0;
-  return static_cast<int32_t>((static_cast<uint64_t>(RandSeed) * static_cast<uint32_t>(n)) >> 32);
+  // The signed product's high half: 0 .. n-1 for n above 0, n .. 0 for n below 0.
+  const int64_t product = static_cast<int64_t>(RandSeed) * n;
+  return static_cast<int32_t>(product >> 32);
 }
 
 double RandomReal() {

@@ -24,7 +24,8 @@ inline uint32_t Random_NextState(uint32_t state) { return state * 214013u + 2531
 // State of the general-purpose generator.
 extern uint32_t RandSeed;
 
-// 0 .. n-1: the high 32 bits of state * n; 0 when n is 0 or below. The state always advances.
+// The high 32 bits of the signed product state * n: 0 .. n-1 for n above 0, 0 for n = 0, and
+// between n and 0 for n below 0. The state always advances.
 int32_t Random(int32_t n);
 // A real in [0, 1): state * 2^-32.
 double RandomReal();

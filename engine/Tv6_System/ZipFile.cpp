@@ -62,30 +62,27 @@ bool TZipFile::OpenBytes(std::string_view path, std::vector<uint8_t> file, int32
 
 bool TZipFile::Unpack(const std::vector<uint8_t>& file) {
   const int64_t size = Header.UnpackedSize;
-  auto refuse = [&](const std::string& reason) {
+  auto refuse = [&](const char* reason) {
     Engine_AppendError("TZipFile.Open", FileName, reason);
     Incomplete = true;
     return false;
   };
-  if (size < 0 || size > Packed_MaxUnpackedBytes) {
-    return refuse("declares an unpacked size of " + std::to_string(size) + " bytes");
-  }
+  if (size < 0 || size > Packed_MaxUnpackedBytes) return refuse("INVALID UNPACKED SIZE");
   // Find the chunks first: each length must lie inside the file.
   const int64_t chunkBytes = int64_t{Header.ChunkSizeKB} * 1024;
   const int64_t count = Chunks_Count(size, chunkBytes);
   TByteReader reader(file.data(), file.size());
   reader.Seek(ZipFile_HeaderSize);
   std::vector<TChunkSpan> spans;
-  std::string scanReason;
+  const char* scanReason = nullptr;
   for (int64_t i = 0; i < count; ++i) {
     if (reader.Remaining() < 4) {
-      scanReason =
-          "truncated: chunk " + std::to_string(i + 1) + " of " + std::to_string(count) + " is missing";
+      scanReason = "CHUNK MISSING";
       break;
     }
     const int32_t length = reader.I32();
     if (length < 0 || static_cast<uint64_t>(length) > reader.Remaining()) {
-      scanReason = "truncated: chunk " + std::to_string(i + 1) + " runs past the end of the file";
+      scanReason = "CHUNK PAST END OF FILE";
       break;
     }
     TChunkSpan span;
@@ -105,24 +102,41 @@ bool TZipFile::Unpack(const std::vector<uint8_t>& file) {
     offset += span.TargetSize;
   }
   Chunks_UnpackEach(spans, true, Workers);
-  // The chunks' data follow one another; a chunk that unpacked short moves the rest down.
-  std::string reason;
+  // Each chunk's data is appended behind the data before it: a chunk that unpacked short moves
+  // the rest down. A chunk that unpacked to more than its share pushes the later chunks up, so
+  // from there on the chunks are unpacked again one after another straight into place; what
+  // lies beyond the room is dropped.
+  const char* reason = nullptr;
   int64_t filled = 0;
-  for (const TChunkSpan& span : spans) {
+  for (size_t i = 0; i < spans.size() && !reason; ++i) {
+    const TChunkSpan& span = spans[i];
     if (!span.Reason.empty()) {
-      if (reason.empty()) reason = span.Reason;
+      reason = "DAMAGED PACKED DATA";
       break;
     }
-    if (span.Target != buffer_.data() + filled && span.Produced > 0) {
-      std::memmove(buffer_.data() + filled, span.Target, static_cast<size_t>(span.Produced));
+    if (!span.Overflowed) {
+      if (span.Target != buffer_.data() + filled && span.Produced > 0) {
+        std::memmove(buffer_.data() + filled, span.Target, static_cast<size_t>(span.Produced));
+      }
+      filled += span.Produced;
+      continue;
     }
-    filled += span.Produced;
+    for (size_t j = i; j < spans.size() && filled < room; ++j) {
+      bool damaged = false;
+      filled += Chunks_UnpackBounded(spans[j].Source, spans[j].SourceSize, buffer_.data() + filled,
+                                     room - filled, damaged);
+      if (damaged) {
+        reason = "DAMAGED PACKED DATA";
+        break;
+      }
+    }
+    break;
   }
   DataSize = static_cast<int32_t>(filled);
   buffer_.resize(static_cast<size_t>(filled));
   Incomplete = filled != size;
-  if (reason.empty()) reason = scanReason;
-  if (!reason.empty()) return refuse(reason);
+  if (!reason) reason = scanReason;
+  if (reason) return refuse(reason);
   return true;
 }
 
@@ -161,7 +175,7 @@ bool TZipFile::Close(uint8_t mode, std::string_view path) {
       out.assign(buffer_.begin(), buffer_.begin() + size);
     }
     if (ok) ok = Platform_WriteFileAtomic(FileName, out.data(), out.size());
-    if (!ok) Engine_AppendError("TZipFile.Close", FileName, "the file could not be written");
+    if (!ok) Engine_AppendError("TZipFile.Close", FileName, "FILE NOT WRITTEN");
   }
   std::vector<uint8_t>().swap(buffer_);
   DataSize = Cursor = 0;
@@ -198,7 +212,7 @@ bool TZipFile::Write(const void* source, int32_t count, int32_t position) {
   const int64_t start = position == -1 ? Cursor : position;
   const int64_t end = start + count;
   if (count < 0 || start < 0 || end > std::numeric_limits<int32_t>::max()) {
-    Engine_AppendError("TZipFile.Write", FileName, "write outside the file's range");
+    Engine_AppendError("TZipFile.Write", FileName, "WRITE OUT OF RANGE");
     return false;
   }
   if (end > Capacity()) {

@@ -1,5 +1,5 @@
 // Loads any bytes as an INI file, walks every section and key the way callers do, writes items,
-// and checks that saving and reloading the result gives the same file.
+// adds sections, and checks that saving and reloading the result gives the same file.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -25,6 +25,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (k % 5 == 0) ini.WriteString(name, "w", k % 4);
     }
   }
+  // Adding sections: an existing name, then a new one (which may take a cleared nameless one).
+  if (ini.SectionCount() > 0) ini.AddSection(ini.SectionName(0));
+  if (ini.SectionCount() > 1) ini.ClearSection(1);
+  ini.AddSection("added");
+  ini.WriteString("k", "v");
+  if (ini.ReadString("k") != "v") std::abort();
   std::string saved = ini.SaveToBuffer();
   TIniFile again;
   again.LoadFromBuffer(saved.data(), saved.size());

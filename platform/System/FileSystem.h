@@ -31,8 +31,11 @@ bool Platform_ReadFile(std::string_view enginePath, TBytes& out) {
   });
 }
 
-// Writes data to a temporary file in the target's folder, flushes it and renames it over the
-// target, so a crash mid-write leaves the old file whole. False when any step fails.
+// Writes data to a temporary file beside the target (the target's name + ".saving"), flushes it,
+// renames it over the target and flushes the folder, so a crash or power cut mid-write leaves the
+// old file whole. A temporary file left by a save that died is replaced by the next save of that
+// target. The old file's permissions are kept (a new file gets the umask's); a symbolic link
+// stays a link and the file it names is replaced. False when any step fails.
 bool Platform_WriteFileAtomic(std::string_view enginePath, const void* data, size_t size);
 
 bool Platform_FileExists(std::string_view enginePath);

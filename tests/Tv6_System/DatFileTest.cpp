@@ -1,10 +1,13 @@
 #include <bzlib.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <numeric>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +15,7 @@
 #include "engine/Tv6_System/ErrorText.h"
 #include "platform/System/FileSystem.h"
 #include "tests/Tv6_System/Bzip2TestSupport.h"
+#include "tests/support/AllocationMeter.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -225,7 +229,7 @@ TEST_F(DatFileTest, AnEntryKeepsOneElementSize) {
   ASSERT_TRUE(file_.WriteBlock("T", data, 8, 1));
   EXPECT_FALSE(file_.WriteBlock("T", data, 4, 1));
   EXPECT_EQ(1, file_.Entry(0).ElementCount);
-  EXPECT_NE(std::string::npos, Engine_ErrorText().find("differs"));
+  EXPECT_EQ("\n\rTDatFile.WriteBlock(, T) -> ELEMENT SIZE DIFFERS!", Engine_ErrorText());
 }
 
 TEST_F(DatFileTest, ModeBytes) {
@@ -347,35 +351,37 @@ TEST_F(DatFileTest, HostileFilesAreRefusedWithOneLine) {
   levelTen[6] = 10;
   Bytes longName = valid;
   longName[15] = 65;
+  // Each refusal is one line: the file (and the entry it stopped at) and a short reason.
   struct TCase {
     const char* Name;
     Bytes File;
+    const char* Entry;
     const char* Reason;
   } cases[] = {
-      {"empty", {}, "shorter than 101"},
-      {"truncated header", Bytes(valid.begin(), valid.begin() + 60), "shorter than 101"},
-      {"wrong magic", wrongMagic, "not a GBDF"},
-      {"unknown level", levelTen, "level"},
-      {"huge entry count", patch32(valid, 11, 0x7FFFFFFF), "directory runs past"},
-      {"negative entry count", patch32(valid, 11, -1), "directory runs past"},
-      {"directory offset past the end", patch32(valid, 7, 5000), "directory runs past"},
-      {"directory offset in the header", patch32(valid, 7, 3), "directory runs past"},
-      {"name too long", longName, "longer than 64"},
-      {"zero data offset", patch32(valid, 15 + 65, 0), "no data offset"},
-      {"data offset inside the directory", patch32(valid, 15 + 65, 40), "outside the file"},
-      {"data offset past the end", patch32(valid, 15 + 65, 1 << 30), "outside the file"},
-      {"stored size past the end", patch32(valid, 15 + 69, 21), "outside the file"},
-      {"negative stored size", patch32(valid, 15 + 69, -4), "outside the file"},
-      {"negative element count", patch32(valid, 15 + 77, -1), "negative"},
-      {"huge element product", patch32(patch32(valid, 15 + 73, 0x10000), 15 + 77, 0x10000),
-       "more than an entry"},
-      {"count beyond the data", patch32(valid, 15 + 77, 5), "raw chunk"},
-      {"chunk length zero", patch32(valid, 100, 0), "chunk length"},
-      {"chunk length past stored size", patch32(valid, 100, 17), "chunk length"},
-      {"chunk length negative", patch32(valid, 100, -16), "chunk length"},
-      {"stored size cut short", patch32(valid, 15 + 69, 3), "truncated"},
-      {"overlapping entries", twoEntries, "overlap"},
-      {"entries too large in all", tooMuchInAll, "in all"},
+      {"empty", {}, nullptr, "FILE TOO SHORT"},
+      {"truncated header", Bytes(valid.begin(), valid.begin() + 60), nullptr, "FILE TOO SHORT"},
+      {"wrong magic", wrongMagic, nullptr, "NOT A GBDF FILE"},
+      {"unknown level", levelTen, nullptr, "UNKNOWN PACKING LEVEL"},
+      {"huge entry count", patch32(valid, 11, 0x7FFFFFFF), nullptr, "DIRECTORY PAST END OF FILE"},
+      {"negative entry count", patch32(valid, 11, -1), nullptr, "DIRECTORY PAST END OF FILE"},
+      {"directory offset past the end", patch32(valid, 7, 5000), nullptr, "DIRECTORY PAST END OF FILE"},
+      {"directory offset in the header", patch32(valid, 7, 3), nullptr, "DIRECTORY PAST END OF FILE"},
+      {"name too long", longName, nullptr, "ENTRY NAME TOO LONG"},
+      {"zero data offset", patch32(valid, 15 + 65, 0), "A", "NO DATA OFFSET"},
+      {"data offset inside the directory", patch32(valid, 15 + 65, 40), "A", "DATA OUTSIDE FILE"},
+      {"data offset past the end", patch32(valid, 15 + 65, 1 << 30), "A", "DATA OUTSIDE FILE"},
+      {"stored size past the end", patch32(valid, 15 + 69, 21), "A", "DATA OUTSIDE FILE"},
+      {"negative stored size", patch32(valid, 15 + 69, -4), "A", "DATA OUTSIDE FILE"},
+      {"negative element count", patch32(valid, 15 + 77, -1), "A", "NEGATIVE ELEMENT SIZE OR COUNT"},
+      {"huge element product", patch32(patch32(valid, 15 + 73, 0x10000), 15 + 77, 0x10000), "A",
+       "ENTRY TOO LARGE"},
+      {"count beyond the data", patch32(valid, 15 + 77, 5), "A", "RAW CHUNK SIZE MISMATCH"},
+      {"chunk length zero", patch32(valid, 100, 0), "A", "INVALID CHUNK LENGTH"},
+      {"chunk length past stored size", patch32(valid, 100, 17), "A", "INVALID CHUNK LENGTH"},
+      {"chunk length negative", patch32(valid, 100, -16), "A", "INVALID CHUNK LENGTH"},
+      {"stored size cut short", patch32(valid, 15 + 69, 3), "A", "ENTRY TRUNCATED"},
+      {"overlapping entries", twoEntries, nullptr, "ENTRIES OVERLAP"},
+      {"entries too large in all", tooMuchInAll, nullptr, "ENTRIES TOO LARGE IN ALL"},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -388,10 +394,8 @@ TEST_F(DatFileTest, HostileFilesAreRefusedWithOneLine) {
     uint32_t untouched = 0xDEADBEEF;
     EXPECT_FALSE(reader.ReadBlock("A", &untouched, sizeof untouched, 1, 0));
     EXPECT_EQ(0xDEADBEEF, untouched);
-    const std::string errors = Engine_ErrorText();
-    EXPECT_NE(std::string::npos, errors.find("TDatFile.Open(" + Path() + ")")) << errors;
-    EXPECT_NE(std::string::npos, errors.find(c.Reason)) << errors;
-    EXPECT_EQ(1, std::count(errors.begin(), errors.end(), '!')) << errors;
+    const std::string argument = c.Entry ? Path() + ", " + c.Entry : Path();
+    EXPECT_EQ("\n\rTDatFile.Open(" + argument + ") -> " + c.Reason + "!", Engine_ErrorText());
     reader.Done();
   }
   // The same two entries without the overlap open fine.
@@ -411,10 +415,10 @@ TEST_F(DatFileTest, DamagedPackedDataLeavesTheCallersRecordAlone) {
     Bytes Chunk;
     const char* Reason;
   } cases[] = {
-      {"unpacks larger than declared", Bzip(longer, 1), "larger than declared"},
-      {"unpacks shorter than declared", Bzip(Pattern(63), 1), "shorter than declared"},
-      {"damaged stream", damaged, "damaged"},
-      {"not a stream", Bytes(20, 'x'), "damaged"},
+      {"unpacks larger than declared", Bzip(longer, 1), "DATA LONGER THAN DECLARED"},
+      {"unpacks shorter than declared", Bzip(Pattern(63), 1), "DATA SHORTER THAN DECLARED"},
+      {"damaged stream", damaged, "DAMAGED PACKED DATA"},
+      {"not a stream", Bytes(20, 'x'), "DAMAGED PACKED DATA"},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -432,27 +436,69 @@ TEST_F(DatFileTest, DamagedPackedDataLeavesTheCallersRecordAlone) {
     EXPECT_FALSE(reader.ReadBlock("P", record, sizeof record, 1, 0));
     EXPECT_EQ(Bytes(64, 0xAB), Bytes(record, record + 64));
     EXPECT_EQ("", reader.ReadStr("P"));
-    const std::string errors = Engine_ErrorText();
-    EXPECT_NE(std::string::npos, errors.find(Path())) << errors;
-    EXPECT_NE(std::string::npos, errors.find(c.Reason)) << errors;
-    EXPECT_EQ(1, std::count(errors.begin(), errors.end(), '!')) << errors;
+    EXPECT_EQ("\n\rTDatFile.Load(" + Path() + ", P) -> " + c.Reason + "!", Engine_ErrorText());
     reader.Done();
   }
 }
 
-TEST_F(DatFileTest, ReadsNeverCopyMoreThanTheCallerHoldsOrTheEntryHas) {
+TEST_F(DatFileTest, BlockReadsStopAtTheEndOfTheEntry) {
+  // Entry "A": 4 elements of 4 bytes, bytes 0..15. A read copies what the entry still holds,
+  // without an error line; the rest of the caller's record keeps its contents.
+  struct TCase {
+    const char* Name;
+    int32_t SkipFirst;  // elements read sequentially before
+    int32_t Count;
+    int32_t Index;
+    int32_t Copied;  // bytes
+    int32_t FirstByte;
+  } cases[] = {
+      {"whole table", 0, 4, 0, 16, 0},
+      {"one more than the table", 0, 5, 0, 16, 0},
+      {"from the cursor past the end", 3, 2, 0, 4, 12},
+      {"by index past the end", 0, 3, 2, 8, 8},
+      {"index at the end", 0, 1, 4, 0, -1},
+      {"index far past the end", 0, 1, 1000, 0, -1},
+      {"cursor at the end", 4, 1, 0, 0, -1},
+  };
+  WriteFile(ValidRaw().Out);
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Engine_ClearErrorText();
+    TDatFile reader;
+    reader.Init();
+    ASSERT_TRUE(reader.Open(Path()));
+    uint8_t skipped[16];
+    if (c.SkipFirst) {
+      ASSERT_TRUE(reader.ReadBlock("A", skipped, sizeof skipped, c.SkipFirst, 0));
+    }
+    uint8_t record[32];
+    std::memset(record, 0xAB, sizeof record);
+    EXPECT_TRUE(reader.ReadBlock("A", record, sizeof record, c.Count, c.Index));
+    Bytes expected(32, 0xAB);
+    for (int32_t i = 0; i < c.Copied; ++i) expected[i] = static_cast<uint8_t>(c.FirstByte + i);
+    EXPECT_EQ(expected, Bytes(record, record + 32));
+    EXPECT_FALSE(Engine_HasErrors()) << Engine_ErrorText();
+    // The cursor stops at the end: the next sequential read finds nothing more.
+    if (c.Copied && c.FirstByte + c.Copied == 16) {
+      std::memset(record, 0xAB, sizeof record);
+      EXPECT_TRUE(reader.ReadBlock("A", record, sizeof record, 1, 0));
+      EXPECT_EQ(Bytes(32, 0xAB), Bytes(record, record + 32));
+    }
+    reader.Done();
+  }
+}
+
+TEST_F(DatFileTest, ReadsNeverCopyMoreThanTheCallerHolds) {
   WriteFile(ValidRaw().Out);
   ASSERT_TRUE(file_.Open(Path()));
   uint8_t small[3] = {7, 7, 7};
   EXPECT_FALSE(file_.ReadBlock("A", small, sizeof small, 1, 0));  // element of 4 bytes into 3
   EXPECT_EQ(7, small[0]);
   uint8_t all[32] = {};
-  EXPECT_FALSE(file_.ReadBlock("A", all, sizeof all, 5, 0));  // 5 of 4 elements
-  EXPECT_FALSE(file_.ReadBlock("A", all, sizeof all, 1, 4));  // element 4 of 0..3
+  EXPECT_FALSE(file_.ReadBlock("A", all, sizeof all, 9, 0));  // 9 elements of 4 bytes into 32
   EXPECT_FALSE(file_.ReadBlock("A", all, sizeof all, 1, -1));
   EXPECT_EQ(0, all[0]);
-  const std::string errors = Engine_ErrorText();
-  EXPECT_EQ(1, std::count(errors.begin(), errors.end(), '!')) << errors;
+  EXPECT_EQ("\n\rTDatFile.ReadBlock(" + Path() + ", A) -> BUFFER TOO SMALL!", Engine_ErrorText());
   EXPECT_TRUE(file_.ReadBlock("A", all, sizeof all, 1, 3));
   EXPECT_EQ(12, all[0]);
   // Texts stop at the entry's end; a wide text longer than what is left reads as empty.
@@ -484,6 +530,108 @@ TEST_F(DatFileTest, AFailedSaveKeepsTheOldFile) {
   Bytes saved = ReadFile();
   EXPECT_FALSE(file_.Save(0x30));
   EXPECT_EQ(saved, ReadFile());
+}
+
+// Lowers the file-size limit of the process, so writes past it fail as on a full disk.
+class TDiskFull {
+ public:
+  explicit TDiskFull(rlim_t bytes) {
+    old_signal_ = std::signal(SIGXFSZ, SIG_IGN);
+    ::getrlimit(RLIMIT_FSIZE, &old_);
+    rlimit low = old_;
+    low.rlim_cur = bytes;
+    ::setrlimit(RLIMIT_FSIZE, &low);
+  }
+  ~TDiskFull() {
+    ::setrlimit(RLIMIT_FSIZE, &old_);
+    std::signal(SIGXFSZ, old_signal_);
+  }
+
+ private:
+  rlimit old_{};
+  void (*old_signal_)(int) = nullptr;
+};
+
+TEST_F(DatFileTest, AFailedWriteKeepsTheEntriesForAnotherTry) {
+  Bytes table(64 * 1024);
+  uint32_t seed = 5;
+  for (auto& byte : table) byte = static_cast<uint8_t>((seed = seed * 1664525u + 1013904223u) >> 24);
+  std::filesystem::create_directories(dir_ / "folder.dat");
+  struct TCase {
+    const char* Name;
+    std::string Target;
+    rlim_t FileLimit;  // 0: none
+  } cases[] = {
+      {"missing folder", Path("absent/x.dat"), 0},
+      {"target is a folder", Path("folder.dat"), 0},
+      {"disk full", Path("full.dat"), 4096},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Engine_ClearErrorText();
+    TDatFile writer;
+    writer.Init();
+    ASSERT_TRUE(writer.WriteBlock("T", table.data(), 16, 4096));
+    ASSERT_TRUE(writer.WriteStr("S", "line"));
+    {
+      std::optional<TDiskFull> full;
+      if (c.FileLimit) full.emplace(c.FileLimit);
+      EXPECT_FALSE(writer.Save(0x30, c.Target));
+    }
+    EXPECT_EQ("\n\rTDatFile.Save(" + c.Target + ") -> FILE NOT WRITTEN!", Engine_ErrorText());
+    ASSERT_TRUE(writer.Save(0x30, Path("good.dat"))) << Engine_ErrorText();
+    writer.Done();
+
+    TDatFile reader;
+    reader.Init();
+    ASSERT_TRUE(reader.Open(Path("good.dat")));
+    Bytes back;
+    ASSERT_TRUE(reader.ReadEntry(0, back));
+    EXPECT_EQ(table, back);
+    EXPECT_EQ("line", reader.ReadLine("S"));
+    reader.Done();
+    std::filesystem::remove(Path("good.dat"));
+  }
+}
+
+TEST_F(DatFileTest, AClaimedDirectoryCostsOnlyTheRecordsThatPass) {
+  // 100,000 records claimed and room for them in the file; the open stops at a bad record and
+  // must not have held memory for all of them (92 bytes each in memory, 9 MB).
+  constexpr int32_t kClaimed = 100000;
+  auto file = [](int32_t badRecord, int32_t badOffset) {
+    TBytesBuilder b;
+    b.Header(0, 0, kClaimed);
+    const int32_t data = 15 + 85 * kClaimed;
+    for (int32_t i = 0; i < kClaimed; ++i) b.Entry("E", i == badRecord ? badOffset : data, 0, 0, 0);
+    b.U8(0);
+    return b.Out;
+  };
+  struct TCase {
+    const char* Name;
+    int32_t BadRecord;
+    int32_t BadOffset;
+    const char* Reason;
+  } cases[] = {
+      {"first record without data offset", 0, 0, "NO DATA OFFSET"},
+      {"second record inside the directory", 1, 40, "DATA OUTSIDE FILE"},
+      {"tenth record past the end", 9, 1 << 30, "DATA OUTSIDE FILE"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Engine_ClearErrorText();
+    WriteFile(file(c.BadRecord, c.BadOffset));
+    TDatFile reader;
+    reader.Init();
+    size_t peak;
+    {
+      TMeterScope meter;
+      EXPECT_FALSE(reader.Open(Path()));
+      peak = meter.PeakAbove();
+    }
+    EXPECT_LT(peak, size_t{1} << 20);
+    EXPECT_EQ("\n\rTDatFile.Open(" + Path() + ", E) -> " + c.Reason + "!", Engine_ErrorText());
+    reader.Done();
+  }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "engine/Tv6_System/ErrorText.h"
 #include "engine/Tv6_System/IniFile.h"
+#include "tests/support/AllocationMeter.h"
 
 namespace {
 
@@ -314,6 +315,141 @@ TEST_F(IniFileOnDisk, LoadFindsNamesInAnyCaseAndSaveFailureIsReported) {
   EXPECT_FALSE(ini.Save(Path("no_such_folder/x.ini")));
   EXPECT_NE(Engine_ErrorText().find("TIniFile.Save(" + Path("no_such_folder/x.ini") + ") -> "),
             std::string::npos);
+  Engine_ClearErrorText();
+}
+
+TEST(IniFile, AddSectionSelectsNamesOrAppends) {
+  // Each case: a file (and whether its first section is cleared first), the name added, the
+  // section it lands in, and the file after one key is written there.
+  struct Case {
+    const char* file;
+    bool clearFirst;
+    const char* name;
+    int32_t index;
+    int32_t sections;
+    const char* saved;
+  } cases[] = {
+      {"[A]\na=1\n[A]\na=2", false, "A", 0, 2, "[A]\r\na=1\r\nk=1\r\n[A]\r\na=2"},
+      {"[A]\na=1\n[]\n[B]", false, "N", 1, 3, "[A]\r\na=1\r\n[N]\r\nk=1\r\n[B]"},
+      {"[A]\na=1\n[] ; tail\n[B]", false, "N", 1, 3, "[A]\r\na=1\r\n[N] ; tail\r\nk=1\r\n[B]"},
+      {"[]\nx=1\n[A]", false, "N", 2, 3, "x=1\r\n[A]\r\n[N]\r\nk=1"},
+      {"top=1\n[A]", false, "N", 2, 3, "top=1\r\n[A]\r\n[N]\r\nk=1"},
+      {"[A]\n\n[B]", false, "", 2, 3, "[A]\r\n\r\n[B]\r\n[]\r\nk=1"},
+      {"", false, "N", 0, 1, "[N]\r\nk=1"},
+      {"[A]\na=1\n[B]", true, "N", 0, 2, "[N]\r\nk=1\r\n[B]"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    TIniFile ini;
+    LoadText(ini, c.file);
+    if (c.clearFirst) ini.ClearSection(0);
+    ini.AddSection(c.name);
+    EXPECT_EQ(ini.SectionCount(), c.sections);
+    EXPECT_EQ(ini.SectionName(c.index), c.name);
+    EXPECT_EQ(ini.KeyIndex(), 0);
+    ini.WriteInteger("k", 1);
+    EXPECT_EQ(ini.SaveToBuffer(), c.saved);
+    ASSERT_TRUE(ini.SelectSection(c.name));
+    EXPECT_EQ(ini.ReadInteger("k", -1, 0), 1);
+  }
+}
+
+// Builds about size bytes of one shape of file, and touches all of it the way readers do.
+struct MemoryShape {
+  const char* name;
+  std::string (*make)(size_t size);
+  void (*touch)(TIniFile& ini);
+};
+
+std::string Repeat(const std::string& unit, size_t size) {
+  std::string text;
+  text.reserve(size + unit.size());
+  while (text.size() < size) text += unit;
+  return text;
+}
+
+void TouchEveryLine(TIniFile& ini) {
+  for (int32_t s = 0; s < ini.SectionCount(); ++s) {
+    ini.SelectSectionIndex(s);
+    ini.SelectSection(ini.SectionName(s));
+    for (int32_t k = 0; k < ini.KeyCount(); ++k) ini.ParseLine(k, k % 2 == 0);
+    ini.ReadString("a", 1);
+  }
+}
+
+const MemoryShape kMemoryShapes[] = {
+    {"blank lines", [](size_t size) { return Repeat("\n", size); }, TouchEveryLine},
+    {"blank lines, CR LF", [](size_t size) { return Repeat("\r\n", size); }, TouchEveryLine},
+    {"empty sections", [](size_t size) { return Repeat("[]\n", size); }, TouchEveryLine},
+    {"distinct short sections",
+     [](size_t size) {
+       std::string text;
+       for (uint32_t i = 0; text.size() < size; ++i) {
+         text += '[';
+         for (uint32_t n = i; n; n /= 90) text += static_cast<char>(33 + n % 90 + (n % 90 >= 60 ? 1 : 0));
+         text += "]\n";
+       }
+       return text;
+     },
+     TouchEveryLine},
+    {"sections of one key", [](size_t size) { return Repeat("[s]\na=1\n", size); }, TouchEveryLine},
+    {"plain a=b lines", [](size_t size) { return "[S]\n" + Repeat("a=b\n", size); }, TouchEveryLine},
+    {"long list", [](size_t size) { return "[S]\nK=" + Repeat(",", size); },
+     [](TIniFile& ini) {
+       ini.SelectSection("S");
+       const int32_t count = ini.ValueCount("K");
+       for (int32_t i = 1; i <= count; ++i) ini.ReadString("K", i);
+     }},
+    {"long list of items", [](size_t size) { return "[S]\nK=" + Repeat("a,", size); },
+     [](TIniFile& ini) {
+       ini.SelectSection("S");
+       const int32_t count = ini.ValueCount("K");
+       for (int32_t i = 1; i <= count; ++i) ini.ReadString("K", i);
+     }},
+};
+
+TEST(IniFile, AnyFileCostsAtMostFourTimesItsSize) {
+  for (const MemoryShape& shape : kMemoryShapes) {
+    SCOPED_TRACE(shape.name);
+    const std::string text = shape.make(1 << 20);
+    TMeterScope meter;
+    {
+      TIniFile ini;
+      ASSERT_TRUE(ini.LoadFromBuffer(text.data(), text.size()));
+      shape.touch(ini);
+      const double held = static_cast<double>(meter.NowAbove()) / static_cast<double>(text.size());
+      EXPECT_LE(held, 4.0) << held << " bytes of memory per byte of file";
+    }
+    EXPECT_LE(static_cast<double>(meter.PeakAbove()) / static_cast<double>(text.size()), 4.0);
+  }
+}
+
+TEST_F(IniFileOnDisk, NoMemoryRefusesTheFileWithALine) {
+  // Room for less than the file's bytes, and for the bytes but not the section table.
+  const std::string text = Repeat("[]\n", 1 << 20);
+  WriteFile("Big.ini", text);
+  struct Case {
+    const char* name;
+    size_t room;
+  } cases[] = {{"no room for the bytes", text.size() / 2}, {"no room for the sections", text.size() * 3 / 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Engine_ClearErrorText();
+    TIniFile ini;
+    bool loaded, fromBuffer;
+    {
+      TMeterLimit limit(c.room);
+      loaded = ini.Load(Path("Big.ini"));
+      fromBuffer = ini.LoadFromBuffer(text.data(), text.size(), Path("Big.ini"));
+    }
+    EXPECT_FALSE(loaded);
+    EXPECT_FALSE(fromBuffer);
+    EXPECT_EQ(ini.SectionCount(), 0);
+    const std::string line = "\n\rTIniFile.Load(" + Path("Big.ini") + ") -> OUT OF MEMORY!";
+    EXPECT_EQ(Engine_ErrorText(), line + line);
+    ASSERT_TRUE(ini.Load(Path("Big.ini")));  // with memory again it loads
+    EXPECT_EQ(ini.SectionCount(), static_cast<int32_t>(text.size() / 3));
+  }
   Engine_ClearErrorText();
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <set>
 #include <thread>
 #include <vector>
@@ -69,11 +70,40 @@ TEST(RandomTest, GeneralGeneratorTakesTheHighBitsOfTheProduct) {
   EXPECT_DOUBLE_EQ(RandomReal(), static_cast<double>(3698175007u * 134775813u + 1u) / 4294967296.0);
   uint32_t before = RandSeed;
   EXPECT_EQ(Random(0), 0);
-  EXPECT_EQ(Random(-5), 0);
-  EXPECT_EQ(RandSeed, (before * 134775813u + 1u) * 134775813u + 1u);
+  EXPECT_EQ(RandSeed, before * 134775813u + 1u);
   RandSeed = 0x4D60AE66u;  // the next state is 0xFFFFFFFF, the largest
   EXPECT_EQ(Random(7), 6);
   EXPECT_EQ(RandSeed, 0xFFFFFFFFu);
   RandSeed = 0x4D60AE66u;
   EXPECT_LT(RandomReal(), 1.0);
+}
+
+TEST(RandomTest, GeneralGeneratorWithNegativeRangeStaysBetweenItAndZero) {
+  // The signed product's high half: state 0 gives 0, any other state a value from n to -1.
+  struct TCase {
+    uint32_t NextState;
+    int32_t N;
+    int32_t Expected;
+  } cases[] = {
+      {0x00000000u, -5, 0},
+      {0x00000001u, -5, -1},
+      {0x80000000u, -5, -3},
+      {0xFFFFFFFFu, -5, -5},
+      {0x80000000u, -100, -50},
+      {0xFFFFFFFFu, INT32_MIN, INT32_MIN},
+      {0x40000000u, INT32_MIN, -536870912},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.NextState);
+    // Step back one state: 134775813 * 3645876429 = 1 (mod 2^32).
+    RandSeed = (c.NextState - 1u) * 3645876429u;
+    EXPECT_EQ(Random(c.N), c.Expected);
+    EXPECT_EQ(RandSeed, c.NextState);
+  }
+  RandSeed = 99;
+  for (int i = 0; i < 10000; ++i) {
+    const int32_t value = Random(-7);
+    ASSERT_GE(value, -7);
+    ASSERT_LE(value, 0);
+  }
 }

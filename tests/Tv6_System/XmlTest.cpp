@@ -6,6 +6,7 @@
 #include "engine/Tv6_System/ErrorText.h"
 #include "engine/Tv6_System/Xml.h"
 #include "platform/System/FileSystem.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
@@ -132,7 +133,8 @@ TEST(XmlTest, HostileTextsNeverFail) {
 }
 
 TEST(XmlTest, FilesAndMissingFiles) {
-  const std::string path = ::testing::TempDir() + "xml_test.dae";
+  TTestFolder folder("xml");
+  const std::string path = folder.File("xml_test.dae");
   const std::string text = "<?xml?><root><c n=\"1\"/></root>";
   ASSERT_TRUE(Platform_WriteFileAtomic(path, text.data(), text.size()));
   auto root = TXML::Create(path);

@@ -261,18 +261,21 @@ TEST_F(ZipFileTest, HostileFiles) {
     int32_t DataSize;  // what survives: the chunks before the damage
     const char* Reason;
   } cases[] = {
-      {"negative size", PackedFile(0, 1, -1, {Bzip(data, 1)}), 0, "unpacked size of -1"},
-      {"huge size", PackedFile(0, 1, 0x7FFFFFFF, {Bzip(data, 1)}), 0, "unpacked size of 2147483647"},
-      {"header only", PackedFile(0, 1, 4096, {}), 0, "is missing"},
-      {"second chunk missing", PackedFile(2, 1, 4096, {first}), 2048, "chunk 2 of 3 is missing"},
-      {"second chunk cut short", truncated, 2048, "runs past the end"},
-      {"chunk length past the end", lengthPastEnd, 2048, "runs past the end"},
-      {"negative chunk length", negativeLength, 2048, "runs past the end"},
-      {"damaged stream", PackedFile(2, 1, 4096, {first, damaged, Bzip({}, 1)}), 2048, "damaged"},
-      {"not a stream", PackedFile(0, 1, 4096, {Bytes(40, 'z')}), 0, "damaged"},
-      {"unpacks larger than declared", PackedFile(0, 1, 1000, {Bzip(data, 1)}), 0, "larger than declared"},
-      {"chunk larger than its part", PackedFile(2, 1, 4096, {Bzip(data, 1), second}), 0,
-       "larger than declared"},
+      {"negative size", PackedFile(0, 1, -1, {Bzip(data, 1)}), 0, "INVALID UNPACKED SIZE"},
+      {"huge size", PackedFile(0, 1, 0x7FFFFFFF, {Bzip(data, 1)}), 0, "INVALID UNPACKED SIZE"},
+      {"header only", PackedFile(0, 1, 4096, {}), 0, "CHUNK MISSING"},
+      {"second chunk missing", PackedFile(2, 1, 4096, {first}), 2048, "CHUNK MISSING"},
+      {"second chunk cut short", truncated, 2048, "CHUNK PAST END OF FILE"},
+      {"chunk length past the end", lengthPastEnd, 2048, "CHUNK PAST END OF FILE"},
+      {"negative chunk length", negativeLength, 2048, "CHUNK PAST END OF FILE"},
+      {"damaged stream", PackedFile(2, 1, 4096, {first, damaged, Bzip({}, 1)}), 2048, "DAMAGED PACKED DATA"},
+      {"not a stream", PackedFile(0, 1, 4096, {Bytes(40, 'z')}), 0, "DAMAGED PACKED DATA"},
+      {"damaged after a short chunk",
+       PackedFile(2, 1, 4096, {Bzip(Bytes(data.begin(), data.begin() + 1024), 1), damaged, second}), 1024,
+       "DAMAGED PACKED DATA"},
+      {"damaged after a long chunk",
+       PackedFile(2, 1, 4096, {Bzip(Bytes(data.begin(), data.begin() + 3000), 1), Bytes(40, 'z'), second}),
+       3000, "DAMAGED PACKED DATA"},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -282,10 +285,7 @@ TEST_F(ZipFileTest, HostileFiles) {
     EXPECT_TRUE(zip_.Incomplete);
     EXPECT_EQ(c.DataSize, zip_.DataSize);
     EXPECT_EQ(Bytes(data.begin(), data.begin() + c.DataSize), Contents());
-    const std::string errors = Engine_ErrorText();
-    EXPECT_NE(std::string::npos, errors.find("TZipFile.Open(" + Path() + ")")) << errors;
-    EXPECT_NE(std::string::npos, errors.find(c.Reason)) << errors;
-    EXPECT_EQ(1, std::count(errors.begin(), errors.end(), '!')) << errors;
+    EXPECT_EQ("\n\rTZipFile.Open(" + Path() + ") -> " + c.Reason + "!", Engine_ErrorText());
     zip_.Close(0x00);
   }
   // Intact chunks that unpack to less than the header says: the smaller size, flagged, no error.
@@ -295,6 +295,42 @@ TEST_F(ZipFileTest, HostileFiles) {
   EXPECT_TRUE(zip_.Incomplete);
   EXPECT_EQ(data, Contents());
   EXPECT_FALSE(Engine_HasErrors());
+}
+
+TEST_F(ZipFileTest, ChunksAreAppendedAndOnlyBytesBeyondTheSizeDropped) {
+  // Each chunk's data follows the data before it, whatever share the chunk size gave it; only
+  // what lies beyond the header's size is dropped, without an error line.
+  const Bytes data = Pattern(4096);
+  auto part = [&](size_t from, size_t to) { return Bzip(Bytes(data.begin() + from, data.begin() + to), 1); };
+  struct TCase {
+    const char* Name;
+    Bytes File;
+    int32_t DataSize;
+    bool Incomplete;
+  } cases[] = {
+      {"one chunk longer than the size", PackedFile(0, 1, 1000, {Bzip(data, 1)}), 1000, false},
+      {"first chunk holds everything", PackedFile(2, 1, 4096, {Bzip(data, 1), Bzip({}, 1), Bzip({}, 1)}),
+       4096, false},
+      {"first chunk holds everything, more follows",
+       PackedFile(2, 1, 4096, {Bzip(data, 1), part(2048, 4096), Bzip({}, 1)}), 4096, false},
+      {"long first chunk, short second",
+       PackedFile(2, 1, 4096, {part(0, 3000), part(3000, 4096), Bzip({}, 1)}), 4096, false},
+      {"short first chunk, long second",
+       PackedFile(2, 1, 4096, {part(0, 1000), part(1000, 4096), Bzip({}, 1)}), 4096, false},
+      {"long chunk, then too little", PackedFile(2, 1, 4096, {part(0, 2500), part(2500, 3000), Bzip({}, 1)}),
+       3000, true},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Engine_ClearErrorText();
+    WriteFile(c.File);
+    EXPECT_TRUE(zip_.Open(Path(), 0));
+    EXPECT_EQ(c.Incomplete, zip_.Incomplete);
+    EXPECT_EQ(c.DataSize, zip_.DataSize);
+    EXPECT_EQ(Bytes(data.begin(), data.begin() + c.DataSize), Contents());
+    EXPECT_FALSE(Engine_HasErrors()) << Engine_ErrorText();
+    zip_.Close(0x00);
+  }
 }
 
 TEST_F(ZipFileTest, ChunksPackTheSameOnAnyWorkerCount) {

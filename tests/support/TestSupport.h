@@ -1,6 +1,7 @@
 #pragma once
 // Small helpers that many test programs share.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -31,12 +32,14 @@ class TScopedEnv {
   std::optional<std::string> old_;
 };
 
-// An empty folder of the running test's own (named after prefix and the test), removed at the end.
+// An empty folder of the running test's own, removed at the end. It is named after prefix, the
+// test and the process, so two runs of one test program at once never meet in it.
 class TTestFolder {
  public:
   explicit TTestFolder(const std::string& prefix)
       : path_(std::filesystem::path(::testing::TempDir()) /
-              (prefix + "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name())) {
+              (prefix + "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
+               std::to_string(::getpid()))) {
     std::filesystem::remove_all(path_);
     std::filesystem::create_directories(path_);
   }
