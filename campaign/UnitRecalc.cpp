@@ -371,7 +371,8 @@ void Unit_Recalc(const TUnitRules& r, TUnit& unit, uint8_t mode, int32_t weaponC
 
   // Type part, keeping a personal name.
   const std::string name = unit.Name.Get();
-  const bool personalName = name != unit.TypeName.Get();
+  // The type's own name is kept cut to 20 characters: a longer type name is not a personal one.
+  const bool personalName = std::string_view(name).substr(0, 20) != unit.TypeName.Get();
   if (&rules.UnitTypeTable[typeIndex] != &unit)
     std::memcpy(&unit, &rules.UnitTypeTable[typeIndex], UnitTypePartSize);
   if (personalName) unit.Name.Set(std::string_view(name).substr(0, 40));
