@@ -275,3 +275,52 @@ TEST(CampaignClockTest, HourlyTickSkipsDeadArmies) {
 }
 
 }  // namespace
+
+namespace {
+
+uint64_t Fnv1a(const void* data, size_t size, uint64_t hash = 1469598103934665603ull) {
+  const auto* bytes = static_cast<const uint8_t*>(data);
+  for (size_t i = 0; i < size; ++i) hash = (hash ^ bytes[i]) * 1099511628211ull;
+  return hash;
+}
+
+// Three days of five-minute steps over armies and garrisons with wounded units: the clock, the
+// gold history and every unit byte end the same in every build.
+TEST(CampaignClockTest, ThreeDaysOfStepsGiveTheSameState) {
+  TTestCampaign t;
+  t.MakeArmies(3, 2);
+  t.State.GameSeed = 370000;
+  t.State.BuildingStateTable[1].OwnerArmy = 0;
+  t.Rules.DifficultyRules[2].EnemyExperienceGrowth = 9;
+  t.Map.ScenarioHeader.ArmyAutoExperience = 40;
+  t.Map.ScenarioHeader.GarrisonAutoExperience = 20;
+  t.Map.ScenarioHeader.GarrisonHeroAutoExperience = 60;
+  for (size_t a = 0; a < t.State.ArmyTable.size(); ++a) {
+    t.State.ArmyTable[a].UnitCount = 4;
+    t.State.ArmyTable[a].Gold = int32_t(100 * a);
+    for (int32_t u = 1; u <= 4; ++u) {
+      TUnit& unit = t.State.ArmyUnitsTable[a].Place(u);
+      unit.CurrentStats.Hits = int16_t(60 + 10 * u);
+      unit.Health = int16_t(2 + 13 * u + 3 * int32_t(a));
+      unit.HeavyWounds = u % 3;
+    }
+  }
+  t.State.GameClock = 7 * 60 * 10000;
+  GameClock_SetMarks(t.State);
+  int days = 0;
+  for (int32_t i = 0; i < 3 * 24 * 12; ++i) {
+    int64_t step = 5 * 10000;
+    if (GameClock_Advance(t.Campaign, step)) ++days;
+  }
+  EXPECT_EQ(days, 3);
+  uint64_t hash = Fnv1a(&t.State.GameClock, sizeof t.State.GameClock);
+  hash = Fnv1a(t.State.GoldHistory.data(), sizeof t.State.GoldHistory, hash);
+  hash = Fnv1a(t.State.ArmyUnitsTable.data(), t.State.ArmyUnitsTable.size() * sizeof(TArmyUnits), hash);
+  EXPECT_EQ(hash, 1727291589800871354u);
+  EXPECT_EQ(t.State.ArmyUnitsTable[0].Place(1).Experience, 0);
+  EXPECT_GT(t.State.ArmyUnitsTable[1].Place(1).Experience, 0);
+  EXPECT_EQ(t.State.ArmyUnitsTable[2].Place(1).Health, 60 + 10);  // healed to the maximum
+  EXPECT_EQ(t.State.ArmyUnitsTable[2].Place(1).HeavyWounds, 0);   // one wound heals within a day
+}
+
+}  // namespace

@@ -323,9 +323,32 @@ TEST(MainAIOptionsTest, TheGamesOwnRulesFileReadsWholeAndClean) {
   EXPECT_GT(o.DetectionRange, 0);
   EXPECT_GT(o.CastleGoldReservePercent, 0);
   EXPECT_TRUE(o.PersonalizationRules.UseUnitPersonalization);
-  EXPECT_EQ(o.PersonalFeatures.size(), 15u);
+  EXPECT_EQ(o.PersonalFeatures.size(), 10u);
   for (const auto& list : o.FeatureLists) EXPECT_FALSE(list.empty());
   EXPECT_GT(o.PocketMoneyRules[size_t(TUnitKind::Leader)].Factor, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The game's data folder as the program folder: the rules file with the names file of both
+// languages, every feature finding its epithets.
+TEST(MainAIOptionsTest, TheGamesFeaturesHaveEpithetsInEveryLanguage) {
+  for (uint8_t language : {uint8_t(langEng), uint8_t(langRus)}) {
+    TGameData data;
+    GameData_Init(data, std::string(TV_SOURCE_DIR) + "/data/");
+    Language_Switch(data, language);
+    auto rules = std::make_unique<TRulesTables>();
+    TMainAIOptions o;
+    Load_MainAIOptions(o, data, *rules, {});
+    EXPECT_TRUE(o.PersonalizationRules.UseUnitPersonalization) << int(language);
+    for (const auto& list : o.PersonalNames.Lists) EXPECT_FALSE(list.empty()) << int(language);
+    for (const TPersonalFeature& feature : o.PersonalFeatures) {
+      EXPECT_GE(feature.EpithetCount, 1) << feature.Code << " in " << int(language);
+      EXPECT_FALSE(feature.MaleEpithets[0].empty()) << feature.Code;
+    }
+  }
 }
 
 }  // namespace
