@@ -3,6 +3,7 @@
 // screenshots read back from a drawn target.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -36,6 +37,16 @@ std::string Tga(int w, int h, const std::vector<uint32_t>& texels) {
   for (uint32_t t : texels)
     for (int k = 0; k < 4; ++k) f.push_back(char(t >> (8 * k)));
   return f;
+}
+
+// An 8 x 8 DXT1 picture of one level.
+std::string Dds8x8() {
+  std::string f(128, '\0');
+  std::memcpy(f.data(), "DDS ", 4);
+  auto put = [&](size_t at, int32_t v) { std::memcpy(&f[at], &v, 4); };
+  put(4, 124), put(12, 8), put(16, 8), put(28, 1);
+  std::memcpy(&f[84], "DXT1", 4);
+  return f + std::string(32, '\x55');
 }
 
 std::string ReadBytes(const fs::path& path) {
@@ -117,7 +128,7 @@ TEST_F(SupportRenderTest, DefaultSpritesHaveTheSpriteShadersAndStates) {
 }
 
 TEST_F(SupportRenderTest, SpriteLoadPicksTheFileOnDiskOrTheFallBack) {
-  folder_.Write("Icons/Sword.DDS.tga", "");  // a decoy: never chosen
+  folder_.Write("Icons/Sword.DDS", Dds8x8());
   folder_.Write("Icons/Shield.TGA", Tga(4, 2, std::vector<uint32_t>(8, 0xFF00FF00)));
   struct TCase {
     const char* name;
@@ -125,6 +136,8 @@ TEST_F(SupportRenderTest, SpriteLoadPicksTheFileOnDiskOrTheFallBack) {
     float width;
   };
   const TCase cases[] = {
+      {"Icons\\Sword", "sword.dds", 8},           // no extension, only the .DDS on disk
+      {"Icons\\Sword.tga", "sword.dds", 8},       // a missing .tga is tried as .DDS
       {"Icons\\Shield", "shield.tga", 4},         // no extension
       {"Icons\\Shield.dds", "shield.tga", 4},     // a missing .dds is tried as .TGA
       {"Icons\\Missing.tga", "unknown.tga", 16},  // the interface folder's picture
