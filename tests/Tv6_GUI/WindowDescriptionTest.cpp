@@ -330,7 +330,7 @@ TEST_F(WindowDescriptionTest, QuietCasesAddNoErrorLines) {
 
 // Shader names resolve like the shader loader reads them: a name is there when its GLSL text is.
 TEST_F(WindowDescriptionTest, ShaderNamesResolveAsTheLoaderReadsThem) {
-  const std::string shaders = std::string(TV_SOURCE_DIR) + "/data/Shaders/";
+  const std::string shaders = std::string(TV_SOURCE_DIR) + "/data/Interface/Shaders/";
   for (const char* name : {"Sprite_VS.glsl", "Sprite_PS.glsl"})
     std::filesystem::copy_file(shaders + name, folder_ + "/" + name);
   for (const char* name : {"Screen_VS.glsl", "Screen_PS.glsl"})

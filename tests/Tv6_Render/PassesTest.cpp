@@ -282,7 +282,7 @@ TEST_F(Passes, OverlayIsDrawnAfterThePassAndEmptiedAfterTheFrame) {
   sprite->LoadImage(folder + "/White.tga", 0);
   sprite->SetSize(0, 8, 8);
   sprite->SetState(RS_CULL, 0);  // the overlay applies each sprite's own states
-  const std::string shaders = std::string(TV_SOURCE_DIR) + "/data/Shaders/";
+  const std::string shaders = std::string(TV_SOURCE_DIR) + "/data/Interface/Shaders/";
   sprite->SetShader(shaders + "Sprite_VS.bin", "GUI", 1);
   sprite->SetShader(shaders + "Sprite_PS.bin", "GUI", 0);
   render_.Scene_DrawSprite(scene_->Index, slot, 4, 4, -1);

@@ -64,7 +64,7 @@ class RenderDeviceTest : public ::testing::Test {
     WriteTga(folder_ / relative, w, h, texels);
     return (folder_ / relative).string();
   }
-  std::string ShaderPath(const char* name) { return std::string(TV_SOURCE_DIR) + "/data/Shaders/" + name; }
+  std::string ShaderPath(const char* name) { return std::string(TV_SOURCE_DIR) + "/data/Interface/Shaders/" + name; }
 
   void (*savedSleep_)(int32_t) = nullptr;
   void (*savedHalt_)() = nullptr;

@@ -24,7 +24,7 @@ namespace {
 const char* kFlatPixelShader = "in vec4 vColor;\nvoid main() { tv_FragColor = vColor; }\n";
 
 std::string ShaderPath(const std::string& name) {
-  return std::string(TV_SOURCE_DIR) + "/data/Shaders/" + name;
+  return std::string(TV_SOURCE_DIR) + "/data/Interface/Shaders/" + name;
 }
 
 // A square of two triangles in the xy plane at depth z, one colour, all corners weighted to one bone.

@@ -39,7 +39,7 @@ class RulesGraphicsRenderTest : public ::testing::Test {
     Engine_ClearErrorText();
     for (const char* name : {"Sprite_VS.glsl", "Sprite_PS.glsl"}) {
       folder_.MakeFolder("Interface/Shaders");
-      fs::copy_file(fs::path(TV_SOURCE_DIR) / "data/Shaders" / name,
+      fs::copy_file(fs::path(TV_SOURCE_DIR) / "data/Interface/Shaders" / name,
                     folder_.Native("Interface/Shaders/") / name);
     }
     fs::copy_file(fs::path(TV_SOURCE_DIR) / "data/Interface/Unknown.tga",

@@ -71,7 +71,7 @@ class SupportRenderTest : public ::testing::Test {
     // The sprite shaders, as the game ships them in the interface folder.
     for (const char* name : {"Sprite_VS.glsl", "Sprite_PS.glsl"}) {
       folder_.MakeFolder("Interface/Shaders");
-      fs::copy_file(fs::path(TV_SOURCE_DIR) / "data/Shaders" / name,
+      fs::copy_file(fs::path(TV_SOURCE_DIR) / "data/Interface/Shaders" / name,
                     folder_.Native("Interface/Shaders/") / name);
     }
     // And the game's own fall-back picture.
