@@ -530,8 +530,10 @@ bool TLauncher::SaveOptions() {
 void TLauncher::bbRunClick() {
   if (!SaveOptions()) return;
   std::string error;
+  // Another launcher holds the handshake for its start delay at most: wait as long as ours.
   const bool started = Launcher_StartGame(
       Environment.ProgramFolder + GameProgram, static_cast<uint32_t>(GameStartDelay),
+      static_cast<uint32_t>(GameStartDelay),
       [this] {
         hide();
         ProcessMessages();
