@@ -1,7 +1,9 @@
 #include "platform/Video/VideoDevice.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 #include <epoxy/gl.h>
+#include <link.h>
 #include <malloc.h>
 
 #include <algorithm>
@@ -362,6 +364,21 @@ void ReadAdapterFromContext(TVideoAdapterInfo& info) {
 
 // ---- Free functions ---------------------------------------------------------------------------
 
+void Video_KeepDriverLoaded() {
+  dl_iterate_phdr(
+      [](dl_phdr_info* module, size_t, void*) {
+        const char* path = module->dlpi_name;
+        const char* slash = path ? std::strrchr(path, '/') : nullptr;
+        const char* name = slash ? slash + 1 : path;
+        if (name && (std::strstr(name, "_dri.so") || std::strncmp(name, "libgallium", 10) == 0 ||
+                     std::strncmp(name, "libEGL", 6) == 0 || std::strncmp(name, "libGL", 5) == 0 ||
+                     std::strncmp(name, "libglapi", 8) == 0))
+          dlopen(path, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+        return 0;
+      },
+      nullptr);
+}
+
 int32_t Video_FormatBytes(int32_t f) {
   switch (f) {
     case D3DFMT_A8:
@@ -413,6 +430,7 @@ bool Video_ProbeAdapter(int32_t adapter, TVideoAdapterInfo& info) {
   if (!window) return false;
   SDL_GLContext context = SDL_GL_CreateContext(window);
   if (context) {
+    Video_KeepDriverLoaded();
     ReadAdapterFromContext(info);
     SDL_GL_DeleteContext(context);
   }
@@ -464,6 +482,7 @@ TVideoResult TVideoDevice::Create(int32_t adapter, TWindowHandle window, const T
     return D3DERR_NOTAVAILABLE;
   }
   device->context_ = context;
+  Video_KeepDriverLoaded();
   SDL_GL_MakeCurrent(sdl, context);
   SDL_GL_SetSwapInterval(
       params.presentationInterval == 0 || uint32_t(params.presentationInterval) == 0x80000000u ? 0 : 1);
@@ -484,6 +503,7 @@ TVideoResult TVideoDevice::CreateOnCurrentContext(const TVideoPresentParams& par
   std::unique_ptr<TVideoDevice> device(new TVideoDevice());
   device->external_ = true;
   device->externalFramebuffer_ = framebuffer;
+  Video_KeepDriverLoaded();
   ReadAdapterFromContext(device->info_);
   if (!device->info_.valid) return D3DERR_NOTAVAILABLE;
   TVideoResult r = device->Setup(params);

@@ -43,6 +43,10 @@ struct TVideoAdapterInfo {
   bool valid = false;
 };
 
+// Keeps the OpenGL libraries and the graphics driver that a window or context has loaded in
+// memory to the end: loading them again for every context costs time, and the leak checker needs
+// their code mapped at exit to name the blocks they keep.
+void Video_KeepDriverLoaded();
 // Opens a short-lived hidden context to read what the adapter offers. False without OpenGL 3.3.
 bool Video_ProbeAdapter(int32_t adapter, TVideoAdapterInfo& info);
 // Format support as the renderer asks for it (usage 0 or D3DUSAGE_RENDERTARGET; texture or surface).
