@@ -12,5 +12,8 @@ cmake --build "$build" -j "$jobs"
 export ASAN_OPTIONS="detect_leaks=1 ${ASAN_OPTIONS:-}"
 export LSAN_OPTIONS="suppressions=$root/tools/sanitizers/lsan.supp print_suppressions=0 ${LSAN_OPTIONS:-}"
 export UBSAN_OPTIONS="print_stacktrace=1 ${UBSAN_OPTIONS:-}"
+# Mesa's shader cache writes from a thread of its own that is still winding down at exit, where
+# the leak checker now and then crashed stopping it; the tests gain nothing from the cache.
+export MESA_SHADER_CACHE_DISABLE=true
 cd "$build"
 ctest --output-on-failure -j "$jobs" --timeout 900
