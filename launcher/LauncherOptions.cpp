@@ -156,8 +156,8 @@ TStringArray Launcher_ModNames(const std::string& programFolder) {
   const fs::path mods = Platform_NativePath(programFolder + "Mods");
   for (fs::directory_iterator it(mods, ec), end; !ec && it != end; it.increment(ec)) {
     const std::string name = it->path().filename().string();
-    // Only plain folders and files count: hidden entries, read-only ones and anything that is
-    // neither (sockets, devices, broken links) are left out, as the system listing did.
+    // Plain folders and files only: hidden and read-only entries and anything else (sockets,
+    // devices, broken links) are no mods.
     std::error_code statusError;
     const fs::file_status status = it->status(statusError);
     if (statusError || name.empty() || name[0] == '.') continue;

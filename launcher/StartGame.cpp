@@ -17,7 +17,8 @@ bool TakeHandshake(TNamedLock& handshake, uint32_t waitMs, std::string& error) {
   int unheldFailures = 0;
   while (!handshake.TryAcquire(StartHandshakeName)) {
     if (!NamedLock_IsHeldElsewhere(StartHandshakeName)) {
-      // Free yet not taken: let go by its holder in between once, a lock file we cannot use twice.
+      // Free yet not ours: its holder may have just let go, so once more; twice, the lock file
+      // itself is the trouble.
       if (++unheldFailures >= 2) {
         error = "cannot take the start lock " + NamedLock_FilePath(StartHandshakeName);
         return false;
