@@ -142,14 +142,22 @@ void Launcher_ParseResolution(std::string_view text, int32_t& width, int32_t& he
                : static_cast<int32_t>(ParseInt64(text.substr(x + 2, 4)));
 }
 
-TStringArray Launcher_ModFolders(const std::string& programFolder) {
+TStringArray Launcher_ModNames(const std::string& programFolder) {
+  namespace fs = std::filesystem;
   TStringArray names;
   std::error_code ec;
-  const std::filesystem::path mods = Platform_NativePath(programFolder + "Mods");
-  for (std::filesystem::directory_iterator it(mods, ec), end; !ec && it != end; it.increment(ec))
-    // Hidden folders are no mods, as the system's folder listing leaves them out.
-    if (it->is_directory(ec) && it->path().filename().string()[0] != '.')
-      names.push_back(it->path().filename().string());
+  const fs::path mods = Platform_NativePath(programFolder + "Mods");
+  for (fs::directory_iterator it(mods, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    // Plain folders and files only: hidden and read-only entries and anything else (sockets,
+    // devices, broken links) are no mods.
+    std::error_code statusError;
+    const fs::file_status status = it->status(statusError);
+    if (statusError || name.empty() || name[0] == '.') continue;
+    if (!fs::is_directory(status) && !fs::is_regular_file(status)) continue;
+    if ((status.permissions() & fs::perms::owner_write) == fs::perms::none) continue;
+    names.push_back(name);
+  }
   std::sort(names.begin(), names.end());
   return names;
 }

@@ -72,7 +72,8 @@ int Launcher_ResolutionIndex(const TStringArray& list, int32_t width, int32_t he
 // Width and height of a resolution list text ("1600 x 900", "1920 x 1080 (window)").
 void Launcher_ParseResolution(std::string_view text, int32_t& width, int32_t& height);
 
-// Names of the folders under the program folder's "Mods", sorted.
-TStringArray Launcher_ModFolders(const std::string& programFolder);
+// Names of the entries under the program folder's "Mods" (folders and plain files; hidden and
+// read-only entries left out), sorted by name.
+TStringArray Launcher_ModNames(const std::string& programFolder);
 // The game program named by the first argument when the program folder holds it, else the default.
 std::string Launcher_GameProgram(const std::string& programFolder, const TStringArray& arguments);

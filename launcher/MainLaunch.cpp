@@ -434,7 +434,7 @@ void TLauncher::FormCreate() {
   if (!Memo->document()->isEmpty()) GroupBoxMessage->setVisible(true);
   // 12. Mods.
   ListBoxMod->addItem(LangText("DefaultGame"));
-  const TStringArray mods = Launcher_ModFolders(folder);
+  const TStringArray mods = Launcher_ModNames(folder);
   for (const std::string& mod : mods) ListBoxMod->addItem(FromUtf8(mod));
   for (int i = 0; i < ListBoxMod->count(); ++i) ListBoxMod->item(i)->setSizeHint(QSize(0, ListBoxItemHeight));
   if (!mods.empty()) {
@@ -530,8 +530,10 @@ bool TLauncher::SaveOptions() {
 void TLauncher::bbRunClick() {
   if (!SaveOptions()) return;
   std::string error;
+  // Another launcher holds the handshake for its start delay at most: wait as long as ours.
   const bool started = Launcher_StartGame(
       Environment.ProgramFolder + GameProgram, static_cast<uint32_t>(GameStartDelay),
+      static_cast<uint32_t>(GameStartDelay),
       [this] {
         hide();
         ProcessMessages();

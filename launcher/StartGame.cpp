@@ -7,15 +7,41 @@
 #include "platform/System/Clock.h"
 #include "platform/System/NamedLock.h"
 
-bool Launcher_StartGame(const std::string& gamePath, uint32_t startDelayMs,
+namespace {
+
+constexpr uint32_t LockPollMs = 20;
+
+// Takes the lock, waiting while another holder keeps it, at most waitMs.
+bool TakeHandshake(TNamedLock& handshake, uint32_t waitMs, std::string& error) {
+  const uint32_t start = Platform_Milliseconds();
+  int unheldFailures = 0;
+  while (!handshake.TryAcquire(StartHandshakeName)) {
+    if (!NamedLock_IsHeldElsewhere(StartHandshakeName)) {
+      // Free yet not ours: its holder may have just let go, so once more; twice, the lock file
+      // itself is the trouble.
+      if (++unheldFailures >= 2) {
+        error = "cannot take the start lock " + NamedLock_FilePath(StartHandshakeName);
+        return false;
+      }
+      continue;
+    }
+    if (Platform_Milliseconds() - start >= waitMs) {
+      error = "another launcher is starting the game (start lock " + NamedLock_FilePath(StartHandshakeName) +
+              " held); try again";
+      return false;
+    }
+    Platform_SleepMs(LockPollMs);
+  }
+  return true;
+}
+
+}  // namespace
+
+bool Launcher_StartGame(const std::string& gamePath, uint32_t startDelayMs, uint32_t lockWaitMs,
                         const std::function<void()>& onStarted, std::string& error) {
   error.clear();
   TNamedLock handshake;
-  // Another launcher inside its own start delay holds the lock already; the game sees it either way.
-  if (!handshake.TryAcquire(StartHandshakeName) && !NamedLock_IsHeldElsewhere(StartHandshakeName)) {
-    error = "cannot take the start lock " + NamedLock_FilePath(StartHandshakeName);
-    return false;
-  }
+  if (!TakeHandshake(handshake, lockWaitMs, error)) return false;
   TExecFile exec;
   exec.CommandLine = gamePath;
   if (!exec.Execute()) {

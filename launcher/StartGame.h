@@ -6,7 +6,9 @@
 #include <string>
 
 // Takes the handshake lock, starts gamePath without waiting, calls onStarted (the launcher hides
-// its window there), sleeps startDelayMs and releases the lock. When the game cannot be started the
-// lock is released at once, error says why and the result is false.
-bool Launcher_StartGame(const std::string& gamePath, uint32_t startDelayMs,
+// its window there), sleeps startDelayMs and releases the lock. Another launcher inside its own
+// start delay holds the lock: this one waits up to lockWaitMs for it and never starts the game
+// without holding it. When the lock cannot be had or the game cannot be started, nothing is held
+// afterwards, error says why and the result is false.
+bool Launcher_StartGame(const std::string& gamePath, uint32_t startDelayMs, uint32_t lockWaitMs,
                         const std::function<void()>& onStarted, std::string& error);

@@ -16,9 +16,9 @@ namespace {
 
 int32_t AdapterNumber = 0;
 T3D_Render* CurrentRender = nullptr;
-// Meant for the thread that makes device calls; not locked.
-TVideoResult LastResult = D3D_OK;
-int32_t FailureCount = 0;
+// Each thread's own: a failure on one thread must not count against the calls of another.
+thread_local TVideoResult LastResult = D3D_OK;
+thread_local int32_t FailureCount = 0;
 
 // The ten vertex declarations, offsets in bytes, all in stream 0.
 struct TDeclarationTable {

@@ -50,7 +50,21 @@ void RecreateAllMeshes(T3D_Render& render) {
   for (T3D_Mesh* m : render.Meshes)
     if (m && m->State == RESOURCE_RELEASED && m->VertexCount > 0 && !m->VertexBlock.empty()) m->Update(true);
 }
-void UpdateDeferredMesh(T3D_Mesh* mesh, bool recreate) { mesh->Update(recreate); }
+void UpdateDeferredMesh(T3D_Mesh* mesh, bool recreate) {
+  // A mesh freed away from the device's thread comes here to give its buffers back.
+  if (mesh->FreePending)
+    delete mesh;
+  else
+    mesh->Update(recreate);
+}
+
+// Installed once, before any thread starts.
+const bool MeshHooksInstalled = [] {
+  Render_DeviceHooks.ReleaseMeshes = ReleaseAllMeshes;
+  Render_DeviceHooks.RecreateMeshes = RecreateAllMeshes;
+  Render_DeviceHooks.UpdateMesh = UpdateDeferredMesh;
+  return true;
+}();
 
 }  // namespace
 
@@ -178,7 +192,8 @@ void T3D_Mesh::Free() {
 
 void T3D_Mesh::Update(bool recreate) {
   T3D_Render* render = Owner;
-  if (render && render->DeferredFlag) {
+  // Device buffers are made on the device's thread only: from anywhere else the upload is queued.
+  if (render && render->Deferred_Required()) {
     render->Deferred_Queue(DEFERRED_MESH, VertexSize * VertexCount + IndexCount * 2, this);
     return;
   }
@@ -414,9 +429,7 @@ bool Mesh_SaveNamed(T3D_Render& render, const std::string& path, const TStringAr
 // ---- The renderer's mesh table ------------------------------------------------------------------
 
 int32_t T3D_Render::Mesh_Create(int32_t VertexFormat, const std::string& Name, uint8_t KeepData) {
-  Render_DeviceHooks.ReleaseMeshes = ReleaseAllMeshes;
-  Render_DeviceHooks.RecreateMeshes = RecreateAllMeshes;
-  Render_DeviceHooks.UpdateMesh = UpdateDeferredMesh;
+  (void)MeshHooksInstalled;
   std::lock_guard<std::recursive_mutex> lock(SlotLock);
   const int32_t slot = Slot_TakeLowest(Meshes);
   auto* mesh = new T3D_Mesh(this, Name.empty() ? std::to_string(slot) : Name, VertexFormat, KeepData != 0);
@@ -454,6 +467,12 @@ void T3D_Render::Mesh_Free(int32_t Slot) {
     DeferredQueue.erase(std::remove_if(DeferredQueue.begin(), DeferredQueue.end(),
                                        [mesh](const T3D_DeferredJob& j) { return j.Object == mesh; }),
                         DeferredQueue.end());
+    // Buffers go back on the device's thread: elsewhere the mesh waits in the queue for it.
+    if (Device && !Device->OnDeviceThread() && (mesh->VertexBuffer || mesh->IndexBuffer)) {
+      mesh->FreePending = true;
+      DeferredQueue.push_back({DEFERRED_MESH, mesh, 0, 0});
+      return;
+    }
   }
   delete mesh;
 }
@@ -548,4 +567,15 @@ void T3D_Render::TMeshSceneOwner::Free() {
     delete m;
     m = nullptr;
   }
+  // Meshes freed on another thread whose buffers were not given back yet.
+  std::lock_guard<std::recursive_mutex> lock(Render_DeferredLock());
+  auto& queue = Render->DeferredQueue;
+  for (T3D_DeferredJob& job : queue)
+    if (job.Kind == DEFERRED_MESH && static_cast<T3D_Mesh*>(job.Object)->FreePending) {
+      delete static_cast<T3D_Mesh*>(job.Object);
+      job.Done = 1;
+    }
+  queue.erase(
+      std::remove_if(queue.begin(), queue.end(), [](const T3D_DeferredJob& j) { return j.Done != 0; }),
+      queue.end());
 }

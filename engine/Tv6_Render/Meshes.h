@@ -125,6 +125,9 @@ class T3D_Mesh : public T3D_BaseMesh {
   TVideoBuffer* IndexBuffer = nullptr;
   std::vector<T3D_MeshTexture> Textures;
   T3D_Skin Skin;
+  // Freed away from the device's thread: out of the table, waiting in the deferred queue until
+  // the device's thread gives its buffers back and deletes it.
+  bool FreePending = false;
 
   T3D_Mesh(T3D_Render* owner, const std::string& name, int32_t vertexFormat, bool keepData);
   ~T3D_Mesh();

@@ -44,13 +44,19 @@ void CalculateEntryJob(int32_t index, void* data) {
   job->pass->CalculateEntry(index, job->computeAll);
 }
 
+// Installed once, before any thread starts.
+const bool PassHooksInstalled = [] {
+  Render_DeviceHooks.ReleasePassQuads = ReleaseAllQuads;
+  Render_DeviceHooks.RecreatePassQuads = RecreateAllQuads;
+  return true;
+}();
+
 }  // namespace
 
 T3D_RenderPass::T3D_RenderPass(T3D_Render* render, T3D_Scene* scene, const std::string& name,
                                int32_t colourFormat, int32_t depthFormat, int32_t width, int32_t height)
     : Owner(render), Scene(scene), Name(name), Width(width), Height(height) {
-  Render_DeviceHooks.ReleasePassQuads = ReleaseAllQuads;
-  Render_DeviceHooks.RecreatePassQuads = RecreateAllQuads;
+  (void)PassHooksInstalled;
   if (Width == 0 || Height == 0) Width = render->ScreenWidth, Height = render->ScreenHeight;
   if (colourFormat != 0) {
     NonSquare = Width != Height ? 1 : 0;

@@ -7,6 +7,7 @@
 // to its own section and defines them in its own file (Device.cpp, Slots.cpp, Texture.cpp,
 // Shader.cpp, ShaderConstant.cpp, RenderStates.cpp; meshes, sprites, fonts, passes and scenes
 // in theirs).
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -84,6 +85,7 @@ int32_t Render_Adapter();
 // The renderer the last Init made current.
 T3D_Render* Render_Current();
 // True for S_OK and D3DOK_NOAUTOGEN; remembers the result and, on success, clears the failure count.
+// The result and the count are the calling thread's own.
 bool D3D_Check(TVideoResult Result);
 // One failed attempt of an operation: sleeps 5 ms; the eleventh failure in a row writes the error
 // line and halts.
@@ -108,7 +110,8 @@ std::recursive_mutex& Render_SceneLock();
     while (!D3D_Check(call)) D3D_Error(operation); \
   } while (0)
 
-// Steps of device recovery that belong to meshes and passes; their code fills these in.
+// Steps of device recovery that belong to meshes and passes; their code fills these in once,
+// before the program's threads start.
 struct T3D_DeviceHooks {
   void (*ReleaseMeshes)(T3D_Render& render) = nullptr;     // buffers of meshes in state 2
   void (*RecreateMeshes)(T3D_Render& render) = nullptr;    // Update with re-creation
@@ -178,8 +181,8 @@ class T3D_Render {
 
   // Statistics.
   int32_t LiveMeshes = 0;
-  int32_t LiveTextures = 0;  // a render target's depth surface counts as one more
-  int32_t MeshBytes = 0;
+  int32_t LiveTextures = 0;           // a render target's depth surface counts as one more
+  std::atomic<int32_t> MeshBytes{0};  // meshes may be freed on any thread
   int32_t TextureBytes = 0;
   int32_t LiveShaders = 0;
   int32_t LiveSprites = 0;
@@ -250,16 +253,17 @@ class T3D_Render {
   void Texture_SetDefaults(int32_t Flags, int32_t Group);
 
   // ======================= Deferred creation (Slots.cpp) =========================================
-  uint8_t DeferredFlag = 0;
+  uint8_t DeferredFlag = 0;  // read and written under the deferred lock only
   std::vector<T3D_DeferredJob> DeferredQueue;
   void Deferred_Begin();
   void Deferred_Queue(int32_t Kind, int32_t Cost, void* Object);
+  // On the device's thread only; elsewhere it does nothing.
   void Deferred_Process(int32_t Budget);
   bool Deferred_IsEmpty();
   void Deferred_End();
   // True when an Update must be queued instead of touching the device: deferred creation is on,
   // or the caller is not the device's thread (device objects are made on that thread only).
-  bool Deferred_Required() const { return DeferredFlag || (Device && !Device->OnDeviceThread()); }
+  bool Deferred_Required() const;
   // Drops the queued jobs of an object that is about to be freed.
   void Deferred_Forget(void* Object);
 

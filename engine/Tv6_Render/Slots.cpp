@@ -267,12 +267,21 @@ void T3D_Render::Deferred_Forget(void* Object) {
                       DeferredQueue.end());
 }
 
+bool T3D_Render::Deferred_Required() const {
+  if (Device && !Device->OnDeviceThread()) return true;
+  // Deferred_Process turns the flag off while it runs: read it under the lock.
+  std::lock_guard<std::recursive_mutex> lock(Render_DeferredLock());
+  return DeferredFlag != 0;
+}
+
 bool T3D_Render::Deferred_IsEmpty() {
   std::lock_guard<std::recursive_mutex> lock(Render_DeferredLock());
   return DeferredQueue.empty();
 }
 
 void T3D_Render::Deferred_Process(int32_t Budget) {
+  // Elsewhere every Update would only queue itself again.
+  if (Device && !Device->OnDeviceThread()) return;
   std::lock_guard<std::recursive_mutex> lock(Render_DeferredLock());
   uint8_t saved = DeferredFlag;
   DeferredFlag = 0;

@@ -17,6 +17,7 @@
 #include "platform/System/CodePage.h"
 #include "platform/System/MessageBox.h"
 #include "platform/System/NamedLock.h"
+#include "platform/Video/VideoDevice.h"
 #include "platform/Video/VirtualKeys.h"
 
 struct TGameWindow {
@@ -294,6 +295,7 @@ void Window_Create(int32_t Width, int32_t Height, TWindowProc WndProc, std::stri
   GameWindow = window;
   CloseSent = false;
   if (!window->sdl) return;
+  Video_KeepDriverLoaded();
   if (!first.borderless) {
     // The frame is known only once the window exists: centre again with it.
     int top = 0, left = 0, bottom = 0, right = 0;

@@ -1,8 +1,9 @@
 #include "platform/Video/VideoDevice.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 #include <epoxy/gl.h>
-
+#include <link.h>
 #include <malloc.h>
 
 #include <algorithm>
@@ -363,6 +364,21 @@ void ReadAdapterFromContext(TVideoAdapterInfo& info) {
 
 // ---- Free functions ---------------------------------------------------------------------------
 
+void Video_KeepDriverLoaded() {
+  dl_iterate_phdr(
+      [](dl_phdr_info* module, size_t, void*) {
+        const char* path = module->dlpi_name;
+        const char* slash = path ? std::strrchr(path, '/') : nullptr;
+        const char* name = slash ? slash + 1 : path;
+        if (name && (std::strstr(name, "_dri.so") || std::strncmp(name, "libgallium", 10) == 0 ||
+                     std::strncmp(name, "libEGL", 6) == 0 || std::strncmp(name, "libGL", 5) == 0 ||
+                     std::strncmp(name, "libglapi", 8) == 0))
+          dlopen(path, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+        return 0;
+      },
+      nullptr);
+}
+
 int32_t Video_FormatBytes(int32_t f) {
   switch (f) {
     case D3DFMT_A8:
@@ -414,6 +430,7 @@ bool Video_ProbeAdapter(int32_t adapter, TVideoAdapterInfo& info) {
   if (!window) return false;
   SDL_GLContext context = SDL_GL_CreateContext(window);
   if (context) {
+    Video_KeepDriverLoaded();
     ReadAdapterFromContext(info);
     SDL_GL_DeleteContext(context);
   }
@@ -465,6 +482,7 @@ TVideoResult TVideoDevice::Create(int32_t adapter, TWindowHandle window, const T
     return D3DERR_NOTAVAILABLE;
   }
   device->context_ = context;
+  Video_KeepDriverLoaded();
   SDL_GL_MakeCurrent(sdl, context);
   SDL_GL_SetSwapInterval(
       params.presentationInterval == 0 || uint32_t(params.presentationInterval) == 0x80000000u ? 0 : 1);
@@ -485,6 +503,7 @@ TVideoResult TVideoDevice::CreateOnCurrentContext(const TVideoPresentParams& par
   std::unique_ptr<TVideoDevice> device(new TVideoDevice());
   device->external_ = true;
   device->externalFramebuffer_ = framebuffer;
+  Video_KeepDriverLoaded();
   ReadAdapterFromContext(device->info_);
   if (!device->info_.valid) return D3DERR_NOTAVAILABLE;
   TVideoResult r = device->Setup(params);
@@ -677,6 +696,7 @@ TVideoResult TVideoDevice::Present(const TVideoRect* source, const TVideoRect* d
 
 TVideoResult TVideoDevice::CreateTexture(int32_t width, int32_t height, int32_t levels, uint32_t usage,
                                          int32_t format, int32_t pool, TVideoTexture** out) {
+  NoteCallingThread();
   *out = nullptr;
   TGLFormat g;
   if (width <= 0 || height <= 0 || width > info_.maxTextureSize || height > info_.maxTextureSize ||
@@ -779,6 +799,7 @@ void Video_DecodeBlocks(int32_t format, const uint8_t* blocks, size_t blockBytes
 TVideoResult TVideoDevice::UploadTextureLevel(TVideoTexture* t, int32_t level, int32_t x, int32_t y,
                                               int32_t width, int32_t height, const void* data,
                                               int32_t rowBytes, int32_t rows) {
+  NoteCallingThread();
   if (!t || !data || level < 0 || level >= t->levels_ || width <= 0 || height <= 0 || x < 0 || y < 0)
     return D3DERR_INVALIDCALL;
   int32_t lw = std::max(1, t->width_ >> level), lh = std::max(1, t->height_ >> level);
@@ -881,6 +902,7 @@ TVideoResult TVideoDevice::GetRenderTargetData(TVideoSurface* rt, TVideoSurface*
 }
 
 TVideoResult TVideoDevice::CreateVertexBuffer(uint32_t bytes, TVideoBuffer** out) {
+  NoteCallingThread();
   *out = nullptr;
   if (bytes == 0 || bytes > 0x40000000u) return D3DERR_INVALIDCALL;
   auto b = std::make_unique<TVideoBuffer>();
@@ -900,6 +922,7 @@ TVideoResult TVideoDevice::CreateVertexBuffer(uint32_t bytes, TVideoBuffer** out
 }
 
 TVideoResult TVideoDevice::CreateIndexBuffer(uint32_t bytes, int32_t format, TVideoBuffer** out) {
+  NoteCallingThread();
   *out = nullptr;
   if (bytes == 0 || bytes > 0x40000000u || (format != D3DFMT_INDEX16 && format != D3DFMT_INDEX32))
     return D3DERR_INVALIDCALL;
@@ -920,6 +943,7 @@ TVideoResult TVideoDevice::CreateIndexBuffer(uint32_t bytes, int32_t format, TVi
 }
 
 TVideoResult TVideoDevice::LockBuffer(TVideoBuffer* b, uint32_t offset, uint32_t size, void** data) {
+  NoteCallingThread();
   if (!b || !data || b->locked_) return D3DERR_INVALIDCALL;
   if (size == 0 && offset == 0) size = b->size_;
   if (offset > b->size_ || size > b->size_ - offset) return D3DERR_INVALIDCALL;
@@ -929,6 +953,7 @@ TVideoResult TVideoDevice::LockBuffer(TVideoBuffer* b, uint32_t offset, uint32_t
 }
 
 TVideoResult TVideoDevice::UnlockBuffer(TVideoBuffer* b) {
+  NoteCallingThread();
   if (!b || !b->locked_) return D3DERR_INVALIDCALL;
   b->locked_ = false;
   glBindBuffer(GL_COPY_WRITE_BUFFER, b->name_);
@@ -1001,6 +1026,7 @@ void TVideoDevice::DropFramebuffersOf(const TVideoSurface* surface) {
 }
 
 void TVideoDevice::Release(TVideoTexture* t) {
+  NoteCallingThread();
   if (!t) return;
   DropFramebuffersOf(&t->level0_);
   for (auto& s : stages_)
@@ -1017,6 +1043,7 @@ void TVideoDevice::Release(TVideoSurface* s) {
 }
 
 void TVideoDevice::Release(TVideoBuffer* b) {
+  NoteCallingThread();
   if (!b) return;
   if (stream_ == b) stream_ = nullptr, attribsDirty_ = true;
   if (indices_ == b) indices_ = nullptr, attribsDirty_ = true;

@@ -12,6 +12,7 @@
 //   pixel shaders read registers pc[0..255] and samplers tv_Sampler[0..15] and write tv_FragColor;
 //     the alpha test of the render states is applied after them.
 // All calls belong to the thread that created the device.
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -42,6 +43,10 @@ struct TVideoAdapterInfo {
   bool valid = false;
 };
 
+// Keeps the OpenGL libraries and the graphics driver that a window or context has loaded in
+// memory to the end: loading them again for every context costs time, and the leak checker needs
+// their code mapped at exit to name the blocks they keep.
+void Video_KeepDriverLoaded();
 // Opens a short-lived hidden context to read what the adapter offers. False without OpenGL 3.3.
 bool Video_ProbeAdapter(int32_t adapter, TVideoAdapterInfo& info);
 // Format support as the renderer asks for it (usage 0 or D3DUSAGE_RENDERTARGET; texture or surface).
@@ -238,6 +243,9 @@ class TVideoDevice {
   // Forces the software decode of block formats (as when the extension is missing).
   void Test_SetCompressedSupport(bool on) { s3tc_ = on && info_.compressedS3TC; }
   uint32_t DrawCalls() const { return drawCalls_; }
+  // Buffer and texture calls (create, fill, release) that came from another thread than the
+  // device's: each one a fault of the caller.
+  uint32_t Test_ForeignThreadCalls() const { return foreignCalls_.load(std::memory_order_relaxed); }
 
  private:
   TVideoDevice() = default;
@@ -253,6 +261,9 @@ class TVideoDevice {
   void ApplyLayerBlock();
   void ForgetPrograms(TVideoShader* shader);
   void DropFramebuffersOf(const TVideoSurface* surface);
+  void NoteCallingThread() {
+    if (!OnDeviceThread()) foreignCalls_.fetch_add(1, std::memory_order_relaxed);
+  }
 
   void* window_ = nullptr;  // SDL window
   void* context_ = nullptr;
@@ -314,6 +325,7 @@ class TVideoDevice {
   int32_t lostState_ = 0;
   int32_t failResets_ = 0;
   uint32_t drawCalls_ = 0;
+  std::atomic<uint32_t> foreignCalls_{0};
 };
 
 // Software decode of one block-compressed level into 0xAARRGGBB texels in memory order

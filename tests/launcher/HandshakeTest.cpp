@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "launcher/Execfile.h"
 #include "launcher/StartGame.h"
@@ -50,7 +51,7 @@ TEST(Handshake, TheGameFindsTheLockHeldForTheStartDelay) {
   std::string error;
   const uint64_t before = Platform_Nanoseconds();
   ASSERT_TRUE(Launcher_StartGame(
-      folder + "Thornvale", 2000,
+      folder + "Thornvale", 2000, 2000,
       [&] {
         hidden = true;
         heldWhenHidden = NamedLock_IsHeldElsewhere(StartHandshakeName);
@@ -95,10 +96,59 @@ TEST(Handshake, AFailedStartIsReportedAndTheLockReleasedAtOnce) {
     std::string error;
     const uint32_t before = Platform_Milliseconds();
     EXPECT_FALSE(Launcher_StartGame(
-        program, 2000, [&] { hidden = true; }, error));
+        program, 2000, 2000, [&] { hidden = true; }, error));
     EXPECT_LT(Platform_Milliseconds() - before, 1000u);
     EXPECT_FALSE(hidden);
     EXPECT_NE(error.find(program), std::string::npos) << error;
+    EXPECT_FALSE(NamedLock_IsHeldElsewhere(StartHandshakeName));
+  }
+}
+
+TEST(Handshake, ASecondLauncherWaitsForTheLockOrRefusesNeverStartingTheGameWithoutIt) {
+  // Another launcher inside its start delay holds the lock for heldMs.
+  const struct {
+    uint32_t HeldMs;
+    bool Started;
+  } cases[] = {{300, true}, {5000, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.HeldMs);
+    Test_PrivateRuntimeFolder();
+    const std::string folder = GameFolder("program");
+    TNamedLock other;
+    ASSERT_TRUE(other.TryAcquire(StartHandshakeName));
+    uint64_t releasedNs = 0;
+    std::thread holder([&] {
+      Platform_SleepMs(c.HeldMs);
+      releasedNs = Platform_Nanoseconds();
+      other.Release();
+    });
+    bool hidden = false, heldWhenHidden = false;
+    std::string error;
+    const uint32_t before = Platform_Milliseconds();
+    const bool started = Launcher_StartGame(
+        folder + "Thornvale", 500, 1000,
+        [&] {
+          hidden = true;
+          heldWhenHidden = NamedLock_IsHeldElsewhere(StartHandshakeName);
+        },
+        error);
+    const uint32_t waited = Platform_Milliseconds() - before;
+    holder.join();
+    EXPECT_EQ(started, c.Started) << error;
+    EXPECT_EQ(hidden, c.Started);
+    if (c.Started) {
+      EXPECT_TRUE(heldWhenHidden);
+      const THandshakeReport report = ReadReport(folder);
+      ASSERT_TRUE(report.Found);
+      EXPECT_TRUE(report.Held);
+      EXPECT_GT(report.StartedNs, releasedNs);  // only once the other launcher had let go
+    } else {
+      EXPECT_GE(waited, 1000u);
+      EXPECT_LT(waited, 3000u);
+      EXPECT_NE(error.find("another launcher"), std::string::npos) << error;
+      Platform_SleepMs(300);
+      EXPECT_FALSE(fs::exists(folder + "handshake_report.txt"));  // the game never ran
+    }
     EXPECT_FALSE(NamedLock_IsHeldElsewhere(StartHandshakeName));
   }
 }

@@ -215,6 +215,23 @@ TEST(LauncherForm, GameStartHoldsTheHandshakeAndAFailedStartStaysOnTheForm) {
   EXPECT_EQ(Test_ReadFile(f.Program + "handshake_report.txt").substr(0, 2), "1 ");
 }
 
+TEST(LauncherForm, AHandshakeHeldByAnotherLauncherIsALineOnTheFormNotAGameStart) {
+  TFolders f = MakeFolders();
+  fs::remove(f.Program + "Thornvale");
+  fs::copy_file(STANDIN_GAME, f.Program + "Thornvale");
+  TLauncher form(f.Environment);
+  TNamedLock other;
+  ASSERT_TRUE(other.TryAcquire(StartHandshakeName));
+  QTest::mouseClick(form.bbRun, Qt::LeftButton);
+  EXPECT_FALSE(form.Started);
+  EXPECT_TRUE(form.isVisible());
+  EXPECT_FALSE(form.GroupBoxMessage->isHidden());
+  EXPECT_TRUE(form.Memo->toPlainText().contains("another launcher"))
+      << form.Memo->toPlainText().toStdString();
+  Platform_SleepMs(300);
+  EXPECT_FALSE(Test_Exists(f.Program + "handshake_report.txt"));
+}
+
 std::string StandInCalls(const std::string& program) { return Test_ReadFile(program + "standin_calls.txt"); }
 
 TEST(LauncherForm, TheWorkshopUpdateRunsFromTheButtonOrAtStart) {

@@ -1,4 +1,8 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
 
 #include "engine/Tv6_System/IniFile.h"
 #include "launcher/LauncherOptions.h"
@@ -196,15 +200,59 @@ TEST(LauncherResolutions, ChoosingAndReadingAnEntry) {
   }
 }
 
-TEST(LauncherFolders, ModsAreTheFoldersUnderModsAndTheGameIsNamedByTheFirstArgument) {
+TEST(LauncherFolders, ModsAreThePlainEntriesUnderModsAndTheGameIsNamedByTheFirstArgument) {
+  namespace fs = std::filesystem;
   const std::string program = Test_NewFolder("program");
-  Test_WriteFile(program + "Mods/Zeta/Config/x.ini", "");
-  Test_WriteFile(program + "Mods/Alpha/readme", "");
-  Test_WriteFile(program + "Mods/loose.txt", "");
-  Test_WriteFile(program + "Mods/.hidden/x", "");
+  const std::string mods = program + "Mods/";
+  enum TKind { Folder, File, ReadOnlyFolder, ReadOnlyFile, Link, Fifo };
+  const struct {
+    const char* Name;
+    TKind Kind;
+    bool Listed;
+  } cases[] = {{"Zeta", Folder, true},
+               {"Alpha", Folder, true},
+               {"loose.txt", File, true},
+               {"Beta.mod", File, true},
+               {".hidden", Folder, false},
+               {".hidden.txt", File, false},
+               {"Locked", ReadOnlyFolder, false},
+               {"locked.txt", ReadOnlyFile, false},
+               {"ToAlpha", Link, true},
+               {"pipe", Fifo, false}};
+  for (const auto& c : cases) {
+    const std::string path = mods + c.Name;
+    switch (c.Kind) {
+      case Folder:
+      case ReadOnlyFolder:
+        Test_WriteFile(path + "/Config/x.ini", "");
+        break;
+      case File:
+      case ReadOnlyFile:
+        Test_WriteFile(path, "");
+        break;
+      case Link:
+        fs::create_directory_symlink(mods + "Alpha", path);
+        break;
+      case Fifo:
+        ASSERT_EQ(mkfifo(path.c_str(), 0644), 0);
+        break;
+    }
+    if (c.Kind == ReadOnlyFolder || c.Kind == ReadOnlyFile)
+      fs::permissions(path, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                      fs::perm_options::remove);
+  }
+  TStringArray expected;
+  for (const auto& c : cases)
+    if (c.Listed) expected.push_back(c.Name);
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(Launcher_ModNames(program), expected);
+  EXPECT_EQ(Launcher_ModNames(program + "nothing/"), TStringArray{});
+  // Give the scratch folder back to the next run.
+  for (const auto& c : cases)
+    if (c.Kind == ReadOnlyFolder || c.Kind == ReadOnlyFile)
+      fs::permissions(mods + c.Name, fs::perms::owner_write, fs::perm_options::add);
+
   Test_WriteFile(program + "Custom", "");
-  EXPECT_EQ(Launcher_ModFolders(program), (TStringArray{"Alpha", "Zeta"}));
-  EXPECT_EQ(Launcher_ModFolders(program + "nothing/"), TStringArray{});
   EXPECT_EQ(Launcher_GameProgram(program, {"Custom"}), "Custom");
   EXPECT_EQ(Launcher_GameProgram(program, {"Missing"}), "Thornvale");
   EXPECT_EQ(Launcher_GameProgram(program, {}), "Thornvale");

@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Builds everything with the address and undefined-behaviour sanitizers (in build-asan/) and runs
+# every test with leak checks on. Leaks of outside libraries (graphics driver, SDL's window,
+# fontconfig, D-Bus) are suppressed by tools/sanitizers/lsan.supp; the project's never.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${TV_ASAN_BUILD_DIR:-$root/build-asan}
+jobs=${TV_JOBS:-$(nproc)}
+"$root/tools/setup.sh"
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTV_SANITIZE=ON -DTV_BENCH=OFF
+cmake --build "$build" -j "$jobs"
+export ASAN_OPTIONS="detect_leaks=1 ${ASAN_OPTIONS:-}"
+export LSAN_OPTIONS="suppressions=$root/tools/sanitizers/lsan.supp print_suppressions=0 ${LSAN_OPTIONS:-}"
+export UBSAN_OPTIONS="print_stacktrace=1 ${UBSAN_OPTIONS:-}"
+# Mesa's shader cache writes from a thread of its own that is still winding down at exit, where
+# the leak checker now and then crashed stopping it; the tests gain nothing from the cache.
+export MESA_SHADER_CACHE_DISABLE=true
+cd "$build"
+ctest --output-on-failure -j "$jobs" --timeout 900
