@@ -231,3 +231,10 @@ bool Army_VisibleToHero(const TUnitContext& context, int32_t army) {
                                : Map_OctileDistance(packed(*record), packed(*hero));
   return distance <= context.Campaign.Rules.ArmyVisibility && record->Building == 0;
 }
+
+void Unit_PlaceInFormation(const TUnitContext& context, int32_t army, int32_t unitNumber) {
+  TGameArmy* record = context.Army(army);
+  TUnit* unit = context.Place(army, unitNumber);
+  if (!record || !unit) return;
+  Unit_PlaceInFormation(record->Formation, *unit, unitNumber, context.Services.Hex_CellValid);
+}

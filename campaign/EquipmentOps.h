@@ -19,6 +19,8 @@ struct TUnitServices {
   std::function<void(int32_t army)> Army_UpdateCounts;
   std::function<void(int32_t army)> Army_UpdateOnMap;
   std::function<int32_t(uint32_t from, uint32_t to)> Map_Distance;
+  // Hex_CellValid(column, row) of the battle field; empty: every cell of the battle order counts.
+  std::function<bool(int32_t column, int32_t row)> Hex_CellValid;
 };
 
 // A campaign with the rules tables the unit rules read.
@@ -52,5 +54,7 @@ void Unit_SwapWeapons(const TUnitContext& context, int32_t army, int32_t place, 
 // Copies the bonus's definition; leaves out as it was for bonus 0 or one without a definition.
 void Bonus_GetTTX(const TRulesTables& rules, uint8_t bonus, TBonusTTX& out);
 bool Army_VisibleToHero(const TUnitContext& context, int32_t army);
+// Gives the unit in roster place unitNumber of the army a cell of the army's battle order.
+void Unit_PlaceInFormation(const TUnitContext& context, int32_t army, int32_t unitNumber);
 // The octile distance max(dx, dy) + min(dx, dy) div 2 of two packed map points.
 int32_t Map_OctileDistance(uint32_t from, uint32_t to);

@@ -158,6 +158,29 @@ TEST_F(EquipmentOpsTest, TheHeroSeesNearArmiesOutsideBuildings) {
   EXPECT_FALSE(Army_VisibleToHero(Context, 77));
 }
 
+TEST_F(EquipmentOpsTest, ARosterUnitTakesAFreeCellOfItsArmysOrder) {
+  Enlist(1, Soldier);
+  Enlist(1, Soldier);
+  Context.Services.Hex_CellValid = [](int32_t column, int32_t row) { return column > 1 || row > 4; };
+  Unit_PlaceInFormation(Context, 1, 2);
+  EXPECT_EQ(Game.State.ArmyTable[1].Formation[0][4], 2);
+  EXPECT_EQ(Game.State.ArmyUnitsTable[1].Place(2).FormationRow, 5);
+  Unit_PlaceInFormation(Context, 1, 16);  // no such place: nothing happens
+}
+
+TEST_F(EquipmentOpsTest, TheBoundHooksRunTheUnitRules) {
+  TCampaignHooks hooks;
+  UnitRules_BindHooks(hooks, Context);
+  TUnit& unit = Enlist(1, Soldier);
+  unit.Experience = 120;
+  std::vector<int32_t> removed;
+  hooks.Unit_LevelUp(1, 1, -1, removed);
+  EXPECT_EQ(unit.ExperienceLevel, 1);
+  unit.HeavyWounds = 2;
+  hooks.Unit_ApplyEffect(unit, 21);
+  EXPECT_EQ(unit.CurrentStats.Hits, unit.FullHealth / 2);
+}
+
 TEST_F(EquipmentOpsTest, BonusDefinitionsAreCopiedByType) {
   Rules->BonusTypeIndex[size_t(B::Regeneration)] = {2, 3};
   Rules->BonusTTXTable[2][3].Name = u"Regeneration";
