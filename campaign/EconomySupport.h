@@ -15,6 +15,8 @@
 // Appends "routine(argument) -> reason!" to the error text the first time this routine meets
 // this reason; later causes of the same kind stay silent so a bad table cannot flood the text.
 void Economy_ReportOnce(std::string_view routine, std::string_view argument, std::string_view reason);
+// Lets every cause report again (a new game, a test).
+void Economy_ForgetReports();
 
 // Building b's scenario record; null outside 1..BuildingCount and the loaded records.
 inline const TMapBuilding* Economy_ScenarioBuilding(const TCampaign& campaign, int32_t b) {

@@ -4,6 +4,7 @@
 
 #include "campaign/Economy.h"
 #include "campaign/Hiring.h"
+#include "engine/Tv6_System/ErrorText.h"
 #include "tests/campaign/EconomyTestSupport.h"
 
 namespace {
@@ -219,6 +220,37 @@ TEST_F(SidesTest, AVillageChangesSidesOnlyUnderLongPressureAndWithoutAFriend) {
   ASSERT_EQ(changes.size(), 1u);
   EXPECT_EQ(changes[0], (std::vector<int32_t>{2, 3, 1}));
   EXPECT_EQ(Building(3).TakenOverBy, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// Indices outside the tables are refused with an error line and nothing changes.
+TEST_F(EconomyTest, IndicesOutsideTheTablesAreRefused) {
+  Engine_ClearErrorText();
+  Economy_ForgetReports();
+  const TCampaignState before = Game.State;
+  TUnit unit;
+  const uint8_t none[4] = {};
+  EXPECT_EQ(Building_CalkIncome(Game.Campaign, 1, 99), 0);
+  EXPECT_EQ(Building_ReserveLimit(Game.Campaign, -4), 0);
+  Building_CollectTreasury(Game.Campaign, 50, 1);
+  Building_CollectIncome(Context, 1, 0);
+  EXPECT_EQ(Army_AddUnit(Context, 99, Soldier, 0, none), 0);
+  EXPECT_EQ(Army_HireUnit(Context, 1, 1, 10), 0);
+  Unit_CreateFromHireSlot(Context, 1, 0, unit);
+  EXPECT_EQ(unit.TypeIndex, 0);
+  EXPECT_EQ(AI_HireSlotScore(Context, 8, 1, 1, THireStrengthSums{}), 0);
+  Army_RecalcLimits(Context, 77, -1);
+  EXPECT_EQ(Building_HireLevelFor(Context, 1, 42), 0);
+  EXPECT_TRUE(Game.State == before);
+  const std::string errors = Engine_ErrorText();
+  EXPECT_NE(errors.find("Building_CalkIncome(99) -> BUILDING OUT OF RANGE!"), std::string::npos);
+  EXPECT_NE(errors.find("Army_AddUnit(99) -> ARMY OUT OF RANGE!"), std::string::npos);
+  // A second cause of the same kind adds no line.
+  Building_CalkIncome(Game.Campaign, 1, 98);
+  EXPECT_EQ(Engine_ErrorText(), errors);
 }
 
 }  // namespace
