@@ -248,10 +248,12 @@ void Building_RollGoods(const TUnitContext& context, int32_t b, int32_t (&goods)
     if (const TItems* item = Item_Of(rules, entry)) ++counts[GoodsGroupOf(item->MainType)];
   }
 
+  // A full list takes nothing more, so the roll ends as soon as no place is left.
   int32_t place = 0;
+  while (place < BuildingGoodsPlaces && goods[place] != 0) ++place;
   TGoodsSelectionOrder order(std::move(choices));
   TGoodsChoice choice;
-  while (order.Next(choice)) {
+  while (place < BuildingGoodsPlaces && order.Next(choice)) {
     if (choice.Key < 1) continue;
     const TItems& item = rules.ItemTable[choice.Item];
     if (!PassesAlignment(*scenario, item.Alignment) || !PassesTypeSwitch(*scenario, item)) continue;
@@ -261,10 +263,9 @@ void Building_RollGoods(const TUnitContext& context, int32_t b, int32_t (&goods)
         item.Cost > limits.Highest)
       continue;
     if (item.Unique == 4 && UniqueCount(state, choice.Item) <= 0) continue;
-    while (place < BuildingGoodsPlaces && goods[place] != 0) ++place;
-    if (place >= BuildingGoodsPlaces) break;
     goods[place] = choice.Item;
     ++counts[group];
+    while (place < BuildingGoodsPlaces && goods[place] != 0) ++place;
   }
 }
 

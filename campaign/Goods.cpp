@@ -1,6 +1,7 @@
 #include "campaign/Goods.h"
 
 #include <cstddef>
+#include <limits>
 #include <utility>
 
 using std::size_t;
@@ -15,40 +16,43 @@ void Goods_SelectionSort(std::vector<TGoodsChoice>& choices) {
   }
 }
 
+namespace {
+
+constexpr int64_t TakenKey = std::numeric_limits<int64_t>::max();
+
+}  // namespace
+
 TGoodsSelectionOrder::TGoodsSelectionOrder(std::vector<TGoodsChoice> choices) : choices_(std::move(choices)) {
   const int32_t n = int32_t(choices_.size());
   while (leaves_ < n) leaves_ *= 2;
-  tree_.assign(size_t(2 * leaves_), -1);
-  taken_.assign(choices_.size(), false);
-  for (int32_t i = 0; i < n; ++i) tree_[size_t(leaves_ + i)] = i;
-  for (int32_t node = leaves_ - 1; node >= 1; --node)
-    tree_[size_t(node)] = LeftmostMin(tree_[size_t(2 * node)], tree_[size_t(2 * node + 1)]);
+  tree_.assign(size_t(2 * leaves_), TNode{TakenKey, 0});
+  for (int32_t i = 0; i < n; ++i) tree_[size_t(leaves_ + i)] = TNode{choices_[size_t(i)].Key, i};
+  // The left child wins ties: its range lies before the right one's.
+  for (int32_t node = leaves_ - 1; node >= 1; --node) {
+    const TNode& left = tree_[size_t(2 * node)];
+    const TNode& right = tree_[size_t(2 * node + 1)];
+    tree_[size_t(node)] = right.Key < left.Key ? right : left;
+  }
 }
 
-// Of two positions (-1 none), the one with the smaller key; the left one on equal keys, since
-// its range lies before the right one's.
-int32_t TGoodsSelectionOrder::LeftmostMin(int32_t a, int32_t b) const {
-  if (a < 0 || taken_[size_t(a)]) return (b < 0 || taken_[size_t(b)]) ? -1 : b;
-  if (b < 0 || taken_[size_t(b)]) return a;
-  return choices_[size_t(b)].Key < choices_[size_t(a)].Key ? b : a;
-}
-
-void TGoodsSelectionOrder::Update(int32_t position) {
-  int32_t node = (leaves_ + position) / 2;
-  tree_[size_t(leaves_ + position)] = position;
-  for (; node >= 1; node /= 2)
-    tree_[size_t(node)] = LeftmostMin(tree_[size_t(2 * node)], tree_[size_t(2 * node + 1)]);
+void TGoodsSelectionOrder::Update(int32_t position, int64_t key) {
+  size_t node = size_t(leaves_ + position);
+  tree_[node] = TNode{key, position};
+  for (node /= 2; node >= 1; node /= 2) {
+    const TNode& left = tree_[2 * node];
+    const TNode& right = tree_[2 * node + 1];
+    tree_[node] = right.Key < left.Key ? right : left;
+  }
 }
 
 bool TGoodsSelectionOrder::Next(TGoodsChoice& choice) {
   if (next_ >= int32_t(choices_.size())) return false;
   // The untaken positions are exactly next_..n-1, so the root holds the first smallest of the rest.
-  const int32_t smallest = tree_[1];
+  const int32_t smallest = tree_[1].Position;
   std::swap(choices_[size_t(next_)], choices_[size_t(smallest)]);
   choice = choices_[size_t(next_)];
-  taken_[size_t(next_)] = true;
-  Update(next_);
-  if (smallest != next_) Update(smallest);
+  Update(next_, TakenKey);
+  if (smallest != next_) Update(smallest, choices_[size_t(smallest)].Key);
   ++next_;
   return true;
 }

@@ -20,12 +20,16 @@ class TGoodsSelectionOrder {
   bool Next(TGoodsChoice& choice);
 
  private:
-  int32_t LeftmostMin(int32_t a, int32_t b) const;
-  void Update(int32_t position);
+  // A node's first smallest key of its range and where it stands; taken and padding positions
+  // hold the largest key, so they lose to every choice.
+  struct TNode {
+    int64_t Key;
+    int32_t Position;
+  };
+  void Update(int32_t position, int64_t key);
 
   std::vector<TGoodsChoice> choices_;
-  std::vector<int32_t> tree_;  // per node the position of its range's first smallest key
-  std::vector<bool> taken_;
+  std::vector<TNode> tree_;
   int32_t leaves_ = 1;
   int32_t next_ = 0;
 };

@@ -96,6 +96,10 @@ void BM_DailyRestock40(benchmark::State& bench) {
     benchmark::DoNotOptimize(world.State.BuildingStateTable.data());
   }
   bench.counters["items"] = world.Rules->ItemCount;
+  int32_t stocked = 0;
+  for (int32_t b = 1; b <= Buildings; ++b)
+    for (int32_t entry : world.State.BuildingStateTable[size_t(b)].Goods) stocked += entry != 0;
+  bench.counters["goods_per_building"] = double(stocked) / Buildings;
 }
 BENCHMARK(BM_DailyRestock40)->Unit(benchmark::kMicrosecond);
 
