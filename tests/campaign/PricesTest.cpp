@@ -11,7 +11,7 @@ class PricesTest : public ::testing::Test, protected TUnitCampaignFixture {
  protected:
   void SetUp() override {
     Game.MakeArmies(2, 1);
-    Game.Map.MapBuildings = TZeroedArray<TMapBuilding>(2);
+    Game.Map.MapBuildings.Clear();
     Recruit = AddType();
     Type(Recruit).Cost = 100;
     Game.State.BuildingStateTable[1].HireSlots[0].UnitType = int16_t(Recruit);
