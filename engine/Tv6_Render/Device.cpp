@@ -315,6 +315,14 @@ bool T3D_Render::Init(TWindowHandle Window, int32_t Width, int32_t Height, bool 
   p.presentationInterval = PresentInterval;
   PresentParams = p;
   Log("Render.Init(" + std::to_string(Width) + "," + std::to_string(Height) + ")");
+  if (Device) {
+    // Init again on a live device takes the new present parameters through the reset a lost
+    // device goes through, keeping every resource, instead of dropping the old device.
+    DeviceState = DEVICE_RELEASE;
+    const bool ready = CheckDevice();
+    if (ready) ScreenWidth = Width, ScreenHeight = Height, FullScreen = FullScreen_ ? 1 : 0;
+    return ready;
+  }
   int32_t adapter = Render_LogProc ? 0 : AdapterNumber;
   TVideoResult r = TVideoDevice::Create(adapter, Window, p, &Device);
   return Start(r, Width, Height, FullScreen_);

@@ -290,6 +290,21 @@ TEST_F(RenderDeviceTest, ALostDeviceSkipsFramesUntilResetAndComesBackWhole) {
   EXPECT_NE(render_->BackBuffer, nullptr);
 }
 
+TEST_F(RenderDeviceTest, InitAgainResetsTheLiveDeviceAndKeepsItsResources) {
+  int32_t p = render_->Texture_Load(Picture("plain.tga", 2, 1, {1, 2}));
+  TVideoDevice* device = render_->Device;
+  int32_t live = render_->LiveTextures;
+  ASSERT_TRUE(render_->Init(nullptr, 32, 16, false, 1, 0, D3DFMT_D24S8));
+  EXPECT_EQ(render_->Device, device);  // the same device, reset: none is dropped
+  EXPECT_EQ(render_->PresentParams.presentationInterval, 1);
+  EXPECT_EQ(render_->ScreenWidth, 32);
+  EXPECT_EQ(render_->ScreenHeight, 16);
+  EXPECT_EQ(render_->DeviceState, DEVICE_READY);
+  EXPECT_NE(render_->Texture_Get(p)->Texture, nullptr);
+  EXPECT_EQ(render_->LiveTextures, live);
+  EXPECT_NE(render_->BackBuffer, nullptr);
+}
+
 TEST_F(RenderDeviceTest, PackedStatesDrawIntoATargetReadBackPixelByPixel) {
   // Left column transparent, right column opaque; rows differ in colour.
   std::string path = Picture("alpha.tga", 2, 2, {0x00FF0000, 0xFFFF0000, 0x0000FF00, 0xFF00FF00});
