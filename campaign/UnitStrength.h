@@ -1,0 +1,8 @@
+#pragma once
+// The strength rating: one number per unit weighing how long it survives against how hard it
+// strikes. The strategic AI compares armies by summing it.
+#include "campaign/UnitRecalc.h"
+
+// Computes the rating (624) and the rating with the worn items' own values (626); nothing else
+// of the unit changes.
+void Unit_CalkStrength(const TUnitRules& rules, TUnit& unit);
