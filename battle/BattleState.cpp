@@ -37,3 +37,7 @@ TUnitBattleRecord* Battle_UnitRecord(TBattleState& state, int32_t side, int32_t 
   if (side < 1 || side > BattleSides || unit < 1 || unit > BattleUnitsPerSide) return nullptr;
   return &state.SideBlocks[size_t(side - 1)].Units[size_t(unit - 1)];
 }
+const TUnitBattleRecord* Battle_UnitRecord(const TBattleState& state, int32_t side, int32_t unit) {
+  if (side < 1 || side > BattleSides || unit < 1 || unit > BattleUnitsPerSide) return nullptr;
+  return &state.SideBlocks[size_t(side - 1)].Units[size_t(unit - 1)];
+}

@@ -270,3 +270,4 @@ const TUnit* Battle_Unit(const TBattleState& state, int32_t side, int32_t unit);
 TBattleArmy* Battle_Side(TBattleState& state, int32_t side);
 const TBattleArmy* Battle_Side(const TBattleState& state, int32_t side);
 TUnitBattleRecord* Battle_UnitRecord(TBattleState& state, int32_t side, int32_t unit);
+const TUnitBattleRecord* Battle_UnitRecord(const TBattleState& state, int32_t side, int32_t unit);
