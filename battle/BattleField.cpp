@@ -17,9 +17,9 @@ struct TDirectionOffset {
 
 // Odd columns sit half a row lower (towards larger y), so the row offsets depend on the parity.
 constexpr TDirectionOffset DirectionOffsets[HexDirections] = {
-    {0, 0, 0},   {1, -1, 0},  {1, 0, 1},   {0, 1, 1},   {-1, 0, 1},  {-1, -1, 0}, {0, -1, -1},
-    {2, 0, 0},   {1, 1, 2},   {-1, 1, 2},  {-2, 0, 0},  {-1, -2, -1}, {1, -2, -1}, {2, -1, -1},
-    {2, 1, 1},   {0, 2, 2},   {-2, 1, 1},  {-2, -1, -1}, {0, -2, -2},
+    {0, 0, 0}, {1, -1, 0}, {1, 0, 1},  {0, 1, 1},    {-1, 0, 1},   {-1, -1, 0}, {0, -1, -1},
+    {2, 0, 0}, {1, 1, 2},  {-1, 1, 2}, {-2, 0, 0},   {-1, -2, -1}, {1, -2, -1}, {2, -1, -1},
+    {2, 1, 1}, {0, 2, 2},  {-2, 1, 1}, {-2, -1, -1}, {0, -2, -2},
 };
 
 bool IsFieldCell(int32_t x, int32_t y) {
@@ -43,7 +43,9 @@ bool OffsetCell(int32_t x, int32_t y, int32_t direction, int32_t& outX, int32_t&
   return true;
 }
 
-const TUnit* LiveUnit(const TBattleState& state, int32_t side, int32_t unit) { return Battle_Unit(state, side, unit); }
+const TUnit* LiveUnit(const TBattleState& state, int32_t side, int32_t unit) {
+  return Battle_Unit(state, side, unit);
+}
 
 bool IsWorkUnit(const TBattleState& state, int32_t side, int32_t unit) {
   return state.WorkSide > 0 && state.WorkSide == side && state.WorkUnit == unit;
@@ -129,10 +131,17 @@ int32_t BattleUnit_GetStat(const TBattleState& state, int32_t side, int32_t unit
   if (!u || stat < 0 || stat > UnitStatCount) return 0;
   if (stat == 0) {
     switch (u->AttackClass) {
-      case AttackMelee: stat = 3; break;
-      case AttackRanged: stat = 4; break;
-      case AttackMagic: stat = 5; break;
-      default: return 0;
+      case AttackMelee:
+        stat = 3;
+        break;
+      case AttackRanged:
+        stat = 4;
+        break;
+      case AttackMagic:
+        stat = 5;
+        break;
+      default:
+        return 0;
     }
   }
   TUnitStats stats = u->CurrentStats;
@@ -143,7 +152,8 @@ int32_t BattleUnit_GetStat(const TBattleState& state, int32_t side, int32_t unit
 bool BattleUnit_HasBonus(const TBattleState& state, int32_t side, int32_t unit, int32_t bonus) {
   const TUnit* u = LiveUnit(state, side, unit);
   if (!u) return false;
-  return IsWorkUnit(state, side, unit) ? BonusSet_Has(u->PreviewBonusSet, bonus) : BonusSet_Has(u->BonusSet, bonus);
+  return IsWorkUnit(state, side, unit) ? BonusSet_Has(u->PreviewBonusSet, bonus)
+                                       : BonusSet_Has(u->BonusSet, bonus);
 }
 
 int32_t BattleUnit_Health(const TBattleState& state, int32_t side, int32_t unit) {
@@ -174,8 +184,8 @@ bool Cell_HoldsUnit(const TBattleState& state, int32_t side, const TCell& cell, 
   return u && u->AttackClass == attackClass;
 }
 
-bool Cell_HoldsUnitXY(const TBattleState& state, int32_t side, int32_t x, int32_t attackClass, int32_t relation,
-                      int32_t y) {
+bool Cell_HoldsUnitXY(const TBattleState& state, int32_t side, int32_t x, int32_t attackClass,
+                      int32_t relation, int32_t y) {
   return Cell_HoldsUnit(state, side, Cell_Make(x, y), attackClass, relation);
 }
 
@@ -214,7 +224,8 @@ bool BattleUnit_CanHitFrom(const TBattleState& state, int32_t side, int32_t unit
       if (distance <= 1) return true;
       for (int32_t d = 1; d <= 6; ++d) {
         TCell next;
-        if (Cell_Neighbour(state, from, d, next) && Cell_HoldsUnit(state, side, next, AttackMelee, RelationEnemy))
+        if (Cell_Neighbour(state, from, d, next) &&
+            Cell_HoldsUnit(state, side, next, AttackMelee, RelationEnemy))
           return false;
       }
       return true;
@@ -256,10 +267,14 @@ int32_t BattleUnit_AttackDir(const TBattleState& state, int32_t side, int32_t un
   const int32_t next = direction % 6 + 1;
   const int32_t previous = (direction + 4) % 6 + 1;
   switch (mode) {
-    case 1: return owner(next) == targetSide || owner(previous) == targetSide ? direction : 0;
-    case 2: return owner(previous) == targetSide ? previous : 0;
-    case 3: return owner(next) == targetSide ? next : 0;
-    default: return direction;
+    case 1:
+      return owner(next) == targetSide || owner(previous) == targetSide ? direction : 0;
+    case 2:
+      return owner(previous) == targetSide ? previous : 0;
+    case 3:
+      return owner(next) == targetSide ? next : 0;
+    default:
+      return direction;
   }
 }
 

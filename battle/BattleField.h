@@ -60,8 +60,8 @@ int32_t BattleUnit_Initiative(const TBattleState& state, int32_t side, int32_t u
 // of the attack class when it is not 0.
 bool Cell_HoldsUnit(const TBattleState& state, int32_t side, const TCell& cell, int32_t attackClass,
                     int32_t relation);
-bool Cell_HoldsUnitXY(const TBattleState& state, int32_t side, int32_t x, int32_t attackClass, int32_t relation,
-                      int32_t y);
+bool Cell_HoldsUnitXY(const TBattleState& state, int32_t side, int32_t x, int32_t attackClass,
+                      int32_t relation, int32_t y);
 // Cell_HoldsUnit seen by the unit: an insane unit takes its own side for the enemy.
 bool BattleUnit_CellHolds(const TBattleState& state, int32_t side, int32_t unit, const TCell& cell,
                           int32_t attackClass, int32_t relation);

@@ -46,12 +46,15 @@ int64_t Facing_TurnDelta(int64_t current, int64_t wanted) {
   return static_cast<int64_t>(t);
 }
 
-void BattleUnit_FaceTo(TBattleState& state, int32_t side, int32_t unit, int32_t targetSide, int32_t targetUnit) {
+void BattleUnit_FaceTo(TBattleState& state, int32_t side, int32_t unit, int32_t targetSide,
+                       int32_t targetUnit) {
   TUnit* u = Battle_Unit(state, side, unit);
   if (!u) return;
   const TUnit* target = Battle_Unit(state, targetSide, targetUnit);
   int64_t wanted = u->Facing;
-  if (target && target != u) wanted = HeadingBetween(u->Position, TVec3{target->Position[0], target->Position[1], target->Position[2]});
+  if (target && target != u)
+    wanted =
+        HeadingBetween(u->Position, TVec3{target->Position[0], target->Position[1], target->Position[2]});
   StartTurn(*u, wanted);
 }
 
@@ -67,7 +70,8 @@ void BattleUnit_PlaceAndFace(TBattleState& state, int32_t side, int32_t unit, in
   if (targetSide >= 1) {
     const TUnit* target = Battle_Unit(state, targetSide, targetUnit);
     if (target && target != u)
-      wanted = HeadingBetween(u->Position, TVec3{target->Position[0], target->Position[1], target->Position[2]});
+      wanted =
+          HeadingBetween(u->Position, TVec3{target->Position[0], target->Position[1], target->Position[2]});
   } else if (cellY > 0) {
     wanted = HeadingBetween(u->Position, Cell_ToWorld(cellX, cellY));
   }

@@ -15,7 +15,8 @@ int64_t Facing_Heading(double dx, double dz);
 int64_t Facing_TurnDelta(int64_t current, int64_t wanted);
 
 // Starts a turn of the unit towards another unit (towards itself: a turn of 0).
-void BattleUnit_FaceTo(TBattleState& state, int32_t side, int32_t unit, int32_t targetSide, int32_t targetUnit);
+void BattleUnit_FaceTo(TBattleState& state, int32_t side, int32_t unit, int32_t targetSide,
+                       int32_t targetUnit);
 // Puts the unit at its cell and starts a turn towards a unit (target side 1 or 2), else towards
 // the cell (x, y) when y > 0, else towards its present facing.
 void BattleUnit_PlaceAndFace(TBattleState& state, int32_t side, int32_t unit, int32_t targetSide,

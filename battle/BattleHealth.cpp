@@ -37,10 +37,12 @@ TUnit* SupporterUnit(TBattleState& state, int32_t ownerSide, int8_t entry) {
 }
 
 bool IsTerrible(const TBattleState& state, int32_t side, int32_t unit) {
-  return BattleUnit_HasBonus(state, side, unit, B::Terrible) || BattleUnit_HasBonus(state, side, unit, B::pTerrible);
+  return BattleUnit_HasBonus(state, side, unit, B::Terrible) ||
+         BattleUnit_HasBonus(state, side, unit, B::pTerrible);
 }
 bool IsFearless(const TBattleState& state, int32_t side, int32_t unit) {
-  return BattleUnit_HasBonus(state, side, unit, B::Fearless) || BattleUnit_HasBonus(state, side, unit, B::eCourage) ||
+  return BattleUnit_HasBonus(state, side, unit, B::Fearless) ||
+         BattleUnit_HasBonus(state, side, unit, B::eCourage) ||
          BattleUnit_HasBonus(state, side, unit, B::bUndead);
 }
 
@@ -81,13 +83,29 @@ uint8_t BattleUnit_ChangeHealth(TBattle& battle, int32_t side, int32_t unit, int
 
   uint8_t reaction = mNone;
   switch (kind) {
-    case mFight: case mFightGroup: case mFightLong: case mFightCounter: case mFightBack: case mFightMirror:
-    case mShoot: case mShootSlow: case mShootAimed: case mQuake:
+    case mFight:
+    case mFightGroup:
+    case mFightLong:
+    case mFightCounter:
+    case mFightBack:
+    case mFightMirror:
+    case mShoot:
+    case mShootSlow:
+    case mShootAimed:
+    case mQuake:
       reaction = mDefense;
       break;
-    case mEnemy: case mEnemyAll: case mEnemySpecial: reaction = mCursed; break;
-    case mAlly: case mAllyAll: reaction = mBlessed; break;
-    default: break;
+    case mEnemy:
+    case mEnemyAll:
+    case mEnemySpecial:
+      reaction = mCursed;
+      break;
+    case mAlly:
+    case mAllyAll:
+      reaction = mBlessed;
+      break;
+    default:
+      break;
   }
 
   const int32_t effective = delta < 0 && -int64_t(delta) > u->Health ? -u->Health : delta;
@@ -233,7 +251,8 @@ uint8_t BattleUnit_HorseHit(TBattle& battle, int32_t attackerSide, int32_t attac
   for (B weapon : {B::bPitchfork, B::bSpear, B::bHalberd, B::bPike, B::bLance})
     polearm = polearm || BattleUnit_HasBonus(battle.State, attackerSide, attackerUnit, weapon);
   if (polearm) --target->HorseHitsInBattle;
-  if (polearm && target->HorseHitsInBattle == 0) return BattleUnit_HorseFall(battle, targetSide, targetUnit, code);
+  if (polearm && target->HorseHitsInBattle == 0)
+    return BattleUnit_HorseFall(battle, targetSide, targetUnit, code);
   return code == mDie ? uint8_t(mHorseDie) : code;
 }
 
@@ -282,7 +301,8 @@ void Battle_RefreshNeighbours(TBattle& battle, int32_t side, int32_t unit) {
   if (side < 1 || side > BattleSides) return;
   TBattleSideBlock& block = state.SideBlocks[size_t(side - 1)];
   const bool all = LeaderHoldsTogether(state, side);
-  for (int32_t k = 1; k <= BattleUnitsPerSide; ++k) block.Units[size_t(k - 1)].Refresh = all || k == unit ? 1 : 0;
+  for (int32_t k = 1; k <= BattleUnitsPerSide; ++k)
+    block.Units[size_t(k - 1)].Refresh = all || k == unit ? 1 : 0;
   for (int32_t k = 1; k <= BattleUnitsPerSide; ++k) {
     if (!block.Units[size_t(k - 1)].Refresh) continue;
     const TUnit& u = *Battle_Unit(state, side, k);

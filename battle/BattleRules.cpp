@@ -1,12 +1,12 @@
 #include "battle/BattleRules.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 #include <mutex>
 #include <optional>
 #include <string>
-#include <system_error>
 
 #include "engine/Tv6_System/Script.h"
 #include "gamedata/Global/Config.h"
@@ -31,28 +31,27 @@ TBattleRules ReadDefaultRules(TScript& script) {
   rules.MinManaCost = script.ReadInteger("MinManaCost", 1, 5);
   constexpr float ExpCorrectionDefaults[6] = {1, 4, 1, 3, 1, 3};
   for (int32_t i = 0; i < 6; ++i)
-    rules.ExpCorrection[size_t(i)] = ScaleReal(script.ReadFloat("ExpCorrection", i + 1, ExpCorrectionDefaults[i]));
+    rules.ExpCorrection[size_t(i)] =
+        ScaleReal(script.ReadFloat("ExpCorrection", i + 1, ExpCorrectionDefaults[i]));
   rules.BadWound = -ScaleReal(script.ReadFloat("BadWound", 1, 0.25f));
   return rules;
 }
 
+// What tells a rewritten file from the one read: its path, size, write time and inode.
 struct TFileStamp {
   std::string Path;
-  std::uintmax_t Size = 0;
-  std::filesystem::file_time_type WriteTime{};
+  int64_t Size = 0;
+  int64_t WriteSeconds = 0;
+  int64_t WriteNanoseconds = 0;
+  uint64_t Inode = 0;
   bool operator==(const TFileStamp&) const = default;
 };
 
 std::optional<TFileStamp> StampOf(const std::string& path) {
-  std::error_code error;
-  const std::filesystem::path native(Platform_NativePath(path));
-  TFileStamp stamp;
-  stamp.Path = path;
-  stamp.Size = std::filesystem::file_size(native, error);
-  if (error) return std::nullopt;
-  stamp.WriteTime = std::filesystem::last_write_time(native, error);
-  if (error) return std::nullopt;
-  return stamp;
+  struct stat info {};
+  if (::stat(Platform_NativePath(path).c_str(), &info) != 0) return std::nullopt;
+  return TFileStamp{path, int64_t(info.st_size), int64_t(info.st_mtim.tv_sec), int64_t(info.st_mtim.tv_nsec),
+                    uint64_t(info.st_ino)};
 }
 
 struct TRulesCache {

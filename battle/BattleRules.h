@@ -14,7 +14,7 @@ struct TBattleRules {
   int32_t MinDamage = 5;
   int32_t MinManaCost = 5;
   std::array<int64_t, 6> ExpCorrection{10000, 40000, 10000, 10000, 10000, 10000};  // x 10000
-  int64_t BadWound = -2500;  // negated, x 10000
+  int64_t BadWound = -2500;                                                        // negated, x 10000
 
   bool operator==(const TBattleRules&) const = default;
 };

@@ -71,12 +71,23 @@ void Unit_BattleCopy(const TRulesTables& rules, const TUnit& unit, TUnit& battle
       if (conditional) {
         bool listed = true;
         switch (type) {
-          case TBonusType::pCounterSpear: listed = b.HasSpearWeapon != 0; break;
-          case TBonusType::pAimedShot: listed = bowInHand; break;
-          case TBonusType::pPiercingShot: listed = rightKind == ItemKindArbalet; break;
-          case TBonusType::pCover: listed = b.HasShield && shield && shield->SubType == 2; break;
-          case TBonusType::pDefense: listed = b.HasShield != 0; break;
-          default: break;
+          case TBonusType::pCounterSpear:
+            listed = b.HasSpearWeapon != 0;
+            break;
+          case TBonusType::pAimedShot:
+            listed = bowInHand;
+            break;
+          case TBonusType::pPiercingShot:
+            listed = rightKind == ItemKindArbalet;
+            break;
+          case TBonusType::pCover:
+            listed = b.HasShield && shield && shield->SubType == 2;
+            break;
+          case TBonusType::pDefense:
+            listed = b.HasShield != 0;
+            break;
+          default:
+            break;
         }
         if (listed) ListAbility(b, type);
       } else if (type == TBonusType::tAimedShot) {
@@ -117,18 +128,21 @@ void Battle_PrepareSide(const TCampaign& campaign, const TRulesTables& rules, in
   } else if (IsGarrison(state, army)) {
     side.HeroExpFactor = 1.0f;
     const auto& buildings = campaign.Map.MapBuildings;
-    const uint8_t level = building >= 1 && size_t(building) < buildings.size() ? buildings[size_t(building)].Percentage : 0;
+    const uint8_t level =
+        building >= 1 && size_t(building) < buildings.size() ? buildings[size_t(building)].Percentage : 0;
     side.ExpFactor = static_cast<float>(level / 100.0);
     side.HeroLevelCap = 25;
     side.UnitLevelCap = 25;
   } else {
     side.HeroExpFactor = 1.0f;
     const auto& armies = campaign.Map.MapArmies;
-    const uint8_t level = army >= 1 && size_t(army) < armies.size() ? armies[size_t(army)].ExperienceModifier : 0;
+    const uint8_t level =
+        army >= 1 && size_t(army) < armies.size() ? armies[size_t(army)].ExperienceModifier : 0;
     side.ExpFactor = static_cast<float>(level / 100.0);
   }
 
-  const bool known = army >= 0 && size_t(army) < state.ArmyTable.size() && size_t(army) < state.ArmyUnitsTable.size();
+  const bool known =
+      army >= 0 && size_t(army) < state.ArmyTable.size() && size_t(army) < state.ArmyUnitsTable.size();
   if (known) {
     const TGameArmy& gameArmy = state.ArmyTable[size_t(army)];
     const TArmyUnits& roster = state.ArmyUnitsTable[size_t(army)];
@@ -162,8 +176,8 @@ void Battle_PrepareSide(const TCampaign& campaign, const TRulesTables& rules, in
     side.SiegeVolley = b.SiegeVolley;
   }
 
-  const TDifficultyRules& ai =
-      player ? campaign.Rules.DifficultyRules[4] : campaign.Rules.Difficulty(campaign.Context.Campaign_Difficulty);
+  const TDifficultyRules& ai = player ? campaign.Rules.DifficultyRules[4]
+                                      : campaign.Rules.Difficulty(campaign.Context.Campaign_Difficulty);
   side.KillTarget = ai.BattleKillTarget ? 1 : 0;
   side.CureTarget = ai.BattleCureTarget ? 1 : 0;
   side.AIAction = ai.BattleAction ? 1 : 0;
@@ -184,7 +198,8 @@ void Unit_Swap(TUnit& a, TUnit& b) {
 }
 
 void Army_ArrangeFormation(TCampaignState& state, int32_t army) {
-  if (army < 0 || size_t(army) >= state.ArmyTable.size() || size_t(army) >= state.ArmyUnitsTable.size()) return;
+  if (army < 0 || size_t(army) >= state.ArmyTable.size() || size_t(army) >= state.ArmyUnitsTable.size())
+    return;
   TGameArmy& gameArmy = state.ArmyTable[size_t(army)];
   TArmyUnits& roster = state.ArmyUnitsTable[size_t(army)];
   auto filled = [&](int32_t p) { return p >= 1 && p <= RosterPlaces && roster.Place(p).TypeIndex != 0; };
@@ -202,12 +217,14 @@ void Army_ArrangeFormation(TCampaignState& state, int32_t army) {
   for (int32_t c = 1; c <= 3; ++c)
     for (int32_t r = 1; r <= 6; ++r) {
       int32_t& cell = gameArmy.Formation[c - 1][r - 1];
-      if (cell != 0 && (roster.Place(cell).FormationColumn != c || roster.Place(cell).FormationRow != r)) cell = 0;
+      if (cell != 0 && (roster.Place(cell).FormationColumn != c || roster.Place(cell).FormationRow != r))
+        cell = 0;
     }
   for (int32_t k = 1; k <= RosterPlaces; ++k) {
     if (!filled(k)) continue;
     TUnit& unit = roster.Place(k);
-    if (unit.FormationRow < 1 || unit.FormationRow > 6 || unit.FormationColumn < 1 || unit.FormationColumn > 3)
+    if (unit.FormationRow < 1 || unit.FormationRow > 6 || unit.FormationColumn < 1 ||
+        unit.FormationColumn > 3)
       Unit_PlaceInFormation(gameArmy.Formation, unit, k,
                             [](int32_t column, int32_t row) { return Hex_CellValid(column, row, 0); });
     else
@@ -221,7 +238,8 @@ void Army_ArrangeFormation(TCampaignState& state, int32_t army) {
     }
     if (gaps == 0) continue;
     TUnit& unit = roster.Place(k);
-    if (unit.FormationColumn >= 1 && unit.FormationColumn <= 3 && unit.FormationRow >= 1 && unit.FormationRow <= 6)
+    if (unit.FormationColumn >= 1 && unit.FormationColumn <= 3 && unit.FormationRow >= 1 &&
+        unit.FormationRow <= 6)
       gameArmy.Formation[unit.FormationColumn - 1][unit.FormationRow - 1] -= gaps;
     std::memcpy(&roster.Place(k - gaps), &unit, sizeof(TUnit));
     std::memset(&unit, 0, sizeof(TUnit));
@@ -232,7 +250,8 @@ void Army_ArrangeFormation(TCampaignState& state, int32_t army) {
 }
 
 void Siege_AddShooters(TCampaignState& state, int32_t army) {
-  if (army < 0 || size_t(army) >= state.ArmyTable.size() || size_t(army) >= state.ArmyUnitsTable.size()) return;
+  if (army < 0 || size_t(army) >= state.ArmyTable.size() || size_t(army) >= state.ArmyUnitsTable.size())
+    return;
   const TGameArmy& gameArmy = state.ArmyTable[size_t(army)];
   if (!gameArmy.Alive) return;
   const TArmyUnits& roster = state.ArmyUnitsTable[size_t(army)];

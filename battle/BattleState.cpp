@@ -4,9 +4,22 @@
 
 bool BattleAction_UsesAction(uint8_t code) {
   switch (code) {
-    case mSkip: case mFight: case mFightGroup: case mFightLong: case mFightCounter: case mShoot:
-    case mShootSlow: case mShootAimed: case mSpell: case mEnemy: case mEnemyAll: case mAlly:
-    case mAllyAll: case mRetreat: case mAction: case mPotion:
+    case mSkip:
+    case mFight:
+    case mFightGroup:
+    case mFightLong:
+    case mFightCounter:
+    case mShoot:
+    case mShootSlow:
+    case mShootAimed:
+    case mSpell:
+    case mEnemy:
+    case mEnemyAll:
+    case mAlly:
+    case mAllyAll:
+    case mRetreat:
+    case mAction:
+    case mPotion:
       return true;
     default:
       return false;

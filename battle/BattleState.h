@@ -71,15 +71,15 @@ enum TBattleAction : uint8_t {
 inline constexpr int32_t BattleActionCount = 51;
 
 inline constexpr std::array<std::string_view, BattleActionCount> BattleActionNames = {
-    "mNone",        "mSkip",        "mMove",          "mMoveTo",     "mFight",        "mFightGroup",
-    "mFightLeft",   "mFightRight",  "mFightLong",     "mFightCounter", "mFightBack",  "mFightMirror",
-    "mFightRecoil", "mShoot",       "mShootSlow",     "mShootAimed", "mSpell",        "mEnemy",
-    "mEnemyAll",    "mAlly",        "mAllyAll",       "mCure",       "mDefense",      "mProtect",
-    "mResist",      "mBlessed",     "mCursed",        "mDie",        "mError",        "mWait",
-    "mBusy",        "mSelect",      "mRetreat",       "mSitDown",    "mStand Up",     "mPoint",
-    "mHorseFall",   "mHorseDie",    "mAction",        "mPotion",     "mFightWill",    "mScared",
-    "mEffect",      "mEnemyInstantly", "mSummon",     "mEnemySpecial", "mQuake",      "mSpellSummon",
-    "mDieGhost",    "mDieGhostHorse", "mEndTurn",
+    "mNone",        "mSkip",           "mMove",      "mMoveTo",       "mFight",     "mFightGroup",
+    "mFightLeft",   "mFightRight",     "mFightLong", "mFightCounter", "mFightBack", "mFightMirror",
+    "mFightRecoil", "mShoot",          "mShootSlow", "mShootAimed",   "mSpell",     "mEnemy",
+    "mEnemyAll",    "mAlly",           "mAllyAll",   "mCure",         "mDefense",   "mProtect",
+    "mResist",      "mBlessed",        "mCursed",    "mDie",          "mError",     "mWait",
+    "mBusy",        "mSelect",         "mRetreat",   "mSitDown",      "mStand Up",  "mPoint",
+    "mHorseFall",   "mHorseDie",       "mAction",    "mPotion",       "mFightWill", "mScared",
+    "mEffect",      "mEnemyInstantly", "mSummon",    "mEnemySpecial", "mQuake",     "mSpellSummon",
+    "mDieGhost",    "mDieGhostHorse",  "mEndTurn",
 };
 
 // Whether carrying out the code uses up the unit's action for the round.

@@ -19,8 +19,8 @@ constexpr int HP = 0, IN = 1, AT = 2, SH = 3, MP = 4, DF = 5, DS = 6, WP = 7;
 int64_t RoundHalfEven(long double value) { return static_cast<int64_t>(std::nearbyint(value)); }
 
 int16_t ClampToStat(int64_t value) {
-  return static_cast<int16_t>(std::clamp<int64_t>(value, std::numeric_limits<int16_t>::min(),
-                                                  std::numeric_limits<int16_t>::max()));
+  return static_cast<int16_t>(
+      std::clamp<int64_t>(value, std::numeric_limits<int16_t>::min(), std::numeric_limits<int16_t>::max()));
 }
 
 // The working values of one recomputation: 64-bit stats so no rule overflows on the way.
@@ -95,8 +95,8 @@ bool BattleUnit_CanStrikeFirst(const TBattleState& state, int32_t side, int32_t 
   return BattleUnit_HasBonus(state, side, unit, B::bPaw) || !Cell_IsBehind(cell, own, u->Facing);
 }
 
-void BattleUnit_CalkStats(TBattle& battle, int32_t side, int32_t unit, int32_t spell, int32_t strength, int32_t power,
-                          bool friendly) {
+void BattleUnit_CalkStats(TBattle& battle, int32_t side, int32_t unit, int32_t spell, int32_t strength,
+                          int32_t power, bool friendly) {
   TBattleState& state = battle.State;
   TUnit* u = Battle_Unit(state, side, unit);
   if (!u) return;
@@ -201,12 +201,14 @@ void BattleUnit_CalkStats(TBattle& battle, int32_t side, int32_t unit, int32_t s
     w.Add(B::eCommander);
   }
   const int64_t kills = state.SideBlocks[size_t(side - 1)].Kills;
-  if (BattleUnit_HasBonus(state, side, 1, B::tEncouragement) && UnitLives(state, side, 1) && unit != 1 && kills > 0) {
+  if (BattleUnit_HasBonus(state, side, 1, B::tEncouragement) && UnitLives(state, side, 1) && unit != 1 &&
+      kills > 0) {
     S[IN] += kills * BV(B::tEncouragement);
     if (u->AttackClass == AttackMelee) S[AT] += kills * BV(B::tEncouragement);
     w.Add(B::eEncouragement);
   }
-  if (BattleUnit_HasBonus(state, side, 1, B::tCohesion) && UnitLives(state, side, 1) && u->CohesionAllies > 0) {
+  if (BattleUnit_HasBonus(state, side, 1, B::tCohesion) && UnitLives(state, side, 1) &&
+      u->CohesionAllies > 0) {
     const int64_t n = u->CohesionAllies;
     w.Add(B::eCohesion);
     if (u->AttackClass == AttackMelee) S[AT] += n * BV(B::tCohesion);
@@ -218,7 +220,8 @@ void BattleUnit_CalkStats(TBattle& battle, int32_t side, int32_t unit, int32_t s
   auto forEachNeighbourAlly = [&](auto&& visit) {
     for (int32_t d = 1; d <= 6; ++d) {
       TCell next;
-      if (!Cell_Neighbour(state, cell, d, next) || !Cell_HoldsUnit(state, side, next, 0, RelationAlly)) continue;
+      if (!Cell_Neighbour(state, cell, d, next) || !Cell_HoldsUnit(state, side, next, 0, RelationAlly))
+        continue;
       const int32_t v = CellMap_Get(state.Occupancy, next);
       visit(v < 0 ? -v : v);
     }
@@ -226,7 +229,8 @@ void BattleUnit_CalkStats(TBattle& battle, int32_t side, int32_t unit, int32_t s
   if (w.Has(B::pRedneck)) {
     int64_t n = 0;
     for (int32_t k = 1; k <= BattleUnitsPerSide; ++k)
-      if (UnitLives(state, side, k) && (k == unit ? w.Has(B::pRedneck) : BattleUnit_HasBonus(state, side, k, B::pRedneck)))
+      if (UnitLives(state, side, k) &&
+          (k == unit ? w.Has(B::pRedneck) : BattleUnit_HasBonus(state, side, k, B::pRedneck)))
         ++n;
     if (n >= 5 && S[AT] > 0) S[AT] += n * BV(B::pRedneck);
     TUnitBattleRecord& record = *Battle_UnitRecord(state, side, unit);
@@ -246,12 +250,15 @@ void BattleUnit_CalkStats(TBattle& battle, int32_t side, int32_t unit, int32_t s
   }
   forEachNeighbourAlly([&](int32_t ally) {
     const TUnit& a = *Battle_Unit(state, side, ally);
-    if (BonusSet_Has(a.BonusSet, int(B::eCoverPos))) S[DF] += int64_t(a.CurrentStats.Defense) * BV(B::eCoverPos) / 100;
+    if (BonusSet_Has(a.BonusSet, int(B::eCoverPos)))
+      S[DF] += int64_t(a.CurrentStats.Defense) * BV(B::eCoverPos) / 100;
   });
 
   // 22, 23: stun and paralysis.
   if (cursesApply && u->StunLevel >= 1 && u->StunLevel <= 3) {
-    const B stun = u->StunLevel == 1 ? B::eStunedLight : u->StunLevel == 2 ? B::eStunedMedium : B::eStunedHeavy;
+    const B stun = u->StunLevel == 1   ? B::eStunedLight
+                   : u->StunLevel == 2 ? B::eStunedMedium
+                                       : B::eStunedHeavy;
     w.Add(stun);
     const long double factor = 1.0L - BV(stun) / 100.0L;
     for (int s : {IN, AT, SH}) S[size_t(s)] = RoundHalfEven(S[size_t(s)] * factor);
@@ -260,21 +267,38 @@ void BattleUnit_CalkStats(TBattle& battle, int32_t side, int32_t unit, int32_t s
 
   // 24..27: stance, extra action, attack stance, will attacks.
   switch (static_cast<B>(u->Stance)) {
-    case B::pCounterSpear: w.Add(B::eCounterPos); break;
+    case B::pCounterSpear:
+      w.Add(B::eCounterPos);
+      break;
     case B::pPowerfulStrike:
-    case B::tPowerfulPunch: w.Add(B::eAttackPos); break;
-    case B::pAimedShot: w.Add(B::eShootPos); break;
-    case B::pPiercingShot: w.Add(B::eWaitPos); break;
-    case B::pParry: w.Add(B::eParryPos); break;
-    case B::pCover: w.Add(B::eCoverPos); break;
+    case B::tPowerfulPunch:
+      w.Add(B::eAttackPos);
+      break;
+    case B::pAimedShot:
+      w.Add(B::eShootPos);
+      break;
+    case B::pPiercingShot:
+      w.Add(B::eWaitPos);
+      break;
+    case B::pParry:
+      w.Add(B::eParryPos);
+      break;
+    case B::pCover:
+      w.Add(B::eCoverPos);
+      break;
     case B::pDefense:
       w.Add(B::eDefensePos);
       S[DF] += BV(B::eDefensePos);
       break;
     case B::pMeditation:
-    case B::bMeditation: w.Add(B::eManaPos); break;
-    case B::tEnergyBursts: w.Add(B::eManaBurnPos); break;
-    default: break;
+    case B::bMeditation:
+      w.Add(B::eManaPos);
+      break;
+    case B::tEnergyBursts:
+      w.Add(B::eManaBurnPos);
+      break;
+    default:
+      break;
   }
   if (u->ExtraAction) S[IN] = state.ActorInitiative;
   if (w.Has(B::eAttackPos)) w.Scale(DF, BV(B::eAttackPos), 100);
@@ -283,7 +307,8 @@ void BattleUnit_CalkStats(TBattle& battle, int32_t side, int32_t unit, int32_t s
   // 28. Spells in the effect slots, the extra spell as a sixth.
   std::array<TEffectSlot, 6> slots{};
   int32_t slotCount = 0;
-  for (const TUnitEffect& effect : u->Effects) slots[size_t(slotCount++)] = {effect.Spell, effect.Value, effect.Power, false};
+  for (const TUnitEffect& effect : u->Effects)
+    slots[size_t(slotCount++)] = {effect.Spell, effect.Value, effect.Power, false};
   if (spell > 0) slots[size_t(slotCount++)] = {spell, strength, power, true};
   bool removeCurse = false, removeBless = false, exorcism = false;
   for (int32_t i = 0; i < slotCount; ++i) {
@@ -296,7 +321,9 @@ void BattleUnit_CalkStats(TBattle& battle, int32_t side, int32_t unit, int32_t s
     }
     if (SpellHasEffect(s, E::eExorcism)) exorcism = true;
   }
-  auto healthWithin = [&](int64_t value) { return std::clamp<int64_t>(value, 0, std::max<int64_t>(S[HP], 0)); };
+  auto healthWithin = [&](int64_t value) {
+    return std::clamp<int64_t>(value, 0, std::max<int64_t>(S[HP], 0));
+  };
   for (int32_t i = 0; i < slotCount; ++i) {
     const TEffectSlot& slot = slots[size_t(i)];
     const TSpell* s = SpellOf(rules, slot.Spell);
@@ -315,7 +342,8 @@ void BattleUnit_CalkStats(TBattle& battle, int32_t side, int32_t unit, int32_t s
         w.Add(granted);
       auto V = [&](int32_t stat) -> int64_t {
         if (!battle.Hooks.Spell_CalkPower) return 0;
-        return battle.Hooks.Spell_CalkPower(state, slot.Spell, e + 1, stat, side, unit, slot.Power, slot.Strength);
+        return battle.Hooks.Spell_CalkPower(state, slot.Spell, e + 1, stat, side, unit, slot.Power,
+                                            slot.Strength);
       };
       switch (kind) {
         case E::eHit:
@@ -328,25 +356,40 @@ void BattleUnit_CalkStats(TBattle& battle, int32_t side, int32_t unit, int32_t s
             S[HP] += V(1);
           }
           break;
-        case E::eInitiative: S[IN] += V(2); break;
+        case E::eInitiative:
+          S[IN] += V(2);
+          break;
         case E::eAttack:
           S[AT] += V(3);
           S[SH] += V(4);
           break;
-        case E::eAttackBlow: S[AT] += V(3); break;
-        case E::eAttackShot: S[SH] += V(4); break;
-        case E::eMagicPower: S[MP] += V(5); break;
+        case E::eAttackBlow:
+          S[AT] += V(3);
+          break;
+        case E::eAttackShot:
+          S[SH] += V(4);
+          break;
+        case E::eMagicPower:
+          S[MP] += V(5);
+          break;
         case E::eDefenseAll:
           S[DF] += V(6);
           S[DS] += V(7);
           break;
-        case E::eDefense: S[DF] += V(6); break;
-        case E::eProtect: S[DS] += V(7); break;
-        case E::eWill: S[WP] += V(8); break;
+        case E::eDefense:
+          S[DF] += V(6);
+          break;
+        case E::eProtect:
+          S[DS] += V(7);
+          break;
+        case E::eWill:
+          S[WP] += V(8);
+          break;
         case E::eTotal:
           for (int st = 0; st < UnitStatCount; ++st) S[size_t(st)] += V(st + 1);
           break;
-        default: break;
+        default:
+          break;
       }
       if (!slot.Extra) continue;
       // Preview effects: they change only working health.

@@ -10,8 +10,8 @@
 // spell 0: recompute the unit's current stats and bonus set (WorkSide and WorkUnit cleared);
 // spell > 0: preview the spell as a sixth effect slot (spell, strength word, power) cast by a
 // friend when friendly; -1: a preview without an extra spell. Previews write only the working copy.
-void BattleUnit_CalkStats(TBattle& battle, int32_t side, int32_t unit, int32_t spell = 0, int32_t strength = 0,
-                          int32_t power = 0, bool friendly = false);
+void BattleUnit_CalkStats(TBattle& battle, int32_t side, int32_t unit, int32_t spell = 0,
+                          int32_t strength = 0, int32_t power = 0, bool friendly = false);
 // (power / 100 + 1) x 10000 of the first effect slot 1..5 whose spell grants bonus; 10000 when none.
 long double BattleUnit_EffectFactor(const TBattle& battle, int32_t side, int32_t unit, int32_t bonus);
 bool BattleUnit_HasFirstStrike(const TBattleState& state, int32_t side, int32_t unit);

@@ -1,9 +1,8 @@
-#include "battle/BattleField.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
 
+#include "battle/BattleField.h"
 #include "battle/BattleField3D.h"
 
 namespace {
@@ -11,7 +10,8 @@ namespace {
 std::unique_ptr<TBattleState> NewState() { return std::make_unique<TBattleState>(); }
 
 // Puts unit u of side s at (x, y) with the given attack class and health, and marks the cell.
-TUnit& PlaceUnit(TBattleState& state, int32_t side, int32_t unit, int32_t x, int32_t y, uint8_t attackClass = 4) {
+TUnit& PlaceUnit(TBattleState& state, int32_t side, int32_t unit, int32_t x, int32_t y,
+                 uint8_t attackClass = 4) {
   TUnit& u = *Battle_Unit(state, side, unit);
   u.FormationColumn = x;
   u.FormationRow = y;
@@ -26,9 +26,9 @@ TEST(BattleFieldTest, FieldHasThirtyCells) {
     int32_t x, y;
     bool valid;
   };
-  const TCase cases[] = {{0, 6, true},   {1, 6, false}, {-2, 1, false}, {3, 5, false}, {-3, 1, false},
-                         {-3, 2, true},  {3, 4, true},  {0, 1, true},   {0, 0, false}, {4, 3, false},
-                         {-1, 5, true},  {2, 5, true},  {2, 6, false}};
+  const TCase cases[] = {{0, 6, true},  {1, 6, false}, {-2, 1, false}, {3, 5, false}, {-3, 1, false},
+                         {-3, 2, true}, {3, 4, true},  {0, 1, true},   {0, 0, false}, {4, 3, false},
+                         {-1, 5, true}, {2, 5, true},  {2, 6, false}};
   for (const TCase& c : cases) EXPECT_EQ(Hex_CellValid(c.x, c.y, 0), c.valid) << c.x << ", " << c.y;
   int32_t count = 0;
   for (int32_t x = -3; x <= 3; ++x)
@@ -43,13 +43,14 @@ TEST(BattleFieldTest, NeighboursFollowTheColumnParity) {
     bool valid;
   };
   const TCase cases[] = {
-      {0, 3, 1, 1, 2, true},  {1, 3, 1, 2, 3, true},   {0, 3, 3, 0, 4, true},   {1, 3, 6, 1, 2, true},
-      {0, 3, 7, 2, 3, true},  {1, 3, 8, 2, 5, true},   {0, 3, 15, 0, 5, true},  {0, 3, 0, 0, 3, true},
-      {0, 6, 3, 0, 7, false}, {3, 4, 2, 4, 5, false},  {-1, 3, 4, -2, 4, true}, {0, 3, 19, 0, 3, false},
+      {0, 3, 1, 1, 2, true},  {1, 3, 1, 2, 3, true},  {0, 3, 3, 0, 4, true},   {1, 3, 6, 1, 2, true},
+      {0, 3, 7, 2, 3, true},  {1, 3, 8, 2, 5, true},  {0, 3, 15, 0, 5, true},  {0, 3, 0, 0, 3, true},
+      {0, 6, 3, 0, 7, false}, {3, 4, 2, 4, 5, false}, {-1, 3, 4, -2, 4, true}, {0, 3, 19, 0, 3, false},
   };
   for (const TCase& c : cases) {
     int32_t outX = -99, outY = -99;
-    EXPECT_EQ(Hex_Neighbour(c.x, c.y, c.direction, outY, outX), c.valid) << c.x << "," << c.y << " d" << c.direction;
+    EXPECT_EQ(Hex_Neighbour(c.x, c.y, c.direction, outY, outX), c.valid)
+        << c.x << "," << c.y << " d" << c.direction;
     EXPECT_EQ(outX, c.wantX) << c.direction;
     EXPECT_EQ(outY, c.wantY) << c.direction;
   }
@@ -263,8 +264,8 @@ TEST(BattleField3DTest, TurnsTakeTheShortWay) {
   struct TCase {
     int64_t from, to, delta;
   };
-  const TCase cases[] = {{1000, 62000, -1832}, {62000, 1000, 1832}, {0, 31416, 31416}, {0, 31417, -31415},
-                         {5000, 5000, 0}};
+  const TCase cases[] = {
+      {1000, 62000, -1832}, {62000, 1000, 1832}, {0, 31416, 31416}, {0, 31417, -31415}, {5000, 5000, 0}};
   for (const TCase& c : cases) EXPECT_EQ(Facing_TurnDelta(c.from, c.to), c.delta) << c.from << " -> " << c.to;
 }
 

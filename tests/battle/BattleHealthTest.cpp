@@ -1,10 +1,9 @@
-#include "battle/BattleHealth.h"
-
 #include <gtest/gtest.h>
 
 #include <cstring>
 
 #include "BattleTestSupport.h"
+#include "battle/BattleHealth.h"
 
 namespace {
 
@@ -22,9 +21,10 @@ TEST_F(BattleHealthTest, ReactionsByStepKind) {
   struct TCase {
     uint8_t kind, reaction;
   };
-  const TCase cases[] = {{mFight, mDefense},  {mFightBack, mDefense}, {mShootAimed, mDefense}, {mQuake, mDefense},
-                         {mEnemy, mCursed},   {mEnemySpecial, mCursed}, {mAlly, mBlessed},     {mAllyAll, mBlessed},
-                         {mNone, mNone},      {mEnemyInstantly, mNone}, {mFightWill, mNone}};
+  const TCase cases[] = {{mFight, mDefense},       {mFightBack, mDefense}, {mShootAimed, mDefense},
+                         {mQuake, mDefense},       {mEnemy, mCursed},      {mEnemySpecial, mCursed},
+                         {mAlly, mBlessed},        {mAllyAll, mBlessed},   {mNone, mNone},
+                         {mEnemyInstantly, mNone}, {mFightWill, mNone}};
   for (const TCase& c : cases) {
     Unit(1, 1).Health = 20;
     EXPECT_EQ(BattleUnit_ChangeHealth(Battle, 1, 1, -1, c.kind, 0, 0), c.reaction) << int(c.kind);

@@ -1,10 +1,9 @@
-#include "battle/BattleRules.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 
+#include "battle/BattleRules.h"
 #include "battle/BattleState.h"
 #include "gamedata/Global/GameData.h"
 
@@ -56,8 +55,9 @@ TEST_F(BattleRulesTest, MissingKeysTakeTheirOwnDefaults) {
 }
 
 TEST_F(BattleRulesTest, ReadsEveryKeyAndRereadsOnlyAChangedFile) {
-  WriteRules("[DefaultRules]\nUseRetreat = y\nFriendlyFear = 1\nBattleEndTurn = 30\nMinDamage = 2\n"
-             "MinManaCost = 3\nExpCorrection = 1.5, 2, 0.25\nBadWound = 0.5\n");
+  WriteRules(
+      "[DefaultRules]\nUseRetreat = y\nFriendlyFear = 1\nBattleEndTurn = 30\nMinDamage = 2\n"
+      "MinManaCost = 3\nExpCorrection = 1.5, 2, 0.25\nBadWound = 0.5\n");
   TBattleRules rules;
   Load_BattleAIOptions(rules, data_);
   EXPECT_TRUE(rules.UseRetreat);

@@ -1,5 +1,3 @@
-#include "battle/BattleSides.h"
-
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -7,6 +5,7 @@
 #include <vector>
 
 #include "BattleTestSupport.h"
+#include "battle/BattleSides.h"
 
 namespace {
 
@@ -62,7 +61,8 @@ TEST_F(TSidesFixture, SidesTakeFightingUnitsIntoTheirCells) {
   Battle_PrepareSide(Campaign, *Tables, 1, false, *side);
   EXPECT_EQ(side->ArmyId, 1);
   EXPECT_EQ(side->LiveCount, 3);
-  EXPECT_EQ((std::vector<int32_t>(side->RosterSlots, side->RosterSlots + 3)), (std::vector<int32_t>{1, 4, 5}));
+  EXPECT_EQ((std::vector<int32_t>(side->RosterSlots, side->RosterSlots + 3)),
+            (std::vector<int32_t>{1, 4, 5}));
   EXPECT_EQ((std::vector<int32_t>(side->LiveUnits, side->LiveUnits + 3)), (std::vector<int32_t>{1, 2, 3}));
   EXPECT_EQ(side->Formation[0][1], 1);
   EXPECT_EQ(side->Formation[0][2], 0);
@@ -155,8 +155,9 @@ TEST_F(TSidesFixture, BattleFormOfAUnit) {
   unit.Equipment[1] = 1;
   unit.Equipment[9] = 4;
   std::memset(unit.PotionItemsUsed, 0x11, sizeof(unit.PotionItemsUsed));
-  for (TBonusType b : {TBonusType::pCounterSpear, TBonusType::pCover, TBonusType::pDefense, TBonusType::pAimedShot,
-                       TBonusType::pGuard, TBonusType::tAimedShot, TBonusType::pParry, TBonusType::bLance})
+  for (TBonusType b :
+       {TBonusType::pCounterSpear, TBonusType::pCover, TBonusType::pDefense, TBonusType::pAimedShot,
+        TBonusType::pGuard, TBonusType::tAimedShot, TBonusType::pParry, TBonusType::bLance})
     BonusSet_Include(unit.BonusSet, int(b));
   TUnit battle{};
   Unit_BattleCopy(*Tables, unit, battle);
@@ -256,7 +257,7 @@ TEST_F(TSidesFixture, ArrangeFormationClosesRosterGaps) {
 TEST_F(TSidesFixture, ArrangeFormationKeepsTheLaterOfTwoCellsAndPlacesStrays) {
   Give(1, 1, 1, 1);
   TGameArmy& army = State.ArmyTable[1];
-  army.Formation[2][5] = 1;  // the same place again, later in column-major order
+  army.Formation[2][5] = 1;         // the same place again, later in column-major order
   TUnit& stray = Give(1, 2, 0, 0);  // no valid cell
   Army_ArrangeFormation(State, 1);
   EXPECT_EQ(army.Formation[2][5], 1);

@@ -38,7 +38,8 @@ struct TBattleTestWorld {
   void SetBonusValue(TBonusType type, int32_t value) { Tables->BonusValueByType[size_t(type)] = value; }
 
   // Unit u of side s, alive at (x, y) with the given stats, listed among the side's living units.
-  TUnit& PlaceUnit(int32_t side, int32_t unit, int32_t x, int32_t y, int16_t hits = 20, uint8_t attackClass = 4) {
+  TUnit& PlaceUnit(int32_t side, int32_t unit, int32_t x, int32_t y, int16_t hits = 20,
+                   uint8_t attackClass = 4) {
     TBattleArmy& army = *Battle_Side(*State, side);
     TUnit& u = army.Units[unit - 1];
     u.TypeIndex = 1;
