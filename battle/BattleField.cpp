@@ -292,9 +292,9 @@ bool Battle_NewRound(TBattleState& state, const TBattleRules& rules) {
   for (int32_t side = 1; side <= BattleSides; ++side) {
     TBattleArmy& army = *Battle_Side(state, side);
     int32_t& loss = state.RoundLoss[size_t(side - 1)];
-    army.WorstRound = std::max(army.WorstRound, loss);
+    army.WorstRound = std::max(int32_t(army.WorstRound), loss);
     loss = 0;
-    const int32_t live = std::clamp(army.LiveCount, 0, BattleUnitsPerSide);
+    const int32_t live = std::clamp(int32_t(army.LiveCount), 0, BattleUnitsPerSide);
     for (int32_t i = 0; i < live; ++i) {
       TUnit* u = Battle_Unit(state, side, army.LiveUnits[i]);
       if (!u) continue;

@@ -1,6 +1,8 @@
 #include "battle/BattleField3D.h"
 
 #include <cmath>
+#include <cstddef>
+#include <cstring>
 #include <numbers>
 
 #include "battle/BattleField.h"
@@ -18,10 +20,18 @@ void StartTurn(TUnit& unit, int64_t wanted) {
 }
 
 // The heading from one world point to another, the differences rounded to 1/10000 of a unit.
-int64_t HeadingBetween(const float (&from)[3], const TVec3& to) {
-  const double dx = std::nearbyint((double(to.x) - from[0]) * 10000.0) / 10000.0;
-  const double dz = std::nearbyint((double(to.z) - from[2]) * 10000.0) / 10000.0;
+int64_t HeadingBetween(const TVec3& from, const TVec3& to) {
+  const double dx = std::nearbyint((double(to.x) - from.x) * 10000.0) / 10000.0;
+  const double dz = std::nearbyint((double(to.z) - from.z) * 10000.0) / 10000.0;
   return Facing_Heading(dx, dz);
+}
+
+// The position sits unaligned in the packed record: read it by bytes.
+TVec3 PositionOf(const TUnit& unit) {
+  TVec3 position;
+  std::memcpy(&position, reinterpret_cast<const uint8_t*>(&unit) + offsetof(TUnit, Position),
+              sizeof(position));
+  return position;
 }
 
 }  // namespace
@@ -52,9 +62,7 @@ void BattleUnit_FaceTo(TBattleState& state, int32_t side, int32_t unit, int32_t 
   if (!u) return;
   const TUnit* target = Battle_Unit(state, targetSide, targetUnit);
   int64_t wanted = u->Facing;
-  if (target && target != u)
-    wanted =
-        HeadingBetween(u->Position, TVec3{target->Position[0], target->Position[1], target->Position[2]});
+  if (target && target != u) wanted = HeadingBetween(PositionOf(*u), PositionOf(*target));
   StartTurn(*u, wanted);
 }
 
@@ -69,11 +77,9 @@ void BattleUnit_PlaceAndFace(TBattleState& state, int32_t side, int32_t unit, in
   int64_t wanted = u->Facing;
   if (targetSide >= 1) {
     const TUnit* target = Battle_Unit(state, targetSide, targetUnit);
-    if (target && target != u)
-      wanted =
-          HeadingBetween(u->Position, TVec3{target->Position[0], target->Position[1], target->Position[2]});
+    if (target && target != u) wanted = HeadingBetween(PositionOf(*u), PositionOf(*target));
   } else if (cellY > 0) {
-    wanted = HeadingBetween(u->Position, Cell_ToWorld(cellX, cellY));
+    wanted = HeadingBetween(PositionOf(*u), Cell_ToWorld(cellX, cellY));
   }
   StartTurn(*u, wanted);
 }

@@ -127,7 +127,7 @@ uint8_t BattleUnit_ChangeHealth(TBattle& battle, int32_t side, int32_t unit, int
 
   uint8_t result = reaction;
   if (u->Health > 0) {
-    u->Health = std::min(u->Health, u->CurrentStats.Hits);
+    u->Health = std::min(int16_t(u->Health), int16_t(u->CurrentStats.Hits));
   } else {
     const bool spared = BattleUnit_HasBonus(state, side, unit, B::tIronHealth) && !u->WoundedInBattle;
     u->Health = 0;

@@ -221,7 +221,8 @@ struct TBattleState {
   int32_t Round = 0;
   int32_t ActorInitiative = 0;
   uint8_t Ended = 0;
-  TBattleSides Sides{};  // side s at [s - 1]
+  // The packed sides start on an 8-byte boundary, so their fields sit as they would in the dump.
+  alignas(8) TBattleSides Sides{};  // side s at [s - 1]
   std::array<TBattleSideBlock, BattleSides> SideBlocks{};
   TByteCellMap ActionMap{};
   TCellMap AIMap{};
@@ -238,7 +239,7 @@ struct TBattleState {
   TUnitSnapshot ActorBefore;
   TUnitSnapshot ActorAfter;
   TCellMap StartOccupancy{};
-  TBattleSides StartSides{};
+  alignas(8) TBattleSides StartSides{};
   uint8_t ResolvedFast = 0;
 
   bool operator==(const TBattleState&) const = default;
