@@ -149,7 +149,11 @@ TItemKindSet Unit_WeaponKinds(const TUnit& unit) {
       case 26:
         add({6, 7, 9, 11});
         break;
-      // AllShot has no group of its own: it falls to the single-code rule (bit 26).
+      // AllShot: every shooting weapon (Sling, Bow, Arbalet, Gun, Canon); read as a single code
+      // it would name Clothes, which no weapon list means.
+      case 27:
+        add({14, 15, 16, 17, 18});
+        break;
       case 28:
         add({0, 8});
         break;

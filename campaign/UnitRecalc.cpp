@@ -1,6 +1,7 @@
 #include "campaign/UnitRecalc.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -362,7 +363,9 @@ void Unit_Recalc(const TUnitRules& r, TUnit& unit, uint8_t mode, int32_t weaponC
   const TRulesTables& rules = r.Rules;
   const int32_t typeIndex = unit.TypeIndex;
   if (typeIndex == 0 || !TRangeArray<TUnit, -MaxUnitTypes, MaxUnitTypes>::InRange(typeIndex)) {
-    if (typeIndex != 0)
+    // Reported once per index, however often a bad roster row is recomputed.
+    static std::atomic<int32_t> lastReported{0};
+    if (typeIndex != 0 && lastReported.exchange(typeIndex) != typeIndex)
       Engine_AppendError("Unit_Recalc", std::to_string(typeIndex), "UNIT TYPE OUT OF RANGE");
     return;
   }
@@ -371,7 +374,8 @@ void Unit_Recalc(const TUnitRules& r, TUnit& unit, uint8_t mode, int32_t weaponC
 
   // Type part, keeping a personal name.
   const std::string name = unit.Name.Get();
-  const bool personalName = name != unit.TypeName.Get();
+  // The type's own name is kept cut to 20 characters: a longer type name is not a personal one.
+  const bool personalName = std::string_view(name).substr(0, 20) != unit.TypeName.Get();
   if (&rules.UnitTypeTable[typeIndex] != &unit)
     std::memcpy(&unit, &rules.UnitTypeTable[typeIndex], UnitTypePartSize);
   if (personalName) unit.Name.Set(std::string_view(name).substr(0, 40));

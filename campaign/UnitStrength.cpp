@@ -10,13 +10,14 @@ namespace {
 
 using B = TBonusType;
 
-// Every intermediate value is a 64-bit integer x 10000, rounded half to even when stored.
-int64_t R(long double value) {
+// Every intermediate value is a 64-bit integer x 10000, rounded half to even when stored. The
+// values stay far inside a double's exact range; only the final product needs more (below).
+int64_t R(double value) {
   if (!(value == value)) return 0;
-  const long double limit = 9.0e18L;
+  const double limit = 9.0e18;
   return static_cast<int64_t>(std::nearbyint(std::clamp(value, -limit, limit)));
 }
-using LD = long double;
+using LD = double;
 
 struct TRating {
   const TUnitRules& Rules;
@@ -124,7 +125,7 @@ void Unit_CalkStrength(const TUnitRules& rules, TUnit& unit) {
   auto stun = [&](int64_t b) { return R(LD(b) * 30 / 100 * 10000); };
   auto swordValue = [&] {
     const int64_t p = t.Has(B::BackStrike) ? t.BV(B::bSword) + t.BV(B::BackStrike) : t.BV(B::bSword);
-    return v + R(LD(1.5) * z(p));
+    return v + R(1.5 * z(p));
   };
   auto axeValue = [&] { return x - R(LD(y) * (1 - LD(t.BV(B::bAxe)) / 100)); };
   auto maceStun = [&] { return stun(t.Has(B::StunBlow) ? t.BV(B::eStunedMedium) : t.BV(B::eStunedLight)); };
@@ -161,7 +162,7 @@ void Unit_CalkStrength(const TUnitRules& rules, TUnit& unit) {
         A = v + R(LD(z(t.BV(B::bSpear))) / 3);
         break;
       case B::bLongSword:
-        A = v + R(LD(1.25) * z(t.BV(B::bLongSword)));
+        A = v + R(1.25 * z(t.BV(B::bLongSword)));
         break;
       case B::bHalberd:
         A = x - R(LD(y) * (1 - LD(t.BV(B::bHalberd)) / 100)) + 50000;
@@ -173,23 +174,23 @@ void Unit_CalkStrength(const TUnitRules& rules, TUnit& unit) {
         A = v + R(LD(z(t.BV(B::bPike))) / 3);
         break;
       case B::bLance:
-        A = v + R(LD(x) * t.BV(B::bLance) / 100 * LD(0.5));
-        if (t.Has(B::pRammingAttack) || t.Has(B::tTournamentHero)) A = R(LD(A) * LD(1.25));
+        A = v + R(LD(x) * t.BV(B::bLance) / 100 * 0.5);
+        if (t.Has(B::pRammingAttack) || t.Has(B::tTournamentHero)) A = R(LD(A) * 1.25);
         break;
       case B::bSpectral:
         A = 3 * x;
         break;
       case B::bSwordDagger:
-        A = R(LD(1.3) * swordValue());
+        A = R(1.3 * swordValue());
         break;
       case B::bAxeDagger:
-        A = R(LD(1.3) * axeValue());
+        A = R(1.3 * axeValue());
         break;
       case B::bCrowbillDagger:
-        A = R(LD(1.3) * (x - R(LD(y) * std::pow(1 - LD(t.BV(B::bCrowbill)) / 100, 2))));
+        A = R(1.3 * (x - R(LD(y) * std::pow(1 - LD(t.BV(B::bCrowbill)) / 100, 2))));
         break;
       case B::bMaceDagger:
-        A = R(LD(1.3) * (v + R(LD(1.25) * maceStun())));
+        A = R(1.3 * (v + R(1.25 * maceStun())));
         break;
       default:
         A = x;
@@ -208,7 +209,7 @@ void Unit_CalkStrength(const TUnitRules& rules, TUnit& unit) {
   if (t.Has(B::CounterBlow)) c += t.BV(B::CounterBlow);
   if (c > 0) A += R(LD(std::max<int64_t>(R(LD(A) * c / 100) - y, 50000)) / 3);
   if (t.Has(B::BackStrike) && !weaponIs(B::bSword))
-    A += R(LD(1.5) * std::max<int64_t>(R(LD(A) * t.BV(B::BackStrike) / 100) - y, 50000));
+    A += R(1.5 * std::max<int64_t>(R(LD(A) * t.BV(B::BackStrike) / 100) - y, 50000));
   if (t.Has(B::Penetrate)) A += R(LD(t.BV(B::Penetrate)) * y / 100);
   if (t.Has(B::StunBlow) && !weaponIs(B::bMace) && !weaponIs(B::bHammer)) A += stun(t.BV(B::eStunedLight));
   if ((t.Has(B::NightFight) || t.Has(B::pNightFight)) && attackClass == AttackRanged)
@@ -221,21 +222,21 @@ void Unit_CalkStrength(const TUnitRules& rules, TUnit& unit) {
   if ((t.Has(B::PowerRecovering) || t.Has(B::pPowerRecovering)) && magic && A != 0)
     M = R(M * std::pow(LD(t.BV(B::PowerRecovering)) / A * 10000 + 1, 2));
   if (t.Has(B::Fearless) || t.Has(B::pFearless)) A = R(LD(A) * (LD(t.BV(B::eFear)) * 6 / 600 + 1));
-  if (t.Has(B::ProtectExplosion)) M = R(M * LD(1.001));
+  if (t.Has(B::ProtectExplosion)) M = R(M * 1.001);
   if (t.Has(B::pRedneck)) A += t.BV(B::pRedneck) * 10000;
   if (t.Has(B::pNoble)) M = R(M * (LD(t.BV(B::pNoble)) / 400 + 1));
-  if (t.Has(B::pMarauder)) M = R(M * LD(1.001));
+  if (t.Has(B::pMarauder)) M = R(M * 1.001);
   if (t.Has(B::Ambush) || t.Has(B::pAmbush)) H += R(LD(x) * t.BV(B::pAmbush) / 100);
   if (t.Has(B::bQuake) || t.Has(B::pCounterSpear) || t.Has(B::pPowerfulStrike) || t.Has(B::pAimedShot) ||
       t.Has(B::pPiercingShot) || t.Has(B::pCloseShot) || t.Has(B::pParry) || t.Has(B::pCover) ||
       t.Has(B::pDefense) || t.Has(B::bMeditation))
-    M = R(M * LD(1.05));
-  if (t.Has(B::pBloodRage) && !magic) A = R(LD(A) * LD(1.25));
-  if (t.Has(B::pRammingAttack) && weaponIs(B::bLance)) A = R(LD(A) * LD(1.25));
-  if (t.Has(B::pSuppressionWill)) M = R(M * LD(1.001));
+    M = R(M * 1.05);
+  if (t.Has(B::pBloodRage) && !magic) A = R(LD(A) * 1.25);
+  if (t.Has(B::pRammingAttack) && weaponIs(B::bLance)) A = R(LD(A) * 1.25);
+  if (t.Has(B::pSuppressionWill)) M = R(M * 1.001);
   if (t.Has(B::pGodWarrior)) A += int64_t(s.Will) * 10000;
-  if (t.Has(B::pPreacher)) M = R(M * LD(1.05));
-  if (t.Has(B::pUngodly)) M = R(M * LD(1.05));
+  if (t.Has(B::pPreacher)) M = R(M * 1.05);
+  if (t.Has(B::pUngodly)) M = R(M * 1.05);
   if (weaponIs(B::bLance)) {
     int64_t m = t.Has(B::tTournamentHero) ? 2 : 0;
     if (t.Has(B::Stability)) m += t.BV(B::Stability);
@@ -243,8 +244,10 @@ void Unit_CalkStrength(const TUnitRules& rules, TUnit& unit) {
   }
 
   // Beyond the 16-bit range the rating saturates instead of wrapping.
-  const LD rating = (LD(A) * D + LD(H) * 10000) * M * unit.StrengthMultipler / 10 / 1000000000000.0L;
-  int64_t strength = R(rating);
+  const long double rating = (static_cast<long double>(A) * D + static_cast<long double>(H) * 10000) * M *
+                             unit.StrengthMultipler / 10 / 1000000000000.0L;
+  int64_t strength =
+      rating == rating ? static_cast<int64_t>(std::nearbyint(std::clamp(rating, -1.0e18L, 1.0e18L))) : 0;
   strength = std::clamp<int64_t>(strength, 0, 65535);
   unit.Strength = uint16_t(strength);
   int64_t withItems = strength;

@@ -78,11 +78,11 @@ uint8_t TargetSideOf(uint8_t condition) {
   return 31;
 }
 
-void ReadSpellSection(TRulesTables& rules, const TRulesFile& file, const std::string& section,
-                      int32_t number) {
-  TIniFile& ini = *file.Base;
+void ReadSpellSection(TRulesTables& rules, const TRulesFile& file, int32_t sectionIndex,
+                      const std::string& section, int32_t number) {
+  const TRulesSection ini(*file.Base);
   TSpell& spell = rules.SpellTable[number];
-  Rules_LocalizeTexts(file, section, spell.Name, &spell.Descript);
+  Rules_LocalizeTexts(file, sectionIndex, spell.Name, &spell.Descript);
   spell.School =
       static_cast<uint8_t>(Rules_ReadName(ini, "Mode", -1, SpellSchoolNames, kSpellRoutine, file, section));
   spell.Kind =
@@ -159,8 +159,9 @@ void Bonuses_ReadFile(TRulesTables& rules, const TRulesFile& file, TGameData& da
   for (int32_t k = 0; k < ini.SectionCount(); ++k) {
     const std::string section = ini.SectionName(k);
     ini.SelectSectionIndex(k);
-    const int32_t group = ini.ReadInteger("Group", -1, 0);
-    const int32_t type = Rules_ReadBonus(ini, "Mode", -1, kBonusRoutine, file, section);
+    const TRulesSection keys(ini);
+    const int32_t group = keys.ReadInteger("Group", -1, 0);
+    const int32_t type = Rules_ReadBonus(keys, "Mode", -1, kBonusRoutine, file, section);
     if (type == 0) continue;
     if (group < 1 || group > BonusGroups) {
       Rules_Error(kBonusRoutine, file, section, "GROUP " + std::to_string(group) + " OUTSIDE 1..21");
@@ -174,12 +175,12 @@ void Bonuses_ReadFile(TRulesTables& rules, const TRulesFile& file, TGameData& da
     ++count;
     TBonusTTX& entry = rules.BonusTTXTable[group][count];
     entry.Type = static_cast<uint8_t>(type);
-    Rules_LocalizeTexts(file, section, entry.Name, &entry.Descript);
-    entry.FileName = ini.ReadString("FileName");
-    entry.Image = ini.ReadInteger("Image", -1, 0);
-    entry.Value = ini.ReadInteger("Value", -1, 0);
-    entry.Previous = ini.ReadInteger("Previous", -1, 0);
-    entry.Active = ini.ReadBool("Active", -1, false);
+    Rules_LocalizeTexts(file, k, entry.Name, &entry.Descript);
+    entry.FileName = keys.ReadString("FileName");
+    entry.Image = keys.ReadInteger("Image", -1, 0);
+    entry.Value = keys.ReadInteger("Value", -1, 0);
+    entry.Previous = keys.ReadInteger("Previous", -1, 0);
+    entry.Active = keys.ReadBool("Active", -1, false);
     rules.BonusValueByType[static_cast<size_t>(type)] = entry.Value;
     rules.BonusTypeIndex[static_cast<size_t>(type)] = {group, count};
     if (BonusType_IsKindMarker(type))
@@ -194,8 +195,8 @@ void Load_Bonuses(TRulesTables& rules, TGameData& data, bool graphics) {
   TIniFile ini;
   TRulesFile file;
   if (!Rules_OpenFile(data, "Bonuses.Ini", ini, file)) return;
-  rules.BonusGroupCounts = {};
-  rules.BonusTTXTable = {};
+  rules.BonusGroupCounts.Clear();
+  for (int32_t group = 1; group <= BonusGroups; ++group) rules.BonusTTXTable[group].Clear();
   Bonuses_ReadFile(rules, file, data, graphics ? RulesGraphics_Get() : nullptr);
   Config_FreeIni(data, ini);
 }
@@ -215,7 +216,7 @@ void Spells_ReadFile(TRulesTables& rules, const TRulesFile& file, TGameData& dat
     }
     ini.SelectSectionIndex(k);
     ++rules.SpellCount;
-    ReadSpellSection(rules, file, section, rules.SpellCount);
+    ReadSpellSection(rules, file, k, section, rules.SpellCount);
     if (graphics != nullptr) LoadSpellIcons(rules.SpellTable[rules.SpellCount], data, *graphics);
   }
   if (graphics != nullptr) graphics->Texture_SetDefaults(0, 0);
@@ -230,12 +231,13 @@ void Spells_ReadPresets(TRulesTables& rules, const TRulesFile& file) {
     values = {};
     const std::string section(SpellSchoolNames[static_cast<size_t>(school)]);
     if (!ini.SelectSection(section)) continue;
+    const TRulesSection keys(ini);
     for (int32_t n = 1; n <= SpellPresetsPerSchool; ++n) {
       const std::string key = "Preset" + std::to_string(n);
-      Rules_CheckListLength(ini, key, 1 + SpellPresetValueCount, kSpellRoutine, file, section);
-      names[static_cast<size_t>(n)] = ini.ReadWideString(key, 1);
+      Rules_CheckListLength(keys, key, 1 + SpellPresetValueCount, kSpellRoutine, file, section);
+      names[static_cast<size_t>(n)] = keys.ReadWideString(key, 1);
       for (int32_t v = 1; v <= SpellPresetValueCount; ++v)
-        values[static_cast<size_t>(n)][static_cast<size_t>(v)] = ini.ReadInteger(key, v + 1, 0);
+        values[static_cast<size_t>(n)][static_cast<size_t>(v)] = keys.ReadInteger(key, v + 1, 0);
     }
   }
 }
@@ -244,7 +246,7 @@ void Load_Spells(TRulesTables& rules, TGameData& data, bool graphics) {
   TIniFile ini;
   TRulesFile file;
   if (!Rules_OpenFile(data, "Spells.Ini", ini, file)) return;
-  rules.SpellTable = {};
+  rules.SpellTable.Clear();
   rules.SpellCount = 0;
   rules.SchoolBattleSpells = {};
   Spells_ReadFile(rules, file, data, graphics ? RulesGraphics_Get() : nullptr);

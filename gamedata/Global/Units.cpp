@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <unordered_map>
 
 #include "engine/Tv6_System/Files.h"
 #include "gamedata/Global/Config.h"
@@ -17,11 +18,11 @@ constexpr std::string_view kRoutine = "Load_Units";
 constexpr std::string_view kStatKeys[UnitStatCount] = {"Hits",       "Initiative", "AttackBlow", "AttackShot",
                                                        "MagicPower", "Defense",    "Protect",    "Will"};
 
-bool ReadFlag(TIniFile& ini, std::string_view key) { return ini.ReadBool(key, -1, false); }
+bool ReadFlag(const TRulesSection& ini, std::string_view key) { return ini.ReadBool(key, -1, false); }
 
 // Growth per level is a real; a hostile one is kept inside the 16-bit fields.
-void ReadGrowth(TIniFile& ini, std::string_view key, int16_t& whole, int16_t& tenths, const TRulesFile& file,
-                const std::string& section) {
+void ReadGrowth(const TRulesSection& ini, std::string_view key, int16_t& whole, int16_t& tenths,
+                const TRulesFile& file, const std::string& section) {
   const double growth = ini.ReadFloat(key, 2, 0.0f);
   if (!std::isfinite(growth) || std::fabs(growth) > 32767.0) {
     Rules_Error(kRoutine, file, section, "GROWTH OUT OF RANGE IN " + std::string(key));
@@ -32,12 +33,13 @@ void ReadGrowth(TIniFile& ini, std::string_view key, int16_t& whole, int16_t& te
   tenths = static_cast<int16_t>(std::nearbyint((growth - wholePart) * 10.0));
 }
 
-void ReadUnitSection(TRulesTables& rules, const TRulesFile& file, const std::string& section, int32_t index,
-                     TMaterialSettingsIndex* materials, bool namedCharacters) {
-  TIniFile& ini = *file.Base;
+void ReadUnitSection(TRulesTables& rules, const TRulesFile& file, int32_t sectionIndex,
+                     const std::string& section, int32_t index, TMaterialSettingsIndex* materials,
+                     bool namedCharacters) {
+  const TRulesSection ini(*file.Base);
   TUnit& unit = rules.UnitTypeTable[index];
   TNamesLang& names = rules.UnitTypeNames[index];
-  Rules_LocalizeTexts(file, section, names.Name, nullptr);
+  Rules_LocalizeTexts(file, sectionIndex, names.Name, nullptr);
   names.Descript.clear();
   unit.FileName.Set(ini.ReadString("FileName"));
   unit.UseQuiver = ReadFlag(ini, "UseQuiver");
@@ -146,18 +148,23 @@ void Units_ReadFile(TRulesTables& rules, const TRulesFile& file, TIniFile* perso
     }
     if (!namedCharacters) rules.UnitCount = index;
     ini.SelectSectionIndex(k);
-    ReadUnitSection(rules, file, section, index, materials.get(), namedCharacters);
+    ReadUnitSection(rules, file, k, section, index, materials.get(), namedCharacters);
   }
 }
 
 void Units_ResolveUpgrades(TRulesTables& rules, const TRulesFile& file) {
   TIniFile& ini = *file.Base;
   static constexpr std::string_view kKeys[3] = {"NextUnit1", "NextUnit2", "NextUnit3"};
+  // Unit_FindByTag's answers for every tag at once: the last unit that carries it.
+  std::unordered_map<std::string, int32_t> lastWithTag;
+  for (int32_t i = 1; i <= std::min(rules.UnitCount, MaxUnitTypes); ++i)
+    if (rules.UnitTypeTable[i].TagName.Length != 0) lastWithTag[rules.UnitTypeTable[i].TagName.Get()] = i;
   for (int32_t i = 1; i <= rules.UnitCount; ++i) {
     if (!ini.SelectSectionIndex(i - 1)) break;
     for (int32_t n = 0; n < 3; ++n) {
       const std::string tag = ini.ReadString(kKeys[n]);
-      const int32_t found = tag.empty() ? 0 : Unit_FindByTag(rules, tag);
+      const auto known = tag.empty() ? lastWithTag.end() : lastWithTag.find(tag);
+      const int32_t found = known == lastWithTag.end() ? 0 : known->second;
       if (!tag.empty() && found == 0)
         Rules_Error(kRoutine, file, ini.SectionName(i - 1),
                     "UNKNOWN TAG " + tag + " OF KEY " + std::string(kKeys[n]));
@@ -251,9 +258,9 @@ void Units_LoadPortraits(TRulesTables& rules, TGameData& data, TRulesGraphics& g
 
 void Load_Units(TRulesTables& rules, TGameData& data, bool graphics, bool namedCharacters) {
   if (!namedCharacters) {
-    rules.UnitTypeTable = {};
-    rules.UnitTypeNames = {};
-    rules.UnitFallSounds = {};
+    rules.UnitTypeTable.Clear();
+    rules.UnitTypeNames.Clear();
+    rules.UnitFallSounds.Clear();
     rules.UnitCount = 0;
   }
   TIniFile ini;
@@ -261,8 +268,9 @@ void Load_Units(TRulesTables& rules, TGameData& data, bool graphics, bool namedC
   if (Rules_OpenFile(data, namedCharacters ? "NPC_Units.Ini" : "Units.Ini", ini, file)) {
     TIniFile settings;
     const std::string settingsPath = data.Folders.PersonagesFolder + "Settings\\Personages.aes";
-    const bool haveSettings = FileFound(settingsPath) && settings.Load(settingsPath);
-    Units_ReadFile(rules, file, haveSettings ? &settings : nullptr, namedCharacters);
+    // A missing settings file loads empty: every model gets the default settings.
+    settings.Load(settingsPath);
+    Units_ReadFile(rules, file, &settings, namedCharacters);
     if (!namedCharacters) Units_ResolveUpgrades(rules, file);
     Config_FreeIni(data, ini);
   }

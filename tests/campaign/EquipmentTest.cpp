@@ -184,7 +184,7 @@ TEST_F(EquipmentTest, WeaponKindsOfTheGroupCodes) {
   unit = TUnit{};
   unit.Weapon[0] = uint8_t(TWeaponKind::AllShot);
   unit.Weapon[1] = 41;
-  EXPECT_EQ(Unit_WeaponKinds(unit), TItemKindSet(1) << 26);
+  EXPECT_EQ(Unit_WeaponKinds(unit), TItemKindSet(0b11111) << 14);  // the shooting weapons
   unit.Weapon[0] = uint8_t(TWeaponKind::Bow);
   unit.Weapon[1] = uint8_t(TWeaponKind::AllPole);
   unit.Weapon[2] = 40;

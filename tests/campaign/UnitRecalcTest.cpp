@@ -198,6 +198,24 @@ TEST_F(UnitRecalcTest, RefreshReplacesWhatTheUnitMayNoLongerWear) {
   EXPECT_EQ(removed, std::vector<int32_t>{plate});
 }
 
+TEST_F(UnitRecalcTest, APromotedUnitTakesTheNewTypesNameUnlessItHasItsOwn) {
+  const int32_t knight = AddType();
+  Type(knight).Name.Set("Knight of the white order");
+  Type(knight).TypeName.Set(std::string("Knight of the white order").substr(0, 20));
+  const int32_t lord = AddType();
+  Type(lord).Name.Set("Lord");
+  Type(lord).TypeName.Set("Lord");
+  TUnit unit = MakeUnit(knight);
+  EXPECT_EQ(unit.Name.Get(), "Knight of the white order");
+  unit.TypeIndex = lord;
+  Recalc(unit, RecalcPromotion);
+  EXPECT_EQ(unit.Name.Get(), "Lord");
+  unit.Name.Set("Sir Aldric");
+  unit.TypeIndex = knight;
+  Recalc(unit, RecalcPromotion);
+  EXPECT_EQ(unit.Name.Get(), "Sir Aldric");
+}
+
 TEST_F(UnitRecalcTest, PersonalizationRepeatsForTheSameSeedAndLeavesTheCallersSequence) {
   const int32_t type = AddType();
   AI.PersonalizationRules.UseUnitPersonalization = true;

@@ -64,3 +64,40 @@ struct TUnitRulesFixture {
     Unit_Recalc(UnitRules, unit, mode, -1, removed);
   }
 };
+
+#include "campaign/EquipmentOps.h"
+#include "tests/campaign/CampaignTestSupport.h"
+
+// The rules fixture with a small campaign around it; the unit rules read the campaign's copy of
+// the strategic rules.
+struct TUnitCampaignFixture : TUnitRulesFixture {
+  TTestCampaign Game;
+  TUnitContext Context{Game.Campaign, *Rules};
+
+  TUnitCampaignFixture() {
+    // Types 1..6 are the heroes; the plain tests use types from 7 on.
+    for (int i = 0; i < 6; ++i) AddType();
+  }
+  TUnitRules CampaignRules() const { return Context.UnitRules(); }
+  // Puts a new unit of the type into the next roster place of army a.
+  TUnit& Enlist(int32_t army, int32_t type) {
+    TGameArmy& record = Game.State.ArmyTable[size_t(army)];
+    TUnit& unit = Game.State.ArmyUnitsTable[size_t(army)].Place(++record.UnitCount);
+    std::memset(&unit, 0, sizeof unit);
+    unit.TypeIndex = type;
+    std::vector<int32_t> removed;
+    Unit_Recalc(CampaignRules(), unit, RecalcNewDefault, -1, removed);
+    return unit;
+  }
+  void GiveItems(int32_t army, std::vector<int32_t> items) {
+    auto& list = Game.State.ArmyItemsTable[size_t(army)];
+    list.assign(1, 0);
+    list.insert(list.end(), items.begin(), items.end());
+    Game.State.ArmyTable[size_t(army)].ItemCount = int32_t(items.size());
+  }
+  std::vector<int32_t> Inventory(int32_t army) {
+    const auto& list = Game.State.ArmyItemsTable[size_t(army)];
+    const int32_t count = Game.State.ArmyTable[size_t(army)].ItemCount;
+    return std::vector<int32_t>(list.begin() + 1, list.begin() + 1 + count);
+  }
+};
