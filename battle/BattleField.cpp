@@ -121,6 +121,20 @@ void CellMap_Sub(TCellMap& map, const TCell& cell, int32_t value) {
   if (index >= 0) map[size_t(index)] -= value;
 }
 
+TCell CellMap_FindMax(const TCellMap& map) {
+  TCell best{0, 0};
+  int32_t bestValue = 0;
+  for (int32_t x = -3; x <= 3; ++x)
+    for (int32_t y = 1; y <= 6; ++y) {
+      const int32_t value = map[size_t(CellMap_Index(Cell_Make(x, y)))];
+      if (value > 0 && (best.Y == 0 || value > bestValue)) {
+        best = Cell_Make(x, y);
+        bestValue = value;
+      }
+    }
+  return best;
+}
+
 TCell BattleUnit_Cell(const TBattleState& state, int32_t side, int32_t unit) {
   const TUnit* u = LiveUnit(state, side, unit);
   return u ? Cell_Make(u->FormationColumn, u->FormationRow) : TCell{};

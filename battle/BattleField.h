@@ -38,6 +38,10 @@ void CellMap_SetByte(TByteCellMap& map, const TCell& cell, uint8_t value);
 void CellMap_Add(TCellMap& map, const TCell& cell, int32_t value);
 void CellMap_Sub(TCellMap& map, const TCell& cell, int32_t value);
 
+// The cell with the largest positive entry, scanning x -3..3 outer and y 1..6 inner; ties keep
+// the cell met first; (0, 0) when no entry is positive.
+TCell CellMap_FindMax(const TCellMap& map);
+
 // Relations of the cell queries.
 inline constexpr int32_t RelationEnemy = 17;
 inline constexpr int32_t RelationAlly = 19;

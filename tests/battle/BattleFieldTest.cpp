@@ -106,6 +106,18 @@ TEST(BattleFieldTest, CellMapsAreColumnMajorAndIgnorePairsOutsideTheGrid) {
   EXPECT_EQ(CellMap_GetByte(bytes, Cell_Make(-4, 3)), 0);
 }
 
+TEST(BattleFieldTest, FindMaxKeepsTheFirstOfEquals) {
+  TCellMap map{};
+  map.fill(-4);
+  EXPECT_EQ(CellMap_FindMax(map), Cell_Make(0, 0));  // nothing positive
+  CellMap_Set(map, Cell_Make(1, 2), 9);
+  CellMap_Set(map, Cell_Make(-1, 5), 9);
+  CellMap_Set(map, Cell_Make(2, 4), 3);
+  EXPECT_EQ(CellMap_FindMax(map), Cell_Make(-1, 5));
+  CellMap_Set(map, Cell_Make(3, 4), 10);
+  EXPECT_EQ(CellMap_FindMax(map), Cell_Make(3, 4));
+}
+
 TEST(BattleFieldTest, StatAndBonusQueriesReadTheWorkingCopyOnlyForTheWorkUnit) {
   auto state = NewState();
   TUnit& a = PlaceUnit(*state, 1, 2, -1, 3, AttackRanged);
