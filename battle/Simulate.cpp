@@ -151,6 +151,7 @@ void Battle_Simulate(TBattle& battle, const TBattleArmy& side1, const TBattleArm
   s.BattleKind = kind;
   s.Round = 0;
   s.DayPart = dayPart;
+  if (context.LoadRules) context.LoadRules();
   for (TBattleArmy& side : *sides) {
     if (side.HeroExpFactor == 0.0f) side.HeroExpFactor = 1.0f;
     if (side.ExpFactor == 0.0f) side.ExpFactor = 1.0f;
@@ -207,7 +208,7 @@ void Battle_Simulate(TBattle& battle, const TBattleArmy& side1, const TBattleArm
         repeats = 0;
       last = turn;
     }
-  } catch (const std::exception&) {
+  } catch (...) {
     failed = true;
   }
   if (failed || repeats >= FreezeRepeats || (!s.Ended && turns >= TurnLimit)) {

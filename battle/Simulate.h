@@ -13,6 +13,8 @@
 // dump goes, and how a failure is shown.
 struct TBattleSimContext {
   TBattleDecide Decide;
+  // Reads the battle rule constants into the rules the battle uses; every simulation starts so.
+  std::function<void()> LoadRules;
   int32_t Difficulty = 2;
   std::string SavesFolder;                           // empty: no dump is written
   std::function<std::string(int32_t army)> ArmyName;  // an army's or a garrison's name for the dump
