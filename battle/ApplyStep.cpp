@@ -16,7 +16,9 @@ namespace {
 using B = TBonusType;
 using E = TSpellEffect;
 
-bool Has(const TBattleState& s, int32_t side, int32_t unit, B b) { return BattleUnit_HasBonus(s, side, unit, b); }
+bool Has(const TBattleState& s, int32_t side, int32_t unit, B b) {
+  return BattleUnit_HasBonus(s, side, unit, b);
+}
 
 void RecomputeLiving(TBattle& battle, int32_t side, B onlyWith, bool updateFear) {
   TBattleState& s = battle.State;
@@ -93,8 +95,7 @@ int32_t SpellStep(TBattle& battle, int32_t side, int32_t unit, int32_t ts, int32
       case E::eDamage:
         if (granted == int32_t(B::eStrikeCircle)) {
           if (entry == mEnemy || entry == mEnemyInstantly) {
-            const int32_t d =
-                ClampToInt32(RoundHalfEven((power / 100.0L + 1.0L) * R.BV(B::eStrikeCircle)));
+            const int32_t d = ClampToInt32(RoundHalfEven((power / 100.0L + 1.0L) * R.BV(B::eStrikeCircle)));
             code = BattleUnit_ChangeHealth(battle, ts, tu, -d, code, side, unit);
             result += d;
           }
@@ -165,8 +166,8 @@ int32_t SpellStep(TBattle& battle, int32_t side, int32_t unit, int32_t ts, int32
     }
     switch (static_cast<B>(granted)) {
       case B::eWillLost: {
-        const int64_t q =
-            -(int64_t(Spell_CalkPower(battle, spellNo, j, strength, power, ts, tu, 8)) + BattleUnit_GetStat(s, ts, tu, 8));
+        const int64_t q = -(int64_t(Spell_CalkPower(battle, spellNo, j, strength, power, ts, tu, 8)) +
+                            BattleUnit_GetStat(s, ts, tu, 8));
         if (q > 0) code = BattleUnit_ChangeHealth(battle, ts, tu, ClampToInt32(-q), code, side, unit);
         break;
       }
@@ -181,7 +182,8 @@ int32_t SpellStep(TBattle& battle, int32_t side, int32_t unit, int32_t ts, int32
         target->FearLevel = 0;
         break;
       case B::eInsanity:
-        if (TUnitBattleRecord* rec = Battle_UnitRecord(s, ts, tu)) rec->InsanityTurns = uint8_t(std::clamp(turns, 0, 255));
+        if (TUnitBattleRecord* rec = Battle_UnitRecord(s, ts, tu))
+          rec->InsanityTurns = uint8_t(std::clamp(turns, 0, 255));
         break;
       case B::eInvalid:
         if (target->InvalidCount < 255) ++target->InvalidCount;
@@ -304,7 +306,8 @@ int32_t Battle_ApplyStep(TBattle& battle, int32_t side, int32_t unit, int32_t ta
                    Battle_CalkHit(battle, side, unit, targetSide, targetUnit, entry == mShootSlow ? 13 : 0));
       if (Has(s, side, unit, B::tStunningShot)) target->StunLevel = std::max(target->StunLevel, 1);
       if (Has(s, side, unit, B::eWaitPos)) target->StunLevel = std::max(target->StunLevel, 2);
-      if (Has(s, targetSide, targetUnit, B::StrongHelm)) target->StunLevel = std::max(target->StunLevel - 1, 0);
+      if (Has(s, targetSide, targetUnit, B::StrongHelm))
+        target->StunLevel = std::max(target->StunLevel - 1, 0);
       if (Has(s, targetSide, targetUnit, B::bUndead)) target->StunLevel = 0;
       MarkAndPoison(battle, side, unit, targetSide, targetUnit, *target);
       break;
@@ -365,7 +368,8 @@ int32_t Battle_ApplyStep(TBattle& battle, int32_t side, int32_t unit, int32_t ta
       break;
     case mFightWill:
       if (!target) break;
-      result = hit(targetSide, targetUnit, R.BV(B::pSuppressionWill) - BattleUnit_GetStat(s, targetSide, targetUnit, 8));
+      result = hit(targetSide, targetUnit,
+                   R.BV(B::pSuppressionWill) - BattleUnit_GetStat(s, targetSide, targetUnit, 8));
       if (target->WillHitsTaken < 255) ++target->WillHitsTaken;
       break;
     case mEnemySpecial:
@@ -374,8 +378,9 @@ int32_t Battle_ApplyStep(TBattle& battle, int32_t side, int32_t unit, int32_t ta
       break;
     case mQuake:
       if (!target) break;
-      result = hit(targetSide, targetUnit,
-                   ClampToInt32(int64_t(BattleUnit_GetStat(s, targetSide, targetUnit, 6)) * R.BV(B::bQuake) / 100));
+      result = hit(
+          targetSide, targetUnit,
+          ClampToInt32(int64_t(BattleUnit_GetStat(s, targetSide, targetUnit, 6)) * R.BV(B::bQuake) / 100));
       break;
     case mEnemy:
     case mAlly:
@@ -391,9 +396,10 @@ int32_t Battle_ApplyStep(TBattle& battle, int32_t side, int32_t unit, int32_t ta
   BattleUnit_CalkStats(battle, side, unit);
   if (IsDeathReaction(code)) {
     if (target) {
-      if (Has(s, targetSide, targetUnit, B::pRedneck)) RecomputeLiving(battle, targetSide, B::pRedneck, false);
-      if (Has(s, targetSide, targetUnit, B::tCommander) || Has(s, targetSide, targetUnit, B::tEncouragement) ||
-          Has(s, targetSide, targetUnit, B::tCohesion))
+      if (Has(s, targetSide, targetUnit, B::pRedneck))
+        RecomputeLiving(battle, targetSide, B::pRedneck, false);
+      if (Has(s, targetSide, targetUnit, B::tCommander) ||
+          Has(s, targetSide, targetUnit, B::tEncouragement) || Has(s, targetSide, targetUnit, B::tCohesion))
         RecomputeLiving(battle, targetSide, B::NoBonus, true);
     }
     if (BattleUnit_Health(s, side, 1) > 0 && Has(s, side, 1, B::tEncouragement))

@@ -7,7 +7,8 @@
 
 static_assert(BattleDumpMapsSize + 2 * int32_t(sizeof(TBattleArmy)) == BattleDumpSize);
 
-std::vector<uint8_t> BattleDump_Image(const TBattleArmy& side1, const TBattleArmy& side2, const TSiegeInfo& siege) {
+std::vector<uint8_t> BattleDump_Image(const TBattleArmy& side1, const TBattleArmy& side2,
+                                      const TSiegeInfo& siege) {
   std::vector<uint8_t> image(BattleDumpSize, 0);
   TBattleArmy sides[2] = {side1, side2};
   for (TBattleArmy& side : sides)

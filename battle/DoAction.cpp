@@ -30,7 +30,9 @@ TBattleStep& AppendStep(TBattleState& state, int32_t mode, TActionList& list) {
   return step;
 }
 
-bool Has(const TBattleState& s, int32_t side, int32_t unit, B b) { return BattleUnit_HasBonus(s, side, unit, b); }
+bool Has(const TBattleState& s, int32_t side, int32_t unit, B b) {
+  return BattleUnit_HasBonus(s, side, unit, b);
+}
 bool Alive(const TBattleState& s, int32_t side, int32_t unit) {
   const TUnit* u = Battle_Unit(s, side, unit);
   return u && u->Health > 0;
@@ -100,8 +102,8 @@ struct TActionRun {
     LastCode = code;
     return r;
   }
-  void Step(int32_t us, int32_t uu, int32_t vs, int32_t vu, uint8_t kind, uint8_t value, const TUnitChange& change,
-            int32_t mode) {
+  void Step(int32_t us, int32_t uu, int32_t vs, int32_t vu, uint8_t kind, uint8_t value,
+            const TUnitChange& change, int32_t mode) {
     ActionList_AddFull(S, mode, List, change, us, uu, vs, vu, kind, value);
   }
 
@@ -238,7 +240,8 @@ void TActionRun::Run() {
         const TCell now = BattleUnit_Cell(S, Side, Unit);
         for (int32_t u = 1; u <= std::clamp(enemies.UnitCount, 0, BattleUnitsPerSide); ++u) {
           TUnit* pike = Battle_Unit(S, other, u);
-          if (!pike || pike->Health <= 0 || WeaponKind(*pike) != uint8_t(B::bPike) || pike->PikeBraced) continue;
+          if (!pike || pike->Health <= 0 || WeaponKind(*pike) != uint8_t(B::bPike) || pike->PikeBraced)
+            continue;
           if (Hex_Distance(BattleUnit_Cell(S, other, u), now) != 1) continue;
           pike->PikeBraced = 1;
           ActionList_Add(S, 0, List, other, u, mSitDown, 0);
@@ -264,7 +267,8 @@ void TActionRun::Run() {
         const TUnit* t = Battle_Unit(S, TS, TU);
         if (Has(S, TS, TU, B::eEvilProtect) || Has(S, TS, TU, B::bPaw) || Has(S, TS, TU, B::pMagicRecoil))
           retaliate = true;
-        else if (t && (Has(S, TS, TU, B::BackStrike) || Has(S, TS, TU, B::bSword) || Has(S, TS, TU, B::bSwordDagger)))
+        else if (t && (Has(S, TS, TU, B::BackStrike) || Has(S, TS, TU, B::bSword) ||
+                       Has(S, TS, TU, B::bSwordDagger)))
           retaliate = !Cell_IsBehind(own, tcell, t->Facing);
       }
       if (actor->MovesMade == 0 && !Has(S, TS, TU, B::eCounterPos) && !Has(S, TS, TU, B::bPaw) &&
@@ -290,7 +294,8 @@ void TActionRun::Run() {
                                 ? Spell_Of(R.Rules, actor->SpellBook[Turn.Param1 - 1].Spell)
                                 : nullptr;
       for (int32_t e = 0; spell && e < 3; ++e)
-        if (spell->EffectBonus[e] == uint8_t(B::eCureCircle) || spell->EffectBonus[e] == uint8_t(B::eStrikeCircle)) {
+        if (spell->EffectBonus[e] == uint8_t(B::eCureCircle) ||
+            spell->EffectBonus[e] == uint8_t(B::eStrikeCircle)) {
           area = true;
           areaBonus = spell->EffectBonus[e];
         }
@@ -333,7 +338,8 @@ void TActionRun::Run() {
           uint8_t Code;
           TCell Cell;
         };
-        const TSweepHit hits[3] = {{G, mFightGroup, cellG}, {TU, mFight, TargetCell}, {H, mFightGroup, cellH}};
+        const TSweepHit hits[3] = {
+            {G, mFightGroup, cellG}, {TU, mFight, TargetCell}, {H, mFightGroup, cellH}};
         for (const TSweepHit& h : hits) {
           if (h.U <= 0) continue;
           uint8_t code = h.Code;
@@ -379,7 +385,8 @@ void TActionRun::Run() {
         const int32_t around = OtherSide(TS);
         const TBattleArmy* aroundArmy = Battle_Side(S, around);
         const TCell centre = BattleUnit_Cell(S, TS, TU);
-        for (int32_t u = 1; aroundArmy && u <= std::clamp(aroundArmy->UnitCount, 0, BattleUnitsPerSide); ++u) {
+        for (int32_t u = 1; aroundArmy && u <= std::clamp(aroundArmy->UnitCount, 0, BattleUnitsPerSide);
+             ++u) {
           if (!Alive(S, around, u) || Hex_Distance(BattleUnit_Cell(S, around, u), centre) != 1) continue;
           uint8_t c = mEnemyInstantly;
           const TCell at = BattleUnit_Cell(S, around, u);
@@ -388,7 +395,8 @@ void TActionRun::Run() {
         }
       }
       if (TUnit* a = Battle_Unit(S, Side, Unit))
-        a->Mana = ClampToInt16(int64_t(a->Mana) - Spell_CalkManaCost(Battle, Side, Unit, Turn.Param1, TS, TU));
+        a->Mana =
+            ClampToInt16(int64_t(a->Mana) - Spell_CalkManaCost(Battle, Side, Unit, Turn.Param1, TS, TU));
     } else {
       const bool spell = action == mEnemy || action == mAlly;
       const TSpell* sp = spell && Turn.Param1 >= 1 && Turn.Param1 <= UnitSpellBookSize
@@ -416,9 +424,9 @@ void TActionRun::Run() {
             Step(TS, TU, Side, Unit, code, 0, S.TargetChange, 0);
           }
         if (TUnit* a = Battle_Unit(S, Side, Unit)) {
-          const int64_t cost =
-              manaBurn ? int64_t(R.BV(B::eManaBurnPos)) * Spell_CalkManaCost(Battle, Side, Unit, Turn.Param1, 0, 0)
-                       : Spell_CalkManaCost(Battle, Side, Unit, Turn.Param1, TS, TU);
+          const int64_t cost = manaBurn ? int64_t(R.BV(B::eManaBurnPos)) *
+                                              Spell_CalkManaCost(Battle, Side, Unit, Turn.Param1, 0, 0)
+                                        : Spell_CalkManaCost(Battle, Side, Unit, Turn.Param1, TS, TU);
           a->Mana = ClampToInt16(a->Mana - cost);
         }
       } else {
@@ -428,7 +436,8 @@ void TActionRun::Run() {
         if (IsDeathReaction(code)) S.UnitDied = 1;
         Step(Side, Unit, TS, TU, ActorKind, 0, S.ActorChange, 1);
         Step(TS, TU, Side, Unit, code, 0, S.TargetChange, 0);
-        if (TUnit* a = Battle_Unit(S, Side, Unit); spell && a) a->Mana = ClampToInt16(int64_t(a->Mana) - cost);
+        if (TUnit* a = Battle_Unit(S, Side, Unit); spell && a)
+          a->Mana = ClampToInt16(int64_t(a->Mana) - cost);
         if (action == mAlly && TS != Side && TS > 0 && Has(S, TS, TU, B::pCharming)) {
           const TBattleArmy* ta = Battle_Side(S, TS);
           for (int32_t u = std::clamp(ta->UnitCount, 0, BattleUnitsPerSide); u >= 1; --u) {
@@ -482,8 +491,8 @@ void ActionList_AddFull(TBattleState& state, int32_t mode, TActionList& list, co
   step.Value = value;
 }
 
-void ActionList_Add(TBattleState& state, int32_t mode, TActionList& list, int32_t side, int32_t unit, uint8_t kind,
-                    uint8_t extra) {
+void ActionList_Add(TBattleState& state, int32_t mode, TActionList& list, int32_t side, int32_t unit,
+                    uint8_t kind, uint8_t extra) {
   if (kind < 2) return;
   TBattleStep& step = AppendStep(state, mode, list);
   step.Side = side;

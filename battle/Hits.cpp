@@ -29,7 +29,9 @@ bool IsDaggerPair(uint8_t weapon) {
 }
 
 // The attack statistic of a unit's class as the working copy sees it.
-int32_t AttackStat(const TBattleState& s, int32_t side, int32_t unit) { return BattleUnit_GetStat(s, side, unit, 0); }
+int32_t AttackStat(const TBattleState& s, int32_t side, int32_t unit) {
+  return BattleUnit_GetStat(s, side, unit, 0);
+}
 
 // Keeps the damage a unit may lose within its health, counting its forecast attack value into the
 // kill total when it would not survive.
@@ -83,7 +85,9 @@ bool SpellInEffectSlots(const TUnit& u, int32_t spell) {
   return false;
 }
 
-int32_t IntSqrtRound(int64_t v) { return static_cast<int32_t>(RoundHalfEven(std::sqrt((long double)std::llabs(v)))); }
+int32_t IntSqrtRound(int64_t v) {
+  return static_cast<int32_t>(RoundHalfEven(std::sqrt((long double)std::llabs(v))));
+}
 
 }  // namespace
 
@@ -173,7 +177,8 @@ int32_t Battle_CalkAttackMods(TBattle& battle, int32_t side, int32_t unit, int32
     if (engaged && distance > 1) attack = 0;
   }
   if (attack <= 0) return 0;
-  if (action == 7) attack = RoundHalfEven((long double)attack * (aHas(B::bLongSword) ? R.BV(B::bLongSword) : 0) / 100);
+  if (action == 7)
+    attack = RoundHalfEven((long double)attack * (aHas(B::bLongSword) ? R.BV(B::bLongSword) : 0) / 100);
   if (dHas(B::StrongArmor)) P = P * R.BV(B::StrongArmor) / 100;
   if (P > 0) defence = RoundHalfEven((long double)(100 - P) * defence / 100);
   if (ranged && distance > 3) {
@@ -183,7 +188,8 @@ int32_t Battle_CalkAttackMods(TBattle& battle, int32_t side, int32_t unit, int32
       defence += int64_t(distance - 3) * 5;
   }
   int64_t damage = attack - defence;
-  if (ranged && dHas(B::bShootIgnor)) damage = RoundHalfEven((long double)R.BV(B::bShootIgnor) * damage / 100);
+  if (ranged && dHas(B::bShootIgnor))
+    damage = RoundHalfEven((long double)R.BV(B::bShootIgnor) * damage / 100);
   int64_t evasion = 0;
   if (dHas(B::bEvasive)) evasion += R.BV(B::bEvasive);
   if (dHas(B::Evasive)) evasion += R.BV(B::Evasive);
@@ -212,8 +218,9 @@ int32_t Battle_CalkAttackMods(TBattle& battle, int32_t side, int32_t unit, int32
     damage = minDamage;
   damage *= hits;
   if ((melee || ranged) && dHas(B::eVulnerability))
-    damage += RoundHalfEven(BattleUnit_EffectFactor(battle, targetSide, targetUnit, int32_t(B::eVulnerability)) *
-                            R.BV(B::eVulnerability) / 10000.0L);
+    damage +=
+        RoundHalfEven(BattleUnit_EffectFactor(battle, targetSide, targetUnit, int32_t(B::eVulnerability)) *
+                      R.BV(B::eVulnerability) / 10000.0L);
   if (action == 12) damage = (dHas(B::eEvilProtect) ? R.BV(B::eEvilProtect) : 0) * damage / 100;
   if (aHas(B::tAdjustFire) && A->LastEnemy == targetUnit)
     damage += int64_t(A->AttacksOnLastEnemy) * R.BV(B::tAdjustFire);
@@ -240,7 +247,8 @@ int32_t Battle_CalkHit(TBattle& battle, int32_t side, int32_t unit, int32_t targ
   const TUnitRules& R = battle.UnitRules;
   if (A->AttackClass == AttackMelee) {
     // The target stands where the mode says for the whole computation, flanks included.
-    TCellSwap moveTarget(s, targetSide, targetUnit, b == BattleUnit_Cell(s, targetSide, targetUnit) ? TCell{} : b);
+    TCellSwap moveTarget(s, targetSide, targetUnit,
+                         b == BattleUnit_Cell(s, targetSide, targetUnit) ? TCell{} : b);
     TCellSwap moveAttacker(s, side, unit, a == ownCell ? TCell{} : a);
     damage = Battle_CalkAttackMods(battle, side, unit, targetSide, targetUnit, mode, false, 0, a, b);
     lost = CapAtHealth(s, targetSide, targetUnit, int32_t(damage), kills);
@@ -351,9 +359,9 @@ int32_t Battle_CalkHit(TBattle& battle, int32_t side, int32_t unit, int32_t targ
         if (mode != 1) {
           const int32_t bonus = spell->EffectBonus[e - 1];
           if (bonus == int32_t(B::Regeneration))
-            sv += Spell_DurationWeight(
-                int32_t(int64_t(BattleUnit_GetStat(s, targetSide, targetUnit, 1)) * R.BV(B::Regeneration) / 100),
-                duration);
+            sv += Spell_DurationWeight(int32_t(int64_t(BattleUnit_GetStat(s, targetSide, targetUnit, 1)) *
+                                               R.BV(B::Regeneration) / 100),
+                                       duration);
           if (bonus == int32_t(B::eWillLost)) {
             if (kind == E::eWill) sv -= IntSqrtRound(w);
             w += BattleUnit_GetStat(s, targetSide, targetUnit, 8);

@@ -25,15 +25,15 @@ int32_t Spell_CalkEffect(const TBattle& battle, int32_t spell, int32_t effect, i
 inline int32_t Spell_DurationWeight(int32_t value, int32_t duration) {
   return static_cast<int32_t>(int64_t(value) * (duration + 4) / 5);
 }
-int32_t Spell_CalkManaCost(const TBattle& battle, int32_t side, int32_t unit, int32_t slot, int32_t targetSide,
-                           int32_t targetUnit);
+int32_t Spell_CalkManaCost(const TBattle& battle, int32_t side, int32_t unit, int32_t slot,
+                           int32_t targetSide, int32_t targetUnit);
 bool Spell_CanCast(const TBattle& battle, int32_t side, int32_t unit, int32_t slot, int32_t targetSide,
                    int32_t targetUnit);
 // Marks in ActionMap the cells the slot's spell can reach; returns their number.
 int32_t Spell_CalkTargets(TBattle& battle, int32_t side, int32_t unit, int32_t slot);
 
-bool Battle_CalkCastPreview(TBattle& battle, int32_t side, int32_t unit, int32_t targetSide, int32_t targetUnit,
-                            int32_t slot, TUnitChange& change);
+bool Battle_CalkCastPreview(TBattle& battle, int32_t side, int32_t unit, int32_t targetSide,
+                            int32_t targetUnit, int32_t slot, TUnitChange& change);
 bool Battle_CalkAttackPreview(TBattle& battle, int32_t side, int32_t unit, int32_t targetSide,
                               int32_t targetUnit, const TCell& attackCell, TUnitChange& change);
 

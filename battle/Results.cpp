@@ -9,12 +9,15 @@ namespace {
 
 constexpr int32_t PlayerArmy = 0;
 
-long double HealthShare(int32_t health, int32_t limit) { return limit > 0 ? (long double)health / limit : 0.0L; }
+long double HealthShare(int32_t health, int32_t limit) {
+  return limit > 0 ? (long double)health / limit : 0.0L;
+}
 
 // The experience factor of side s against the other side's strength, clamped to [10^8 / C, C].
 int64_t StrengthRatioFactor(int64_t own, int64_t other, int64_t C) {
   const int64_t low = C > 0 ? RoundHalfEven(1e8L / C) : 10000;
-  if (own <= 0) return other > 0 ? std::max(C, low) : 10000;  // nothing fit came: the other side counts in full
+  if (own <= 0)
+    return other > 0 ? std::max(C, low) : 10000;  // nothing fit came: the other side counts in full
   const int64_t r = RoundHalfEven((long double)other / own * 10000.0L);
   const long double q = r / 10000.0L;
   const int64_t F = r < 10000 ? RoundHalfEven(q * q * 10000.0L) : RoundHalfEven(std::sqrt(q) * 10000.0L);
@@ -85,7 +88,8 @@ void Battle_CalkResults(TBattle& battle, TBattleArmy& side1, TBattleArmy& side2,
       TBattleArmy& own = s.Sides[size_t(i)];
       const TBattleArmy& other = s.Sides[size_t(1 - i)];
       const int64_t F = StrengthRatioFactor(own.Strength, other.Strength, C);
-      own.StrengthFactor = float((long double)F * (int64_t(other.Strength) - other.StrengthLeft) / 80.0L / 10000.0L);
+      own.StrengthFactor =
+          float((long double)F * (int64_t(other.Strength) - other.StrengthLeft) / 80.0L / 10000.0L);
       own.ExpScale = 1.0f;
       const int64_t X = RoundHalfEven((long double)own.StrengthFactor * own.ExpScale * 10000.0L);
       const bool player = own.ArmyId == PlayerArmy;
@@ -102,8 +106,8 @@ void Battle_CalkResults(TBattle& battle, TBattleArmy& side1, TBattleArmy& side2,
             u.BattleExperience = 0;
             continue;
           }
-          long double e =
-              (long double)RoundHalfEven(addition + (long double)base * (long double)(u.Merit - u.RetreatValue) / merit);
+          long double e = (long double)RoundHalfEven(
+              addition + (long double)base * (long double)(u.Merit - u.RetreatValue) / merit);
           const int64_t N = u.NextLevelExperience;
           if (player) {
             const int64_t tier = u.Level, grade = u.ExperienceLevel;
@@ -116,7 +120,8 @@ void Battle_CalkResults(TBattle& battle, TBattleArmy& side1, TBattleArmy& side2,
               e = (long double)RoundHalfEven(e / (pq * pq / 1.3333L + 1.0L));
             }
           }
-          const long double top = N > 0 ? (long double)RoundHalfEven(N / (3.6339L + N / 335.78L) * 10000.0L) : 0.0L;
+          const long double top =
+              N > 0 ? (long double)RoundHalfEven(N / (3.6339L + N / 335.78L) * 10000.0L) : 0.0L;
           e = std::clamp(e, 0.0L, std::max(top, 0.0L));
           u.BattleExperience = ClampToInt32(RoundHalfEven(e / 10000.0L));
           total += u.BattleExperience;

@@ -56,7 +56,8 @@ void Battle_CheckRout(TBattle& battle, int32_t actorSide) {
           break;
         case AttackMagic:
           v = RoundHalfEven((HealthShare(h, base.Hits) * 0.9L + 0.1L) * R * w);
-          if (BattleUnit_HasBonus(s, side, k, B::ThePhantom) || BattleUnit_HasBonus(s, side, k, B::pLifesteal) ||
+          if (BattleUnit_HasBonus(s, side, k, B::ThePhantom) ||
+              BattleUnit_HasBonus(s, side, k, B::pLifesteal) ||
               BattleUnit_HasBonus(s, side, k, B::bInvincible)) {
             v *= 20;
           } else {
@@ -93,10 +94,14 @@ void Battle_CheckRout(TBattle& battle, int32_t actorSide) {
       const TUnit& u = army.Units[k - 1];
       if (u.Health <= 0) continue;
       long double f = 0;
-      if (u.AttackClass == AttackMelee) f = 1.0L;
-      else if (u.AttackClass == AttackRanged) f = 0.8L;
-      else if (u.AttackClass == AttackMagic) f = 0.6L;
-      else continue;
+      if (u.AttackClass == AttackMelee)
+        f = 1.0L;
+      else if (u.AttackClass == AttackRanged)
+        f = 0.8L;
+      else if (u.AttackClass == AttackMagic)
+        f = 0.6L;
+      else
+        continue;
       sum += RoundHalfEven(HealthShare(u.Health, BaseStats(u).Hits) * f * u.CurrentStats.Initiative);
     }
     speed[size_t(side)] = army.LiveCount > 0 ? sum / army.LiveCount : 0;

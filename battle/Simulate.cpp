@@ -33,7 +33,8 @@ void PrepareSide(TBattle& battle, int32_t side) {
   army.AIControlled = 1;
   army.LiveCount = 0;
   for (int32_t k = 1; k <= SimulatedUnits; ++k)
-    if (army.Units[k - 1].TypeIndex != 0 && army.Units[k - 1].Health > 0) army.LiveUnits[army.LiveCount++] = k;
+    if (army.Units[k - 1].TypeIndex != 0 && army.Units[k - 1].Health > 0)
+      army.LiveUnits[army.LiveCount++] = k;
   for (int32_t i = army.LiveCount; i < BattleUnitsPerSide; ++i) army.LiveUnits[i] = 0;
   army.StartCount = army.UnitCount = army.LiveCount;
   s.RoundLoss[size_t(side - 1)] = 0;

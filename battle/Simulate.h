@@ -16,10 +16,10 @@ struct TBattleSimContext {
   // Reads the battle rule constants into the rules the battle uses; every simulation starts so.
   std::function<void()> LoadRules;
   int32_t Difficulty = 2;
-  std::string SavesFolder;                           // empty: no dump is written
+  std::string SavesFolder;                            // empty: no dump is written
   std::function<std::string(int32_t army)> ArmyName;  // an army's or a garrison's name for the dump
   std::function<std::string(int32_t army)> ArmyCaption;
-  bool Windowed = false;                             // failures are shown and dumped only then
+  bool Windowed = false;  // failures are shown and dumped only then
   std::function<void(const std::string& text, const std::string& caption)> ShowMessage;
   // Called in place of a turn when set; lets tests make a turn fail.
   std::function<void(int32_t turnNumber)> BeforeTurn;
@@ -33,7 +33,8 @@ void Battle_Simulate(TBattle& battle, const TBattleArmy& side1, const TBattleArm
                      uint8_t dayPart, uint8_t mode, const TBattleSimContext& context = {});
 
 // The 52,720 bytes of the dump of two sides, the pending assault patched into its attacker.
-std::vector<uint8_t> BattleDump_Image(const TBattleArmy& side1, const TBattleArmy& side2, const TSiegeInfo& siege);
+std::vector<uint8_t> BattleDump_Image(const TBattleArmy& side1, const TBattleArmy& side2,
+                                      const TSiegeInfo& siege);
 // Writes the dump as folder + ("Error! " when error) + name + ".Bgd"; false with an error line
 // when the folder is missing or the write fails.
 bool Save_BattleDump(const TBattleArmy& side1, const TBattleArmy& side2, const TSiegeInfo& siege,

@@ -12,8 +12,8 @@ using B = TBonusType;
 using E = TSpellEffect;
 using C = TSpellCondition;
 
-int32_t CalkEffect(const TBattleState& s, const TUnitRules& R, const TSpell& spell, int32_t effect, int64_t level,
-                   int64_t d, int32_t percent, int32_t targetSide, int32_t targetUnit) {
+int32_t CalkEffect(const TBattleState& s, const TUnitRules& R, const TSpell& spell, int32_t effect,
+                   int64_t level, int64_t d, int32_t percent, int32_t targetSide, int32_t targetUnit) {
   const int32_t e = effect - 1;
   const long double f = std::pow((long double)spell.ResultMultiply / 100.0L, (long double)level);
   const long double F = (long double)RoundHalfEven(f * 10000.0L);
@@ -35,15 +35,16 @@ int32_t CalkEffect(const TBattleState& s, const TUnitRules& R, const TSpell& spe
         const TCell cell = BattleUnit_Cell(s, targetSide, targetUnit);
         for (int32_t dir = 1; dir <= 6; ++dir) {
           TCell c;
-          if (Hex_Neighbour(cell.X, cell.Y, dir, c.Y, c.X) && Cell_HoldsUnit(s, targetSide, c, 0, RelationAlly))
+          if (Hex_Neighbour(cell.X, cell.Y, dir, c.Y, c.X) &&
+              Cell_HoldsUnit(s, targetSide, c, 0, RelationAlly))
             ++n;
         }
         A += (long double)RoundHalfEven((long double)d * n * R.BV(B::eCureCircle) / 100.0L * 10000.0L);
       }
       Rv = (long double)d * 10000 + A;
     } else {
-      Rv = (long double)RoundHalfEven((spell.EffectPercent[e] * F + 1000000.0L) * ((long double)d * 10000 + A) /
-                                      100.0L / 10000.0L);
+      Rv = (long double)RoundHalfEven((spell.EffectPercent[e] * F + 1000000.0L) *
+                                      ((long double)d * 10000 + A) / 100.0L / 10000.0L);
     }
     T = (long double)RoundHalfEven((Rv - (long double)d * 10000) * pct);
   }
@@ -55,7 +56,9 @@ int32_t CalkPower(const TBattleState& s, const TUnitRules& R, int32_t spellNo, i
   const TSpell* spell = Spell_Of(R.Rules, spellNo);
   if (!spell || effect < 1 || effect > 3) return 0;
   auto stat = [&](int32_t k) { return BattleUnit_GetStat(s, targetSide, targetUnit, k); };
-  auto eff = [&](int64_t d) { return CalkEffect(s, R, *spell, effect, level, d, percent, targetSide, targetUnit); };
+  auto eff = [&](int64_t d) {
+    return CalkEffect(s, R, *spell, effect, level, d, percent, targetSide, targetUnit);
+  };
   const TUnit* t = Battle_Unit(s, targetSide, targetUnit);
   switch (static_cast<E>(spell->Effect[effect - 1])) {
     case E::eHit:
@@ -69,7 +72,9 @@ int32_t CalkPower(const TBattleState& s, const TUnitRules& R, int32_t spellNo, i
     case E::eInitiative:
       return eff(stat(2));
     case E::eAttack:
-      return eff(t && t->AttackClass == AttackMelee ? stat(3) : t && t->AttackClass == AttackRanged ? stat(4) : 0);
+      return eff(t && t->AttackClass == AttackMelee    ? stat(3)
+                 : t && t->AttackClass == AttackRanged ? stat(4)
+                                                       : 0);
     case E::eAttackBlow:
       return eff(stat(3));
     case E::eAttackShot:
@@ -92,34 +97,34 @@ int32_t CalkPower(const TBattleState& s, const TUnitRules& R, int32_t spellNo, i
   }
 }
 
-
-
 }  // namespace
 
 int32_t Spell_CalkEffect(const TBattle& battle, int32_t spell, int32_t effect, int64_t level, int32_t current,
                          int32_t percent, int32_t targetSide, int32_t targetUnit) {
   const TSpell* s = Spell_Of(battle.UnitRules.Rules, spell);
   if (!s || effect < 1 || effect > 3) return 0;
-  return CalkEffect(battle.State, battle.UnitRules, *s, effect, level, current, percent, targetSide, targetUnit);
+  return CalkEffect(battle.State, battle.UnitRules, *s, effect, level, current, percent, targetSide,
+                    targetUnit);
 }
 
 int32_t Spell_CalkPower(const TBattle& battle, int32_t spell, int32_t effect, int64_t level, int32_t percent,
                         int32_t targetSide, int32_t targetUnit, int32_t selector) {
-  return CalkPower(battle.State, battle.UnitRules, spell, effect, level, percent, targetSide, targetUnit, selector);
+  return CalkPower(battle.State, battle.UnitRules, spell, effect, level, percent, targetSide, targetUnit,
+                   selector);
 }
 
 TBattleHooks Battle_StandardHooks(const TUnitRules& rules) {
   TBattleHooks hooks;
   const TUnitRules* r = &rules;
-  hooks.Spell_CalkPower = [r](const TBattleState& state, int32_t spell, int32_t effect, int32_t stat, int32_t side,
-                              int32_t unit, int32_t power, int32_t strength) {
+  hooks.Spell_CalkPower = [r](const TBattleState& state, int32_t spell, int32_t effect, int32_t stat,
+                              int32_t side, int32_t unit, int32_t power, int32_t strength) {
     return CalkPower(state, *r, spell, effect, strength, power, side, unit, stat);
   };
   return hooks;
 }
 
-int32_t Spell_CalkManaCost(const TBattle& battle, int32_t side, int32_t unit, int32_t slot, int32_t targetSide,
-                           int32_t targetUnit) {
+int32_t Spell_CalkManaCost(const TBattle& battle, int32_t side, int32_t unit, int32_t slot,
+                           int32_t targetSide, int32_t targetUnit) {
   const TBattleState& s = battle.State;
   const TUnitRules& R = battle.UnitRules;
   const TUnit* u = Battle_Unit(s, side, unit);
@@ -200,7 +205,8 @@ int32_t Spell_CalkTargets(TBattle& battle, int32_t side, int32_t unit, int32_t s
     const auto cond = static_cast<C>(spell->Condition[c]);
     if (cond == C::cNone) continue;
     if (cond == C::cMag) {
-      if (Spell_CanCast(battle, side, unit, slot, side, unit)) CellMap_SetByte(s.ActionMap, casterCell, mAlly);
+      if (Spell_CanCast(battle, side, unit, slot, side, unit))
+        CellMap_SetByte(s.ActionMap, casterCell, mAlly);
       continue;
     }
     if (cond == C::cDead) {
@@ -272,8 +278,8 @@ int32_t Spell_CalkTargets(TBattle& battle, int32_t side, int32_t unit, int32_t s
             if (u && !hasSpellKind(*u, true)) clear();
             break;
           case C::cCursed:
-            if (u && !(hasSpellKind(*u, false) || u->FearLevel > 0 || u->StunLevel > 0 || u->PoisonCount != 0 ||
-                       u->ParalysisTurns != 0))
+            if (u && !(hasSpellKind(*u, false) || u->FearLevel > 0 || u->StunLevel > 0 ||
+                       u->PoisonCount != 0 || u->ParalysisTurns != 0))
               clear();
             break;
           case C::cHealthy:
@@ -312,7 +318,8 @@ int32_t Spell_CalkTargets(TBattle& battle, int32_t side, int32_t unit, int32_t s
             if (e.Spell == spellNo) drop = true;
           if (hasCure && BattleUnit_HasBonus(s, os, ou, B::eStopCure)) drop = true;
           if (spell->School == 2 && BattleUnit_HasBonus(s, os, ou, B::eAnafema)) drop = true;
-          if (BattleUnit_HasBonus(s, os, ou, B::pLifesteal) || BattleUnit_HasBonus(s, os, ou, B::bStone)) drop = true;
+          if (BattleUnit_HasBonus(s, os, ou, B::pLifesteal) || BattleUnit_HasBonus(s, os, ou, B::bStone))
+            drop = true;
           if (drop) mark(0);
         }
       }
@@ -403,16 +410,16 @@ void FillPreview(const TBattleState& s, int32_t side, int32_t unit, TUnitChange&
 }
 }  // namespace
 
-bool Battle_CalkCastPreview(TBattle& battle, int32_t side, int32_t unit, int32_t targetSide, int32_t targetUnit,
-                            int32_t slot, TUnitChange& change) {
+bool Battle_CalkCastPreview(TBattle& battle, int32_t side, int32_t unit, int32_t targetSide,
+                            int32_t targetUnit, int32_t slot, TUnitChange& change) {
   change = TUnitChange{};
   const TUnit* caster = Battle_Unit(battle.State, side, unit);
   if (!caster || !Battle_Unit(battle.State, targetSide, targetUnit) || slot < 1 || slot > UnitSpellBookSize)
     return false;
   change.PreviewManaCost = -Spell_CalkManaCost(battle, side, unit, slot, targetSide, targetUnit);
   const TUnitSpell& book = caster->SpellBook[slot - 1];
-  BattleUnit_CalkStats(battle, targetSide, targetUnit, book.Spell > 0 ? book.Spell : -1, book.Value, caster->Mana,
-                       side == targetSide);
+  BattleUnit_CalkStats(battle, targetSide, targetUnit, book.Spell > 0 ? book.Spell : -1, book.Value,
+                       caster->Mana, side == targetSide);
   FillPreview(battle.State, targetSide, targetUnit, change);
   return change.Killed != 0;
 }

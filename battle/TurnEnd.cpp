@@ -16,7 +16,9 @@ namespace {
 using B = TBonusType;
 using E = TSpellEffect;
 
-bool Has(const TBattleState& s, int32_t side, int32_t unit, B b) { return BattleUnit_HasBonus(s, side, unit, b); }
+bool Has(const TBattleState& s, int32_t side, int32_t unit, B b) {
+  return BattleUnit_HasBonus(s, side, unit, b);
+}
 
 // Whether a unit stands next to an enemy.
 void CalkEngaged(TBattleState& s, int32_t side, int32_t unit) {
@@ -26,7 +28,8 @@ void CalkEngaged(TBattleState& s, int32_t side, int32_t unit) {
   bool engaged = false;
   for (int32_t dir = 1; dir <= 6 && !engaged; ++dir) {
     TCell n;
-    if (Hex_Neighbour(cell.X, cell.Y, dir, n.Y, n.X) && Cell_HoldsUnit(s, side, n, 0, RelationEnemy)) engaged = true;
+    if (Hex_Neighbour(cell.X, cell.Y, dir, n.Y, n.X) && Cell_HoldsUnit(s, side, n, 0, RelationEnemy))
+      engaged = true;
   }
   u->Engaged = engaged ? 1 : 0;
 }
@@ -38,7 +41,8 @@ int32_t EnemyAt(const TBattleState& s, int32_t side, const TCell& cell, int32_t 
   return std::abs(CellMap_Get(s.Occupancy, at));
 }
 
-void AbilityAtTurnEnd(TBattle& battle, int32_t side, int32_t unit, TUnit& actor, TActionList& list, int64_t& total) {
+void AbilityAtTurnEnd(TBattle& battle, int32_t side, int32_t unit, TUnit& actor, TActionList& list,
+                      int64_t& total) {
   TBattleState& s = battle.State;
   const TUnitRules& R = battle.UnitRules;
   const int32_t other = OtherSide(side);
@@ -59,7 +63,8 @@ void AbilityAtTurnEnd(TBattle& battle, int32_t side, int32_t unit, TUnit& actor,
       BonusSet_Include(actor.BonusSet, int32_t(B::eCoverPos));
       for (int32_t dir = 1; dir <= 6; ++dir) {
         TCell at;
-        if (!Hex_Neighbour(cell.X, cell.Y, dir, at.Y, at.X) || !Cell_HoldsUnit(s, side, at, 0, RelationAlly)) continue;
+        if (!Hex_Neighbour(cell.X, cell.Y, dir, at.Y, at.X) || !Cell_HoldsUnit(s, side, at, 0, RelationAlly))
+          continue;
         BattleUnit_CalkStats(battle, side, std::abs(CellMap_Get(s.Occupancy, at)));
       }
       break;
@@ -124,8 +129,8 @@ void Battle_SettleTurn(TBattle& battle, const TBattleTurn& turn, TActionList& li
   if (s.KeepChanges) UnitSnapshot_Take(s, side, unit, s.ActorAfter);
   --actor->ActionsLeft;
   if (WeaponKind(*actor) == uint8_t(B::bLance) &&
-      (Has(s, side, unit, B::pRammingAttack) || Has(s, side, unit, B::tTournamentHero)) && actor->MovesMade > 0 &&
-      IsDeathReaction(lastCode) && actor->ExtraActionUsed == 0) {
+      (Has(s, side, unit, B::pRammingAttack) || Has(s, side, unit, B::tTournamentHero)) &&
+      actor->MovesMade > 0 && IsDeathReaction(lastCode) && actor->ExtraActionUsed == 0) {
     ++actor->ActionsLeft;
     ++actor->ExtraActionUsed;
     actor->MovesMade = 0;
@@ -151,8 +156,8 @@ void Battle_SettleTurn(TBattle& battle, const TBattleTurn& turn, TActionList& li
   if (Has(s, side, unit, B::PowerRecovering))
     actor->Mana = ClampToInt16(std::min<int64_t>(int64_t(actor->Mana) + R.BV(B::PowerRecovering), mp));
   if (Has(s, side, unit, B::pPowerRecovering))
-    actor->Mana =
-        ClampToInt16(std::min<int64_t>(int64_t(actor->Mana) + int64_t(mp) * R.BV(B::pPowerRecovering) / 100, mp));
+    actor->Mana = ClampToInt16(
+        std::min<int64_t>(int64_t(actor->Mana) + int64_t(mp) * R.BV(B::pPowerRecovering) / 100, mp));
   actor->MovesMade = 0;
   if (Has(s, side, unit, B::eInvulnerability) || Has(s, side, unit, B::eParalysation)) {
     actor->Stance = 0;
@@ -167,8 +172,8 @@ void Battle_SettleTurn(TBattle& battle, const TBattleTurn& turn, TActionList& li
   if (Has(s, side, unit, B::eRust)) {
     const long double F = BattleUnit_EffectFactor(battle, side, unit, int32_t(B::eRust));
     const int64_t v = Unit_ArmourDamage(*actor);
-    Unit_SetArmourDamage(*actor,
-                         RoundHalfEven((1e8L - (10000.0L - F * R.BV(B::eRust) / 100.0L) * (10000.0L - v)) / 10000.0L));
+    Unit_SetArmourDamage(
+        *actor, RoundHalfEven((1e8L - (10000.0L - F * R.BV(B::eRust) / 100.0L) * (10000.0L - v)) / 10000.0L));
   }
   if (Has(s, side, unit, B::eInvalid) && actor->InvalidCount < 255) ++actor->InvalidCount;
   if (actor->ParalysisTurns > 0) --actor->ParalysisTurns;
@@ -186,7 +191,8 @@ void Battle_SettleTurn(TBattle& battle, const TBattleTurn& turn, TActionList& li
         if (spell->EffectBonus[e - 1] != uint8_t(B::eCureCircle)) {
           const int32_t p = Spell_CalkPower(battle, slot.Spell, e, slot.Value, slot.Power, side, unit, 0);
           const int64_t health = int64_t(ClampToInt16(int64_t(actor->Health) + p));
-          actor->Health = ClampToInt16(std::clamp<int64_t>(health, 0, std::max<int16_t>(actor->CurrentStats.Hits, 0)));
+          actor->Health =
+              ClampToInt16(std::clamp<int64_t>(health, 0, std::max<int16_t>(actor->CurrentStats.Hits, 0)));
           UnitSnapshot_AddInstantSpell(s.ActorAfter, slot.Spell);
         }
         if (spell->EffectAdd[e - 1] > 0 && Has(s, side, unit, B::eCureAndMove)) cureAndMove = true;
@@ -226,8 +232,8 @@ void Battle_SettleTurn(TBattle& battle, const TBattleTurn& turn, TActionList& li
       UnitSnapshot_AddMark(s.ActorAfter, int32_t(B::ePoison));
     }
     if (r != 0)
-      BattleUnit_ChangeHealth(battle, side, unit, ClampToInt32(int64_t(BattleUnit_GetStat(s, side, unit, 1)) * r / 100),
-                              0, 0, 0);
+      BattleUnit_ChangeHealth(battle, side, unit,
+                              ClampToInt32(int64_t(BattleUnit_GetStat(s, side, unit, 1)) * r / 100), 0, 0, 0);
     if (actor->Health > 0 && Has(s, side, unit, B::pDegenerate)) {
       BattleUnit_ChangeHealth(battle, side, unit, -R.BV(B::pDegenerate), 0, 0, 0);
       UnitSnapshot_AddMark(s.ActorAfter, int32_t(B::pDegenerate));

@@ -46,7 +46,8 @@ bool Battle_ScheduleAction(TBattleState& state, const TBattleStep& step, const T
   return true;
 }
 
-void Battle_ScheduleActions(TBattleState& state, TActionList& list, int32_t duration, const TTimelineOptions& options) {
+void Battle_ScheduleActions(TBattleState& state, TActionList& list, int32_t duration,
+                            const TTimelineOptions& options) {
   for (TBattleStep& step : list) {
     step.Duration = duration;
     Battle_ScheduleAction(state, step, options);
@@ -76,18 +77,21 @@ void Battle_AnimateUnits(TBattleState& state) {
         u->Position[2] = p.z - t * u->Movement[2];
       }
       if (u->TurnDelta != 0) {
-        const float f = e.Kind == mFight ? float(int64_t(now) - e.Start - 330) / 500.0f
-                                         : (span != 0.0f ? 5.0f * float(int64_t(now) - e.Start) / span : 2.0f);
+        const float f = e.Kind == mFight
+                            ? float(int64_t(now) - e.Start - 330) / 500.0f
+                            : (span != 0.0f ? 5.0f * float(int64_t(now) - e.Start) / span : 2.0f);
         if (f > 1.0f) {
           u->Facing = u->TurnStartFacing + u->TurnDelta;
           u->TurnDelta = 0;
         } else if (f > 0.0f) {
-          u->Facing = static_cast<int64_t>(std::nearbyint((double)u->TurnStartFacing + (double)u->TurnDelta * f));
+          u->Facing =
+              static_cast<int64_t>(std::nearbyint((double)u->TurnStartFacing + (double)u->TurnDelta * f));
         }
       }
     }
     if (e.End < now) {
-      for (int32_t k = i; k + 1 < state.TimelineCount; ++k) state.Timeline[size_t(k)] = state.Timeline[size_t(k + 1)];
+      for (int32_t k = i; k + 1 < state.TimelineCount; ++k)
+        state.Timeline[size_t(k)] = state.Timeline[size_t(k + 1)];
       state.Timeline[size_t(--state.TimelineCount)] = TTimelineEntry{};
     } else {
       ++i;

@@ -19,7 +19,8 @@ struct TTimelineOptions {
 bool Battle_NextTurn(TBattle& battle, TBattleTurn& turn, const TBattleDecide& decide = {});
 bool Battle_IsAnimating(const TBattleState& state, int32_t side, int32_t unit);
 // Puts one step on the timeline; false when its duration is below 1 or the timeline is full.
-bool Battle_ScheduleAction(TBattleState& state, const TBattleStep& step, const TTimelineOptions& options = {});
+bool Battle_ScheduleAction(TBattleState& state, const TBattleStep& step,
+                           const TTimelineOptions& options = {});
 void Battle_ScheduleActions(TBattleState& state, TActionList& list, int32_t duration,
                             const TTimelineOptions& options = {});
 void Battle_AnimateUnits(TBattleState& state);

@@ -71,8 +71,8 @@ struct TSimBench {
       const int32_t sign = side == 1 ? -1 : 1;
       for (int32_t k = 1; k <= 6; ++k) {
         TUnit& u = army.Units[k - 1];
-        const TUnitStats stats{int16_t(30 + k), int16_t(4 + k % 3), int16_t(10 + k % 4), 0, 0, int16_t(3 + k % 3),
-                               3, 0};
+        const TUnitStats stats{
+            int16_t(30 + k), int16_t(4 + k % 3), int16_t(10 + k % 4), 0, 0, int16_t(3 + k % 3), 3, 0};
         u.TypeIndex = 1;
         u.AttackClass = 4;
         u.Health = stats.Hits;

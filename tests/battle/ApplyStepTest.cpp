@@ -42,7 +42,7 @@ TEST_F(ApplyStepTest, BlowsStunByWeaponAndHelm) {
     int32_t Stun;
   };
   const TCase cases[] = {
-      {uint8_t(B::bMace), false, false, false, 1}, {uint8_t(B::bHammer), false, false, false, 2},
+      {uint8_t(B::bMace), false, false, false, 1},  {uint8_t(B::bHammer), false, false, false, 2},
       {uint8_t(B::bHammer), true, false, false, 3}, {uint8_t(B::bHammer), true, true, false, 2},
       {uint8_t(B::bMace), false, false, true, 0},   {uint8_t(B::bSword), false, false, false, 0},
   };

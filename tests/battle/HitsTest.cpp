@@ -87,7 +87,8 @@ TEST_F(HitsTest, ResultMultiplyOfOneHundredIgnoresTheLevel) {
   spell.Effect[0] = uint8_t(TSpellEffect::eDefense);
   spell.EffectPercent[0] = 50;
   spell.ResultMultiply = 100;
-  for (int64_t level : {0, 1, 5, 20}) EXPECT_EQ(Spell_CalkEffect(Battle, 1, 1, level, 10, 0, 2, 1), 5) << level;
+  for (int64_t level : {0, 1, 5, 20})
+    EXPECT_EQ(Spell_CalkEffect(Battle, 1, 1, level, 10, 0, 2, 1), 5) << level;
   spell.ResultMultiply = 200;
   EXPECT_EQ(Spell_CalkEffect(Battle, 1, 1, 1, 10, 0, 2, 1), 10);
   EXPECT_EQ(Spell_CalkEffect(Battle, 1, 1, 0, 10, 100, 2, 1), 10);  // percent 100 doubles the change

@@ -62,7 +62,8 @@ struct SimulateTest : ::testing::Test, TBattleTestWorld {
   }
   void TearDown() override { TimeSource_Reset(); }
 
-  TUnit& Soldier(int32_t side, int32_t unit, int32_t x, int32_t y, TUnitStats stats, uint8_t attackClass = 4) {
+  TUnit& Soldier(int32_t side, int32_t unit, int32_t x, int32_t y, TUnitStats stats,
+                 uint8_t attackClass = 4) {
     TUnit& u = PlaceUnit(side, unit, x, y, stats.Hits, attackClass);
     u.CurrentStats = stats;
     std::memcpy(u.BattleStatsCopy, &stats, sizeof stats);
@@ -129,7 +130,8 @@ TEST_F(SimulateTest, AForecastPutsBothSidesBack) {
   EXPECT_EQ(fought->HoldTime, 400);
   EXPECT_EQ(fought->KeepChanges, 1);
   EXPECT_GT(fought->RoundsFought, 0);
-  for (int32_t u = 1; u <= 4; ++u) EXPECT_EQ(fought->Sides[0].Units[u - 1].Health, (*Input)[0].Units[u - 1].Health);
+  for (int32_t u = 1; u <= 4; ++u)
+    EXPECT_EQ(fought->Sides[0].Units[u - 1].Health, (*Input)[0].Units[u - 1].Health);
 }
 
 TEST_F(SimulateTest, AnEmptySideLosesWithoutDividingByNothing) {
@@ -167,7 +169,8 @@ TEST_F(SimulateTest, TheSiegeVolleyNeverKills) {
 }
 
 TEST_F(SimulateTest, OnlyTwelveUnitsFight) {
-  for (int32_t u = 1; u <= 14; ++u) Soldier(1, u, -3 + (u - 1) / 5, 1 + (u - 1) % 5, {10, 5, 5, 0, 0, 1, 1, 0});
+  for (int32_t u = 1; u <= 14; ++u)
+    Soldier(1, u, -3 + (u - 1) / 5, 1 + (u - 1) % 5, {10, 5, 5, 0, 0, 1, 1, 0});
   Soldier(2, 1, 3, 3, {10, 5, 5, 0, 0, 1, 1, 0});
   TakeInput();
   Context.BeforeTurn = [](int32_t) { throw std::runtime_error("stop"); };
@@ -214,7 +217,8 @@ TEST_F(SimulateTest, ResultsFactorFollowsTheStrengthRatio) {
     auto out1 = std::make_unique<TBattleArmy>(), out2 = std::make_unique<TBattleArmy>();
     Battle_CalkResults(Battle, *out1, *out2, false);
     EXPECT_EQ(out1->Strength, c.Own);
-    EXPECT_FLOAT_EQ(out1->StrengthFactor, float(c.Factor * (long double)c.Other / 80 / 10000)) << c.Own << c.Other;
+    EXPECT_FLOAT_EQ(out1->StrengthFactor, float(c.Factor * (long double)c.Other / 80 / 10000))
+        << c.Own << c.Other;
     EXPECT_EQ(out1->Outcome, 0);
     EXPECT_EQ(out2->Outcome, 3);
   }
@@ -244,7 +248,8 @@ TEST_F(SimulateTest, TheDumpHoldsBothSidesWithTheAssault) {
   ASSERT_TRUE(Save_BattleDump(State->Sides[0], State->Sides[1], SiegeInfo, folder, "Wolves", true));
   EXPECT_EQ(std::filesystem::file_size(dir / "Error! Wolves.Bgd"), 52720u);
   Engine_ClearErrorText();
-  EXPECT_FALSE(Save_BattleDump(State->Sides[0], State->Sides[1], SiegeInfo, folder + "missing/", "Wolves", false));
+  EXPECT_FALSE(
+      Save_BattleDump(State->Sides[0], State->Sides[1], SiegeInfo, folder + "missing/", "Wolves", false));
   EXPECT_NE(Engine_ErrorText().find("Save_BattleDump"), std::string::npos);
   Engine_ClearErrorText();
   std::filesystem::remove_all(dir);

@@ -100,7 +100,8 @@ TEST_F(TurnOrderTest, StrikesHoldTheNextDecision) {
 }
 
 TEST_F(TurnOrderTest, TheTimelineRefusesATwentyFifthStep) {
-  for (int i = 0; i < BattleTimelineSize; ++i) EXPECT_TRUE(Battle_ScheduleAction(*State, StepOf(mMove, 1000, 500)));
+  for (int i = 0; i < BattleTimelineSize; ++i)
+    EXPECT_TRUE(Battle_ScheduleAction(*State, StepOf(mMove, 1000, 500)));
   EXPECT_FALSE(Battle_ScheduleAction(*State, StepOf(mMove, 1000, 500)));
   EXPECT_EQ(State->TimelineCount, BattleTimelineSize);
   Now = 1501;
