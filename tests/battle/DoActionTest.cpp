@@ -193,3 +193,89 @@ TEST_F(DoActionTest, AWeakComputerSideRoutsAfterALoss) {
 }
 
 }  // namespace
+
+namespace {
+
+struct RoutTest : DoActionTest {
+  // Side 2 (a computer army) is left with one weak unit after its second one falls.
+  void Weaken() {
+    State->Sides[1].ArmyId = 5;
+    State->Sides[1].StartCount = 2;
+    PlaceUnit(2, 2, 0, 4, 1);
+    TUnit& other = Unit(2, 2);
+    SetStats(other, {50, 5, 20, 0, 0, 0, 0, 0});
+    other.Health = 1;
+    A->Strength = 1000;
+    D->Strength = 10;
+    other.Strength = 10;
+  }
+};
+
+TEST_F(RoutTest, WhoFleesAndWhoSurrenders) {
+  struct TCase {
+    const char* Name;
+    uint8_t ActorNature;
+    uint8_t WeakNature;
+    uint8_t BattleKind;
+    int16_t WeakInitiative;
+    bool Ended;
+    uint8_t Outcome;
+  };
+  const TCase cases[] = {
+      {"faster: flees", 0, 0, 0, 50, true, 2},
+      {"slower: surrenders", 0, 0, 0, 1, true, 4},
+      {"an animal: a faster side flees", 4, 0, 0, 50, true, 2},
+      {"its own undead neither flee nor surrender", 0, 3, 0, 50, false, 1},
+      {"a castle garrison surrenders", 0, 0, 5, 50, true, 4},
+  };
+  for (const TCase& c : cases) {
+    *State = TBattleState{};
+    DoActionTest::SetUp();
+    Weaken();
+    State->Sides[0].Outcome = State->Sides[1].Outcome = 1;
+    A->Nature = c.ActorNature;
+    D->Nature = c.WeakNature;
+    D->CurrentStats.Initiative = c.WeakInitiative;
+    A->CurrentStats.Initiative = 10;
+    State->BattleKind = c.BattleKind;
+    Battle_DoAction(Battle, Turn(mFight, 2, 2), List);
+    EXPECT_EQ(State->Ended, c.Ended) << c.Name;
+    EXPECT_EQ(State->Sides[1].Outcome, c.Outcome) << c.Name;
+  }
+}
+
+TEST_F(RoutTest, ThePlayersArmyNeverRouts) {
+  Weaken();
+  State->Sides[1].ArmyId = 0;
+  Battle_DoAction(Battle, Turn(mFight, 2, 2), List);
+  EXPECT_EQ(State->Ended, 0);
+}
+
+TEST_F(DoActionTest, AMirrorAnswersEvenAFatalBlow) {
+  SetBonusValue(B::eEvilProtect, 50);
+  GiveBonus(*D, B::eEvilProtect);
+  D->Health = 5;
+  Battle_DoAction(Battle, Turn(mFight), List);
+  ASSERT_GE(List.size(), 4u);
+  EXPECT_EQ(List[0].Kind, mFight);
+  EXPECT_TRUE(List[1].Kind == mDie || List[1].Kind == mDieGhost) << int(List[1].Kind);
+  EXPECT_EQ(List[2].Kind, mFightMirror);
+  EXPECT_EQ(List[2].Side, 2);
+  EXPECT_EQ(A->Health, 40);  // half of the 20 the target would deal
+}
+
+TEST_F(DoActionTest, ASwordsmanStrikesBackWhenStillStanding) {
+  GiveBonus(*D, B::bSword);
+  D->CurrentBonus[2] = uint8_t(B::bSword);
+  SetBonusValue(B::bSword, 50);
+  D->Facing = 47124;
+  Battle_DoAction(Battle, Turn(mFight), List);
+  bool answered = false;
+  for (const TBattleStep& step : List) answered |= step.Kind == mFightBack && step.Side == 2;
+  if (Cell_IsBehind(BattleUnit_Cell(*State, 1, 1), BattleUnit_Cell(*State, 2, 1), D->Facing))
+    EXPECT_FALSE(answered);
+  else
+    EXPECT_TRUE(answered);
+}
+
+}  // namespace
