@@ -416,6 +416,7 @@ bool Battle_CalkCastPreview(TBattle& battle, int32_t side, int32_t unit, int32_t
   const TUnit* caster = Battle_Unit(battle.State, side, unit);
   if (!caster || !Battle_Unit(battle.State, targetSide, targetUnit) || slot < 1 || slot > UnitSpellBookSize)
     return false;
+  battle.State.WorkSide = battle.State.WorkUnit = 0;
   change.PreviewManaCost = -Spell_CalkManaCost(battle, side, unit, slot, targetSide, targetUnit);
   const TUnitSpell& book = caster->SpellBook[slot - 1];
   BattleUnit_CalkStats(battle, targetSide, targetUnit, book.Spell > 0 ? book.Spell : -1, book.Value,
@@ -429,6 +430,8 @@ bool Battle_CalkAttackPreview(TBattle& battle, int32_t side, int32_t unit, int32
   change = TUnitChange{};
   const TUnit* target = Battle_Unit(battle.State, targetSide, targetUnit);
   if (!Battle_Unit(battle.State, side, unit) || !target) return false;
+  // The damage is judged on the real values, not on an earlier preview's working copy.
+  battle.State.WorkSide = battle.State.WorkUnit = 0;
   const int32_t damage = Battle_CalkHit(battle, side, unit, targetSide, targetUnit, 6, attackCell);
   if (damage == 0) {
     const TBattleState& s = battle.State;

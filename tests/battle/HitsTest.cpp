@@ -147,4 +147,37 @@ TEST_F(HitsTest, ChangeRecordsFollowASnapshot) {
   EXPECT_EQ(change, TUnitChange{});
 }
 
+TEST_F(HitsTest, ModesCountTheHealthLostAndTheKills) {
+  Melee();
+  SetStats(*A, {50, 5, 30, 0, 0, 0, 0, 0});
+  D->Health = 12;
+  std::memcpy(D->Forecast + 84, "\x07\x00", 2);  // attack value 7
+  EXPECT_EQ(Hit(0), 30);
+  EXPECT_EQ(Hit(1), 12);
+  EXPECT_EQ(Hit(3), 7);
+  D->Health = 40;
+  EXPECT_EQ(Hit(1), 30);
+  EXPECT_EQ(Hit(3), 0);
+  GiveBonus(*A, B::eInvulnerability);
+  EXPECT_EQ(Hit(0), 0);
+}
+
+TEST_F(HitsTest, AttackPreviewsSayWhyNothingHappens) {
+  Ranged(-3, 0);
+  SetStats(*A, {50, 5, 0, 12, 0, 0, 0, 0});
+  SetStats(*D, {50, 5, 0, 0, 0, 0, 10, 0});
+  A->CurrentBonus[2] = uint8_t(B::bBow);
+  GiveBonus(*A, B::bBow);
+  D->HasShield = 1;
+  TUnitChange change;
+  EXPECT_FALSE(Battle_CalkAttackPreview(Battle, 1, 1, 2, 1, Cell_Make(-3, 3), change));
+  EXPECT_EQ(change.HealthDelta, 0);
+  EXPECT_EQ(change.PreviewFlags[0], 1);  // stopped by the shield
+  EXPECT_EQ(change.PreviewFlags[1], 0);
+  GiveBonus(*D, B::pLifesteal);
+  Battle_CalkAttackPreview(Battle, 1, 1, 2, 1, Cell_Make(-3, 3), change);
+  EXPECT_EQ(change.PreviewFlags[0], 0);
+  EXPECT_EQ(change.PreviewFlags[1], 1);  // untouchable
+}
+
 }  // namespace
