@@ -36,6 +36,8 @@ bool OffsetCell(int32_t x, int32_t y, int32_t direction, int32_t& outX, int32_t&
   outX = x;
   outY = y;
   if (direction < 0 || direction >= HexDirections) return false;
+  // Two steps at most: a start this far out has no neighbour on the field (and cannot overflow).
+  if (x < -8 || x > 8 || y < -8 || y > 14) return false;
   const TDirectionOffset& offset = DirectionOffsets[direction];
   const bool odd = (x % 2) != 0;
   outX = x + offset.Dx;
@@ -85,10 +87,11 @@ bool Cell_NeighbourXY(const TBattleState& state, int32_t x, int32_t y, TCell& ou
 int32_t Hex_Distance(const TCell& a, const TCell& b) {
   const bool oddStart = (a.X % 2) != 0;
   const int32_t t = ((oddStart && a.Y < b.Y) || (!oddStart && a.Y > b.Y)) ? 1 : 0;
-  const int32_t dx = std::abs(a.X - b.X);
-  const int32_t dy = std::abs(a.Y - b.Y);
-  const int32_t r = dy - (dx + t) / 2;
-  return r > 0 ? dx + r : dx;
+  // 64-bit, so cells far off the field (from a damaged record) cannot overflow.
+  const int64_t dx = std::llabs(int64_t(a.X) - b.X);
+  const int64_t dy = std::llabs(int64_t(a.Y) - b.Y);
+  const int64_t r = dy - (dx + t) / 2;
+  return static_cast<int32_t>(std::min<int64_t>(r > 0 ? dx + r : dx, INT32_MAX));
 }
 
 int32_t CellMap_Index(const TCell& cell) {
@@ -194,7 +197,8 @@ bool Cell_HoldsUnit(const TBattleState& state, int32_t side, const TCell& cell, 
     holds = (side == 1 && v > 0) || (side == 2 && v < 0);
   if (!holds || attackClass == 0) return holds;
   const int32_t owner = relation == RelationEnemy ? 3 - side : side;
-  const TUnit* u = LiveUnit(state, owner, v < 0 ? -v : v);
+  const int64_t number = Occupancy_UnitNumber(v);
+  const TUnit* u = number <= BattleUnitsPerSide ? LiveUnit(state, owner, int32_t(number)) : nullptr;
   return u && u->AttackClass == attackClass;
 }
 

@@ -1,5 +1,6 @@
 #include "battle/BattleField3D.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -11,7 +12,12 @@ namespace {
 
 constexpr double Pi = std::numbers::pi;
 
-int64_t RoundToInt64(double value) { return static_cast<int64_t>(std::nearbyint(value)); }
+// Positions and facings read from a dump may be anything: NaN reads 0, the rest is clamped.
+int64_t RoundToInt64(double value) {
+  const double rounded = std::nearbyint(value);
+  if (!(rounded == rounded)) return 0;
+  return static_cast<int64_t>(std::clamp(rounded, -9.0e18, 9.0e18));
+}
 
 // Starts a turn towards the wanted facing; the animation moves the facing itself.
 void StartTurn(TUnit& unit, int64_t wanted) {
@@ -38,7 +44,7 @@ TVec3 PositionOf(const TUnit& unit) {
 
 TVec3 Cell_ToWorld(int32_t x, int32_t y) {
   const double shift = (x % 2) != 0 ? 0.25 : -0.25;
-  const double worldX = ((y - 3) + shift) * BattleCellSize;
+  const double worldX = ((double(y) - 3.0) + shift) * BattleCellSize;
   const double worldZ = std::cos(Pi / 6.0) * BattleCellSize * x;
   return TVec3{static_cast<float>(worldX), 0.0f, static_cast<float>(worldZ)};
 }
@@ -53,7 +59,7 @@ int64_t Facing_TurnDelta(int64_t current, int64_t wanted) {
   double t = std::nearbyint(static_cast<double>(wanted) - static_cast<double>(current));
   if (t > Pi * 10000.0) t = std::nearbyint(t - 2.0 * Pi * 10000.0);
   if (t < -Pi * 10000.0) t = std::nearbyint(t + 2.0 * Pi * 10000.0);
-  return static_cast<int64_t>(t);
+  return RoundToInt64(t);
 }
 
 void BattleUnit_FaceTo(TBattleState& state, int32_t side, int32_t unit, int32_t targetSide,

@@ -23,11 +23,17 @@ int16_t ClampToInt16(int64_t value) {
       std::clamp<int64_t>(value, std::numeric_limits<int16_t>::min(), std::numeric_limits<int16_t>::max()));
 }
 
-int64_t RoundHalfEven(long double value) { return static_cast<int64_t>(std::nearbyint(value)); }
+// Awards are far below these bounds; a forecast value read from a dump may not be.
+int64_t RoundHalfEven(long double value) {
+  const long double rounded = std::nearbyint(value);
+  if (!(rounded == rounded)) return 0;
+  return static_cast<int64_t>(std::clamp<long double>(rounded, -4.0e18L, 4.0e18L));
+}
 
 void AddMerit(TUnit& unit, int64_t amount) {
-  const int64_t limit = std::numeric_limits<int64_t>::max() / 2;
-  unit.Merit = std::clamp<int64_t>(unit.Merit + amount, -limit, limit);
+  const __int128 sum = static_cast<__int128>(unit.Merit) + amount;
+  const __int128 limit = std::numeric_limits<int64_t>::max();
+  unit.Merit = static_cast<int64_t>(sum > limit ? limit : sum < -limit ? -limit : sum);
 }
 
 // The unit a supporter entry names: +u the same side as the owner, -u the other side.
@@ -110,14 +116,14 @@ uint8_t BattleUnit_ChangeHealth(TBattle& battle, int32_t side, int32_t unit, int
 
   const int32_t effective = delta < 0 && -int64_t(delta) > u->Health ? -u->Health : delta;
   u->Health = ClampToInt16(int64_t(u->Health) + delta);
-  if (delta < 0) ++u->HitsSinceActed;
+  if (delta < 0) Counter_Add(u->HitsSinceActed, 1);
 
   const bool sourceGiven = Battle_Unit(state, sourceSide, sourceUnit) != nullptr;
   const bool ironHealthSpares = BattleUnit_HasBonus(state, side, unit, B::tIronHealth) && !u->WoundedInBattle;
   if (delta < 0 && (u->FullHealth / 2 < -int64_t(delta) ||
                     (sourceGiven && BattleUnit_HasBonus(state, sourceSide, sourceUnit, B::pStrength)))) {
     if (!ironHealthSpares) {
-      ++u->HeavyWounds;
+      Counter_Add(u->HeavyWounds, 1);
       u->Fate = 2;
     }
     u->WoundedInBattle = 1;
@@ -132,7 +138,7 @@ uint8_t BattleUnit_ChangeHealth(TBattle& battle, int32_t side, int32_t unit, int
     const bool spared = BattleUnit_HasBonus(state, side, unit, B::tIronHealth) && !u->WoundedInBattle;
     u->Health = 0;
     u->Fate = 6;
-    if (!spared) ++u->HeavyWounds;
+    if (!spared) Counter_Add(u->HeavyWounds, 1);
     if (u->HeavyWounds < u->WoundCapacity || u->ImportantNPC) u->Fate = 5;
     if (sourceSide >= 1 && sourceSide <= BattleSides) {
       TBattleSideBlock& block = state.SideBlocks[size_t(sourceSide - 1)];
@@ -156,10 +162,10 @@ uint8_t BattleUnit_ChangeHealth(TBattle& battle, int32_t side, int32_t unit, int
 
   TBattleArmy& army = *Battle_Side(state, side);
   if (effective < 0) {
-    army.DamageTaken -= effective;
-    state.RoundLoss[size_t(side - 1)] -= effective;
+    Counter_Add(army.DamageTaken, -int64_t(effective));
+    Counter_Add(state.RoundLoss[size_t(side - 1)], -int64_t(effective));
   } else {
-    army.HealthPool += effective;
+    Counter_Add(army.HealthPool, effective);
   }
   if (kind != 0 && sourceGiven && kind != mFightGroup && kind != mFightCounter && kind != mFightBack)
     BattleUnit_AddExp(state, sourceSide, sourceUnit, side, unit, effective);
@@ -172,10 +178,10 @@ void BattleUnit_AddExp(TBattleState& state, int32_t sourceSide, int32_t sourceUn
   TUnit* target = Battle_Unit(state, targetSide, targetUnit);
   if (!source || !target) return;
   TBattleArmy& sourceArmy = *Battle_Side(state, sourceSide);
-  ++sourceArmy.ActionCount;
-  ++sourceArmy.AwardCount;
-  ++source->ExperienceAwards[0];
-  ++source->ExperienceAwards[1];
+  Counter_Add(sourceArmy.ActionCount, 1);
+  Counter_Add(sourceArmy.AwardCount, 1);
+  Counter_Add(source->ExperienceAwards[0], 1);
+  Counter_Add(source->ExperienceAwards[1], 1);
   auto& sourceSupporters = Battle_UnitRecord(state, sourceSide, sourceUnit)->Supporters;
   const long double value = static_cast<long double>(BattleUnit_ForecastValue(*target));
 
@@ -232,7 +238,7 @@ uint8_t BattleUnit_HorseFall(TBattle& battle, int32_t side, int32_t unit, uint8_
   std::memcpy(u->BattleBonusSet, u->BonusSet, BonusSetBytes);
   if (code == 1) return 1;
 
-  ++u->HeavyWounds;
+  Counter_Add(u->HeavyWounds, 1);
   if (code != 0 && code != mDie) u->Fate = 2;
   if (code != 0) u->WoundedInBattle = 1;
   Unit_ApplyEffect(*u, 4);
@@ -250,7 +256,7 @@ uint8_t BattleUnit_HorseHit(TBattle& battle, int32_t attackerSide, int32_t attac
   bool polearm = false;
   for (B weapon : {B::bPitchfork, B::bSpear, B::bHalberd, B::bPike, B::bLance})
     polearm = polearm || BattleUnit_HasBonus(battle.State, attackerSide, attackerUnit, weapon);
-  if (polearm) --target->HorseHitsInBattle;
+  if (polearm) Counter_Add(target->HorseHitsInBattle, -1);
   if (polearm && target->HorseHitsInBattle == 0)
     return BattleUnit_HorseFall(battle, targetSide, targetUnit, code);
   return code == mDie ? uint8_t(mHorseDie) : code;
@@ -281,8 +287,9 @@ void Battle_UpdateFear(TBattle& battle, int32_t side, int32_t unit) {
     TCell next;
     if (!Cell_Neighbour(state, cell, d, next)) continue;
     const int32_t v = CellMap_Get(state.Occupancy, next);
-    const int32_t number = v < 0 ? -v : v;
-    if (number < 1 || number > BattleUnitsPerSide) continue;
+    const int64_t numberFound = Occupancy_UnitNumber(v);
+    if (numberFound < 1 || numberFound > BattleUnitsPerSide) continue;
+    const int32_t number = int32_t(numberFound);
     if (Cell_HoldsUnit(state, side, next, 0, RelationEnemy)) {
       frighten(3 - side, number, 2);
     } else if (Cell_HoldsUnit(state, side, next, 0, RelationAlly)) {

@@ -265,6 +265,15 @@ struct TBattle {
   const TBattleHooks& Hooks;
 };
 
+// Counters and accounts of a side or unit stop at the ends of their range: a record read from a
+// dump may hold any value.
+inline void Counter_Add(int32_t& counter, int64_t amount) {
+  const int64_t sum = int64_t(counter) + amount;
+  counter = static_cast<int32_t>(sum > INT32_MAX ? INT32_MAX : sum < INT32_MIN ? INT32_MIN : sum);
+}
+// The unit number an Occupancy entry names, 0..2^31.
+inline int64_t Occupancy_UnitNumber(int32_t entry) { return entry < 0 ? -int64_t(entry) : int64_t(entry); }
+
 // Side 1..2 and unit 1..15 of the state; null for anything else.
 TUnit* Battle_Unit(TBattleState& state, int32_t side, int32_t unit);
 const TUnit* Battle_Unit(const TBattleState& state, int32_t side, int32_t unit);

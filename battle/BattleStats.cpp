@@ -16,7 +16,14 @@ using E = TSpellEffect;
 
 constexpr int HP = 0, IN = 1, AT = 2, SH = 3, MP = 4, DF = 5, DS = 6, WP = 7;
 
-int64_t RoundHalfEven(long double value) { return static_cast<int64_t>(std::nearbyint(value)); }
+// Working stats stay within +-2^40, so no chain of factors from the rules data can overflow.
+constexpr int64_t StatWorkLimit = int64_t(1) << 40;
+
+int64_t RoundHalfEven(long double value) {
+  const long double rounded = std::nearbyint(value);
+  if (!(rounded == rounded)) return 0;
+  return static_cast<int64_t>(std::clamp<long double>(rounded, -StatWorkLimit, StatWorkLimit));
+}
 
 int16_t ClampToStat(int64_t value) {
   return static_cast<int16_t>(
@@ -32,7 +39,11 @@ struct TStatWork {
   void Add(int32_t bonus) { BonusSet_Include(Set, bonus); }
   // stat x num / den, integer arithmetic truncating toward zero.
   void Scale(int s, int64_t num, int64_t den) {
-    if (den != 0) Stat[size_t(s)] = Stat[size_t(s)] * num / den;
+    if (den == 0) return;
+    const __int128 scaled = static_cast<__int128>(Stat[size_t(s)]) * num / den;
+    Stat[size_t(s)] = static_cast<int64_t>(scaled > StatWorkLimit    ? StatWorkLimit
+                                           : scaled < -StatWorkLimit ? -StatWorkLimit
+                                                                     : scaled);
   }
 };
 
@@ -223,7 +234,8 @@ void BattleUnit_CalkStats(TBattle& battle, int32_t side, int32_t unit, int32_t s
       if (!Cell_Neighbour(state, cell, d, next) || !Cell_HoldsUnit(state, side, next, 0, RelationAlly))
         continue;
       const int32_t v = CellMap_Get(state.Occupancy, next);
-      visit(v < 0 ? -v : v);
+      const int64_t number = Occupancy_UnitNumber(v);
+      if (number <= BattleUnitsPerSide) visit(int32_t(number));
     }
   };
   if (w.Has(B::pRedneck)) {
