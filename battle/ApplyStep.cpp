@@ -294,7 +294,9 @@ int32_t Battle_ApplyStep(TBattle& battle, int32_t side, int32_t unit, int32_t ta
       if (entry == mRetreat) {
         const long double v = BattleUnit_ForecastValueField(*actor) / 10000.0L;
         const int32_t hp = actor->CurrentStats.Hits;
-        if (hp != 0) actor->RetreatValue += RoundHalfEven(v * v / hp * 10000.0L) + 200000;
+        if (hp != 0)
+          actor->RetreatValue =
+              RoundHalfEven((long double)actor->RetreatValue + v * v / hp * 10000.0L + 200000.0L);
       }
       break;
     }

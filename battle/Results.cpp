@@ -96,8 +96,8 @@ void Battle_CalkResults(TBattle& battle, TBattleArmy& side1, TBattleArmy& side2,
       const int64_t base = RoundHalfEven((long double)X * (player ? own.HeroExpFactor : own.ExpFactor));
       const int64_t addition = int64_t(player ? own.HeroExpBonus : own.ExpBonus) * 10000;
       const int32_t count = std::clamp(own.UnitCount, 0, BattleUnitsPerSide);
-      int64_t merit = 0;
-      for (int32_t k = 1; k <= count; ++k) merit += own.Units[k - 1].Merit;
+      long double merit = 0;  // merits are unbounded: sum them without overflow
+      for (int32_t k = 1; k <= count; ++k) merit += (long double)own.Units[k - 1].Merit;
       int64_t total = 0;
       if (merit > 0) {
         for (int32_t k = 1; k <= count; ++k) {
@@ -107,7 +107,7 @@ void Battle_CalkResults(TBattle& battle, TBattleArmy& side1, TBattleArmy& side2,
             continue;
           }
           long double e = (long double)RoundHalfEven(
-              addition + (long double)base * (long double)(u.Merit - u.RetreatValue) / merit);
+              addition + (long double)base * ((long double)u.Merit - (long double)u.RetreatValue) / merit);
           const int64_t N = u.NextLevelExperience;
           if (player) {
             const int64_t tier = u.Level, grade = u.ExperienceLevel;

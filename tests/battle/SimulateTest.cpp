@@ -224,6 +224,35 @@ TEST_F(SimulateTest, ResultsFactorFollowsTheStrengthRatio) {
   }
 }
 
+TEST_F(SimulateTest, ExperienceFollowsMerit) {
+  TUnit& first = Soldier(1, 1, -1, 3, {30, 5, 12, 0, 0, 4, 4, 0});
+  TUnit& second = Soldier(1, 2, -1, 4, {30, 5, 12, 0, 0, 4, 4, 0});
+  TUnit& fallen = Soldier(1, 3, -1, 2, {30, 5, 12, 0, 0, 4, 4, 0});
+  TUnit& enemy = Soldier(2, 1, 1, 3, {30, 5, 12, 0, 0, 4, 4, 0});
+  first.Strength = second.Strength = 4000;
+  fallen.Strength = 0;
+  enemy.Strength = 8000;
+  for (TUnit* u : {&fallen, &enemy}) u->Fate = 6, u->Health = 0;
+  for (TUnit* u : {&first, &second, &fallen}) u->NextLevelExperience = 10000;
+  first.Merit = 3;
+  second.Merit = 1;
+  fallen.Merit = 4;
+  fallen.BattleExperience = 9;
+  State->Sides[0].ArmyId = 3;
+  State->Sides[0].ExpFactor = 1.0f;
+  State->Sides[0].StartCount = 3;
+  State->Sides[1].StartCount = 1;
+  auto out1 = std::make_unique<TBattleArmy>(), out2 = std::make_unique<TBattleArmy>();
+  Battle_CalkResults(Battle, *out1, *out2, false);
+  // Factor 10000; 10000 x 8000 / 80 / 10000 = 100 experience to share by merit 3 : 1 : 4.
+  EXPECT_EQ(out1->Units[0].BattleExperience, 38);
+  EXPECT_EQ(out1->Units[1].BattleExperience, 12);
+  EXPECT_EQ(out1->Units[2].BattleExperience, 0);  // the dead earn nothing
+  EXPECT_EQ(out1->ExpTotal, 50);
+  Battle_CalkResults(Battle, *out1, *out2, true);
+  EXPECT_EQ(out1->ExpTotal, 50);
+}
+
 TEST_F(SimulateTest, TheDumpHoldsBothSidesWithTheAssault) {
   Soldier(1, 1, -1, 3, {30, 5, 12, 0, 0, 4, 4, 0});
   State->Sides[0].ArmyId = 4;
