@@ -279,3 +279,30 @@ TEST_F(DoActionTest, ASwordsmanStrikesBackWhenStillStanding) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DoActionTest, OddTurnsNeverReachOutsideTheRecords) {
+  Tables->SpellCount = 1;
+  Tables->SpellTable[1].Effect[0] = uint8_t(TSpellEffect::eDamage);
+  A->SpellBook[0] = TUnitSpell{1, 1};
+  A->AbilityCount = 200;
+  A->PotionSlotCount = 2;
+  A->PotionBeltSlot[0] = 7;
+  for (int32_t action = 0; action <= 60; action += 1)
+    for (int32_t odd : {-1, 0, 1, 9, 100000}) {
+      TBattleTurn turn = Turn(uint8_t(action), odd, odd);
+      turn.Param1 = turn.Param2 = turn.Param3 = odd;
+      turn.CellX = odd;
+      turn.CellY = odd;
+      Battle_DoAction(Battle, turn, List);
+      turn.Side = odd;
+      Battle_DoAction(Battle, turn, List);
+      A->ActionsLeft = 1;
+    }
+  int32_t units = 0;
+  for (int32_t v : State->Occupancy) units += v != 0;
+  EXPECT_LE(units, 2);
+}
+
+}  // namespace
