@@ -306,3 +306,61 @@ TEST_F(DoActionTest, OddTurnsNeverReachOutsideTheRecords) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DoActionTest, AMassCastOverNothingStillCostsMana) {
+  Tables->SpellCount = 1;
+  TSpell& spell = Tables->SpellTable[1];
+  spell.MassEffect = true;
+  spell.CostMana = 7;
+  spell.Effect[0] = uint8_t(TSpellEffect::eDamage);
+  A->AttackClass = 16;
+  SetStats(*A, {50, 5, 0, 0, 20, 0, 0, 0});
+  A->Mana = 20;
+  A->SpellBook[0] = TUnitSpell{1, 1};
+  TBattleTurn turn = Turn(mEnemy);
+  turn.Param1 = 1;
+  Battle_DoAction(Battle, turn, List);
+  ASSERT_GE(List.size(), 1u);
+  EXPECT_EQ(List[0].Kind, mEnemyAll);
+  EXPECT_EQ(List[1].Kind, mEndTurn);
+  EXPECT_EQ(A->Mana, 13);
+  EXPECT_EQ(D->Health, 50);
+}
+
+TEST_F(DoActionTest, BloodRageGrantsOneExtraActionAfterAKill) {
+  GiveBonus(*A, B::pBloodRage);
+  D->Health = 5;
+  PlaceUnit(2, 2, 0, 4, 5);
+  SetStats(Unit(2, 2), {5, 5, 0, 0, 0, 0, 0, 0});
+  Battle_DoAction(Battle, Turn(mFight), List);
+  EXPECT_EQ(A->ActionsLeft, 1);
+  EXPECT_EQ(A->ExtraActionUsed, 1);
+  EXPECT_NE(List.back().Kind, mEndTurn);  // the turn goes on
+  Battle_DoAction(Battle, Turn(mFight, 2, 2), List);
+  EXPECT_EQ(A->ActionsLeft, 0);  // at most one per turn
+  EXPECT_EQ(List.back().Kind, mEndTurn);
+}
+
+TEST_F(DoActionTest, WillSuppressionStrikesEveryWeakNeighbour) {
+  SetBonusValue(B::pSuppressionWill, 10);
+  A->AbilityCount = 1;
+  A->Abilities[0] = uint8_t(B::pSuppressionWill);
+  PlaceUnit(2, 2, -1, 2, 50);
+  PlaceUnit(2, 3, -1, 4, 50);
+  for (int32_t u = 1; u <= 3; ++u) SetStats(Unit(2, u), {50, 5, 0, 0, 0, 0, 0, 2});
+  TBattleTurn turn = Turn(mAction, 0, 0);
+  turn.Param2 = 1;
+  Battle_DoAction(Battle, turn, List);
+  int32_t own = 0;
+  for (const TBattleStep& step : List) {
+    own += step.Side == 1 && step.Kind == mAction;
+    EXPECT_GE(step.Kind, 2);  // reactions of 0 are not recorded
+  }
+  EXPECT_EQ(own, 4);  // the ability itself, then one per enemy
+  for (int32_t u = 1; u <= 3; ++u) EXPECT_EQ(Unit(2, u).Health, 42) << u;
+  EXPECT_EQ(A->Stance, uint8_t(B::pSuppressionWill));
+}
+
+}  // namespace
