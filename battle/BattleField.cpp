@@ -300,7 +300,9 @@ bool Cell_IsBehind(const TCell& a, const TCell& b, int64_t facing) {
   const TVec3 attacker = Cell_ToWorld(a.X, a.Y);
   const TVec3 defender = Cell_ToWorld(b.X, b.Y);
   const int64_t angle = Facing_Heading(double(attacker.x) - defender.x, double(attacker.z) - defender.z);
-  int64_t diff = angle > facing ? angle - facing : facing - angle;
+  // 128 bits: a facing read from a dump may be any 64-bit value.
+  __int128 diff = static_cast<__int128>(angle) - facing;
+  if (diff < 0) diff = -diff;
   if (diff > 31416) diff = 62832 - diff;
   return diff > 15708;
 }

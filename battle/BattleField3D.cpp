@@ -50,9 +50,8 @@ TVec3 Cell_ToWorld(int32_t x, int32_t y) {
 }
 
 int64_t Facing_Heading(double dx, double dz) {
-  // Single precision, as the engine's arc tangent of headings.
-  const float angle = static_cast<float>(std::atan2(static_cast<float>(dx), static_cast<float>(dz)));
-  return RoundToInt64((double(angle) + Pi) * 10000.0);
+  // Along z is 0 (after the half turn): atan2 takes (dx, dz).
+  return RoundToInt64((Math_ArcTan2(dx, dz) + Pi) * 10000.0);
 }
 
 int64_t Facing_TurnDelta(int64_t current, int64_t wanted) {

@@ -1,6 +1,7 @@
 #include "battle/BattleRules.h"
 
 #include <sys/stat.h>
+#include <time.h>
 
 #include <algorithm>
 #include <cmath>
@@ -54,6 +55,15 @@ std::optional<TFileStamp> StampOf(const std::string& path) {
                     uint64_t(info.st_ino)};
 }
 
+// File systems keep write times in coarse ticks, so a file rewritten within one tick of the last
+// read can keep its stamp: a file written in the last two seconds is not trusted to the cache.
+bool StampIsSettled(const TFileStamp& stamp) {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  const int64_t age = int64_t(now.tv_sec) - stamp.WriteSeconds;
+  return age >= 2;
+}
+
 struct TRulesCache {
   std::mutex Lock;
   std::optional<TFileStamp> Stamp;
@@ -76,7 +86,8 @@ void Load_BattleAIOptions(TBattleRules& rules, const TGameData& data) {
   if (!stamp || !cache.Stamp || !(*cache.Stamp == *stamp)) {
     TScript script(path, true);
     cache.Rules = ReadDefaultRules(script);
-    cache.Stamp = stamp;  // a file whose stamp could not be taken is read every time
+    // A file without a stamp, or one written just now, is read again next time.
+    cache.Stamp = stamp && StampIsSettled(*stamp) ? stamp : std::nullopt;
   }
   rules = cache.Rules;
 }

@@ -221,6 +221,9 @@ TEST(BattleFieldTest, BehindMeansOutsideTheFrontHalf) {
   EXPECT_FALSE(Cell_IsBehind(Cell_Make(3, 3), Cell_Make(1, 3), 31416));
   EXPECT_FALSE(Cell_IsBehind(Cell_Make(-1, 3), Cell_Make(1, 3), 62000));  // 62000 is nearly 0
   EXPECT_TRUE(Cell_IsBehind(Cell_Make(-1, 3), Cell_Make(1, 3), 31416));
+  // Facings far outside a turn (a damaged record) only compare, they do not overflow.
+  EXPECT_FALSE(Cell_IsBehind(Cell_Make(-1, 3), Cell_Make(1, 3), INT64_MIN));
+  EXPECT_FALSE(Cell_IsBehind(Cell_Make(-1, 3), Cell_Make(1, 3), INT64_MAX));
 }
 
 TEST(BattleFieldTest, NewRoundRefreshesActionsKeepsWorstLossAndEndsAtTheRoundLimit) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 
@@ -78,11 +79,34 @@ TEST_F(BattleRulesTest, ReadsEveryKeyAndRereadsOnlyAChangedFile) {
   Load_BattleAIOptions(rules, data_);
   EXPECT_EQ(rules.BattleEndTurn, 12);
   EXPECT_FALSE(rules.UseRetreat);
+  // A rewrite of the same size just after a read is seen too.
+  WriteRules("[DefaultRules]\nBattleEndTurn = 13\n");
+  Load_BattleAIOptions(rules, data_);
+  EXPECT_EQ(rules.BattleEndTurn, 13);
   // Removed: the last values stay.
   std::filesystem::remove(folder_ / "Config" / "Options_AI.ini");
   rules.MinDamage = 77;
   Load_BattleAIOptions(rules, data_);
   EXPECT_EQ(rules.MinDamage, 77);
+}
+
+TEST_F(BattleRulesTest, ASettledFileIsReadOnceUntilItsStampChanges) {
+  WriteRules("[DefaultRules]\nMinDamage = 3\n");
+  const auto file = folder_ / "Config" / "Options_AI.ini";
+  const auto old = std::filesystem::last_write_time(file) - std::chrono::hours(1);
+  std::filesystem::last_write_time(file, old);
+  TBattleRules rules;
+  Load_BattleAIOptions(rules, data_);
+  EXPECT_EQ(rules.MinDamage, 3);
+  // Same size, same stamp: the parsed values are reused, although the bytes differ.
+  WriteRules("[DefaultRules]\nMinDamage = 4\n");
+  std::filesystem::last_write_time(file, old);
+  Load_BattleAIOptions(rules, data_);
+  EXPECT_EQ(rules.MinDamage, 3);
+  // A new write time is a changed file.
+  std::filesystem::last_write_time(file, old + std::chrono::minutes(1));
+  Load_BattleAIOptions(rules, data_);
+  EXPECT_EQ(rules.MinDamage, 4);
 }
 
 TEST_F(BattleRulesTest, TheProjectsRulesFileReadsItsDefaults) {

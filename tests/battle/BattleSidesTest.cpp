@@ -9,7 +9,7 @@
 
 namespace {
 
-struct TSidesFixture : ::testing::Test {
+struct BattleSidesTest : ::testing::Test {
   std::unique_ptr<TRulesTables> Tables = std::make_unique<TRulesTables>();
   std::unique_ptr<TMapState> Map = std::make_unique<TMapState>();
   TCampaignState State;
@@ -50,7 +50,7 @@ struct TSidesFixture : ::testing::Test {
   }
 };
 
-TEST_F(TSidesFixture, SidesTakeFightingUnitsIntoTheirCells) {
+TEST_F(BattleSidesTest, SidesTakeFightingUnitsIntoTheirCells) {
   Give(1, 1, 1, 2).UnpaidUpkeep = 5;  // the leader fights even with upkeep owed
   Give(1, 2, 1, 3, 1);                // health 1 stays out
   Give(1, 3, 2, 3).UnpaidUpkeep = 1;  // owed upkeep: out
@@ -80,7 +80,7 @@ TEST_F(TSidesFixture, SidesTakeFightingUnitsIntoTheirCells) {
   EXPECT_EQ(side->Units[2].FormationColumn, 3);
 }
 
-TEST_F(TSidesFixture, SideSettingsByKindOfArmy) {
+TEST_F(BattleSidesTest, SideSettingsByKindOfArmy) {
   Map->ScenarioHeader.HeroExperienceFactor = 150;
   Map->ScenarioHeader.UnitEndLevel = 12;
   Map->MapArmies[2].ExperienceModifier = 80;
@@ -131,7 +131,7 @@ TEST_F(TSidesFixture, SideSettingsByKindOfArmy) {
   EXPECT_EQ(side->LiveCount, 0);
 }
 
-TEST_F(TSidesFixture, BattleFormOfAUnit) {
+TEST_F(BattleSidesTest, BattleFormOfAUnit) {
   AddItem(1, 23, 2);  // shield of sub-type 2
   AddItem(2, 16);     // crossbow
   AddItem(3, 7);      // spear
@@ -199,7 +199,7 @@ TEST_F(TSidesFixture, BattleFormOfAUnit) {
   EXPECT_EQ(unit.AbilityCount, 2);
 }
 
-TEST_F(TSidesFixture, AbilitiesStopAtFive) {
+TEST_F(BattleSidesTest, AbilitiesStopAtFive) {
   const TBonusType abilities[] = {TBonusType::tCommander, TBonusType::tEncouragement, TBonusType::tCohesion,
                                   TBonusType::tLeader,    TBonusType::tRage,          TBonusType::tStream,
                                   TBonusType::tAlchemy};
@@ -217,7 +217,7 @@ TEST_F(TSidesFixture, AbilitiesStopAtFive) {
   EXPECT_EQ(battle.Reserved1625, 0x5A);  // the byte after the list is untouched
 }
 
-TEST_F(TSidesFixture, SwapKeepsEachPlacesCell) {
+TEST_F(BattleSidesTest, SwapKeepsEachPlacesCell) {
   TUnit& a = Give(1, 1, 1, 2);
   TUnit& b = Give(1, 2, 3, 4);
   a.Experience = 11;
@@ -233,7 +233,7 @@ TEST_F(TSidesFixture, SwapKeepsEachPlacesCell) {
   EXPECT_EQ(a.Experience, 22);
 }
 
-TEST_F(TSidesFixture, ArrangeFormationClosesRosterGaps) {
+TEST_F(BattleSidesTest, ArrangeFormationClosesRosterGaps) {
   Give(1, 1, 1, 1).Experience = 1;
   Give(1, 3, 2, 2).Experience = 3;
   Give(1, 5, 3, 3).Experience = 5;
@@ -254,7 +254,7 @@ TEST_F(TSidesFixture, ArrangeFormationClosesRosterGaps) {
   EXPECT_EQ(army.Formation[1][4], 0);
 }
 
-TEST_F(TSidesFixture, ArrangeFormationKeepsTheLaterOfTwoCellsAndPlacesStrays) {
+TEST_F(BattleSidesTest, ArrangeFormationKeepsTheLaterOfTwoCellsAndPlacesStrays) {
   Give(1, 1, 1, 1);
   TGameArmy& army = State.ArmyTable[1];
   army.Formation[2][5] = 1;         // the same place again, later in column-major order
@@ -269,7 +269,7 @@ TEST_F(TSidesFixture, ArrangeFormationKeepsTheLaterOfTwoCellsAndPlacesStrays) {
   Army_ArrangeFormation(State, 77);  // nothing to arrange
 }
 
-TEST_F(TSidesFixture, SiegeVolleyCountsShootersAndGuardsAndSaturates) {
+TEST_F(BattleSidesTest, SiegeVolleyCountsShootersAndGuardsAndSaturates) {
   TUnit& guard = Give(3, 1, 1, 1);
   guard.AttackClass = 4;
   guard.CurrentStats.AttackBlow = 10;
