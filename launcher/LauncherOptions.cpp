@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "engine/Tv6_System/TextConvert.h"
+#include "gamedata/Global/OptionsFile.h"
 #include "platform/System/FileSystem.h"
 
 const int32_t LauncherDisplayModes[LauncherDisplayModeCount][2] = {
@@ -17,7 +18,6 @@ namespace {
 
 constexpr const char* LanguageCodes[7] = {"Eng", "Rus", "Deu", "Fra", "Bel", "Spa", "Ita"};
 constexpr const char* OptionsLanguageValues[7] = {"eng", "rus", "deu", "fra", "bel", "spa", "Ita"};
-constexpr char OptionsFileName[] = "Options_Game.ini";
 
 const char* YesNo(bool value) { return value ? "Yes" : "No"; }
 
@@ -70,14 +70,7 @@ std::string Launcher_Text(TIniFile& texts, std::string_view langCode, std::strin
 }
 
 bool LauncherOptions_Open(TIniFile& ini, const std::string& programFolder, const std::string& userFolder) {
-  const std::string userFile = userFolder + OptionsFileName;
-  bool ok = true;
-  if (Platform_DirExists(userFolder) && Platform_FileExists(userFile)) {
-    ini.Load(userFile);
-  } else {
-    ini.Load(programFolder + OptionsFileName);
-    ok = Platform_CreateDirs(userFolder) && ini.Save(userFile);
-  }
+  const bool ok = Options_OpenUserIni(ini, programFolder, userFolder);
   ini.SelectSection("Main");
   return ok;
 }

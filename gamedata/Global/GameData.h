@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "engine/Tv6_System/IniFile.h"
+#include "engine/Tv6_System/Parallelizer.h"
 #include "engine/Tv6_System/Types.h"
 #include "gamedata/Global/Folders.h"
 #include "gamedata/Global/Language.h"
@@ -52,6 +53,17 @@ TGameData& GameData();
 // added when missing): the data folders built, no options file, no mod, text language Russian
 // with Russian fall-back, the system language from the locale, no language file held.
 void GameData_Init(TGameData& data, std::string_view programFolder);
+
+// The worker pool of the game rules: started with 2 workers (at least the processor count).
+TParallelizer& GlobalWorkers();
+
+// The units' start, once on the main thread before anything else of the game data: the engine's
+// clock as TimeSource, GameData() on the program folder (Engine_ProgramFolder when empty), the
+// Steam wrapper bound (and started) when the program is the game, and GlobalWorkers started.
+void GameData_Startup(std::string_view programFolder = {}, bool bindSteam = true);
+// The units' end: QSAPI_Shutdown when the wrapper is bound, GlobalWorkers ended, GameData()
+// emptied.
+void GameData_Shutdown();
 
 // The language switch: TextLanguage = language, FallbackLanguage = Russian for Russian,
 // Belarusian and Ukrainian, else English, and the narrow-text code page of the language (Italian

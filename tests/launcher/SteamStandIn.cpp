@@ -86,10 +86,12 @@ bool QSAPI_Start(void) {
   return StartResult;
 }
 void QSAPI_Shutdown(void) { Record("QSAPI_Shutdown"); }
+#ifndef STANDIN_WITHOUT_ACHIEVEMENT
 bool QSAPI_SetAchievement(const char* identifier) {
   Record(std::string("QSAPI_SetAchievement ") + identifier);
   return true;
 }
+#endif
 void QSAPI_SetCallbackWaitTimeLimit(int32_t) {}
 bool QSAPI_WriteToCloud(const char*, const void*, int32_t) { return false; }
 bool QSAPI_FileShare(const char* const*) { return false; }

@@ -1,0 +1,49 @@
+#include "gamedata/Global/Options.h"
+
+#include <string>
+
+#include "engine/Tv6_System/Files.h"
+#include "engine/Tv6_System/TextConvert.h"
+#include "platform/System/FileSystem.h"
+
+bool Options_OpenUserIni(TIniFile& ini, std::string_view programFolder, std::string_view userFolder) {
+  const std::string userFile = std::string(userFolder) + GameOptionsFileName;
+  if (Platform_DirExists(userFolder) && Platform_FileExists(userFile)) {
+    ini.Load(userFile);
+    return true;
+  }
+  // A missing program copy loads empty, so the user gets an empty options file.
+  ini.Load(std::string(programFolder) + GameOptionsFileName);
+  const bool saved = Platform_CreateDirs(userFolder) && ini.Save(userFile);
+  // From here on the user's copy is the file, whether or not it could be written.
+  const std::string bytes = ini.SaveToBuffer();
+  ini.LoadFromBuffer(bytes.data(), bytes.size(), userFile);
+  return saved;
+}
+
+void Options_LoadGameIni(TGameData& data, std::string_view userFolder) {
+  if (!data.GameOptionsIni) {
+    data.GameOptionsIni = std::make_unique<TIniFile>();
+    data.UserFolder = userFolder.empty() ? GetSpecialFolder(CSIDL_LOCAL_APPDATA) + "\\Thornvale\\"
+                                         : std::string(userFolder);
+    Options_OpenUserIni(*data.GameOptionsIni, data.ProgramFolder, data.UserFolder);
+  }
+  TIniFile& ini = *data.GameOptionsIni;
+  ini.SelectSection("Main");
+  data.ModList.assign(1, std::string());
+  if (ini.KeyExists("ModName")) {
+    data.ModList.clear();
+    const int32_t count = ini.ValueCount("ModName");
+    for (int32_t i = 1; i <= count; ++i) data.ModList.push_back(TrimStr(ini.ReadString("ModName", i)));
+  }
+  data.CurrentModPath.clear();
+  for (const std::string& mod : data.ModList) {
+    if (mod.empty()) continue;
+    if (Platform_DirExists(data.ProgramFolder + "Mods\\" + mod + "\\")) {
+      data.CurrentModPath = "Mods\\" + mod + "\\";
+      break;
+    }
+  }
+}
+
+void Options_LoadGameIni(std::string_view userFolder) { Options_LoadGameIni(GameData(), userFolder); }
