@@ -1,0 +1,259 @@
+// The whole-map terrain pass. Its steps visit the grid z outer, x inner; each runs in row chunks
+// on the worker pool and gives the same bytes as one thread:
+// - steps that read only their own vertex, or data an earlier step finished, run in any order;
+// - the texture limit reads the final layers of the vertices before it, so its rows run as a
+//   wavefront (a row follows the row before it by at least one vertex);
+// - normals are gathered per vertex from its quads in the order the quads would add them.
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+#include "engine/Tv6_System/Parallelizer.h"
+#include "landscape/Terrain.h"
+#include "landscape/TerrainVertex.h"
+
+namespace {
+
+// Runs work(first, last) over [0, count - 1] in chunks that the workers claim in order.
+template <class Work>
+void ForChunks(TParallelizer* workers, int32_t count, int32_t chunk, Work& work) {
+  if (count <= 0) return;
+  if (!workers || workers->WorkerCount() <= 1) {
+    work(0, count - 1);
+    return;
+  }
+  struct TContext {
+    std::atomic<int32_t> next{0};
+    int32_t count;
+    int32_t chunk;
+    Work* work;
+  } context;
+  context.count = count;
+  context.chunk = chunk;
+  context.work = &work;
+  auto run = [](int32_t, void* data) {
+    auto* c = static_cast<TContext*>(data);
+    for (;;) {
+      const int32_t first = c->next.fetch_add(c->chunk);
+      if (first >= c->count) break;
+      (*c->work)(first, std::min(first + c->chunk, c->count) - 1);
+    }
+  };
+  // 0..WorkerCount gives every worker at least one call of the static split.
+  workers->Run(run, 0, workers->WorkerCount(), &context, true);
+}
+
+void Progress(const TLandPassOptions& options, int32_t n, int32_t every) {
+  if (!options.ProgressStep) return;
+  for (int32_t z = 0; z <= n; z += every) options.ProgressStep();
+}
+
+int32_t ModelCount(const std::vector<int32_t>& counts, int32_t index) {
+  return index >= 0 && index < static_cast<int32_t>(counts.size()) ? counts[index] : 0;
+}
+
+// Positions, water heights and the texture layers before the limit.
+void InitialVertices(TMapState& map, int32_t n, TParallelizer* workers) {
+  auto work = [&](int32_t first, int32_t last) {
+    for (int32_t x = first; x <= last; ++x)
+      for (int32_t z = 0; z <= n; ++z) {
+        TMapCell& cell = map.MapCells(x, z);
+        TMapVertex& vertex = map.MapVertices(x, z);
+        const int32_t height = std::max<int32_t>(cell.Height, -300);
+        vertex.Position[0] = static_cast<float>(x);
+        vertex.Position[1] = static_cast<float>(height) / 100.0f;
+        vertex.Position[2] = static_cast<float>(z);
+        vertex.WaterHeight = static_cast<float>(cell.WaterHeight) / 100.0f;
+        TerrainVertex_ChooseLayers(cell, vertex);
+      }
+  };
+  ForChunks(workers, n + 1, 16, work);
+}
+
+void LimitTextures(TMapState& map, int32_t n, TParallelizer* workers) {
+  constexpr int32_t kStride = 32;  // vertices a row runs ahead between hand-overs
+  std::vector<std::atomic<int32_t>> done(n + 1);
+  for (auto& d : done) d.store(-1, std::memory_order_relaxed);
+  std::atomic<int32_t> nextRow{0};
+  auto work = [&](int32_t, int32_t) {
+    for (;;) {
+      const int32_t z = nextRow.fetch_add(1);
+      if (z > n) break;
+      for (int32_t x0 = 0; x0 <= n; x0 += kStride) {
+        const int32_t x1 = std::min(x0 + kStride - 1, n);
+        if (z > 0) {
+          const int32_t need = std::min(x1 + 1, n);
+          while (done[z - 1].load(std::memory_order_acquire) < need) std::this_thread::yield();
+        }
+        for (int32_t x = x0; x <= x1; ++x) {
+          TMapVertex& vertex = map.MapVertices(x, z);
+          if (vertex.LayerCount != 3) continue;
+          const TerrainVertexView view{map, n, true, x, z};
+          TerrainVertex_LimitTextures(view, vertex, x, z);
+        }
+        done[z].store(x1, std::memory_order_release);
+      }
+    }
+  };
+  ForChunks(workers, std::max(workers ? workers->WorkerCount() : 1, 1), 1, work);
+}
+
+void FinishVertices(TMapState& map, int32_t n, TParallelizer* workers) {
+  auto work = [&](int32_t first, int32_t last) {
+    for (int32_t x = first; x <= last; ++x)
+      for (int32_t z = 0; z <= n; ++z) TerrainVertex_Finish(TerrainVertexView{map, n, true, x, z}, map, x, z);
+  };
+  ForChunks(workers, n + 1, 16, work);
+}
+
+void PlaceTrees(TMapState& map, int32_t n, const TLandModelCounts* models) {
+  const int32_t count = std::min<int32_t>(map.MapTreeCount, int32_t(map.MapTrees.size()) - 1);
+  for (int32_t t = 1; t <= count; ++t) {
+    TMapTree& tree = map.MapTrees[t];
+    if (models && tree.Variant >= ModelCount(models->TreeKinds, tree.Kind)) tree.Variant = 0;
+    map.MapVertices(Land_RoundToGrid(tree.X, n), Land_RoundToGrid(tree.Z, n)).Tree = static_cast<uint16_t>(t);
+    tree.Block = Land_CellIndex16(map, tree.X, tree.Z);
+  }
+}
+
+// Vertex kinds, and the cells' heights raised to -300 (read as raised since the first step).
+void KindsAndHeights(TMapState& map, int32_t n, TParallelizer* workers) {
+  auto work = [&](int32_t first, int32_t last) {
+    for (int32_t x = first; x <= last; ++x)
+      for (int32_t z = 0; z <= n; ++z) {
+        TMapCell& cell = map.MapCells(x, z);
+        if (cell.Height < -300) cell.Height = -300;
+        Land_CalkVertexKind(map, x, z);
+      }
+  };
+  ForChunks(workers, n + 1, 16, work);
+}
+
+void PlaceBuildingsAndObjects(TMapState& map, int32_t n, const TLandModelCounts* models) {
+  const int32_t buildings = std::min<int32_t>(map.MapBuildingCount, int32_t(map.MapBuildings.size()) - 1);
+  for (int32_t b = 1; b <= buildings; ++b) {
+    TMapBuilding& building = map.MapBuildings[b];
+    if (building.Category <= 0) continue;
+    if (models && building.Model >= ModelCount(models->BuildingCategories, building.Category))
+      building.Model = 0;
+    map.MapVertices(Land_RoundToGrid(building.X, n), Land_RoundToGrid(building.Z, n)).Building =
+        static_cast<uint16_t>(b);
+  }
+  const int32_t objects = std::min<int32_t>(map.MapObjectCount, int32_t(map.MapObjects.size()) - 1);
+  for (int32_t o = 1; o <= objects; ++o) {
+    TMapObject& object = map.MapObjects[o];
+    if (object.Kind <= 0) continue;
+    if (models && object.Model >= ModelCount(models->ObjectKinds, object.Kind)) object.Model = 0;
+    map.MapVertices(Land_RoundToGrid(object.X, n), Land_RoundToGrid(object.Z, n)).Object =
+        static_cast<uint16_t>(o);
+  }
+}
+
+// The two triangles of a quad: their unit normals and whether they touch a cliff cell.
+struct TQuadTriangles {
+  int32_t split = 0;
+  TVec3 normal[2]{};
+  bool cliff[2] = {false, false};
+};
+
+void QuadLine(const TMapState& map, int32_t n, int32_t qx, std::vector<TQuadTriangles>& line) {
+  if (qx < 0 || qx > n - 1) return;
+  auto cliff = [&](int32_t x, int32_t z) { return Land_IsCliffKind(map.MapCells(x, z).Kind); };
+  for (int32_t qz = 0; qz < n; ++qz) {
+    TQuadTriangles& q = line[qz];
+    const int32_t x = qx, z = qz;
+    q.split = Land_QuadSplit(map, x, z);
+    const bool c1 = cliff(x, z), c2 = cliff(x + 1, z), c3 = cliff(x, z + 1), c4 = cliff(x + 1, z + 1);
+    if (q.split == 1 || q.split == 4) {
+      q.normal[0] = TerrainVertex_TriangleNormal(map, x, z + 1, x + 1, z, x, z);
+      q.normal[1] = TerrainVertex_TriangleNormal(map, x + 1, z + 1, x + 1, z, x, z + 1);
+      q.cliff[0] = c3 || c2 || c1;
+      q.cliff[1] = c4 || c2 || c3;
+    } else {
+      q.normal[0] = TerrainVertex_TriangleNormal(map, x, z, x, z + 1, x + 1, z + 1);
+      q.normal[1] = TerrainVertex_TriangleNormal(map, x + 1, z, x, z, x + 1, z + 1);
+      q.cliff[0] = c1 || c3 || c4;
+      q.cliff[1] = c2 || c1 || c4;
+    }
+  }
+}
+
+// Whether the triangles of a quad (split 1/4 or not) hold the quad's corner 1..4.
+constexpr bool kHolds[2][2][5] = {
+    // split 1 or 4: triangles 3-2-1 and 4-2-3
+    {{false, true, true, true, false}, {false, false, true, true, true}},
+    // split 2 or 3: triangles 1-3-4 and 2-1-4
+    {{false, true, false, true, true}, {false, true, true, false, true}},
+};
+
+void Normals(TMapState& map, int32_t n, TParallelizer* workers) {
+  auto work = [&](int32_t first, int32_t last) {
+    std::vector<TQuadTriangles> previous(std::max(n, 1)), current(std::max(n, 1));
+    QuadLine(map, n, first - 1, previous);
+    for (int32_t x = first; x <= last; ++x) {
+      QuadLine(map, n, x, current);
+      for (int32_t z = 0; z <= n; ++z) {
+        TMapVertex& vertex = map.MapVertices(x, z);
+        const bool ownCliff = Land_IsCliffKind(map.MapCells(x, z).Kind);
+        // The vertex's quads in the order the pass adds them, with its corner number in each.
+        const struct {
+          int32_t qx, qz, corner;
+          const std::vector<TQuadTriangles>* line;
+        } quads[4] = {{x - 1, z - 1, 4, &previous},
+                      {x, z - 1, 3, &current},
+                      {x - 1, z, 2, &previous},
+                      {x, z, 1, &current}};
+        for (const auto& q : quads) {
+          if (q.qx < 0 || q.qx > n - 1 || q.qz < 0 || q.qz > n - 1) continue;
+          const TQuadTriangles& t = (*q.line)[q.qz];
+          const int32_t kind = (t.split == 1 || t.split == 4) ? 0 : 1;
+          for (int32_t i = 0; i < 2; ++i) {
+            if (!kHolds[kind][i][q.corner]) continue;
+            TerrainVertex_AddNormal(vertex, t.normal[i]);
+            if (t.cliff[i] && !ownCliff) vertex.CliffBorder = 1;
+          }
+        }
+      }
+      std::swap(previous, current);
+    }
+  };
+  ForChunks(workers, n + 1, 32, work);
+}
+
+void ClearVertices(TMapState& map, TParallelizer* workers) {
+  auto work = [&](int32_t first, int32_t last) {
+    std::memset(static_cast<void*>(map.MapVertices.Row(first)), 0,
+                sizeof(TMapVertex) * size_t(Map_GridSide) * size_t(last - first + 1));
+  };
+  ForChunks(workers, Map_GridSide, 64, work);
+}
+
+}  // namespace
+
+void Land_CalkTexturesAndNormals(TMapState& map, TTerrainState& terrain, const TLandPassOptions& options) {
+  const int32_t n = Land_MapSide(map);
+  TParallelizer* workers = options.Workers;
+
+  terrain.LandCellsPerRow = n / LAND_CELL_SIZE;
+  terrain.ForestCellsPerRow = n / BLOCK_SIZE;
+  terrain.LandCellCount = terrain.LandCellsPerRow * terrain.LandCellsPerRow;
+  terrain.ForestCellCount = terrain.ForestCellsPerRow * terrain.ForestCellsPerRow;
+
+  BlockGrid_Build(map, terrain.ForestCellsPerRow, terrain.BlockGrid, true, workers);
+  ClearVertices(map, workers);
+
+  InitialVertices(map, n, workers);
+  LimitTextures(map, n, workers);
+  FinishVertices(map, n, workers);
+  Progress(options, n, 16);
+
+  PlaceTrees(map, n, options.Models);
+  KindsAndHeights(map, n, workers);
+  Progress(options, n, 32);
+
+  PlaceBuildingsAndObjects(map, n, options.Models);
+  Normals(map, n, workers);
+  Progress(options, n - 1, 64);
+}
