@@ -33,22 +33,24 @@ void TerrainVertex_ChooseLayers(TMapCell& cell, TMapVertex& vertex) {
   for (int32_t t = 0; t < TERRAIN_TEXTURE_COUNT; ++t) sum += w[t];
   int32_t greatest = 0, total = 0;
   for (int32_t t = 0; t < TERRAIN_TEXTURE_COUNT; ++t) {
-    if (sum > 0) w[t] = static_cast<uint8_t>(std::nearbyint(double(w[t]) * 100.0 / double(sum)));
+    // 0 stays 0 and a sum of 100 changes nothing: no division for those.
+    if (sum > 0 && sum != 100 && w[t] != 0)
+      w[t] = static_cast<uint8_t>(std::nearbyint(double(w[t]) * 100.0 / double(sum)));
     if (w[t] > w[greatest]) greatest = t;
     total += w[t];
   }
   if (total != 100) w[greatest] = static_cast<uint8_t>(w[greatest] + (100 - total));
 
-  // The three strongest (lower number on equal weights), then by number, highest first.
+  // The three strongest (lower number on equal weights): one scan keeping them in order, a
+  // later texture passing an earlier one only with a greater weight.
   int32_t slots[3] = {0, 0, 0};
-  bool taken[TERRAIN_TEXTURE_COUNT] = {};
-  for (int32_t s = 0; s < 3; ++s) {
-    int32_t best = -1;
-    for (int32_t t = 0; t < TERRAIN_TEXTURE_COUNT; ++t)
-      if (w[t] != 0 && !taken[t] && (best < 0 || w[t] > w[best])) best = t;
-    if (best < 0) break;
-    taken[best] = true;
-    slots[s] = best + 1;
+  for (int32_t t = 0; t < TERRAIN_TEXTURE_COUNT; ++t) {
+    if (w[t] == 0) continue;
+    int32_t s = 3;
+    while (s > 0 && (slots[s - 1] == 0 || w[t] > w[slots[s - 1] - 1])) --s;
+    if (s >= 3) continue;
+    for (int32_t r = 2; r > s; --r) slots[r] = slots[r - 1];
+    slots[s] = t + 1;
   }
   for (int32_t s = 0; s < 2; ++s) {
     int32_t highest = s;
