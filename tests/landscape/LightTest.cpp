@@ -213,3 +213,23 @@ TEST(LightConstants, TableOrderAndShadingSwap) {
   EXPECT_EQ(land.NormalGloss.y, 6.0f);
   EXPECT_EQ(land.NormalGloss.z, 0.0f);
 }
+
+TEST(LightOptions, ProjectDataFile) {
+  TLightState light;
+  Load_RavOzavOptions(light, std::string(TV_SOURCE_DIR) + "/data");
+  EXPECT_EQ(light.DefBuildingScale, 0.5f);
+  EXPECT_EQ(light.DefObjectScale, 0.65f);
+  EXPECT_EQ(light.DefTreeScale, 0.6f);
+  EXPECT_EQ(light.DefArmyScale, 3.0f);
+  // Noon is the brightest and highest sun, night the dimmest; the map image has no fog.
+  EXPECT_EQ(light.LightSets[1].SunPower, 10.0f);
+  EXPECT_LT(light.LightSets[4].SunPower, light.LightSets[0].SunPower);
+  EXPECT_GT(light.LightSets[1].SunPosition.y, light.LightSets[2].SunPosition.y);
+  EXPECT_GE(light.LightSets[LIGHT_SET_MINIMAP].FogStart, 5000.0f);
+  EXPECT_EQ(light.LightSets[LIGHT_SET_MINIMAP].FogDensity, 0.0f);
+  for (int64_t hour = 0; hour < 24; ++hour) {
+    Light_SetTimeOfDay(light, hour * 600000);
+    EXPECT_FALSE(std::isnan(light.CurrentLight.LightPos.x)) << hour;
+    EXPECT_GT(light.CurrentLight.LightPos.y, 0.0f) << hour;  // never lit from below the ground
+  }
+}
