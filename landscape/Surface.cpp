@@ -10,8 +10,8 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 
 TVec3 VertexPosition(const TMapState& map, int32_t x, int32_t z) {
-  const float* p = map.MapVertices(x, z).Position;
-  return Vec3_Make(p[0], p[1], p[2]);
+  const TMapVertex& v = map.MapVertices(x, z);
+  return Vec3_Make(v.Position[0], v.Position[1], v.Position[2]);
 }
 
 // Height at (px, pz) of the plane through three points.

@@ -234,8 +234,8 @@ void Land_CalkVertexKind(TMapState& map, int32_t x, int32_t z) {
 TVec3 TerrainVertex_TriangleNormal(const TMapState& map, int32_t x1, int32_t z1, int32_t x2, int32_t z2,
                                    int32_t x3, int32_t z3) {
   auto position = [&](int32_t x, int32_t z) {
-    const float* p = map.MapVertices(x, z).Position;
-    return Vec3_Make(p[0], p[1], p[2]);
+    const TMapVertex& v = map.MapVertices(x, z);
+    return Vec3_Make(v.Position[0], v.Position[1], v.Position[2]);
   };
   const TVec3 p1 = position(x1, z1), p2 = position(x2, z2), p3 = position(x3, z3);
   const TVec3 e1 = Vec3_Normalize(Vec3_Sub(p1, p2));

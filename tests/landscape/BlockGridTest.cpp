@@ -52,12 +52,12 @@ TEST(BlockGrid, DryMap) {
   for (int32_t bx = 0; bx < 4; ++bx)
     for (int32_t bz = 0; bz < 4; ++bz) {
       const TBlockCell& cell = grid[bx][bz];
-      EXPECT_EQ(cell.WaterShare, 0.0f);
-      EXPECT_EQ(cell.CentreX, 16 * bx + 8);
-      EXPECT_EQ(cell.CentreZ, 16 * bz + 8);
-      EXPECT_EQ(cell.Distance, 0);
-      EXPECT_EQ(cell.FlowAngle, 0.0f);
-      EXPECT_EQ(cell.FlowX, 0);
+      EXPECT_EQ(+cell.WaterShare, 0.0f);
+      EXPECT_EQ(+cell.CentreX, 16 * bx + 8);
+      EXPECT_EQ(+cell.CentreZ, 16 * bz + 8);
+      EXPECT_EQ(+cell.Distance, 0);
+      EXPECT_EQ(+cell.FlowAngle, 0.0f);
+      EXPECT_EQ(+cell.FlowX, 0);
     }
 }
 
@@ -66,11 +66,11 @@ TEST(BlockGrid, LakeAwayFromTheBorderHasNoFlow) {
   const TBlockGrid grid =
       Build(*map, [](int32_t x, int32_t z) { return x >= 20 && x <= 28 && z >= 20 && z <= 28; });
   const TBlockCell& lake = grid[1][1];
-  EXPECT_EQ(lake.WaterShare, 81.0f / 256.0f);
-  EXPECT_EQ(lake.CentreX, 24);
-  EXPECT_EQ(lake.CentreZ, 24);
-  EXPECT_EQ(lake.Distance, 0);
-  EXPECT_EQ(lake.FlowAngle, 0.0f);
+  EXPECT_EQ(+lake.WaterShare, 81.0f / 256.0f);
+  EXPECT_EQ(+lake.CentreX, 24);
+  EXPECT_EQ(+lake.CentreZ, 24);
+  EXPECT_EQ(+lake.Distance, 0);
+  EXPECT_EQ(+lake.FlowAngle, 0.0f);
 }
 
 TEST(BlockGrid, RiverFlowsAwayFromItsNarrowEntry) {
@@ -79,26 +79,26 @@ TEST(BlockGrid, RiverFlowsAwayFromItsNarrowEntry) {
   auto map = Terrain_FlatMap(128);
   const TBlockGrid grid = Build(
       *map, [](int32_t x, int32_t z) { return (x >= 50 && x <= 62) || (z <= 14 && x >= 18 && x <= 94); });
-  EXPECT_EQ(grid[3][7].Distance, 1);
-  EXPECT_EQ(grid[3][6].Distance, 3);
-  EXPECT_EQ(grid[3][0].Distance, 15);
-  EXPECT_EQ(grid[2][0].Distance, 16);  // diagonal from (3, 1)
-  EXPECT_EQ(grid[3][3].WaterShare, 221.0f / 256.0f);
-  EXPECT_LT(grid[3][1].FlowZ, -120);  // the widening below pulls a little sideways
+  EXPECT_EQ(+grid[3][7].Distance, 1);
+  EXPECT_EQ(+grid[3][6].Distance, 3);
+  EXPECT_EQ(+grid[3][0].Distance, 15);
+  EXPECT_EQ(+grid[2][0].Distance, 16);  // diagonal from (3, 1)
+  EXPECT_EQ(+grid[3][3].WaterShare, 221.0f / 256.0f);
+  EXPECT_LT(+grid[3][1].FlowZ, -120);  // the widening below pulls a little sideways
   for (int32_t bz = 2; bz <= 6; ++bz) {
-    EXPECT_EQ(grid[3][bz].FlowZ, -127) << bz;
-    EXPECT_EQ(grid[3][bz].FlowX, 0) << bz;
-    EXPECT_NEAR(grid[3][bz].FlowAngle, -M_PI / 2, 1e-6);
+    EXPECT_EQ(+grid[3][bz].FlowZ, -127) << bz;
+    EXPECT_EQ(+grid[3][bz].FlowX, 0) << bz;
+    EXPECT_NEAR(+grid[3][bz].FlowAngle, -M_PI / 2, 1e-6);
   }
-  EXPECT_EQ(grid[0][3].WaterShare, 0.0f);
+  EXPECT_EQ(+grid[0][3].WaterShare, 0.0f);
 }
 
 TEST(BlockGrid, EqualRunsSeedTheFirstOnTheWalk) {
   auto map = Terrain_FlatMap(128);
   const TBlockGrid grid = Build(*map, [](int32_t x, int32_t) { return x >= 50 && x <= 62; });
-  EXPECT_EQ(grid[3][0].Distance, 1);
-  EXPECT_EQ(grid[3][7].Distance, 15);
-  EXPECT_EQ(grid[3][4].FlowZ, 127);
+  EXPECT_EQ(+grid[3][0].Distance, 1);
+  EXPECT_EQ(+grid[3][7].Distance, 15);
+  EXPECT_EQ(+grid[3][4].FlowZ, 127);
 }
 
 TEST(BlockGrid, CoincidingCentresAddNoPull) {
@@ -107,16 +107,16 @@ TEST(BlockGrid, CoincidingCentresAddNoPull) {
   const TBlockGrid grid = Build(*map, [](int32_t x, int32_t z) { return x == 20 && z == 16; });
   const TBlockCell& edge = grid[1][0];
   const TBlockCell& inner = grid[1][1];
-  EXPECT_EQ(edge.CentreX, 20);
-  EXPECT_EQ(edge.CentreZ, 16);
-  EXPECT_EQ(inner.CentreX, 20);
-  EXPECT_EQ(inner.CentreZ, 16);
-  EXPECT_EQ(edge.Distance, 1);
-  EXPECT_EQ(inner.Distance, 3);
+  EXPECT_EQ(+edge.CentreX, 20);
+  EXPECT_EQ(+edge.CentreZ, 16);
+  EXPECT_EQ(+inner.CentreX, 20);
+  EXPECT_EQ(+inner.CentreZ, 16);
+  EXPECT_EQ(+edge.Distance, 1);
+  EXPECT_EQ(+inner.Distance, 3);
   for (const TBlockCell* cell : {&edge, &inner}) {
-    EXPECT_EQ(cell->FlowAngle, 0.0f);
-    EXPECT_EQ(cell->FlowX, 127);
-    EXPECT_EQ(cell->FlowZ, 0);
+    EXPECT_EQ(+cell->FlowAngle, 0.0f);
+    EXPECT_EQ(+cell->FlowX, 127);
+    EXPECT_EQ(+cell->FlowZ, 0);
   }
 }
 

@@ -41,7 +41,7 @@ TEST(Surface, PointsAreClampedOntoTheMap) {
     const TVec3 result = SetXYpointToLandscape(*map, c.point, true);
     EXPECT_EQ(result.x, c.expected.x);
     EXPECT_EQ(result.z, c.expected.z);
-    EXPECT_NEAR(result.y, c.expected.y, 1e-6) << c.point.x << " " << c.point.z;
+    EXPECT_NEAR(+result.y, c.expected.y, 1e-6) << c.point.x << " " << c.point.z;
   }
 }
 
@@ -53,9 +53,9 @@ TEST(Surface, FarEdgeTakesTheLastQuadAtFractionOne) {
   }
   TTerrainState terrain;
   Land_CalkTexturesAndNormals(*map, terrain);
-  EXPECT_NEAR(SetXYpointToLandscape(*map, {8, 0, 4.5f}, true).y, 2.0f, 1e-6);
-  EXPECT_NEAR(SetXYpointToLandscape(*map, {20, 0, 4.5f}, true).y, 2.0f, 1e-6);
-  EXPECT_NEAR(SetXYpointToLandscape(*map, {7.5f, 0, 4.5f}, true).y, 1.5f, 1e-6);
+  EXPECT_NEAR(+SetXYpointToLandscape(*map, {8, 0, 4.5f}, true).y, 2.0f, 1e-6);
+  EXPECT_NEAR(+SetXYpointToLandscape(*map, {20, 0, 4.5f}, true).y, 2.0f, 1e-6);
+  EXPECT_NEAR(+SetXYpointToLandscape(*map, {7.5f, 0, 4.5f}, true).y, 1.5f, 1e-6);
 }
 
 TEST(Surface, WaterLiftsOnlyWhenAsked) {
@@ -64,10 +64,10 @@ TEST(Surface, WaterLiftsOnlyWhenAsked) {
   map->MapCells(4, 4).WaterHeight = 50;
   TTerrainState terrain;
   Land_CalkTexturesAndNormals(*map, terrain);
-  EXPECT_NEAR(SetXYpointToLandscape(*map, {4.2f, 0, 3.9f}, true).y, -1.4f, 1e-5);
-  EXPECT_EQ(SetXYpointToLandscape(*map, {4.2f, 0, 3.9f}, false).y, 0.5f);
+  EXPECT_NEAR(+SetXYpointToLandscape(*map, {4.2f, 0, 3.9f}, true).y, -1.4f, 1e-5);
+  EXPECT_EQ(+SetXYpointToLandscape(*map, {4.2f, 0, 3.9f}, false).y, 0.5f);
   // The nearest vertex only: half a step away the water of (4, 4) no longer counts.
-  EXPECT_LT(SetXYpointToLandscape(*map, {4.6f, 0, 4.0f}, false).y, 0.0f);
+  EXPECT_LT(+SetXYpointToLandscape(*map, {4.6f, 0, 4.0f}, false).y, 0.0f);
 }
 
 TEST(Bridge, DeckProfile) {
@@ -108,23 +108,23 @@ TEST(Bridge, PointsGoOntoTheDeckButNeverDown) {
 
   // Along the bridge (world x) the deck profile applies; the turn is about the vertical axis.
   const TVec3 middle = Land_HeightOnBridge(*map, decks, {16, 0, 16}, 1);
-  EXPECT_NEAR(middle.y, 0.25f, 1e-5);
-  EXPECT_NEAR(Land_HeightOnBridge(*map, decks, {22, -5, 16}, 1).y, -0.375f, 1e-4);
-  EXPECT_NEAR(Land_HeightOnBridge(*map, decks, {16, -5, 22}, 1).y, 0.25f, 1e-4);
-  EXPECT_NEAR(Land_HeightOnBridge(*map, decks, {18, 0, 16}, 1).y, 0.25f, 1e-5);
+  EXPECT_NEAR(+middle.y, 0.25f, 1e-5);
+  EXPECT_NEAR(+Land_HeightOnBridge(*map, decks, {22, -5, 16}, 1).y, -0.375f, 1e-4);
+  EXPECT_NEAR(+Land_HeightOnBridge(*map, decks, {16, -5, 22}, 1).y, 0.25f, 1e-4);
+  EXPECT_NEAR(+Land_HeightOnBridge(*map, decks, {18, 0, 16}, 1).y, 0.25f, 1e-5);
   // A deck lower than the point leaves it; not a bridge leaves it.
-  EXPECT_EQ(Land_HeightOnBridge(*map, decks, {16, 2, 16}, 1).y, 2.0f);
-  EXPECT_EQ(Land_HeightOnBridge(*map, decks, {16, 0, 16}, 2).y, 0.0f);
-  EXPECT_EQ(Land_HeightOnBridge(*map, decks, {16, 0, 16}, 99).y, 0.0f);
+  EXPECT_EQ(+Land_HeightOnBridge(*map, decks, {16, 2, 16}, 1).y, 2.0f);
+  EXPECT_EQ(+Land_HeightOnBridge(*map, decks, {16, 0, 16}, 2).y, 0.0f);
+  EXPECT_EQ(+Land_HeightOnBridge(*map, decks, {16, 0, 16}, 99).y, 0.0f);
 
   // Land_PointOnSurface lifts only where a vertex is covered by the bridge.
   map->MapVertices(20, 16).CoveringBuilding = 1;
   map->MapVertices(12, 16).CoveringBuilding = 1;  // on the bank, above the deck there
   map->MapVertices(24, 16).CoveringBuilding = 2;
-  EXPECT_NEAR(Land_PointOnSurface(*map, decks, {20, 5, 16}, true).y, 0.25f, 1e-5);
-  EXPECT_NEAR(Land_PointOnSurface(*map, decks, {12, 5, 16}, true).y, 1.0f, 1e-5);
-  EXPECT_EQ(Land_PointOnSurface(*map, decks, {24, 5, 16}, true).y, 0.0f);
-  EXPECT_EQ(Land_PointOnSurface(*map, {}, {20, 5, 16}, true).y, 0.0f);  // no deck data
+  EXPECT_NEAR(+Land_PointOnSurface(*map, decks, {20, 5, 16}, true).y, 0.25f, 1e-5);
+  EXPECT_NEAR(+Land_PointOnSurface(*map, decks, {12, 5, 16}, true).y, 1.0f, 1e-5);
+  EXPECT_EQ(+Land_PointOnSurface(*map, decks, {24, 5, 16}, true).y, 0.0f);
+  EXPECT_EQ(+Land_PointOnSurface(*map, {}, {20, 5, 16}, true).y, 0.0f);  // no deck data
 }
 
 TEST(Trees, RandomTintRanges) {
@@ -149,6 +149,6 @@ TEST(Trees, RandomTintRanges) {
   const uint32_t before = map->MapTrees[1].Tint;
   Tree_RandomTint(*map, 3);  // no such tree
   Tree_RandomTint(*map, 0);
-  EXPECT_EQ(map->MapTrees[1].Tint, before);
-  EXPECT_EQ(map->MapTrees[3].Tint, 0u);
+  EXPECT_EQ(+map->MapTrees[1].Tint, before);
+  EXPECT_EQ(+map->MapTrees[3].Tint, 0u);
 }

@@ -137,14 +137,14 @@ TEST(TerrainTextures, WeightsAndLayers) {
     Land_CalkVertexTextures(*map, 2, 2);
     const TMapCell& cell = map->MapCells(2, 2);
     for (int32_t t = 0; t < 16; ++t)
-      EXPECT_EQ(cell.TextureWeights[t], t < int32_t(c.percent.size()) ? c.percent[t] : 0)
+      EXPECT_EQ(+cell.TextureWeights[t], t < int32_t(c.percent.size()) ? c.percent[t] : 0)
           << "texture " << t + 1;
     EXPECT_EQ(Layers(map->MapVertices(2, 2)), c.layers);
   }
   auto map = Terrain_FlatMap(4);
   SetWeights(map->MapCells(1, 1), {{1, 10}, {2, 20}, {3, 70}});
   Land_CalkVertexTextures(*map, 1, 1);
-  EXPECT_EQ(map->MapVertices(1, 1).TextureCode, 3 + 17 * 2 + 289 * 1);
+  EXPECT_EQ(+map->MapVertices(1, 1).TextureCode, 3 + 17 * 2 + 289 * 1);
 }
 
 TEST(TerrainTextures, LimitDropsTheWeakestLayerAmongFourTextures) {
@@ -159,7 +159,7 @@ TEST(TerrainTextures, LimitDropsTheWeakestLayerAmongFourTextures) {
     const TMapVertex& v = map->MapVertices(1, 1);
     if (fourth) {
       EXPECT_EQ(Layers(v), (TLayers{{2, 30}, {1, 40}}));
-      EXPECT_EQ(v.TextureCode, 2 + 17);
+      EXPECT_EQ(+v.TextureCode, 2 + 17);
     } else {
       EXPECT_EQ(Layers(v), (TLayers{{3, 30}, {2, 30}, {1, 40}}));
     }
@@ -193,7 +193,7 @@ TEST(TerrainTextures, MoveCosts) {
     cell.Slope = c.slope;
     SetWeights(cell, c.weights);
     Land_CalkVertexTextures(*map, 2, 2);
-    EXPECT_EQ(map->MapVertices(2, 2).MoveCost, c.cost) << c.what;
+    EXPECT_EQ(+map->MapVertices(2, 2).MoveCost, c.cost) << c.what;
   }
 }
 
@@ -234,7 +234,7 @@ TEST(TerrainKinds, TexturesAndTrees) {
     }
     TTerrainState terrain;
     Land_CalkTexturesAndNormals(*map, terrain);
-    EXPECT_EQ(map->MapVertices(8, 8).VertexKind, c.vertexKind) << c.what;
+    EXPECT_EQ(+map->MapVertices(8, 8).VertexKind, c.vertexKind) << c.what;
   }
 }
 
@@ -270,23 +270,23 @@ TEST(TerrainPass, CountsTreesItemsAndHeights) {
   EXPECT_EQ(terrain.LandCellsPerRow, 1);
   EXPECT_EQ(terrain.ForestCellCount, 36);
   EXPECT_EQ(steps, 7 + 4 + 2);
-  EXPECT_EQ(map->MapCells(3, 4).Height, -300);
-  EXPECT_EQ(map->MapVertices(3, 4).Position[1], -3.0f);
-  EXPECT_EQ(map->MapVertices(5, 5).Position[1], 2.5f);
-  EXPECT_EQ(map->MapVertices(5, 5).WaterHeight, 3.0f);
-  EXPECT_EQ(map->MapVertices(7, 9).Position[0], 7.0f);
-  EXPECT_EQ(map->MapVertices(7, 9).Position[2], 9.0f);
-  EXPECT_EQ(map->MapVertices(10, 20).Tree, 2);
-  EXPECT_EQ(map->MapVertices(100, 0).Tree, 3);
-  EXPECT_EQ(map->MapTrees[1].Block, Land_CellIndex16(*map, 10.4f, 20.5f));
-  EXPECT_EQ(map->MapTrees[1].Variant, 0);  // 5 models of kind 1
-  EXPECT_EQ(map->MapVertices(30, 31).Building, 1);
-  EXPECT_EQ(map->MapBuildings[1].Model, 0);
-  EXPECT_EQ(map->MapVertices(40, 41).Building, 0);  // no category: not placed
-  EXPECT_EQ(map->MapVertices(50, 50).Object, 1);
+  EXPECT_EQ(+map->MapCells(3, 4).Height, -300);
+  EXPECT_EQ(+map->MapVertices(3, 4).Position[1], -3.0f);
+  EXPECT_EQ(+map->MapVertices(5, 5).Position[1], 2.5f);
+  EXPECT_EQ(+map->MapVertices(5, 5).WaterHeight, 3.0f);
+  EXPECT_EQ(+map->MapVertices(7, 9).Position[0], 7.0f);
+  EXPECT_EQ(+map->MapVertices(7, 9).Position[2], 9.0f);
+  EXPECT_EQ(+map->MapVertices(10, 20).Tree, 2);
+  EXPECT_EQ(+map->MapVertices(100, 0).Tree, 3);
+  EXPECT_EQ(+map->MapTrees[1].Block, Land_CellIndex16(*map, 10.4f, 20.5f));
+  EXPECT_EQ(+map->MapTrees[1].Variant, 0);  // 5 models of kind 1
+  EXPECT_EQ(+map->MapVertices(30, 31).Building, 1);
+  EXPECT_EQ(+map->MapBuildings[1].Model, 0);
+  EXPECT_EQ(+map->MapVertices(40, 41).Building, 0);  // no category: not placed
+  EXPECT_EQ(+map->MapVertices(50, 50).Object, 1);
   // Nothing past the map's vertices was written.
-  EXPECT_EQ(map->MapVertices(101, 0).Position[0], 0.0f);
-  EXPECT_EQ(map->MapVertices(0, 101).LayerCount, 0);
+  EXPECT_EQ(+map->MapVertices(101, 0).Position[0], 0.0f);
+  EXPECT_EQ(+map->MapVertices(0, 101).LayerCount, 0);
 }
 
 TEST(TerrainNormals, FlatGroundAndCliffBorders) {
@@ -295,13 +295,13 @@ TEST(TerrainNormals, FlatGroundAndCliffBorders) {
   TTerrainState terrain;
   Land_CalkTexturesAndNormals(*map, terrain);
   const TMapVertex& inner = map->MapVertices(3, 3);
-  EXPECT_EQ(inner.Normal[0], 0.0f);
-  EXPECT_EQ(inner.Normal[1], 6.0f);  // six triangles meet at an inner vertex
-  EXPECT_EQ(map->MapVertices(0, 0).Normal[1], 1.0f);
-  EXPECT_EQ(map->MapVertices(1, 1).CliffBorder, 0);  // the cliff itself
-  EXPECT_EQ(map->MapVertices(2, 1).CliffBorder, 1);  // corner 2 of quad (1, 1)
-  EXPECT_EQ(map->MapVertices(1, 2).CliffBorder, 1);  // corner 3
-  EXPECT_EQ(map->MapVertices(2, 2).CliffBorder, 0);  // corner 4: not in a triangle with the cliff
+  EXPECT_EQ(+inner.Normal[0], 0.0f);
+  EXPECT_EQ(+inner.Normal[1], 6.0f);  // six triangles meet at an inner vertex
+  EXPECT_EQ(+map->MapVertices(0, 0).Normal[1], 1.0f);
+  EXPECT_EQ(+map->MapVertices(1, 1).CliffBorder, 0);  // the cliff itself
+  EXPECT_EQ(+map->MapVertices(2, 1).CliffBorder, 1);  // corner 2 of quad (1, 1)
+  EXPECT_EQ(+map->MapVertices(1, 2).CliffBorder, 1);  // corner 3
+  EXPECT_EQ(+map->MapVertices(2, 2).CliffBorder, 0);  // corner 4: not in a triangle with the cliff
 }
 
 TEST(TerrainNormals, GatheredNormalsEqualTrianglesAddedInOrder) {
