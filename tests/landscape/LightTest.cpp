@@ -233,3 +233,24 @@ TEST(LightOptions, ProjectDataFile) {
     EXPECT_GT(light.CurrentLight.LightPos.y, 0.0f) << hour;  // never lit from below the ground
   }
 }
+
+TEST(LightTime, NightBlendsFromAndToMirroredSuns) {
+  TLightState light = LoadFromText("[MapLight]\r\nSunEN=,,10,270\r\nSunNN=,,80,0\r\nSunMN=,,10,90\r\n");
+  const TVec3 evening = light.LightSets[3].SunPosition, morning = light.LightSets[5].SunPosition;
+  struct Case {
+    int64_t time;
+    TVec3 sun;
+  };
+  const Case cases[] = {
+      {Clock(20, 59), evening},
+      {Clock(21, 0), {-evening.x, evening.y, -evening.z}},
+      {Clock(5, 59), {-morning.x, morning.y, -morning.z}},
+      {Clock(6, 0), morning},
+  };
+  for (const Case& c : cases) {
+    Light_SetTimeOfDay(light, c.time);
+    EXPECT_NEAR(light.CurrentLight.LightPos.x, c.sun.x, 2.0) << c.time;
+    EXPECT_NEAR(light.CurrentLight.LightPos.y, c.sun.y, 2.0) << c.time;
+    EXPECT_NEAR(light.CurrentLight.LightPos.z, c.sun.z, 2.0) << c.time;
+  }
+}

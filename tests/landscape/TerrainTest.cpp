@@ -377,3 +377,34 @@ TEST(TerrainPass, MapSideOutOfRangeStaysInsideTheGrids) {
     EXPECT_EQ(terrain.ForestCellsPerRow, Land_MapSide(*map) / 16);
   }
 }
+
+TEST(TerrainTextures, CrestAndScatterFaceNormals) {
+  struct Case {
+    const char* what;
+    std::initializer_list<std::pair<std::pair<int32_t, int32_t>, int32_t>> heights;  // (x, z), height
+    int32_t swamp;
+    std::pair<int32_t, int32_t> vertex;
+    int32_t faceNormal;
+  };
+  const Case cases[] = {
+      {"ridge between its high and low ends", {{{5, 5}, 100}, {{6, 5}, 90}, {{4, 5}, -50}}, 0, {5, 5}, 1},
+      {"swampy ridge", {{{5, 5}, 100}, {{6, 5}, 90}, {{4, 5}, -50}}, 30, {5, 5}, 0},
+      {"one flank higher", {{{5, 5}, 100}, {{6, 5}, 90}, {{4, 5}, -50}, {{5, 6}, 200}}, 0, {5, 5}, 0},
+      {"lone peak", {{{5, 5}, 100}}, 0, {5, 5}, 0},
+      {"barely above the flanks", {{{5, 5}, 5}, {{6, 5}, 4}, {{4, 5}, -50}}, 0, {5, 5}, 0},
+      {"scattered above the scatter height", {{{3, 4}, 503}}, 0, {3, 4}, 1},
+      {"not on the tenth", {{{3, 5}, 503}}, 0, {3, 5}, 0},
+      {"scattered on the map's edge", {{{0, 4}, 506}}, 0, {0, 4}, 1},
+  };
+  for (const Case& c : cases) {
+    auto map = Terrain_FlatMap(10);
+    map->MapInitRecord.ScatterHeight = 5.0f;
+    for (const auto& [at, height] : c.heights)
+      map->MapCells(at.first, at.second).Height = static_cast<int16_t>(height);
+    if (c.swamp)
+      SetWeights(map->MapCells(c.vertex.first, c.vertex.second), {{3, c.swamp}, {1, 100 - c.swamp}});
+    TTerrainState terrain;
+    Land_CalkTexturesAndNormals(*map, terrain);
+    EXPECT_EQ(+map->MapVertices(c.vertex.first, c.vertex.second).FaceNormal, c.faceNormal) << c.what;
+  }
+}
