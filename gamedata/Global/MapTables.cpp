@@ -11,7 +11,8 @@ TMapScenario::TMapScenario()
       PointTexts(Map_MaxPoints + 1),
       StoryEvents(1),
       StoryEventRows(1),
-      StoryEventCalk(1) {}
+      StoryEventCalk(1),
+      NamedCharacters(Map_MaxNamedCharacters + 1) {}
 
 void TMapState::Reset() { *this = TMapState(); }
 

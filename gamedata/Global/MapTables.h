@@ -4,12 +4,17 @@
 // 1-based with fixed capacities (slot 0 unused); the story tables grow with the event count.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "engine/Tv6_System/Types.h"
 #include "gamedata/Global/MapRecords.h"
+#include "gamedata/Global/UnitRecord.h"
 
 constexpr int32_t Map_GridSide = 1025;  // records per grid row, whatever the map size
 constexpr int32_t Map_MaxSide = 1024;   // largest N: the grid holds N + 1 vertices a side
@@ -28,30 +33,45 @@ constexpr uint8_t Map_UIDPoint = 3;
 constexpr uint8_t Map_UIDNamedCharacter = 5;
 
 // A 1025 x 1025 grid indexed [x][z], x selecting the row; one flat block, row stride 1025 records.
+// The block comes zeroed from the system, so a fresh grid costs nothing until its rows are used.
 template <class T>
 class TMapGrid {
  public:
-  TMapGrid() : records_(static_cast<size_t>(Map_GridSide) * Map_GridSide) {}
+  TMapGrid() : records_(Allocate()) {}
+  TMapGrid(const TMapGrid& other) : records_(Allocate()) { std::memcpy(Data(), other.Data(), ByteSize()); }
+  TMapGrid(TMapGrid&& other) noexcept = default;
+  TMapGrid& operator=(const TMapGrid& other) {
+    if (this != &other) std::memcpy(Data(), other.Data(), ByteSize());
+    return *this;
+  }
+  TMapGrid& operator=(TMapGrid&& other) noexcept = default;
 
   T& operator()(int32_t x, int32_t z) { return records_[Index(x, z)]; }
   const T& operator()(int32_t x, int32_t z) const { return records_[Index(x, z)]; }
-  T* Row(int32_t x) { return records_.data() + Index(x, 0); }
-  const T* Row(int32_t x) const { return records_.data() + Index(x, 0); }
-  T* Data() { return records_.data(); }
-  const T* Data() const { return records_.data(); }
+  T* Row(int32_t x) { return records_.get() + Index(x, 0); }
+  const T* Row(int32_t x) const { return records_.get() + Index(x, 0); }
+  T* Data() { return records_.get(); }
+  const T* Data() const { return records_.get(); }
   static constexpr size_t Count() { return static_cast<size_t>(Map_GridSide) * Map_GridSide; }
   static constexpr size_t ByteSize() { return Count() * sizeof(T); }
-  void Clear() { std::memset(static_cast<void*>(records_.data()), 0, ByteSize()); }
+  void Clear() { std::memset(static_cast<void*>(Data()), 0, ByteSize()); }
 
-  bool operator==(const TMapGrid& other) const {
-    return std::memcmp(records_.data(), other.records_.data(), ByteSize()) == 0;
-  }
+  bool operator==(const TMapGrid& other) const { return std::memcmp(Data(), other.Data(), ByteSize()) == 0; }
 
  private:
+  struct TFree {
+    void operator()(T* records) const { std::free(records); }
+  };
+  static std::unique_ptr<T[], TFree> Allocate() {
+    static_assert(std::is_trivially_copyable_v<T>);
+    T* records = static_cast<T*>(std::calloc(Count(), sizeof(T)));
+    if (!records) throw std::bad_alloc();
+    return std::unique_ptr<T[], TFree>(records);
+  }
   static size_t Index(int32_t x, int32_t z) {
     return static_cast<size_t>(x) * Map_GridSide + static_cast<size_t>(z);
   }
-  std::vector<T> records_;
+  std::unique_ptr<T[], TFree> records_;
 };
 
 static_assert(TMapGrid<TMapCell>::ByteSize() == 36'771'875);
@@ -67,6 +87,18 @@ struct TMapStoryTexts {
   std::string NextMapNames[3];
   void Clear() { *this = TMapStoryTexts(); }
   bool operator==(const TMapStoryTexts&) const = default;
+};
+
+// A named character: a whole unit record (the unit type table's entry -k for character k) with
+// its wide name and description.
+struct TNamedCharacter {
+  TUnit Unit{};
+  std::u16string Name;
+  std::u16string Description;
+  bool operator==(const TNamedCharacter& other) const {
+    return std::memcmp(&Unit, &other.Unit, sizeof(TUnit)) == 0 && Name == other.Name &&
+           Description == other.Description;
+  }
 };
 
 // Everything a scenario file fills. A reader builds a fresh one and swaps it in when accepted.
@@ -107,6 +139,9 @@ struct TMapScenario {
   int32_t EventVariableCount = 0;
 
   std::vector<TMapSound> SoundMap;  // 0-based
+
+  std::vector<TNamedCharacter> NamedCharacters;  // 1..NamedCharacterCount
+  int32_t NamedCharacterCount = 0;
 
   // Lowest and highest cell height of the map, widened by 0.5.
   float MapLowestHeight = 0.0f;
