@@ -1,13 +1,13 @@
 // The whole-map terrain pass. Its steps visit the grid z outer, x inner; each runs in row chunks
 // on the worker pool and gives the same bytes as one thread:
 // - steps that read only their own vertex, or data an earlier step finished, run in any order;
-// - the texture limit reads the final layers of the vertices before it, so its rows run as a
-//   wavefront (a row follows the row before it by at least one vertex);
+// - the texture limit reads the final layers of the vertices before it: it is guessed in any
+//   order and mended in the pass's order where a guess was wrong;
 // - normals are gathered per vertex from its quads in the order the quads would add them.
 #include <algorithm>
 #include <atomic>
 #include <cstring>
-#include <thread>
+#include <queue>
 #include <vector>
 
 #include "engine/Tv6_System/Parallelizer.h"
@@ -72,38 +72,89 @@ void InitialVertices(TMapState& map, int32_t n, TParallelizer* workers) {
   ForChunks(workers, n + 1, 16, work);
 }
 
-void LimitTextures(TMapState& map, int32_t n, TParallelizer* workers) {
-  constexpr int32_t kStride = 32;  // vertices a row runs ahead between hand-overs
-  std::vector<std::atomic<int32_t>> done(n + 1);
-  for (auto& d : done) d.store(-1, std::memory_order_relaxed);
-  std::atomic<int32_t> nextRow{0};
-  auto work = [&](int32_t, int32_t) {
-    for (;;) {
-      const int32_t z = nextRow.fetch_add(1);
-      if (z > n) break;
-      for (int32_t x0 = 0; x0 <= n; x0 += kStride) {
-        const int32_t x1 = std::min(x0 + kStride - 1, n);
-        if (z > 0) {
-          const int32_t need = std::min(x1 + 1, n);
-          while (done[z - 1].load(std::memory_order_acquire) < need) std::this_thread::yield();
+// The texture limit of a vertex reads the final layers of the four vertices before it (the pass
+// visits z outer, x inner), so a dropped layer can change the vertices after it. The drops are
+// first computed as if no neighbour dropped a layer, then again, all at once from the previous
+// round, for the vertices whose neighbours before them changed, until a round changes little;
+// the rest is mended one by one in the pass's order. The one-by-one pass's drops are the only
+// ones that agree with every vertex's neighbours, so each way ends with the same bytes.
+std::vector<int8_t> LimitTextures(TMapState& map, int32_t n, TParallelizer* workers) {
+  constexpr int32_t kMaxRounds = 8;
+  const int32_t stride = n + 1;
+  const size_t count = size_t(stride) * stride;
+  std::vector<int8_t> drops(count, -1), next(count, -1);
+  std::vector<uint8_t> changed(count, 0), changedNext(count, 0);
+  auto index = [stride](int32_t x, int32_t z) { return size_t(x) * stride + z; };
+  // The vertices before (x, z) in the pass's order whose layers it reads.
+  auto beforeChanged = [&](int32_t x, int32_t z) {
+    return (z > 0 && ((x > 0 && changed[index(x - 1, z - 1)]) || changed[index(x, z - 1)] ||
+                      (x < n && changed[index(x + 1, z - 1)]))) ||
+           (x > 0 && changed[index(x - 1, z)]);
+  };
+
+  std::atomic<int64_t> changes{0};
+  for (int32_t round = 0; round <= kMaxRounds; ++round) {
+    changes = 0;
+    auto work = [&](int32_t first, int32_t last) {
+      int64_t local = 0;
+      for (int32_t x = first; x <= last; ++x)
+        for (int32_t z = 0; z <= n; ++z) {
+          const size_t i = index(x, z);
+          const TMapVertex& vertex = map.MapVertices(x, z);
+          int8_t drop = drops[i];
+          if ((round == 0 || beforeChanged(x, z)) && vertex.LayerCount == 3)
+            drop = static_cast<int8_t>(TerrainVertex_LimitDrop(TerrainVertexView{map, n, true, x, z}, vertex,
+                                                               x, z, round == 0 ? nullptr : drops.data()));
+          next[i] = drop;
+          changedNext[i] = drop != drops[i];
+          local += changedNext[i];
         }
-        for (int32_t x = x0; x <= x1; ++x) {
-          TMapVertex& vertex = map.MapVertices(x, z);
-          if (vertex.LayerCount != 3) continue;
-          const TerrainVertexView view{map, n, true, x, z};
-          TerrainVertex_LimitTextures(view, vertex, x, z);
-        }
-        done[z].store(x1, std::memory_order_release);
-      }
+      changes += local;
+    };
+    ForChunks(workers, n + 1, 16, work);
+    drops.swap(next);
+    changed.swap(changedNext);
+    if (changes.load() * 200 < int64_t(count)) break;
+  }
+  if (changes.load() == 0) return drops;
+
+  // Vertices to compute again, by their place in the pass's order (z (N + 1) + x).
+  std::priority_queue<int32_t, std::vector<int32_t>, std::greater<int32_t>> again;
+  auto after = [&](int32_t x, int32_t z) {
+    const int32_t dx[4] = {1, 0, -1, 1}, dz[4] = {1, 1, 1, 0};
+    for (int32_t i = 0; i < 4; ++i) {
+      const int32_t ax = x + dx[i], az = z + dz[i];
+      if (ax >= 0 && ax <= n && az <= n && map.MapVertices(ax, az).LayerCount == 3)
+        again.push(az * stride + ax);
     }
   };
-  ForChunks(workers, std::max(workers ? workers->WorkerCount() : 1, 1), 1, work);
+  for (int32_t x = 0; x <= n; ++x)
+    for (int32_t z = 0; z <= n; ++z)
+      if (changed[index(x, z)]) after(x, z);
+  int32_t previous = -1;
+  while (!again.empty()) {
+    const int32_t key = again.top();
+    again.pop();
+    if (key == previous) continue;
+    previous = key;
+    const int32_t x = key % stride, z = key / stride;
+    int8_t& drop = drops[index(x, z)];
+    const int8_t now = static_cast<int8_t>(TerrainVertex_LimitDrop(
+        TerrainVertexView{map, n, true, x, z}, map.MapVertices(x, z), x, z, drops.data()));
+    if (now == drop) continue;
+    drop = now;
+    after(x, z);
+  }
+  return drops;
 }
 
-void FinishVertices(TMapState& map, int32_t n, TParallelizer* workers) {
+void FinishVertices(TMapState& map, int32_t n, const std::vector<int8_t>& drops, TParallelizer* workers) {
   auto work = [&](int32_t first, int32_t last) {
     for (int32_t x = first; x <= last; ++x)
-      for (int32_t z = 0; z <= n; ++z) TerrainVertex_Finish(TerrainVertexView{map, n, true, x, z}, map, x, z);
+      for (int32_t z = 0; z <= n; ++z) {
+        TerrainVertex_DropLayer(map.MapVertices(x, z), drops[size_t(x) * (n + 1) + z]);
+        TerrainVertex_Finish(TerrainVertexView{map, n, true, x, z}, map, x, z);
+      }
   };
   ForChunks(workers, n + 1, 16, work);
 }
@@ -120,12 +171,20 @@ void PlaceTrees(TMapState& map, int32_t n, const TLandModelCounts* models) {
 
 // Vertex kinds, and the cells' heights raised to -300 (read as raised since the first step).
 void KindsAndHeights(TMapState& map, int32_t n, TParallelizer* workers) {
+  // Each kind counts the trees of 48 neighbours: read them from a byte a vertex.
+  std::vector<uint8_t> treeClasses(size_t(n + 1) * (n + 1));
+  auto classes = [&](int32_t first, int32_t last) {
+    for (int32_t x = first; x <= last; ++x)
+      for (int32_t z = 0; z <= n; ++z)
+        treeClasses[size_t(x) * (n + 1) + z] = TerrainVertex_TreeClass(map, x, z);
+  };
+  ForChunks(workers, n + 1, 32, classes);
   auto work = [&](int32_t first, int32_t last) {
     for (int32_t x = first; x <= last; ++x)
       for (int32_t z = 0; z <= n; ++z) {
         TMapCell& cell = map.MapCells(x, z);
         if (cell.Height < -300) cell.Height = -300;
-        Land_CalkVertexKind(map, x, z);
+        TerrainVertex_Kind(map, x, z, treeClasses.data());
       }
   };
   ForChunks(workers, n + 1, 16, work);
@@ -245,8 +304,8 @@ void Land_CalkTexturesAndNormals(TMapState& map, TTerrainState& terrain, const T
   ClearVertices(map, workers);
 
   InitialVertices(map, n, workers);
-  LimitTextures(map, n, workers);
-  FinishVertices(map, n, workers);
+  const std::vector<int8_t> drops = LimitTextures(map, n, workers);
+  FinishVertices(map, n, drops, workers);
   Progress(options, n, 16);
 
   PlaceTrees(map, n, options.Models);

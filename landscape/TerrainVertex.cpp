@@ -66,14 +66,16 @@ void TerrainVertex_ChooseLayers(TMapCell& cell, TMapVertex& vertex) {
   }
 }
 
-void TerrainVertex_LimitTextures(const TerrainVertexView& view, TMapVertex& vertex, int32_t x, int32_t z) {
-  if (vertex.LayerCount != 3) return;
+int32_t TerrainVertex_LimitDrop(const TerrainVertexView& view, const TMapVertex& vertex, int32_t x, int32_t z,
+                                const int8_t* drops) {
+  if (vertex.LayerCount != 3) return -1;
   int32_t weightSum[TERRAIN_TEXTURE_COUNT + 1] = {};
   int32_t useCount[TERRAIN_TEXTURE_COUNT + 1] = {};
   const int32_t n = view.n;
   for (int32_t k = 0; k < 9; ++k) {
     const int32_t vx = x + kLimitDX[k], vz = z + kLimitDZ[k];
     if (vx < 0 || vx > n || vz < 0 || vz > n) continue;
+    if (!view.Visible(vx, vz)) continue;  // not computed yet: no layers
     if (k == 6) {
       const int32_t t = view.Split(x - 1, z + 1);
       if (t == 0 || t == 2 || t == 3) continue;
@@ -90,12 +92,12 @@ void TerrainVertex_LimitTextures(const TerrainVertexView& view, TMapVertex& vert
       const int32_t t = view.Split(x, z);
       if (t == 0 || t == 2 || t == 3) continue;
     }
-    if (!view.Visible(vx, vz)) continue;  // not computed yet: no layers
     const TMapVertex& other = (k == 4) ? vertex : view.map.MapVertices(vx, vz);
+    const int32_t dropped = (k == 4 || !drops) ? -1 : drops[vx * (n + 1) + vz];
     const int32_t layers = std::min<int32_t>(other.LayerCount, 3);
     for (int32_t i = 0; i < layers; ++i) {
       const int32_t texture = other.Layers[i].Texture;
-      if (texture < 1 || texture > TERRAIN_TEXTURE_COUNT) continue;
+      if (i == dropped || texture < 1 || texture > TERRAIN_TEXTURE_COUNT) continue;
       weightSum[texture] += other.Layers[i].Weight;
       ++useCount[texture];
     }
@@ -103,7 +105,7 @@ void TerrainVertex_LimitTextures(const TerrainVertexView& view, TMapVertex& vert
   int32_t used = 0;
   for (int32_t t = 1; t <= TERRAIN_TEXTURE_COUNT; ++t)
     if (useCount[t] > 0) ++used;
-  if (used <= 3) return;
+  if (used <= 3) return -1;
 
   auto product = [&](int32_t i) {
     const int32_t texture = vertex.Layers[i].Texture;
@@ -112,6 +114,11 @@ void TerrainVertex_LimitTextures(const TerrainVertexView& view, TMapVertex& vert
   int32_t drop = 0;
   for (int32_t i = 1; i < 3; ++i)
     if (product(i) < product(drop)) drop = i;
+  return drop;
+}
+
+void TerrainVertex_DropLayer(TMapVertex& vertex, int32_t drop) {
+  if (drop < 0 || drop > 2 || vertex.LayerCount != 3) return;
   for (int32_t i = drop; i < 2; ++i) vertex.Layers[i] = vertex.Layers[i + 1];
   vertex.Layers[2] = {0, 0};
   vertex.LayerCount = 2;
@@ -168,7 +175,17 @@ void TerrainVertex_Finish(const TerrainVertexView& view, TMapState& map, int32_t
     vertex.FaceNormal = 1;
 }
 
-void Land_CalkVertexKind(TMapState& map, int32_t x, int32_t z) {
+uint8_t TerrainVertex_TreeClass(const TMapState& map, int32_t x, int32_t z) {
+  const int32_t tree = map.MapVertices(x, z).Tree;
+  const int32_t treeCount = std::min<int32_t>(map.MapTreeCount, int32_t(map.MapTrees.size()) - 1);
+  if (tree == 0 || tree > treeCount) return 0;
+  const int32_t kind = map.MapTrees[tree].Kind;
+  return IsBroadleaf(kind) ? 1 : IsConifer(kind) ? 2 : 0;
+}
+
+void Land_CalkVertexKind(TMapState& map, int32_t x, int32_t z) { TerrainVertex_Kind(map, x, z, nullptr); }
+
+void TerrainVertex_Kind(TMapState& map, int32_t x, int32_t z, const uint8_t* treeClasses) {
   const int32_t n = Land_MapSide(map);
   if (x < 0 || x > n || z < 0 || z > n) return;
   TMapVertex& vertex = map.MapVertices(x, z);
@@ -209,16 +226,14 @@ void Land_CalkVertexKind(TMapState& map, int32_t x, int32_t z) {
         break;
     }
   }
-  const int32_t treeCount = std::min<int32_t>(map.MapTreeCount, int32_t(map.MapTrees.size()) - 1);
   int32_t broadleaf = 0, conifers = 0;
   for (int32_t k = 1; k < NEIGHBOUR_COUNT; ++k) {
     const int32_t vx = x + NeighbourDX[k], vz = z + NeighbourDZ[k];
     if (vx < 0 || vx > n || vz < 0 || vz > n) continue;
-    const int32_t tree = map.MapVertices(vx, vz).Tree;
-    if (tree == 0 || tree > treeCount) continue;
-    const int32_t treeKind = map.MapTrees[tree].Kind;
-    if (IsBroadleaf(treeKind)) ++broadleaf;
-    if (IsConifer(treeKind)) ++conifers;
+    const uint8_t forest =
+        treeClasses ? treeClasses[size_t(vx) * (n + 1) + vz] : TerrainVertex_TreeClass(map, vx, vz);
+    broadleaf += forest == 1;
+    conifers += forest == 2;
   }
   if (broadleaf + conifers >= 6)
     result = VertexDenseForest;
@@ -272,6 +287,6 @@ void Land_CalkVertexTextures(TMapState& map, int32_t x, int32_t z) {
   const TerrainVertexView view{map, n, false, 0, 0};
   TMapVertex& vertex = map.MapVertices(x, z);
   TerrainVertex_ChooseLayers(map.MapCells(x, z), vertex);
-  TerrainVertex_LimitTextures(view, vertex, x, z);
+  TerrainVertex_DropLayer(vertex, TerrainVertex_LimitDrop(view, vertex, x, z, nullptr));
   TerrainVertex_Finish(view, map, x, z);
 }

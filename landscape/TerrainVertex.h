@@ -36,10 +36,19 @@ struct TerrainVertexView {
 // strongest textures, highest number first.
 void TerrainVertex_ChooseLayers(TMapCell& cell, TMapVertex& vertex);
 // The texture limit: a vertex with three layers among more than three textures around drops its
-// weakest layer.
-void TerrainVertex_LimitTextures(const TerrainVertexView& view, TMapVertex& vertex, int32_t x, int32_t z);
+// weakest layer. Gives the layer (0..2) to drop, or -1. The neighbours' layers are read from the
+// records, less the layer drops[x (N + 1) + z] names (-1 none) when drops is given.
+int32_t TerrainVertex_LimitDrop(const TerrainVertexView& view, const TMapVertex& vertex, int32_t x, int32_t z,
+                                const int8_t* drops);
+void TerrainVertex_DropLayer(TMapVertex& vertex, int32_t drop);
 // Texture code, crest test, move cost and scatter test.
 void TerrainVertex_Finish(const TerrainVertexView& view, TMapState& map, int32_t x, int32_t z);
+
+// What the tree on a vertex counts as for the vertex kinds: 0 nothing, 1 broadleaf, 2 conifer.
+uint8_t TerrainVertex_TreeClass(const TMapState& map, int32_t x, int32_t z);
+// The vertex kind, with the tree classes of the grid given as treeClasses[x (N + 1) + z] or, when
+// null, read from the trees.
+void TerrainVertex_Kind(TMapState& map, int32_t x, int32_t z, const uint8_t* treeClasses);
 
 TVec3 TerrainVertex_TriangleNormal(const TMapState& map, int32_t x1, int32_t z1, int32_t x2, int32_t z2,
                                    int32_t x3, int32_t z3);

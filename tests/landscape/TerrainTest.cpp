@@ -408,3 +408,39 @@ TEST(TerrainTextures, CrestAndScatterFaceNormals) {
     EXPECT_EQ(+map->MapVertices(c.vertex.first, c.vertex.second).FaceNormal, c.faceNormal) << c.what;
   }
 }
+
+TEST(TerrainPass, VerticesEqualTheOneByOneVisit) {
+  // The vertex steps one by one, z outer and x inner, each vertex seeing the ones after it still
+  // zero, as the single-vertex calls do on a fresh grid.
+  auto map = Terrain_RandomMap(96, 5, 0);
+  auto reference = std::make_unique<TMapState>(*map);
+  const int32_t n = 96;
+  for (int32_t z = 0; z <= n; ++z)
+    for (int32_t x = 0; x <= n; ++x) {
+      TMapCell& cell = reference->MapCells(x, z);
+      if (cell.Height < -300) cell.Height = -300;
+      TMapVertex& v = reference->MapVertices(x, z);
+      v.Position[0] = static_cast<float>(x);
+      v.Position[1] = static_cast<float>(cell.Height) / 100.0f;
+      v.Position[2] = static_cast<float>(z);
+      v.WaterHeight = static_cast<float>(cell.WaterHeight) / 100.0f;
+      Land_CalkVertexTextures(*reference, x, z);
+    }
+  TTerrainState terrain;
+  Land_CalkTexturesAndNormals(*map, terrain);
+  int32_t dropped = 0;
+  for (int32_t x = 0; x <= n; ++x)
+    for (int32_t z = 0; z <= n; ++z) {
+      const TMapVertex& want = reference->MapVertices(x, z);
+      const TMapVertex& got = map->MapVertices(x, z);
+      ASSERT_EQ(Layers(got), Layers(want)) << x << ", " << z;
+      ASSERT_EQ(+got.TextureCode, +want.TextureCode);
+      ASSERT_EQ(+got.FaceNormal, +want.FaceNormal) << x << ", " << z;
+      ASSERT_EQ(+got.MoveCost, +want.MoveCost);
+      int32_t painted = 0;
+      for (uint8_t w : map->MapCells(x, z).TextureWeights) painted += w != 0;
+      dropped += painted >= 3 && got.LayerCount == 2;
+    }
+  EXPECT_GT(dropped, 100);  // plenty of limits, some following from others
+  EXPECT_TRUE(reference->MapCells == map->MapCells);
+}
