@@ -9,6 +9,7 @@
 #include "engine/Tv6_PathFinder/Tv6_PathFinder.h"
 #include "engine/Tv6_System/Parallelizer.h"
 #include "landscape/TerrainGrid.h"
+#include "landscape/TerrainWorkers.h"
 
 namespace {
 
@@ -147,21 +148,12 @@ void BlockGrid_Build(const TMapScenario& map, int32_t perRow, TBlockGrid& grid, 
   }
   if (!rebuild || s == 0) return;
 
-  // Blocks are independent here: whole rows to the workers.
-  struct TContext {
-    const TMapScenario* map;
-    TBlockGrid* grid;
-    int32_t s;
-  } context{&map, &grid, s};
-  auto rows = [](int32_t bx, void* data) {
-    auto* c = static_cast<TContext*>(data);
-    if (bx >= c->s) return;
-    for (int32_t bz = 0; bz < c->s; ++bz) BlockCentre(*c->map, bx, bz, (*c->grid)[bx][bz]);
+  // Blocks are independent here: rows of blocks to the workers.
+  auto rows = [&](int32_t first, int32_t last) {
+    for (int32_t bx = first; bx <= last; ++bx)
+      for (int32_t bz = 0; bz < s; ++bz) BlockCentre(map, bx, bz, grid[bx][bz]);
   };
-  if (workers && workers->WorkerCount() > 1)
-    workers->Run(rows, 0, s, &context, true);
-  else
-    for (int32_t bx = 0; bx < s; ++bx) rows(bx, &context);
+  Terrain_ForChunks(workers, s, 1, rows);
 
   // Runs of water along the border, walked once round; the shortest is where the water enters.
   const auto ring = BlockGrid_BorderRing(s);

@@ -13,37 +13,9 @@
 #include "engine/Tv6_System/Parallelizer.h"
 #include "landscape/Terrain.h"
 #include "landscape/TerrainVertex.h"
+#include "landscape/TerrainWorkers.h"
 
 namespace {
-
-// Runs work(first, last) over [0, count - 1] in chunks that the workers claim in order.
-template <class Work>
-void ForChunks(TParallelizer* workers, int32_t count, int32_t chunk, Work& work) {
-  if (count <= 0) return;
-  if (!workers || workers->WorkerCount() <= 1) {
-    work(0, count - 1);
-    return;
-  }
-  struct TContext {
-    std::atomic<int32_t> next{0};
-    int32_t count;
-    int32_t chunk;
-    Work* work;
-  } context;
-  context.count = count;
-  context.chunk = chunk;
-  context.work = &work;
-  auto run = [](int32_t, void* data) {
-    auto* c = static_cast<TContext*>(data);
-    for (;;) {
-      const int32_t first = c->next.fetch_add(c->chunk);
-      if (first >= c->count) break;
-      (*c->work)(first, std::min(first + c->chunk, c->count) - 1);
-    }
-  };
-  // 0..WorkerCount gives every worker at least one call of the static split.
-  workers->Run(run, 0, workers->WorkerCount(), &context, true);
-}
 
 void Progress(const TLandPassOptions& options, int32_t n, int32_t every) {
   if (!options.ProgressStep) return;
@@ -69,7 +41,7 @@ void InitialVertices(TMapState& map, int32_t n, TParallelizer* workers) {
         TerrainVertex_ChooseLayers(cell, vertex);
       }
   };
-  ForChunks(workers, n + 1, 16, work);
+  Terrain_ForChunks(workers, n + 1, 16, work);
 }
 
 // The texture limit of a vertex reads the final layers of the four vertices before it (the pass
@@ -111,7 +83,7 @@ std::vector<int8_t> LimitTextures(TMapState& map, int32_t n, TParallelizer* work
         }
       changes += local;
     };
-    ForChunks(workers, n + 1, 16, work);
+    Terrain_ForChunks(workers, n + 1, 16, work);
     drops.swap(next);
     changed.swap(changedNext);
     if (changes.load() * 200 < int64_t(count)) break;
@@ -156,7 +128,7 @@ void FinishVertices(TMapState& map, int32_t n, const std::vector<int8_t>& drops,
         TerrainVertex_Finish(TerrainVertexView{map, n, true, x, z}, map, x, z);
       }
   };
-  ForChunks(workers, n + 1, 16, work);
+  Terrain_ForChunks(workers, n + 1, 16, work);
 }
 
 void PlaceTrees(TMapState& map, int32_t n, const TLandModelCounts* models) {
@@ -178,7 +150,7 @@ void KindsAndHeights(TMapState& map, int32_t n, TParallelizer* workers) {
       for (int32_t z = 0; z <= n; ++z)
         treeClasses[size_t(x) * (n + 1) + z] = TerrainVertex_TreeClass(map, x, z);
   };
-  ForChunks(workers, n + 1, 32, classes);
+  Terrain_ForChunks(workers, n + 1, 32, classes);
   auto work = [&](int32_t first, int32_t last) {
     for (int32_t x = first; x <= last; ++x)
       for (int32_t z = 0; z <= n; ++z) {
@@ -187,7 +159,7 @@ void KindsAndHeights(TMapState& map, int32_t n, TParallelizer* workers) {
         TerrainVertex_Kind(map, x, z, treeClasses.data());
       }
   };
-  ForChunks(workers, n + 1, 16, work);
+  Terrain_ForChunks(workers, n + 1, 16, work);
 }
 
 void PlaceBuildingsAndObjects(TMapState& map, int32_t n, const TLandModelCounts* models) {
@@ -278,7 +250,7 @@ void Normals(TMapState& map, int32_t n, TParallelizer* workers) {
       std::swap(previous, current);
     }
   };
-  ForChunks(workers, n + 1, 32, work);
+  Terrain_ForChunks(workers, n + 1, 32, work);
 }
 
 void ClearVertices(TMapState& map, TParallelizer* workers) {
@@ -286,7 +258,7 @@ void ClearVertices(TMapState& map, TParallelizer* workers) {
     std::memset(static_cast<void*>(map.MapVertices.Row(first)), 0,
                 sizeof(TMapVertex) * size_t(Map_GridSide) * size_t(last - first + 1));
   };
-  ForChunks(workers, Map_GridSide, 64, work);
+  Terrain_ForChunks(workers, Map_GridSide, 64, work);
 }
 
 }  // namespace
