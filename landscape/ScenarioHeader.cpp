@@ -11,8 +11,10 @@
 namespace {
 
 bool ReadHeaderBlocks(TDatFile& file, TMapStory& header, TMapStoryTexts& texts, std::string& reason) {
-  if (!Scenario_CheckRecords(file, kBlockStory, sizeof(TMapStory), 1, reason)) return false;
-  if (!Scenario_ReadRecords(file, kBlockStory, &header, sizeof(TMapStory), 1)) return false;
+  if (Scenario_FindBlock(file, kBlockStory)) {
+    if (!Scenario_CheckRecords(file, kBlockStory, sizeof(TMapStory), 1, reason)) return false;
+    if (!Scenario_ReadRecords(file, kBlockStory, &header, sizeof(TMapStory), 1)) return false;
+  }
   header.NameSlot = header.DescriptionSlot = header.GroupTableSlot = header.GroupNamesSlot = 0;
   header.CampaignNameSlot = 0;
   for (uint32_t& slot : header.NextMapSlots) slot = 0;
@@ -85,3 +87,5 @@ bool Map_ReadHeader(TMapState& state, std::string_view path, const TScenarioHead
                          Map_FindLanguageFile(data, path, state.ScenarioHeader.Language));
   return true;
 }
+
+bool Map_ReadHeader(std::string_view path) { return Map_ReadHeader(GameMap(), path); }

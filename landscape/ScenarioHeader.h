@@ -19,3 +19,5 @@ struct TScenarioHeaderContext {
 // (engine form). False when the file is missing, no container or its header is refused; the
 // list header's texts are then empty.
 bool Map_ReadHeader(TMapState& state, std::string_view path, const TScenarioHeaderContext& context = {});
+// The same into the game's map state.
+bool Map_ReadHeader(std::string_view path);

@@ -25,14 +25,14 @@ constexpr int32_t kMaxEventVariables = 65535;
 // Reads one scenario file into a fresh set of tables; the first refusal stops it.
 class TScenarioReader {
  public:
-  TScenarioReader(std::string_view path, const TScenarioReadContext& context, const TMapScenario& previous)
-      : path_(path), context_(context), previous_(previous) {}
+  TScenarioReader(std::string_view path, const TScenarioReadContext& context, const TRulesTables& rules,
+                  const TMapScenario& previous)
+      : path_(path), context_(context), rules_(rules), previous_(previous) {}
 
   // False when refused; Reason() is then the error text's reason, or empty when the container
   // already reported why it could not be read.
   bool Read(TMapScenario& map);
   const std::string& Reason() const { return reason_; }
-  bool Opened() const { return opened_; }
 
  private:
   bool Refuse(std::string reason) {
@@ -48,7 +48,7 @@ class TScenarioReader {
   bool ReadHeader(TMapScenario& map);
   bool ReadTerrain(TMapScenario& map);
   template <class T>
-  bool ReadItems(std::string_view block, std::vector<T>& table, int32_t capacity, int32_t& count);
+  bool ReadItems(std::string_view block, TZeroedArray<T>& table, int32_t capacity, int32_t& count);
   bool CheckPositions(const TMapScenario& map);
   bool ReadEvents(TMapScenario& map);
   bool ReadVariablesAndSounds(TMapScenario& map);
@@ -63,10 +63,10 @@ class TScenarioReader {
 
   std::string path_;
   const TScenarioReadContext& context_;
+  const TRulesTables& rules_;
   const TMapScenario& previous_;
   TDatFile file_;
   std::string reason_;
-  bool opened_ = false;
   bool wideTexts_ = false;
 };
 
@@ -76,9 +76,13 @@ std::u16string TScenarioReader::ReadText(std::string_view block) {
 }
 
 bool TScenarioReader::ReadHeader(TMapScenario& map) {
+  // An absent header or map settings block leaves the fresh record's zeros.
   std::string reason;
-  if (!Scenario_CheckRecords(file_, kBlockStory, sizeof(TMapStory), 1, reason)) return Refuse(reason);
-  if (!Scenario_ReadRecords(file_, kBlockStory, &map.ScenarioHeader, sizeof(TMapStory), 1)) return Damaged();
+  if (Scenario_FindBlock(file_, kBlockStory)) {
+    if (!Scenario_CheckRecords(file_, kBlockStory, sizeof(TMapStory), 1, reason)) return Refuse(reason);
+    if (!Scenario_ReadRecords(file_, kBlockStory, &map.ScenarioHeader, sizeof(TMapStory), 1))
+      return Damaged();
+  }
   TMapStory& header = map.ScenarioHeader;
 
   if (const TDatFileEntry* image = Scenario_FindBlock(file_, kBlockStoryImage)) {
@@ -112,8 +116,10 @@ bool TScenarioReader::ReadHeader(TMapScenario& map) {
     }
   }
 
-  if (!Scenario_CheckRecords(file_, kBlockInit, sizeof(TMapInit), 1, reason)) return Refuse(reason);
-  if (!Scenario_ReadRecords(file_, kBlockInit, &map.MapInitRecord, sizeof(TMapInit), 1)) return Damaged();
+  if (Scenario_FindBlock(file_, kBlockInit)) {
+    if (!Scenario_CheckRecords(file_, kBlockInit, sizeof(TMapInit), 1, reason)) return Refuse(reason);
+    if (!Scenario_ReadRecords(file_, kBlockInit, &map.MapInitRecord, sizeof(TMapInit), 1)) return Damaged();
+  }
   const int32_t side = map.MapInitRecord.MapSide;
   if (side < 0 || side > Map_MaxSide)
     return Refuse("MAP SIDE " + std::to_string(side) + " IS OUTSIDE 0.." + std::to_string(Map_MaxSide));
@@ -138,7 +144,7 @@ bool TScenarioReader::ReadTerrain(TMapScenario& map) {
 }
 
 template <class T>
-bool TScenarioReader::ReadItems(std::string_view block, std::vector<T>& table, int32_t capacity,
+bool TScenarioReader::ReadItems(std::string_view block, TZeroedArray<T>& table, int32_t capacity,
                                 int32_t& count) {
   count = 0;
   const TDatFileEntry* entry = Scenario_FindBlock(file_, block);
@@ -315,14 +321,13 @@ bool TScenarioReader::ReadNamedCharacters(TMapScenario& map) {
   for (int32_t k = 1; k <= count; ++k) {
     TUnit& unit = map.NamedCharacters[k].Unit;
     if (!Scenario_ReadRecords(file_, kBlockNpc, &unit, sizeof(TUnit), 1)) return Damaged();
-    if (context_.UnitType) {
-      const TUnit* type = context_.UnitType(unit.TypeIndex);
-      if (!type)
-        return Refuse("NAMED CHARACTER " + std::to_string(k) + " IS BASED ON UNIT TYPE " +
-                      std::to_string(unit.TypeIndex) + ", WHICH THE RULES DO NOT HAVE");
-      unit.ModelSlot = type->ModelSlot;
-      unit.SecondModelSlot = type->SecondModelSlot;
-    }
+    // The reader takes two fields of the type: it must be one the rules have.
+    if (unit.TypeIndex < 1 || unit.TypeIndex > std::min(rules_.UnitCount, MaxUnitTypes))
+      return Refuse("NAMED CHARACTER " + std::to_string(k) + " IS BASED ON UNIT TYPE " +
+                    std::to_string(unit.TypeIndex) + ", WHICH THE RULES DO NOT HAVE");
+    const TUnit& type = rules_.UnitTypeTable[unit.TypeIndex];
+    unit.ModelSlot = type.ModelSlot;
+    unit.SecondModelSlot = type.SecondModelSlot;
     if (unit.WoundCapacity == 0) unit.WoundCapacity = 4;
     unit.AttackClass = unit.LevelUp == 0 ? 4 : unit.LevelUp == 1 ? 13 : 16;
     std::string line = file_.ReadLine(kBlockNpcBonus);
@@ -462,7 +467,7 @@ void TScenarioReader::ApplyFixups(TMapScenario& map) {
     if (building.BuildingType > 4) building.ControlDistance = 0;
     building.CoatByte = static_cast<uint8_t>(building.Coat & 0xFF);
     bool unknownItem = false;
-    for (uint16_t item : building.ShopItems) unknownItem |= int32_t{item} > context_.ItemCount;
+    for (uint16_t item : building.ShopItems) unknownItem |= int32_t{item} > rules_.ItemCount;
     if (unknownItem)
       for (uint16_t& item : building.ShopItems) item = 0;
     if (building.UnitSupport > 7) {
@@ -549,7 +554,6 @@ bool TScenarioReader::Read(TMapScenario& map) {
   Log("===== Загрузка сценария " + path_, 4);
   file_.Init();
   if (!file_.Open(path_)) return false;  // missing: nothing to say; damaged: the container said it
-  opened_ = true;
   if (!ReadHeader(map) || !ReadTerrain(map)) return false;
   Log("Чтение рельефа", 6);
 
@@ -608,8 +612,9 @@ bool TScenarioReader::Read(TMapScenario& map) {
 }  // namespace
 
 bool Map_ReadScenario(TMapState& state, std::string_view path, const TScenarioReadContext& context) {
+  TRulesTables& rules = context.Rules ? *context.Rules : GameRules();
   auto fresh = std::make_unique<TMapScenario>();
-  TScenarioReader reader(path, context, state);
+  TScenarioReader reader(path, context, rules, state);
   if (!reader.Read(*fresh)) {
     if (!reader.Reason().empty()) Engine_AppendError("Map_ReadScenario", path, reader.Reason());
     return false;
@@ -621,8 +626,19 @@ bool Map_ReadScenario(TMapState& state, std::string_view path, const TScenarioRe
   state.ScenarioFolder = ExtractDir(path);
   state.MapSizeChanged = fresh->ScenarioHeader.SizeCode != previousCode;
   static_cast<TMapScenario&>(state) = std::move(*fresh);
+  Map_PublishNamedCharacters(state, rules);
   if (context.SessionStart && !context.Editor) context.SessionStart();
   return true;
+}
+
+bool Map_ReadScenario(std::string_view path) { return Map_ReadScenario(GameMap(), path); }
+
+void Map_PublishNamedCharacters(const TMapScenario& map, TRulesTables& rules) {
+  for (int32_t k = 1; k <= map.NamedCharacterCount && k <= MaxUnitTypes; ++k) {
+    const TNamedCharacter& character = map.NamedCharacters[k];
+    rules.UnitTypeTable[-k] = character.Unit;
+    rules.UnitTypeNames[-k] = TNamesLang{character.Name, character.Description};
+  }
 }
 
 TMapVertex& Land_VertexOfIndex(TMapState& state, int32_t index) {

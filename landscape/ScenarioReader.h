@@ -9,17 +9,16 @@
 
 #include "gamedata/Global/GameData.h"
 #include "gamedata/Global/MapTables.h"
-#include "gamedata/Global/UnitRecord.h"
+#include "gamedata/Global/RulesTables.h"
 
 // What the reader takes from the rest of the game; the editor also asks for its extras.
 struct TScenarioReadContext {
   // Languages of the language-file lookup; GameData() when null.
   const TGameData* Data = nullptr;
-  // Items of the rules tables: a building whose shop offers a higher number loses its offer.
-  int32_t ItemCount = INT32_MAX;
-  // The unit type t of the rules tables, or null when there is none; a named character takes two
-  // fields of the type it is based on. Unset: those fields stay as stored.
-  std::function<const TUnit*(int32_t)> UnitType;
+  // The rules tables: the items a building's shop may offer, the unit types named characters are
+  // based on, and where the named characters are published (unit types -1, -2, ...) once the file
+  // is accepted. GameRules() when null.
+  TRulesTables* Rules = nullptr;
   // Editor: unique numbers for items without one, army avatars from the army type, log lines.
   bool Editor = false;
   std::function<void(std::string_view line, uint8_t kind)> Log;
@@ -31,6 +30,11 @@ struct TScenarioReadContext {
 // container or was refused (one error line naming the file and the reason); state then keeps the
 // scenario loaded before.
 bool Map_ReadScenario(TMapState& state, std::string_view path, const TScenarioReadContext& context = {});
+// The same into the game's map state.
+bool Map_ReadScenario(std::string_view path);
+
+// Puts the scenario's named characters into the unit type table at -1, -2, ... with their names.
+void Map_PublishNamedCharacters(const TMapScenario& map, TRulesTables& rules);
 
 // The vertex of a vertex number x (N + 1) + z.
 TMapVertex& Land_VertexOfIndex(TMapState& state, int32_t index);

@@ -133,6 +133,40 @@ std::u16string Config_ReadLangText(TIniFile& ini, std::string_view key, std::str
   return std::u16string();
 }
 
+namespace {
+
+// The variant of a language with the named section selected, or none.
+TIniFile* VariantSection(TGameData& data, uint8_t language, const std::string& section) {
+  if (!Language_Valid(language) || !data.LanguagePresent[language]) return nullptr;
+  TIniFile* variant = data.LanguageIni[language].get();
+  return variant != nullptr && variant->SelectSection(section) ? variant : nullptr;
+}
+
+}  // namespace
+
+void Config_LocalizedTexts(TGameData& data, TIniFile& base, int32_t section, std::u16string& name,
+                           std::u16string* descript) {
+  name.clear();
+  if (descript) descript->clear();
+  if (!base.SelectSectionIndex(section)) return;
+  name = base.ReadWideString("Name", -1);
+  if (descript) *descript = base.ReadWideString("Descript", -1);
+  const std::string sectionName = base.SectionName(section);
+  TIniFile* text = VariantSection(data, data.TextLanguage, sectionName);
+  if (text == nullptr) return;
+  name = text->ReadWideString("Name", -1);
+  if (descript) *descript = text->ReadWideString("Descript", -1);
+  if (!name.empty() && (descript == nullptr || !descript->empty())) return;
+  TIniFile* fallback = VariantSection(data, data.FallbackLanguage, sectionName);
+  if (fallback == nullptr) return;
+  if (name.empty()) name = fallback->ReadWideString("Name", -1);
+  if (descript && descript->empty()) *descript = fallback->ReadWideString("Descript", -1);
+}
+
+void Config_LocalizedTexts(TIniFile& base, int32_t section, std::u16string& name, std::u16string* descript) {
+  Config_LocalizedTexts(GameData(), base, section, name, descript);
+}
+
 std::string Mods_FindFile(const TGameData& data, std::string_view path) {
   // The prefix is cut by length only: a path from elsewhere gives a relative part that no mod
   // holds, so it comes back unchanged.

@@ -59,6 +59,17 @@ void Config_FreeIni(TIniFile& ini);
 // does. Callers pass the code of the text language as the suffix.
 std::u16string Config_ReadLangText(TIniFile& ini, std::string_view key, std::string_view suffix);
 
+// The localized texts of section `section` of a rules file loaded with Config_LoadIni, by the one
+// rule every rules loader follows: Name (and Descript when descript is given) from the base
+// section, read whole; when the TextLanguage variant is loaded and has a section of the same name,
+// its values instead (even empty ones), and then each text still empty from the FallbackLanguage
+// variant when that is loaded and has the section. Without the TextLanguage variant or its section
+// the base texts stay and the fall-back is not consulted. Selects the section in base.
+void Config_LocalizedTexts(TGameData& data, TIniFile& base, int32_t section, std::u16string& name,
+                           std::u16string* descript = nullptr);
+void Config_LocalizedTexts(TIniFile& base, int32_t section, std::u16string& name,
+                           std::u16string* descript = nullptr);
+
 // Path of a data file after mod overrides: for every listed mod in order, ProgramFolder +
 // "Mods\" + mod + "\" + the path relative to the program folder (lower-cased; anything up to and
 // including a first "mods\" dropped) when it exists; the last listed mod that has the file wins.

@@ -14,6 +14,11 @@ TMapScenario::TMapScenario()
       StoryEventCalk(1),
       NamedCharacters(Map_MaxNamedCharacters + 1) {}
 
+TMapState& GameMap() {
+  static TMapState* state = new TMapState();  // lives for the whole program, like the tables it stands for
+  return *state;
+}
+
 void TMapState::Reset() { *this = TMapState(); }
 
 int32_t Map_NextUID(TMapStory& header, uint8_t kind) {

@@ -32,46 +32,75 @@ constexpr uint8_t Map_UIDArmy = 2;
 constexpr uint8_t Map_UIDPoint = 3;
 constexpr uint8_t Map_UIDNamedCharacter = 5;
 
-// A 1025 x 1025 grid indexed [x][z], x selecting the row; one flat block, row stride 1025 records.
-// The block comes zeroed from the system, so a fresh grid costs nothing until its rows are used.
+// A fixed run of records that comes zeroed from the system: a fresh table costs nothing until its
+// records are used, so a reader can afford a fresh set of tables for every file.
 template <class T>
-class TMapGrid {
+class TZeroedArray {
  public:
-  TMapGrid() : records_(Allocate()) {}
-  TMapGrid(const TMapGrid& other) : records_(Allocate()) { std::memcpy(Data(), other.Data(), ByteSize()); }
-  TMapGrid(TMapGrid&& other) noexcept = default;
-  TMapGrid& operator=(const TMapGrid& other) {
-    if (this != &other) std::memcpy(Data(), other.Data(), ByteSize());
+  explicit TZeroedArray(size_t count) : count_(count), records_(Allocate(count)) {}
+  TZeroedArray(const TZeroedArray& other) : count_(other.count_), records_(Allocate(other.count_)) {
+    std::memcpy(data(), other.data(), ByteSize());
+  }
+  TZeroedArray(TZeroedArray&& other) noexcept = default;
+  TZeroedArray& operator=(const TZeroedArray& other) {
+    if (this != &other) *this = TZeroedArray(other);
     return *this;
   }
-  TMapGrid& operator=(TMapGrid&& other) noexcept = default;
+  TZeroedArray& operator=(TZeroedArray&& other) noexcept = default;
 
-  T& operator()(int32_t x, int32_t z) { return records_[Index(x, z)]; }
-  const T& operator()(int32_t x, int32_t z) const { return records_[Index(x, z)]; }
-  T* Row(int32_t x) { return records_.get() + Index(x, 0); }
-  const T* Row(int32_t x) const { return records_.get() + Index(x, 0); }
-  T* Data() { return records_.get(); }
-  const T* Data() const { return records_.get(); }
-  static constexpr size_t Count() { return static_cast<size_t>(Map_GridSide) * Map_GridSide; }
-  static constexpr size_t ByteSize() { return Count() * sizeof(T); }
-  void Clear() { std::memset(static_cast<void*>(Data()), 0, ByteSize()); }
+  T& operator[](size_t index) { return records_[index]; }
+  const T& operator[](size_t index) const { return records_[index]; }
+  T* data() { return records_.get(); }
+  const T* data() const { return records_.get(); }
+  T* begin() { return data(); }
+  T* end() { return data() + count_; }
+  const T* begin() const { return data(); }
+  const T* end() const { return data() + count_; }
+  size_t size() const { return count_; }
+  size_t ByteSize() const { return count_ * sizeof(T); }
+  void Clear() { std::memset(static_cast<void*>(data()), 0, ByteSize()); }
 
-  bool operator==(const TMapGrid& other) const { return std::memcmp(Data(), other.Data(), ByteSize()) == 0; }
+  bool operator==(const TZeroedArray& other) const {
+    return count_ == other.count_ && std::memcmp(data(), other.data(), ByteSize()) == 0;
+  }
 
  private:
   struct TFree {
     void operator()(T* records) const { std::free(records); }
   };
-  static std::unique_ptr<T[], TFree> Allocate() {
+  static std::unique_ptr<T[], TFree> Allocate(size_t count) {
     static_assert(std::is_trivially_copyable_v<T>);
-    T* records = static_cast<T*>(std::calloc(Count(), sizeof(T)));
+    T* records = static_cast<T*>(std::calloc(count == 0 ? 1 : count, sizeof(T)));
     if (!records) throw std::bad_alloc();
     return std::unique_ptr<T[], TFree>(records);
   }
+  size_t count_;
+  std::unique_ptr<T[], TFree> records_;
+};
+
+// A 1025 x 1025 grid indexed [x][z], x selecting the row; one flat block, row stride 1025 records.
+template <class T>
+class TMapGrid {
+ public:
+  TMapGrid() : records_(Count()) {}
+
+  T& operator()(int32_t x, int32_t z) { return records_[Index(x, z)]; }
+  const T& operator()(int32_t x, int32_t z) const { return records_[Index(x, z)]; }
+  T* Row(int32_t x) { return records_.data() + Index(x, 0); }
+  const T* Row(int32_t x) const { return records_.data() + Index(x, 0); }
+  T* Data() { return records_.data(); }
+  const T* Data() const { return records_.data(); }
+  static constexpr size_t Count() { return static_cast<size_t>(Map_GridSide) * Map_GridSide; }
+  static constexpr size_t ByteSize() { return Count() * sizeof(T); }
+  void Clear() { records_.Clear(); }
+
+  bool operator==(const TMapGrid& other) const = default;
+
+ private:
   static size_t Index(int32_t x, int32_t z) {
     return static_cast<size_t>(x) * Map_GridSide + static_cast<size_t>(z);
   }
-  std::unique_ptr<T[], TFree> records_;
+  TZeroedArray<T> records_;
 };
 
 static_assert(TMapGrid<TMapCell>::ByteSize() == 36'771'875);
@@ -113,17 +142,17 @@ struct TMapScenario {
   TMapInit MapInitRecord{};
   TMapGrid<TMapCell> MapCells;
 
-  std::vector<TMapTree> MapTrees;  // 1..MapTreeCount
+  TZeroedArray<TMapTree> MapTrees;  // 1..MapTreeCount
   int32_t MapTreeCount = 0;
-  std::vector<TMapBuilding> MapBuildings;
+  TZeroedArray<TMapBuilding> MapBuildings;
   std::vector<TTextInfo> BuildingTexts;
   int32_t MapBuildingCount = 0;
-  std::vector<TMapObject> MapObjects;
+  TZeroedArray<TMapObject> MapObjects;
   int32_t MapObjectCount = 0;
-  std::vector<TMapArmy> MapArmies;
+  TZeroedArray<TMapArmy> MapArmies;
   std::vector<TTextInfo> ArmyTexts;
   int32_t MapArmyCount = 0;
-  std::vector<TMapPoint> MapPoints;
+  TZeroedArray<TMapPoint> MapPoints;
   std::vector<std::string> PointTexts;
   int32_t MapPointCount = 0;
 
@@ -170,6 +199,9 @@ struct TMapState : TMapScenario {
   void Reset();
   bool operator==(const TMapState&) const = default;
 };
+
+// The game's own map state, made on first use.
+TMapState& GameMap();
 
 // Adds 1 to the header's unique-number counter of the kind (0..5) and returns it.
 int32_t Map_NextUID(TMapStory& header, uint8_t kind);

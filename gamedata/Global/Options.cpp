@@ -31,9 +31,10 @@ void Options_LoadGameIni(TGameData& data, std::string_view userFolder) {
   TIniFile& ini = *data.GameOptionsIni;
   ini.SelectSection("Main");
   data.ModList.assign(1, std::string());
-  if (ini.KeyExists("ModName")) {
+  // An empty value (the launcher's default game) lists nothing and reads like no key.
+  const int32_t count = ini.KeyExists("ModName") ? ini.ValueCount("ModName") : 0;
+  if (count > 0) {
     data.ModList.clear();
-    const int32_t count = ini.ValueCount("ModName");
     for (int32_t i = 1; i <= count; ++i) data.ModList.push_back(TrimStr(ini.ReadString("ModName", i)));
   }
   data.CurrentModPath.clear();

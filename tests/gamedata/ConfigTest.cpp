@@ -270,6 +270,52 @@ TEST(Config, LoadIniOfAnUnreadableFileReportsItAndGoesOn) {
   Engine_ClearErrorText();
 }
 
+TEST(Config, LocalizedTextsFollowTheTextLanguageThenItsFallBack) {
+  TProgramFolder folder("ConfigLocalized");
+  folder.Write("Config/Units.Ini",
+               "[Peasant]\r\nName=Peasant\r\n[Knight]\r\nName=Knight\r\nDescript=Base\r\n"
+               "[Ghost]\r\nName=\r\n[OnlyBase]\r\nName=Alone\r\n");
+  folder.Write("Config/Deu/Units.Deu",
+               "[Peasant]\r\nName=Bauer\r\n[Knight]\r\nName=\r\nDescript=Ritter\r\n[Extra]\r\nName=Nie\r\n");
+  folder.Write("Config/Eng/Units.Eng",
+               "[Knight]\r\nName=Knight (en)\r\nDescript=en\r\n[Ghost]\r\nName=Ghost\r\n");
+  struct TCase {
+    uint8_t text, fallback;
+    const char* section;
+    std::u16string name, descript;
+  };
+  const TCase cases[] = {
+      {langDeu, langEng, "Peasant", u"Bauer", u""},
+      {langDeu, langEng, "Knight", u"Knight (en)", u"Ritter"},  // only the empty text is filled
+      {langDeu, langEng, "Ghost", u"", u""},                    // no Deu section: the base stays, Eng unread
+      {langDeu, langEng, "OnlyBase", u"Alone", u""},
+      {langDeu, langRus, "Knight", u"", u"Ritter"},      // no Rus variant to fill from
+      {langFra, langEng, "Knight", u"Knight", u"Base"},  // no Fra variant: the base
+      {langEng, langEng, "Ghost", u"Ghost", u""},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::string(c.section) + " " + std::string(Language_Code(c.text)));
+    folder.Data.TextLanguage = c.text;
+    folder.Data.FallbackLanguage = c.fallback;
+    TIniFile ini;
+    ASSERT_TRUE(Config_LoadIni(folder.Data, ini, "Units.Ini"));
+    int32_t section = -1;
+    for (int32_t i = 0; i < ini.SectionCount(); ++i)
+      if (ini.SectionName(i) == c.section) section = i;
+    std::u16string name, descript;
+    Config_LocalizedTexts(folder.Data, ini, section, name, &descript);
+    EXPECT_EQ(name, c.name);
+    EXPECT_EQ(descript, c.descript);
+    Config_LocalizedTexts(folder.Data, ini, section, name);
+    EXPECT_EQ(name, c.name);
+    Config_FreeIni(folder.Data, ini);
+  }
+  TIniFile empty;
+  std::u16string name = u"x";
+  Config_LocalizedTexts(folder.Data, empty, 3, name);
+  EXPECT_TRUE(name.empty());
+}
+
 TEST(Config, ReadLangTextTakesTheFirstNonEmptyKey) {
   struct TCase {
     const char* section;

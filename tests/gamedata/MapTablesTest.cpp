@@ -13,8 +13,8 @@ TEST(MapTables, GridsAreFullSizeRowMajorByX) {
   const auto* vertices = reinterpret_cast<const uint8_t*>(state->MapVertices.Data());
   EXPECT_EQ(reinterpret_cast<const uint8_t*>(&state->MapVertices(1, 0)) - vertices, 64'575);
   EXPECT_EQ(&state->MapCells(1024, 1024), state->MapCells.Data() + 1025 * 1025 - 1);
-  EXPECT_EQ(state->MapCells(1024, 1024).Height, 0);
-  EXPECT_EQ(state->MapVertices(512, 7).Passability, 0);
+  EXPECT_EQ(+state->MapCells(1024, 1024).Height, 0);
+  EXPECT_EQ(+state->MapVertices(512, 7).Passability, 0);
 }
 
 TEST(MapTables, ItemTablesHoldTheirCapacityFromIndexOne) {
@@ -28,7 +28,7 @@ TEST(MapTables, ItemTablesHoldTheirCapacityFromIndexOne) {
   EXPECT_EQ(state->MapPoints.size(), 251u);
   EXPECT_EQ(state->PointTexts.size(), 251u);
   EXPECT_EQ(state->StoryEvents.size(), 1u);
-  EXPECT_EQ(state->StoryEventCount, 0);
+  EXPECT_EQ(+state->StoryEventCount, 0);
 }
 
 TEST(MapTables, CopyCompareAndReset) {
@@ -45,7 +45,7 @@ TEST(MapTables, CopyCompareAndReset) {
   EXPECT_FALSE(*copy == *state);
   state->Reset();
   EXPECT_TRUE(*state == TMapState());
-  EXPECT_EQ(state->MapVertices(5, 6).VertexKind, 0);
+  EXPECT_EQ(+state->MapVertices(5, 6).VertexKind, 0);
 }
 
 TEST(MapTables, UniqueNumbersCountPerKindInTheHeader) {
@@ -54,7 +54,7 @@ TEST(MapTables, UniqueNumbersCountPerKindInTheHeader) {
   EXPECT_EQ(Map_NextUID(header, Map_UIDArmy), 17);
   EXPECT_EQ(Map_NextUID(header, Map_UIDEvent), 1);
   EXPECT_EQ(Map_NextUID(header, Map_UIDNamedCharacter), 1);
-  EXPECT_EQ(header.UIDCounters[Map_UIDArmy], 17);
+  EXPECT_EQ(+header.UIDCounters[Map_UIDArmy], 17);
   const auto* bytes = reinterpret_cast<const uint8_t*>(&header);
   int32_t atEight;
   std::memcpy(&atEight, bytes + 788, 4);
@@ -73,4 +73,9 @@ TEST(MapTables, RecordsCompareByEveryByte) {
   EXPECT_FALSE(rowsA == rowsB);
   rowsA.Choices[0].Results.resize(1);
   EXPECT_TRUE(rowsA == rowsB);
+}
+
+TEST(MapTables, TheGameHoldsOneMapState) {
+  EXPECT_EQ(&GameMap(), &GameMap());
+  EXPECT_EQ(GameMap().MapTreeCount, 0);
 }

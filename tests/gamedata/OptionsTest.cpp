@@ -81,6 +81,7 @@ TEST(Options, ModChoice) {
   const TCase cases[] = {
       {"A, B with only B", "[Main]\r\nModName=A, B", {"A", "B"}, "Mods\\B\\"},
       {"no ModName", "[Main]\r\nOther=1", {""}, ""},
+      {"empty ModName", "[Main]\r\nModName=", {""}, ""},
       {"both present", "[Main]\r\nModName=  B ,A", {"B", "A"}, "Mods\\B\\"},
       {"empty entries skipped", "[Main]\r\nModName=,,B", {"", "", "B"}, "Mods\\B\\"},
       {"none present", "[Main]\r\nModName=X,Y", {"X", "Y"}, ""},

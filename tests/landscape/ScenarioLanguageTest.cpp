@@ -106,7 +106,7 @@ TEST_F(ScenarioLanguage, ReportListsWhatTheFileLacks) {
   EXPECT_EQ(map->NamedCharacters[1].Unit.Name.Get(), Cp1251(u"Имя"));
   EXPECT_EQ(map->NamedCharacters[1].Unit.Description.Get(), Cp1251(u"Описание"));
 
-  // The Part's example: armies 5 and 9 and event 3 missing.
+  // Armies 5 and 9 and event 3 missing, nothing else.
   map->StoryEventCount = 0;
   map->NamedCharacterCount = 0;
   map->MapBuildingCount = 0;
@@ -115,9 +115,9 @@ TEST_F(ScenarioLanguage, ReportListsWhatTheFileLacks) {
   map->StoryEvents[1].UID = 10;
   map->StoryEvents[2].UID = 11;
   const std::string withEvents =
-      WriteFile("Part.Rus", "[A#7]\r\nA\r\n[E#10]\r\nT\r\nX\r\n[E#11]\r\nT\r\n<b>bold</b>\r\n");
+      WriteFile("Second.Rus", "[A#7]\r\nA\r\n[E#10]\r\nT\r\nX\r\n[E#11]\r\nT\r\n<b>bold</b>\r\n");
   EXPECT_EQ(Map_ReadLanguageFile(*map, withEvents),
-            "Errors in localisation file - Part.Rus\nArmys UID 5, 9\nEvents UID 3");
+            "Errors in localisation file - Second.Rus\nArmys UID 5, 9\nEvents UID 3");
   EXPECT_EQ(Map_ReadLanguageFile(*map, ""), "");
 }
 

@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "engine/Tv6_System/ErrorText.h"
+#include "landscape/ScenarioHeader.h"
 #include "landscape/ScenarioReader.h"
 #include "landscape/ScenarioWriter.h"
 #include "tests/landscape/ScenarioTestSupport.h"
@@ -105,77 +106,77 @@ TEST_F(ScenarioReader, HandLaidFileReadsIntoTheExpectedRecords) {
   ASSERT_TRUE(Map_ReadScenario(*state, Write("Hand.Zvl", file.Bytes()), SampleRules())) << Engine_ErrorText();
 
   const TMapStory& header = state->ScenarioHeader;
-  EXPECT_EQ(header.HeroClassOffered[0], 0);
-  EXPECT_EQ(header.HeroClassOffered[1], 1);
-  EXPECT_EQ(header.HeroClasses[1].Units[0].UnitType, 5);
-  EXPECT_EQ(header.Carried831, 0x3C);
+  EXPECT_EQ(+header.HeroClassOffered[0], 0);
+  EXPECT_EQ(+header.HeroClassOffered[1], 1);
+  EXPECT_EQ(+header.HeroClasses[1].Units[0].UnitType, 5);
+  EXPECT_EQ(+header.Carried831, 0x3C);
   // Defaults of fields an older file leaves zero.
-  EXPECT_EQ(header.HeroExperienceFactor, 100);
-  EXPECT_EQ(header.ArmyAutoExperience, 100);
-  EXPECT_EQ(header.GarrisonAutoExperience, 100);
-  EXPECT_EQ(header.GarrisonHeroAutoExperience, 100);
-  EXPECT_EQ(header.HeroEndLevel, 24);
-  EXPECT_EQ(header.UnitEndLevel, 24);
-  EXPECT_EQ(header.MaxUnitSupport, 12);
-  EXPECT_EQ(header.HeroGold, 10000);
+  EXPECT_EQ(+header.HeroExperienceFactor, 100);
+  EXPECT_EQ(+header.ArmyAutoExperience, 100);
+  EXPECT_EQ(+header.GarrisonAutoExperience, 100);
+  EXPECT_EQ(+header.GarrisonHeroAutoExperience, 100);
+  EXPECT_EQ(+header.HeroEndLevel, 24);
+  EXPECT_EQ(+header.UnitEndLevel, 24);
+  EXPECT_EQ(+header.MaxUnitSupport, 12);
+  EXPECT_EQ(+header.HeroGold, 10000);
   EXPECT_EQ(state->ScenarioTexts.Name, u"Name");
   EXPECT_EQ(state->ScenarioTexts.Description, u"Desc");
 
   EXPECT_EQ(state->MapSide(), 2);
-  EXPECT_EQ(state->MapInitRecord.CliffAngle, 35);
-  EXPECT_EQ(state->MapInitRecord.Carried396[11], 0x5E);
+  EXPECT_EQ(+state->MapInitRecord.CliffAngle, 35);
+  EXPECT_EQ(+state->MapInitRecord.Carried396[11], 0x5E);
   for (float level : state->MapInitRecord.TerrainLevels) EXPECT_EQ(level, 30.0f);
   const TMapCell& cell = state->MapCells(1, 2);
-  EXPECT_EQ(cell.Height, 250);
-  EXPECT_EQ(cell.Kind, 4);
-  EXPECT_EQ(cell.Slope, 17);
-  EXPECT_EQ(cell.ObjectHeight, 1);
-  EXPECT_EQ(cell.TextureWeights[0], 100);
-  EXPECT_EQ(cell.WaterHeight, -300);
-  EXPECT_EQ(cell.LightFactor, 7);
-  EXPECT_EQ(cell.Carried34, 0x99);
-  EXPECT_EQ(state->MapCells(2, 1).Height, 0);
-  EXPECT_FLOAT_EQ(state->MapLowestHeight, -0.5f - 0.5f);
-  EXPECT_FLOAT_EQ(state->MapHighestHeight, 1.0f + 2.5f + 0.5f);
+  EXPECT_EQ(+cell.Height, 250);
+  EXPECT_EQ(+cell.Kind, 4);
+  EXPECT_EQ(+cell.Slope, 17);
+  EXPECT_EQ(+cell.ObjectHeight, 1);
+  EXPECT_EQ(+cell.TextureWeights[0], 100);
+  EXPECT_EQ(+cell.WaterHeight, -300);
+  EXPECT_EQ(+cell.LightFactor, 7);
+  EXPECT_EQ(+cell.Carried34, 0x99);
+  EXPECT_EQ(+state->MapCells(2, 1).Height, 0);
+  EXPECT_FLOAT_EQ(+state->MapLowestHeight, -0.5f - 0.5f);
+  EXPECT_FLOAT_EQ(+state->MapHighestHeight, 1.0f + 2.5f + 0.5f);
 
   // Older trees fill bytes 0..35 of each slot; 36..39 keep the fresh slot's zeros.
   ASSERT_EQ(state->MapTreeCount, 2);
   for (int t = 1; t <= 2; ++t) {
     const auto* slot = reinterpret_cast<const uint8_t*>(&state->MapTrees[t]);
     EXPECT_EQ(std::memcmp(slot, &trees[(t - 1) * 36], 36), 0);
-    EXPECT_EQ(state->MapTrees[t].Block, 0);
+    EXPECT_EQ(+state->MapTrees[t].Block, 0);
   }
 
   ASSERT_EQ(state->MapBuildingCount, 2);
   const TMapBuilding& keep = state->MapBuildings[1];
-  EXPECT_FLOAT_EQ(keep.Angle, static_cast<float>(331 * std::numbers::pi / 180));
-  EXPECT_FLOAT_EQ(state->MapBuildings[2].Angle, static_cast<float>(41 * std::numbers::pi / 180));
-  EXPECT_EQ(keep.CoatByte, 4);
-  EXPECT_EQ(keep.CellX, 1);
-  EXPECT_EQ(keep.CellZ, 1);
-  EXPECT_EQ(keep.ControlDistance, 0);  // type 7 has none
-  EXPECT_EQ(keep.ShopItems[0], 0);
-  EXPECT_EQ(keep.ShopItems[1], 0);
-  EXPECT_EQ(keep.Percentage, 100);
-  EXPECT_EQ(keep.PriceMargins[2], 100);
+  EXPECT_FLOAT_EQ(+keep.Angle, static_cast<float>(331 * std::numbers::pi / 180));
+  EXPECT_FLOAT_EQ(+state->MapBuildings[2].Angle, static_cast<float>(41 * std::numbers::pi / 180));
+  EXPECT_EQ(+keep.CoatByte, 4);
+  EXPECT_EQ(+keep.CellX, 1);
+  EXPECT_EQ(+keep.CellZ, 1);
+  EXPECT_EQ(+keep.ControlDistance, 0);  // type 7 has none
+  EXPECT_EQ(+keep.ShopItems[0], 0);
+  EXPECT_EQ(+keep.ShopItems[1], 0);
+  EXPECT_EQ(+keep.Percentage, 100);
+  EXPECT_EQ(+keep.PriceMargins[2], 100);
   const TMapBuilding& unnamed = state->MapBuildings[2];
-  EXPECT_EQ(unnamed.BuildingType, 0);  // it has the garrison service
-  EXPECT_EQ(unnamed.GarrisonSupport, 6);
+  EXPECT_EQ(+unnamed.BuildingType, 0);  // it has the garrison service
+  EXPECT_EQ(+unnamed.GarrisonSupport, 6);
   for (uint8_t margin : unnamed.PriceMargins) EXPECT_EQ(margin, 100);
-  EXPECT_EQ(unnamed.HorseMargin, 100);
-  EXPECT_EQ(unnamed.Owner, -1);
-  EXPECT_EQ(unnamed.Group, -1);
-  EXPECT_EQ(keep.Owner, 0);
+  EXPECT_EQ(+unnamed.HorseMargin, 100);
+  EXPECT_EQ(+unnamed.Owner, -1);
+  EXPECT_EQ(+unnamed.Group, -1);
+  EXPECT_EQ(+keep.Owner, 0);
 
   const TMapArmy& army1 = state->MapArmies[1];
-  EXPECT_EQ(army1.Avatar, 8);
-  EXPECT_EQ(army1.Speed, 100);
-  EXPECT_EQ(army1.CoatByte, 0xFF);
-  EXPECT_EQ(army1.ExperienceModifier, 100);
-  EXPECT_EQ(state->MapPoints[1].CellX, 2);
-  EXPECT_EQ(state->MapPoints[1].CellZ, 0);
+  EXPECT_EQ(+army1.Avatar, 8);
+  EXPECT_EQ(+army1.Speed, 100);
+  EXPECT_EQ(+army1.CoatByte, 0xFF);
+  EXPECT_EQ(+army1.ExperienceModifier, 100);
+  EXPECT_EQ(+state->MapPoints[1].CellX, 2);
+  EXPECT_EQ(+state->MapPoints[1].CellZ, 0);
 
-  EXPECT_EQ(state->EventVariableCount, 3);
+  EXPECT_EQ(+state->EventVariableCount, 3);
   EXPECT_EQ(state->EventVariableNames, (std::vector<std::u16string>{u"", u"a", u"b", u"c"}));
 }
 
@@ -186,7 +187,7 @@ TEST_F(ScenarioReader, AnglesBelowMinusTwoPiKeepTheirSign) {
   file.AddRecords("MapBuilding", std::vector<TMapBuilding>{building});
   auto state = std::make_unique<TMapState>();
   ASSERT_TRUE(Map_ReadScenario(*state, Write("Angle.Zvl", file.Bytes()), SampleRules()));
-  EXPECT_FLOAT_EQ(state->MapBuildings[1].Angle, static_cast<float>(-41 * std::numbers::pi / 180));
+  EXPECT_FLOAT_EQ(+state->MapBuildings[1].Angle, static_cast<float>(-41 * std::numbers::pi / 180));
 }
 
 TEST_F(ScenarioReader, CalculationRequirementsShareGroupsByTheirValue) {
@@ -212,16 +213,16 @@ TEST_F(ScenarioReader, CalculationRequirementsShareGroupsByTheirValue) {
   auto state = std::make_unique<TMapState>();
   ASSERT_TRUE(Map_ReadScenario(*state, Write("Calk.Zvl", file.Bytes()), SampleRules())) << Engine_ErrorText();
   ASSERT_EQ(state->StoryEventCount, 1);
-  EXPECT_EQ(state->StoryEventCalk[1].GroupCount, 2);
+  EXPECT_EQ(+state->StoryEventCalk[1].GroupCount, 2);
   EXPECT_EQ(state->StoryEventCalk[1].Index, (std::vector<int32_t>{1, 0, 1, 2, 0}));
   const auto& results = state->StoryEventRows[1].Choices[0].Results;
-  EXPECT_EQ(results[0].Params[2], 1);
-  EXPECT_EQ(results[0].SubKind, 0);
-  EXPECT_EQ(results[1].Params[2], 1);
-  EXPECT_EQ(results[1].SubKind, 3);
-  EXPECT_EQ(results[2].Params[2], 2);  // set: left alone
-  EXPECT_EQ(results[2].SubKind, 0);
-  EXPECT_EQ(state->StoryEvents[1].HasText, 1);  // the caption counts
+  EXPECT_EQ(+results[0].Params[2], 1);
+  EXPECT_EQ(+results[0].SubKind, 0);
+  EXPECT_EQ(+results[1].Params[2], 1);
+  EXPECT_EQ(+results[1].SubKind, 3);
+  EXPECT_EQ(+results[2].Params[2], 2);  // set: left alone
+  EXPECT_EQ(+results[2].SubKind, 0);
+  EXPECT_EQ(+state->StoryEvents[1].HasText, 1);  // the caption counts
   EXPECT_EQ(state->StoryEventTexts[1].Captions, std::vector<std::u16string>{u"Go"});
 }
 
@@ -246,7 +247,7 @@ TEST_F(ScenarioReader, OlderCellsLeaveZerosBehindTheirBytes) {
   EXPECT_EQ(cell[29], 0xAB);
   EXPECT_EQ(cell[30], 0);
   EXPECT_EQ(cell[34], 0);
-  EXPECT_EQ(state->MapCells(5, 5).Height, 0);
+  EXPECT_EQ(+state->MapCells(5, 5).Height, 0);
 }
 
 TEST_F(ScenarioReader, NamedCharactersStayWhenTheNextScenarioHasNone) {
@@ -257,9 +258,9 @@ TEST_F(ScenarioReader, NamedCharactersStayWhenTheNextScenarioHasNone) {
   auto state = std::make_unique<TMapState>();
   ASSERT_TRUE(Map_ReadScenario(*state, NativeToEnginePath(folder_.File("Story.Zvl")), SampleRules()));
   ASSERT_TRUE(Map_ReadScenario(*state, Write("Plain.Zvl", HandLaidMinimal().Bytes()), SampleRules()));
-  EXPECT_EQ(state->NamedCharacterCount, 2);
+  EXPECT_EQ(+state->NamedCharacterCount, 2);
   EXPECT_EQ(state->NamedCharacters[1].Name, u"Ярослав");
-  EXPECT_EQ(state->MapArmyCount, 0);
+  EXPECT_EQ(+state->MapArmyCount, 0);
   EXPECT_TRUE(state->ScenarioFileChanged);
   EXPECT_FALSE(state->MapSizeChanged);  // size code 0 both times
 }
@@ -277,11 +278,11 @@ TEST_F(ScenarioReader, EditorGivesNumbersAndAvatarsAndLogsEachStep) {
   context.Log = [&](std::string_view line, uint8_t) { log.emplace_back(line); };
   auto state = std::make_unique<TMapState>();
   ASSERT_TRUE(Map_ReadScenario(*state, Write("Editor.Zvl", file.Bytes()), context));
-  EXPECT_EQ(state->MapArmies[1].UID, 1);
-  EXPECT_EQ(state->MapArmies[2].UID, 2);
-  EXPECT_EQ(state->MapArmies[1].Avatar, 17);
-  EXPECT_EQ(state->MapPoints[1].UID, 1);
-  EXPECT_EQ(state->ScenarioHeader.UIDCounters[Map_UIDArmy], 2);
+  EXPECT_EQ(+state->MapArmies[1].UID, 1);
+  EXPECT_EQ(+state->MapArmies[2].UID, 2);
+  EXPECT_EQ(+state->MapArmies[1].Avatar, 17);
+  EXPECT_EQ(+state->MapPoints[1].UID, 1);
+  EXPECT_EQ(+state->ScenarioHeader.UIDCounters[Map_UIDArmy], 2);
   ASSERT_EQ(log.size(), 10u);
   EXPECT_EQ(log[5], "Чтение армий MaxArmyOnMap=[2]");
   EXPECT_EQ(log[9], "Чтение текстовых описаний");
@@ -504,7 +505,7 @@ TEST_F(ScenarioReader, MissingAndDamagedFilesLeaveTheLoadedScenario) {
   bytes.resize(bytes.size() - 10);  // the last entry runs past the end
   EXPECT_FALSE(Map_ReadScenario(*state, Write("Short.Zvl", bytes)));
   EXPECT_NE(Engine_ErrorText().find("Short.Zvl"), std::string::npos);
-  EXPECT_EQ(state->MapTreeCount, 4);
+  EXPECT_EQ(+state->MapTreeCount, 4);
   EXPECT_EQ(state->ScenarioBaseName, "kept");
   Engine_ClearErrorText();
 }
@@ -517,6 +518,76 @@ TEST_F(ScenarioReader, VertexLookupsStayOnTheGrid) {
   EXPECT_EQ(&Land_VertexAt(*state, 2.6f, 0.0f, 4.5f), &state->MapVertices(3, 4));  // 4.5 rounds to even
   EXPECT_EQ(&Land_VertexAt(*state, -0.1f, 0.0f, 5.0f), &state->MapVertices(0, 0));
   EXPECT_EQ(&Land_VertexAt(*state, 16.2f, 0.0f, 5.0f), &state->MapVertices(0, 0));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ScenarioReader, HeaderReaderRefusesANewerLargerHeader) {
+  TRawContainer file = HandLaidMinimal();
+  file.Remove("MapStory");
+  file.Add("MapStory", 900, 1, std::vector<uint8_t>(900, 1));
+  file.AddTexts("MapNames", {"Name"});
+  const std::string path = Write("Newer.Zvl", file.Bytes());
+  auto state = std::make_unique<TMapState>();
+  state->ScenarioListTexts.Name = u"previous";
+  std::string caption, text;
+  TScenarioHeaderContext windowed;
+  windowed.MessageBox = [&](std::string_view c, std::string_view t) {
+    caption = c;
+    text = t;
+  };
+  Engine_ClearErrorText();
+  EXPECT_FALSE(Map_ReadHeader(*state, path, windowed));
+  EXPECT_EQ(caption, "Game map load");
+  EXPECT_EQ(text, path + "\nOlder versions of the scenarios header is not supported.");
+  EXPECT_EQ(state->ScenarioListTexts.Name, u"");
+  EXPECT_FALSE(Engine_HasErrors());
+  // Without a window the refusal goes to the error text.
+  EXPECT_FALSE(Map_ReadHeader(*state, path));
+  EXPECT_NE(Engine_ErrorText().find("Map_ReadHeader(" + path + ") -> "), std::string::npos);
+  Engine_ClearErrorText();
+}
+
+TEST_F(ScenarioReader, HeaderReaderOffersNoClassWithoutAHero) {
+  TRawContainer file = HandLaidMinimal();
+  file.Remove("MapStory");
+  std::vector<uint8_t> story(832, 0);
+  for (int k = 0; k < 6; ++k) story[20 + k] = 1;
+  file.Add("MapStory", 832, 1, story);
+  auto state = std::make_unique<TMapState>();
+  ASSERT_TRUE(Map_ReadHeader(*state, Write("NoHero.Zvl", file.Bytes())));
+  for (uint8_t offered : state->ScenarioListHeader.HeroClassOffered) EXPECT_EQ(offered, 0);
+  EXPECT_EQ(state->ScenarioListArmyCount, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ScenarioReader, AbsentHeaderAndSettingsLeaveZeroRecords) {
+  TRawContainer file;
+  file.Add("MapLandscape", 35, 1, std::vector<uint8_t>(35, 0));
+  auto state = std::make_unique<TMapState>();
+  state->ScenarioHeader.Coat = 9;  // a previous scenario's header
+  ASSERT_TRUE(Map_ReadScenario(*state, Write("Bare.Zvl", file.Bytes())));
+  EXPECT_EQ(state->ScenarioHeader.Coat, 0);
+  EXPECT_EQ(+state->ScenarioHeader.HeroGold, 10000);
+  EXPECT_EQ(state->MapSide(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ScenarioReader, PlainFormsFillTheGamesMapState) {
+  const std::string path = Write("Game.Zvl", HandLaidMinimal(3).Bytes());
+  ASSERT_TRUE(Map_ReadScenario(path));
+  EXPECT_EQ(GameMap().MapSide(), 3);
+  ASSERT_TRUE(Map_ReadHeader(path));
+  EXPECT_EQ(GameMap().ScenarioListHeader.HeroClassOffered[1], 1);
+  GameMap().Reset();
 }
 
 }  // namespace

@@ -28,16 +28,23 @@ class TScopedCodePage {
 inline std::string Cp1251(std::u16string_view text) { return CodePage_FromWide(text, CODEPAGE_CYRILLIC); }
 
 // The rules as the reader sees them: 600 items, unit types 1..100 whose model slots are 7 and 9.
-inline TScenarioReadContext SampleRules() {
-  static const TUnit type = [] {
-    TUnit unit{};
-    unit.ModelSlot = 7;
-    unit.SecondModelSlot = 9;
-    return unit;
+inline TRulesTables& SampleRulesTables() {
+  static TRulesTables* rules = [] {
+    auto* tables = new TRulesTables();
+    tables->ItemCount = 600;
+    tables->UnitCount = 100;
+    for (int32_t t = 1; t <= 100; ++t) {
+      tables->UnitTypeTable[t].ModelSlot = 7;
+      tables->UnitTypeTable[t].SecondModelSlot = 9;
+    }
+    return tables;
   }();
+  return *rules;
+}
+
+inline TScenarioReadContext SampleRules() {
   TScenarioReadContext context;
-  context.ItemCount = 600;
-  context.UnitType = [](int32_t t) { return t >= 1 && t <= 100 ? &type : nullptr; };
+  context.Rules = &SampleRulesTables();
   return context;
 }
 

@@ -43,6 +43,11 @@ TEST_F(ScenarioWriter, RoundTripGivesTheSameTablesAndTheSameBytes) {
   auto state = std::make_unique<TMapState>();
   ASSERT_TRUE(Map_ReadScenario(*state, Path("Story.Zvl"), SampleRules())) << Engine_ErrorText();
   ExpectSameScenario(*sample, *state);
+  // The named characters are unit types -1, -2 of the rules.
+  EXPECT_EQ(SampleRulesTables().UnitTypeTable[-2].UniqueId, 62);
+  EXPECT_EQ(SampleRulesTables().UnitTypeTable[-1].AttackClass, 13);
+  EXPECT_EQ(SampleRulesTables().UnitTypeNames[-1].Name, u"Ярослав");
+  EXPECT_EQ(SampleRulesTables().UnitTypeNames[-1].Descript, u"Воевода.");
   EXPECT_EQ(state->ScenarioBaseName, "story");
   EXPECT_EQ(state->ScenarioFolder, NativeToEnginePath(folder_.Path().string()) + "\\");
   EXPECT_TRUE(state->ScenarioFileChanged);
@@ -63,8 +68,8 @@ TEST_F(ScenarioWriter, WritesTheBlocksInOrderWithTheirRecordSizes) {
   TDatFile file;
   file.Init();
   ASSERT_TRUE(file.Open(Path("Story.Zvl")));
-  EXPECT_EQ(file.Header.ChunkSizeKB, 10);
-  EXPECT_EQ(file.Header.Level, 1);
+  EXPECT_EQ(+file.Header.ChunkSizeKB, 10);
+  EXPECT_EQ(+file.Header.Level, 1);
   struct TExpected {
     const char* Name;
     int32_t Size;
@@ -104,9 +109,9 @@ TEST_F(ScenarioWriter, WritesTheBlocksInOrderWithTheirRecordSizes) {
   EXPECT_EQ(file.ReadLine("MapNpcPeopleBonus"), bonusLine + "No,No,No,No,No,No,No");
   TMapStory header{};
   ASSERT_TRUE(file.ReadBlock("MapStory", &header, sizeof header, 1, 0));
-  EXPECT_EQ(header.FormatVersion, 4);
-  EXPECT_EQ(header.SaveTime, 123456789);
-  EXPECT_EQ(header.SaveCounter, 3);  // unchanged without an edit
+  EXPECT_EQ(+header.FormatVersion, 4);
+  EXPECT_EQ(+header.SaveTime, 123456789);
+  EXPECT_EQ(+header.SaveCounter, 3);  // unchanged without an edit
   file.Save(0x00);
 }
 
@@ -117,9 +122,9 @@ TEST_F(ScenarioWriter, EmptyScenarioKeepsTheItemBlocksAndLeavesOutTheStoryRows) 
   TScenarioWriteContext context = FixedClock();
   context.Modified = true;
   ASSERT_TRUE(Map_WriteScenario(*map, Path("Empty.Zvl"), context));
-  EXPECT_EQ(map->ScenarioHeader.SizeCode, 0);
-  EXPECT_EQ(map->MapInitRecord.SizeCode, 0);
-  EXPECT_EQ(map->ScenarioHeader.SaveCounter, 1);
+  EXPECT_EQ(+map->ScenarioHeader.SizeCode, 0);
+  EXPECT_EQ(+map->MapInitRecord.SizeCode, 0);
+  EXPECT_EQ(+map->ScenarioHeader.SaveCounter, 1);
   TDatFile file;
   file.Init();
   ASSERT_TRUE(file.Open(Path("Empty.Zvl")));
@@ -185,7 +190,7 @@ TEST_F(ScenarioWriter, HeaderReaderTakesTheListHeaderWithoutTheMap) {
   auto state = std::make_unique<TMapState>();
   state->ScenarioHeader.Language = 1;  // the loaded scenario's language names the last fall-back
   ASSERT_TRUE(Map_ReadHeader(*state, Path("Story.Zvl")));
-  EXPECT_EQ(state->ScenarioListArmyCount, 3);
+  EXPECT_EQ(+state->ScenarioListArmyCount, 3);
   EXPECT_EQ(state->ScenarioListTexts.Name, u"Долина Торна");
   EXPECT_EQ(state->ScenarioListTexts.Description, sample->ScenarioTexts.Description);
   EXPECT_EQ(state->ScenarioListTexts.CampaignName, u"Северный поход");
@@ -193,13 +198,68 @@ TEST_F(ScenarioWriter, HeaderReaderTakesTheListHeaderWithoutTheMap) {
   EXPECT_EQ(state->ScenarioListTexts.NextMapNames[1], "Maps\\Second.Zvl");
   EXPECT_EQ(state->ScenarioListTexts.GroupTable, sample->ScenarioTexts.GroupTable);
   EXPECT_EQ(state->ScenarioListTexts.GroupNames, sample->ScenarioTexts.GroupNames);
-  EXPECT_EQ(state->ScenarioListHeader.HeroClassOffered[0], 1);
-  EXPECT_EQ(state->MapTreeCount, 0);  // the loaded scenario is untouched
+  EXPECT_EQ(+state->ScenarioListHeader.HeroClassOffered[0], 1);
+  EXPECT_EQ(+state->MapTreeCount, 0);  // the loaded scenario is untouched
 
   // Without the language file the narrow copies show.
   std::filesystem::remove(folder_.File("Story.Eng"));
   ASSERT_TRUE(Map_ReadHeader(*state, Path("Story.Zvl")));
   EXPECT_EQ(state->ScenarioListTexts.Name, u"Долина Торна");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ScenarioWriter, FullSideMapGoesInOnePieceAndComesBack) {
+  auto map = std::make_unique<TMapScenario>();
+  map->MapInitRecord.MapSide = 1024;
+  map->MapCells(1024, 1024).Height = 1234;
+  map->MapCells(0, 1024).Carried34 = 7;
+  ASSERT_TRUE(Map_WriteScenario(*map, Path("Full.Zvl"), FixedClock()));
+  EXPECT_EQ(map->ScenarioHeader.SizeCode, 3);
+  TDatFile file;
+  file.Init();
+  ASSERT_TRUE(file.Open(Path("Full.Zvl")));
+  ASSERT_TRUE(file.FindEntry("MapLandscape"));
+  EXPECT_EQ(file.CurrentEntry()->ElementCount, 1025 * 1025);
+  file.Save(0x00);
+  auto state = std::make_unique<TMapState>();
+  ASSERT_TRUE(Map_ReadScenario(*state, Path("Full.Zvl"), SampleRules()));
+  EXPECT_TRUE(state->MapCells == map->MapCells);
+  EXPECT_FLOAT_EQ(state->MapHighestHeight, 12.34f + 0.5f);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ScenarioWriter, ChoicesWithoutResultsAddNoResultBlockAndOtherLanguagesStay) {
+  auto map = std::make_unique<TMapScenario>();
+  map->MapInitRecord.MapSide = 4;
+  map->ScenarioHeader.Language = 1;
+  map->StoryEventCount = 1;
+  map->StoryEvents.assign(2, TStoryEventStart{});
+  map->StoryEventRows.assign(2, TStoryEventRows());
+  map->StoryEventTexts.assign(2, TStoryEventText());
+  map->StoryEvents[1].ChoiceMode = 1;
+  map->StoryEventRows[1].Choices.resize(2);
+  map->StoryEventTexts[1].Captions = {u"A", u"B"};
+  std::ofstream(folder_.File("Story.Rus")) << "[Name]\r\nСтарое\r\n";
+  std::ofstream(folder_.File("Story.Eng")) << "old";
+  ASSERT_TRUE(Map_WriteScenario(*map, Path("Story.Zvl"), FixedClock()));
+  EXPECT_EQ(ReadBytes(folder_.File("Story.Rus")), "[Name]\r\nСтарое\r\n");
+  EXPECT_EQ(ReadBytes(folder_.File("Story.Eng")),
+            "[UIDmode]\r\n[Name]\r\n-//-\r\n-//-\r\n[E#0]\r\n-//-\r\n-//-\r\nA\r\nB\r\n");
+  TDatFile file;
+  file.Init();
+  ASSERT_TRUE(file.Open(Path("Story.Zvl")));
+  EXPECT_FALSE(file.FindEntry("MapStoryResult"));
+  ASSERT_TRUE(file.FindEntry("MapStorySelect"));
+  EXPECT_EQ(file.CurrentEntry()->ElementCount, 2);
+  ASSERT_TRUE(file.FindEntry("MapStoryRequire"));
+  EXPECT_EQ(file.CurrentEntry()->ElementCount, 0);
+  file.Save(0x00);
 }
 
 }  // namespace
