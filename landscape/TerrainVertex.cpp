@@ -68,7 +68,7 @@ void TerrainVertex_ChooseLayers(TMapCell& cell, TMapVertex& vertex) {
 }
 
 int32_t TerrainVertex_LimitDrop(const TerrainVertexView& view, const TMapVertex& vertex, int32_t x, int32_t z,
-                                const int8_t* drops) {
+                                const TLimitDrops* known) {
   if (vertex.LayerCount != 3) return -1;
   // Only the vertex's own three textures need sums; the others only count as used.
   uint32_t used = 0;
@@ -96,7 +96,9 @@ int32_t TerrainVertex_LimitDrop(const TerrainVertexView& view, const TMapVertex&
       if (t == 0 || t == 2 || t == 3) continue;
     }
     const TMapVertex& other = (k == 4) ? vertex : view.map.MapVertices(vx, vz);
-    const int32_t dropped = (k == 4 || !drops) ? -1 : drops[vx * (n + 1) + vz];
+    const int32_t dropped = (k == 4 || !known || vx < known->firstX || vx > known->lastX)
+                                ? -1
+                                : known->drops[size_t(vx) * (n + 1) + vz];
     const int32_t layers = std::min<int32_t>(other.LayerCount, 3);
     for (int32_t i = 0; i < layers; ++i) {
       const int32_t texture = other.Layers[i].Texture;
