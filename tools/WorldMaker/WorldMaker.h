@@ -39,8 +39,13 @@ bool Rules_ReadPictures(const std::string& configFolder, TRulesPictures& out, st
 
 void Textures_AddJobs(std::vector<TWorldJob>& jobs);
 void Icons_AddJobs(std::vector<TWorldJob>& jobs, const TRulesPictures& rules);
-// Models need the textures they name on disk: they run after the texture jobs.
-void Models_AddJobs(std::vector<TWorldJob>& jobs, const TRulesPictures& rules);
+// Models need the textures they name on disk: their textures go with the pictures, the models
+// themselves into a later phase.
+void Models_AddJobs(std::vector<TWorldJob>& pictures, std::vector<TWorldJob>& models,
+                    const TRulesPictures& rules);
+// The unit figures (skinned, with hard points and animations) and the item models.
+void Figures_AddJobs(std::vector<TWorldJob>& pictures, std::vector<TWorldJob>& models,
+                     const TRulesPictures& rules);
 
 // Writes one picture as a DDS (or TGA when the name ends in ".tga").
 bool World_WritePicture(const std::string& outFolder, const std::string& relative, const TPicture& picture,
