@@ -528,11 +528,11 @@ void Figures_AddJobs(std::vector<TWorldJob>& pictures, std::vector<TWorldJob>& m
         units.begin() + std::ptrdiff_t(std::min(units.size(), first + 8)));
     models.push_back(
         {"figures", [part](const std::string& out) {
-           auto render = std::make_unique<T3D_Render>();
+           T3D_Render& render = World_Renderer();
            const std::string texture = EnginePath(out, "Personages/Textures_Small/Figure_d.DDS");
            for (const TRulesPictures::TUnit& unit : part) {
              std::vector<TModelPart> parts{Figure(unit, unit.Model, texture)};
-             if (!Model_Write(*render, EnginePath(out, "Personages/" + unit.Model + ".D3D"), parts))
+             if (!Model_Write(render, EnginePath(out, "Personages/" + unit.Model + ".D3D"), parts))
                return false;
            }
            return true;
@@ -544,11 +544,11 @@ void Figures_AddJobs(std::vector<TWorldJob>& pictures, std::vector<TWorldJob>& m
     if (!item.Model.empty() && models_.insert(item.Model).second) items.push_back(item);
   models.push_back(
       {"item models", [items](const std::string& out) {
-         auto render = std::make_unique<T3D_Render>();
+         T3D_Render& render = World_Renderer();
          const std::string texture = EnginePath(out, "Personages/Weapons/Textures_Small/WeaponAtlas_d.DDS");
          for (const TRulesPictures::TItem& item : items) {
            std::vector<TModelPart> parts{Item(item, texture)};
-           if (!Model_Write(*render, EnginePath(out, "Personages/Weapons/" + item.Model + ".D3D"), parts))
+           if (!Model_Write(render, EnginePath(out, "Personages/Weapons/" + item.Model + ".D3D"), parts))
              return false;
          }
          return true;

@@ -440,6 +440,13 @@ void Icons_AddJobs(std::vector<TWorldJob>& jobs, const TRulesPictures& rules) {
                       return true;
                     }});
   }
+  // The item icon list is sorted and its first entry is never shown: a blank slot sorts first so
+  // that every item's own icon is shown.
+  jobs.push_back({"blank item icon", [](const std::string& out) {
+                    TPicture p(64, 64);
+                    Draw_Rect(p, 4, 4, 60, 60, Rgba(0x3A342A, 0.5f));
+                    return Write(out, "Interface/Common/Icons/Items/00Empty.DDS", p);
+                  }});
   // Portraits, with the two pictures for units without a model or picture.
   std::vector<std::pair<std::string, TRulesPictures::TUnit>> portraits;
   std::set<std::string> names;

@@ -87,6 +87,11 @@ void TMeshBuilder::Prism(float x, float z, float y0, float y1, float r0, float r
   }
 }
 
+T3D_Render& World_Renderer() {
+  static T3D_Render render;
+  return render;
+}
+
 bool Model_Write(T3D_Render& render, const std::string& enginePath, std::vector<TModelPart>& parts) {
   TIntArray slots;
   bool ok = true;

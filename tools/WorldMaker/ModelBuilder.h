@@ -50,6 +50,10 @@ struct TModelPart {
   T3D_Skin Skin;                                          // format 5 only
 };
 
+// The one renderer whose mesh table and writer the models go through. The renderer and the
+// engine state behind it are not for several threads: the model jobs run one after another.
+T3D_Render& World_Renderer();
+
 // Writes the parts as one ".D3D" file through the renderer's mesh table and mesh writer.
 bool Model_Write(T3D_Render& render, const std::string& enginePath, std::vector<TModelPart>& parts);
 

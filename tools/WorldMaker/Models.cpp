@@ -580,7 +580,7 @@ void Models_AddJobs(std::vector<TWorldJob>& pictures, std::vector<TWorldJob>& jo
                                               "Military",
                                               "Bridge",
                                               "Object"};
-         auto render = std::make_unique<T3D_Render>();
+         T3D_Render& render = World_Renderer();
          bool ok = true;
          for (int32_t c = 1; c <= 32 && ok; ++c) {
            const bool ruin = c >= 17 && c <= 27 && c != 21 && c != 22 && c != 23;
@@ -597,7 +597,7 @@ void Models_AddJobs(std::vector<TWorldJob>& pictures, std::vector<TWorldJob>& jo
              parts.push_back(Part("Collision", 3)), parts.back().Mesh = std::move(b.Collision);
            if (!b.Enter.Empty()) parts.push_back(Part("Enter", 3)), parts.back().Mesh = std::move(b.Enter);
            ok = Model_Write(
-               *render, EnginePath(out, std::string("Landscape/Buildings/") + categories[c - 1] + "01.d3d"),
+               render, EnginePath(out, std::string("Landscape/Buildings/") + categories[c - 1] + "01.d3d"),
                parts);
          }
          static const char* kinds[13] = {"Aspen",   "Maple",   "Birch", "Oak",   "Spruce", "Pine", "Bush",
@@ -607,7 +607,7 @@ void Models_AddJobs(std::vector<TWorldJob>& pictures, std::vector<TWorldJob>& jo
            const int32_t variants = k <= 5 || k == 12 ? 2 : 1;
            for (int32_t v = 0; v < variants && ok; ++v) {
              std::vector<TModelPart> parts = Tree(k, v, forest);
-             ok = Model_Write(*render,
+             ok = Model_Write(render,
                               EnginePath(out, std::string("Landscape/Trees/") + kinds[k] + "0" +
                                                   std::to_string(v + 1) + ".d3d"),
                               parts);
@@ -621,7 +621,7 @@ void Models_AddJobs(std::vector<TWorldJob>& pictures, std::vector<TWorldJob>& jo
            parts[0].Mesh = Object(k);
            parts[0].Textures = {{0, things}};
            ok = Model_Write(
-               *render, EnginePath(out, std::string("Landscape/Objects/") + objects[k] + "01.d3d"), parts);
+               render, EnginePath(out, std::string("Landscape/Objects/") + objects[k] + "01.d3d"), parts);
          }
          return ok;
        }});

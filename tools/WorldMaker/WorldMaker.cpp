@@ -71,7 +71,8 @@ int main(int argc, char** argv) {
   Textures_AddJobs(pictures);
   Icons_AddJobs(pictures, rules);
   Models_AddJobs(pictures, models, rules);
-  if (!RunJobs(pictures, out, threads) || !RunJobs(models, out, threads)) return 1;
+  // The models share one renderer: one thread.
+  if (!RunJobs(pictures, out, threads) || !RunJobs(models, out, 1)) return 1;
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   std::printf("WorldMaker: %zu jobs in %.1f s on %d threads\n", pictures.size() + models.size(), seconds,
               threads);
