@@ -173,7 +173,7 @@ void ReadAll(TRulesTables& rules, TGameData& data) {
     rulesFiles[f].FileName = names[f];
     rulesFiles[f].Base = &files[f];
   }
-  rules.BonusGroupCounts = {};
+  rules.BonusGroupCounts.Clear();
   Bonuses_ReadFile(rules, rulesFiles[0], data, nullptr);
   rules.SpellCount = 0;
   rules.SchoolBattleSpells = {};

@@ -78,11 +78,11 @@ uint8_t TargetSideOf(uint8_t condition) {
   return 31;
 }
 
-void ReadSpellSection(TRulesTables& rules, const TRulesFile& file, const std::string& section,
-                      int32_t number) {
+void ReadSpellSection(TRulesTables& rules, const TRulesFile& file, int32_t sectionIndex,
+                      const std::string& section, int32_t number) {
   const TRulesSection ini(*file.Base);
   TSpell& spell = rules.SpellTable[number];
-  Rules_LocalizeTexts(file, ini, section, spell.Name, &spell.Descript);
+  Rules_LocalizeTexts(file, sectionIndex, spell.Name, &spell.Descript);
   spell.School =
       static_cast<uint8_t>(Rules_ReadName(ini, "Mode", -1, SpellSchoolNames, kSpellRoutine, file, section));
   spell.Kind =
@@ -175,7 +175,7 @@ void Bonuses_ReadFile(TRulesTables& rules, const TRulesFile& file, TGameData& da
     ++count;
     TBonusTTX& entry = rules.BonusTTXTable[group][count];
     entry.Type = static_cast<uint8_t>(type);
-    Rules_LocalizeTexts(file, keys, section, entry.Name, &entry.Descript);
+    Rules_LocalizeTexts(file, k, entry.Name, &entry.Descript);
     entry.FileName = keys.ReadString("FileName");
     entry.Image = keys.ReadInteger("Image", -1, 0);
     entry.Value = keys.ReadInteger("Value", -1, 0);
@@ -195,8 +195,8 @@ void Load_Bonuses(TRulesTables& rules, TGameData& data, bool graphics) {
   TIniFile ini;
   TRulesFile file;
   if (!Rules_OpenFile(data, "Bonuses.Ini", ini, file)) return;
-  rules.BonusGroupCounts = {};
-  rules.BonusTTXTable = {};
+  rules.BonusGroupCounts.Clear();
+  for (int32_t group = 1; group <= BonusGroups; ++group) rules.BonusTTXTable[group].Clear();
   Bonuses_ReadFile(rules, file, data, graphics ? RulesGraphics_Get() : nullptr);
   Config_FreeIni(data, ini);
 }
@@ -216,7 +216,7 @@ void Spells_ReadFile(TRulesTables& rules, const TRulesFile& file, TGameData& dat
     }
     ini.SelectSectionIndex(k);
     ++rules.SpellCount;
-    ReadSpellSection(rules, file, section, rules.SpellCount);
+    ReadSpellSection(rules, file, k, section, rules.SpellCount);
     if (graphics != nullptr) LoadSpellIcons(rules.SpellTable[rules.SpellCount], data, *graphics);
   }
   if (graphics != nullptr) graphics->Texture_SetDefaults(0, 0);
@@ -246,7 +246,7 @@ void Load_Spells(TRulesTables& rules, TGameData& data, bool graphics) {
   TIniFile ini;
   TRulesFile file;
   if (!Rules_OpenFile(data, "Spells.Ini", ini, file)) return;
-  rules.SpellTable = {};
+  rules.SpellTable.Clear();
   rules.SpellCount = 0;
   rules.SchoolBattleSpells = {};
   Spells_ReadFile(rules, file, data, graphics ? RulesGraphics_Get() : nullptr);

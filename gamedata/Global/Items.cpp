@@ -18,13 +18,13 @@ constexpr std::string_view kStatNames[UnitStatCount] = {
     "Hits", "Initiative", "AttackBlow", "AttackShot", "MagicPower", "Defense", "Protect", "Will"};
 constexpr std::string_view kBonusKeys[4] = {"BnsLive", "BnsAttack", "BnsDefense", "BnsSpirit"};
 
-void ReadItemSection(TRulesTables& rules, const TRulesFile& file, const std::string& section, int32_t number,
-                     TMaterialSettingsIndex* materials) {
+void ReadItemSection(TRulesTables& rules, const TRulesFile& file, int32_t sectionIndex,
+                     const std::string& section, int32_t number, TMaterialSettingsIndex* materials) {
   const TRulesSection ini(*file.Base);
   TItems& item = rules.ItemTable[number];
   TItemFiles& files = rules.ItemFiles[number];
   TNamesLang& names = rules.ItemNames[number];
-  Rules_LocalizeTexts(file, ini, section, names.Name, nullptr);
+  Rules_LocalizeTexts(file, sectionIndex, names.Name, nullptr);
   names.Descript = ini.ReadWideString("Descript");
   item.Name.Set(Wide_ToNarrow(names.Name));
   item.Descript.Set(Wide_ToNarrow(names.Descript));
@@ -83,7 +83,7 @@ void Items_ReadFile(TRulesTables& rules, const TRulesFile& file, TIniFile* weapo
     }
     ++rules.ItemCount;
     ini.SelectSectionIndex(k);
-    ReadItemSection(rules, file, section, rules.ItemCount, materials.get());
+    ReadItemSection(rules, file, k, section, rules.ItemCount, materials.get());
   }
 }
 
@@ -165,9 +165,9 @@ void Load_Items(TRulesTables& rules, TGameData& data, bool graphics) {
   TIniFile ini;
   TRulesFile file;
   if (Rules_OpenFile(data, "Items.Ini", ini, file)) {
-    rules.ItemTable = {};
-    rules.ItemFiles = {};
-    rules.ItemNames = {};
+    rules.ItemTable.Clear();
+    rules.ItemFiles.Clear();
+    rules.ItemNames.Clear();
     rules.ItemCount = 0;
     rules.ItemMaxCost = 0;
     TIniFile settings;

@@ -14,12 +14,6 @@
 namespace {
 TRulesGraphics* installedGraphics = nullptr;
 
-TIniFile* VariantWithSection(const TRulesFile& file, int32_t language, const std::string& section) {
-  if (language < 0 || language >= static_cast<int32_t>(file.Variants.size())) return nullptr;
-  TIniFile* variant = file.Variants[static_cast<size_t>(language)];
-  if (variant == nullptr || !variant->SelectSection(section)) return nullptr;
-  return variant;
-}
 }  // namespace
 
 void RulesGraphics_Set(TRulesGraphics* graphics) { installedGraphics = graphics; }
@@ -145,29 +139,19 @@ bool Rules_OpenFile(TGameData& data, std::string_view name, TIniFile& ini, TRule
   if (!Config_LoadIni(data, ini, name)) return false;
   file.FileName = std::string(name);
   file.Base = &ini;
-  for (int32_t language = 0; language < LanguageCount; ++language)
-    file.Variants[static_cast<size_t>(language)] = data.LanguagePresent[static_cast<size_t>(language)]
-                                                       ? data.LanguageIni[static_cast<size_t>(language)].get()
-                                                       : nullptr;
-  file.TextLanguage = data.TextLanguage;
-  file.FallbackLanguage = data.FallbackLanguage;
+  file.Data = &data;
   return true;
 }
 
-void Rules_LocalizeTexts(const TRulesFile& file, const TRulesSection& base, const std::string& section,
-                         std::u16string& name, std::u16string* descript) {
-  name = base.ReadWideString("Name");
-  if (descript != nullptr) *descript = base.ReadWideString("Descript");
-  TIniFile* text = VariantWithSection(file, file.TextLanguage, section);
-  if (text == nullptr) return;
-  name = text->ReadWideString("Name");
-  if (descript != nullptr) *descript = text->ReadWideString("Descript");
-  const bool needFallback = name.empty() || (descript != nullptr && descript->empty());
-  if (!needFallback) return;
-  TIniFile* fallback = VariantWithSection(file, file.FallbackLanguage, section);
-  if (fallback == nullptr) return;
-  if (name.empty()) name = fallback->ReadWideString("Name");
-  if (descript != nullptr && descript->empty()) *descript = fallback->ReadWideString("Descript");
+void Rules_LocalizeTexts(const TRulesFile& file, int32_t section, std::u16string& name,
+                         std::u16string* descript) {
+  if (file.Data != nullptr) {
+    Config_LocalizedTexts(*file.Data, *file.Base, section, name, descript);
+    return;
+  }
+  file.Base->SelectSectionIndex(section);
+  name = file.Base->ReadWideString("Name");
+  if (descript != nullptr) *descript = file.Base->ReadWideString("Descript");
 }
 
 void Rules_Error(std::string_view routine, const TRulesFile& file, std::string_view section,

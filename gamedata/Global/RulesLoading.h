@@ -11,13 +11,12 @@
 #include "gamedata/Global/GameData.h"
 #include "gamedata/Global/RulesNames.h"
 
-// One rules file as the loaders read it: the base file and the language variants that exist.
+// One rules file as the loaders read it: the base file, and the game data context whose language
+// files (Config_LoadIni) localize its names.
 struct TRulesFile {
   std::string FileName;  // "Units.Ini"; names the file in error lines
   TIniFile* Base = nullptr;
-  std::array<TIniFile*, 10> Variants{};  // by language index; null when the variant is missing
-  int32_t TextLanguage = 0;
-  int32_t FallbackLanguage = 1;
+  TGameData* Data = nullptr;
 };
 
 // The keys of one section of a rules file, read once. A rules section is read key by key, most of
@@ -60,11 +59,10 @@ class TRulesSection {
 // false when the file is in neither folder. Config_FreeIni (data, ini) lets them go.
 bool Rules_OpenFile(TGameData& data, std::string_view name, TIniFile& ini, TRulesFile& file);
 
-// Name (and Descript when descript is given) of a base file's section, replaced by the text
-// language's variant when that has the section, whose empty texts the fallback language's variant
-// fills when it has the section too.
-void Rules_LocalizeTexts(const TRulesFile& file, const TRulesSection& base, const std::string& section,
-                         std::u16string& name, std::u16string* descript);
+// Name (and Descript when descript is given) of base section k by the localization rule of
+// Config_LocalizedTexts; the base texts alone when the file has no game data context.
+void Rules_LocalizeTexts(const TRulesFile& file, int32_t section, std::u16string& name,
+                         std::u16string* descript);
 
 // One error line: routine(file [section]) -> reason!
 void Rules_Error(std::string_view routine, const TRulesFile& file, std::string_view section,

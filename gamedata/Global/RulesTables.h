@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,6 +40,7 @@ struct TRangeArray {
   std::array<T, static_cast<size_t>(Last - First + 1)> Items{};
 
   static constexpr bool InRange(int32_t index) { return index >= First && index <= Last; }
+  void Clear() { Items.fill(T{}); }  // in place: the unit table is too big for a stack temporary
   T& operator[](int32_t index) { return Items[static_cast<size_t>(index - First)]; }
   const T& operator[](int32_t index) const { return Items[static_cast<size_t>(index - First)]; }
   bool operator==(const TRangeArray&) const = default;
@@ -47,6 +49,7 @@ struct TRangeArray {
 struct TUnitFallSound {
   TShortString<50> FallSound;
   int32_t FallSoundDelay;
+  bool operator==(const TUnitFallSound&) const = default;
 };
 
 #pragma pack(push, 1)
@@ -78,6 +81,8 @@ struct TItems {
   int32_t dMana;
   int32_t dWound;
   int32_t Strength;
+
+  bool operator==(const TItems& other) const { return std::memcmp(this, &other, sizeof other) == 0; }
 };
 #pragma pack(pop)
 static_assert(sizeof(TItems) == 496);
@@ -243,6 +248,10 @@ struct TRulesTables {
   int64_t CoatIconsNewestTime = 0;
 
   std::vector<TAchievement> AchievementList;
+
+  bool operator==(const TRulesTables&) const = default;
+  // Back to the state of a new object, in place.
+  void Clear();
 };
 
 // The game's own tables, made on first use.

@@ -20,6 +20,9 @@ struct TShortString {
   char Chars[N];
 
   std::string Get() const { return std::string(Chars, Length <= N ? Length : N); }
+  // Every byte counts, the unused characters too: a record compares as it is stored.
+  bool operator==(const TShortString& other) const { return std::memcmp(this, &other, sizeof other) == 0; }
+
   // Cuts the text to N characters; leaves the bytes behind the new length alone.
   void Set(std::string_view text) {
     const size_t count = text.size() < N ? text.size() : N;
@@ -40,6 +43,7 @@ struct TUnitStats {
   int16_t Protect;
   int16_t Will;
 
+  bool operator==(const TUnitStats& other) const { return std::memcmp(this, &other, sizeof other) == 0; }
   int16_t& operator[](int stat) { return (&Hits)[stat]; }  // stat 0..7 in the order above
   const int16_t& operator[](int stat) const { return (&Hits)[stat]; }
 };
@@ -65,6 +69,10 @@ struct TMaterialSettings {
   uint8_t Shadow;
   uint8_t Reserved49[3];
   int32_t Scale;  // percent
+
+  bool operator==(const TMaterialSettings& other) const {
+    return std::memcmp(this, &other, sizeof other) == 0;
+  }
 };
 static_assert(sizeof(TMaterialSettings) == 56);
 static_assert(offsetof(TMaterialSettings, Gamma) == 0);
@@ -279,6 +287,9 @@ struct TUnit {
   int64_t RetreatValue;
   uint8_t PoisonCount;
   uint8_t Reserved1705[7];
+
+  // Byte for byte, reserved bytes included.
+  bool operator==(const TUnit& other) const { return std::memcmp(this, &other, sizeof other) == 0; }
 };
 
 // The part of a unit that comes from its type; a scenario stores named characters this long.

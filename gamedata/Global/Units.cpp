@@ -33,12 +33,13 @@ void ReadGrowth(const TRulesSection& ini, std::string_view key, int16_t& whole, 
   tenths = static_cast<int16_t>(std::nearbyint((growth - wholePart) * 10.0));
 }
 
-void ReadUnitSection(TRulesTables& rules, const TRulesFile& file, const std::string& section, int32_t index,
-                     TMaterialSettingsIndex* materials, bool namedCharacters) {
+void ReadUnitSection(TRulesTables& rules, const TRulesFile& file, int32_t sectionIndex,
+                     const std::string& section, int32_t index, TMaterialSettingsIndex* materials,
+                     bool namedCharacters) {
   const TRulesSection ini(*file.Base);
   TUnit& unit = rules.UnitTypeTable[index];
   TNamesLang& names = rules.UnitTypeNames[index];
-  Rules_LocalizeTexts(file, ini, section, names.Name, nullptr);
+  Rules_LocalizeTexts(file, sectionIndex, names.Name, nullptr);
   names.Descript.clear();
   unit.FileName.Set(ini.ReadString("FileName"));
   unit.UseQuiver = ReadFlag(ini, "UseQuiver");
@@ -147,7 +148,7 @@ void Units_ReadFile(TRulesTables& rules, const TRulesFile& file, TIniFile* perso
     }
     if (!namedCharacters) rules.UnitCount = index;
     ini.SelectSectionIndex(k);
-    ReadUnitSection(rules, file, section, index, materials.get(), namedCharacters);
+    ReadUnitSection(rules, file, k, section, index, materials.get(), namedCharacters);
   }
 }
 
@@ -257,9 +258,9 @@ void Units_LoadPortraits(TRulesTables& rules, TGameData& data, TRulesGraphics& g
 
 void Load_Units(TRulesTables& rules, TGameData& data, bool graphics, bool namedCharacters) {
   if (!namedCharacters) {
-    rules.UnitTypeTable = {};
-    rules.UnitTypeNames = {};
-    rules.UnitFallSounds = {};
+    rules.UnitTypeTable.Clear();
+    rules.UnitTypeNames.Clear();
+    rules.UnitFallSounds.Clear();
     rules.UnitCount = 0;
   }
   TIniFile ini;

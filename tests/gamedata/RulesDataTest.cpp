@@ -172,3 +172,30 @@ TEST(RulesDataTextTest, RussianNamesDecodeAndNarrowToCodePage1251) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(RulesTablesTest, CopyCompareAndClear) {
+  TGameData data;
+  GameData_Init(data, NativeToEnginePath(std::string(TV_SOURCE_DIR) + "/data") + "\\");
+  auto rules = std::make_unique<TRulesTables>();
+  Load_Bonuses(*rules, data, false);
+  Load_Spells(*rules, data, false);
+  Load_Items(*rules, data, false);
+  Load_Units(*rules, data, false, false);
+  auto copy = std::make_unique<TRulesTables>(*rules);
+  EXPECT_TRUE(*copy == *rules);
+  copy->UnitTypeTable[1].Reserved565[3] = 1;  // reserved bytes count too
+  EXPECT_FALSE(*copy == *rules);
+  *copy = *rules;
+  copy->BonusTTXTable[1][1].Name += u"!";
+  EXPECT_FALSE(*copy == *rules);
+  // Loading again gives the same tables.
+  *copy = *rules;
+  Load_Units(*copy, data, false, false);
+  EXPECT_TRUE(*copy == *rules);
+  copy->Clear();
+  EXPECT_TRUE(*copy == *std::make_unique<TRulesTables>());
+}
+
+}  // namespace

@@ -145,7 +145,7 @@ def make_units(items):
                 ("LevelUp", unit["LevelUp"]), ("SortGroup", "NamedNPC"), ("ImportantNPC", "Yes"),
                 ("Cost", unit["Cost"] * 2), ("Weapon", ",".join(unit["Weapon"])), ("Armor", unit.get("Armor", "None")),
                 ("Shield", unit.get("Shield", "None")), ("Horse", yes(unit.get("Horse", False))),
-                ("Alignment", unit.get("Alignment", "Neutral")), ("Descript", text_eng)]
+                ("Alignment", unit.get("Alignment", "Neutral"))]
         for s, key in enumerate(STATS):
             keys.append((key, stat_list(round(unit["stats"][s] * 1.2), unit["growth"][s])))
         keys.append(("Bonus", ",".join(unit["Bonus"])))
