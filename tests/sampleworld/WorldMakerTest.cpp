@@ -29,10 +29,9 @@ std::map<std::string, uint32_t> Checksums(const fs::path& root) {
   return sums;
 }
 
-double Make(const fs::path& out, int threads) {
-  const std::string command = std::string("\"") + TV_WORLDMAKER + "\" --out \"" + out.string() +
-                              "\" --data \"" + TV_SOURCE_DIR + "/data\" --threads " +
-                              std::to_string(threads) + " > /dev/null";
+double Make(const char* maker, const fs::path& out, const std::string& extra) {
+  const std::string command = std::string("\"") + maker + "\" --out \"" + out.string() + "\" --data \"" +
+                              TV_SOURCE_DIR + "/data\"" + extra + " > /dev/null";
   const auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(std::system(command.c_str()), 0) << command;
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -40,8 +39,8 @@ double Make(const fs::path& out, int threads) {
 
 TEST(WorldMaker, TwoRunsGiveTheSameBytesAsTheBuild) {
   TTestFolder folder("worldmaker");
-  const double seconds = Make(folder.Path() / "a", 4);
-  Make(folder.Path() / "b", 3);
+  const double seconds = Make(TV_WORLDMAKER, folder.Path() / "a", " --threads 4");
+  Make(TV_WORLDMAKER, folder.Path() / "b", " --threads 3");
   const std::map<std::string, uint32_t> a = Checksums(folder.Path() / "a"),
                                         b = Checksums(folder.Path() / "b");
   EXPECT_GT(a.size(), 800u);
@@ -52,6 +51,22 @@ TEST(WorldMaker, TwoRunsGiveTheSameBytesAsTheBuild) {
     EXPECT_EQ(FileCrc(built), sum) << name;
   }
   // Well inside the two minutes the build allows it on four cores.
+  EXPECT_LT(seconds, 120.0);
+  RecordProperty("seconds", std::to_string(seconds));
+}
+
+TEST(ScenarioMaker, TwoRunsGiveTheSameBytesAsTheBuild) {
+  TTestFolder folder("scenariomaker");
+  const double seconds = Make(TV_SCENARIOMAKER, folder.Path() / "a", "");
+  Make(TV_SCENARIOMAKER, folder.Path() / "b", "");
+  const std::map<std::string, uint32_t> a = Checksums(folder.Path() / "a"),
+                                        b = Checksums(folder.Path() / "b");
+  EXPECT_EQ(a.size(), 12u);  // four scenarios, each with its English and Russian texts
+  EXPECT_EQ(a, b);
+  for (const auto& [name, sum] : a) {
+    ASSERT_TRUE(fs::exists(ProgramFolder() / name)) << name;
+    EXPECT_EQ(FileCrc(ProgramFolder() / name), sum) << name;
+  }
   EXPECT_LT(seconds, 120.0);
   RecordProperty("seconds", std::to_string(seconds));
 }
