@@ -12,14 +12,8 @@
 #include "platform/System/CodePage.h"
 
 namespace {
+
 TRulesGraphics* installedGraphics = nullptr;
-
-}  // namespace
-
-void RulesGraphics_Set(TRulesGraphics* graphics) { installedGraphics = graphics; }
-TRulesGraphics* RulesGraphics_Get() { return installedGraphics; }
-
-namespace {
 
 bool IsBlankByte(char c) { return static_cast<unsigned char>(c) < 33; }
 
@@ -38,6 +32,9 @@ std::string_view TrimBlanks(std::string_view text) {
 }
 
 }  // namespace
+
+void RulesGraphics_Set(TRulesGraphics* graphics) { installedGraphics = graphics; }
+TRulesGraphics* RulesGraphics_Get() { return installedGraphics; }
 
 TRulesSection::TRulesSection(TIniFile& ini) {
   const int32_t count = ini.KeyCount();

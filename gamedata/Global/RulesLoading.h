@@ -27,6 +27,9 @@ struct TRulesFile {
 class TRulesSection {
  public:
   explicit TRulesSection(TIniFile& ini);
+  // The keys point into the lines it holds.
+  TRulesSection(const TRulesSection&) = delete;
+  TRulesSection& operator=(const TRulesSection&) = delete;
 
   bool KeyExists(std::string_view name) const { return Find(name) != nullptr; }
   // index -1: the whole value; n >= 1: item n of the list; anything else gives an empty text.

@@ -1,7 +1,8 @@
 """The item table: weapons, armour, horses, potions and the rest, numbered in file order.
 
 Prices grow with the tier roughly by doubling; stat bonuses grow linearly. Equipment categories:
-1 militia gear, 2 soldiers' gear, 3 elite gear (elite units also take category 2), 4 unique.
+0 casters' gear, 1 militia gear, 2 soldiers' gear, 3 elite gear (elite units also take category
+2), 4 unique.
 Unique 1 marks ordinary items, 0 items only the undead and ghosts take, 2 and more unique ones.
 Heads take the fixed numbers 260..265, 282 and 283 that unit types name in ReplaceHead.
 """
@@ -251,6 +252,7 @@ def build_items():
                 item["BnsAttack"] = WEAPON_BONUS[main_type]
             if stat == "MagicPower":
                 item["Max"] = {"MagicPower": value * 3}
+                item["EquipmentType"] = 0  # mages' gear: casters take category 0
             if main_type == "Dagger":
                 item["Abs"]["Initiative"] = 1
             if main_type in ("LongSword", "Halberd", "Hammer", "Lance"):
@@ -349,7 +351,8 @@ def build_items():
         variant = variants[(f // len(fillers)) % len(variants)]
         f += 1
         add({"MainType": main_type, "eng": "%s %s" % (eng, variant[0]), "rus": "%s %s" % (rus, variant[1]),
-             "Descript": text, "Cost": TIER_COST[tier] + TIER_COST[tier] // 10 + 5, "EquipmentType": TIER_CATEGORY[tier], "Unique": 1,
+             "Descript": text, "Cost": TIER_COST[tier] + TIER_COST[tier] // 10 + 5,
+             "EquipmentType": 0 if stat == "MagicPower" else TIER_CATEGORY[tier], "Unique": 1,
              "Abs": {stat: value + 1}, "Strength": value * 2 + 1, "FileName": "%s%02d" % (main_type, tier)})
     return items
 
