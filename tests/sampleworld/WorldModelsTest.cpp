@@ -248,6 +248,14 @@ class FigurePose : public WorldModels {
   void Pose(const std::string& animation, int32_t time, int32_t mode) {
     figure_->PlayAnimation(animation, time, mode);
   }
+  // Where a point one unit along the bone's y axis (an item's length) ends up.
+  TVec3 AlongBone(const std::string& name) {
+    const T3D_Skin& skin = render_.Mesh_Get(figure_->Mesh)->Skin;
+    for (size_t b = 0; b < skin.Bones.size(); ++b)
+      if (skin.Bones[b].NodeName == name) return Vec3_Transform({0, 1, 0}, *figure_->BoneMatrices[b]);
+    ADD_FAILURE() << "no bone " << name;
+    return {0, 0, 0};
+  }
   TVec3 Bone(const std::string& name) {
     const T3D_Skin& skin = render_.Mesh_Get(figure_->Mesh)->Skin;
     for (size_t b = 0; b < skin.Bones.size(); ++b)
@@ -270,6 +278,8 @@ TEST_F(FigurePose, AKnightStandsWalksAndFalls) {
   EXPECT_GT(head.y, 1.4f);
   EXPECT_LT(right.x, -0.1f);  // facing +z, the right hand is on -x
   EXPECT_GT(left.x, 0.1f);
+  EXPECT_GT(AlongBone("HP_right").z - right.z, 0.9f);  // a held sword points forward, not into the arm
+  EXPECT_GT(AlongBone("HP_left").z - left.z, 0.9f);
   for (const auto& m : figure_->SkinningMatrices)
     for (int32_t k = 0; k < 16; ++k) {
       EXPECT_NEAR(m->m[k], k % 5 == 0 ? 1.0f : 0.0f, 1e-4f);

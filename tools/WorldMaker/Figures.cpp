@@ -72,20 +72,31 @@ struct TBoneDef {
   const char* Name;
   int32_t Parent;
   TVec3 Offset;
+  float Pitch = 0;  // turn about x: the hand points carry their items pointing forward
 };
 
 // Humanoid, facing +z, right hand on -x; 1.8 units tall.
 const std::vector<TBoneDef> kHumanBones = {
-    {"Root", -1, {0, 0.95f, 0}},         {"Spine", 0, {0, 0.12f, 0}},
-    {"Chest", 1, {0, 0.22f, 0}},         {"Neck", 2, {0, 0.23f, 0}},
-    {"Head", 3, {0, 0.08f, 0}},          {"R_UpperArm", 2, {-0.22f, 0.18f, 0}},
-    {"R_ForeArm", 5, {0, -0.3f, 0}},     {"R_Hand", 6, {0, -0.26f, 0}},
-    {"HP_right", 7, {0, -0.07f, 0.02f}}, {"L_UpperArm", 2, {0.22f, 0.18f, 0}},
-    {"L_ForeArm", 9, {0, -0.3f, 0}},     {"L_Hand", 10, {0, -0.26f, 0}},
-    {"HP_left", 11, {0, -0.07f, 0.02f}}, {"HP_shield", 10, {0.07f, -0.12f, 0}},
-    {"HP_back", 2, {0, 0.05f, -0.14f}},  {"R_Thigh", 0, {-0.1f, -0.04f, 0}},
-    {"R_Shin", 15, {0, -0.44f, 0}},      {"R_Foot", 16, {0, -0.42f, 0}},
-    {"L_Thigh", 0, {0.1f, -0.04f, 0}},   {"L_Shin", 18, {0, -0.44f, 0}},
+    {"Root", -1, {0, 0.95f, 0}},
+    {"Spine", 0, {0, 0.12f, 0}},
+    {"Chest", 1, {0, 0.22f, 0}},
+    {"Neck", 2, {0, 0.23f, 0}},
+    {"Head", 3, {0, 0.08f, 0}},
+    {"R_UpperArm", 2, {-0.22f, 0.18f, 0}},
+    {"R_ForeArm", 5, {0, -0.3f, 0}},
+    {"R_Hand", 6, {0, -0.26f, 0}},
+    {"HP_right", 7, {0, -0.07f, 0.02f}, 1.5707963f},
+    {"L_UpperArm", 2, {0.22f, 0.18f, 0}},
+    {"L_ForeArm", 9, {0, -0.3f, 0}},
+    {"L_Hand", 10, {0, -0.26f, 0}},
+    {"HP_left", 11, {0, -0.07f, 0.02f}, 1.5707963f},
+    {"HP_shield", 10, {0.07f, -0.12f, 0}},
+    {"HP_back", 2, {0, 0.05f, -0.14f}},
+    {"R_Thigh", 0, {-0.1f, -0.04f, 0}},
+    {"R_Shin", 15, {0, -0.44f, 0}},
+    {"R_Foot", 16, {0, -0.42f, 0}},
+    {"L_Thigh", 0, {0.1f, -0.04f, 0}},
+    {"L_Shin", 18, {0, -0.44f, 0}},
     {"L_Foot", 19, {0, -0.42f, 0}},
 };
 enum : int32_t {
@@ -132,7 +143,7 @@ std::vector<TBoneDef> QuadrupedBones(float size) {
 std::vector<TMatrix4> BindWorld(const std::vector<TBoneDef>& bones) {
   std::vector<TMatrix4> world(bones.size());
   for (size_t i = 0; i < bones.size(); ++i) {
-    const TMatrix4 local = Matrix_TranslationV(bones[i].Offset);
+    const TMatrix4 local = Bone_Local(bones[i].Offset, bones[i].Pitch, 0, 0);
     world[i] = bones[i].Parent < 0 ? local : Matrix_Multiply(local, world[size_t(bones[i].Parent)]);
   }
   return world;
@@ -295,7 +306,7 @@ void BuildSkin(T3D_Skin& skin, const std::vector<TBoneDef>& bones, const std::ve
       for (int32_t k = 0; k < a.Keys; ++k) keys.push_back(pose(prefix, a.Name, float(k) / float(a.Keys - 1)));
       for (size_t i = 0; i < bones.size(); ++i) {
         T3D_SkinTrack track;
-        track.Default = Matrix_TranslationV(bones[i].Offset);
+        track.Default = Bone_Local(bones[i].Offset, bones[i].Pitch, 0, 0);
         bool moves = false;
         for (const TPose& p : keys)
           moves = moves || p.Turn[i].x != 0 || p.Turn[i].y != 0 || p.Turn[i].z != 0 ||
@@ -305,7 +316,7 @@ void BuildSkin(T3D_Skin& skin, const std::vector<TBoneDef>& bones, const std::ve
             const TVec3 offset = i == 0 ? Vec3_Add(bones[i].Offset, keys[size_t(k)].Lift) : bones[i].Offset;
             const TVec3& r = keys[size_t(k)].Turn[i];
             track.Times.push_back(a.Seconds * float(k) / float(a.Keys - 1));
-            track.Keys.push_back(Bone_Local(offset, r.x, r.y, r.z));
+            track.Keys.push_back(Bone_Local(offset, r.x + bones[i].Pitch, r.y, r.z));
           }
         skin.Bones[i].Tracks.push_back(std::move(track));
       }
