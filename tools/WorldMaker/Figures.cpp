@@ -465,6 +465,8 @@ TModelPart Item(const TRulesPictures::TItem& item, const std::string& texture) {
     });
     return part;
   }
+  // Bows and staves are held upright in the left hand, whose hard point points ahead.
+  if (t == "Bow" || t == "Staff") m.Place = Matrix_RotationX(-kPi / 2);
   if (t == "Sword" || t == "LongSword" || t == "Dagger" || t == "Spectral") {
     const float l = t == "Dagger" ? 0.3f : (t == "LongSword" ? 1.1f : 0.8f);
     m.Box({-0.015f, -0.12f, -0.015f}, {0.015f, 0.02f, 0.015f}, leather);
@@ -477,9 +479,26 @@ TModelPart Item(const TRulesPictures::TItem& item, const std::string& texture) {
     m.Prism(0, 0, 0.1f, 0.3f, 0.125f, 0.03f, 8, metal);
     m.Box({-0.13f, 0.02f, -0.12f}, {0.13f, 0.12f, 0.12f}, metal);
   } else if (t == "Bow" || t == "Arbalet" || t == "Sling") {
-    m.Box({-0.015f, -0.6f, -0.015f}, {0.015f, 0.6f, 0.015f}, wood);
-    m.Box({-0.1f, 0.5f, -0.01f}, {-0.08f, 0.6f, 0.01f}, wood);
-    if (t == "Arbalet") m.Box({-0.3f, -0.03f, -0.03f}, {0.3f, 0.03f, 0.03f}, wood);
+    // The bent stave as a ribbon of segments, the string straight between its tips.
+    const float half = t == "Bow" ? 0.6f : 0.3f, bend = t == "Bow" ? 0.18f : 0.1f;
+    // A crossbow is held ahead in the right hand: its bow lies across the front of the stock.
+    if (t == "Arbalet") m.Place = Matrix_Multiply(Matrix_RotationZ(kPi / 2), Matrix_Translation(0, 0.45f, 0));
+    auto at = [&](int32_t k) {
+      const float u = float(k) / 8;
+      return TVec3{bend * std::sin(u * kPi), -half + 2 * half * u, 0};
+    };
+    for (int32_t k = 0; k < 8; ++k) {
+      const TVec3 a = at(k), b = at(k + 1);
+      m.Quad({a.x, a.y, -0.02f}, {b.x, b.y, -0.02f}, {b.x, b.y, 0.02f}, {a.x, a.y, 0.02f}, wood, true);
+      m.Quad({a.x - 0.015f, a.y, 0}, {b.x - 0.015f, b.y, 0}, {b.x + 0.015f, b.y, 0}, {a.x + 0.015f, a.y, 0},
+             wood, true);
+    }
+    m.Quad({-0.004f, -half, 0}, {0.004f, -half, 0}, {0.004f, half, 0}, {-0.004f, half, 0}, Swatch(kWhite),
+           true);
+    if (t == "Arbalet") {
+      m.Place = Matrix_Identity();
+      m.Box({-0.03f, -0.1f, -0.03f}, {0.03f, 0.5f, 0.03f}, wood);
+    }
   } else if (t == "Arrow") {
     m.Prism(0, 0, -0.35f, 0.35f, 0.07f, 0.07f, 6, leather);
     for (int32_t k = 0; k < 5; ++k)
@@ -505,6 +524,9 @@ TModelPart Item(const TRulesPictures::TItem& item, const std::string& texture) {
   } else if (t == "Head" || t == "NPC") {
     m.Prism(0, 0, 0.02f, 0.28f, 0.1f, 0.09f, 8, Swatch(kSkin));
     m.Prism(0, 0, 0.2f, 0.3f, 0.105f, 0.07f, 8, Swatch(kHair));
+  } else if (t == "Armor" || t == "Clothes") {  // a cuirass or a tunic on its own
+    m.Box({-0.2f, -0.35f, -0.12f}, {0.2f, 0.1f, 0.12f}, t == "Armor" ? metal : Swatch(kCloth2));
+    m.Box({-0.3f, 0.0f, -0.1f}, {0.3f, 0.1f, 0.1f}, t == "Armor" ? metal : Swatch(kCloth2));
   } else {  // small goods: a pouch
     m.Prism(0, 0, -0.1f, 0.1f, 0.08f, 0.04f, 6, leather);
   }
