@@ -74,8 +74,8 @@ class SupportRenderTest : public ::testing::Test {
       fs::copy_file(fs::path(TV_SOURCE_DIR) / "data/Interface/Shaders" / name,
                     folder_.Native("Interface/Shaders/") / name);
     }
-    // And the game's own fall-back picture.
-    fs::copy_file(fs::path(TV_SOURCE_DIR) / "data/Interface/Unknown.tga",
+    // And the game's own fall-back picture, as the build makes it.
+    fs::copy_file(fs::path(TV_PROGRAM_DIR) / "Interface/Unknown.tga",
                   folder_.Native("Interface/Unknown.tga"));
     support_.Data = &folder_.Data;
     ASSERT_TRUE(Support_InitRender(support_, nullptr, 64, 64, false));

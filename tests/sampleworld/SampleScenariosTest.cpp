@@ -1,0 +1,149 @@
+// The sample scenarios the build made, read back by the game's scenario reader with their
+// language files in both languages, and checked for what each is meant to exercise.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+
+#include "engine/Tv6_System/ErrorText.h"
+#include "gamedata/Global/BonusesSpells.h"
+#include "gamedata/Global/GameData.h"
+#include "gamedata/Global/Items.h"
+#include "gamedata/Global/Units.h"
+#include "landscape/ScenarioLanguage.h"
+#include "landscape/ScenarioReader.h"
+#include "platform/System/CodePage.h"
+#include "tests/sampleworld/SampleWorldTestSupport.h"
+
+namespace sampleworld {
+namespace {
+
+class SampleScenarios : public ::testing::TestWithParam<uint8_t> {
+ protected:
+  void SetUp() override {
+    Engine_ClearErrorText();
+    GameData_Init(data_, EnginePath(""));
+    ASSERT_TRUE(Language_Switch(data_, GetParam()));
+    Load_Bonuses(*rules_, data_, false);
+    Load_Spells(*rules_, data_, false);
+    Load_Items(*rules_, data_, false);
+    Load_Units(*rules_, data_, false, false);
+  }
+  void TearDown() override {
+    Platform_SetCodePage(CODEPAGE_WESTERN);
+    Engine_ClearErrorText();
+  }
+
+  // Reads a scenario and its language file in the test's language; an empty report means the
+  // language file has every text.
+  std::unique_ptr<TMapState> Read(const std::string& name) {
+    auto state = std::make_unique<TMapState>();
+    TScenarioReadContext context;
+    context.Data = &data_;
+    context.Rules = rules_.get();
+    const std::string path = EnginePath("Scenarios") + "\\" + name + ".Zvl";
+    EXPECT_TRUE(Map_ReadScenario(*state, path, context)) << name << ": " << Engine_ErrorText();
+    const std::string language = Map_FindLanguageFile(data_, path, state->ScenarioHeader.Language);
+    EXPECT_EQ(ExtractExt(language), GetParam() == langRus ? "RUS" : "ENG") << name;
+    EXPECT_EQ(Map_ReadLanguageFile(*state, language), "") << name;
+    EXPECT_FALSE(state->ScenarioTexts.Name.empty()) << name;
+    EXPECT_EQ(Engine_ErrorText(), "") << name;
+    return state;
+  }
+
+  TGameData data_;
+  std::unique_ptr<TRulesTables> rules_ = std::make_unique<TRulesTables>();
+};
+
+std::set<int32_t> Categories(const TMapScenario& map) {
+  std::set<int32_t> categories;
+  for (int32_t b = 1; b <= map.MapBuildingCount; ++b) categories.insert(map.MapBuildings[size_t(b)].Category);
+  return categories;
+}
+
+TEST_P(SampleScenarios, SampleHasTheWorldAndStoryItIsMeantToShow) {
+  const auto map = Read("Sample");
+  EXPECT_EQ(map->MapSide(), 512);
+  // Relief and water: land from the river's bed to the hill tops, water, forests.
+  int32_t water = 0, hills = 0;
+  for (int32_t x = 0; x <= 512; x += 4)
+    for (int32_t z = 0; z <= 512; z += 4) {
+      const TMapCell& c = map->MapCells(x, z);
+      water += c.Height < c.WaterHeight;
+      hills += c.Height > 1200;
+    }
+  EXPECT_GT(water, 200);
+  EXPECT_GT(hills, 200);
+  EXPECT_GT(map->MapTreeCount, 2000);
+  const std::set<int32_t> categories = Categories(*map);
+  for (int32_t category : {1, 2, 10, 11, 12, 31, 32}) EXPECT_TRUE(categories.count(category)) << category;
+  // Every army behaviour, hire slots and goods in the buildings.
+  std::set<int32_t> behaviours;
+  for (int32_t a = 1; a <= map->MapArmyCount; ++a) behaviours.insert(map->MapArmies[size_t(a)].ArmyType);
+  EXPECT_EQ(map->MapArmyCount, 20);
+  EXPECT_EQ(behaviours.size(), 15u);
+  EXPECT_GT(map->MapBuildings[1].Hire[0].UnitType, 0);
+  EXPECT_GT(map->MapBuildings[1].ShopItems[0], 0);
+  // Story events with choices, and rows of every requirement and result kind.
+  EXPECT_GE(map->StoryEventCount, 15);
+  std::set<int32_t> requirements, results;
+  int32_t withChoices = 0;
+  for (int32_t e = 1; e <= map->StoryEventCount; ++e) {
+    const TStoryEventRows& rows = map->StoryEventRows[size_t(e)];
+    for (const TStoryRequire& r : rows.Requires) requirements.insert(r.Kind);
+    withChoices += rows.Choices.size() > 1;
+    for (const TStoryChoice& c : rows.Choices)
+      for (const TStoryResult& r : c.Results) results.insert(r.Kind);
+  }
+  EXPECT_GE(withChoices, 5);
+  EXPECT_EQ(requirements.size(), 12u);
+  EXPECT_EQ(results.size(), 14u);
+}
+
+TEST_P(SampleScenarios, TheCampaignPairCarriesTheHeroOver) {
+  const auto first = Read("CampaignA");
+  const auto second = Read("CampaignB");
+  EXPECT_EQ(first->ScenarioHeader.Campaign, 1);
+  EXPECT_EQ(first->ScenarioHeader.NotFirstOfCampaign, 0);
+  EXPECT_GT(first->ScenarioHeader.NextMapEvents[0], 0);
+  EXPECT_EQ(first->ScenarioTexts.NextMapNames[0], "CampaignB");
+  EXPECT_EQ(second->ScenarioHeader.Campaign, 1);
+  EXPECT_EQ(second->ScenarioHeader.NotFirstOfCampaign, 1);
+  // Between the two maps every carry-over switch is played both on and off.
+  const TMapStory& a = first->ScenarioHeader;
+  const TMapStory& b = second->ScenarioHeader;
+  const uint8_t TMapStory::*switches[] = {&TMapStory::CarryMilitia, &TMapStory::CarryNamedCharacters,
+                                          &TMapStory::CarryInventory, &TMapStory::CarryFollowers,
+                                          &TMapStory::CarryQuestItems};
+  for (auto field : switches) EXPECT_NE(a.*field, b.*field);
+  for (auto field : {&TMapStory::CarryEquipment, &TMapStory::CarryHeroLevel, &TMapStory::CarryGold})
+    EXPECT_EQ(b.*field, 1);
+}
+
+TEST_P(SampleScenarios, BenchIsLargeAndBusy) {
+  const auto map = Read("Bench");
+  EXPECT_EQ(map->MapSide(), 1024);
+  EXPECT_GE(map->MapArmyCount, 60);
+  EXPECT_GE(map->MapBuildingCount, 40);
+  EXPECT_GE(map->StoryEventCount, 25);
+  int32_t garrisoned = 0, hiring = 0, trading = 0, treasuries = 0, patrolling = 0;
+  for (int32_t b = 1; b <= map->MapBuildingCount; ++b) {
+    const TMapBuilding& r = map->MapBuildings[size_t(b)];
+    garrisoned += r.Garrison[0].UnitType > 0;
+    hiring += r.Hire[0].UnitType > 0;
+    trading += r.ShopItems[0] > 0;
+    treasuries += r.GarrisonGold > 0;
+  }
+  for (int32_t a = 1; a <= map->MapArmyCount; ++a) patrolling += map->MapArmies[size_t(a)].PatrolCount > 0;
+  EXPECT_GE(garrisoned, 40);
+  EXPECT_GE(hiring, 20);
+  EXPECT_GE(trading, 10);
+  EXPECT_GE(treasuries, 40);
+  EXPECT_GE(patrolling, 60);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothLanguages, SampleScenarios,
+                         ::testing::Values(uint8_t(langRus), uint8_t(langEng)));
+
+}  // namespace
+}  // namespace sampleworld

@@ -1,0 +1,578 @@
+// The content of the sample scenarios: the hero classes, settlements with garrisons, hire slots
+// and goods, armies of every behaviour with patrol zones, event points, and story events whose
+// requirements and results together use every kind the story rules know.
+#include <algorithm>
+#include <cmath>
+
+#include "gamedata/Global/Units.h"
+#include "platform/System/CodePage.h"
+#include "tools/ScenarioMaker/ScenarioMaker.h"
+
+namespace {
+
+constexpr float kPi = 3.14159265f;
+
+TBiText T(const char16_t* eng, const char16_t* rus) { return {eng, rus}; }
+TBiText Numbered(const TBiText& text, int32_t n) {
+  const std::u16string number = u" " + std::u16string(1, char16_t(u'0' + n / 10)) + char16_t(u'0' + n % 10);
+  return {text.Eng + number, text.Rus + number};
+}
+
+int32_t UnitByTag(const TRulesTables& rules, const char* tag) {
+  return std::max(1, Unit_FindByTag(rules, tag));
+}
+
+// Items of one main type, in item order.
+std::vector<int32_t> ItemsOfType(const TRulesTables& rules, const char* type) {
+  std::vector<int32_t> items;
+  for (int32_t i = 1; i <= rules.ItemCount; ++i)
+    if (ItemTypeNames[rules.ItemTable[i].MainType] == type) items.push_back(i);
+  if (items.empty()) items.push_back(1);
+  return items;
+}
+
+TUnitSlot Slot(int32_t type, int32_t count, uint8_t kind = 2) {
+  TUnitSlot s{};
+  s.UnitType = int16_t(type), s.UnitCount = uint8_t(count), s.RecruitKind = kind, s.WeaponChoice = -1;
+  return s;
+}
+
+int32_t LandCell(int32_t side, float x, float z) {
+  return int32_t(std::lround(x)) / 64 * (side / 64) + int32_t(std::lround(z)) / 64 + 1;
+}
+
+struct TSettlementKind {
+  int32_t Category, Type;
+  TBiText Name;
+  float EnterZ;  // the entrance pad's distance in front of the model's centre
+  bool Hires, Trades;
+};
+
+TStoryRow Row(uint8_t kind, std::array<int8_t, 3> params, int8_t sub, std::array<int32_t, 3> values) {
+  TStoryRow r{};
+  r.Kind = kind;
+  for (int k = 0; k < 3; ++k) r.Params[k] = uint8_t(params[size_t(k)]);
+  r.SubKind = uint8_t(sub);
+  for (int k = 0; k < 3; ++k) r.Values[k] = values[size_t(k)];
+  return r;
+}
+
+}  // namespace
+
+void Texts_Apply(TMapScenario& map, const TScenarioTexts& texts, uint8_t language) {
+  map.ScenarioTexts.Name = texts.Name.In(language);
+  map.ScenarioTexts.Description = texts.Description.In(language);
+  map.ScenarioTexts.CampaignName = texts.CampaignName.In(language);
+  map.ScenarioTexts.GroupNames.clear();
+  for (const TBiText& g : texts.GroupNames)
+    map.ScenarioTexts.GroupNames.push_back(Wide_ToNarrow(g.In(language)));
+  for (size_t a = 0; a < texts.Armies.size(); ++a)
+    map.ArmyTexts[a + 1] = {Wide_ToNarrow(texts.Armies[a][0].In(language)),
+                            Wide_ToNarrow(texts.Armies[a][1].In(language)),
+                            Wide_ToNarrow(texts.Armies[a][2].In(language))};
+  for (size_t b = 0; b < texts.Buildings.size(); ++b)
+    map.BuildingTexts[b + 1] = {Wide_ToNarrow(texts.Buildings[b][0].In(language)),
+                                Wide_ToNarrow(texts.Buildings[b][1].In(language)),
+                                Wide_ToNarrow(texts.Buildings[b][2].In(language))};
+  for (size_t p = 0; p < texts.Points.size(); ++p)
+    map.PointTexts[p + 1] = Wide_ToNarrow(texts.Points[p].In(language));
+  for (size_t e = 0; e < texts.Events.size(); ++e) {
+    const TScenarioTexts::TEvent& from = texts.Events[e];
+    TStoryEventText& to = map.StoryEventTexts[e + 1];
+    to.Title = from.Title.In(language), to.Text = from.Text.In(language);
+    to.ChoiceTexts.clear(), to.Captions.clear(), to.JournalTexts.clear();
+    for (const TBiText& t : from.Choices) to.ChoiceTexts.push_back(t.In(language));
+    for (const TBiText& t : from.Captions) to.Captions.push_back(t.In(language));
+    for (const TBiText& t : from.Journal) to.JournalTexts.push_back(t.In(language));
+  }
+  for (size_t v = 0; v < texts.Variables.size(); ++v)
+    map.EventVariableNames[v + 1] = texts.Variables[v].In(language);
+}
+
+void Scenario_Make(const TScenarioSpec& spec, const TRulesTables& rules, TMapScenario& map,
+                   TScenarioTexts& texts) {
+  const int32_t n = spec.Side;
+  const float s = float(n);
+  TMapStory& header = map.ScenarioHeader;
+  texts.Name = spec.Name, texts.Description = spec.Description;
+
+  // ---- Settlements and the roads between them -----------------------------------------------
+  // Sites west and east of the river; the first five are the sample's town, castle and three
+  // villages, the rest (Bench) spread over the map.
+  TTerrainPlan plan;
+  plan.Side = n, plan.Seed = spec.Seed, plan.TreeDensity = n > 512 ? 0.6f : 1.0f;
+  const std::vector<TSettlementKind> kinds = {
+      {1, 0, T(u"Eastmarch", u"Восточная Марка"), 7.2f + 1, true, true},
+      {2, 1, T(u"Greywall Castle", u"Замок Серостен"), 6.2f + 1, true, true},
+      {10, 6, T(u"Millbrook", u"Мельничный Ручей"), 6 + 1, true, true},
+      {11, 6, T(u"Ashford", u"Ясеньброд"), 5 + 1, true, false},
+      {12, 6, T(u"Thornby", u"Терновка"), 4 + 1, true, false},
+      {8, 4, T(u"Chapel Hill Church", u"Церковь на холме"), 3.5f + 1, true, false},
+      {13, 8, T(u"The Crooked Boar", u"Кривой Кабан"), 2.3f + 1, false, true},
+      {5, 2, T(u"Oakfort", u"Дубовый Острог"), 4.2f + 1, true, false},
+      {6, 3, T(u"Saint Alder Abbey", u"Обитель святого Ольха"), 5.2f + 1, true, true},
+      {15, 10, T(u"Crossroads Market", u"Торг на перекрёстке"), 4.2f + 1, false, true},
+      {30, 16, T(u"Border Camp", u"Пограничный лагерь"), 4.7f + 1, true, false},
+      {17, 13, T(u"Old Keep Ruins", u"Руины старой крепости"), 0, false, false},
+      {28, 14, T(u"Quiet Graves", u"Тихое кладбище"), 3 + 1, false, false},
+      {29, 15, T(u"Stone Circle", u"Каменный круг"), 1 + 1, false, false},
+      {3, 1, T(u"Hawk Tower Castle", u"Замок Ястребиная Башня"), 4.7f + 1, true, true},
+      {9, 5, T(u"Wayside Chapel", u"Придорожная часовня"), 1.4f + 1, false, false}};
+  const TSite sampleSites[] = {{0.25f * s, 0.3f * s, 12},
+                               {0.76f * s, 0.32f * s, 10},
+                               {0.2f * s, 0.72f * s, 9},
+                               {0.72f * s, 0.74f * s, 8},
+                               {0.42f * s, 0.88f * s, 7}};
+  for (const TSite& site : sampleSites) plan.Sites.push_back(site);
+  const int32_t extra = spec.ExtraBuildings;
+  for (int32_t k = 0; k < extra; ++k) {
+    // A grid of further sites, jittered, away from the river.
+    const int32_t cols = 6;
+    float x = (0.08f + 0.84f * (float(k % cols) + 0.5f) / float(cols)) * s;
+    float z = (0.08f + 0.84f * (float(k / cols) + 0.5f) / float((extra + cols - 1) / cols)) * s;
+    x += (Hash_Unit(spec.Seed, uint32_t(k), 11) - 0.5f) * s * 0.05f;
+    z += (Hash_Unit(spec.Seed, uint32_t(k), 12) - 0.5f) * s * 0.05f;
+    const float river = Terrain_RiverX(plan, z);
+    if (std::fabs(x - river) < 30) x += x < river ? -30.0f : 30.0f;
+    plan.Sites.push_back({std::clamp(x, 20.0f, s - 20), std::clamp(z, 20.0f, s - 20), 6});
+  }
+  plan.Roads = {{0, 1}, {0, 2}, {1, 3}, {3, 4}, {2, 4}};
+  for (int32_t k = 5; k < int32_t(plan.Sites.size()); ++k) plan.Roads.push_back({k, k - 1});
+  const TPoint2 crossing = Terrain_Make(map, plan);
+
+  // ---- Buildings ----------------------------------------------------------------------------
+  const int32_t hero = UnitByTag(rules, "HeroKnight");
+  const std::vector<int32_t> swords = ItemsOfType(rules, "Sword"), potions = ItemsOfType(rules, "Potion");
+  const std::vector<int32_t> shields = ItemsOfType(rules, "Shield"), rings = ItemsOfType(rules, "Ring");
+  const std::vector<int32_t> horses = ItemsOfType(rules, "Horse");
+  const char* recruits[] = {"Militia", "Spearman",    "Archer", "Swordsman",
+                            "Pikeman", "Crossbowman", "Monk",   "Priest"};
+  auto addBuilding = [&](const TSettlementKind& kind, float x, float z, float angle, const TBiText& name,
+                         int32_t number) {
+    const int32_t b = ++map.MapBuildingCount;
+    TMapBuilding& r = map.MapBuildings[size_t(b)];
+    r.X = x, r.Z = z, r.Y = kind.Category == 31 ? plan.WaterLevel : Terrain_Height(map, x, z);
+    r.Scale = 1, r.Angle = angle, r.Category = kind.Category, r.Model = 0;
+    r.LandCell = LandCell(n, x, z);
+    r.BuildingType = uint8_t(kind.Type);
+    r.UnitSupport = kind.Hires ? 3 : 0;
+    r.GoldIncome = uint8_t(kind.Type <= 1 ? 40 : 10);
+    r.Coat = r.CoatByte = uint8_t(1 + number % 84);
+    r.GarrisonSupport = 5;
+    r.Percentage = 100;
+    r.Garrison[0] = Slot(UnitByTag(rules, kind.Type <= 2 ? "Castellan" : "TownGuard"), 1, 5);
+    r.Garrison[1] = Slot(UnitByTag(rules, recruits[number % 8]), 3 + number % 3);
+    r.Garrison[2] = Slot(UnitByTag(rules, "Archer"), 2);
+    if (kind.Hires)
+      for (int32_t h = 0; h < 3; ++h) {
+        THireEntry& e = r.Hire[h];
+        e.UnitType = int16_t(UnitByTag(rules, recruits[(number + h) % 8]));
+        e.MaxCount = uint8_t(4 + h), e.StartCount = 2, e.Days = uint8_t(3 + h),
+        e.RecruitMode = uint8_t(h % 3);
+        e.HeroMayHire = 1, e.OthersMayHire = 1;
+      }
+    if (kind.Trades) {
+      r.ShopItems[0] = uint16_t(swords[size_t(number) % swords.size()]);
+      r.ShopItems[1] = uint16_t(potions[size_t(number) % potions.size()]);
+      r.ShopItems[2] = uint16_t(shields[size_t(number) % shields.size()]);
+      r.ShopItems[3] = uint16_t(rings[size_t(number) % rings.size()]);
+      r.TradesGood = r.TradesNeutral = 1;
+      r.TradesEvil = uint8_t(number % 2);
+      for (int32_t g = 0; g < 4; ++g) {
+        r.GoodsGroups[g] = uint8_t(1 + (number + g) % 5);
+        r.OfferCounts[g] = uint8_t(2 + g);
+        r.MinPrices[g] = uint16_t(20 * (g + 1)), r.MaxPrices[g] = uint16_t(400 * (g + 1));
+        r.PriceMargins[g] = 15;
+      }
+      if (kind.Type == 0 || kind.Type == 10)
+        r.SellsHorses = 1, r.HorseOffers = 2, r.HorseMinPrice = 200, r.HorseMaxPrice = 900;
+    }
+    r.Services[0] = kind.Type <= 2;
+    r.Services[1] = kind.Type <= 2 || kind.Type == 6;
+    r.Services[2] = kind.Hires;
+    r.Services[3] = kind.Trades;
+    r.Services[4] = kind.Type == 6;
+    r.Services[6] = kind.Type == 15;
+    r.Services[7] = kind.Type == 13;
+    r.GarrisonGold = kind.Type <= 2 ? 500 : 100;  // the treasury
+    r.Owner = -1;
+    r.Group = -1;
+    r.Healing = kind.Type == 3 || kind.Type == 4 ? 20 : 5;
+    r.Rest = 1;
+    r.ControlDistance = kind.Type <= 2 ? 40 : 0;
+    r.CellX = int16_t(std::lround(x + std::sin(angle) * kind.EnterZ));
+    r.CellZ = int16_t(std::lround(z + std::cos(angle) * kind.EnterZ));
+    r.UID = Map_NextUID(header, Map_UIDBuilding);
+    texts.Buildings.push_back({name, TBiText{}, T(u"A place on the road.", u"Место у дороги.")});
+    return b;
+  };
+  for (int32_t k = 0; k < 5; ++k)
+    addBuilding(kinds[size_t(k)], plan.Sites[size_t(k)].X, plan.Sites[size_t(k)].Z, 0, kinds[size_t(k)].Name,
+                k);
+  // The mill beside the first village, the bridge where the road crosses the river.
+  addBuilding({32, 19, T(u"Windmill", u"Ветряная мельница"), 2.3f, false, false}, plan.Sites[2].X + 14,
+              plan.Sites[2].Z - 10, 0.4f, T(u"Millbrook Windmill", u"Мельница Мельничного Ручья"), 5);
+  addBuilding({31, 18, T(u"Bridge", u"Мост"), 0, false, false}, crossing.x, crossing.y, kPi / 2,
+              T(u"Old Bridge", u"Старый мост"), 6);
+  for (int32_t k = 0; k < extra; ++k) {
+    const TSettlementKind& kind = kinds[size_t(5 + k % (int32_t(kinds.size()) - 5))];
+    const TSite& site = plan.Sites[size_t(5 + k)];
+    addBuilding(kind, site.X, site.Z, 0, Numbered(kind.Name, k + 1), 7 + k);
+  }
+
+  // ---- Factions, hero classes, the header -----------------------------------------------------
+  header.GroupCount = 3;
+  texts.GroupNames = {T(u"Free folk", u"Вольный люд"), T(u"Kingdom", u"Королевство"),
+                      T(u"Outlaws", u"Разбойники"), T(u"The Restless Dead", u"Неупокоенные")};
+  map.ScenarioTexts.GroupTable.assign(4, std::vector<int32_t>(4, 0));
+  const int32_t relations[4][4] = {
+      {100, 20, -20, -100}, {20, 100, -60, -100}, {-20, -60, 100, -50}, {-100, -100, -50, 100}};
+  for (int32_t a = 0; a < 4; ++a)
+    for (int32_t b = 0; b < 4; ++b) map.ScenarioTexts.GroupTable[size_t(a)][size_t(b)] = relations[a][b];
+  for (int32_t c = 0; c < 3; ++c) {
+    header.HeroClassOffered[c] = 1;
+    THeroClassEntry& e = header.HeroClasses[c];
+    e.StartGold = 600, e.Upkeep = 1;
+    e.Units[0] = Slot(hero + c, 1, 5);
+    e.Units[1] = Slot(UnitByTag(rules, "Militia"), 4, 0);
+    e.Units[2] = Slot(UnitByTag(rules, "Archer"), 2, 1);
+    e.Items[0] = int16_t(potions[0]);
+  }
+  header.Coat = 12;
+  header.StartDate = 90 * 1440 + 9 * 60;
+  header.Editable = 1;
+  header.Language = langEng;
+  header.HeroExperienceFactor = 100, header.ArmyAutoExperience = 100, header.GarrisonAutoExperience = 100;
+  header.GarrisonHeroAutoExperience = 100;
+  header.HeroEndLevel = 30, header.UnitEndLevel = 20, header.MaxUnitSupport = 12, header.HeroGold = 600;
+  header.CoatMapX = uint16_t(plan.Sites[0].X), header.CoatMapY = uint16_t(plan.Sites[0].Z);
+  if (spec.Campaign > 0) {
+    header.Campaign = 1;
+    texts.CampaignName = T(u"The Thornvale Border", u"Тернистое порубежье");
+    header.NotFirstOfCampaign = spec.Campaign == 2;
+    // The first map carries everything over; the second lets the hero keep level, gold and
+    // equipment only, so both ways of every switch are played.
+    const uint8_t all = spec.Campaign == 1;
+    header.CarryMilitia = all, header.CarryNamedCharacters = all, header.CarryEquipment = 1;
+    header.CarryInventory = all, header.CarryHeroLevel = 1, header.CarryGold = 1;
+    header.CarryFollowers = all, header.CarryQuestItems = all;
+  }
+
+  // ---- Event points --------------------------------------------------------------------------
+  auto addPoint = [&](int32_t kind, float x, float z, const TBiText& text) {
+    const int32_t p = ++map.MapPointCount;
+    TMapPoint& r = map.MapPoints[size_t(p)];
+    r.X = x, r.Z = z, r.Y = Terrain_Height(map, x, z);
+    r.Kind = kind, r.Radius = 6;
+    r.CellX = int16_t(std::lround(x)), r.CellZ = int16_t(std::lround(z));
+    r.UID = Map_NextUID(header, Map_UIDPoint);
+    if (kind == 3) r.LightColour = 0x0060A0FF, r.LightRadius = 12, r.LightOn = 1, r.LightSwitched = 1;
+    texts.Points.push_back(text);
+    return p;
+  };
+  addPoint(1, plan.Sites[0].X + 16, plan.Sites[0].Z + 4, TBiText{});
+  const int32_t shrine =
+      addPoint(2, 0.35f * s, 0.55f * s, T(u"An old shrine in the grass.", u"Старое святилище в траве."));
+  const int32_t ford = addPoint(2, crossing.x, crossing.y + 40, T(u"The ford.", u"Брод."));
+  addPoint(3, plan.Sites[0].X, plan.Sites[0].Z, T(u"Town lights.", u"Огни города."));
+
+  // ---- Armies: every behaviour at least once --------------------------------------------------
+  struct TArmyKind {
+    const char* Leader;
+    const char* Troops;
+    TBiText Name;
+    uint8_t Group;
+  };
+  const TArmyKind armyKinds[15] = {
+      {"Captain", "ManAtArms", T(u"Sir Aldren", u"Сэр Альдрен"), 1},
+      {"Knight", "Lancer", T(u"Baron Hollis", u"Барон Холлис"), 1},
+      {"Guardsman", "Halberdier", T(u"Bridge Guard", u"Стража моста"), 1},
+      {"TownGuard", "Crossbowman", T(u"Town Watch", u"Городская стража"), 1},
+      {"Inquisitor", "Monk", T(u"Brother Anselm", u"Брат Ансельм"), 1},
+      {"Monk", "Priest", T(u"Pilgrims", u"Паломники"), 0},
+      {"Merchant", "Militia", T(u"Merchant Caravan", u"Купеческий обоз"), 0},
+      {"Huntsman", "Poacher", T(u"Travellers", u"Путники"), 0},
+      {"Squire", "Militia", T(u"King's Courier", u"Королевский гонец"), 1},
+      {"BanditChief", "Bandit", T(u"Red Hand Gang", u"Шайка Красной Руки"), 2},
+      {"HereticPreacher", "CovenWitch", T(u"Heretic Sermon", u"Еретики"), 2},
+      {"Villager", "Militia", T(u"Angry Peasants", u"Рассерженные крестьяне"), 0},
+      {"DireWolf", "Wolf", T(u"Wolf Pack", u"Волчья стая"), 3},
+      {"Ghost", "Ghost", T(u"Marsh Lights", u"Болотные огни"), 3},
+      {"Lich", "Skeleton", T(u"The Barrow King", u"Курганный король"), 3}};
+  for (int32_t a = 1; a <= spec.Armies; ++a) {
+    const int32_t behaviour = (a - 1) % 15;
+    const TArmyKind& kind = armyKinds[behaviour];
+    // Spread over the map, on dry ground.
+    float x = 0, z = 0;
+    for (int32_t tries = 0; tries < 64; ++tries) {
+      x = (0.1f + 0.8f * Hash_Unit(spec.Seed, uint32_t(a), uint32_t(tries), 21)) * s;
+      z = (0.1f + 0.8f * Hash_Unit(spec.Seed, uint32_t(a), uint32_t(tries), 22)) * s;
+      if (Terrain_Height(map, x, z) > plan.WaterLevel + 1 && map.MapCells(int32_t(x), int32_t(z)).Slope < 30)
+        break;
+    }
+    TMapArmy& r = map.MapArmies[size_t(a)];
+    r.X = x, r.Z = z, r.Y = Terrain_Height(map, x, z);
+    const int32_t leader = UnitByTag(rules, kind.Leader);
+    r.Avatar = uint8_t(leader);
+    r.LandCell = int16_t(LandCell(n, x, z));
+    r.ArmyType = uint8_t(behaviour);
+    r.Group = kind.Group;
+    r.Gold = int16_t(100 + 50 * behaviour);
+    r.Support = 8, r.GoldIncome = 5;
+    r.Coat = r.CoatByte = uint8_t(20 + a % 60);
+    r.ExperienceModifier = 100;
+    r.Items[0] = int16_t(potions[size_t(a) % potions.size()]);
+    if (behaviour == 1) r.Items[1] = int16_t(horses[0]);
+    r.Units[0] = Slot(leader, 1, 5);
+    r.Units[1] = Slot(UnitByTag(rules, kind.Troops), 2 + a % 4);
+    if (behaviour < 12) r.Units[2] = Slot(UnitByTag(rules, "Archer"), 1 + a % 3, 1);
+    r.Behaviour = uint8_t(a % 3);
+    // Patrol zones round the army's start, and for the guards round the bridge.
+    r.PatrolCount = uint8_t(1 + a % 4);
+    for (int32_t p = 0; p < r.PatrolCount; ++p) {
+      const float angle = float(p) * kPi / 2;
+      const float cx = behaviour == 2 ? crossing.x : x, cz = behaviour == 2 ? crossing.y : z;
+      r.Patrol[p].X = int16_t(std::clamp(cx + std::cos(angle) * 30, 8.0f, s - 8));
+      r.Patrol[p].Z = int16_t(std::clamp(cz + std::sin(angle) * 30, 8.0f, s - 8));
+      r.Patrol[p].Stay[0] = uint8_t(p % 2), r.Patrol[p].Stay[1] = uint8_t(20 + 10 * p);
+    }
+    r.RandomTargets = uint8_t(behaviour == 7 ? 3 : 0);
+    r.TargetsAllies = behaviour == 8, r.TargetsCastles = behaviour == 1 || behaviour == 9;
+    r.Active = 1;
+    r.Aggression = int8_t(behaviour >= 9 ? 40 : (behaviour == 6 ? -30 : 0));
+    r.Independent = behaviour >= 9;
+    r.Hierarchy = uint8_t(a % 3 == 1 && a > 1 ? 1 : 0);
+    r.Owner = int16_t(r.Hierarchy == 1 ? 1 : -1);
+    r.Vanguard = behaviour == 1, r.Reserve = behaviour == 3;
+    r.HomeBuilding = int16_t(1 + a % map.MapBuildingCount);
+    r.Speed = uint8_t(behaviour == 8 ? 130 : 100);
+    r.TargetsEnemies = behaviour <= 3 || behaviour >= 9, r.Defends = behaviour <= 3,
+    r.Bypasses = behaviour == 6;
+    r.Guards = behaviour == 2, r.Waits = behaviour == 5;
+    r.RespawnCount = uint8_t(behaviour >= 12 ? 2 : 0), r.RespawnTime = 5;
+    r.PresentAtStart = 1;
+    r.MayStayHome = 1, r.MayStayGroup = 1, r.MayStayNeutral = behaviour >= 6;
+    r.UID = Map_NextUID(header, Map_UIDArmy);
+    r.Facing = float(a) * 0.7f;
+    texts.Armies.push_back({a <= 15 ? kind.Name : Numbered(kind.Name, a), TBiText{},
+                            T(u"An army on the move.", u"Войско в пути.")});
+  }
+
+  // ---- Story events ---------------------------------------------------------------------------
+  texts.Variables = {T(u"Favour", u"Расположение"), T(u"Bandit debt", u"Долг разбойникам"),
+                     T(u"Shrine visited", u"Святилище посещено")};
+  map.EventVariableCount = int32_t(texts.Variables.size());
+  map.EventVariableNames.assign(texts.Variables.size() + 1, u"");
+  map.EventVariableValues.assign(texts.Variables.size() + 1, 0);
+  const int32_t startDay = header.StartDate / 1440;
+  const int32_t bandits = std::min(10, spec.Armies), undead = std::min(15, spec.Armies);
+  const int32_t castle = 2, village = 3;
+  struct TEventPlan {
+    TBiText Title, Text;
+    uint8_t ChoiceMode = 2, PlayerSelects = 0;
+    std::vector<TStoryRow> Requires;
+    std::vector<std::pair<TBiText, std::vector<TStoryRow>>> Choices;
+  };
+  std::vector<TEventPlan> events;
+  auto choice = [](const char16_t* eng, const char16_t* rus, std::vector<TStoryRow> rows) {
+    return std::make_pair(T(eng, rus), std::move(rows));
+  };
+  const int32_t potion = potions[0], sword = swords[0];
+  const int32_t militia = UnitByTag(rules, "Militia"), archer = UnitByTag(rules, "Archer");
+  // 1: the start: date; gold, a variable, the journal.
+  events.push_back({T(u"The Border", u"Порубежье"),
+                    T(u"The road east is yours to guard.", u"Восточная дорога под вашей охраной."),
+                    1,
+                    0,
+                    {Row(2, {0, 0, 0}, 0, {startDay, 0, 0})},
+                    {choice(u"Set out", u"В путь",
+                            {Row(0, {0, 0, 0}, 0, {300, 0, 0}), Row(6, {0, 2, 0}, 0, {0, 1, 0}),
+                             Row(8, {0, 0, 0}, 0, {1, 0, 0})})}});
+  // 2: in the village, offered to the player: a quest with items and units.
+  events.push_back({T(u"The Elder", u"Староста"),
+                    T(u"The elder asks for help against the gang.", u"Староста просит помочь против шайки."),
+                    2,
+                    1,
+                    {Row(8, {0, 0, 0}, 2, {0, village, 0})},
+                    {choice(u"We will help", u"Поможем",
+                            {Row(2, {0, 0, 2}, 0, {potion, 0, 0}), Row(3, {0, 0, 3}, 0, {militia, 0, 0}),
+                             Row(7, {0, 0, 0}, 0, {2, 0, 0})}),
+                     choice(u"Not now", u"Не сейчас", {Row(6, {0, 1, 0}, 0, {0, 1, 0})})}});
+  // 3: meeting the bandits: fight or pay.
+  events.push_back({T(u"Highwaymen", u"Разбойники"),
+                    T(u"The gang blocks the road.", u"Шайка перегородила дорогу."),
+                    2,
+                    0,
+                    {Row(3, {0, 0, 0}, 0, {bandits, 0, 0})},
+                    {choice(u"Fight", u"В бой", {Row(4, {4, 0, 0}, 0, {bandits, 0, 0})}),
+                     choice(u"Pay them", u"Заплатить",
+                            {Row(0, {0, 0, 0}, 0, {-150, 0, 0}), Row(6, {0, 0, 0}, 0, {1, 150, 0}),
+                             Row(9, {3, 0, 0}, 0, {bandits, 0, 20})})}});
+  // 4: the gang defeated by the hero: experience, goodwill, the village's owner.
+  events.push_back({T(u"The Road Is Safe", u"Дорога свободна"),
+                    T(u"The gang is broken.", u"Шайка разбита."),
+                    1,
+                    0,
+                    {Row(4, {0, 0, 0}, 0, {bandits, 0, 0})},
+                    {choice(u"Onward", u"Дальше",
+                            {Row(1, {0, 0, 0}, 0, {200, 0, 0}), Row(9, {0, 0, 0}, 0, {1, 0, 25}),
+                             Row(5, {7, 0, 0}, 0, {village, 0, 0})})}});
+  // 5: the castle held by the hero: units and an achievement.
+  events.push_back({T(u"Lord of Greywall", u"Владетель Серостена"),
+                    T(u"The castle opens its gates to you.", u"Замок открывает вам ворота."),
+                    1,
+                    0,
+                    {Row(5, {0, 0, 0}, 0, {castle, 0, 0})},
+                    {choice(u"Take command", u"Принять командование",
+                            {Row(3,
+                                 {
+                                     0,
+                                     0,
+                                     2,
+                                 },
+                                 2, {archer, 0, 0}),
+                             Row(13, {5, 0, 0}, 0, {0, 0, 0})})}});
+  // 6: carrying the relic: items taken, gold given.
+  events.push_back({T(u"The Relic", u"Реликвия"),
+                    T(u"A monk asks for the sword you carry.", u"Монах просит отдать ваш меч."),
+                    2,
+                    0,
+                    {Row(6, {0, 1, 0}, 0, {sword, 0, 0})},
+                    {choice(u"Give it", u"Отдать",
+                            {Row(2, {0, 1, 1}, 0, {sword, 0, 0}), Row(0, {0, 0, 0}, 0, {250, 0, 0})}),
+                     choice(u"Keep it", u"Оставить", {Row(6, {0, 1, 0}, 0, {0, 1, 0})})}});
+  // 7: too many militia: some go home.
+  events.push_back({T(u"Harvest Time", u"Страда"),
+                    T(u"Your militia want to go home for the harvest.", u"Ополченцы хотят домой на жатву."),
+                    1,
+                    0,
+                    {Row(7, {0, 3, 0}, 1, {militia, 0, 0})},
+                    {choice(u"Let them go", u"Отпустить", {Row(3, {0, 1, 1}, 0, {militia, 0, 0})})}});
+  // 8: at night, with favour: another event comes sooner, the shrine opens.
+  events.push_back({T(u"Night Vigil", u"Ночное бдение"),
+                    T(u"Candles burn at the shrine.", u"У святилища горят свечи."),
+                    1,
+                    0,
+                    {Row(2, {2, 0, 0}, 0, {startDay, 1, 6}), Row(1, {0, 1, 0}, 0, {0, 0, 0})},
+                    {choice(u"Pray", u"Молиться",
+                            {Row(10, {0, 0, 2}, 0, {9, 1, 0}), Row(11, {0, 0, 0}, 0, {shrine, 0, 0})})}});
+  // 9: a seasoned hero is called: the next event is forced.
+  events.push_back(
+      {T(u"A Summons", u"Призыв"),
+       T(u"A rider brings a letter with the baron's seal.", u"Гонец привёз письмо с печатью барона."),
+       1,
+       0,
+       {Row(9, {0, 1, 0}, 0, {1, 2, 0})},
+       {choice(u"Read it", u"Прочесть", {Row(12, {0, 0, 0}, 0, {10, 0, 0})})}});
+  // 10: after the summons: an army comes back, the hero rests.
+  events.push_back(
+      {T(u"The Baron's Men", u"Люди барона"),
+       T(u"The baron's riders join the road watch.", u"Всадники барона встают на дорогу."),
+       1,
+       0,
+       {Row(0, {0, 0, 0}, 0, {9, 0, 0})},
+       {choice(u"Rest a while", u"Отдохнуть",
+               {Row(4, {0, 0, 0}, 0, {std::min(2, spec.Armies), 0, 0}), Row(13, {0, 6, 0}, 0, {1, 0, 0})})}});
+  // 11: strained relations between the kingdom and the outlaws.
+  events.push_back({T(u"Uneasy Truce", u"Шаткое перемирие"),
+                    T(u"The outlaws send an envoy.", u"Разбойники присылают посланца."),
+                    2,
+                    0,
+                    {Row(10, {0, 0, 0}, 0, {1, 2, 0})},
+                    {choice(u"Talk", u"Говорить", {Row(9, {3, 0, 0}, 0, {0, bandits, 30})}),
+                     choice(u"Refuse", u"Отказать", {Row(9, {0, 0, 0}, 1, {1, 2, 20})})}});
+  // 12: the elder's follow-up.
+  events.push_back({T(u"The Elder's Thanks", u"Благодарность старосты"),
+                    T(u"The village will remember.", u"Деревня не забудет."),
+                    1,
+                    0,
+                    {Row(11, {0, 0, 0}, 0, {2, 0, 0})},
+                    {choice(u"Good", u"Хорошо", {Row(6, {0, 0, 0}, 0, {0, 2, 0})})}});
+  // 13: the courier nears the ford: new tasks and patrols.
+  const int32_t courier = std::min(9, spec.Armies);
+  events.push_back({T(u"Courier at the Ford", u"Гонец у брода"),
+                    T(u"The courier reaches the ford.", u"Гонец добрался до брода."),
+                    1,
+                    0,
+                    {Row(8, {1, 0, 0}, 0, {courier, ford, 12})},
+                    {choice(u"Let him pass", u"Пропустить",
+                            {Row(4, {2, 0, 1}, 0, {courier, castle, 0}),
+                             Row(4, {3, 0, 1}, 0, {std::min(3, spec.Armies), 2, 0}),
+                             Row(4, {5, 0, 1}, 0, {std::min(4, spec.Armies), 1, 0})})}});
+  // 14: a fever, by chance.
+  events.push_back({T(u"Marsh Fever", u"Болотная лихорадка"),
+                    T(u"A fever goes round the camp.", u"По лагерю ходит лихорадка."),
+                    3,
+                    0,
+                    {Row(2, {0, 0, 0}, 0, {startDay + 3, 5, 0})},
+                    {choice(u"It passes", u"Обошлось", {Row(13, {8, 0, 0}, 0, {0, 10, 0})}),
+                     choice(u"Many fall ill", u"Многие слегли",
+                            {Row(13, {9, 0, 1}, 0, {0, 20, 0}), Row(4, {7, 0, 0}, 0, {1, 15, 0})})}});
+  // 15: the treasury, by the hero's gold.
+  events.push_back({T(u"The Tax Collector", u"Сборщик податей"),
+                    T(u"The collector counts your purse.", u"Сборщик пересчитывает ваш кошель."),
+                    6,
+                    0,
+                    {Row(8, {0, 0, 0}, 2, {0, 1, 0})},
+                    {choice(u"A poor purse", u"Тощий кошель", {Row(5, {6, 0, 0}, 0, {1, 0, 0})}),
+                     choice(u"A fat purse", u"Толстый кошель",
+                            {Row(5, {0, 1, 0}, 0, {castle, 0, 0}), Row(13, {1, 2, 0}, 0, {shrine, 0, 0})})}});
+  // 16: the Barrow King falls: victory.
+  events.push_back({T(u"Victory", u"Победа"),
+                    T(u"The barrow is quiet at last.", u"Курган наконец затих."),
+                    1,
+                    0,
+                    {Row(4, {0, 0, 0}, 0, {undead, 0, 0})},
+                    {choice(u"The end", u"Конец",
+                            {Row(13, {7, 0, 0}, 0, {0, 0, 0}), Row(12, {0, 1, 0}, 0, {16, 0, 0})})}});
+  // Bench: more events of the same kinds, each asking for a day of its own.
+  for (int32_t e = int32_t(events.size()); e < spec.Events; ++e) {
+    TEventPlan plan2 = events[size_t(e % 16)];
+    plan2.Title = Numbered(plan2.Title, e + 1);
+    plan2.Requires = {Row(2, {0, 0, 0}, 0, {startDay + e, 0, 0})};
+    events.push_back(plan2);
+  }
+  events.resize(size_t(std::max(1, spec.Events)));
+  map.StoryEventCount = int32_t(events.size());
+  map.StoryEvents.assign(events.size() + 1, TStoryEventStart{});
+  map.StoryEventRows.assign(events.size() + 1, TStoryEventRows{});
+  map.StoryEventTexts.assign(events.size() + 1, TStoryEventText{});
+  map.StoryEventCalk.assign(events.size() + 1, TStoryEventCalkData{});
+  for (size_t e = 0; e < events.size(); ++e) {
+    const TEventPlan& p = events[e];
+    TStoryEventStart& start = map.StoryEvents[e + 1];
+    start.ChoiceMode = p.ChoiceMode;
+    start.PlayerSelects = p.PlayerSelects;
+    start.Repetitions = 0;
+    start.HasText = 1;
+    start.RequireCount = int32_t(p.Requires.size());
+    start.ChoiceCount = int32_t(p.Choices.size());
+    start.UID = Map_NextUID(header, Map_UIDEvent);
+    TStoryEventRows& rows = map.StoryEventRows[e + 1];
+    rows.Requires = p.Requires;
+    TScenarioTexts::TEvent eventTexts{p.Title, p.Text, {}, {}, {}};
+    int32_t value = 0;
+    for (const auto& [text, results] : p.Choices) {
+      TStoryChoice c;
+      c.Select.Journal = 1;
+      c.Select.ResultCount = int32_t(results.size());
+      c.Select.Value = p.ChoiceMode == 3 ? 50 : (p.ChoiceMode == 6 ? value : 0);
+      value += 400;
+      c.Results = results;
+      rows.Choices.push_back(c);
+      if (p.ChoiceMode == 2) eventTexts.Choices.push_back(text);
+      eventTexts.Captions.push_back(text);
+      eventTexts.Journal.push_back({p.Title.Eng + u": " + text.Eng, p.Title.Rus + u": " + text.Rus});
+    }
+    texts.Events.push_back(eventTexts);
+  }
+  header.VictoryEvent = std::min(16, map.StoryEventCount);
+  if (spec.Campaign == 1) {
+    header.NextMapEvents[0] = header.VictoryEvent;
+    map.ScenarioTexts.NextMapNames[0] = spec.NextMap;
+  }
+  map.MapArmyCount = spec.Armies;
+  map.ArmyTexts.assign(size_t(map.MapArmyCount) + 1, TTextInfo{});
+  map.BuildingTexts.assign(size_t(map.MapBuildingCount) + 1, TTextInfo{});
+  map.PointTexts.assign(size_t(map.MapPointCount) + 1, std::string());
+}

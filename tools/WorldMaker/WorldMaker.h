@@ -1,0 +1,52 @@
+#pragma once
+// The world maker's parts. Each part adds jobs; a job makes one or a few files under the output
+// folder (the program folder) and is a pure function of its fixed seed.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "tools/WorldMaker/Picture.h"
+
+struct TWorldJob {
+  std::string Name;
+  std::function<bool(const std::string& outFolder)> Run;
+};
+
+// The picture names the rules data refers to, read from its files.
+struct TRulesPictures {
+  struct TItem {
+    int32_t Number = 0;
+    std::string Name, MainType, Model, Icon;
+    int32_t SubType = 0;
+  };
+  struct TUnit {
+    std::string Portrait, Model, Nature, Kind, Sex;
+    bool Rides = false;
+  };
+  struct TNamed {
+    std::string File;   // base name
+    std::string Group;  // spell school or bonus group, for the picture's colour
+    bool Active = true;
+  };
+  std::vector<TItem> Items;
+  std::vector<TUnit> Units;
+  std::vector<TNamed> Spells, Bonuses;
+  std::vector<std::string> Achievements;  // file names with extension
+};
+
+// Reads the rules files of the configuration folder (native path). False when one is missing.
+bool Rules_ReadPictures(const std::string& configFolder, TRulesPictures& out, std::string& error);
+
+void Textures_AddJobs(std::vector<TWorldJob>& jobs);
+void Icons_AddJobs(std::vector<TWorldJob>& jobs, const TRulesPictures& rules);
+// Models need the textures they name on disk: their textures go with the pictures, the models
+// themselves into a later phase.
+void Models_AddJobs(std::vector<TWorldJob>& pictures, std::vector<TWorldJob>& models,
+                    const TRulesPictures& rules);
+// The unit figures (skinned, with hard points and animations) and the item models.
+void Figures_AddJobs(std::vector<TWorldJob>& pictures, std::vector<TWorldJob>& models,
+                     const TRulesPictures& rules);
+
+// Writes one picture as a DDS (or TGA when the name ends in ".tga").
+bool World_WritePicture(const std::string& outFolder, const std::string& relative, const TPicture& picture,
+                        TDxt kind = TDxt::Dxt1, bool normalMap = false);
