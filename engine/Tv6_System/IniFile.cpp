@@ -1,6 +1,7 @@
 #include "engine/Tv6_System/IniFile.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <functional>
 #include <limits>
@@ -95,6 +96,27 @@ void PutBit(std::vector<uint64_t>& bits, uint32_t at, bool on) {
     bits[at >> 6] |= uint64_t{1} << (at & 63);
   else
     bits[at >> 6] &= ~(uint64_t{1} << (at & 63));
+}
+
+// Line feeds in [begin, end), eight bytes at a time: counting lines is most of entering a section.
+size_t CountLineFeeds(const char* begin, const char* end) {
+  constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full, kFeeds = 0x0A0A0A0A0A0A0A0Aull;
+  size_t count = 0;
+  for (; end - begin >= 8; begin += 8) {
+    uint64_t word;
+    std::memcpy(&word, begin, 8);
+    const uint64_t x = word ^ kFeeds;  // zero bytes where the line feeds are
+    count += static_cast<size_t>(std::popcount(~(((x & kLow7) + kLow7) | x | kLow7)));
+  }
+  for (; begin < end; ++begin) count += *begin == '\n';
+  return count;
+}
+
+// Key names are short, so a simple hash beats the library's.
+uint32_t HashKeyName(std::string_view name) {
+  uint32_t hash = 2166136261u;
+  for (const char c : name) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+  return hash;
 }
 
 }  // namespace
@@ -252,7 +274,7 @@ int32_t TIniFile::FileLineCount(int32_t index) const {
   // A line starts at the body's start and behind every line feed before its last byte; one that
   // would start at the file's last byte does not count when that byte is blank (see LineAt).
   const char* data = buffer_.data();
-  int32_t count = 1 + static_cast<int32_t>(std::count(data + begin, data + end - 1, '\n'));
+  int32_t count = 1 + static_cast<int32_t>(CountLineFeeds(data + begin, data + end - 1));
   const bool lastStartsAtLastByte = end - 1 == begin || data[end - 2] == '\n';
   if (end == buffer_.size() && lastStartsAtLastByte && IsBlankByte(static_cast<unsigned char>(data[end - 1])))
     --count;
@@ -370,6 +392,8 @@ void TIniFile::Clear() {
   std::vector<uint64_t>().swap(wholeBits_);
   std::vector<uint64_t>().swap(splitBits_);
   std::vector<uint32_t>().swap(nameSlots_);
+  std::vector<uint32_t>().swap(lineTable_);
+  std::vector<uint32_t>().swap(keySlots_);
   owned_.clear();
   edits_.clear();
   bodyStart_ = 0;
@@ -432,7 +456,11 @@ void TIniFile::Enter(int32_t index) {
   foundKey_ = -1;
   itemLine_ = 0xFFFFFFFFu;
   fileLines_ = -1;
-  std::vector<uint32_t>().swap(lineTable_);
+  // Emptied, not freed: the next section's tables reuse the room (at most the largest
+  // section's own bytes).
+  lineTable_.clear();
+  keySlots_.clear();
+  keyLookups_ = 0;
   if (index < 0) {
     bodyBegin_ = bodyEnd_ = 0;
     return;
@@ -467,14 +495,15 @@ bool TIniFile::SelectSection(std::string_view name) {
   if (!indexValid_) RebuildIndex();
   const int32_t found = LookupName(name);
   if (found < 0) return false;
-  Enter(found);
+  // The current section's tables stay right until Enter: edits re-enter the section they change.
+  if (found != currentSection_) Enter(found);
   keyCursor_ = 0;
   return true;
 }
 
 bool TIniFile::SelectSectionIndex(int32_t index) {
   if (index < 0 || index >= SectionCount()) return false;
-  Enter(index);
+  if (index != currentSection_) Enter(index);
   keyCursor_ = 0;
   return true;
 }
@@ -692,7 +721,19 @@ int32_t TIniFile::FindKey(std::string_view name) const {
     return index;
   };
   TLine line;
-  if (!lineTable_.empty()) {
+  // A name with a blank at its end also matches an unparsed "name =" line, which the table files
+  // under the trimmed name: such names take the walk.
+  if (keyLookups_ < 3) ++keyLookups_;
+  if (!lineTable_.empty() && keyLookups_ > 1 && !IsBlankByte(static_cast<unsigned char>(name.back())) &&
+      BuildKeySlots()) {
+    const size_t mask = keySlots_.size() - 1;
+    for (size_t at = HashKeyName(name) & mask; keySlots_[at] != 0; at = (at + 1) & mask) {
+      const int32_t index = static_cast<int32_t>(keySlots_[at]) - 1;
+      if (KeyNameAt(index) != name) continue;
+      TableLine(index, line);
+      return found(index, line);
+    }
+  } else if (!lineTable_.empty()) {
     for (int32_t index = 0; index < lines; ++index) {
       const uint32_t begin = lineTable_[2 * static_cast<size_t>(index)];
       if (!startsWithName(begin, lineTable_[2 * static_cast<size_t>(index) + 1])) continue;
@@ -712,6 +753,38 @@ int32_t TIniFile::FindKey(std::string_view name) const {
       if (edit->Added[k].Name == name) return lines + static_cast<int32_t>(k);
   }
   return -1;
+}
+
+// The name of a table line: its trimmed text before the first "=", empty without one.
+std::string_view TIniFile::KeyNameAt(int32_t index) const {
+  const uint32_t begin = lineTable_[2 * static_cast<size_t>(index)],
+                 end = lineTable_[2 * static_cast<size_t>(index) + 1];
+  const std::string_view text = Bytes().substr(begin, end - begin);
+  const size_t separator = text.find(kFieldSeparator);
+  return separator == std::string_view::npos ? std::string_view() : TrimView(text.substr(0, separator));
+}
+
+// The first line of each key name of the current section, hashed, so reading a section key by
+// key does not walk it for every key. Built on the second lookup, and only when it costs at
+// most the section's own bytes; false when it is not there.
+bool TIniFile::BuildKeySlots() const {
+  if (!keySlots_.empty()) return true;
+  if (keyLookups_ > 2) return false;  // tried and refused: the section is too dense
+  const size_t lines = static_cast<size_t>(fileLines_);
+  size_t size = 16;
+  while (size * 4 < lines * 5) size *= 2;  // at most four fifths full
+  if (size * sizeof(uint32_t) > bodyEnd_ - bodyBegin_) return false;
+  keySlots_.assign(size, 0);
+  const size_t mask = size - 1;
+  for (size_t index = 0; index < lines; ++index) {
+    const std::string_view name = KeyNameAt(static_cast<int32_t>(index));
+    if (name.empty()) continue;
+    size_t at = HashKeyName(name) & mask;
+    while (keySlots_[at] != 0 && KeyNameAt(static_cast<int32_t>(keySlots_[at]) - 1) != name)
+      at = (at + 1) & mask;
+    if (keySlots_[at] == 0) keySlots_[at] = static_cast<uint32_t>(index) + 1;  // the first one stays
+  }
+  return true;
 }
 
 void TIniFile::ParseLine(int32_t keyIndex, bool split) {
