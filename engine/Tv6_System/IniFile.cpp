@@ -1,7 +1,6 @@
 #include "engine/Tv6_System/IniFile.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
 #include <functional>
 #include <limits>
@@ -106,7 +105,8 @@ size_t CountLineFeeds(const char* begin, const char* end) {
     uint64_t word;
     std::memcpy(&word, begin, 8);
     const uint64_t x = word ^ kFeeds;  // zero bytes where the line feeds are
-    count += static_cast<size_t>(std::popcount(~(((x & kLow7) + kLow7) | x | kLow7)));
+    const uint64_t zeros = ~(((x & kLow7) + kLow7) | x | kLow7);  // 0x80 in each zero byte
+    count += static_cast<size_t>(((zeros >> 7) * 0x0101010101010101ull) >> 56);
   }
   for (; begin < end; ++begin) count += *begin == '\n';
   return count;
@@ -819,12 +819,20 @@ void TIniFile::ParseLine(int32_t keyIndex, bool split) {
 std::string TIniFile::ReadString(std::string_view name, int32_t index) {
   const int32_t found = FindKey(name);
   if (found < 0) return std::string();
-  if (Key(found).State == TState::Raw) ParseLine(found, index != -1);
-  if (index != -1 && HasOneItem(Key(found))) ParseLine(found, true);
+  TKeyRef key = Key(found);
+  // ParseLine's first step on a found line (it has its "="), without looking the line up again.
+  if (key.State == TState::Raw) {
+    SetBits(key.Start, index == -1, index != -1);
+    key.State = index == -1 ? TState::Whole : TState::Split;
+  }
+  if (index != -1 && HasOneItem(key)) {
+    ParseLine(found, true);
+    key = Key(found);
+  }
   keyCursor_ = found;
   std::string_view item;
-  if (index == -1) return ItemOf(Key(found), 0, item) ? std::string(item) : std::string();
-  if (index >= 1 && ItemOf(Key(found), static_cast<size_t>(index - 1), item)) return std::string(item);
+  if (index == -1) return ItemOf(key, 0, item) ? std::string(item) : std::string();
+  if (index >= 1 && ItemOf(key, static_cast<size_t>(index - 1), item)) return std::string(item);
   return std::string();
 }
 
