@@ -116,7 +116,10 @@ size_t CountLineFeeds(const char* begin, const char* end) {
 uint32_t HashKeyName(std::string_view name) {
   uint32_t hash = 2166136261u;
   for (const char c : name) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
-  return hash;
+  // The table takes the low bits, which alone mix poorly: names differing in one digit collide.
+  hash ^= hash >> 15;
+  hash *= 0x2C1B3C6Du;
+  return hash ^ (hash >> 12);
 }
 
 }  // namespace
@@ -717,7 +720,7 @@ int32_t TIniFile::FindKey(std::string_view name) const {
   auto found = [&](int32_t index, const TLine& line) {
     seenKey_ = foundKey_ = index;
     seenLine_ = line;
-    foundName_.assign(name);
+    foundName_ = Bytes().substr(line.Id, name.size());  // the line starts with the name
     return index;
   };
   TLine line;
@@ -729,7 +732,7 @@ int32_t TIniFile::FindKey(std::string_view name) const {
     const size_t mask = keySlots_.size() - 1;
     for (size_t at = HashKeyName(name) & mask; keySlots_[at] != 0; at = (at + 1) & mask) {
       const int32_t index = static_cast<int32_t>(keySlots_[at]) - 1;
-      if (KeyNameAt(index) != name) continue;
+      if (!KeyNameIs(index, name)) continue;
       TableLine(index, line);
       return found(index, line);
     }
@@ -755,13 +758,31 @@ int32_t TIniFile::FindKey(std::string_view name) const {
   return -1;
 }
 
-// The name of a table line: its trimmed text before the first "=", empty without one.
+// The name of a table line: its trimmed text before the first "=", empty without one. Names are
+// short: a plain loop beats a library search.
 std::string_view TIniFile::KeyNameAt(int32_t index) const {
   const uint32_t begin = lineTable_[2 * static_cast<size_t>(index)],
                  end = lineTable_[2 * static_cast<size_t>(index) + 1];
-  const std::string_view text = Bytes().substr(begin, end - begin);
-  const size_t separator = text.find(kFieldSeparator);
-  return separator == std::string_view::npos ? std::string_view() : TrimView(text.substr(0, separator));
+  const char* data = buffer_.data();
+  uint32_t separator = begin;
+  while (separator < end && data[separator] != kFieldSeparator) ++separator;
+  if (separator == end) return {};
+  while (separator > begin && IsBlankByte(static_cast<unsigned char>(data[separator - 1]))) --separator;
+  return std::string_view(data + begin, separator - begin);
+}
+
+// Whether table line index has this name (which ends in no blank): it starts with the name,
+// then blanks up to its "=".
+bool TIniFile::KeyNameIs(int32_t index, std::string_view name) const {
+  const uint32_t begin = lineTable_[2 * static_cast<size_t>(index)],
+                 end = lineTable_[2 * static_cast<size_t>(index) + 1];
+  const char* data = buffer_.data();
+  if (end - begin <= name.size() || std::memcmp(data + begin, name.data(), name.size()) != 0) return false;
+  for (uint32_t at = begin + static_cast<uint32_t>(name.size()); at < end; ++at) {
+    if (data[at] == kFieldSeparator) return true;
+    if (!IsBlankByte(static_cast<unsigned char>(data[at]))) return false;
+  }
+  return false;
 }
 
 // The first line of each key name of the current section, hashed, so reading a section key by
@@ -771,16 +792,18 @@ bool TIniFile::BuildKeySlots() const {
   if (!keySlots_.empty()) return true;
   if (keyLookups_ > 2) return false;  // tried and refused: the section is too dense
   const size_t lines = static_cast<size_t>(fileLines_);
+  const size_t room = (bodyEnd_ - bodyBegin_) / sizeof(uint32_t);
   size_t size = 16;
-  while (size * 4 < lines * 5) size *= 2;  // at most four fifths full
-  if (size * sizeof(uint32_t) > bodyEnd_ - bodyBegin_) return false;
+  while (size < lines * 2) size *= 2;  // at most half full, else four fifths if that fits
+  if (size > room && size / 2 * 4 >= lines * 5) size /= 2;
+  if (size > room) return false;
   keySlots_.assign(size, 0);
   const size_t mask = size - 1;
   for (size_t index = 0; index < lines; ++index) {
     const std::string_view name = KeyNameAt(static_cast<int32_t>(index));
     if (name.empty()) continue;
     size_t at = HashKeyName(name) & mask;
-    while (keySlots_[at] != 0 && KeyNameAt(static_cast<int32_t>(keySlots_[at]) - 1) != name)
+    while (keySlots_[at] != 0 && !KeyNameIs(static_cast<int32_t>(keySlots_[at]) - 1, name))
       at = (at + 1) & mask;
     if (keySlots_[at] == 0) keySlots_[at] = static_cast<uint32_t>(index) + 1;  // the first one stays
   }

@@ -129,6 +129,7 @@ class TIniFile {
   int32_t FileLines() const;
   bool TableLine(int32_t key, TLine& line) const;
   std::string_view KeyNameAt(int32_t index) const;
+  bool KeyNameIs(int32_t index, std::string_view name) const;
   bool BuildKeySlots() const;
   bool Locate(int32_t key, TLine& line) const;
   TKeyRef Key(int32_t key) const;
@@ -174,7 +175,7 @@ class TIniFile {
   mutable TLine seenLine_;
   // The last key found by name, until a line changes its state: a list read item by item looks
   // its key up once, however long the line.
-  mutable std::string foundName_;
+  mutable std::string_view foundName_;  // in the loaded bytes
   mutable int32_t foundKey_ = -1;
   // The last item found in a split value, so reading a list item by item walks it once.
   mutable uint32_t itemLine_ = 0xFFFFFFFFu;
