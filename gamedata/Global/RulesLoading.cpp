@@ -21,7 +21,10 @@ bool IsBlankByte(char c) { return static_cast<unsigned char>(c) < 33; }
 size_t HashName(std::string_view name) {
   uint32_t hash = 2166136261u;
   for (const char c : name) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
-  return hash;
+  // The table takes the low bits, which alone mix poorly: names differing in one letter collide.
+  hash ^= hash >> 15;
+  hash *= 0x2C1B3C6Du;
+  return hash ^ (hash >> 12);
 }
 
 std::string_view TrimBlanks(std::string_view text) {
@@ -37,17 +40,25 @@ void RulesGraphics_Set(TRulesGraphics* graphics) { installedGraphics = graphics;
 TRulesGraphics* RulesGraphics_Get() { return installedGraphics; }
 
 TRulesSection::TRulesSection(TIniFile& ini) {
-  const int32_t count = ini.KeyCount();
-  lines_.reserve(static_cast<size_t>(std::max(count, 0)));
-  for (int32_t k = 0; k < count; ++k) lines_.push_back(ini.NextLine());
-  keys_.reserve(lines_.size());
-  for (const std::string& line : lines_) {
-    const std::string_view text = line;
+  // The lines go into one text, so a section costs a few allocations however many keys it has.
+  const int32_t count = std::max(ini.KeyCount(), 0);
+  std::vector<uint32_t> ends;
+  ends.reserve(static_cast<size_t>(count));
+  for (int32_t k = 0; k < count; ++k) {
+    text_ += ini.NextLine();
+    ends.push_back(static_cast<uint32_t>(text_.size()));
+  }
+  const std::string_view all = text_;
+  keys_.reserve(ends.size());
+  uint32_t begin = 0;
+  for (const uint32_t end : ends) {
+    const std::string_view text = all.substr(begin, end - begin);
+    begin = end;
     const size_t separator = text.find('=');
     if (separator == std::string_view::npos) continue;
     const std::string_view name = TrimBlanks(text.substr(0, separator));
     if (name.empty()) continue;
-    keys_.push_back({name, TrimBlanks(text.substr(separator + 1)), false, {}});
+    keys_.push_back({name, TrimBlanks(text.substr(separator + 1)), 0, -1});
   }
   size_t size = 16;
   while (size < keys_.size() * 2) size *= 2;
@@ -69,41 +80,43 @@ const TRulesSection::TKey* TRulesSection::Find(std::string_view name) const {
   return nullptr;
 }
 
-const std::vector<std::string_view>& TRulesSection::ItemsOf(const TKey& key) const {
-  if (key.Split) return key.Items;
-  key.Split = true;
-  // Commas inside quotes or brackets do not split; an unclosed run lasts to the end.
-  const std::string_view value = key.Value;
-  size_t start = 0;
-  char closing = 0;
-  for (size_t i = 0; i < value.size(); ++i) {
-    const char c = value[i];
-    if (closing) {
-      if (c == closing) closing = 0;
-      continue;
+std::span<const std::string_view> TRulesSection::ItemsOf(const TKey& key) const {
+  if (key.ItemCount < 0) {
+    // Commas inside quotes or brackets do not split; an unclosed run lasts to the end.
+    key.FirstItem = static_cast<uint32_t>(items_.size());
+    const std::string_view value = key.Value;
+    size_t start = 0;
+    char closing = 0;
+    for (size_t i = 0; i < value.size(); ++i) {
+      const char c = value[i];
+      if (closing) {
+        if (c == closing) closing = 0;
+        continue;
+      }
+      if (c == '"')
+        closing = '"';
+      else if (c == '(')
+        closing = ')';
+      else if (c == '[')
+        closing = ']';
+      else if (c == '{')
+        closing = '}';
+      else if (c == ',') {
+        items_.push_back(TrimBlanks(value.substr(start, i - start)));
+        start = i + 1;
+      }
     }
-    if (c == '"')
-      closing = '"';
-    else if (c == '(')
-      closing = ')';
-    else if (c == '[')
-      closing = ']';
-    else if (c == '{')
-      closing = '}';
-    else if (c == ',') {
-      key.Items.push_back(TrimBlanks(value.substr(start, i - start)));
-      start = i + 1;
-    }
+    if (start < value.size()) items_.push_back(TrimBlanks(value.substr(start)));
+    key.ItemCount = static_cast<int32_t>(items_.size() - key.FirstItem);
   }
-  if (start < value.size()) key.Items.push_back(TrimBlanks(value.substr(start)));
-  return key.Items;
+  return std::span<const std::string_view>(items_.data() + key.FirstItem, static_cast<size_t>(key.ItemCount));
 }
 
 std::string_view TRulesSection::ReadView(std::string_view name, int32_t index) const {
   const TKey* key = Find(name);
   if (key == nullptr) return {};
   if (index == -1) return key->Value;
-  const std::vector<std::string_view>& items = ItemsOf(*key);
+  const std::span<const std::string_view> items = ItemsOf(*key);
   if (index >= 1 && static_cast<size_t>(index) <= items.size()) return items[static_cast<size_t>(index) - 1];
   return {};
 }
