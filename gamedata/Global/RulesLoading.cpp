@@ -1,6 +1,7 @@
 #include "gamedata/Global/RulesLoading.h"
 
 #include <algorithm>
+#include <cstring>
 #include <unordered_map>
 #include <vector>
 
@@ -17,14 +18,36 @@ TRulesGraphics* installedGraphics = nullptr;
 
 bool IsBlankByte(char c) { return static_cast<unsigned char>(c) < 33; }
 
-// FNV-1a: key names are short, so a simple hash beats the library's.
+// Key names are short: a few loads and one wide multiply instead of a loop over the bytes.
+// Names longer than 24 bytes that differ only in the middle collide, which costs a probe.
 size_t HashName(std::string_view name) {
-  uint32_t hash = 2166136261u;
-  for (const char c : name) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
-  // The table takes the low bits, which alone mix poorly: names differing in one letter collide.
-  hash ^= hash >> 15;
-  hash *= 0x2C1B3C6Du;
-  return hash ^ (hash >> 12);
+  const size_t n = name.size();
+  const char* p = name.data();
+  auto load8 = [p](size_t at) {
+    uint64_t v;
+    std::memcpy(&v, p + at, 8);
+    return v;
+  };
+  auto load4 = [p](size_t at) {
+    uint32_t v;
+    std::memcpy(&v, p + at, 4);
+    return uint64_t{v};
+  };
+  uint64_t a = 0, b = 0;
+  if (n >= 8) {
+    a = load8(0);
+    b = load8(n - 8);
+    if (n > 16) a ^= load8(n / 2 - 4) << 1;
+  } else if (n >= 4) {
+    a = load4(0);
+    b = load4(n - 4);
+  } else if (n > 0) {
+    a = static_cast<unsigned char>(p[0]) | static_cast<unsigned char>(p[n / 2]) << 8 |
+        static_cast<unsigned char>(p[n - 1]) << 16;
+  }
+  const unsigned __int128 m =
+      static_cast<unsigned __int128>(a ^ 0x9E3779B97F4A7C15ull) * (b ^ n ^ 0xC2B2AE3D27D4EB4Full);
+  return static_cast<size_t>(static_cast<uint64_t>(m) ^ static_cast<uint64_t>(m >> 64));
 }
 
 std::string_view TrimBlanks(std::string_view text) {
