@@ -486,6 +486,7 @@ void TIniFile::Enter(int32_t index) {
   lineTable_.clear();
   keySlots_.clear();
   keyLookups_ = 0;
+  tableRefused_ = slotsRefused_ = false;
   if (index < 0) {
     bodyBegin_ = bodyEnd_ = 0;
     return;
@@ -494,17 +495,27 @@ void TIniFile::Enter(int32_t index) {
 }
 
 int32_t TIniFile::FileLines() const {
-  if (fileLines_ >= 0) return fileLines_;
-  fileLines_ = currentSection_ >= 0 ? FileLineCount(currentSection_) : 0;
-  if (fileLines_ > 0 && uint64_t{bodyEnd_ - bodyBegin_} >= uint64_t{8} * static_cast<uint64_t>(fileLines_)) {
-    lineTable_.reserve(2 * static_cast<size_t>(fileLines_));
-    TLine line;
-    for (uint32_t pos = bodyBegin_; LineAt(pos, bodyEnd_, line); pos = line.Next) {
-      lineTable_.push_back(line.Id);
-      lineTable_.push_back(line.Id + static_cast<uint32_t>(line.Text.size()));
-    }
-  }
+  if (fileLines_ < 0) fileLines_ = currentSection_ >= 0 ? FileLineCount(currentSection_) : 0;
   return fileLines_;
+}
+
+// The line table, built when lines are looked up out of order (a walk in order needs none), and
+// only when lines are long enough on average that it costs at most the section's own bytes.
+bool TIniFile::EnsureTable() const {
+  if (!lineTable_.empty()) return true;
+  if (tableRefused_) return false;
+  const int32_t lines = FileLines();
+  if (lines <= 0 || uint64_t{bodyEnd_ - bodyBegin_} < uint64_t{8} * static_cast<uint64_t>(lines)) {
+    tableRefused_ = true;
+    return false;
+  }
+  lineTable_.reserve(2 * static_cast<size_t>(lines));
+  TLine line;
+  for (uint32_t pos = bodyBegin_; LineAt(pos, bodyEnd_, line); pos = line.Next) {
+    lineTable_.push_back(line.Id);
+    lineTable_.push_back(line.Id + static_cast<uint32_t>(line.Text.size()));
+  }
+  return true;
 }
 
 bool TIniFile::TableLine(int32_t key, TLine& line) const {
@@ -554,12 +565,13 @@ void TIniFile::AddSection(std::string_view name) {
 
 // Finds file line key of the current section, walking on from the last line found.
 bool TIniFile::Locate(int32_t key, TLine& line) const {
-  if (key < 0 || (fileLines_ >= 0 && key >= fileLines_)) return false;
+  if (key < 0 || key >= FileLines()) return false;
   if (!lineTable_.empty()) return TableLine(key, line);
   if (key == seenKey_) {
     line = seenLine_;
     return true;
   }
+  if (key != seenKey_ + 1 && EnsureTable()) return TableLine(key, line);
   int32_t at = 0;
   uint32_t pos = bodyBegin_;
   if (seenKey_ >= 0 && seenKey_ < key) {
@@ -748,8 +760,11 @@ int32_t TIniFile::FindKey(std::string_view name) const {
   TLine line;
   // A name with a blank at its end also matches an unparsed "name =" line, which the table files
   // under the trimmed name: such names take the walk.
-  if (keyLookups_ < 3) ++keyLookups_;
-  if (!lineTable_.empty() && keyLookups_ > 1 && !IsBlankByte(static_cast<unsigned char>(name.back())) &&
+  // The first lookup of a section walks it (a few keys are read near its top), later ones scan
+  // the line table, and from the fourth on the names are hashed.
+  if (keyLookups_ < 4) ++keyLookups_;
+  if (keyLookups_ > 1) EnsureTable();
+  if (!lineTable_.empty() && keyLookups_ > 3 && !IsBlankByte(static_cast<unsigned char>(name.back())) &&
       BuildKeySlots()) {
     const size_t mask = keySlots_.size() - 1;
     for (size_t at = HashKeyName(name) & mask; keySlots_[at] != 0; at = (at + 1) & mask) {
@@ -808,17 +823,20 @@ bool TIniFile::KeyNameIs(int32_t index, std::string_view name) const {
 }
 
 // The first line of each key name of the current section, hashed, so reading a section key by
-// key does not walk it for every key. Built on the second lookup, and only when it costs at
-// most the section's own bytes; false when it is not there.
+// key does not walk it for every key. Only when it costs at most the section's own bytes; false
+// when it is not there.
 bool TIniFile::BuildKeySlots() const {
   if (!keySlots_.empty()) return true;
-  if (keyLookups_ > 2) return false;  // tried and refused: the section is too dense
+  if (slotsRefused_) return false;
   const size_t lines = static_cast<size_t>(fileLines_);
   const size_t room = (bodyEnd_ - bodyBegin_) / sizeof(uint32_t);
   size_t size = 16;
   while (size < lines * 2) size *= 2;  // at most half full, else four fifths if that fits
   if (size > room && size / 2 * 4 >= lines * 5) size /= 2;
-  if (size > room) return false;
+  if (size > room) {
+    slotsRefused_ = true;
+    return false;
+  }
   keySlots_.assign(size, 0);
   const size_t mask = size - 1;
   for (size_t index = 0; index < lines; ++index) {
