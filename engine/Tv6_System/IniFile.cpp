@@ -20,7 +20,7 @@ constexpr size_t kMaxFileBytes = 0xFFFFFFF0u;
 
 bool IsBlankByte(unsigned char c) { return c < 33; }
 
-std::string_view TrimView(std::string_view s) {
+inline std::string_view TrimView(std::string_view s) {
   size_t begin = 0, end = s.size();
   while (begin < end && IsBlankByte(static_cast<unsigned char>(s[begin]))) ++begin;
   while (end > begin && IsBlankByte(static_cast<unsigned char>(s[end - 1]))) --end;

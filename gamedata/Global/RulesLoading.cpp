@@ -67,12 +67,14 @@ TRulesSection::TRulesSection(TIniFile& ini) {
   const int32_t count = std::max(ini.KeyCount(), 0);
   std::vector<uint32_t> ends;
   ends.reserve(static_cast<size_t>(count));
+  text_.reserve(static_cast<size_t>(count) * 24);  // about a rules line: fewer regrowths
   for (int32_t k = 0; k < count; ++k) {
     text_ += ini.NextLine();
     ends.push_back(static_cast<uint32_t>(text_.size()));
   }
   const std::string_view all = text_;
   keys_.reserve(ends.size());
+  items_.reserve(ends.size());
   uint32_t begin = 0;
   for (const uint32_t end : ends) {
     const std::string_view text = all.substr(begin, end - begin);
