@@ -1,6 +1,7 @@
 #include "engine/Tv6_System/IniFile.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <functional>
 #include <limits>
@@ -97,16 +98,33 @@ void PutBit(std::vector<uint64_t>& bits, uint32_t at, bool on) {
     bits[at >> 6] &= ~(uint64_t{1} << (at & 63));
 }
 
+constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full, kFeeds = 0x0A0A0A0A0A0A0A0Aull;
+
+// 0x80 in each byte of word that is a line feed, 0 elsewhere.
+inline uint64_t FeedBytes(uint64_t word) {
+  const uint64_t x = word ^ kFeeds;
+  return ~(((x & kLow7) + kLow7) | x | kLow7);
+}
+
+// The first line feed in [begin, end), or end. Lines are short: eight bytes at a time inline
+// beats a library call per line.
+inline const char* FindLineFeed(const char* begin, const char* end) {
+  for (; end - begin >= 8; begin += 8) {
+    uint64_t word;
+    std::memcpy(&word, begin, 8);
+    if (const uint64_t feeds = FeedBytes(word)) return begin + std::countr_zero(feeds) / 8;
+  }
+  while (begin < end && *begin != '\n') ++begin;
+  return begin;
+}
+
 // Line feeds in [begin, end), eight bytes at a time: counting lines is most of entering a section.
 size_t CountLineFeeds(const char* begin, const char* end) {
-  constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full, kFeeds = 0x0A0A0A0A0A0A0A0Aull;
   size_t count = 0;
   for (; end - begin >= 8; begin += 8) {
     uint64_t word;
     std::memcpy(&word, begin, 8);
-    const uint64_t x = word ^ kFeeds;  // zero bytes where the line feeds are
-    const uint64_t zeros = ~(((x & kLow7) + kLow7) | x | kLow7);  // 0x80 in each zero byte
-    count += static_cast<size_t>(((zeros >> 7) * 0x0101010101010101ull) >> 56);
+    count += static_cast<size_t>(((FeedBytes(word) >> 7) * 0x0101010101010101ull) >> 56);
   }
   for (; begin < end; ++begin) count += *begin == '\n';
   return count;
@@ -203,8 +221,8 @@ bool TIniFile::LineAt(uint32_t pos, uint32_t end, TLine& line) const {
   if (pos >= end) return false;
   const std::string_view text = Bytes();
   if (pos + 1 == text.size() && IsBlankByte(static_cast<unsigned char>(text[pos]))) return false;
-  const void* lf = std::memchr(text.data() + pos, '\n', end - pos);
-  const uint32_t next = lf ? static_cast<uint32_t>(static_cast<const char*>(lf) - text.data()) + 1 : end;
+  const char* lf = FindLineFeed(text.data() + pos, text.data() + end);
+  const uint32_t next = lf < text.data() + end ? static_cast<uint32_t>(lf - text.data()) + 1 : end;
   line.Start = pos;
   line.Text = TrimView(text.substr(pos, next - pos));
   line.Id = static_cast<uint32_t>(line.Text.data() - text.data());
@@ -228,8 +246,8 @@ void TIniFile::Parse() {
       while (first < size && text[first] != '\n' && IsBlankByte(static_cast<unsigned char>(text[first])))
         ++first;
       onLine(pos, first < size && text[first] == '[');
-      const void* lf = std::memchr(text.data() + first, '\n', size - first);
-      pos = lf ? static_cast<uint32_t>(static_cast<const char*>(lf) - text.data()) + 1 : size;
+      const char* lf = FindLineFeed(text.data() + first, text.data() + size);
+      pos = lf < text.data() + size ? static_cast<uint32_t>(lf - text.data()) + 1 : size;
     }
   };
   size_t count = 0;
