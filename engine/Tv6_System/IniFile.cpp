@@ -98,11 +98,11 @@ void PutBit(std::vector<uint64_t>& bits, uint32_t at, bool on) {
     bits[at >> 6] &= ~(uint64_t{1} << (at & 63));
 }
 
-constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full, kFeeds = 0x0A0A0A0A0A0A0A0Aull;
+constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full, kOnes = 0x0101010101010101ull;
 
-// 0x80 in each byte of word that is a line feed, 0 elsewhere.
-inline uint64_t FeedBytes(uint64_t word) {
-  const uint64_t x = word ^ kFeeds;
+// 0x80 in each byte of word that equals c, 0 elsewhere.
+inline uint64_t BytesEqual(uint64_t word, char c) {
+  const uint64_t x = word ^ (kOnes * static_cast<unsigned char>(c));
   return ~(((x & kLow7) + kLow7) | x | kLow7);
 }
 
@@ -112,22 +112,45 @@ inline const char* FindLineFeed(const char* begin, const char* end) {
   for (; end - begin >= 8; begin += 8) {
     uint64_t word;
     std::memcpy(&word, begin, 8);
-    if (const uint64_t feeds = FeedBytes(word)) return begin + std::countr_zero(feeds) / 8;
+    if (const uint64_t feeds = BytesEqual(word, '\n')) return begin + std::countr_zero(feeds) / 8;
   }
   while (begin < end && *begin != '\n') ++begin;
   return begin;
 }
 
-// Line feeds in [begin, end), eight bytes at a time: counting lines is most of entering a section.
-size_t CountLineFeeds(const char* begin, const char* end) {
+// How many bytes of [begin, end) equal c, eight at a time: counting lines is most of entering
+// a section.
+size_t CountByte(const char* begin, const char* end, char c) {
   size_t count = 0;
   for (; end - begin >= 8; begin += 8) {
     uint64_t word;
     std::memcpy(&word, begin, 8);
-    count += static_cast<size_t>(((FeedBytes(word) >> 7) * 0x0101010101010101ull) >> 56);
+    count += static_cast<size_t>(((BytesEqual(word, c) >> 7) * kOnes) >> 56);
   }
-  for (; begin < end; ++begin) count += *begin == '\n';
+  for (; begin < end; ++begin) count += *begin == c;
   return count;
+}
+
+// Equality of short names without a library call: two overlapping loads cover up to 16 bytes.
+inline bool SameBytes(const char* a, const char* b, size_t n) {
+  auto load8 = [](const char* p) {
+    uint64_t v;
+    std::memcpy(&v, p, 8);
+    return v;
+  };
+  auto load4 = [](const char* p) {
+    uint32_t v;
+    std::memcpy(&v, p, 4);
+    return v;
+  };
+  if (n >= 8) {
+    if (n > 16) return std::memcmp(a, b, n) == 0;
+    return load8(a) == load8(b) && load8(a + n - 8) == load8(b + n - 8);
+  }
+  if (n >= 4) return load4(a) == load4(b) && load4(a + n - 4) == load4(b + n - 4);
+  for (size_t i = 0; i < n; ++i)
+    if (a[i] != b[i]) return false;
+  return true;
 }
 
 // Key names are short: a few loads and one wide multiply instead of a loop over the bytes.
@@ -237,8 +260,9 @@ void TIniFile::Parse() {
   // A UTF-8 byte-order mark is stripped at the start of the file only: inside the file the
   // same bytes begin ordinary UTF-8 letters.
   bodyStart_ = text.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0;
-  // Two walks: count the sections, then hold exactly that many offsets. A line is a header when
-  // its first byte above the blanks is "[" (the walk follows LineAt's cut).
+  // A line is a header when its first byte above the blanks is "[" (the walk follows LineAt's
+  // cut). The offsets are reserved before the walk: for every "[" when that costs at most half
+  // the file's size, else exactly, counted by a first walk.
   auto walk = [&](auto&& onLine) {
     for (uint32_t pos = bodyStart_; pos < size;) {
       if (pos + 1 == size && IsBlankByte(static_cast<unsigned char>(text[pos]))) break;
@@ -250,19 +274,30 @@ void TIniFile::Parse() {
       pos = lf < text.data() + size ? static_cast<uint32_t>(lf - text.data()) + 1 : size;
     }
   };
-  size_t count = 0;
-  bool leading = false;
-  walk([&](uint32_t, bool header) {
-    if (header)
-      ++count;
-    else if (count == 0)
-      leading = true;  // lines before the first header: the nameless section
-  });
-  sections_.reserve(count + (leading ? 1 : 0));
-  if (leading) sections_.push_back(kLeading);
-  walk([&](uint32_t pos, bool header) {
-    if (header) sections_.push_back(pos);
-  });
+  const size_t brackets = CountByte(text.data(), text.data() + size, '[');
+  if (brackets * sizeof(uint32_t) <= size / 2) {
+    sections_.reserve(brackets + 1);
+    walk([&](uint32_t pos, bool header) {
+      if (header)
+        sections_.push_back(pos);
+      else if (sections_.empty())
+        sections_.push_back(kLeading);  // lines before the first header: the nameless section
+    });
+  } else {
+    size_t count = 0;
+    bool leading = false;
+    walk([&](uint32_t, bool header) {
+      if (header)
+        ++count;
+      else if (count == 0)
+        leading = true;
+    });
+    sections_.reserve(count + (leading ? 1 : 0));
+    if (leading) sections_.push_back(kLeading);
+    walk([&](uint32_t pos, bool header) {
+      if (header) sections_.push_back(pos);
+    });
+  }
   fileSections_ = static_cast<int32_t>(sections_.size());
   // The name index now, while running out of memory still refuses the file as a whole.
   RebuildIndex();
@@ -317,7 +352,7 @@ int32_t TIniFile::FileLineCount(int32_t index) const {
   // A line starts at the body's start and behind every line feed before its last byte; one that
   // would start at the file's last byte does not count when that byte is blank (see LineAt).
   const char* data = buffer_.data();
-  int32_t count = 1 + static_cast<int32_t>(CountLineFeeds(data + begin, data + end - 1));
+  int32_t count = 1 + static_cast<int32_t>(CountByte(data + begin, data + end - 1, '\n'));
   const bool lastStartsAtLastByte = end - 1 == begin || data[end - 2] == '\n';
   if (end == buffer_.size() && lastStartsAtLastByte && IsBlankByte(static_cast<unsigned char>(data[end - 1])))
     --count;
@@ -767,7 +802,7 @@ int32_t TIniFile::FindKey(std::string_view name) const {
   const char* data = buffer_.data();
   auto startsWithName = [&](uint32_t begin, uint32_t end) {
     return end - begin > name.size() && data[begin] == name[0] &&
-           std::memcmp(data + begin, name.data(), name.size()) == 0;
+           SameBytes(data + begin, name.data(), name.size());
   };
   auto found = [&](int32_t index, const TLine& line) {
     seenKey_ = foundKey_ = index;
@@ -832,7 +867,7 @@ bool TIniFile::KeyNameIs(int32_t index, std::string_view name) const {
   const uint32_t begin = lineTable_[2 * static_cast<size_t>(index)],
                  end = lineTable_[2 * static_cast<size_t>(index) + 1];
   const char* data = buffer_.data();
-  if (end - begin <= name.size() || std::memcmp(data + begin, name.data(), name.size()) != 0) return false;
+  if (end - begin <= name.size() || !SameBytes(data + begin, name.data(), name.size())) return false;
   for (uint32_t at = begin + static_cast<uint32_t>(name.size()); at < end; ++at) {
     if (data[at] == kFieldSeparator) return true;
     if (!IsBlankByte(static_cast<unsigned char>(data[at]))) return false;

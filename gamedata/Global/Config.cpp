@@ -55,7 +55,8 @@ std::array<bool, LanguageCount> LanguageFolders(const TGameData& data) {
   auto list = [&](const std::string& folder) {
     TSearchRec search;
     // Every code is three letters: only such names are looked at.
-    for (int32_t code = FileFindFirst(folder + "???", faDirectory | faHidden | faSysFile | faVolumeID, search);
+    for (int32_t code =
+             FileFindFirst(folder + "???", faDirectory | faHidden | faSysFile | faVolumeID, search);
          code == 0; code = FileFindNext(search)) {
       // A code has no wildcards: it matches its own name in any letter case.
       for (int32_t i = 0; i < LanguageCount; ++i)

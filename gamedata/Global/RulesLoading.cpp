@@ -18,6 +18,28 @@ TRulesGraphics* installedGraphics = nullptr;
 
 bool IsBlankByte(char c) { return static_cast<unsigned char>(c) < 33; }
 
+// Equality of short names without a library call: two overlapping loads cover up to 16 bytes.
+inline bool SameBytes(const char* a, const char* b, size_t n) {
+  auto load8 = [](const char* p) {
+    uint64_t v;
+    std::memcpy(&v, p, 8);
+    return v;
+  };
+  auto load4 = [](const char* p) {
+    uint32_t v;
+    std::memcpy(&v, p, 4);
+    return v;
+  };
+  if (n >= 8) {
+    if (n > 16) return std::memcmp(a, b, n) == 0;
+    return load8(a) == load8(b) && load8(a + n - 8) == load8(b + n - 8);
+  }
+  if (n >= 4) return load4(a) == load4(b) && load4(a + n - 4) == load4(b + n - 4);
+  for (size_t i = 0; i < n; ++i)
+    if (a[i] != b[i]) return false;
+  return true;
+}
+
 // Key names are short: a few loads and one wide multiply instead of a loop over the bytes.
 // Names longer than 24 bytes that differ only in the middle collide, which costs a probe.
 size_t HashName(std::string_view name) {
@@ -100,7 +122,7 @@ const TRulesSection::TKey* TRulesSection::Find(std::string_view name) const {
   const size_t mask = slots_.size() - 1;
   for (size_t slot = HashName(name) & mask; slots_[slot] >= 0; slot = (slot + 1) & mask) {
     const TKey& key = keys_[static_cast<size_t>(slots_[slot])];
-    if (key.Name == name) return &key;
+    if (key.Name.size() == name.size() && SameBytes(key.Name.data(), name.data(), name.size())) return &key;
   }
   return nullptr;
 }
