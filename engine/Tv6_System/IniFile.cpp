@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
-#include <functional>
 #include <limits>
 #include <new>
 
@@ -153,7 +152,7 @@ inline bool SameBytes(const char* a, const char* b, size_t n) {
   return true;
 }
 
-// Key names are short: a few loads and one wide multiply instead of a loop over the bytes.
+// Key and section names are short: a few loads and one wide multiply instead of a loop over the bytes.
 // Names longer than 24 bytes that differ only in the middle collide, which costs a probe.
 uint32_t HashKeyName(std::string_view name) {
   const size_t n = name.size();
@@ -496,7 +495,7 @@ void TIniFile::RebuildIndex() {
   auto insert = [this](std::vector<uint32_t>& slots, int32_t index) {
     const size_t mask = slots.size() - 1;
     const std::string_view name = NameOf(index);
-    for (size_t at = std::hash<std::string_view>{}(name)&mask;; at = (at + 1) & mask) {
+    for (size_t at = HashKeyName(name) & mask;; at = (at + 1) & mask) {
       if (slots[at] == 0) {
         slots[at] = static_cast<uint32_t>(index) + 1;
         return true;
@@ -521,7 +520,7 @@ void TIniFile::RebuildIndex() {
 int32_t TIniFile::LookupName(std::string_view name) const {
   if (nameSlots_.empty()) return -1;
   const size_t mask = nameSlots_.size() - 1;
-  for (size_t at = std::hash<std::string_view>{}(name)&mask;; at = (at + 1) & mask) {
+  for (size_t at = HashKeyName(name) & mask;; at = (at + 1) & mask) {
     if (nameSlots_[at] == 0) return -1;
     const int32_t index = static_cast<int32_t>(nameSlots_[at]) - 1;
     if (NameOf(index) == name) return index;
@@ -562,11 +561,19 @@ bool TIniFile::EnsureTable() const {
     tableRefused_ = true;
     return false;
   }
-  lineTable_.reserve(2 * static_cast<size_t>(lines));
-  TLine line;
-  for (uint32_t pos = bodyBegin_; LineAt(pos, bodyEnd_, line); pos = line.Next) {
-    lineTable_.push_back(line.Id);
-    lineTable_.push_back(line.Id + static_cast<uint32_t>(line.Text.size()));
+  // LineAt's walk, inline: the line count already excludes a blank last byte of the file.
+  lineTable_.resize(2 * static_cast<size_t>(lines));
+  const char* data = buffer_.data();
+  uint32_t pos = bodyBegin_;
+  for (size_t i = 0; i < static_cast<size_t>(lines); ++i) {
+    const char* lf = FindLineFeed(data + pos, data + bodyEnd_);
+    const uint32_t next = lf < data + bodyEnd_ ? static_cast<uint32_t>(lf - data) + 1 : bodyEnd_;
+    uint32_t begin = pos, end = next;
+    while (begin < end && IsBlankByte(static_cast<unsigned char>(data[begin]))) ++begin;
+    while (end > begin && IsBlankByte(static_cast<unsigned char>(data[end - 1]))) --end;
+    lineTable_[2 * i] = begin;
+    lineTable_[2 * i + 1] = end;
+    pos = next;
   }
   return true;
 }
@@ -848,19 +855,6 @@ int32_t TIniFile::FindKey(std::string_view name) const {
   return -1;
 }
 
-// The name of a table line: its trimmed text before the first "=", empty without one. Names are
-// short: a plain loop beats a library search.
-std::string_view TIniFile::KeyNameAt(int32_t index) const {
-  const uint32_t begin = lineTable_[2 * static_cast<size_t>(index)],
-                 end = lineTable_[2 * static_cast<size_t>(index) + 1];
-  const char* data = buffer_.data();
-  uint32_t separator = begin;
-  while (separator < end && data[separator] != kFieldSeparator) ++separator;
-  if (separator == end) return {};
-  while (separator > begin && IsBlankByte(static_cast<unsigned char>(data[separator - 1]))) --separator;
-  return std::string_view(data + begin, separator - begin);
-}
-
 // Whether table line index has this name (which ends in no blank): it starts with the name,
 // then blanks up to its "=".
 bool TIniFile::KeyNameIs(int32_t index, std::string_view name) const {
@@ -892,9 +886,16 @@ bool TIniFile::BuildKeySlots() const {
   }
   keySlots_.assign(size, 0);
   const size_t mask = size - 1;
+  const char* data = buffer_.data();
   for (size_t index = 0; index < lines; ++index) {
-    const std::string_view name = KeyNameAt(static_cast<int32_t>(index));
-    if (name.empty()) continue;
+    // The line's name: its trimmed text before the first "=" (names are short: a plain loop).
+    const uint32_t begin = lineTable_[2 * index], end = lineTable_[2 * index + 1];
+    uint32_t separator = begin;
+    while (separator < end && data[separator] != kFieldSeparator) ++separator;
+    if (separator == end) continue;
+    while (separator > begin && IsBlankByte(static_cast<unsigned char>(data[separator - 1]))) --separator;
+    if (separator == begin) continue;
+    const std::string_view name(data + begin, separator - begin);
     size_t at = HashKeyName(name) & mask;
     while (keySlots_[at] != 0 && !KeyNameIs(static_cast<int32_t>(keySlots_[at]) - 1, name))
       at = (at + 1) & mask;

@@ -129,7 +129,6 @@ class TIniFile {
   int32_t FileLines() const;
   bool EnsureTable() const;
   bool TableLine(int32_t key, TLine& line) const;
-  std::string_view KeyNameAt(int32_t index) const;
   bool KeyNameIs(int32_t index, std::string_view name) const;
   bool BuildKeySlots() const;
   bool Locate(int32_t key, TLine& line) const;
