@@ -337,9 +337,10 @@ void TIniFile::BodyOf(int32_t index, uint32_t& begin, uint32_t& end) const {
   if (sections_[index] == kLeading) {
     begin = bodyStart_;
   } else {
-    TLine header;
-    LineAt(sections_[index], size, header);
-    begin = header.Next;
+    // Behind the header line (one with a "[" is never the blank last byte LineAt leaves out).
+    const char* data = buffer_.data();
+    const char* lf = FindLineFeed(data + sections_[index], data + size);
+    begin = lf < data + size ? static_cast<uint32_t>(lf - data) + 1 : size;
   }
   end = index + 1 < fileSections_ ? sections_[index + 1] : size;
 }
@@ -523,7 +524,8 @@ int32_t TIniFile::LookupName(std::string_view name) const {
   for (size_t at = HashKeyName(name) & mask;; at = (at + 1) & mask) {
     if (nameSlots_[at] == 0) return -1;
     const int32_t index = static_cast<int32_t>(nameSlots_[at]) - 1;
-    if (NameOf(index) == name) return index;
+    const std::string_view found = NameOf(index);
+    if (found.size() == name.size() && SameBytes(found.data(), name.data(), name.size())) return index;
   }
 }
 
