@@ -6,6 +6,10 @@
 #include <limits>
 #include <new>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include "engine/Tv6_System/ErrorText.h"
 #include "engine/Tv6_System/TextConvert.h"
 #include "platform/System/CodePage.h"
@@ -105,22 +109,44 @@ inline uint64_t BytesEqual(uint64_t word, char c) {
   return ~(((x & kLow7) + kLow7) | x | kLow7);
 }
 
-// The first line feed in [begin, end), or end. Lines are short: eight bytes at a time inline
-// beats a library call per line.
+// The first line feed in [begin, end), or end. Lines are short: a few wide compares inline
+// beat a library call per line.
 inline const char* FindLineFeed(const char* begin, const char* end) {
+#ifdef __SSE2__
+  const __m128i feeds = _mm_set1_epi8('\n');
+  for (; end - begin >= 16; begin += 16) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(begin));
+    if (const int mask = _mm_movemask_epi8(_mm_cmpeq_epi8(block, feeds)))
+      return begin + std::countr_zero(static_cast<unsigned>(mask));
+  }
+#endif
   for (; end - begin >= 8; begin += 8) {
     uint64_t word;
     std::memcpy(&word, begin, 8);
-    if (const uint64_t feeds = BytesEqual(word, '\n')) return begin + std::countr_zero(feeds) / 8;
+    if (const uint64_t found = BytesEqual(word, '\n')) return begin + std::countr_zero(found) / 8;
   }
   while (begin < end && *begin != '\n') ++begin;
   return begin;
 }
 
-// How many bytes of [begin, end) equal c, eight at a time: counting lines is most of entering
-// a section.
+// How many bytes of [begin, end) equal c, many at a time: counting lines is most of entering a
+// section, and counting brackets most of loading.
 size_t CountByte(const char* begin, const char* end, char c) {
   size_t count = 0;
+#ifdef __SSE2__
+  // Per-byte counters (a match subtracts -1), summed before any of them can overflow.
+  const __m128i wanted = _mm_set1_epi8(c);
+  while (end - begin >= 16) {
+    __m128i counters = _mm_setzero_si128();
+    for (int round = 0; round < 255 && end - begin >= 16; ++round, begin += 16) {
+      const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(begin));
+      counters = _mm_sub_epi8(counters, _mm_cmpeq_epi8(block, wanted));
+    }
+    const __m128i sums = _mm_sad_epu8(counters, _mm_setzero_si128());
+    count += static_cast<size_t>(_mm_cvtsi128_si64(sums)) +
+             static_cast<size_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums)));
+  }
+#endif
   for (; end - begin >= 8; begin += 8) {
     uint64_t word;
     std::memcpy(&word, begin, 8);
