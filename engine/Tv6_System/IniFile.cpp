@@ -1,10 +1,14 @@
 #include "engine/Tv6_System/IniFile.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
-#include <functional>
 #include <limits>
 #include <new>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "engine/Tv6_System/ErrorText.h"
 #include "engine/Tv6_System/TextConvert.h"
@@ -20,7 +24,7 @@ constexpr size_t kMaxFileBytes = 0xFFFFFFF0u;
 
 bool IsBlankByte(unsigned char c) { return c < 33; }
 
-std::string_view TrimView(std::string_view s) {
+inline std::string_view TrimView(std::string_view s) {
   size_t begin = 0, end = s.size();
   while (begin < end && IsBlankByte(static_cast<unsigned char>(s[begin]))) ++begin;
   while (end > begin && IsBlankByte(static_cast<unsigned char>(s[end - 1]))) --end;
@@ -97,6 +101,115 @@ void PutBit(std::vector<uint64_t>& bits, uint32_t at, bool on) {
     bits[at >> 6] &= ~(uint64_t{1} << (at & 63));
 }
 
+constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full, kOnes = 0x0101010101010101ull;
+
+// 0x80 in each byte of word that equals c, 0 elsewhere.
+inline uint64_t BytesEqual(uint64_t word, char c) {
+  const uint64_t x = word ^ (kOnes * static_cast<unsigned char>(c));
+  return ~(((x & kLow7) + kLow7) | x | kLow7);
+}
+
+// The first line feed in [begin, end), or end. Lines are short: a few wide compares inline
+// beat a library call per line.
+inline const char* FindLineFeed(const char* begin, const char* end) {
+#ifdef __SSE2__
+  const __m128i feeds = _mm_set1_epi8('\n');
+  for (; end - begin >= 16; begin += 16) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(begin));
+    if (const int mask = _mm_movemask_epi8(_mm_cmpeq_epi8(block, feeds)))
+      return begin + std::countr_zero(static_cast<unsigned>(mask));
+  }
+#endif
+  for (; end - begin >= 8; begin += 8) {
+    uint64_t word;
+    std::memcpy(&word, begin, 8);
+    if (const uint64_t found = BytesEqual(word, '\n')) return begin + std::countr_zero(found) / 8;
+  }
+  while (begin < end && *begin != '\n') ++begin;
+  return begin;
+}
+
+// How many bytes of [begin, end) equal c, many at a time: counting lines is most of entering a
+// section, and counting brackets most of loading.
+size_t CountByte(const char* begin, const char* end, char c) {
+  size_t count = 0;
+#ifdef __SSE2__
+  // Per-byte counters (a match subtracts -1), summed before any of them can overflow.
+  const __m128i wanted = _mm_set1_epi8(c);
+  while (end - begin >= 16) {
+    __m128i counters = _mm_setzero_si128();
+    for (int round = 0; round < 255 && end - begin >= 16; ++round, begin += 16) {
+      const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(begin));
+      counters = _mm_sub_epi8(counters, _mm_cmpeq_epi8(block, wanted));
+    }
+    const __m128i sums = _mm_sad_epu8(counters, _mm_setzero_si128());
+    count += static_cast<size_t>(_mm_cvtsi128_si64(sums)) +
+             static_cast<size_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums)));
+  }
+#endif
+  for (; end - begin >= 8; begin += 8) {
+    uint64_t word;
+    std::memcpy(&word, begin, 8);
+    count += static_cast<size_t>(((BytesEqual(word, c) >> 7) * kOnes) >> 56);
+  }
+  for (; begin < end; ++begin) count += *begin == c;
+  return count;
+}
+
+// Equality of short names without a library call: two overlapping loads cover up to 16 bytes.
+inline bool SameBytes(const char* a, const char* b, size_t n) {
+  auto load8 = [](const char* p) {
+    uint64_t v;
+    std::memcpy(&v, p, 8);
+    return v;
+  };
+  auto load4 = [](const char* p) {
+    uint32_t v;
+    std::memcpy(&v, p, 4);
+    return v;
+  };
+  if (n >= 8) {
+    if (n > 16) return std::memcmp(a, b, n) == 0;
+    return load8(a) == load8(b) && load8(a + n - 8) == load8(b + n - 8);
+  }
+  if (n >= 4) return load4(a) == load4(b) && load4(a + n - 4) == load4(b + n - 4);
+  for (size_t i = 0; i < n; ++i)
+    if (a[i] != b[i]) return false;
+  return true;
+}
+
+// Key and section names are short: a few loads and one wide multiply instead of a loop over the bytes.
+// Names longer than 24 bytes that differ only in the middle collide, which costs a probe.
+uint32_t HashKeyName(std::string_view name) {
+  const size_t n = name.size();
+  const char* p = name.data();
+  auto load8 = [p](size_t at) {
+    uint64_t v;
+    std::memcpy(&v, p + at, 8);
+    return v;
+  };
+  auto load4 = [p](size_t at) {
+    uint32_t v;
+    std::memcpy(&v, p + at, 4);
+    return uint64_t{v};
+  };
+  uint64_t a = 0, b = 0;
+  if (n >= 8) {
+    a = load8(0);
+    b = load8(n - 8);
+    if (n > 16) a ^= load8(n / 2 - 4) << 1;
+  } else if (n >= 4) {
+    a = load4(0);
+    b = load4(n - 4);
+  } else if (n > 0) {
+    a = static_cast<unsigned char>(p[0]) | static_cast<unsigned char>(p[n / 2]) << 8 |
+        static_cast<unsigned char>(p[n - 1]) << 16;
+  }
+  const unsigned __int128 m =
+      static_cast<unsigned __int128>(a ^ 0x9E3779B97F4A7C15ull) * (b ^ n ^ 0xC2B2AE3D27D4EB4Full);
+  return static_cast<uint32_t>(static_cast<uint64_t>(m) ^ static_cast<uint64_t>(m >> 64));
+}
+
 }  // namespace
 
 TIniFile::TIniFile() = default;
@@ -156,8 +269,8 @@ bool TIniFile::LineAt(uint32_t pos, uint32_t end, TLine& line) const {
   if (pos >= end) return false;
   const std::string_view text = Bytes();
   if (pos + 1 == text.size() && IsBlankByte(static_cast<unsigned char>(text[pos]))) return false;
-  const void* lf = std::memchr(text.data() + pos, '\n', end - pos);
-  const uint32_t next = lf ? static_cast<uint32_t>(static_cast<const char*>(lf) - text.data()) + 1 : end;
+  const char* lf = FindLineFeed(text.data() + pos, text.data() + end);
+  const uint32_t next = lf < text.data() + end ? static_cast<uint32_t>(lf - text.data()) + 1 : end;
   line.Start = pos;
   line.Text = TrimView(text.substr(pos, next - pos));
   line.Id = static_cast<uint32_t>(line.Text.data() - text.data());
@@ -172,8 +285,9 @@ void TIniFile::Parse() {
   // A UTF-8 byte-order mark is stripped at the start of the file only: inside the file the
   // same bytes begin ordinary UTF-8 letters.
   bodyStart_ = text.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0;
-  // Two walks: count the sections, then hold exactly that many offsets. A line is a header when
-  // its first byte above the blanks is "[" (the walk follows LineAt's cut).
+  // A line is a header when its first byte above the blanks is "[" (the walk follows LineAt's
+  // cut). The offsets are reserved before the walk: for every "[" when that costs at most half
+  // the file's size, else exactly, counted by a first walk.
   auto walk = [&](auto&& onLine) {
     for (uint32_t pos = bodyStart_; pos < size;) {
       if (pos + 1 == size && IsBlankByte(static_cast<unsigned char>(text[pos]))) break;
@@ -181,23 +295,34 @@ void TIniFile::Parse() {
       while (first < size && text[first] != '\n' && IsBlankByte(static_cast<unsigned char>(text[first])))
         ++first;
       onLine(pos, first < size && text[first] == '[');
-      const void* lf = std::memchr(text.data() + first, '\n', size - first);
-      pos = lf ? static_cast<uint32_t>(static_cast<const char*>(lf) - text.data()) + 1 : size;
+      const char* lf = FindLineFeed(text.data() + first, text.data() + size);
+      pos = lf < text.data() + size ? static_cast<uint32_t>(lf - text.data()) + 1 : size;
     }
   };
-  size_t count = 0;
-  bool leading = false;
-  walk([&](uint32_t, bool header) {
-    if (header)
-      ++count;
-    else if (count == 0)
-      leading = true;  // lines before the first header: the nameless section
-  });
-  sections_.reserve(count + (leading ? 1 : 0));
-  if (leading) sections_.push_back(kLeading);
-  walk([&](uint32_t pos, bool header) {
-    if (header) sections_.push_back(pos);
-  });
+  const size_t brackets = CountByte(text.data(), text.data() + size, '[');
+  if (brackets * sizeof(uint32_t) <= size / 2) {
+    sections_.reserve(brackets + 1);
+    walk([&](uint32_t pos, bool header) {
+      if (header)
+        sections_.push_back(pos);
+      else if (sections_.empty())
+        sections_.push_back(kLeading);  // lines before the first header: the nameless section
+    });
+  } else {
+    size_t count = 0;
+    bool leading = false;
+    walk([&](uint32_t, bool header) {
+      if (header)
+        ++count;
+      else if (count == 0)
+        leading = true;
+    });
+    sections_.reserve(count + (leading ? 1 : 0));
+    if (leading) sections_.push_back(kLeading);
+    walk([&](uint32_t pos, bool header) {
+      if (header) sections_.push_back(pos);
+    });
+  }
   fileSections_ = static_cast<int32_t>(sections_.size());
   // The name index now, while running out of memory still refuses the file as a whole.
   RebuildIndex();
@@ -238,9 +363,10 @@ void TIniFile::BodyOf(int32_t index, uint32_t& begin, uint32_t& end) const {
   if (sections_[index] == kLeading) {
     begin = bodyStart_;
   } else {
-    TLine header;
-    LineAt(sections_[index], size, header);
-    begin = header.Next;
+    // Behind the header line (one with a "[" is never the blank last byte LineAt leaves out).
+    const char* data = buffer_.data();
+    const char* lf = FindLineFeed(data + sections_[index], data + size);
+    begin = lf < data + size ? static_cast<uint32_t>(lf - data) + 1 : size;
   }
   end = index + 1 < fileSections_ ? sections_[index + 1] : size;
 }
@@ -252,7 +378,7 @@ int32_t TIniFile::FileLineCount(int32_t index) const {
   // A line starts at the body's start and behind every line feed before its last byte; one that
   // would start at the file's last byte does not count when that byte is blank (see LineAt).
   const char* data = buffer_.data();
-  int32_t count = 1 + static_cast<int32_t>(std::count(data + begin, data + end - 1, '\n'));
+  int32_t count = 1 + static_cast<int32_t>(CountByte(data + begin, data + end - 1, '\n'));
   const bool lastStartsAtLastByte = end - 1 == begin || data[end - 2] == '\n';
   if (end == buffer_.size() && lastStartsAtLastByte && IsBlankByte(static_cast<unsigned char>(data[end - 1])))
     --count;
@@ -370,6 +496,8 @@ void TIniFile::Clear() {
   std::vector<uint64_t>().swap(wholeBits_);
   std::vector<uint64_t>().swap(splitBits_);
   std::vector<uint32_t>().swap(nameSlots_);
+  std::vector<uint32_t>().swap(lineTable_);
+  std::vector<uint32_t>().swap(keySlots_);
   owned_.clear();
   edits_.clear();
   bodyStart_ = 0;
@@ -394,7 +522,7 @@ void TIniFile::RebuildIndex() {
   auto insert = [this](std::vector<uint32_t>& slots, int32_t index) {
     const size_t mask = slots.size() - 1;
     const std::string_view name = NameOf(index);
-    for (size_t at = std::hash<std::string_view>{}(name)&mask;; at = (at + 1) & mask) {
+    for (size_t at = HashKeyName(name) & mask;; at = (at + 1) & mask) {
       if (slots[at] == 0) {
         slots[at] = static_cast<uint32_t>(index) + 1;
         return true;
@@ -419,10 +547,11 @@ void TIniFile::RebuildIndex() {
 int32_t TIniFile::LookupName(std::string_view name) const {
   if (nameSlots_.empty()) return -1;
   const size_t mask = nameSlots_.size() - 1;
-  for (size_t at = std::hash<std::string_view>{}(name)&mask;; at = (at + 1) & mask) {
+  for (size_t at = HashKeyName(name) & mask;; at = (at + 1) & mask) {
     if (nameSlots_[at] == 0) return -1;
     const int32_t index = static_cast<int32_t>(nameSlots_[at]) - 1;
-    if (NameOf(index) == name) return index;
+    const std::string_view found = NameOf(index);
+    if (found.size() == name.size() && SameBytes(found.data(), name.data(), name.size())) return index;
   }
 }
 
@@ -432,7 +561,12 @@ void TIniFile::Enter(int32_t index) {
   foundKey_ = -1;
   itemLine_ = 0xFFFFFFFFu;
   fileLines_ = -1;
-  std::vector<uint32_t>().swap(lineTable_);
+  // Emptied, not freed: the next section's tables reuse the room (at most the largest
+  // section's own bytes).
+  lineTable_.clear();
+  keySlots_.clear();
+  keyLookups_ = 0;
+  tableRefused_ = slotsRefused_ = false;
   if (index < 0) {
     bodyBegin_ = bodyEnd_ = 0;
     return;
@@ -441,17 +575,35 @@ void TIniFile::Enter(int32_t index) {
 }
 
 int32_t TIniFile::FileLines() const {
-  if (fileLines_ >= 0) return fileLines_;
-  fileLines_ = currentSection_ >= 0 ? FileLineCount(currentSection_) : 0;
-  if (fileLines_ > 0 && uint64_t{bodyEnd_ - bodyBegin_} >= uint64_t{8} * static_cast<uint64_t>(fileLines_)) {
-    lineTable_.reserve(2 * static_cast<size_t>(fileLines_));
-    TLine line;
-    for (uint32_t pos = bodyBegin_; LineAt(pos, bodyEnd_, line); pos = line.Next) {
-      lineTable_.push_back(line.Id);
-      lineTable_.push_back(line.Id + static_cast<uint32_t>(line.Text.size()));
-    }
-  }
+  if (fileLines_ < 0) fileLines_ = currentSection_ >= 0 ? FileLineCount(currentSection_) : 0;
   return fileLines_;
+}
+
+// The line table, built when lines are looked up out of order (a walk in order needs none), and
+// only when lines are long enough on average that it costs at most the section's own bytes.
+bool TIniFile::EnsureTable() const {
+  if (!lineTable_.empty()) return true;
+  if (tableRefused_) return false;
+  const int32_t lines = FileLines();
+  if (lines <= 0 || uint64_t{bodyEnd_ - bodyBegin_} < uint64_t{8} * static_cast<uint64_t>(lines)) {
+    tableRefused_ = true;
+    return false;
+  }
+  // LineAt's walk, inline: the line count already excludes a blank last byte of the file.
+  lineTable_.resize(2 * static_cast<size_t>(lines));
+  const char* data = buffer_.data();
+  uint32_t pos = bodyBegin_;
+  for (size_t i = 0; i < static_cast<size_t>(lines); ++i) {
+    const char* lf = FindLineFeed(data + pos, data + bodyEnd_);
+    const uint32_t next = lf < data + bodyEnd_ ? static_cast<uint32_t>(lf - data) + 1 : bodyEnd_;
+    uint32_t begin = pos, end = next;
+    while (begin < end && IsBlankByte(static_cast<unsigned char>(data[begin]))) ++begin;
+    while (end > begin && IsBlankByte(static_cast<unsigned char>(data[end - 1]))) --end;
+    lineTable_[2 * i] = begin;
+    lineTable_[2 * i + 1] = end;
+    pos = next;
+  }
+  return true;
 }
 
 bool TIniFile::TableLine(int32_t key, TLine& line) const {
@@ -467,14 +619,15 @@ bool TIniFile::SelectSection(std::string_view name) {
   if (!indexValid_) RebuildIndex();
   const int32_t found = LookupName(name);
   if (found < 0) return false;
-  Enter(found);
+  // The current section's tables stay right until Enter: edits re-enter the section they change.
+  if (found != currentSection_) Enter(found);
   keyCursor_ = 0;
   return true;
 }
 
 bool TIniFile::SelectSectionIndex(int32_t index) {
   if (index < 0 || index >= SectionCount()) return false;
-  Enter(index);
+  if (index != currentSection_) Enter(index);
   keyCursor_ = 0;
   return true;
 }
@@ -500,12 +653,13 @@ void TIniFile::AddSection(std::string_view name) {
 
 // Finds file line key of the current section, walking on from the last line found.
 bool TIniFile::Locate(int32_t key, TLine& line) const {
-  if (key < 0 || (fileLines_ >= 0 && key >= fileLines_)) return false;
+  if (key < 0 || key >= FileLines()) return false;
   if (!lineTable_.empty()) return TableLine(key, line);
   if (key == seenKey_) {
     line = seenLine_;
     return true;
   }
+  if (key != seenKey_ + 1 && EnsureTable()) return TableLine(key, line);
   int32_t at = 0;
   uint32_t pos = bodyBegin_;
   if (seenKey_ >= 0 && seenKey_ < key) {
@@ -683,16 +837,31 @@ int32_t TIniFile::FindKey(std::string_view name) const {
   const char* data = buffer_.data();
   auto startsWithName = [&](uint32_t begin, uint32_t end) {
     return end - begin > name.size() && data[begin] == name[0] &&
-           std::memcmp(data + begin, name.data(), name.size()) == 0;
+           SameBytes(data + begin, name.data(), name.size());
   };
   auto found = [&](int32_t index, const TLine& line) {
     seenKey_ = foundKey_ = index;
     seenLine_ = line;
-    foundName_.assign(name);
+    foundName_ = Bytes().substr(line.Id, name.size());  // the line starts with the name
     return index;
   };
   TLine line;
-  if (!lineTable_.empty()) {
+  // A name with a blank at its end also matches an unparsed "name =" line, which the table files
+  // under the trimmed name: such names take the walk.
+  // The first lookup of a section walks it (a few keys are read near its top), later ones scan
+  // the line table, and from the fourth on the names are hashed.
+  if (keyLookups_ < 4) ++keyLookups_;
+  if (keyLookups_ > 1) EnsureTable();
+  if (!lineTable_.empty() && keyLookups_ > 3 && !IsBlankByte(static_cast<unsigned char>(name.back())) &&
+      BuildKeySlots()) {
+    const size_t mask = keySlots_.size() - 1;
+    for (size_t at = HashKeyName(name) & mask; keySlots_[at] != 0; at = (at + 1) & mask) {
+      const int32_t index = static_cast<int32_t>(keySlots_[at]) - 1;
+      if (!KeyNameIs(index, name)) continue;
+      TableLine(index, line);
+      return found(index, line);
+    }
+  } else if (!lineTable_.empty()) {
     for (int32_t index = 0; index < lines; ++index) {
       const uint32_t begin = lineTable_[2 * static_cast<size_t>(index)];
       if (!startsWithName(begin, lineTable_[2 * static_cast<size_t>(index) + 1])) continue;
@@ -712,6 +881,55 @@ int32_t TIniFile::FindKey(std::string_view name) const {
       if (edit->Added[k].Name == name) return lines + static_cast<int32_t>(k);
   }
   return -1;
+}
+
+// Whether table line index has this name (which ends in no blank): it starts with the name,
+// then blanks up to its "=".
+bool TIniFile::KeyNameIs(int32_t index, std::string_view name) const {
+  const uint32_t begin = lineTable_[2 * static_cast<size_t>(index)],
+                 end = lineTable_[2 * static_cast<size_t>(index) + 1];
+  const char* data = buffer_.data();
+  if (end - begin <= name.size() || !SameBytes(data + begin, name.data(), name.size())) return false;
+  for (uint32_t at = begin + static_cast<uint32_t>(name.size()); at < end; ++at) {
+    if (data[at] == kFieldSeparator) return true;
+    if (!IsBlankByte(static_cast<unsigned char>(data[at]))) return false;
+  }
+  return false;
+}
+
+// The first line of each key name of the current section, hashed, so reading a section key by
+// key does not walk it for every key. Only when it costs at most the section's own bytes; false
+// when it is not there.
+bool TIniFile::BuildKeySlots() const {
+  if (!keySlots_.empty()) return true;
+  if (slotsRefused_) return false;
+  const size_t lines = static_cast<size_t>(fileLines_);
+  const size_t room = (bodyEnd_ - bodyBegin_) / sizeof(uint32_t);
+  size_t size = 16;
+  while (size < lines * 2) size *= 2;  // at most half full, else four fifths if that fits
+  if (size > room && size / 2 * 4 >= lines * 5) size /= 2;
+  if (size > room) {
+    slotsRefused_ = true;
+    return false;
+  }
+  keySlots_.assign(size, 0);
+  const size_t mask = size - 1;
+  const char* data = buffer_.data();
+  for (size_t index = 0; index < lines; ++index) {
+    // The line's name: its trimmed text before the first "=" (names are short: a plain loop).
+    const uint32_t begin = lineTable_[2 * index], end = lineTable_[2 * index + 1];
+    uint32_t separator = begin;
+    while (separator < end && data[separator] != kFieldSeparator) ++separator;
+    if (separator == end) continue;
+    while (separator > begin && IsBlankByte(static_cast<unsigned char>(data[separator - 1]))) --separator;
+    if (separator == begin) continue;
+    const std::string_view name(data + begin, separator - begin);
+    size_t at = HashKeyName(name) & mask;
+    while (keySlots_[at] != 0 && !KeyNameIs(static_cast<int32_t>(keySlots_[at]) - 1, name))
+      at = (at + 1) & mask;
+    if (keySlots_[at] == 0) keySlots_[at] = static_cast<uint32_t>(index) + 1;  // the first one stays
+  }
+  return true;
 }
 
 void TIniFile::ParseLine(int32_t keyIndex, bool split) {
@@ -746,12 +964,20 @@ void TIniFile::ParseLine(int32_t keyIndex, bool split) {
 std::string TIniFile::ReadString(std::string_view name, int32_t index) {
   const int32_t found = FindKey(name);
   if (found < 0) return std::string();
-  if (Key(found).State == TState::Raw) ParseLine(found, index != -1);
-  if (index != -1 && HasOneItem(Key(found))) ParseLine(found, true);
+  TKeyRef key = Key(found);
+  // ParseLine's first step on a found line (it has its "="), without looking the line up again.
+  if (key.State == TState::Raw) {
+    SetBits(key.Start, index == -1, index != -1);
+    key.State = index == -1 ? TState::Whole : TState::Split;
+  }
+  if (index != -1 && HasOneItem(key)) {
+    ParseLine(found, true);
+    key = Key(found);
+  }
   keyCursor_ = found;
   std::string_view item;
-  if (index == -1) return ItemOf(Key(found), 0, item) ? std::string(item) : std::string();
-  if (index >= 1 && ItemOf(Key(found), static_cast<size_t>(index - 1), item)) return std::string(item);
+  if (index == -1) return ItemOf(key, 0, item) ? std::string(item) : std::string();
+  if (index >= 1 && ItemOf(key, static_cast<size_t>(index - 1), item)) return std::string(item);
   return std::string();
 }
 

@@ -127,7 +127,10 @@ class TIniFile {
 
   void Enter(int32_t index);
   int32_t FileLines() const;
+  bool EnsureTable() const;
   bool TableLine(int32_t key, TLine& line) const;
+  bool KeyNameIs(int32_t index, std::string_view name) const;
+  bool BuildKeySlots() const;
   bool Locate(int32_t key, TLine& line) const;
   TKeyRef Key(int32_t key) const;
   bool KeyMatches(const TLine& line, std::string_view name) const;
@@ -163,13 +166,18 @@ class TIniFile {
   uint32_t bodyBegin_ = 0, bodyEnd_ = 0;
   mutable int32_t fileLines_ = -1;  // counted when first needed
   // Begin and end of each line's trimmed text, when the lines are long enough on average that
-  // the table costs at most the section's own bytes (else lines are found by walking).
+  // the table costs at most the section's own bytes (else lines are found by walking); see
+  // EnsureTable.
   mutable std::vector<uint32_t> lineTable_;
+  // Section key index + 1 by name (0 = free), for sections with a line table; see BuildKeySlots.
+  mutable std::vector<uint32_t> keySlots_;
+  mutable int32_t keyLookups_ = 0;
+  mutable bool tableRefused_ = false, slotsRefused_ = false;
   mutable int32_t seenKey_ = -1;
   mutable TLine seenLine_;
   // The last key found by name, until a line changes its state: a list read item by item looks
   // its key up once, however long the line.
-  mutable std::string foundName_;
+  mutable std::string_view foundName_;  // in the loaded bytes
   mutable int32_t foundKey_ = -1;
   // The last item found in a split value, so reading a list item by item walks it once.
   mutable uint32_t itemLine_ = 0xFFFFFFFFu;

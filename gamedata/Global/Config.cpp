@@ -1,6 +1,7 @@
 #include "gamedata/Global/Config.h"
 
 #include <algorithm>
+#include <array>
 
 #include "engine/Tv6_System/ErrorText.h"
 #include "engine/Tv6_System/Files.h"
@@ -44,6 +45,28 @@ bool LoadFound(TIniFile& ini, const std::string& path) {
     return false;
   }
   return ini.Load(path);
+}
+
+// Which languages have a folder (any entry of the code's name, in any letter case) in the
+// configuration folders a variant lookup searches. Listing them once spares a lookup per missing
+// language, each resolving the path's letter case folder by folder.
+std::array<bool, LanguageCount> LanguageFolders(const TGameData& data) {
+  std::array<bool, LanguageCount> present{};
+  auto list = [&](const std::string& folder) {
+    TSearchRec search;
+    // Every code is three letters: only such names are looked at.
+    for (int32_t code =
+             FileFindFirst(folder + "???", faDirectory | faHidden | faSysFile | faVolumeID, search);
+         code == 0; code = FileFindNext(search)) {
+      // A code has no wildcards: it matches its own name in any letter case.
+      for (int32_t i = 0; i < LanguageCount; ++i)
+        if (MatchesMask(search.name, Language_Code(i))) present[static_cast<size_t>(i)] = true;
+    }
+    FileFindClose(search);
+  };
+  list(ModConfigPath(data, {}));
+  if (!data.CurrentModPath.empty()) list(BaseConfigPath(data, {}));
+  return present;
 }
 
 }  // namespace
@@ -101,7 +124,9 @@ bool Config_LoadIni(TGameData& data, TIniFile& ini, std::string_view name) {
   // A file that is there but cannot be read was reported by the load; the loader goes on as if
   // the file were missing instead of working from half a table.
   if (!LoadFound(ini, path)) return false;
+  const std::array<bool, LanguageCount> folders = LanguageFolders(data);
   for (int32_t i = 0; i < LanguageCount; ++i) {
+    if (!folders[static_cast<size_t>(i)]) continue;
     const std::string variant = Config_GetLangPath(data, name, i, CONFIG_FIND);
     if (variant.empty()) continue;
     auto file = std::make_unique<TIniFile>();

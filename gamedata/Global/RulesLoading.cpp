@@ -1,6 +1,7 @@
 #include "gamedata/Global/RulesLoading.h"
 
 #include <algorithm>
+#include <cstring>
 #include <unordered_map>
 #include <vector>
 
@@ -17,11 +18,58 @@ TRulesGraphics* installedGraphics = nullptr;
 
 bool IsBlankByte(char c) { return static_cast<unsigned char>(c) < 33; }
 
-// FNV-1a: key names are short, so a simple hash beats the library's.
+// Equality of short names without a library call: two overlapping loads cover up to 16 bytes.
+inline bool SameBytes(const char* a, const char* b, size_t n) {
+  auto load8 = [](const char* p) {
+    uint64_t v;
+    std::memcpy(&v, p, 8);
+    return v;
+  };
+  auto load4 = [](const char* p) {
+    uint32_t v;
+    std::memcpy(&v, p, 4);
+    return v;
+  };
+  if (n >= 8) {
+    if (n > 16) return std::memcmp(a, b, n) == 0;
+    return load8(a) == load8(b) && load8(a + n - 8) == load8(b + n - 8);
+  }
+  if (n >= 4) return load4(a) == load4(b) && load4(a + n - 4) == load4(b + n - 4);
+  for (size_t i = 0; i < n; ++i)
+    if (a[i] != b[i]) return false;
+  return true;
+}
+
+// Key names are short: a few loads and one wide multiply instead of a loop over the bytes.
+// Names longer than 24 bytes that differ only in the middle collide, which costs a probe.
 size_t HashName(std::string_view name) {
-  uint32_t hash = 2166136261u;
-  for (const char c : name) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
-  return hash;
+  const size_t n = name.size();
+  const char* p = name.data();
+  auto load8 = [p](size_t at) {
+    uint64_t v;
+    std::memcpy(&v, p + at, 8);
+    return v;
+  };
+  auto load4 = [p](size_t at) {
+    uint32_t v;
+    std::memcpy(&v, p + at, 4);
+    return uint64_t{v};
+  };
+  uint64_t a = 0, b = 0;
+  if (n >= 8) {
+    a = load8(0);
+    b = load8(n - 8);
+    if (n > 16) a ^= load8(n / 2 - 4) << 1;
+  } else if (n >= 4) {
+    a = load4(0);
+    b = load4(n - 4);
+  } else if (n > 0) {
+    a = static_cast<unsigned char>(p[0]) | static_cast<unsigned char>(p[n / 2]) << 8 |
+        static_cast<unsigned char>(p[n - 1]) << 16;
+  }
+  const unsigned __int128 m =
+      static_cast<unsigned __int128>(a ^ 0x9E3779B97F4A7C15ull) * (b ^ n ^ 0xC2B2AE3D27D4EB4Full);
+  return static_cast<size_t>(static_cast<uint64_t>(m) ^ static_cast<uint64_t>(m >> 64));
 }
 
 std::string_view TrimBlanks(std::string_view text) {
@@ -37,17 +85,27 @@ void RulesGraphics_Set(TRulesGraphics* graphics) { installedGraphics = graphics;
 TRulesGraphics* RulesGraphics_Get() { return installedGraphics; }
 
 TRulesSection::TRulesSection(TIniFile& ini) {
-  const int32_t count = ini.KeyCount();
-  lines_.reserve(static_cast<size_t>(std::max(count, 0)));
-  for (int32_t k = 0; k < count; ++k) lines_.push_back(ini.NextLine());
-  keys_.reserve(lines_.size());
-  for (const std::string& line : lines_) {
-    const std::string_view text = line;
+  // The lines go into one text, so a section costs a few allocations however many keys it has.
+  const int32_t count = std::max(ini.KeyCount(), 0);
+  std::vector<uint32_t> ends;
+  ends.reserve(static_cast<size_t>(count));
+  text_.reserve(static_cast<size_t>(count) * 24);  // about a rules line: fewer regrowths
+  for (int32_t k = 0; k < count; ++k) {
+    text_ += ini.NextLine();
+    ends.push_back(static_cast<uint32_t>(text_.size()));
+  }
+  const std::string_view all = text_;
+  keys_.reserve(ends.size());
+  items_.reserve(ends.size());
+  uint32_t begin = 0;
+  for (const uint32_t end : ends) {
+    const std::string_view text = all.substr(begin, end - begin);
+    begin = end;
     const size_t separator = text.find('=');
     if (separator == std::string_view::npos) continue;
     const std::string_view name = TrimBlanks(text.substr(0, separator));
     if (name.empty()) continue;
-    keys_.push_back({name, TrimBlanks(text.substr(separator + 1)), false, {}});
+    keys_.push_back({name, TrimBlanks(text.substr(separator + 1)), 0, -1});
   }
   size_t size = 16;
   while (size < keys_.size() * 2) size *= 2;
@@ -64,46 +122,48 @@ const TRulesSection::TKey* TRulesSection::Find(std::string_view name) const {
   const size_t mask = slots_.size() - 1;
   for (size_t slot = HashName(name) & mask; slots_[slot] >= 0; slot = (slot + 1) & mask) {
     const TKey& key = keys_[static_cast<size_t>(slots_[slot])];
-    if (key.Name == name) return &key;
+    if (key.Name.size() == name.size() && SameBytes(key.Name.data(), name.data(), name.size())) return &key;
   }
   return nullptr;
 }
 
-const std::vector<std::string_view>& TRulesSection::ItemsOf(const TKey& key) const {
-  if (key.Split) return key.Items;
-  key.Split = true;
-  // Commas inside quotes or brackets do not split; an unclosed run lasts to the end.
-  const std::string_view value = key.Value;
-  size_t start = 0;
-  char closing = 0;
-  for (size_t i = 0; i < value.size(); ++i) {
-    const char c = value[i];
-    if (closing) {
-      if (c == closing) closing = 0;
-      continue;
+std::span<const std::string_view> TRulesSection::ItemsOf(const TKey& key) const {
+  if (key.ItemCount < 0) {
+    // Commas inside quotes or brackets do not split; an unclosed run lasts to the end.
+    key.FirstItem = static_cast<uint32_t>(items_.size());
+    const std::string_view value = key.Value;
+    size_t start = 0;
+    char closing = 0;
+    for (size_t i = 0; i < value.size(); ++i) {
+      const char c = value[i];
+      if (closing) {
+        if (c == closing) closing = 0;
+        continue;
+      }
+      if (c == '"')
+        closing = '"';
+      else if (c == '(')
+        closing = ')';
+      else if (c == '[')
+        closing = ']';
+      else if (c == '{')
+        closing = '}';
+      else if (c == ',') {
+        items_.push_back(TrimBlanks(value.substr(start, i - start)));
+        start = i + 1;
+      }
     }
-    if (c == '"')
-      closing = '"';
-    else if (c == '(')
-      closing = ')';
-    else if (c == '[')
-      closing = ']';
-    else if (c == '{')
-      closing = '}';
-    else if (c == ',') {
-      key.Items.push_back(TrimBlanks(value.substr(start, i - start)));
-      start = i + 1;
-    }
+    if (start < value.size()) items_.push_back(TrimBlanks(value.substr(start)));
+    key.ItemCount = static_cast<int32_t>(items_.size() - key.FirstItem);
   }
-  if (start < value.size()) key.Items.push_back(TrimBlanks(value.substr(start)));
-  return key.Items;
+  return std::span<const std::string_view>(items_.data() + key.FirstItem, static_cast<size_t>(key.ItemCount));
 }
 
 std::string_view TRulesSection::ReadView(std::string_view name, int32_t index) const {
   const TKey* key = Find(name);
   if (key == nullptr) return {};
   if (index == -1) return key->Value;
-  const std::vector<std::string_view>& items = ItemsOf(*key);
+  const std::span<const std::string_view> items = ItemsOf(*key);
   if (index >= 1 && static_cast<size_t>(index) <= items.size()) return items[static_cast<size_t>(index) - 1];
   return {};
 }

@@ -3,6 +3,7 @@
 // texts, name matching and the error lines that name the file and the section.
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,15 +48,16 @@ class TRulesSection {
   struct TKey {
     std::string_view Name;
     std::string_view Value;
-    mutable bool Split = false;
-    mutable std::vector<std::string_view> Items;
+    mutable uint32_t FirstItem = 0;  // in items_, once split
+    mutable int32_t ItemCount = -1;  // -1 until split
   };
   const TKey* Find(std::string_view name) const;
-  const std::vector<std::string_view>& ItemsOf(const TKey& key) const;
+  std::span<const std::string_view> ItemsOf(const TKey& key) const;
 
-  std::vector<std::string> lines_;
+  std::string text_;            // the section's lines, one after another
   std::vector<TKey> keys_;      // in line order
   std::vector<int32_t> slots_;  // open-addressed hash of the first key of each name; -1 empty
+  mutable std::vector<std::string_view> items_;  // the split values' items, each key's together
 };
 
 // Opens a rules file of the configuration folder with its language variants (Config_LoadIni);

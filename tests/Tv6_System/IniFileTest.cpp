@@ -239,6 +239,52 @@ TEST(IniFile, ClearSectionKeepsFirstMatchLookupRight) {
   EXPECT_EQ(ini.KeyIndex(), -1);
 }
 
+TEST(IniFile, ManyLookupsOfLongLinesFindTheFirstKeyBeforeAndAfterEdits) {
+  // Lines long enough for a line table; a section read key by key hashes its names.
+  TIniFile ini;
+  LoadText(ini,
+           "[A]\r\nAlpha   = first alpha value\r\nBeta=first beta value\r\n; a comment line here\r\n"
+           "Gamma = gamma value, item two\r\nAlpha=second alpha value\r\nDelta  =  delta value here\r\n"
+           "[B]\r\nAlpha=alpha of section b\r\n");
+  ASSERT_TRUE(ini.SelectSection("A"));
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    EXPECT_EQ(ini.ReadString("Delta"), "delta value here");
+    EXPECT_EQ(ini.ReadString("Gamma", 2), "item two");
+    EXPECT_EQ(ini.ReadString("Beta"), "first beta value");
+    EXPECT_EQ(ini.ReadString("Alpha"), "first alpha value");
+    EXPECT_EQ(ini.FindKey("Alpha"), 0);
+    EXPECT_EQ(ini.FindKey("Missing"), -1);
+    EXPECT_EQ(ini.FindKey("; a comment line here"), -1);
+    EXPECT_EQ(ini.FindKey("Alph"), -1);
+    ini.SelectSectionIndex(0);  // the same section again
+  }
+  // A name ending in a blank matches only a line not read yet ("Delta  =" was read above).
+  EXPECT_EQ(ini.FindKey("Delta "), -1);
+
+  ini.WriteString("Beta", "written beta");
+  ini.WriteString("Epsilon", "added");
+  EXPECT_EQ(ini.FindKey("Epsilon"), 6);
+  ASSERT_TRUE(ini.SelectSection("B"));
+  EXPECT_EQ(ini.ReadString("Alpha"), "alpha of section b");
+  ASSERT_TRUE(ini.SelectSection("A"));
+  EXPECT_EQ(ini.ReadString("Beta"), "written beta");
+  EXPECT_EQ(ini.ReadString("Epsilon"), "added");
+  EXPECT_EQ(ini.ReadString("Alpha"), "first alpha value");
+  EXPECT_EQ(ini.ReadString("Delta"), "delta value here");
+
+  ini.AddSection("C");
+  ini.WriteString("Alpha", "alpha of c");
+  ini.AddSection("A");
+  EXPECT_EQ(ini.ReadString("Alpha"), "first alpha value");
+  ini.ClearSection(0);
+  EXPECT_EQ(ini.FindKey("Alpha"), -1);
+  EXPECT_EQ(ini.KeyCount(), 0);
+  ASSERT_TRUE(ini.SelectSection("C"));
+  EXPECT_EQ(ini.ReadString("Alpha"), "alpha of c");
+  EXPECT_EQ(ini.SaveToBuffer(), "[B]\r\nAlpha=alpha of section b\r\n[C]\r\nAlpha=alpha of c");
+}
+
 TEST(IniFile, ByteHelpers) {
   EXPECT_EQ(TIniFile::TrimBytes({' ', 'a', ' ', 'b', '\r', '\n'}), (TByteArray{'a', ' ', 'b'}));
   EXPECT_TRUE(TIniFile::TrimBytes({' ', '\t'}).empty());

@@ -411,3 +411,21 @@ TEST(Config, PlainFormsWorkOnTheGameContext) {
 }
 
 }  // namespace
+
+TEST(Config, LoadIniFindsVariantsInLanguageFoldersOfAnyCaseInTheModAndTheBase) {
+  TProgramFolder folder("ConfigVariantFolders");
+  folder.Data.CurrentModPath = "Mods\\A\\";
+  folder.Write("Mods/A/Config/Units.Ini", "[Peasant]\r\nName=Peasant\r\n");
+  folder.Write("Mods/A/Config/DEU/units.deu", "[Peasant]\r\nName=Bauer\r\n");
+  folder.Write("Config/fra/Units.Fra", "[Peasant]\r\nName=Paysan\r\n");
+  folder.Write("Config/Ita");  // a file, not a folder: no variant below it
+  folder.Write("Config/Pol/Other.Pol");
+
+  TIniFile ini;
+  ASSERT_TRUE(Config_LoadIni(folder.Data, ini, "Units.Ini"));
+  for (int32_t i = 0; i < LanguageCount; ++i)
+    EXPECT_EQ(folder.Data.LanguagePresent[static_cast<size_t>(i)], i == langDeu || i == langFra) << i;
+  ASSERT_TRUE(folder.Data.LanguageIni[langFra]->SelectSection("Peasant"));
+  EXPECT_EQ(folder.Data.LanguageIni[langFra]->ReadString("Name"), "Paysan");
+  Config_FreeIni(folder.Data, ini);
+}
