@@ -11,6 +11,7 @@
 #endif
 
 #include "engine/Tv6_System/ErrorText.h"
+#include "engine/Tv6_System/NameHash.h"
 #include "engine/Tv6_System/TextConvert.h"
 #include "platform/System/CodePage.h"
 #include "platform/System/FileSystem.h"
@@ -156,59 +157,9 @@ size_t CountByte(const char* begin, const char* end, char c) {
   return count;
 }
 
-// Equality of short names without a library call: two overlapping loads cover up to 16 bytes.
-inline bool SameBytes(const char* a, const char* b, size_t n) {
-  auto load8 = [](const char* p) {
-    uint64_t v;
-    std::memcpy(&v, p, 8);
-    return v;
-  };
-  auto load4 = [](const char* p) {
-    uint32_t v;
-    std::memcpy(&v, p, 4);
-    return v;
-  };
-  if (n >= 8) {
-    if (n > 16) return std::memcmp(a, b, n) == 0;
-    return load8(a) == load8(b) && load8(a + n - 8) == load8(b + n - 8);
-  }
-  if (n >= 4) return load4(a) == load4(b) && load4(a + n - 4) == load4(b + n - 4);
-  for (size_t i = 0; i < n; ++i)
-    if (a[i] != b[i]) return false;
-  return true;
-}
+inline bool SameBytes(const char* a, const char* b, size_t n) { return Name_SameBytes(a, b, n); }
 
-// Key and section names are short: a few loads and one wide multiply instead of a loop over the bytes.
-// Names longer than 24 bytes that differ only in the middle collide, which costs a probe.
-uint32_t HashKeyName(std::string_view name) {
-  const size_t n = name.size();
-  const char* p = name.data();
-  auto load8 = [p](size_t at) {
-    uint64_t v;
-    std::memcpy(&v, p + at, 8);
-    return v;
-  };
-  auto load4 = [p](size_t at) {
-    uint32_t v;
-    std::memcpy(&v, p + at, 4);
-    return uint64_t{v};
-  };
-  uint64_t a = 0, b = 0;
-  if (n >= 8) {
-    a = load8(0);
-    b = load8(n - 8);
-    if (n > 16) a ^= load8(n / 2 - 4) << 1;
-  } else if (n >= 4) {
-    a = load4(0);
-    b = load4(n - 4);
-  } else if (n > 0) {
-    a = static_cast<unsigned char>(p[0]) | static_cast<unsigned char>(p[n / 2]) << 8 |
-        static_cast<unsigned char>(p[n - 1]) << 16;
-  }
-  const unsigned __int128 m =
-      static_cast<unsigned __int128>(a ^ 0x9E3779B97F4A7C15ull) * (b ^ n ^ 0xC2B2AE3D27D4EB4Full);
-  return static_cast<uint32_t>(static_cast<uint64_t>(m) ^ static_cast<uint64_t>(m >> 64));
-}
+uint32_t HashKeyName(std::string_view name) { return static_cast<uint32_t>(Name_Hash(name)); }
 
 }  // namespace
 
