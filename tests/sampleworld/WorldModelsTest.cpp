@@ -9,6 +9,7 @@
 #include <cstring>
 #include <set>
 
+#include "gamedata/Global/RulesNames.h"
 #include "engine/Tv6_Render/Render.h"
 #include "engine/Tv6_Render/Scene.h"
 #include "engine/Tv6_Render/SceneMesh.h"
@@ -18,38 +19,6 @@
 namespace sampleworld {
 namespace {
 
-const std::array<const char*, 32> kBuildingCategories = {"Town",
-                                                         "CastleBig",
-                                                         "CastleMiddle",
-                                                         "CastleSmall",
-                                                         "Fort",
-                                                         "Monastery",
-                                                         "Cathedral",
-                                                         "Church",
-                                                         "Chapel",
-                                                         "VillageBig",
-                                                         "VillageMiddle",
-                                                         "VillageSmall",
-                                                         "Tavern",
-                                                         "House",
-                                                         "Market",
-                                                         "Port",
-                                                         "RuinCastleBig",
-                                                         "RuinCastleMiddle",
-                                                         "RuinTower",
-                                                         "RuinChurch",
-                                                         "RuinVillageAbandonedBig",
-                                                         "RuinVillageAbandonedMiddle",
-                                                         "RuinVillageAbandonedSmall",
-                                                         "RuinHouseAbandoned",
-                                                         "RuinVillageRuinedBig",
-                                                         "RuinVillageRuinedMiddle",
-                                                         "RuinVillageRuinedSmall",
-                                                         "Cementry",
-                                                         "Altar",
-                                                         "Military",
-                                                         "Bridge",
-                                                         "Object"};
 const std::array<const char*, 13> kTreeKinds = {"Aspen", "Maple", "Birch",   "Oak",     "Spruce",
                                                 "Pine",  "Bush",  "Hummock", "Flowers", "Dry",
                                                 "Stump", "Grass", "Apple"};
@@ -128,7 +97,8 @@ class WorldModels : public ::testing::Test {
 };
 
 TEST_F(WorldModels, EveryBuildingCategoryHasAModelWithCollisionAndTheEnterableOnesAnEntrance) {
-  for (const char* category : kBuildingCategories) {
+  for (size_t c = 1; c < BuildingCategoryNames.size(); ++c) {
+    const std::string category(BuildingCategoryNames[c]);
     const TStringArray files = List("Landscape/Buildings", category);
     ASSERT_FALSE(files.empty()) << category;
     for (const std::string& file : files) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <memory>
 
+#include "gamedata/Global/RulesNames.h"
 #include "engine/Tv6_Render/Render.h"
 #include "engine/Tv6_System/Files.h"
 #include "tools/WorldMaker/ModelBuilder.h"
@@ -548,38 +549,6 @@ void Models_AddJobs(std::vector<TWorldJob>& pictures, std::vector<TWorldJob>& jo
   // The models read those textures back through the renderer, so they run as a later phase.
   jobs.push_back(
       {"buildings, trees and objects", [](const std::string& out) {
-         static const char* categories[32] = {"Town",
-                                              "CastleBig",
-                                              "CastleMiddle",
-                                              "CastleSmall",
-                                              "Fort",
-                                              "Monastery",
-                                              "Cathedral",
-                                              "Church",
-                                              "Chapel",
-                                              "VillageBig",
-                                              "VillageMiddle",
-                                              "VillageSmall",
-                                              "Tavern",
-                                              "House",
-                                              "Market",
-                                              "Port",
-                                              "RuinCastleBig",
-                                              "RuinCastleMiddle",
-                                              "RuinTower",
-                                              "RuinChurch",
-                                              "RuinVillageAbandonedBig",
-                                              "RuinVillageAbandonedMiddle",
-                                              "RuinVillageAbandonedSmall",
-                                              "RuinHouseAbandoned",
-                                              "RuinVillageRuinedBig",
-                                              "RuinVillageRuinedMiddle",
-                                              "RuinVillageRuinedSmall",
-                                              "Cementry",
-                                              "Altar",
-                                              "Military",
-                                              "Bridge",
-                                              "Object"};
          T3D_Render& render = World_Renderer();
          bool ok = true;
          for (int32_t c = 1; c <= 32 && ok; ++c) {
@@ -597,7 +566,7 @@ void Models_AddJobs(std::vector<TWorldJob>& pictures, std::vector<TWorldJob>& jo
              parts.push_back(Part("Collision", 3)), parts.back().Mesh = std::move(b.Collision);
            if (!b.Enter.Empty()) parts.push_back(Part("Enter", 3)), parts.back().Mesh = std::move(b.Enter);
            ok = Model_Write(
-               render, EnginePath(out, std::string("Landscape/Buildings/") + categories[c - 1] + "01.d3d"),
+               render, EnginePath(out, "Landscape/Buildings/" + std::string(BuildingCategoryNames[size_t(c)]) + "01.d3d"),
                parts);
          }
          static const char* kinds[13] = {"Aspen",   "Maple",   "Birch", "Oak",   "Spruce", "Pine", "Bush",
