@@ -45,12 +45,12 @@ T3D_Scene* MapPipe_Scene(const TMapRenderHost& host) {
 }
 
 void MapPipe_UpdateCamera(TMapPipe& pipe) {
-  // The camera's place in the world: turned down by the pitch, about the vertical by the yaw,
-  // then moved to the point it turns about.
-  pipe.MapCameraMatrix =
-      Matrix_Multiply(Matrix_Multiply(Matrix_RotationX(float(kHalfPi) - pipe.MapCameraPitch),
-                                      Matrix_RotationY(pipe.MapCameraYaw)),
-                      Matrix_TranslationV(pipe.MapCameraPos));
+  // World to the camera's frame: the point it turns about to the origin, turned by the yaw about
+  // the vertical, then tilted by pi/2 - pitch, so that the eye looks down from (0, distance, 0).
+  pipe.MapCameraMatrix = Matrix_Multiply(
+      Matrix_Multiply(Matrix_Translation(-pipe.MapCameraPos.x, -pipe.MapCameraPos.y, -pipe.MapCameraPos.z),
+                      Matrix_RotationY(pipe.MapCameraYaw)),
+      Matrix_RotationX(float(kHalfPi) - pipe.MapCameraPitch));
   Matrix_Inverse(pipe.MapCameraMatrix, pipe.MapInvCameraMatrix);
   Matrix_LookAt({0, pipe.MapCameraDistance, 0}, {0, 0, 0}, {0, 1, 0}, pipe.MapViewMatrix);
   const float w = float(pipe.ViewWidth > 0 ? pipe.ViewWidth : 1),
@@ -228,7 +228,7 @@ bool MapPipe_Create(TMapPipe& pipe, const TMapRenderHost& host, int32_t viewWidt
 
   auto targetSize = [&](int32_t slot, int32_t& w, int32_t& h) {
     const T3D_Texture* t = render->Texture_Get(slot);
-    w = t ? t->ImageWidth : pickW, h = t ? t->ImageHeight : pickH;
+    w = t ? t->AllocWidth : pickW, h = t ? t->AllocHeight : pickH;
   };
   int32_t w = 0, h = 0;
   targetSize(xyz.Target, w, h);

@@ -25,7 +25,9 @@ class LandCells : public ::testing::Test {
     Land_CalkTexturesAndNormals(map, terrain_);
     Cells_BuildLand(cells_, map, terrain_.LandCellsPerRow, host_);
   }
-  T3D_Mesh& Mesh(const std::vector<int32_t>& slots, int32_t cell) { return *render_.Mesh_Get(slots[size_t(cell)]); }
+  T3D_Mesh& Mesh(const std::vector<int32_t>& slots, int32_t cell) {
+    return *render_.Mesh_Get(slots[size_t(cell)]);
+  }
 
   T3D_Render render_;
   TLandscapeFolder folder_{"landcells"};
@@ -88,9 +90,16 @@ TEST_F(LandCells, TheStrongestFourTexturesBecomeTheLayers) {
     std::array<uint8_t, 4> layers;
   };
   const TCase cases[] = {
-      {"sums 90 80 70 60 50", vertex({{1, 90}, {2, 80}, {3, 70}}), vertex({{4, 60}, {5, 50}}), vertex({}),
+      {"sums 90 80 70 60 50",
+       vertex({{1, 90}, {2, 80}, {3, 70}}),
+       vertex({{4, 60}, {5, 50}}),
+       vertex({}),
        {1, 2, 3, 4}},
-      {"summed over the vertices", vertex({{7, 30}}), vertex({{7, 30}, {2, 50}}), vertex({{9, 55}}), {7, 9, 2, 0}},
+      {"summed over the vertices",
+       vertex({{7, 30}}),
+       vertex({{7, 30}, {2, 50}}),
+       vertex({{9, 55}}),
+       {7, 9, 2, 0}},
       {"ties to the lower number", vertex({{6, 40}}), vertex({{3, 40}}), vertex({}), {3, 6, 0, 0}},
       {"no weight, no layer", vertex({{4, 0}}), vertex({}), vertex({}), {0, 0, 0, 0}},
   };
@@ -159,7 +168,8 @@ TEST_F(LandCells, HillKindsGoIntoTheHillMeshAndWorkersBuildTheSameGeometry) {
   Build(*map);
   EXPECT_GT(Mesh(cells_.HillCellMeshes, 3).IndexCount, 0);  // x 64.., z 0..: cell 3
   EXPECT_EQ(Mesh(cells_.HillCellMeshes, 1).IndexCount, 0);
-  EXPECT_EQ(Mesh(cells_.PlainCellMeshes, 3).IndexCount + Mesh(cells_.HillCellMeshes, 3).IndexCount, 64 * 64 * 6);
+  EXPECT_EQ(Mesh(cells_.PlainCellMeshes, 3).IndexCount + Mesh(cells_.HillCellMeshes, 3).IndexCount,
+            64 * 64 * 6);
 
   TParallelizer workers;
   workers.InitExact(4);

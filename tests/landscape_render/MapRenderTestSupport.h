@@ -56,7 +56,8 @@ class TLandscapeFolder {
     atlas[0] = 0x3C9628, atlas[1] = 0x8C6A3C, atlas[2] = 0x9A9A9A;
     Write("Landscape/LandTextures.DDS", TiledDds(4, 4, atlas));
     Write("Landscape/HillTextures.DDS", TiledDds(4, 4, atlas));
-    for (const char* n : {"LandTextures_n", "HillTextures_n", "WaterRipple1_n", "WaterRipple2_n", "ForestTexture_n"})
+    for (const char* n :
+         {"LandTextures_n", "HillTextures_n", "WaterRipple1_n", "WaterRipple2_n", "ForestTexture_n"})
       Write(std::string("Landscape/") + n + ".DDS", SolidDds(0x8080FF));
     Write("Landscape/WaterSky.DDS", SolidDds(0xA0C8F0));
     Write("Landscape/ForestTexture_d.DDS", SolidDds(0x2E7D32));
@@ -107,7 +108,9 @@ inline void WritePng(const std::string& name, int32_t w, int32_t h, const std::v
     out.append(c, 4);
   };
   std::string header(13, '\0');
-  for (int k = 0; k < 4; ++k) header[size_t(k)] = char(uint32_t(w) >> (24 - 8 * k)), header[size_t(4 + k)] = char(uint32_t(h) >> (24 - 8 * k));
+  for (int k = 0; k < 4; ++k)
+    header[size_t(k)] = char(uint32_t(w) >> (24 - 8 * k)),
+    header[size_t(4 + k)] = char(uint32_t(h) >> (24 - 8 * k));
   header[8] = 8, header[9] = 2;
   chunk("IHDR", header);
   chunk("IDAT", packed);

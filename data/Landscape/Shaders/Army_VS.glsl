@@ -19,7 +19,10 @@ out vec3 vEye;
 out vec3 vSun;
 
 vec4 Row4(int r, vec4 p) { return vec4(dot(vc[r], p), dot(vc[r + 1], p), dot(vc[r + 2], p), dot(vc[r + 3], p)); }
-vec3 Turn(vec3 v) { return vec3(dot(vc[4].xyz, v), dot(vc[5].xyz, v), dot(vc[6].xyz, v)); }
+vec3 Turn(vec3 v) {
+  vec3 c = vec3(dot(vc[4].xyz, v), dot(vc[5].xyz, v), dot(vc[6].xyz, v));
+  return vec3(dot(vc[11].xyz, c), dot(vc[12].xyz, c), dot(vc[13].xyz, c));
+}
 vec3 Unpack(vec4 b) { return (b.xyz * 255.0 - 127.0) / 127.0; }
 
 void main() {
@@ -40,7 +43,8 @@ void main() {
   vec4 q = total > 0.0 ? vec4(position, 1.0) : p;
   if (total <= 0.0) normal = Unpack(tv_Normal), tangent = Unpack(tv_Tangent), binormal = Unpack(tv_Binormal);
   gl_Position = Row4(0, q);
-  vec4 world = Row4(4, q);
+  // "WORLD" ends in the camera's frame; "Inv_Camera" (11-14) brings it back to the map.
+  vec4 world = Row4(11, Row4(4, q));
   vWorld = world.xyz;
   vShadow = Row4(16, world);
   vEye = Row4(11, vec4(0.0, vc[8].y, 0.0, 1.0)).xyz;

@@ -20,7 +20,8 @@ void main() {
   p.x += sin(t * 2.1 + p.z * 0.7) * flex * 0.08;
   p.z += cos(t * 1.7 + p.x * 0.7) * flex * 0.08;
   gl_Position = Row4(0, p);
-  vec4 world = Row4(4, p);
+  // "WORLD" ends in the camera's frame; "Inv_Camera" (11-14) brings it back to the map.
+  vec4 world = Row4(11, Row4(4, p));
   vWorld = world.xyz;
   vShadow = Row4(16, world);
   vEye = Row4(11, vec4(0.0, vc[8].y, 0.0, 1.0)).xyz;

@@ -22,7 +22,8 @@ void main() {
   p.x += sin(t * 1.3 + sway.y * 6.2831) * sway.x * 0.04;
   p.z += cos(t * 1.1 + sway.y * 6.2831) * sway.x * 0.04;
   gl_Position = Row4(0, p);
-  vec4 world = Row4(4, p);
+  // "WORLD" ends in the camera's frame; "Inv_Camera" (11-14) brings it back to the map.
+  vec4 world = Row4(11, Row4(4, p));
   vWorld = world.xyz;
   vShadow = Row4(16, world);
   vEye = Row4(11, vec4(0.0, vc[8].y, 0.0, 1.0)).xyz;

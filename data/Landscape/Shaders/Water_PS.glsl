@@ -28,8 +28,8 @@ void main() {
   vec3 body = mix(vec3(0.10, 0.32, 0.45), vec3(0.02, 0.10, 0.28), depth);
   float lit = SunVisible(vShadow);
   vec3 light = pc[6].rgb * pc[3].x * 0.1 * (0.4 + 0.6 * lit) + pc[7].rgb * pc[9].x * (0.5 + 0.5 * vDepthSky.y);
-  vec3 colour = mix(body * light, sky * (0.6 + 0.4 * lit), fresnel * 0.6);
-  colour += pc[6].rgb * pow(max(dot(reflect(-vSun, n), toEye), 0.0), 80.0) * lit;
+  vec3 colour = mix(body * light, sky * body * 2.5 * (0.6 + 0.4 * lit), fresnel * 0.6);
+  colour += pc[6].rgb * pow(max(dot(reflect(-vSun, n), toEye), 0.0), 200.0) * lit * 0.5;
   float d = length(vWorld - vEye);
   float f = clamp((d - pc[4].y) / max(pc[4].z - pc[4].y, 1.0), 0.0, 1.0) * clamp(pc[4].w + 0.5, 0.0, 1.0);
   tv_FragColor = vec4(mix(colour, pc[5].rgb, f), 1.0);

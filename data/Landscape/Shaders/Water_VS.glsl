@@ -15,7 +15,8 @@ vec4 Row4(int r, vec4 p) { return vec4(dot(vc[r], p), dot(vc[r + 1], p), dot(vc[
 void main() {
   vec4 p = vec4(tv_Position, 1.0);
   gl_Position = Row4(0, p);
-  vec4 world = Row4(4, p);
+  // "WORLD" ends in the camera's frame; "Inv_Camera" (11-14) brings it back to the map.
+  vec4 world = Row4(11, Row4(4, p));
   vWorld = world.xyz;
   vShadow = Row4(16, world);
   vEye = Row4(11, vec4(0.0, vc[8].y, 0.0, 1.0)).xyz;
