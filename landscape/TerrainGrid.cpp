@@ -50,21 +50,6 @@ int32_t PointToCell(const TMapScenario& map, float px, float pz, int32_t size) {
 
 int32_t Land_MapSide(const TMapScenario& map) { return std::clamp(map.MapSide(), 0, Map_MaxSide); }
 
-int32_t Land_QuadSplitHeights(float h1, float h2, float h3, float h4) {
-  const float h[4] = {h1, h2, h3, h4};
-  int32_t lowest = 0;
-  for (int32_t i = 1; i < 4; ++i)
-    if (h[i] < h[lowest]) lowest = i;
-  bool shared = false;
-  for (int32_t i = 0; i < 4; ++i)
-    if (i != lowest && h[i] == h[lowest]) shared = true;
-  if (!shared) return lowest + 1;
-  int32_t highest = 0;
-  for (int32_t i = 1; i < 4; ++i)
-    if (h[i] > h[highest]) highest = i;
-  return 5 - (highest + 1);
-}
-
 int32_t Land_QuadSplit(const TMapState& map, int32_t x, int32_t z) {
   const int32_t n = Land_MapSide(map);
   if (x < 0 || x > n - 1 || z < 0 || z > n - 1) return 0;

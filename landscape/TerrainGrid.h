@@ -45,7 +45,20 @@ int32_t Land_MapSide(const TMapScenario& map);
 // 2 or 3 along corner 1 - corner 4.
 int32_t Land_QuadSplit(const TMapState& map, int32_t x, int32_t z);
 // The same rule on four corner heights in corner order.
-int32_t Land_QuadSplitHeights(float h1, float h2, float h3, float h4);
+inline int32_t Land_QuadSplitHeights(float h1, float h2, float h3, float h4) {
+  const float h[4] = {h1, h2, h3, h4};
+  int32_t lowest = 0;
+  for (int32_t i = 1; i < 4; ++i)
+    if (h[i] < h[lowest]) lowest = i;
+  bool shared = false;
+  for (int32_t i = 0; i < 4; ++i)
+    if (i != lowest && h[i] == h[lowest]) shared = true;
+  if (!shared) return lowest + 1;
+  int32_t highest = 0;
+  for (int32_t i = 1; i < 4; ++i)
+    if (h[i] > h[highest]) highest = i;
+  return 5 - (highest + 1);
+}
 bool Land_NeighbourInMap(const TMapScenario& map, int32_t x, int32_t z, int32_t k, int32_t distance);
 int32_t Land_VertexIndex(const TMapScenario& map, int32_t x, int32_t z);
 // round(px) x (N + 1) + round(pz); 0 off the map (also the number of vertex (0, 0)).

@@ -45,11 +45,12 @@ void InitialVertices(TMapState& map, int32_t n, TParallelizer* workers) {
 }
 
 // The texture limit of a vertex reads the final layers of the four vertices before it (the pass
-// visits z outer, x inner), so a dropped layer can change the vertices after it. The drops are
-// first computed as if no neighbour dropped a layer, then again, all at once from the previous
-// round, for the vertices whose neighbours before them changed, until a round changes little;
-// the rest is mended one by one in the pass's order. The one-by-one pass's drops are the only
-// ones that agree with every vertex's neighbours, so each way ends with the same bytes.
+// visits z outer, x inner), so a dropped layer can change the vertices after it. Each chunk of
+// rows first runs in the pass's order, taking the rows beside the chunk as dropping nothing; then,
+// all at once from the previous round, the vertices whose neighbours before them changed are
+// computed again until a round changes little; the rest is mended one by one in the pass's order.
+// The one-by-one pass's drops are the only ones that agree with every vertex's neighbours, so
+// each way ends with the same bytes (one thread: a single chunk, nothing to mend).
 std::vector<int8_t> LimitTextures(TMapState& map, int32_t n, TParallelizer* workers) {
   constexpr int32_t kMaxRounds = 8;
   const int32_t stride = n + 1;
@@ -65,8 +66,27 @@ std::vector<int8_t> LimitTextures(TMapState& map, int32_t n, TParallelizer* work
   };
 
   std::atomic<int64_t> changes{0};
-  for (int32_t round = 0; round <= kMaxRounds; ++round) {
+  auto chunks = [&](int32_t first, int32_t last) {
+    const TLimitDrops known{drops.data(), first, last};
+    int64_t local = 0;
+    for (int32_t z = 0; z <= n; ++z)
+      for (int32_t x = first; x <= last; ++x) {
+        const size_t i = index(x, z);
+        const TMapVertex& vertex = map.MapVertices(x, z);
+        if (vertex.LayerCount == 3)
+          drops[i] = static_cast<int8_t>(
+              TerrainVertex_LimitDrop(TerrainVertexView{map, n, true, x, z}, vertex, x, z, &known));
+        // A drop on the chunk's edge was not seen by the rows beside it.
+        changed[i] = drops[i] >= 0 && ((x == first && first > 0) || (x == last && last < n));
+        local += changed[i];
+      }
+    changes += local;
+  };
+  Terrain_ForChunks(workers, n + 1, 16, chunks);
+
+  for (int32_t round = 1; round <= kMaxRounds && changes.load() * 200 >= int64_t(count); ++round) {
     changes = 0;
+    const TLimitDrops known{drops.data(), 0, n};
     auto work = [&](int32_t first, int32_t last) {
       int64_t local = 0;
       for (int32_t x = first; x <= last; ++x)
@@ -74,9 +94,9 @@ std::vector<int8_t> LimitTextures(TMapState& map, int32_t n, TParallelizer* work
           const size_t i = index(x, z);
           const TMapVertex& vertex = map.MapVertices(x, z);
           int8_t drop = drops[i];
-          if ((round == 0 || beforeChanged(x, z)) && vertex.LayerCount == 3)
-            drop = static_cast<int8_t>(TerrainVertex_LimitDrop(TerrainVertexView{map, n, true, x, z}, vertex,
-                                                               x, z, round == 0 ? nullptr : drops.data()));
+          if (beforeChanged(x, z) && vertex.LayerCount == 3)
+            drop = static_cast<int8_t>(
+                TerrainVertex_LimitDrop(TerrainVertexView{map, n, true, x, z}, vertex, x, z, &known));
           next[i] = drop;
           changedNext[i] = drop != drops[i];
           local += changedNext[i];
@@ -86,7 +106,6 @@ std::vector<int8_t> LimitTextures(TMapState& map, int32_t n, TParallelizer* work
     Terrain_ForChunks(workers, n + 1, 16, work);
     drops.swap(next);
     changed.swap(changedNext);
-    if (changes.load() * 200 < int64_t(count)) break;
   }
   if (changes.load() == 0) return drops;
 
@@ -103,6 +122,7 @@ std::vector<int8_t> LimitTextures(TMapState& map, int32_t n, TParallelizer* work
   for (int32_t x = 0; x <= n; ++x)
     for (int32_t z = 0; z <= n; ++z)
       if (changed[index(x, z)]) after(x, z);
+  const TLimitDrops known{drops.data(), 0, n};
   int32_t previous = -1;
   while (!again.empty()) {
     const int32_t key = again.top();
@@ -111,8 +131,8 @@ std::vector<int8_t> LimitTextures(TMapState& map, int32_t n, TParallelizer* work
     previous = key;
     const int32_t x = key % stride, z = key / stride;
     int8_t& drop = drops[index(x, z)];
-    const int8_t now = static_cast<int8_t>(TerrainVertex_LimitDrop(
-        TerrainVertexView{map, n, true, x, z}, map.MapVertices(x, z), x, z, drops.data()));
+    const int8_t now = static_cast<int8_t>(
+        TerrainVertex_LimitDrop(TerrainVertexView{map, n, true, x, z}, map.MapVertices(x, z), x, z, &known));
     if (now == drop) continue;
     drop = now;
     after(x, z);

@@ -3,6 +3,7 @@
 #include "landscape/TerrainVertex.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "engine/Tv6_Math/Tv6_Math.h"
@@ -67,10 +68,12 @@ void TerrainVertex_ChooseLayers(TMapCell& cell, TMapVertex& vertex) {
 }
 
 int32_t TerrainVertex_LimitDrop(const TerrainVertexView& view, const TMapVertex& vertex, int32_t x, int32_t z,
-                                const int8_t* drops) {
+                                const TLimitDrops* known) {
   if (vertex.LayerCount != 3) return -1;
-  int32_t weightSum[TERRAIN_TEXTURE_COUNT + 1] = {};
-  int32_t useCount[TERRAIN_TEXTURE_COUNT + 1] = {};
+  // Only the vertex's own three textures need sums; the others only count as used.
+  uint32_t used = 0;
+  int32_t weightSum[3] = {0, 0, 0}, useCount[3] = {0, 0, 0};
+  const int32_t own[3] = {vertex.Layers[0].Texture, vertex.Layers[1].Texture, vertex.Layers[2].Texture};
   const int32_t n = view.n;
   for (int32_t k = 0; k < 9; ++k) {
     const int32_t vx = x + kLimitDX[k], vz = z + kLimitDZ[k];
@@ -93,24 +96,24 @@ int32_t TerrainVertex_LimitDrop(const TerrainVertexView& view, const TMapVertex&
       if (t == 0 || t == 2 || t == 3) continue;
     }
     const TMapVertex& other = (k == 4) ? vertex : view.map.MapVertices(vx, vz);
-    const int32_t dropped = (k == 4 || !drops) ? -1 : drops[vx * (n + 1) + vz];
+    const int32_t dropped = (k == 4 || !known || vx < known->firstX || vx > known->lastX)
+                                ? -1
+                                : known->drops[size_t(vx) * (n + 1) + vz];
     const int32_t layers = std::min<int32_t>(other.LayerCount, 3);
     for (int32_t i = 0; i < layers; ++i) {
       const int32_t texture = other.Layers[i].Texture;
       if (i == dropped || texture < 1 || texture > TERRAIN_TEXTURE_COUNT) continue;
-      weightSum[texture] += other.Layers[i].Weight;
-      ++useCount[texture];
+      used |= 1u << texture;
+      for (int32_t j = 0; j < 3; ++j)
+        if (texture == own[j]) {
+          weightSum[j] += other.Layers[i].Weight;
+          ++useCount[j];
+        }
     }
   }
-  int32_t used = 0;
-  for (int32_t t = 1; t <= TERRAIN_TEXTURE_COUNT; ++t)
-    if (useCount[t] > 0) ++used;
-  if (used <= 3) return -1;
+  if (std::popcount(used) <= 3) return -1;
 
-  auto product = [&](int32_t i) {
-    const int32_t texture = vertex.Layers[i].Texture;
-    return int64_t(weightSum[texture]) * useCount[texture];
-  };
+  auto product = [&](int32_t i) { return int64_t(weightSum[i]) * useCount[i]; };
   int32_t drop = 0;
   for (int32_t i = 1; i < 3; ++i)
     if (product(i) < product(drop)) drop = i;

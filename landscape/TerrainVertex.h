@@ -35,11 +35,18 @@ struct TerrainVertexView {
 // Steps 1 to 4 of the texture layers: weights to percent (written back to the cell), the three
 // strongest textures, highest number first.
 void TerrainVertex_ChooseLayers(TMapCell& cell, TMapVertex& vertex);
+// The layers the vertices have dropped so far: drops[x (N + 1) + z] (-1 none), known for the
+// vertices with x in firstX..lastX; the others are taken as dropping none.
+struct TLimitDrops {
+  const int8_t* drops;
+  int32_t firstX;
+  int32_t lastX;
+};
 // The texture limit: a vertex with three layers among more than three textures around drops its
-// weakest layer. Gives the layer (0..2) to drop, or -1. The neighbours' layers are read from the
-// records, less the layer drops[x (N + 1) + z] names (-1 none) when drops is given.
+// weakest layer. Gives the layer (0..2) to drop, or -1. The neighbours' layers are the records'
+// less their known drops, or the records as they stand when known is null.
 int32_t TerrainVertex_LimitDrop(const TerrainVertexView& view, const TMapVertex& vertex, int32_t x, int32_t z,
-                                const int8_t* drops);
+                                const TLimitDrops* known);
 void TerrainVertex_DropLayer(TMapVertex& vertex, int32_t drop);
 // Texture code, crest test, move cost and scatter test.
 void TerrainVertex_Finish(const TerrainVertexView& view, TMapState& map, int32_t x, int32_t z);

@@ -3,6 +3,7 @@
 // same bytes as one thread.
 #include <benchmark/benchmark.h>
 
+#include <ctime>
 #include <memory>
 
 #include "engine/Tv6_System/Parallelizer.h"
@@ -48,10 +49,15 @@ void BM_TerrainPass(benchmark::State& state) {
     workers.InitExact(workerCount);
     options.Workers = &workers;
   }
+  // Processor time of every thread of the process: on a busy machine the workers may wait for a
+  // processor, which this tells apart from work the pool adds.
+  const std::clock_t start = std::clock();
   for (auto _ : state) {
     Land_CalkTexturesAndNormals(*map, terrain, options);
     benchmark::DoNotOptimize(map->MapVertices.Data());
   }
+  const double allThreadsMs = 1000.0 * double(std::clock() - start) / CLOCKS_PER_SEC;
+  state.counters["all_threads_ms"] = benchmark::Counter(allThreadsMs / double(state.iterations()));
   state.SetItemsProcessed(state.iterations() * int64_t(kSide + 1) * (kSide + 1));
 }
 

@@ -426,8 +426,15 @@ TEST(TerrainPass, VerticesEqualTheOneByOneVisit) {
       v.WaterHeight = static_cast<float>(cell.WaterHeight) / 100.0f;
       Land_CalkVertexTextures(*reference, x, z);
     }
+  auto onWorkers = std::make_unique<TMapState>(*map);
   TTerrainState terrain;
   Land_CalkTexturesAndNormals(*map, terrain);
+  TParallelizer workers;
+  workers.InitExact(4);
+  TLandPassOptions options;
+  options.Workers = &workers;
+  Land_CalkTexturesAndNormals(*onWorkers, terrain, options);
+  EXPECT_TRUE(onWorkers->MapVertices == map->MapVertices);
   int32_t dropped = 0;
   for (int32_t x = 0; x <= n; ++x)
     for (int32_t z = 0; z <= n; ++z) {
