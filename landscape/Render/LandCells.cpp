@@ -27,17 +27,18 @@ struct TTriangle {
 // What one cell build keeps while it adds triangles.
 class TLandCellBuilder {
  public:
-  TLandCellBuilder(const TMapState& map, TLandCellGeometry& out) : map_(map), out_(out) {}
-
-  void Build(int32_t perRow, int32_t cell) {
+  // One builder per thread, kept between cells: its tables are reused instead of allocated anew.
+  void Build(const TMapState& map, TLandCellGeometry& out, int32_t perRow, int32_t cell) {
+    mapPtr_ = &map, outPtr_ = &out;
     const int32_t x0 = ((cell - 1) / perRow) * LAND_CELL_SIZE, z0 = ((cell - 1) % perRow) * LAND_CELL_SIZE;
     for (int32_t k = 0; k < LAND_KIND_COUNT; ++k) {
-      out_.Vertices[size_t(k)].clear();
-      out_.Indices[size_t(k)].clear();
-      out_.BlockIndexCounts[size_t(k)].fill(0);
+      outPtr_->Vertices[size_t(k)].clear();
+      outPtr_->Indices[size_t(k)].clear();
+      outPtr_->BlockIndexCounts[size_t(k)].fill(0);
     }
     // Keys of every triangle first: their number sizes the vertex cache.
-    std::vector<int32_t> keys;
+    keys_.clear();
+    std::vector<int32_t>& keys = keys_;
     for (int32_t i = 0; i < LAND_CELL_SIZE; ++i)
       for (int32_t j = 0; j < LAND_CELL_SIZE; ++j)
         for (int32_t t = 0; t < 2; ++t) {
@@ -45,35 +46,49 @@ class TLandCellBuilder {
           layers_[Slot(i, j, t)] = Land_TriangleLayers(V(tri, 0), V(tri, 1), V(tri, 2));
           keys.push_back(Land_CombinationKey(layers_[Slot(i, j, t)]));
         }
-    std::vector<int32_t> distinct = keys;
+    std::vector<int32_t>& distinct = distinct_;
+    distinct = keys;
     std::sort(distinct.begin(), distinct.end());
     distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
     for (size_t s = 0; s < keys.size(); ++s)
       keyIndex_[s] = int32_t(std::lower_bound(distinct.begin(), distinct.end(), keys[s]) - distinct.begin());
     const int32_t keyCount = int32_t(distinct.size());
-    slots_ = 1 + 2 * keyCount;
-    out_.Vertices[LAND_WATER].reserve(4624);
-    out_.Vertices[LAND_PLAIN].reserve(size_t(keyCount / 4 + 32) * 289);
-    out_.Vertices[LAND_HILL].reserve(size_t(keyCount / 4 + 32) * 289 + 4624);
-    cache_.assign(size_t(kBlockPoints * kBlockPoints * slots_), -1);
+    outPtr_->Vertices[LAND_WATER].reserve(4624);
+    outPtr_->Vertices[LAND_PLAIN].reserve(size_t(keyCount / 4 + 32) * 289);
+    outPtr_->Vertices[LAND_HILL].reserve(size_t(keyCount / 4 + 32) * 289 + 4624);
+    // The vertex cache of a block holds a slot per key that occurs in the block only, so that a
+    // cell of many combinations does not clear a table of all of them for every block.
+    std::vector<int32_t>& local = local_;
+    std::vector<int32_t>& touched = touched_;
+    local.assign(size_t(keyCount), -1);
+    touched.clear();
 
     for (int32_t w = 0; w < LAND_BLOCKS_PER_CELL; ++w) {
       const int32_t a = LandBlockOrder[size_t(w)];
       bx_ = x0 + BLOCK_SIZE * (a / 4), bz_ = z0 + BLOCK_SIZE * (a % 4);
-      std::fill(cache_.begin(), cache_.end(), -1);
+      for (int32_t k : touched) local[size_t(k)] = -1;
+      touched.clear();
+      for (int32_t i = 0; i < BLOCK_SIZE; ++i)
+        for (int32_t j = 0; j < BLOCK_SIZE; ++j)
+          for (int32_t t = 0; t < 2; ++t) {
+            const int32_t k = keyIndex_[Slot(bx_ - x0 + i, bz_ - z0 + j, t)];
+            if (local[size_t(k)] < 0) local[size_t(k)] = int32_t(touched.size()), touched.push_back(k);
+          }
+      slots_ = 1 + 2 * int32_t(touched.size());
+      cache_.assign(size_t(kBlockPoints * kBlockPoints * slots_), -1);
       std::array<size_t, LAND_KIND_COUNT> before{};
-      for (int32_t k = 0; k < LAND_KIND_COUNT; ++k) before[size_t(k)] = out_.Indices[size_t(k)].size();
+      for (int32_t k = 0; k < LAND_KIND_COUNT; ++k) before[size_t(k)] = outPtr_->Indices[size_t(k)].size();
       for (int32_t i = 0; i < BLOCK_SIZE; ++i)
         for (int32_t j = 0; j < BLOCK_SIZE; ++j)
           for (int32_t t = 0; t < 2; ++t) {
             const int32_t ci = bx_ - x0 + i, cj = bz_ - z0 + j;
             const TTriangle tri = Triangle(bx_ + i, bz_ + j, t);
             const size_t s = Slot(ci, cj, t);
-            if (AddWater(tri)) AddLand(tri, layers_[s], keyIndex_[s]);
+            if (AddWater(tri)) AddLand(tri, layers_[s], local[size_t(keyIndex_[s])]);
           }
       for (int32_t k = 0; k < LAND_KIND_COUNT; ++k)
-        out_.BlockIndexCounts[size_t(k)][size_t(w)] =
-            int32_t(out_.Indices[size_t(k)].size() - before[size_t(k)]);
+        outPtr_->BlockIndexCounts[size_t(k)][size_t(w)] =
+            int32_t(outPtr_->Indices[size_t(k)].size() - before[size_t(k)]);
     }
   }
 
@@ -81,10 +96,10 @@ class TLandCellBuilder {
   static size_t Slot(int32_t i, int32_t j, int32_t t) {
     return (size_t(i) * LAND_CELL_SIZE + size_t(j)) * 2 + size_t(t);
   }
-  const TMapVertex& V(const TTriangle& tri, int k) const { return map_.MapVertices(tri.x[k], tri.z[k]); }
+  const TMapVertex& V(const TTriangle& tri, int k) const { return mapPtr_->MapVertices(tri.x[k], tri.z[k]); }
 
   TTriangle Triangle(int32_t x, int32_t z, int32_t t) const {
-    const int32_t split = Land_QuadSplit(map_, x, z);
+    const int32_t split = Land_QuadSplit(*mapPtr_, x, z);
     // Corners P00, P10, P01, P11.
     const int32_t px[4] = {x, x + 1, x, x + 1}, pz[4] = {z, z, z + 1, z + 1};
     static constexpr int32_t kAcross[2][3] = {{0, 1, 2}, {3, 2, 1}};
@@ -100,7 +115,7 @@ class TLandCellBuilder {
   }
 
   void Common(T3D_Vertex& v, int32_t x, int32_t z) const {
-    const TMapCell& cell = map_.MapCells(x, z);
+    const TMapCell& cell = mapPtr_->MapCells(x, z);
     v.Color = (uint32_t(cell.SkyLight) << 24) | 0x00FFFFFFu;
     v.Weights[1] = float(cell.LightFactor) * 10.0f / 255.0f;
     v.Weights[2] = std::sqrt(float(cell.LightFactor) / 255.0f);
@@ -116,7 +131,7 @@ class TLandCellBuilder {
       someAtOrAbove = someAtOrAbove || v.Position[1] >= v.WaterHeight;
     }
     if (!allAbove) {
-      T3D_VertexArray& vertices = out_.Vertices[LAND_WATER];
+      T3D_VertexArray& vertices = outPtr_->Vertices[LAND_WATER];
       for (int k = 0; k < 3; ++k) {
         int32_t& cached = Cached(tri.x[k], tri.z[k], 0);
         if (cached < 0) {
@@ -131,7 +146,7 @@ class TLandCellBuilder {
           cached = int32_t(vertices.size());
           vertices.push_back(v);
         }
-        out_.Indices[LAND_WATER].push_back(cached);
+        outPtr_->Indices[LAND_WATER].push_back(cached);
       }
     }
     return someAtOrAbove;
@@ -139,7 +154,7 @@ class TLandCellBuilder {
 
   void AddLand(const TTriangle& tri, const std::array<uint8_t, 4>& layers, int32_t keyIndex) {
     bool hill = false;
-    for (int k = 0; k < 3; ++k) hill = hill || IsHillKind(map_.MapCells(tri.x[k], tri.z[k]).Kind);
+    for (int k = 0; k < 3; ++k) hill = hill || IsHillKind(mapPtr_->MapCells(tri.x[k], tri.z[k]).Kind);
     const int32_t kind = hill ? LAND_HILL : LAND_PLAIN;
     const int32_t slot = 1 + 2 * keyIndex + (hill ? 1 : 0);
     bool anyFace = false;
@@ -150,20 +165,20 @@ class TLandCellBuilder {
       const TVec3 p0 = Position(tri, 0), p1 = Position(tri, 1), p2 = Position(tri, 2);
       face = Vec3_Normalize(Vec3_Cross(Vec3_Normalize(Vec3_Sub(p1, p0)), Vec3_Normalize(Vec3_Sub(p1, p2))));
     }
-    T3D_VertexArray& vertices = out_.Vertices[size_t(kind)];
+    T3D_VertexArray& vertices = outPtr_->Vertices[size_t(kind)];
     for (int k = 0; k < 3; ++k) {
       const TMapVertex& src = V(tri, k);
       const bool own = hill && src.FaceNormal;
       int32_t* cached = own ? nullptr : &Cached(tri.x[k], tri.z[k], slot);
       if (cached && *cached >= 0) {
-        out_.Indices[size_t(kind)].push_back(*cached);
+        outPtr_->Indices[size_t(kind)].push_back(*cached);
         continue;
       }
       T3D_Vertex v;
       v.Position = Position(tri, k);
       v.Normal = own ? face : Vec3_Normalize({src.Normal[0], src.Normal[1], src.Normal[2]});
       Common(v, tri.x[k], tri.z[k]);
-      const TMapCell& cell = map_.MapCells(tri.x[k], tri.z[k]);
+      const TMapCell& cell = mapPtr_->MapCells(tri.x[k], tri.z[k]);
       int32_t weights[4] = {}, sum = 0;
       for (int l = 0; l < 4; ++l) {
         if (layers[size_t(l)] == 0) continue;
@@ -176,7 +191,7 @@ class TLandCellBuilder {
       const int32_t index = int32_t(vertices.size());
       vertices.push_back(v);
       if (cached) *cached = index;
-      out_.Indices[size_t(kind)].push_back(index);
+      outPtr_->Indices[size_t(kind)].push_back(index);
     }
   }
 
@@ -185,8 +200,9 @@ class TLandCellBuilder {
     return {v.Position[0], v.Position[1], v.Position[2]};
   }
 
-  const TMapState& map_;
-  TLandCellGeometry& out_;
+  const TMapState* mapPtr_ = nullptr;
+  TLandCellGeometry* outPtr_ = nullptr;
+  std::vector<int32_t> keys_, distinct_, local_, touched_;
   std::array<std::array<uint8_t, 4>, LAND_CELL_SIZE * LAND_CELL_SIZE * 2> layers_{};
   std::array<int32_t, LAND_CELL_SIZE * LAND_CELL_SIZE * 2> keyIndex_{};
   std::vector<int32_t> cache_;
@@ -223,19 +239,28 @@ int32_t& Counter(TLandCells& cells, int32_t kind) {
 }  // namespace
 
 std::array<uint8_t, 4> Land_TriangleLayers(const TMapVertex& a, const TMapVertex& b, const TMapVertex& c) {
-  int32_t sums[TERRAIN_TEXTURE_COUNT + 1] = {};
+  // At most twelve layers meet in a triangle: sum them per texture in a short list.
+  uint8_t textures[12];
+  int32_t sums[12];
+  int32_t count = 0;
   for (const TMapVertex* v : {&a, &b, &c})
     for (int32_t l = 0; l < std::min<int32_t>(v->LayerCount, 4); ++l) {
       const uint8_t t = v->Layers[l].Texture;
-      if (t >= 1 && t <= TERRAIN_TEXTURE_COUNT) sums[t] += v->Layers[l].Weight;
+      if (t < 1 || t > TERRAIN_TEXTURE_COUNT) continue;
+      int32_t k = 0;
+      while (k < count && textures[k] != t) ++k;
+      if (k == count) textures[count] = t, sums[count++] = 0;
+      sums[k] += v->Layers[l].Weight;
     }
   std::array<uint8_t, 4> layers{};
-  for (int32_t k = 0; k < 4; ++k) {
-    int32_t best = 0;
-    for (int32_t t = 1; t <= TERRAIN_TEXTURE_COUNT; ++t)
-      if (sums[t] > 0 && (best == 0 || sums[t] > sums[best])) best = t;
-    if (best == 0) break;
-    layers[size_t(k)] = uint8_t(best);
+  for (int32_t n = 0; n < 4; ++n) {
+    int32_t best = -1;
+    for (int32_t k = 0; k < count; ++k)
+      if (sums[k] > 0 &&
+          (best < 0 || sums[k] > sums[best] || (sums[k] == sums[best] && textures[k] < textures[best])))
+        best = k;
+    if (best < 0) break;
+    layers[size_t(n)] = textures[best];
     sums[best] = 0;
   }
   return layers;
@@ -252,8 +277,8 @@ void Land_AtlasUV(int32_t t, float x, float z, float bx, float bz, float& u, flo
 
 void Cell_BuildLandGeometry(const TMapState& map, int32_t perRow, int32_t cell, TLandCellGeometry& out) {
   if (perRow <= 0 || cell < 1 || cell > perRow * perRow || perRow * LAND_CELL_SIZE > Map_MaxSide) return;
-  auto builder = std::make_unique<TLandCellBuilder>(map, out);
-  builder->Build(perRow, cell);
+  thread_local std::unique_ptr<TLandCellBuilder> builder = std::make_unique<TLandCellBuilder>();
+  builder->Build(map, out, perRow, cell);
 }
 
 void Cell_StoreLand(TLandCells& cells, int32_t cell, bool create, const TMapRenderHost& host,
