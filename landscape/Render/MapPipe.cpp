@@ -7,6 +7,7 @@
 #include "engine/Tv6_Render/Scene.h"
 #include "engine/Tv6_Render/SceneMesh.h"
 #include "engine/Tv6_Render/Texture.h"
+#include "engine/Tv6_System/ErrorText.h"
 #include "platform/Video/VideoTypes.h"
 
 namespace {
@@ -39,6 +40,12 @@ T3D_RenderPass& AddPass(T3D_Scene& scene, const std::string& name, int32_t colou
 }
 
 }  // namespace
+
+bool MapFigure_FitsJoints(const T3D_Mesh& mesh) {
+  if (mesh.Skin.Bones.size() <= size_t(MAP_JOINT_SLOTS)) return true;
+  Engine_AppendError("MapFigure_FitsJoints", mesh.MeshName, "MORE THAN 70 JOINTS");
+  return false;
+}
 
 T3D_Scene* MapPipe_Scene(const TMapRenderHost& host) {
   return host.Render ? host.Render->Scene_Find(MapSceneName) : nullptr;

@@ -86,3 +86,8 @@ void MapPipe_SetLightConstants(TMapPipe& pipe, const TMapRenderHost& host, TLigh
                                const TLightPipeInputs& inputs, const TMapMaterialLists& lists);
 
 T3D_Scene* MapPipe_Scene(const TMapRenderHost& host);
+
+class T3D_Mesh;
+// Whether a map figure's skin fits the 70 bone matrices of the map shaders; a larger skin gets
+// one error line naming the mesh and must not be drawn with them.
+bool MapFigure_FitsJoints(const T3D_Mesh& mesh);

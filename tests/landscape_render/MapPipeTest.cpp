@@ -153,6 +153,18 @@ TEST_F(MapPipe, ResizeCentresTheViewInThePipe) {
   }
 }
 
+TEST_F(MapPipe, AFigureWithMoreJointsThanTheMapShadersHoldIsRefused) {
+  Start(64, 64, TMapProgram::Game);
+  T3D_Mesh figure(&render_, "Giant", MESH_SKINNED, true);
+  figure.Skin.Bones.resize(70);
+  EXPECT_TRUE(MapFigure_FitsJoints(figure));
+  EXPECT_TRUE(Engine_ErrorText().empty());
+  figure.Skin.Bones.resize(71);
+  EXPECT_FALSE(MapFigure_FitsJoints(figure));
+  EXPECT_NE(Engine_ErrorText().find("MapFigure_FitsJoints(Giant) -> MORE THAN 70 JOINTS!"), std::string::npos)
+      << Engine_ErrorText();
+}
+
 // ---- A frame ---------------------------------------------------------------------------------
 
 class MapFrame : public MapPipe {
