@@ -200,7 +200,7 @@ class MapFrame : public MapPipe {
         vertex.Color = 0xFFFFFFFF;
         v.push_back(vertex);
       }
-      for (int32_t i : {0, 1, 2, 0, 2, 3}) indices.push_back(base + i);
+      for (int32_t i : {0, 2, 1, 0, 3, 2}) indices.push_back(base + i);
     };
     const float x0 = cx - half, x1 = cx + half, z0 = cz - half, z1 = cz + half, s = 2 * half;
     face({x0, 0, z0}, {s, 0, 0}, {0, height, 0}, {0, 0, -1});
