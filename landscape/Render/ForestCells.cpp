@@ -1,6 +1,7 @@
 #include "landscape/Render/ForestCells.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "engine/Tv6_Render/Render.h"
 #include "landscape/Surface.h"
@@ -23,6 +24,10 @@ void SetForestTextures(T3D_Mesh& mesh, const std::string& folder) {
 }
 
 TIntArray Widened(const TWordArray& indices) { return TIntArray(indices.begin(), indices.end()); }
+
+double MillisecondsSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
 
 }  // namespace
 
@@ -95,7 +100,9 @@ void Cell_BuildForest(TForestCells& cells, const TForestInputs& in, int32_t cell
     if (slots.size() <= size_t(cell)) slots.resize(size_t(cell) + 1, -1);
     T3D_VertexArray vertices;
     TWordArray indices;
+    auto clock = std::chrono::steady_clock::now();
     Forest_AppendCell(cells, in, host, cell, p, vertices, indices);
+    cells.MergeMs += MillisecondsSince(clock), clock = std::chrono::steady_clock::now();
     if (create) {
       slots[size_t(cell)] = render->Mesh_Create(kEditorFormats[p], kPartNames[p] + std::to_string(cell), 1);
       if (T3D_Mesh* mesh = render->Mesh_Get(slots[size_t(cell)]))
@@ -120,10 +127,17 @@ void Cells_BuildForest(TForestCells& cells, const TForestInputs& in, int32_t for
        {&cells.PlantFoliageMeshes, &cells.PlantTrunkMeshes, &cells.PlantGrassMeshes,
         &cells.PlantFoliageSceneMeshes, &cells.PlantTrunkSceneMeshes, &cells.PlantGrassSceneMeshes})
     table->assign(size_t(count) + 1, -1);
+  cells.CountMs = cells.MergeMs = cells.MeshMs = 0;
+  const auto clock = std::chrono::steady_clock::now();
   Forest_BuildTreesByCell(cells, *in.Map);
+  cells.CountMs = MillisecondsSince(clock);
   if (host.Editor()) {
     for (int32_t c = 1; c <= count; ++c) Cell_BuildForest(cells, in, c, true, host);
     cells.TreesByCell.clear();
+    auto sum = [](double ms) { return std::to_string(int64_t(ms)); };
+    host.LogLine(1, "Считаем деревья в ячейке = " + sum(cells.CountMs));
+    host.LogLine(1, "Генерим ячейки = " + sum(cells.MergeMs));
+    host.LogLine(1, "Апдейт мешей = " + sum(cells.MeshMs));
     host.LogLine(6, "Генерация ячеек лесов");
     return;
   }

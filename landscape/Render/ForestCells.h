@@ -25,6 +25,8 @@ struct TForestCells {
   std::vector<int32_t> PlantFoliageSceneMeshes, PlantTrunkSceneMeshes, PlantGrassSceneMeshes;
   // Tree numbers of each forest cell, ascending; only during a build.
   std::vector<TWordArray> TreesByCell;
+  // The editor's timing sums of a whole build, in milliseconds: trees into cells, merging, meshes.
+  double CountMs = 0, MergeMs = 0, MeshMs = 0;
 };
 
 // What a forest build reads.

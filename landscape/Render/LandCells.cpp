@@ -1,6 +1,7 @@
 #include "landscape/Render/LandCells.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <memory>
 
@@ -10,6 +11,10 @@
 #include "landscape/TerrainWorkers.h"
 
 namespace {
+
+double MillisecondsSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
 
 constexpr int32_t kBlockPoints = BLOCK_SIZE + 1;  // grid points along a block side
 
@@ -30,6 +35,7 @@ class TLandCellBuilder {
   // One builder per thread, kept between cells: its tables are reused instead of allocated anew.
   void Build(const TMapState& map, TLandCellGeometry& out, int32_t perRow, int32_t cell) {
     mapPtr_ = &map, outPtr_ = &out;
+    auto clock = std::chrono::steady_clock::now();
     const int32_t x0 = ((cell - 1) / perRow) * LAND_CELL_SIZE, z0 = ((cell - 1) % perRow) * LAND_CELL_SIZE;
     for (int32_t k = 0; k < LAND_KIND_COUNT; ++k) {
       outPtr_->Vertices[size_t(k)].clear();
@@ -53,9 +59,11 @@ class TLandCellBuilder {
     for (size_t s = 0; s < keys.size(); ++s)
       keyIndex_[s] = int32_t(std::lower_bound(distinct.begin(), distinct.end(), keys[s]) - distinct.begin());
     const int32_t keyCount = int32_t(distinct.size());
+    out.KeyMs = MillisecondsSince(clock), clock = std::chrono::steady_clock::now();
     outPtr_->Vertices[LAND_WATER].reserve(4624);
     outPtr_->Vertices[LAND_PLAIN].reserve(size_t(keyCount / 4 + 32) * 289);
     outPtr_->Vertices[LAND_HILL].reserve(size_t(keyCount / 4 + 32) * 289 + 4624);
+    out.StagingMs = MillisecondsSince(clock), clock = std::chrono::steady_clock::now();
     // The vertex cache of a block holds a slot per key that occurs in the block only, so that a
     // cell of many combinations does not clear a table of all of them for every block.
     std::vector<int32_t>& local = local_;
@@ -90,6 +98,7 @@ class TLandCellBuilder {
         outPtr_->BlockIndexCounts[size_t(k)][size_t(w)] =
             int32_t(outPtr_->Indices[size_t(k)].size() - before[size_t(k)]);
     }
+    out.TriangleMs = MillisecondsSince(clock);
   }
 
  private:
@@ -329,6 +338,7 @@ void Cells_BuildLand(TLandCells& cells, const TMapState& map, int32_t landCellsP
                       &cells.WaterCellSceneMeshes, &cells.PlainCellSceneMeshes, &cells.HillCellSceneMeshes})
     table->assign(length, -1);
   cells.WaterCellCount = cells.PlainCellCount = cells.HillCellCount = 0;
+  cells.KeyMs = cells.StagingMs = cells.TriangleMs = cells.MeshMs = 0;
   // Cells do not share vertices: their geometry is built independently, a row of cells at a time
   // so that the geometry waiting for its meshes stays small.
   const int32_t perRow = cells.LandCellsPerRow;
@@ -340,10 +350,19 @@ void Cells_BuildLand(TLandCells& cells, const TMapState& map, int32_t landCellsP
     };
     Terrain_ForChunks(workers, perRow, 1, work);
     for (int32_t k = 0; k < perRow; ++k) {
+      const TLandCellGeometry& g = row[size_t(k)];
+      cells.KeyMs += g.KeyMs, cells.StagingMs += g.StagingMs, cells.TriangleMs += g.TriangleMs;
       if (host.Editor()) host.Step();
-      Cell_StoreLand(cells, r * perRow + k + 1, true, host, row[size_t(k)]);
+      const auto clock = std::chrono::steady_clock::now();
+      Cell_StoreLand(cells, r * perRow + k + 1, true, host, g);
+      cells.MeshMs += MillisecondsSince(clock);
       host.Step();
     }
   }
+  auto sum = [](double ms) { return std::to_string(int64_t(ms)); };
+  host.LogLine(1, "Расчет глобальных индексов текстур = " + sum(cells.KeyMs));
+  host.LogLine(1, "Выделение памяти = " + sum(cells.StagingMs));
+  host.LogLine(1, "Добавление треугольников = " + sum(cells.TriangleMs));
+  host.LogLine(1, "Апдейт мешей = " + sum(cells.MeshMs));
   host.LogLine(6, "Генерация ячеек рельефа");
 }

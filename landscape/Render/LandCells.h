@@ -28,6 +28,8 @@ struct TLandCellGeometry {
   std::array<TIntArray, LAND_KIND_COUNT> Indices;
   // Index count per block, in visiting order.
   std::array<std::array<int32_t, LAND_BLOCKS_PER_CELL>, LAND_KIND_COUNT> BlockIndexCounts{};
+  // Milliseconds spent on the texture keys, the staging arrays and the triangles (editor's log).
+  double KeyMs = 0, StagingMs = 0, TriangleMs = 0;
 };
 
 struct TLandCells {
@@ -37,6 +39,8 @@ struct TLandCells {
   std::vector<int32_t> WaterCellMeshes, PlainCellMeshes, HillCellMeshes;
   std::vector<int32_t> WaterCellSceneMeshes, PlainCellSceneMeshes, HillCellSceneMeshes;
   int32_t WaterCellCount = 0, PlainCellCount = 0, HillCellCount = 0;
+  // The editor's timing sums of a whole build, in milliseconds: keys, staging, triangles, meshes.
+  double KeyMs = 0, StagingMs = 0, TriangleMs = 0, MeshMs = 0;
 };
 
 // The picked texture layers of a triangle: up to four textures by the largest summed weight of

@@ -54,8 +54,14 @@ TEST_F(ForestAndOverlays, EditorForestCellsMergeTheirTreesInTreeOrderAndRebuildA
   Tree(*map, 3, 3, 1), Tree(*map, 10, 5, 1), Tree(*map, 20, 20, 6);
   TForestInputs in{map.get(), &world_, 1.0f, nullptr};
   TForestCells cells;
+  std::vector<std::pair<int32_t, std::string>> log;
+  host_.Log = [&](int32_t kind, const std::string& text) { log.emplace_back(kind, text); };
   Cells_BuildForest(cells, in, 4, 1, host_);
   ASSERT_EQ(cells.ForestCellCount, 16);
+  ASSERT_EQ(log.size(), 4u);
+  EXPECT_EQ(log[0].first, 1);
+  EXPECT_EQ(log[0].second.rfind("Считаем деревья в ячейке = ", 0), 0u);
+  EXPECT_EQ(log[3], (std::pair<int32_t, std::string>{6, "Генерация ячеек лесов"}));
   const T3D_Mesh& crowns = Mesh(cells.PlantFoliageMeshes[1]);
   EXPECT_EQ(crowns.MeshName, "PlantFoliage1");
   EXPECT_EQ(crowns.VertexFormat, MESH_TREECOMA);
