@@ -331,3 +331,67 @@ TEST_F(MapFrame, PlainHillAndWaterCellsDrawLitGreenShadowedGreenAndBlueWater) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MapFrame, EveryMapShaderBuildsAndDrawsInItsPasses) {
+  Start(128, 128, TMapProgram::Game);
+  std::string empty(18, '\0');  // a 1 x 1 true-colour TGA, as the interface ships it
+  empty[2] = 2, empty[12] = 1, empty[14] = 1, empty[16] = 32, empty[17] = 0x20;
+  folder_.Write("Interface/Common/Empty.tga", empty + std::string(4, '\0'));
+  pipe_.GuiPass = true, pipe_.GuiWidth = 128, pipe_.GuiHeight = 128;
+  ASSERT_TRUE(MapPipe_Create(pipe_, host_, 128, 128));
+  T3D_Scene& scene = Scene();
+  const std::string& shaders = host_.Folders.LandscapeShadersFolder;
+  // One small mesh of each format the map draws, with the shaders of its kind.
+  auto mesh = [&](int32_t format, const char* name) {
+    const int32_t slot = render_.Mesh_Create(format, name, 1);
+    T3D_VertexArray v(3);
+    v[0].Position = {60, 0, 60}, v[1].Position = {68, 0, 60}, v[2].Position = {60, 6, 68};
+    for (T3D_Vertex& x : v) x.Normal = {0, 1, 0}, x.Color = 0xFFFFFFFF, x.Weights[0] = 1;
+    EXPECT_TRUE(render_.Mesh_Get(slot)->ImportGeometry(v, {0, 1, 2}));
+    return slot;
+  };
+  struct TKind {
+    int32_t format, groups;
+    const char *vs, *ps, *shadowVs, *pickVs;
+  };
+  const TKind kinds[] = {
+      {MESH_TREECOMA, 2, "Tree_VS.bin", "Tree_PS.bin", "Shadow_Tree_VS.bin", nullptr},
+      {MESH_GRASS, 4, "Grass_VS.bin", "Grass_PS.bin", "Shadow_Grass_VS.bin", nullptr},
+      {MESH_SKINNED, 16, "Army_VS.bin", "Army_PS.bin", "Shadow_Army_VS.bin", "Picking_Army_VS.bin"},
+      {MESH_NORMALMAPPED, 1, nullptr, nullptr, nullptr, nullptr},
+      {MESH_TEXTURED, 0x4000, "PathArrow_VS.bin", "PathArrow_PS.bin", nullptr, nullptr},
+      {MESH_GRID, 0x10000, "Grid_VS.bin", "Grid_PS.bin", nullptr, nullptr},
+  };
+  int n = 0;
+  for (const TKind& k : kinds) {
+    T3D_SceneMesh* sm = scene.Mesh_Get(
+        Place(mesh(k.format, ("Item" + std::to_string(n++)).c_str()), k.groups, k.vs, k.ps, false));
+    sm->AlwaysVisible = 1;
+    if (k.shadowVs) sm->SetShader(shaders + k.shadowVs, "1DEPTH", 1);
+    if (k.pickVs) sm->SetShader(shaders + k.pickVs, "CP_INDEX", 1);
+    sm->Constants.SetVector4(0, 1, "_CpIndex", 1, 0, 0, 1, -1);
+  }
+  pipe_.MapCameraPos = {64, 0, 64};
+  pipe_.MapCameraDistance = 60;
+  MapPipe_UpdateCamera(pipe_);
+  for (const char* name : {"CP_XYZ", "CP_INDEX", "MAP_INDEX", "MAP_HEIGHT"})
+    scene.RenderPass_Enable(name, true);
+  MapPipe_Invalidate(host_);
+  Pass("PIPE").Pipeline_Calculate();
+  scene.Render(false);
+  EXPECT_TRUE(Engine_ErrorText().empty()) << Engine_ErrorText();
+  EXPECT_GT(Pass("MAIN").StatDrawCalls, 0);
+  EXPECT_GT(Pass("1DEPTH").StatDrawCalls, 0);
+  EXPECT_GT(Pass("CP_INDEX").StatDrawCalls, 0);
+  EXPECT_EQ(Pass("GUI").StatDrawCalls, 1);
+
+  // A pass sent into a texture draws there without the overlay; -1 brings it back.
+  MapPipe_SetPassTarget(host_, "MAIN", pipe_.MapImageTarget);
+  EXPECT_EQ(Pass("MAIN").Target, pipe_.MapImageTarget);
+  MapPipe_SetPassTarget(host_, "MAIN", -1);
+  EXPECT_EQ(Pass("MAIN").Target, -1);
+}
+
+}  // namespace
