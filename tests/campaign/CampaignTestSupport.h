@@ -22,9 +22,9 @@ struct TTestCampaign {
   TTestCampaign() {
     Map.ScenarioHeader = {};
     Map.MapInitRecord = {};
-    Map.MapPoints.assign(Map.MapPoints.size(), TMapPoint{});
+    Map.MapPoints.Clear();
     Map.MapPointCount = 0;
-    Map.MapObjects.assign(Map.MapObjects.size(), TMapObject{});
+    Map.MapObjects.Clear();
     Map.MapObjectCount = 0;
   }
 
