@@ -22,7 +22,8 @@ import units as units_table  # noqa: E402
 from rules_common import stat_list, write_ini, yes  # noqa: E402
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
-CONFIG = os.path.join(ROOT, "data", "Config")
+# TV_RULES_OUT writes elsewhere, so a check can compare a fresh run with the committed files.
+CONFIG = os.environ.get("TV_RULES_OUT") or os.path.join(ROOT, "data", "Config")
 STATS = ["Hits", "Initiative", "AttackBlow", "AttackShot", "MagicPower", "Defense", "Protect", "Will"]
 ARMOR_LEVEL = {"None": 0, "Dress": 1, "Robe": 2, "LightArmor": 3, "MediumArmor": 4, "HeavyArmor": 5}
 SHIELD_LEVEL = {"None": 0, "Shield": 1, "BigShield": 2, "Pavise": 3}
