@@ -39,6 +39,8 @@ struct TStrategicServices {
   // Places the army's model on the map again.
   std::function<void(int32_t army)> MapScene_UpdateArmy;
   TBattleForecastHook Battle_Forecast;
+  // The loading progress counter: one step per army at scenario start.
+  std::function<void()> Loading_Progress;
 };
 
 struct TStrategicAI {
