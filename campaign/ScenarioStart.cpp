@@ -130,7 +130,10 @@ void AddLeader(TStrategicAI& ai, int32_t a, const TUnitSlot& group) {
   Unit_Recalc(ai.Units.UnitRules(), unit, RecalcNewChosen, group.WeaponChoice, removed);
 }
 
-void AppendItems(TStrategicAI& ai, int32_t a, const int16_t (&items)[8]) {
+// The records are packed: the items are copied out rather than bound by reference.
+void AppendItems(TStrategicAI& ai, int32_t a, const void* source) {
+  int16_t items[8];
+  std::memcpy(items, source, sizeof items);
   std::vector<int32_t> list;
   for (int16_t item : items)
     if (item != 0) list.push_back(item);

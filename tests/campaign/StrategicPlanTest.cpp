@@ -174,23 +174,25 @@ TEST_F(StrategicPlanTest, RandomWayPointsStayOnTheMapAndInsideZones) {
   Build(2, 0);
   AI_ReseedRandom(Game.State, 1, 0, 0);
   AI_Army_RollWaypoints(AI, 1);
-  for (const TRandomWayPoint& p : Army(1).RandomWayPoints) {
-    EXPECT_GE(p.X, 32);
-    EXPECT_LT(p.X, 512 - 32);
-    EXPECT_GE(p.Y, 32);
-    EXPECT_LT(p.Y, 512 - 32);
+  for (const TRandomWayPoint p : Army(1).RandomWayPoints) {
+    const int32_t x = p.X, y = p.Y;
+    EXPECT_GE(x, 32);
+    EXPECT_LT(x, 512 - 32);
+    EXPECT_GE(y, 32);
+    EXPECT_LT(y, 512 - 32);
   }
   Army(2).PatrolCount = 1;
   Army(2).PatrolPoints[0] = {220, 220, 1, 6};
   AI_Army_RollWaypoints(AI, 2);
-  for (const TRandomWayPoint& p : Army(2).RandomWayPoints)
+  for (const TRandomWayPoint p : Army(2).RandomWayPoints)
     EXPECT_LE(Map_Distance(MapPoint_Pack(p.X, p.Y), MapPoint_Pack(220, 220)), 6);
   // A zone outside the playable ground has no allowed cell: the points stay as they were.
   Army(2).PatrolPoints[0] = {20, 20, 1, 6};
   const TRandomWayPoint before = Army(2).RandomWayPoints[0];
   AI_Army_RollWaypoints(AI, 2);
-  EXPECT_EQ(Army(2).RandomWayPoints[0].X, before.X);
-  EXPECT_EQ(Army(2).RandomWayPoints[0].Y, before.Y);
+  const TRandomWayPoint after = Army(2).RandomWayPoints[0];
+  EXPECT_EQ(int32_t(after.X), int32_t(before.X));
+  EXPECT_EQ(int32_t(after.Y), int32_t(before.Y));
 }
 
 TEST_F(StrategicPlanTest, MarkingAnArmyOrAGarrisonStale) {
