@@ -26,6 +26,10 @@ class ContactsTest : public ::testing::Test, protected TStrategicFixture {
     for (int32_t a = 0; a <= 3; ++a) Place(a, 200.0f + 40.0f * a, 200.0f);
     Game.State.NearDistances.assign(4, 0);
   }
+  // The map is shared by the whole program: the covered vertices go back to open ground.
+  void TearDown() override {
+    for (const auto& [x, y] : Covered) Game.Map.MapVertices(x, y).CoveringBuilding = 0;
+  }
   int32_t Check(int32_t a) {
     AI_Army_MeasureDistances(Game.State, a);
     return Army_CheckContact(Game.Campaign, a);
@@ -34,7 +38,9 @@ class ContactsTest : public ::testing::Test, protected TStrategicFixture {
     Scenario(b).CellX = int16_t(x);
     Scenario(b).CellZ = int16_t(y);
     Game.Map.MapVertices(x, y).CoveringBuilding = uint16_t(b);
+    Covered.emplace_back(x, y);
   }
+  std::vector<std::pair<int32_t, int32_t>> Covered;
   void EnterBuilding(int32_t a, int32_t b) {
     Army(a).Building = b;
     Army(a).BuildingChanged = 1;

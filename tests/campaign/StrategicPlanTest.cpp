@@ -243,7 +243,6 @@ TEST_F(StrategicPlanTest, HostileArmiesPlanTowardsEachOther) {
   Build(2, 0);
   Place(1, 200.0f, 200.0f);
   Place(2, 260.0f, 230.0f);
-  Game.Map.MapVertices(0, 0) = Game.Map.MapVertices(200, 200);
   Roam(1);
   Roam(2);
   Army(1).Faction = 1;
