@@ -135,6 +135,7 @@ void CampaignState_SizeTables(TCampaignState& state) {
     state.Paths.ArmyTrackerTable.resize(armies);
   }
   ResizeWhenDifferent(state.NearDistances, armies);
+  ResizeWhenDifferent(state.ArmyMoveStates, armies);
   ResizeWhenDifferent(state.ReplanLevels, armies);
 
   if (state.BuildingRelationTable.size() != armies)

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "campaign/ArmyMovementState.h"
 #include "campaign/CampaignRecords.h"
 #include "engine/Tv6_PathFinder/Tv6_PathFinder.h"
 #include "gamedata/Global/UnitRecord.h"
@@ -119,6 +120,7 @@ struct TCampaignState {
   std::vector<std::vector<int32_t>> StoryEventFollowUps;
   std::vector<int32_t> UniqueItemCounts;
   std::vector<int32_t> NearDistances;
+  std::vector<TArmyMoveState> ArmyMoveStates;  // per army 0..ArmyCount
   int32_t NearestDistance = 0;
   std::vector<int32_t> ReplanLevels;  // per army 0..5
   int32_t PendingReplans = 0;

@@ -1,0 +1,285 @@
+#include "campaign/StrategicPlan.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "campaign/AIRandom.h"
+#include "campaign/ArmyMovement.h"
+#include "campaign/Contacts.h"
+#include "campaign/EconomySupport.h"
+#include "campaign/MapDistance.h"
+#include "campaign/PathGrid.h"
+#include "campaign/Relations.h"
+#include "campaign/TargetScores.h"
+
+namespace {
+
+constexpr int32_t NearGoalCells = 32;
+constexpr int32_t HolyPenaltyRadius = 32;
+
+bool PlannableArmy(const TCampaignState& state, int32_t a) {
+  return a >= 0 && a <= state.ArmyCount && size_t(a) < state.ArmyTable.size() &&
+         size_t(a) < state.Paths.ArmyTrackerTable.size() && size_t(a) < state.ArmyRelationTable.size() &&
+         size_t(a) < state.BuildingRelationTable.size() && size_t(a) < state.ArmyMoveStates.size();
+}
+
+const TMainAIRules& AttitudeRules(const TCampaign& campaign, const TGameArmy& army) {
+  return campaign.Rules.MainAIRules[std::min<size_t>(army.Attitude, campaign.Rules.MainAIRules.size() - 1)];
+}
+
+void AddTaskSource(TStrategicAI& ai, int32_t a) {
+  TCampaign& campaign = ai.Campaign();
+  TCampaignState& state = campaign.State;
+  TGameArmy& army = state.ArmyTable[size_t(a)];
+  TPF_Tracker& tracker = state.Paths.ArmyTrackerTable[size_t(a)];
+  switch (army.TaskKind) {
+    case TaskBuilding:
+      if (const TMapBuilding* building = Economy_ScenarioBuilding(campaign, army.TaskTarget))
+        tracker.AddSource(Building_MapPoint(*building), 1);
+      break;
+    case TaskFollow:
+      if (army.TaskTarget >= 0 && army.TaskTarget <= state.ArmyCount &&
+          size_t(army.TaskTarget) < state.ArmyRelationTable[size_t(a)].size()) {
+        tracker.AddSource(Army_MapPoint(state.ArmyTable[size_t(army.TaskTarget)]), 1);
+        state.ArmyRelationTable[size_t(a)][size_t(army.TaskTarget)].Goal = 1;
+      }
+      break;
+    case TaskPoint: {
+      const TMapState& map = campaign.Map;
+      const int32_t p = army.TaskTarget;
+      if (p >= 1 && p <= map.MapPointCount && size_t(p) < map.MapPoints.size()) {
+        const TMapPoint& point = map.MapPoints[size_t(p)];
+        const float position[3] = {point.X, point.Y, point.Z};
+        tracker.AddSource(Vec3_ToMapPoint(position), 1);
+      }
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void AddTargetGoals(TStrategicAI& ai, int32_t a) {
+  TCampaign& campaign = ai.Campaign();
+  TCampaignState& state = campaign.State;
+  TGameArmy& army = state.ArmyTable[size_t(a)];
+  TPF_Tracker& tracker = state.Paths.ArmyTrackerTable[size_t(a)];
+  if (!army.Hidden) {
+    const int32_t sight = SightRanges[std::min<size_t>(army.Behaviour, 14)];
+    for (int32_t d = 0; d <= state.ArmyCount && size_t(d) < state.NearDistances.size(); ++d) {
+      const int32_t distance = state.NearDistances[size_t(d)];
+      if (distance <= 0 || distance > sight) continue;
+      const int32_t w = AI_Army_TargetToArmy(ai, a, d);
+      TArmyRelation& cell = state.ArmyRelationTable[size_t(a)][size_t(d)];
+      const uint32_t point = Army_MapPoint(state.ArmyTable[size_t(d)]);
+      if (w < 1) {
+        cell.Goal = 0;
+        if (w < 0) tracker.AddPenalty(point, -w, 4);
+      } else if (Army_InPatrolArea(campaign, a, point)) {
+        cell.Goal = 1;
+        AI_Army_AddGoal(ai, point, w, GoalArmy, a);
+      }
+    }
+  }
+  const TMapState& map = campaign.Map;
+  for (int32_t b = 1; b <= state.BuildingCount; ++b) {
+    const TMapBuilding* building = Economy_ScenarioBuilding(campaign, b);
+    if (!building || size_t(b) >= map.BuildingTexts.size() || map.BuildingTexts[size_t(b)].Name.empty())
+      continue;
+    const uint32_t entrance = Building_MapPoint(*building);
+    if (!Army_InPatrolArea(campaign, a, entrance)) continue;
+    const int32_t w = AI_Army_TargetToBuilding(ai, a, b);
+    if (w > 0)
+      AI_Army_AddGoal(ai, entrance, w, GoalBuilding, a);
+    else if (w < 0)
+      tracker.AddPenalty(entrance, -w, 4);
+    // Night creatures keep away from holy ground.
+    if (army.Behaviour >= 12 && army.Behaviour <= 14 && building->BuildingType >= 3 &&
+        building->BuildingType <= 5)
+      tracker.AddPenalty(entrance, HolyPenaltyRadius, 2);
+  }
+  const int32_t weight = 1000 - AttitudeRules(campaign, army).RandomTargetPriority;
+  const uint32_t own = Army_MapPoint(army);
+  for (int32_t i = 0; i < std::min<int32_t>(army.RandomWayPointMode, 4); ++i) {
+    TRandomWayPoint& way = army.RandomWayPoints[i];
+    if (way.X == 0) continue;
+    const uint32_t point = MapPoint_Pack(way.X, way.Y);
+    if (PathMap_GetCell(state, point) != 0 && point != own)
+      AI_Army_AddGoal(ai, point, weight, GoalPlain, a);
+    else
+      way = TRandomWayPoint{0, 0};
+  }
+}
+
+void AddCrowdPenalties(TStrategicAI& ai, int32_t a) {
+  TCampaign& campaign = ai.Campaign();
+  TCampaignState& state = campaign.State;
+  const TGameArmy& army = state.ArmyTable[size_t(a)];
+  if (!campaign.Context.CrowdAvoidance ||
+      Map_Distance(Army_MapPoint(army), Army_MapPoint(state.ArmyTable[0])) > HeroAvoidRange)
+    return;
+  TPF_Tracker& tracker = state.Paths.ArmyTrackerTable[size_t(a)];
+  for (int32_t g = 0; g <= state.ArmyCount && size_t(g) < state.NearDistances.size(); ++g) {
+    const int32_t distance = state.NearDistances[size_t(g)];
+    const TGameArmy& other = state.ArmyTable[size_t(g)];
+    if (distance <= 1 || distance > AvoidRangeNear || state.ArmyRelationTable[size_t(a)][size_t(g)].Goal ||
+        other.Building != 0)
+      continue;
+    const uint32_t point = Army_MapPoint(other);
+    tracker.AddPenalty(point, 4, 1);
+    if (Army_HasPath(state, g) && (a != 0 || distance <= AvoidRangeNear)) {
+      const double heading = double(other.Heading) / 10000.0;
+      const int32_t x = MapPoint_X(point) + int32_t(std::lrint(2 * std::sin(heading)));
+      const int32_t y = MapPoint_Y(point) + int32_t(std::lrint(2 * std::cos(heading)));
+      tracker.AddPenalty(MapPoint_Pack(x, y), 4, 1);
+    }
+  }
+}
+
+}  // namespace
+
+void AI_Army_AddGoal(TStrategicAI& ai, uint32_t point, int32_t w, uint8_t kind, int32_t a) {
+  TCampaignState& state = ai.State();
+  if (!PlannableArmy(state, a)) return;
+  const int32_t d = Map_Distance(point, Army_MapPoint(state.ArmyTable[size_t(a)]));
+  if (d < NearGoalCells && kind == GoalBuilding) {
+    const double f = std::nearbyint((1.0 + (32.0 - d) * 4.0 / 32.0) * 10000.0) / 10000.0;
+    w = int32_t(std::lrint(w / f));
+  } else if (d < NearGoalCells && kind == GoalArmy) {
+    const double f = 1.0 + (64.0 - 2.0 * d) / 32.0;
+    w = int32_t(std::lrint(w / f));
+  }
+  state.Paths.ArmyTrackerTable[size_t(a)].AddSource(point, w);
+}
+
+bool AI_Army_PlanPath(TStrategicAI& ai, int32_t a) {
+  TCampaign& campaign = ai.Campaign();
+  TCampaignState& state = campaign.State;
+  if (!PlannableArmy(state, a)) {
+    Economy_ReportOnce("AI_Army_PlanPath", std::to_string(a), "ARMY OUT OF RANGE");
+    return false;
+  }
+  TGameArmy& army = state.ArmyTable[size_t(a)];
+  const uint32_t own = Army_MapPoint(army);
+  TGameContext& context = campaign.Context;
+  if (a == 0 && own == context.PlayerDestination) return false;
+  AI_Army_MeasureDistances(state, a);
+  TPF_Tracker& tracker = state.Paths.ArmyTrackerTable[size_t(a)];
+  tracker.ClearSources();
+  tracker.ResetPenalty();
+  const TMapVertex* destination = Map_VertexAt(campaign.Map, context.PlayerDestination);
+  const bool heroTarget = a == 0 && context.PlayerTargetArmy > 0 && destination;
+  if (a == 0) {
+    if (heroTarget) {
+      // The target army stands on the cell: make it enterable for this plan.
+      PathMap_SetCell(state, context.PlayerDestination,
+                      destination->MoveCost != 0 ? destination->MoveCost : 1);
+      if (context.PlayerTargetArmy <= state.ArmyCount &&
+          size_t(context.PlayerTargetArmy) < state.ArmyRelationTable[0].size())
+        state.ArmyRelationTable[0][size_t(context.PlayerTargetArmy)].Goal = 1;
+    }
+    tracker.AddSource(context.PlayerDestination, 0);
+  } else {
+    AddTaskSource(ai, a);
+    if (army.TaskKind == TaskNone || army.FreeTargeting) AddTargetGoals(ai, a);
+  }
+  AddCrowdPenalties(ai, a);
+
+  bool planned = false;
+  if (!tracker.Spread(own, true)) {
+    Army_ResetPath(state, a);
+  } else {
+    tracker.BuildPath(own, true);
+    planned = tracker.LastWayPoint >= 1;
+    if (planned) Army_StartLeg(ai, a, false);
+  }
+  if (heroTarget) PathMap_SetCell(state, context.PlayerDestination, destination->PassabilityCopy);
+  return planned;
+}
+
+bool AI_ReplanArmies(TStrategicAI& ai) {
+  TCampaignState& state = ai.State();
+  for (std::vector<int32_t>& queue : state.ReplanQueues) queue.assign(1, 0);
+  const int32_t budget = (state.ArmyCount + 1) / ReplanSteps + 1;
+  int32_t taken = 0;
+  bool hero = false;
+  const int32_t last = std::min<int32_t>(
+      state.ArmyCount, int32_t(std::min(state.ReplanLevels.size(), state.ArmyTable.size())) - 1);
+  for (int32_t level = 5; level >= 1; --level) {
+    for (int32_t a = 0; a <= last; ++a) {
+      int32_t& pending = state.ReplanLevels[size_t(a)];
+      if (pending != level || state.ArmyTable[size_t(a)].WaitEnd > state.GameClock) continue;
+      if (level == 5 || taken < budget) {
+        std::vector<int32_t>& queue = state.ReplanQueues[size_t(taken % 2)];
+        queue.push_back(a);
+        ++queue[0];
+        pending = 0;
+        --state.PendingReplans;
+        ++taken;
+        if (a == 0) hero = true;
+      } else {
+        ++pending;
+      }
+    }
+  }
+  state.PendingReplans = std::max(state.PendingReplans, 0);
+  for (const std::vector<int32_t>& queue : state.ReplanQueues)
+    for (size_t i = 1; i < queue.size(); ++i) AI_Army_PlanPath(ai, queue[i]);
+  return hero;
+}
+
+void Relation_MarkChanged(TCampaignState& state, int32_t target) {
+  const int32_t rows = std::min<int32_t>(state.ArmyCount, int32_t(state.ArmyRelationTable.size()) - 1);
+  if (target > state.ArmyCount) {
+    const int32_t b = target - state.ArmyCount;
+    for (int32_t a = 0; a <= rows && size_t(a) < state.BuildingRelationTable.size(); ++a)
+      if (size_t(b) < state.BuildingRelationTable[size_t(a)].size())
+        state.BuildingRelationTable[size_t(a)][size_t(b)].Recompute = 1;
+    return;
+  }
+  if (target < 0 || target > rows) {
+    Economy_ReportOnce("Relation_MarkChanged", std::to_string(target), "TARGET OUT OF RANGE");
+    return;
+  }
+  for (int32_t j = 0; j <= rows; ++j) {
+    if (size_t(j) < state.ArmyRelationTable[size_t(target)].size())
+      state.ArmyRelationTable[size_t(target)][size_t(j)].Recompute = 1;
+    if (size_t(target) < state.ArmyRelationTable[size_t(j)].size())
+      state.ArmyRelationTable[size_t(j)][size_t(target)].Recompute = 1;
+  }
+  if (size_t(target) < state.BuildingRelationTable.size())
+    for (TBuildingRelation& cell : state.BuildingRelationTable[size_t(target)]) cell.Recompute = 1;
+}
+
+void AI_Army_RollWaypoints(TStrategicAI& ai, int32_t a) {
+  TCampaign& campaign = ai.Campaign();
+  TCampaignState& state = campaign.State;
+  if (a < 0 || size_t(a) >= state.ArmyTable.size()) {
+    Economy_ReportOnce("AI_Army_RollWaypoints", std::to_string(a), "ARMY OUT OF RANGE");
+    return;
+  }
+  TGameArmy& army = state.ArmyTable[size_t(a)];
+  const int32_t zones = Army_PatrolCount(army);
+  const int32_t side = campaign.Map.MapSide();
+  for (TRandomWayPoint& way : army.RandomWayPoints) {
+    if (zones == 0) {
+      const int32_t x = 32 + AI_RandomInt(std::max(side - 64, 0));
+      const int32_t y = 32 + AI_RandomInt(std::max(side - 64, 0));
+      way = TRandomWayPoint{int16_t(x), int16_t(y)};
+      continue;
+    }
+    const TArmyPatrolPoint& zone = army.PatrolPoints[AI_RandomInt(zones)];
+    const int32_t reach = zone.Kind == 0 && zone.Radius >= 5 ? zone.Radius / 4 : zone.Radius;
+    if (reach == 0) continue;
+    // A zone without an allowed cell would draw for ever: after the bound the point stays.
+    for (int32_t tries = 0; tries < Strategic_MaxDrawTries; ++tries) {
+      const int32_t x = zone.CellX - reach + AI_RandomInt(2 * reach);
+      const int32_t y = zone.CellY - reach + AI_RandomInt(2 * reach);
+      if (x >= 1 && y >= 1 && Army_InPatrolArea(campaign, a, MapPoint_Pack(x, y))) {
+        way = TRandomWayPoint{int16_t(x), int16_t(y)};
+        break;
+      }
+    }
+  }
+}

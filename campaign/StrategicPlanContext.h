@@ -1,0 +1,57 @@
+#pragma once
+// Everything the scenario start, the movement and the strategic planning work on: the unit rules'
+// context over the campaign, the clock's hooks they fill, the economy's services they serve, and
+// the outside services they call (the map scene, the terrain, the battle forecast). The game holds
+// one; a test or a benchmark builds its own. The hooks bound at scenario start point into it, so
+// it must outlive the game it starts.
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "campaign/EconomyServices.h"
+#include "campaign/EquipmentOps.h"
+
+// One unit of a forecast side after the simulated battle: its battle state (0 and 2 standing,
+// 3, 4, 5 out of the fight in their ways) and its health against its full health.
+struct TBattleForecastUnit {
+  uint8_t State = 0;
+  int32_t Health = 0;
+  int32_t FullHealth = 0;
+};
+struct TBattleForecastSide {
+  int32_t StartCount = 0;                  // battle units 1..StartCount
+  std::vector<TBattleForecastUnit> Units;  // unit k at [k - 1]
+};
+struct TBattleForecast {
+  uint8_t Side1Outcome = 1;  // 0: side 1 won
+  TBattleForecastSide Sides[2];
+};
+// Prepares side 1 from army a and side 2 from the target (an army, or -b for building b's garrison
+// with its assault values), simulates the battle on copies and tells how it ended. The battle
+// library fills it; false when the battle could not be fought out.
+using TBattleForecastHook = std::function<bool(int32_t army, int32_t target, TBattleForecast& forecast)>;
+
+struct TStrategicServices {
+  // Real milliseconds that time the turns; empty: the game's TimeSource.
+  std::function<uint32_t()> TimeSource;
+  // Puts the position on the terrain surface (or on a bridge); empty: the height stays.
+  std::function<void(float (&position)[3])> Land_PointOnSurface;
+  // Places the army's model on the map again.
+  std::function<void(int32_t army)> MapScene_UpdateArmy;
+  TBattleForecastHook Battle_Forecast;
+  // The loading progress counter: one step per army at scenario start.
+  std::function<void()> Loading_Progress;
+};
+
+struct TStrategicAI {
+  TUnitContext& Units;
+  TCampaignHooks& Hooks;  // the hooks Units.Campaign.Hooks refers to
+  TEconomyServices Economy{};
+  TStrategicServices Services{};
+
+  TCampaign& Campaign() const { return Units.Campaign; }
+  TCampaignState& State() const { return Units.Campaign.State; }
+};
+
+// The loop bound for retried random draws that normal play never reaches.
+constexpr int32_t Strategic_MaxDrawTries = 1000;
