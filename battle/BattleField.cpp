@@ -1,0 +1,329 @@
+#include "battle/BattleField.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <numbers>
+
+#include "battle/BattleField3D.h"
+
+namespace {
+
+struct TDirectionOffset {
+  int32_t Dx;
+  int32_t DyEven;
+  int32_t DyOdd;
+};
+
+// Odd columns sit half a row lower (towards larger y), so the row offsets depend on the parity.
+constexpr TDirectionOffset DirectionOffsets[HexDirections] = {
+    {0, 0, 0}, {1, -1, 0}, {1, 0, 1},  {0, 1, 1},    {-1, 0, 1},   {-1, -1, 0}, {0, -1, -1},
+    {2, 0, 0}, {1, 1, 2},  {-1, 1, 2}, {-2, 0, 0},   {-1, -2, -1}, {1, -2, -1}, {2, -1, -1},
+    {2, 1, 1}, {0, 2, 2},  {-2, 1, 1}, {-2, -1, -1}, {0, -2, -2},
+};
+
+bool IsFieldCell(int32_t x, int32_t y) {
+  if (y < 1 || y > 6 || x < -3 || x > 3) return false;
+  const int32_t column = x < 0 ? -x : x;
+  if (column == 1 && y == 6) return false;
+  if (column == 2 && (y == 1 || y == 6)) return false;
+  if (column == 3 && (y == 1 || y == 5 || y == 6)) return false;
+  return true;
+}
+
+// The offset cell; false for a direction outside 0..18 (the out values are then the start cell).
+bool OffsetCell(int32_t x, int32_t y, int32_t direction, int32_t& outX, int32_t& outY) {
+  outX = x;
+  outY = y;
+  if (direction < 0 || direction >= HexDirections) return false;
+  // Two steps at most: a start this far out has no neighbour on the field (and cannot overflow).
+  if (x < -8 || x > 8 || y < -8 || y > 14) return false;
+  const TDirectionOffset& offset = DirectionOffsets[direction];
+  const bool odd = (x % 2) != 0;
+  outX = x + offset.Dx;
+  outY = y + (odd ? offset.DyOdd : offset.DyEven);
+  return true;
+}
+
+const TUnit* LiveUnit(const TBattleState& state, int32_t side, int32_t unit) {
+  return Battle_Unit(state, side, unit);
+}
+
+bool IsWorkUnit(const TBattleState& state, int32_t side, int32_t unit) {
+  return state.WorkSide > 0 && state.WorkSide == side && state.WorkUnit == unit;
+}
+
+}  // namespace
+
+bool Hex_CellValid(int32_t x, int32_t y, int32_t direction) {
+  if (direction < 0 || direction > 6) return false;
+  int32_t nx = 0;
+  int32_t ny = 0;
+  return OffsetCell(x, y, direction, nx, ny) && IsFieldCell(nx, ny);
+}
+
+bool Hex_Neighbour(int32_t x, int32_t y, int32_t direction, int32_t& outY, int32_t& outX) {
+  return OffsetCell(x, y, direction, outX, outY) && IsFieldCell(outX, outY);
+}
+
+bool Cell_Neighbour(const TBattleState& state, const TCell& cell, int32_t direction, TCell& out) {
+  if (direction < 1 || direction >= HexDirections) {
+    out = cell;
+    return false;
+  }
+  if (!Hex_Neighbour(cell.X, cell.Y, direction, out.Y, out.X)) return false;
+  if (direction >= 13) {
+    TCell between;
+    OffsetCell(cell.X, cell.Y, direction - 12, between.X, between.Y);
+    if (CellMap_Get(state.Occupancy, between) != 0) return false;
+  }
+  return true;
+}
+
+bool Cell_NeighbourXY(const TBattleState& state, int32_t x, int32_t y, TCell& out, int32_t direction) {
+  return Cell_Neighbour(state, Cell_Make(x, y), direction, out);
+}
+
+int32_t Hex_Distance(const TCell& a, const TCell& b) {
+  const bool oddStart = (a.X % 2) != 0;
+  const int32_t t = ((oddStart && a.Y < b.Y) || (!oddStart && a.Y > b.Y)) ? 1 : 0;
+  // 64-bit, so cells far off the field (from a damaged record) cannot overflow.
+  const int64_t dx = std::llabs(int64_t(a.X) - b.X);
+  const int64_t dy = std::llabs(int64_t(a.Y) - b.Y);
+  const int64_t r = dy - (dx + t) / 2;
+  return static_cast<int32_t>(std::min<int64_t>(r > 0 ? dx + r : dx, INT32_MAX));
+}
+
+int32_t CellMap_Index(const TCell& cell) {
+  if (cell.X < -3 || cell.X > 3 || cell.Y < 1 || cell.Y > 6) return -1;
+  return (cell.X + 3) * 6 + (cell.Y - 1);
+}
+
+int32_t CellMap_Get(const TCellMap& map, const TCell& cell) {
+  const int32_t index = CellMap_Index(cell);
+  return index < 0 ? 0 : map[size_t(index)];
+}
+uint8_t CellMap_GetByte(const TByteCellMap& map, const TCell& cell) {
+  const int32_t index = CellMap_Index(cell);
+  return index < 0 ? 0 : map[size_t(index)];
+}
+void CellMap_Set(TCellMap& map, const TCell& cell, int32_t value) {
+  const int32_t index = CellMap_Index(cell);
+  if (index >= 0) map[size_t(index)] = value;
+}
+void CellMap_SetByte(TByteCellMap& map, const TCell& cell, uint8_t value) {
+  const int32_t index = CellMap_Index(cell);
+  if (index >= 0) map[size_t(index)] = value;
+}
+void CellMap_Add(TCellMap& map, const TCell& cell, int32_t value) {
+  const int32_t index = CellMap_Index(cell);
+  if (index >= 0) map[size_t(index)] += value;
+}
+void CellMap_Sub(TCellMap& map, const TCell& cell, int32_t value) {
+  const int32_t index = CellMap_Index(cell);
+  if (index >= 0) map[size_t(index)] -= value;
+}
+
+TCell CellMap_FindMax(const TCellMap& map) {
+  TCell best{0, 0};
+  int32_t bestValue = 0;
+  for (int32_t x = -3; x <= 3; ++x)
+    for (int32_t y = 1; y <= 6; ++y) {
+      const int32_t value = map[size_t(CellMap_Index(Cell_Make(x, y)))];
+      if (value > 0 && (best.Y == 0 || value > bestValue)) {
+        best = Cell_Make(x, y);
+        bestValue = value;
+      }
+    }
+  return best;
+}
+
+TCell BattleUnit_Cell(const TBattleState& state, int32_t side, int32_t unit) {
+  const TUnit* u = LiveUnit(state, side, unit);
+  return u ? Cell_Make(u->FormationColumn, u->FormationRow) : TCell{};
+}
+
+int32_t BattleUnit_GetStat(const TBattleState& state, int32_t side, int32_t unit, int32_t stat) {
+  const TUnit* u = LiveUnit(state, side, unit);
+  if (!u || stat < 0 || stat > UnitStatCount) return 0;
+  if (stat == 0) {
+    switch (u->AttackClass) {
+      case AttackMelee:
+        stat = 3;
+        break;
+      case AttackRanged:
+        stat = 4;
+        break;
+      case AttackMagic:
+        stat = 5;
+        break;
+      default:
+        return 0;
+    }
+  }
+  TUnitStats stats = u->CurrentStats;
+  if (IsWorkUnit(state, side, unit)) std::memcpy(&stats, u->PreviewStats, sizeof(stats));
+  return stats[stat - 1];
+}
+
+bool BattleUnit_HasBonus(const TBattleState& state, int32_t side, int32_t unit, int32_t bonus) {
+  const TUnit* u = LiveUnit(state, side, unit);
+  if (!u) return false;
+  return IsWorkUnit(state, side, unit) ? BonusSet_Has(u->PreviewBonusSet, bonus)
+                                       : BonusSet_Has(u->BonusSet, bonus);
+}
+
+int32_t BattleUnit_Health(const TBattleState& state, int32_t side, int32_t unit) {
+  const TUnit* u = LiveUnit(state, side, unit);
+  if (!u) return 0;
+  return state.WorkSide > 0 ? u->PreviewHealth : u->Health;
+}
+
+int32_t BattleUnit_Initiative(const TBattleState& state, int32_t side, int32_t unit) {
+  const TUnit* u = LiveUnit(state, side, unit);
+  if (!u) return 0;
+  int32_t key = BattleUnit_GetStat(state, side, unit, 2) * 30 + (15 - unit) * 2 + (2 - side);
+  if (!u->HasWaited) key += 3000;
+  return key;
+}
+
+bool Cell_HoldsUnit(const TBattleState& state, int32_t side, const TCell& cell, int32_t attackClass,
+                    int32_t relation) {
+  const int32_t v = CellMap_Get(state.Occupancy, cell);
+  bool holds;
+  if (relation == RelationEnemy)
+    holds = (side == 1 && v < 0) || (side == 2 && v > 0);
+  else
+    holds = (side == 1 && v > 0) || (side == 2 && v < 0);
+  if (!holds || attackClass == 0) return holds;
+  const int32_t owner = relation == RelationEnemy ? 3 - side : side;
+  const int64_t number = Occupancy_UnitNumber(v);
+  const TUnit* u = number <= BattleUnitsPerSide ? LiveUnit(state, owner, int32_t(number)) : nullptr;
+  return u && u->AttackClass == attackClass;
+}
+
+bool Cell_HoldsUnitXY(const TBattleState& state, int32_t side, int32_t x, int32_t attackClass,
+                      int32_t relation, int32_t y) {
+  return Cell_HoldsUnit(state, side, Cell_Make(x, y), attackClass, relation);
+}
+
+bool BattleUnit_CellHolds(const TBattleState& state, int32_t side, int32_t unit, const TCell& cell,
+                          int32_t attackClass, int32_t relation) {
+  const TUnit* u = LiveUnit(state, side, unit);
+  if (!u) return false;
+  if (!BonusSet_Has(u->BonusSet, int(TBonusType::eInsanity)))
+    return Cell_HoldsUnit(state, side, cell, attackClass, relation);
+  // Insane: the own side is the enemy, the other side the friends.
+  if (relation == RelationEnemy) return Cell_HoldsUnit(state, side, cell, attackClass, RelationAlly);
+  return Cell_HoldsUnit(state, side, cell, attackClass, RelationEnemy);
+}
+
+bool BattleUnit_CellHoldsXY(const TBattleState& state, int32_t side, int32_t unit, int32_t attackClass,
+                            int32_t relation, int32_t y, int32_t x) {
+  return BattleUnit_CellHolds(state, side, unit, Cell_Make(x, y), attackClass, relation);
+}
+
+bool BattleUnit_CanHitFrom(const TBattleState& state, int32_t side, int32_t unit, const TCell& from,
+                           const TCell& target) {
+  const TUnit* u = LiveUnit(state, side, unit);
+  if (!u || u->Health < 1) return false;
+  const int32_t distance = Hex_Distance(from, target);
+  switch (u->AttackClass) {
+    case AttackMelee:
+      if (distance == 1) return true;
+      if (distance == 2 && BattleUnit_HasBonus(state, side, unit, TBonusType::bPike)) {
+        for (int32_t d = 7; d <= 18; ++d) {
+          TCell reach;
+          if (Cell_Neighbour(state, from, d, reach) && Cell_Equal(reach, target)) return true;
+        }
+      }
+      return false;
+    case AttackRanged:
+      if (distance <= 1) return true;
+      for (int32_t d = 1; d <= 6; ++d) {
+        TCell next;
+        if (Cell_Neighbour(state, from, d, next) &&
+            Cell_HoldsUnit(state, side, next, AttackMelee, RelationEnemy))
+          return false;
+      }
+      return true;
+    case AttackMagic:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool BattleUnit_CanHitCell(const TBattleState& state, int32_t side, int32_t unit, const TCell& target) {
+  return BattleUnit_CanHitFrom(state, side, unit, BattleUnit_Cell(state, side, unit), target);
+}
+
+bool BattleUnit_CanHit(const TBattleState& state, int32_t side, int32_t unit, int32_t targetSide,
+                       int32_t targetUnit) {
+  const TUnit* target = LiveUnit(state, targetSide, targetUnit);
+  if (!target || target->Health < 1 || (side == targetSide && unit == targetUnit)) return false;
+  return BattleUnit_CanHitFrom(state, side, unit, BattleUnit_Cell(state, side, unit),
+                               BattleUnit_Cell(state, targetSide, targetUnit));
+}
+
+int32_t BattleUnit_AttackDir(const TBattleState& state, int32_t side, int32_t unit, int32_t targetSide,
+                             int32_t targetUnit, int32_t mode) {
+  const TCell from = BattleUnit_Cell(state, side, unit);
+  const TCell to = BattleUnit_Cell(state, targetSide, targetUnit);
+  int32_t direction = 0;
+  for (int32_t d = 1; d <= 6 && direction == 0; ++d) {
+    TCell next;
+    if (Cell_Neighbour(state, from, d, next) && Cell_Equal(next, to)) direction = d;
+  }
+  if (direction == 0) return 0;
+  auto owner = [&](int32_t d) {
+    TCell flank;
+    if (!Cell_Neighbour(state, from, d, flank)) return 0;
+    const int32_t v = CellMap_Get(state.Occupancy, flank);
+    return v > 0 ? 1 : v < 0 ? 2 : 0;
+  };
+  const int32_t next = direction % 6 + 1;
+  const int32_t previous = (direction + 4) % 6 + 1;
+  switch (mode) {
+    case 1:
+      return owner(next) == targetSide || owner(previous) == targetSide ? direction : 0;
+    case 2:
+      return owner(previous) == targetSide ? previous : 0;
+    case 3:
+      return owner(next) == targetSide ? next : 0;
+    default:
+      return direction;
+  }
+}
+
+bool Cell_IsBehind(const TCell& a, const TCell& b, int64_t facing) {
+  const TVec3 attacker = Cell_ToWorld(a.X, a.Y);
+  const TVec3 defender = Cell_ToWorld(b.X, b.Y);
+  const int64_t angle = Facing_Heading(double(attacker.x) - defender.x, double(attacker.z) - defender.z);
+  // 128 bits: a facing read from a dump may be any 64-bit value.
+  __int128 diff = static_cast<__int128>(angle) - facing;
+  if (diff < 0) diff = -diff;
+  if (diff > 31416) diff = 62832 - diff;
+  return diff > 15708;
+}
+
+bool Battle_NewRound(TBattleState& state, const TBattleRules& rules) {
+  ++state.Round;
+  for (int32_t side = 1; side <= BattleSides; ++side) {
+    TBattleArmy& army = *Battle_Side(state, side);
+    int32_t& loss = state.RoundLoss[size_t(side - 1)];
+    army.WorstRound = std::max(int32_t(army.WorstRound), loss);
+    loss = 0;
+    const int32_t live = std::clamp(int32_t(army.LiveCount), 0, BattleUnitsPerSide);
+    for (int32_t i = 0; i < live; ++i) {
+      TUnit* u = Battle_Unit(state, side, army.LiveUnits[i]);
+      if (!u) continue;
+      u->ActionsLeft = u->ActionsPerRound;
+      u->MovesMade = 0;
+    }
+  }
+  const bool ended = state.Ended || state.Sides[0].LiveCount == 0 || state.Sides[1].LiveCount == 0 ||
+                     state.Round >= rules.BattleEndTurn;
+  state.Ended = ended ? 1 : 0;
+  return ended;
+}

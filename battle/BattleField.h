@@ -1,0 +1,87 @@
+#pragma once
+// The hexagonal battle field: 30 cells in columns -3..3 and rows 1..6, directions 0..18 round a
+// cell, distances, maps with one value per cell, and the small unit queries every battle rule
+// uses (statistics, bonuses, health, turn order, friend or foe in a cell, reach), with the start
+// of a new round.
+#include <cstdint>
+
+#include "battle/BattleState.h"
+
+struct TCell {
+  int32_t X = 0;  // column -3..3
+  int32_t Y = 0;  // row 1..6; 0 means no cell
+  bool operator==(const TCell&) const = default;
+};
+
+inline TCell Cell_Make(int32_t x, int32_t y) { return TCell{x, y}; }
+inline bool Cell_Equal(const TCell& a, const TCell& b) { return a.X == b.X && a.Y == b.Y; }
+
+inline constexpr int32_t HexDirections = 19;  // 0..18
+
+// Whether the cell one step from (x, y) in direction 0..6 (0: the cell itself) is on the field.
+bool Hex_CellValid(int32_t x, int32_t y, int32_t direction);
+// The offset cell of direction 0..18 from (x, y); true when it is on the field.
+bool Hex_Neighbour(int32_t x, int32_t y, int32_t direction, int32_t& outY, int32_t& outX);
+// Hex_Neighbour for directions 1..18; a two-step direction 13..18 also needs the cell between
+// empty.
+bool Cell_Neighbour(const TBattleState& state, const TCell& cell, int32_t direction, TCell& out);
+bool Cell_NeighbourXY(const TBattleState& state, int32_t x, int32_t y, TCell& out, int32_t direction);
+int32_t Hex_Distance(const TCell& a, const TCell& b);
+
+// Entry of a pair of the 7 x 6 grid; -1 outside it.
+int32_t CellMap_Index(const TCell& cell);
+// Accessors read 0 and ignore writes for a pair outside the grid.
+int32_t CellMap_Get(const TCellMap& map, const TCell& cell);
+uint8_t CellMap_GetByte(const TByteCellMap& map, const TCell& cell);
+void CellMap_Set(TCellMap& map, const TCell& cell, int32_t value);
+void CellMap_SetByte(TByteCellMap& map, const TCell& cell, uint8_t value);
+void CellMap_Add(TCellMap& map, const TCell& cell, int32_t value);
+void CellMap_Sub(TCellMap& map, const TCell& cell, int32_t value);
+
+// The cell with the largest positive entry, scanning x -3..3 outer and y 1..6 inner; ties keep
+// the cell met first; (0, 0) when no entry is positive.
+TCell CellMap_FindMax(const TCellMap& map);
+
+// Relations of the cell queries.
+inline constexpr int32_t RelationEnemy = 17;
+inline constexpr int32_t RelationAlly = 19;
+
+// The unit's own cell.
+TCell BattleUnit_Cell(const TBattleState& state, int32_t side, int32_t unit);
+
+// Statistic 1..8 (HP, IN, AT, SH, MP, DF, DS, WP), or 0 for the attack statistic of the unit's
+// attack class; the working copy for the unit WorkSide/WorkUnit name. 0 for a unit not there.
+int32_t BattleUnit_GetStat(const TBattleState& state, int32_t side, int32_t unit, int32_t stat);
+bool BattleUnit_HasBonus(const TBattleState& state, int32_t side, int32_t unit, int32_t bonus);
+inline bool BattleUnit_HasBonus(const TBattleState& state, int32_t side, int32_t unit, TBonusType bonus) {
+  return BattleUnit_HasBonus(state, side, unit, static_cast<int32_t>(bonus));
+}
+int32_t BattleUnit_Health(const TBattleState& state, int32_t side, int32_t unit);
+// The turn-order key: higher acts first.
+int32_t BattleUnit_Initiative(const TBattleState& state, int32_t side, int32_t unit);
+
+// Whether the cell holds a unit of the other side (relation 17) or of side (any other relation),
+// of the attack class when it is not 0.
+bool Cell_HoldsUnit(const TBattleState& state, int32_t side, const TCell& cell, int32_t attackClass,
+                    int32_t relation);
+bool Cell_HoldsUnitXY(const TBattleState& state, int32_t side, int32_t x, int32_t attackClass,
+                      int32_t relation, int32_t y);
+// Cell_HoldsUnit seen by the unit: an insane unit takes its own side for the enemy.
+bool BattleUnit_CellHolds(const TBattleState& state, int32_t side, int32_t unit, const TCell& cell,
+                          int32_t attackClass, int32_t relation);
+bool BattleUnit_CellHoldsXY(const TBattleState& state, int32_t side, int32_t unit, int32_t attackClass,
+                            int32_t relation, int32_t y, int32_t x);
+bool BattleUnit_CanHitFrom(const TBattleState& state, int32_t side, int32_t unit, const TCell& from,
+                           const TCell& target);
+bool BattleUnit_CanHitCell(const TBattleState& state, int32_t side, int32_t unit, const TCell& target);
+bool BattleUnit_CanHit(const TBattleState& state, int32_t side, int32_t unit, int32_t targetSide,
+                       int32_t targetUnit);
+// Mode 1: the direction of an adjacent target when the target's side holds one of its flanks;
+// 2, 3: the previous or next flank direction when held; other modes: the direction. 0 when none.
+int32_t BattleUnit_AttackDir(const TBattleState& state, int32_t side, int32_t unit, int32_t targetSide,
+                             int32_t targetUnit, int32_t mode);
+// Whether cell a lies behind the front half of a unit in cell b facing `facing` (1/10000 rad).
+bool Cell_IsBehind(const TCell& a, const TCell& b, int64_t facing);
+
+// Starts the next round; true when the battle has ended.
+bool Battle_NewRound(TBattleState& state, const TBattleRules& rules);

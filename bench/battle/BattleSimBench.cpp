@@ -1,0 +1,126 @@
+// A whole simulated battle as the strategic AI runs it for its forecasts, and the damage
+// computation every forecast and decision repeats.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <memory>
+
+#include "battle/BattleField.h"
+#include "battle/Hits.h"
+#include "battle/Simulate.h"
+#include "campaign/MainAIOptions.h"
+#include "gamedata/Global/RulesTables.h"
+#include "gamedata/Global/TimeSource.h"
+
+namespace {
+
+// Strike the nearest enemy when next to it, else step towards it.
+bool NearestEnemyDecide(TBattle& battle, TBattleTurn& turn) {
+  const TBattleState& s = battle.State;
+  const int32_t other = turn.Side == 1 ? 2 : 1;
+  const TCell from = BattleUnit_Cell(s, turn.Side, turn.Unit);
+  int32_t best = 0, bestDistance = 1000;
+  for (int32_t u = 1; u <= BattleUnitsPerSide; ++u) {
+    if (BattleUnit_Health(s, other, u) <= 0) continue;
+    const int32_t d = Hex_Distance(from, BattleUnit_Cell(s, other, u));
+    if (d < bestDistance) best = u, bestDistance = d;
+  }
+  turn.Action = mSkip;
+  if (best == 0) return true;
+  const TCell target = BattleUnit_Cell(s, other, best);
+  if (bestDistance == 1) {
+    turn.Action = mFight;
+    turn.TargetSide = other;
+    turn.TargetUnit = best;
+    turn.CellX = target.X;
+    turn.CellY = target.Y;
+    return true;
+  }
+  if (Battle_Unit(s, turn.Side, turn.Unit)->MovesMade >= 3) return true;
+  TCell step{};
+  int32_t stepDistance = bestDistance;
+  for (int32_t dir = 1; dir <= 6; ++dir) {
+    TCell c;
+    if (!Hex_Neighbour(from.X, from.Y, dir, c.Y, c.X) || CellMap_Get(s.Occupancy, c) != 0) continue;
+    const int32_t d = Hex_Distance(c, target);
+    if (d < stepDistance) step = c, stepDistance = d;
+  }
+  if (step.Y == 0) return true;
+  turn.Action = mMoveTo;
+  turn.CellX = step.X;
+  turn.CellY = step.Y;
+  return true;
+}
+
+struct TSimBench {
+  std::unique_ptr<TRulesTables> Tables = std::make_unique<TRulesTables>();
+  TMainAIOptions AI;
+  TUnitRules UnitRules{*Tables, AI};
+  TBattleRules Rules;
+  TSiegeInfo Siege{SiegeInfo_NoAssault, SiegeInfo_NoAssault, 0, 0, 0, {0, 0, 0}};
+  TBattleHooks Hooks = Battle_StandardHooks(UnitRules);
+  std::unique_ptr<TBattleState> State = std::make_unique<TBattleState>();
+  TBattle Battle{*State, UnitRules, Rules, Siege, Hooks};
+  std::unique_ptr<TBattleSides> Sides = std::make_unique<TBattleSides>();
+
+  TSimBench() {
+    TimeSource = [](bool) { return 1000u; };
+    for (int32_t side = 1; side <= 2; ++side) {
+      TBattleArmy& army = (*Sides)[size_t(side - 1)];
+      army.ArmyId = side;
+      const int32_t sign = side == 1 ? -1 : 1;
+      for (int32_t k = 1; k <= 6; ++k) {
+        TUnit& u = army.Units[k - 1];
+        const TUnitStats stats{
+            int16_t(30 + k), int16_t(4 + k % 3), int16_t(10 + k % 4), 0, 0, int16_t(3 + k % 3), 3, 0};
+        u.TypeIndex = 1;
+        u.AttackClass = 4;
+        u.Health = stats.Hits;
+        u.CurrentStats = stats;
+        std::memcpy(u.BattleStatsCopy, &stats, sizeof stats);
+        u.FullHealth = stats.Hits;
+        u.WoundCapacity = 4;
+        u.ActionsPerRound = u.ActionsLeft = 1;
+        u.Strength = 100;
+        u.FormationColumn = sign * (1 + (k - 1) / 4);
+        u.FormationRow = 1 + (k - 1) % 4;
+      }
+    }
+  }
+  ~TSimBench() { TimeSource_Reset(); }
+};
+
+void BM_SimulateMeleeBattle6v6(benchmark::State& state) {
+  TSimBench bench;
+  TBattleSimContext context;
+  context.Decide = NearestEnemyDecide;
+  int64_t rounds = 0;
+  for (auto _ : state) {
+    Battle_Simulate(bench.Battle, (*bench.Sides)[0], (*bench.Sides)[1], 0, 0, 2, context);
+    rounds += bench.State->Round;
+    benchmark::DoNotOptimize(bench.State->Sides[0].Outcome);
+  }
+  state.counters["rounds"] = benchmark::Counter(double(rounds), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_SimulateMeleeBattle6v6)->Unit(benchmark::kMicrosecond);
+
+void BM_CalkHit(benchmark::State& state) {
+  TSimBench bench;
+  TBattleSimContext context;
+  context.BeforeTurn = [](int32_t) { throw 0; };
+  // Set the field up without fighting: the first turn stops the loop.
+  try {
+    Battle_Simulate(bench.Battle, (*bench.Sides)[0], (*bench.Sides)[1], 0, 0, 2, context);
+  } catch (...) {
+  }
+  int32_t target = 1;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(Battle_CalkHit(bench.Battle, 1, 1, 2, target, 0));
+    target = target % 6 + 1;
+  }
+}
+BENCHMARK(BM_CalkHit);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,183 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "BattleTestSupport.h"
+#include "battle/Hits.h"
+
+namespace {
+
+using B = TBonusType;
+
+void SetStats(TUnit& u, TUnitStats stats) {
+  u.CurrentStats = stats;
+  std::memcpy(u.BattleStatsCopy, &stats, sizeof stats);
+}
+
+struct HitsTest : ::testing::Test, TBattleTestWorld {
+  TUnit* A = nullptr;
+  TUnit* D = nullptr;
+  void Melee() {
+    A = &PlaceUnit(1, 1, -1, 3, 50);
+    D = &PlaceUnit(2, 1, 0, 3, 50);
+  }
+  void Ranged(int32_t ax, int32_t dx) {
+    A = &PlaceUnit(1, 1, ax, 3, 50, 13);
+    D = &PlaceUnit(2, 1, dx, 3, 50);
+  }
+  int32_t Hit(uint8_t mode = 0) { return Battle_CalkHit(Battle, 1, 1, 2, 1, mode); }
+};
+
+TEST_F(HitsTest, MeleeDamageKeepsTheMinimum) {
+  Melee();
+  SetStats(*A, {50, 5, 20, 0, 0, 0, 0, 0});
+  SetStats(*D, {50, 5, 0, 0, 0, 18, 0, 0});
+  EXPECT_EQ(Hit(), 5);  // 20 - 18 = 2, raised to MinDamage
+  SetStats(*A, {50, 5, 30, 0, 0, 0, 0, 0});
+  EXPECT_EQ(Hit(), 12);
+  GiveBonus(*D, B::pLifesteal);
+  EXPECT_EQ(Hit(), 0);
+}
+
+TEST_F(HitsTest, PenetrationAndStrongArmour) {
+  Melee();
+  SetBonusValue(B::Penetrate, 50);
+  SetBonusValue(B::StrongArmor, 50);
+  GiveBonus(*A, B::Penetrate);
+  SetStats(*A, {50, 5, 40, 0, 0, 0, 0, 0});
+  SetStats(*D, {50, 5, 0, 0, 0, 30, 0, 0});
+  EXPECT_EQ(Hit(), 25);  // defence 30 -> 15
+  GiveBonus(*D, B::StrongArmor);
+  EXPECT_EQ(Hit(), 18);  // penetration 25: defence 22.5 -> 22
+}
+
+TEST_F(HitsTest, LongShotsAddToTheDefence) {
+  struct TCase {
+    int32_t LongRange;
+    int32_t Damage;
+  };
+  for (const TCase& c : {TCase{0, 20}, TCase{150, 15}}) {
+    *State = TBattleState{};
+    Ranged(-3, 2);  // distance 5
+    SetStats(*A, {50, 5, 0, 40, 0, 0, 0, 0});
+    SetStats(*D, {50, 5, 0, 0, 0, 0, 10, 0});
+    if (c.LongRange) {
+      SetBonusValue(B::tLongRange, c.LongRange);
+      GiveBonus(*A, B::tLongRange);
+    }
+    EXPECT_EQ(Hit(), c.Damage) << c.LongRange;
+  }
+}
+
+TEST_F(HitsTest, AWeakBowShotStopsOnAShield) {
+  Ranged(-3, 0);
+  SetStats(*A, {50, 5, 0, 12, 0, 0, 0, 0});
+  SetStats(*D, {50, 5, 0, 0, 0, 0, 10, 0});
+  A->CurrentBonus[2] = uint8_t(B::bBow);
+  GiveBonus(*A, B::bBow);
+  EXPECT_EQ(Hit(), 10);  // two arrows of MinDamage
+  D->HasShield = 1;
+  EXPECT_EQ(Hit(), 0);
+}
+
+TEST_F(HitsTest, ResultMultiplyOfOneHundredIgnoresTheLevel) {
+  Melee();
+  Tables->SpellCount = 1;
+  TSpell& spell = Tables->SpellTable[1];
+  spell.Effect[0] = uint8_t(TSpellEffect::eDefense);
+  spell.EffectPercent[0] = 50;
+  spell.ResultMultiply = 100;
+  for (int64_t level : {0, 1, 5, 20})
+    EXPECT_EQ(Spell_CalkEffect(Battle, 1, 1, level, 10, 0, 2, 1), 5) << level;
+  spell.ResultMultiply = 200;
+  EXPECT_EQ(Spell_CalkEffect(Battle, 1, 1, 1, 10, 0, 2, 1), 10);
+  EXPECT_EQ(Spell_CalkEffect(Battle, 1, 1, 0, 10, 100, 2, 1), 10);  // percent 100 doubles the change
+}
+
+TEST_F(HitsTest, BookCostsKeepTheMinimum) {
+  Melee();
+  Tables->SpellCount = 1;
+  Tables->SpellTable[1].CostMana = 6;
+  A->SpellBook[0] = TUnitSpell{1, 1};
+  A->Mana = 5;
+  EXPECT_EQ(Spell_CalkManaCost(Battle, 1, 1, 1, 0, 0), 6);
+  EXPECT_FALSE(Spell_CanCast(Battle, 1, 1, 1, 0, 0));
+  SetBonusValue(B::bBook, 50);
+  A->CurrentBonus[2] = uint8_t(B::bBook);
+  EXPECT_EQ(Spell_CalkManaCost(Battle, 1, 1, 1, 0, 0), 5);  // 3, raised to MinManaCost
+  EXPECT_TRUE(Spell_CanCast(Battle, 1, 1, 1, 0, 0));
+  EXPECT_FALSE(Spell_CanCast(Battle, 1, 1, 0, 0, 0));
+  EXPECT_FALSE(Spell_CanCast(Battle, 1, 1, 8, 0, 0));
+}
+
+TEST_F(HitsTest, TargetsOfAnUnaffordableSpellAreNone) {
+  Melee();
+  Tables->SpellCount = 1;
+  TSpell& spell = Tables->SpellTable[1];
+  spell.CostMana = 10;
+  spell.Condition[0] = uint8_t(TSpellCondition::cEnemy);
+  A->SpellBook[0] = TUnitSpell{1, 1};
+  A->Mana = 9;
+  EXPECT_EQ(Spell_CalkTargets(Battle, 1, 1, 1), 0);
+  A->Mana = 10;
+  EXPECT_EQ(Spell_CalkTargets(Battle, 1, 1, 1), 1);
+  EXPECT_EQ(CellMap_GetByte(State->ActionMap, Cell_Make(0, 3)), mEnemy);
+  GiveBonus(*D, B::bStone);  // spell-proof
+  EXPECT_EQ(Spell_CalkTargets(Battle, 1, 1, 1), 0);
+}
+
+TEST_F(HitsTest, ChangeRecordsFollowASnapshot) {
+  Melee();
+  TUnitSnapshot before;
+  UnitSnapshot_Take(*State, 2, 1, before);
+  D->Health = 30;
+  D->CurrentStats.Defense = 4;
+  D->Effects[0].Spell = 3;
+  BonusSet_Include(D->BonusSet, int(B::eFear));
+  for (int i = 0; i < 6; ++i) UnitSnapshot_AddInstantSpell(before, 10 + i);  // the sixth is dropped
+  TUnitChange change;
+  UnitChange_Make(*State, before, 2, 1, change);
+  EXPECT_EQ(change.HealthDelta, -20);
+  EXPECT_EQ(change.StatDelta[5], 4);
+  EXPECT_EQ(change.SlotDelta[0], 3);
+  EXPECT_EQ(change.InstantSpells[4], 14);
+  EXPECT_TRUE(change.BonusesGained[size_t(B::eFear) / 8] & (1u << (size_t(B::eFear) % 8)));
+  EXPECT_EQ(change.Killed, 0);
+  UnitChange_Make(*State, before, 0, 1, change);
+  EXPECT_EQ(change, TUnitChange{});
+}
+
+TEST_F(HitsTest, ModesCountTheHealthLostAndTheKills) {
+  Melee();
+  SetStats(*A, {50, 5, 30, 0, 0, 0, 0, 0});
+  D->Health = 12;
+  std::memcpy(D->Forecast + 84, "\x07\x00", 2);  // attack value 7
+  EXPECT_EQ(Hit(0), 30);
+  EXPECT_EQ(Hit(1), 12);
+  EXPECT_EQ(Hit(3), 7);
+  D->Health = 40;
+  EXPECT_EQ(Hit(1), 30);
+  EXPECT_EQ(Hit(3), 0);
+  GiveBonus(*A, B::eInvulnerability);
+  EXPECT_EQ(Hit(0), 0);
+}
+
+TEST_F(HitsTest, AttackPreviewsSayWhyNothingHappens) {
+  Ranged(-3, 0);
+  SetStats(*A, {50, 5, 0, 12, 0, 0, 0, 0});
+  SetStats(*D, {50, 5, 0, 0, 0, 0, 10, 0});
+  A->CurrentBonus[2] = uint8_t(B::bBow);
+  GiveBonus(*A, B::bBow);
+  D->HasShield = 1;
+  TUnitChange change;
+  EXPECT_FALSE(Battle_CalkAttackPreview(Battle, 1, 1, 2, 1, Cell_Make(-3, 3), change));
+  EXPECT_EQ(change.HealthDelta, 0);
+  EXPECT_EQ(change.PreviewFlags[0], 1);  // stopped by the shield
+  EXPECT_EQ(change.PreviewFlags[1], 0);
+  GiveBonus(*D, B::pLifesteal);
+  Battle_CalkAttackPreview(Battle, 1, 1, 2, 1, Cell_Make(-3, 3), change);
+  EXPECT_EQ(change.PreviewFlags[0], 0);
+  EXPECT_EQ(change.PreviewFlags[1], 1);  // untouchable
+}
+
+}  // namespace
