@@ -48,7 +48,8 @@ int32_t ChoosePotion(TAIDecision& d) {
   const TUnitRules& R = battle.UnitRules;
   const TUnit& u = *Battle_Unit(s, d.Side, d.Unit);
   const TBattleForecast F = BattleUnit_Forecast(u);
-  const float f = BattleUnit_HasBonus(s, d.Side, 1, B::tAlchemy) ? 1.0f + float(R.BV(B::tAlchemy)) / 100.0f : 1.0f;
+  const float f =
+      BattleUnit_HasBonus(s, d.Side, 1, B::tAlchemy) ? 1.0f + float(R.BV(B::tAlchemy)) / 100.0f : 1.0f;
   const int32_t health = BattleUnit_Health(s, d.Side, d.Unit);
   const int32_t maxHP = BattleUnit_GetStat(s, d.Side, d.Unit, 1);
   const float value = float(F.Value) / 10000.0f;
@@ -69,7 +70,8 @@ int32_t ChoosePotion(TAIDecision& d) {
       } else if (u.AttackClass == AttackMagic) {
         for (int32_t slot = 1; slot <= UnitSpellBookSize; ++slot) {
           const TSpell* spell = Spell_Of(R.Rules, u.SpellBook[slot - 1].Spell);
-          if (spell && spell->MassEffect && float(Hit(battle, d.Side, d.Unit, d.Side, d.Unit, 2)) > score) score = 0;
+          if (spell && spell->MassEffect && float(Hit(battle, d.Side, d.Unit, d.Side, d.Unit, 2)) > score)
+            score = 0;
         }
       }
     }
@@ -153,8 +155,10 @@ int32_t ChooseAbility(TAIDecision& d) {
           if (use || X.ActingDamage <= 0 ||
               int64_t(X.ThreatBeforeTurn) + X.ActingDamage >= BattleUnit_Health(s, enemySide, x))
             return;
-          const int64_t shooter = Battle_Unit(s, enemySide, x)->AttackClass == AttackRanged ? X.AttackValue : 0;
-          use = Hit(battle, d.Side, d.Unit, enemySide, x, 15) > int64_t(F.MaxDamage) + F.AttackValue - shooter;
+          const int64_t shooter =
+              Battle_Unit(s, enemySide, x)->AttackClass == AttackRanged ? X.AttackValue : 0;
+          use =
+              Hit(battle, d.Side, d.Unit, enemySide, x, 15) > int64_t(F.MaxDamage) + F.AttackValue - shooter;
         });
         break;
       }
@@ -179,7 +183,8 @@ int32_t ChooseAbility(TAIDecision& d) {
         neighbours(d.Side, [&](int32_t m) {
           const TBattleForecast M = Battle_Forecast(s, d.Side, m);
           const int32_t mh = BattleUnit_Health(s, d.Side, m);
-          if (M.MeleeThreatBeforeTurn >= mh && M.MeleeThreatBeforeTurn - M.MeleeThreatBeforeTurnCount * c < mh)
+          if (M.MeleeThreatBeforeTurn >= mh &&
+              M.MeleeThreatBeforeTurn - M.MeleeThreatBeforeTurnCount * c < mh)
             sum += M.Value;
           if (M.MeleeThreat >= mh && M.MeleeThreat - M.MeleeThreatCount * c < mh) sum += M.Value;
         });
@@ -198,7 +203,8 @@ int32_t ChooseAbility(TAIDecision& d) {
       case B::pSuppressionWill: {
         int64_t sum = 0;
         neighbours(enemySide, [&](int32_t x) {
-          sum += std::max<int64_t>(0, int64_t(R.BV(B::pSuppressionWill)) - BattleUnit_GetStat(s, enemySide, x, 8));
+          sum += std::max<int64_t>(
+              0, int64_t(R.BV(B::pSuppressionWill)) - BattleUnit_GetStat(s, enemySide, x, 8));
         });
         use = sum >= 1;
         break;
@@ -307,7 +313,8 @@ bool ChooseRetreat(TAIDecision& d) {
       const int32_t x = LivingUnitOn(s, n, enemySide);
       if (!x || Battle_Unit(s, enemySide, x)->AttackClass != AttackMelee) continue;
       const TBattleForecast X = Battle_Forecast(s, enemySide, x);
-      go = X.ActingDamage == 0 || int64_t(X.ActingDamage) + X.ThreatBeforeTurn < BattleUnit_Health(s, enemySide, x);
+      go = X.ActingDamage == 0 ||
+           int64_t(X.ActingDamage) + X.ThreatBeforeTurn < BattleUnit_Health(s, enemySide, x);
     }
   } else if (u.AttackClass == AttackMagic) {
     go = F.ThreatBeforeTurn < health;
@@ -342,7 +349,8 @@ bool AI_SetAction(TAIDecision& d, uint8_t code, int32_t value) {
 void AI_TargetFromCell(TAIDecision& d) {
   const int32_t entry = CellMap_Get(d.Battle.State.Occupancy, Cell_Make(d.Turn.CellX, d.Turn.CellY));
   d.Turn.TargetSide = entry > 0 ? 1 : entry < 0 ? 2 : 0;
-  d.Turn.TargetUnit = static_cast<int32_t>(std::min<int64_t>(Occupancy_UnitNumber(entry), BattleUnitsPerSide));
+  d.Turn.TargetUnit =
+      static_cast<int32_t>(std::min<int64_t>(Occupancy_UnitNumber(entry), BattleUnitsPerSide));
 }
 
 bool AI_IsOtherLivingUnit(const TAIDecision& d, int32_t side, int32_t unit) {

@@ -44,7 +44,8 @@ void PlaceApproaches(const std::array<std::array<TApproachEntry, BattleUnitsPerS
                      int32_t* approachCount) {
   std::array<int64_t, BattleUnitsPerSide> claim{};
   for (int32_t x = 0; x < BattleUnitsPerSide; ++x)
-    for (int32_t c = 0; c < cells; ++c) claim[size_t(x)] += early ? table[size_t(c)][size_t(x)].Early : table[size_t(c)][size_t(x)].All;
+    for (int32_t c = 0; c < cells; ++c)
+      claim[size_t(x)] += early ? table[size_t(c)][size_t(x)].Early : table[size_t(c)][size_t(x)].All;
   std::array<int64_t, ApproachCells> held{};
   for (int32_t round = 0; round < BattleUnitsPerSide; ++round) {
     int32_t chosen = -1;
@@ -179,11 +180,13 @@ void AI_CalkForecasts(TBattle& battle, int32_t actSide, int32_t actUnit) {
         }
         if (BattleUnit_HasBonus(s, sx, x, B::BackStrike) || BattleUnit_HasBonus(s, sx, x, B::eEvilProtect))
           X.ExtraStrike = ClampToInt16(Hit(battle, sx, x, su, u, 11));
-        if (BattleUnit_HasBonus(s, sx, x, B::pMagicRecoil)) X.ExtraStrike = ClampToInt16(R.BV(B::pMagicRecoil));
+        if (BattleUnit_HasBonus(s, sx, x, B::pMagicRecoil))
+          X.ExtraStrike = ClampToInt16(R.BV(B::pMagicRecoil));
       };
       auto strikeOf = [&](int32_t x, int32_t m) {
         TBattleForecast& X = fc[size_t(sx - 1)][size_t(x - 1)];
-        if (m == 0 && (BattleUnit_HasBonus(s, su, u, B::ThePhantom) || BattleUnit_HasBonus(s, su, u, B::bInvincible)))
+        if (m == 0 &&
+            (BattleUnit_HasBonus(s, su, u, B::ThePhantom) || BattleUnit_HasBonus(s, su, u, B::bInvincible)))
           X.FacesUnhurtable = 1;
         X.MaxDamage = std::max(X.MaxDamage, m);
         if (acting && sx == actSide && x == actUnit) F.ActingDamage = m;
@@ -309,8 +312,7 @@ void AI_CalkForecasts(TBattle& battle, int32_t actSide, int32_t actUnit) {
       F.KillCount = ClampToInt16(kills);
       dealtCount = std::max(dealtCount, 1);
       hits = std::max(hits, 1);
-      if (approach > 0)
-        now += approachCount < 2 ? maxIn : (approach - maxIn) / (approachCount - 1) + maxIn;
+      if (approach > 0) now += approachCount < 2 ? maxIn : (approach - maxIn) / (approachCount - 1) + maxIn;
 
       const long double realA = (static_cast<long double>(dealt) / dealtCount + 3.0L * hitSum / hits) / 4;
       int64_t a = RoundHalfEven(realA * 10000);
@@ -322,7 +324,8 @@ void AI_CalkForecasts(TBattle& battle, int32_t actSide, int32_t actUnit) {
       }
       F.AttackValue = ClampToInt16(RoundHalfEven(static_cast<long double>(a) / 10000));
       // Survival: z rises from 0 towards 1.2036 as health outlasts the incoming damage.
-      const long double t = f == 0 ? 0 : static_cast<long double>(health) / (static_cast<long double>(f) / 10000);
+      const long double t =
+          f == 0 ? 0 : static_cast<long double>(health) / (static_cast<long double>(f) / 10000);
       const int64_t sq = RoundHalfEven(t * t * 10000);
       const long double sr = static_cast<long double>(sq) / 10000;
       const int64_t z = RoundHalfEven(sr / (sr / 1.2036L + 0.17L) * 10000);

@@ -2,9 +2,8 @@
 // The battle AI's forecast pass: for every unit, the damage it can take before and after its next
 // turn, what it can deal, and a value weighing its striking power by its chance to survive. The
 // record lives inside the unit (the real one, and a second one under a previewed spell).
-#include <cstdint>
-
 #include <cstddef>
+#include <cstdint>
 
 #include "battle/AIMoveMaps.h"
 #include "battle/BattleState.h"
@@ -62,4 +61,3 @@ TBattleForecast Battle_Forecast(const TBattleState& state, int32_t side, int32_t
 // Writes the forecasts of every unit of both sides for the acting unit's decision: the real ones,
 // or the preview ones while a preview is active.
 void AI_CalkForecasts(TBattle& battle, int32_t side, int32_t unit);
-

@@ -52,7 +52,9 @@ TCell WalkBack(const TCellMap& map, TCell cell) {
   return cell;
 }
 
-bool IsCandidate(const TByteCellMap& candidates, const TCell& c) { return CellMap_GetByte(candidates, c) != 0; }
+bool IsCandidate(const TByteCellMap& candidates, const TCell& c) {
+  return CellMap_GetByte(candidates, c) != 0;
+}
 
 TCell PlanPosition(TAIDecision& d, const TByteCellMap& candidates, const TCell& own, bool insane) {
   TBattle& battle = d.Battle;
@@ -104,7 +106,8 @@ TCell PlanPosition(TAIDecision& d, const TByteCellMap& candidates, const TCell& 
             add = 9 * back[size_t(m)];
           } else {
             const int32_t e = Hit(battle, d.Side, d.Unit, es, m, 6, c);
-            const int64_t b = e < 1 ? 8 - a : std::min<int64_t>(8 - a, HitsToKill(BattleUnit_Health(s, es, m), e));
+            const int64_t b =
+                e < 1 ? 8 - a : std::min<int64_t>(8 - a, HitsToKill(BattleUnit_Health(s, es, m), e));
             const int64_t j = std::min<int64_t>(InsanityRounds(s, es, m), b);
             add = (a + b - j + 1) * back[size_t(m)];
           }
@@ -214,7 +217,9 @@ TAIPositioning AI_MeleePosition(TAIDecision& d) {
   const int32_t reach = BattleUnit_Reach(s, d.Side, d.Unit);
   const int32_t es = BattleUnit_EnemySide(s, d.Side, d.Unit);
   bool mayApproach = d.Approach >= 1 && d.Approach != MoveMapNoTarget;
-  if (!veteran) {
+  // A veteran may pick a better place next to the enemy, but only once a round: having moved, it
+  // strikes from where it stands, so two places of equal worth cannot keep it walking.
+  if (!veteran || self.MovesMade > 0) {
     for (int32_t dir = 1; dir <= reach; ++dir) {
       TCell c;
       if (!Cell_Neighbour(s, own, dir, c)) continue;
@@ -319,7 +324,8 @@ void AI_ChooseTarget(TAIDecision& d) {
       const int32_t k = HitsToKill(xh, dmg);
       const int64_t a = std::min(k, 8);
       int64_t p = back[size_t(x)] * a;
-      if (self.MovesMade > 0 && BattleUnit_HasFirstStrike(s, es, x)) p += Hit(battle, es, x, d.Side, d.Unit, 8);
+      if (self.MovesMade > 0 && BattleUnit_HasFirstStrike(s, es, x))
+        p += Hit(battle, es, x, d.Side, d.Unit, 8);
       int64_t l = (a + 1) * back[size_t(x)];
       for (int32_t m = 1; m <= BattleUnitsPerSide; ++m) {
         if (m == x || back[size_t(m)] <= 0) continue;
@@ -368,8 +374,9 @@ void AI_ChooseTarget(TAIDecision& d) {
       }
       int64_t total = dmg + kill;
       CellMap_SetByte(s.ActionMap, xc, attack);
-      if (total == 0 && (BattleUnit_HasBonus(s, es, x, B::ThePhantom) || BattleUnit_HasBonus(s, es, x, B::pLifesteal) ||
-                         BattleUnit_HasBonus(s, es, x, B::bInvincible)))
+      if (total == 0 &&
+          (BattleUnit_HasBonus(s, es, x, B::ThePhantom) || BattleUnit_HasBonus(s, es, x, B::pLifesteal) ||
+           BattleUnit_HasBonus(s, es, x, B::bInvincible)))
         total = 1;
       CellMap_Set(score, xc, ClampToInt32(total));
     }

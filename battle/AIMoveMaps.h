@@ -8,8 +8,8 @@
 #include "battle/BattleState.h"
 
 // Values of a move map besides the step counts 0..776.
-inline constexpr int32_t MoveMapFree = 777;     // free, not (or no longer) reached
-inline constexpr int32_t MoveMapHeld = 888;     // held by a living unit
+inline constexpr int32_t MoveMapFree = 777;      // free, not (or no longer) reached
+inline constexpr int32_t MoveMapHeld = 888;      // held by a living unit
 inline constexpr int32_t MoveMapOffField = 999;  // not one of the 30 cells
 inline constexpr int32_t MoveMapNoTarget = 666;  // distance when no target can be reached
 

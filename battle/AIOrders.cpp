@@ -41,7 +41,8 @@ bool AI_FollowOrder(const TBattleState& state, TCellMap moveMap, const TCell& go
     const int32_t value = CellMap_Get(moveMap, current);
     for (int32_t dir = 1; dir <= 6; ++dir) {
       TCell n;
-      if (Hex_Neighbour(current.X, current.Y, dir, n.Y, n.X) && CellMap_Get(moveMap, n) < value) candidate = n;
+      if (Hex_Neighbour(current.X, current.Y, dir, n.Y, n.X) && CellMap_Get(moveMap, n) < value)
+        candidate = n;
     }
     if (candidate.Y == 0 || steps >= CellMapSize) {
       turn.CellX = turn.CellY = 0;

@@ -27,7 +27,8 @@ int64_t DivideByThreats(int64_t value, int64_t count) {
   return k == 0 ? value : value / k;
 }
 
-int32_t Hit(TBattle& battle, int32_t side, int32_t unit, int32_t targetSide, int32_t targetUnit, uint8_t mode) {
+int32_t Hit(TBattle& battle, int32_t side, int32_t unit, int32_t targetSide, int32_t targetUnit,
+            uint8_t mode) {
   ++BattleAI_Counters().Hits;
   return Battle_CalkHit(battle, side, unit, targetSide, targetUnit, mode);
 }
@@ -60,7 +61,8 @@ int64_t FearValue(const TBattle& battle, int32_t side, int32_t unit, bool rounde
   const TUnit& u = *Battle_Unit(s, side, unit);
   const int64_t stat = BattleUnit_GetStat(s, side, unit, 0);
   const int64_t fear = battle.UnitRules.BV(B::eFear);
-  int64_t v = rounded ? RoundHalfEven(static_cast<long double>(fear) * 6 * stat / 100) : fear * 6 * stat / 100;
+  int64_t v =
+      rounded ? RoundHalfEven(static_cast<long double>(fear) * 6 * stat / 100) : fear * 6 * stat / 100;
   if (u.AttackClass == AttackMagic) {
     const int64_t mp = BattleUnit_GetStat(s, side, unit, 5);
     v = mp - v < u.Mana ? u.Mana - (mp - v) : 0;
@@ -117,7 +119,8 @@ bool AI_ChooseSpell(TAIDecision& d) {
     int64_t n = 0, c = 0;
     long double h = 0;
     int32_t others = 0;
-    for (int32_t u = 1; u <= UnitCount(s, OtherSide(side)); ++u) others += Lives(s, OtherSide(side), u) ? 1 : 0;
+    for (int32_t u = 1; u <= UnitCount(s, OtherSide(side)); ++u)
+      others += Lives(s, OtherSide(side), u) ? 1 : 0;
     for (int32_t u = 1; u <= UnitCount(s, side); ++u) {
       if (!Lives(s, side, u)) continue;
       const TBattleForecast f = Battle_Forecast(s, side, u);
@@ -130,8 +133,10 @@ bool AI_ChooseSpell(TAIDecision& d) {
     rounds[size_t(side - 1)] = n == 0 || others == 0 ? 0 : h * c / n / others;
   }
   long double cap = 1;
-  if (rounds[0] > 0 && rounds[0] < rounds[1]) cap = rounds[0];
-  else if (rounds[1] > 0 && rounds[1] < rounds[0]) cap = rounds[1];
+  if (rounds[0] > 0 && rounds[0] < rounds[1])
+    cap = rounds[0];
+  else if (rounds[1] > 0 && rounds[1] < rounds[0])
+    cap = rounds[1];
 
   std::fill(std::begin(self.SpellCastable), std::end(self.SpellCastable), uint8_t(0));
   const int32_t staff = WeaponKind(self) == uint8_t(B::bStaff) ? 1 : 0;
@@ -178,7 +183,8 @@ bool AI_ChooseSpell(TAIDecision& d) {
           if (spell->Effect[e] != uint8_t(E::eSummonGhost)) continue;
           const int32_t school = self.MagicSchool;
           const std::vector<int32_t>& ghosts = R.AI.SummonGhostTypes;
-          const int32_t ghostType = school >= 1 && size_t(school) <= ghosts.size() ? ghosts[size_t(school - 1)] : 0;
+          const int32_t ghostType =
+              school >= 1 && size_t(school) <= ghosts.size() ? ghosts[size_t(school - 1)] : 0;
           const TUnit* ghost = ghostType >= -MaxUnitTypes && ghostType <= MaxUnitTypes && ghostType != 0
                                    ? &R.Rules.UnitTypeTable[ghostType]
                                    : nullptr;
@@ -230,7 +236,9 @@ bool AI_ChooseSpell(TAIDecision& d) {
       const int64_t av = real.AttackValue;
       int64_t W = 0, A = 0, K = 0, G = 0;
       bool doubt = false;
-      auto weigh = [&](int64_t g) { return spell->Time > 0 ? RoundHalfEven(static_cast<long double>(g) * F) : g; };
+      auto weigh = [&](int64_t g) {
+        return spell->Time > 0 ? RoundHalfEven(static_cast<long double>(g) * F) : g;
+      };
       if (ts == allied) {
         if (alliedArmy.CureTarget) {
           if (health < real.ThreatBeforeTurn && prev.ThreatBeforeTurn < work)
@@ -274,7 +282,8 @@ bool AI_ChooseSpell(TAIDecision& d) {
               A = std::max<int64_t>(A, yr.AttackValue);
           }
         }
-        G = weigh((int64_t(prev.Threat) - real.Threat) + (int64_t(real.AttackValue) - prev.AttackValue)) + health - work;
+        G = weigh((int64_t(prev.Threat) - real.Threat) + (int64_t(real.AttackValue) - prev.AttackValue)) +
+            health - work;
       }
       value = std::max<int64_t>(BattleUnit_GetStat(s, ts, tu, 0) / 5, av) * (G + W + A + K);
 
@@ -295,7 +304,8 @@ bool AI_ChooseSpell(TAIDecision& d) {
               v = av * av * 3;
             }
             value += (maxHP + health) * v / (2 * maxHP);
-            if ((T.AttackClass == AttackMelee && BattleUnit_HasBonus(s, ts, tu, B::eImmobility) && !T.Engaged) ||
+            if ((T.AttackClass == AttackMelee && BattleUnit_HasBonus(s, ts, tu, B::eImmobility) &&
+                 !T.Engaged) ||
                 BattleUnit_HasBonus(s, ts, tu, B::eParalysation))
               value = 0;
             break;
@@ -343,7 +353,8 @@ bool AI_ChooseSpell(TAIDecision& d) {
               int32_t ns = 0;
               const int32_t nu = UnitOn(s, n, ns);
               if (nu == 0 || ns == ts || !Lives(s, ns, nu)) continue;
-              if (Battle_Unit(s, ns, nu)->AttackClass != AttackMelee || !BattleUnit_HasBonus(s, ns, nu, B::eInsanity))
+              if (Battle_Unit(s, ns, nu)->AttackClass != AttackMelee ||
+                  !BattleUnit_HasBonus(s, ns, nu, B::eInsanity))
                 continue;
               const int64_t nav = Battle_Forecast(s, ns, nu).AttackValue;
               if (BattleUnit_Initiative(s, ns, nu) > key)
@@ -376,7 +387,8 @@ bool AI_ChooseSpell(TAIDecision& d) {
             break;
           }
           case B::eImmobility: {
-            if (BattleUnit_HasBonus(s, ts, tu, B::eInsanity) || BattleUnit_HasBonus(s, ts, tu, B::eParalysation))
+            if (BattleUnit_HasBonus(s, ts, tu, B::eInsanity) ||
+                BattleUnit_HasBonus(s, ts, tu, B::eParalysation))
               value = 0;
             if (prev.MeleeThreatBeforeTurnCount > 0) {
               value /= 2;
@@ -400,7 +412,8 @@ bool AI_ChooseSpell(TAIDecision& d) {
             if (real.Threat < 1 || healers.empty()) break;
             int64_t h = 0, last = 0;
             for (const THealer& healer : healers) {
-              last = Spell_CalkPower(battle, healer.Spell, healer.Effect, healer.Value, healer.Mana, ts, tu, 0);
+              last =
+                  Spell_CalkPower(battle, healer.Spell, healer.Effect, healer.Value, healer.Mana, ts, tu, 0);
               h = std::max(h, last);
             }
             int64_t w = last < maxHP - health ? 1 : 0;
@@ -446,7 +459,8 @@ bool AI_ChooseSpell(TAIDecision& d) {
   }
 
   turn.AutoSkip = d.SpellCastable ? 0 : 1;
-  if (d.PlayerSide && (self.PotionSlotCount > 0 || (self.AbilityCount > 0 && self.Stance == 0))) turn.AutoSkip = 0;
+  if (d.PlayerSide && (self.PotionSlotCount > 0 || (self.AbilityCount > 0 && self.Stance == 0)))
+    turn.AutoSkip = 0;
 
   int32_t chosenSlot = 0;
   TCell chosen{};
@@ -467,7 +481,8 @@ bool AI_ChooseSpell(TAIDecision& d) {
     for (int32_t k = 1; k <= UnitSpellBookSize; ++k) {
       const TSpell* spell = Spell_Of(R.Rules, self.SpellBook[k - 1].Spell);
       if (!spell || spell->MassEffect) continue;
-      if (int64_t(Spell_CalkManaCost(battle, d.Side, d.Unit, k, 0, 0)) * R.BV(B::eManaBurnPos) >= self.Mana) continue;
+      if (int64_t(Spell_CalkManaCost(battle, d.Side, d.Unit, k, 0, 0)) * R.BV(B::eManaBurnPos) >= self.Mana)
+        continue;
       int64_t max = 0, sum = 0, count = 0;
       for (int32_t i = 0; i < CellMapSize; ++i) {
         const int32_t v = scores.Score[size_t(k - 1)][size_t(i)];
@@ -556,9 +571,10 @@ bool AI_ChooseSpell(TAIDecision& d) {
           for (int32_t k = 1; k <= UnitSpellBookSize; ++k) {
             const TSpell* sp = Spell_Of(R.Rules, self.SpellBook[k - 1].Spell);
             if (!sp || !sp->WillLoss) continue;
-            const int64_t left = int64_t(Spell_CalkPower(battle, self.SpellBook[k - 1].Spell, sp->WillLossEffect,
-                                                         self.SpellBook[k - 1].Value, self.Mana, ns, nu, 8)) +
-                                 BattleUnit_GetStat(s, ns, nu, 8);
+            const int64_t left =
+                int64_t(Spell_CalkPower(battle, self.SpellBook[k - 1].Spell, sp->WillLossEffect,
+                                        self.SpellBook[k - 1].Value, self.Mana, ns, nu, 8)) +
+                BattleUnit_GetStat(s, ns, nu, 8);
             if (left < 0) v -= left;
           }
         } else {
