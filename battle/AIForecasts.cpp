@@ -98,6 +98,18 @@ void AI_CalkForecasts(TBattle& battle, int32_t actSide, int32_t actUnit) {
   std::array<std::array<TBattleForecast, BattleUnitsPerSide>, BattleSides> fc{};
   const int32_t actKey = BattleUnit_Initiative(s, actSide, actUnit);
   const TUnit* acting = Battle_Unit(s, actSide, actUnit);
+  // A unit's routes to its nearest attack positions do not depend on whom the pass evaluates.
+  std::array<std::array<TCellMap, BattleUnitsPerSide>, BattleSides> approachMaps;
+  std::array<std::array<bool, BattleUnitsPerSide>, BattleSides> approachMapDone{};
+  auto approachMap = [&](int32_t side, int32_t unit) -> const TCellMap& {
+    TCellMap& map = approachMaps[size_t(side - 1)][size_t(unit - 1)];
+    if (!approachMapDone[size_t(side - 1)][size_t(unit - 1)]) {
+      Battle_CalkUnitMoveMap(s, side, unit, map);
+      MoveMap_TrimToNearestAttack(s, side, unit, false, map);
+      approachMapDone[size_t(side - 1)][size_t(unit - 1)] = true;
+    }
+    return map;
+  };
 
   for (int32_t su = 1; su <= BattleSides; ++su) {
     const int32_t sx = OtherSide(su);
@@ -138,10 +150,14 @@ void AI_CalkForecasts(TBattle& battle, int32_t actSide, int32_t actUnit) {
       int64_t threatBefore = 0, meleeThreat = 0, meleeBefore = 0;
       int32_t threatCount = 0, beforeCount = 0, meleeCount = 0, meleeBeforeCount = 0;
 
+      // The pass changes nothing the hit rules read, so each blow is worked out once.
+      std::array<int32_t, BattleUnitsPerSide + 1> blowOn{}, expected{};
       for (int32_t x = 1; x <= enemyCount; ++x) {
         if (BattleUnit_Health(s, sx, x) <= 0 || BattleUnit_HasBonus(s, sx, x, B::eParalysation)) continue;
-        total += Hit(battle, sx, x, su, u, 0);
-        const int32_t v = Hit(battle, su, u, sx, x, 4);
+        blowOn[size_t(x)] = Hit(battle, sx, x, su, u, 0);
+        expected[size_t(x)] = Hit(battle, su, u, sx, x, 4);
+        total += blowOn[size_t(x)];
+        const int32_t v = expected[size_t(x)];
         if (v > 0) dealt += v, ++dealtCount;
       }
 
@@ -162,7 +178,7 @@ void AI_CalkForecasts(TBattle& battle, int32_t actSide, int32_t actUnit) {
           if (uFirst) {
             X.FirstStrikeValue = Hit(battle, su, u, sx, x, 10);
             if (uStance) X.CounterValue = X.FirstStrikeValue;
-            X.FirstStrikeSaving = Hit(battle, sx, x, su, u, 0) - Hit(battle, sx, x, su, u, 9);
+            X.FirstStrikeSaving = blowOn[size_t(x)] - Hit(battle, sx, x, su, u, 9);
           }
         } else {
           if (xFirst) {
@@ -175,7 +191,7 @@ void AI_CalkForecasts(TBattle& battle, int32_t actSide, int32_t actUnit) {
           if (uFirst) {
             X.FirstStrikeValue = Hit(battle, su, u, sx, x, 10);
             X.CounterValue = uStance ? X.FirstStrikeValue : Hit(battle, su, u, sx, x, 8);
-            X.FirstStrikeSaving = Hit(battle, sx, x, su, u, 0) - Hit(battle, sx, x, su, u, 9);
+            X.FirstStrikeSaving = blowOn[size_t(x)] - Hit(battle, sx, x, su, u, 9);
           }
         }
         if (BattleUnit_HasBonus(s, sx, x, B::BackStrike) || BattleUnit_HasBonus(s, sx, x, B::eEvilProtect))
@@ -198,7 +214,7 @@ void AI_CalkForecasts(TBattle& battle, int32_t actSide, int32_t actUnit) {
         const bool xMelee = XU.AttackClass == AttackMelee;
         const bool before = ActsBefore(actKey, ownKey, BattleUnit_Initiative(s, sx, x), XU.ActionsLeft > 0);
         if (BattleUnit_CanHit(s, sx, x, su, u)) {
-          const int32_t m = Hit(battle, sx, x, su, u, 0);
+          const int32_t m = blowOn[size_t(x)];
           strikeOf(x, m);
           now += m;
           if (m != 0) threat += m, ++threatCount;
@@ -209,9 +225,7 @@ void AI_CalkForecasts(TBattle& battle, int32_t actSide, int32_t actUnit) {
             if (xMelee) meleeBefore += m, ++meleeBeforeCount;
           }
         } else if (xMelee && !XU.Engaged && !BattleUnit_HasBonus(s, sx, x, B::eImmobility)) {
-          TCellMap map;
-          Battle_CalkUnitMoveMap(s, sx, x, map);
-          MoveMap_TrimToNearestAttack(s, sx, x, false, map);
+          const TCellMap& map = approachMap(sx, x);
           const int32_t reach = BattleUnit_Reach(s, sx, x);
           std::array<int32_t, ApproachCandidates> mine{};
           int32_t mineCount = 0;
@@ -229,7 +243,7 @@ void AI_CalkForecasts(TBattle& battle, int32_t actSide, int32_t actUnit) {
             mine[size_t(mineCount++)] = index;
           }
           if (mineCount > 0) {
-            const int32_t m = Hit(battle, sx, x, su, u, 0);
+            const int32_t m = blowOn[size_t(x)];
             strikeOf(x, m);
             maxIn = std::max<int64_t>(maxIn, m);
             if (isActing) extras(x, true);
@@ -242,7 +256,7 @@ void AI_CalkForecasts(TBattle& battle, int32_t actSide, int32_t actUnit) {
           }
         }
         if (BattleUnit_CanHit(s, su, u, sx, x)) {
-          const int32_t v = Hit(battle, su, u, sx, x, 4);
+          const int32_t v = expected[size_t(x)];
           if (v > 0) {
             ++hits, hitSum += v;
             if (BattleUnit_Health(s, sx, x) < v) ++kills;
@@ -279,9 +293,7 @@ void AI_CalkForecasts(TBattle& battle, int32_t actSide, int32_t actUnit) {
       }
 
       if (hits == 0 && uMelee && !U.Engaged && !BattleUnit_HasBonus(s, su, u, B::eImmobility)) {
-        TCellMap map;
-        Battle_CalkUnitMoveMap(s, su, u, map);
-        MoveMap_TrimToNearestAttack(s, su, u, false, map);
+        const TCellMap& map = approachMap(su, u);
         const int32_t reach = BattleUnit_Reach(s, su, u);
         for (int32_t x = 1; x <= enemyCount; ++x) {
           if (BattleUnit_Health(s, sx, x) <= 0 || BattleUnit_HasBonus(s, sx, x, B::eParalysation)) continue;

@@ -67,12 +67,16 @@ TCell PlanPosition(TAIDecision& d, const TByteCellMap& candidates, const TCell& 
       const TCell c{x0, y0};
       if (!IsCandidate(candidates, c)) continue;
       std::array<int64_t, BattleUnitsPerSide + 1> back{}, taken{};
+      // Blows from this cell and first strikes against it, each worked out once.
+      std::array<int32_t, BattleUnitsPerSide + 1> fromHere{}, firstStrike{};
+      std::array<bool, BattleUnitsPerSide + 1> reachable{}, strikesFirst{}, fromHereDone{};
       int64_t threat = 0;
       for (int32_t x = 1; x <= UnitCount(s, es); ++x) {
         if (!AI_IsOtherLivingUnit(d, es, x)) continue;
         const TCell xc = BattleUnit_Cell(s, es, x);
         const bool hitsX = BattleUnit_CanHitFrom(s, d.Side, d.Unit, c, xc);
         const bool xHits = BattleUnit_CanHitCell(s, es, x, c);
+        reachable[size_t(x)] = hitsX;
         if (hitsX || xHits) {
           int64_t u = Hit(battle, es, x, d.Side, d.Unit, 5, c, own);
           if (BattleUnit_HasBonus(s, es, x, B::eImmobility) && !Battle_Unit(s, es, x)->Engaged) u /= 2;
@@ -82,20 +86,24 @@ TCell PlanPosition(TAIDecision& d, const TByteCellMap& candidates, const TCell& 
           if (xHits) threat += u;
         }
         if (BattleUnit_CanStrikeFirst(s, es, x, c)) {
-          const int64_t v = Hit(battle, es, x, d.Side, d.Unit, 8);
+          strikesFirst[size_t(x)] = true;
+          const int64_t v = firstStrike[size_t(x)] = Hit(battle, es, x, d.Side, d.Unit, 8);
           threat += v;
           if (v > health) threat += 10 * v;
         }
       }
+      auto blowFromHere = [&](int32_t x) {
+        if (!fromHereDone[size_t(x)]) fromHere[size_t(x)] = Hit(battle, d.Side, d.Unit, es, x, 6, c);
+        fromHereDone[size_t(x)] = true;
+        return fromHere[size_t(x)];
+      };
       for (int32_t x = 1; x <= UnitCount(s, es); ++x) {
-        if (!AI_IsOtherLivingUnit(d, es, x)) continue;
-        const TCell xc = BattleUnit_Cell(s, es, x);
-        if (!BattleUnit_CanHitFrom(s, d.Side, d.Unit, c, xc)) continue;
-        const int32_t k = HitsToKill(BattleUnit_Health(s, es, x), Hit(battle, d.Side, d.Unit, es, x, 6, c));
+        if (!reachable[size_t(x)]) continue;
+        const int32_t k = HitsToKill(BattleUnit_Health(s, es, x), blowFromHere(x));
         int64_t a = std::min(k, 8);
         if (a == 0) threat -= back[size_t(x)];
         const int64_t i = std::min<int64_t>(InsanityRounds(s, es, x), a);
-        if (BattleUnit_CanStrikeFirst(s, es, x, c) && Hit(battle, es, x, d.Side, d.Unit, 8) > health) a = 16;
+        if (strikesFirst[size_t(x)] && firstStrike[size_t(x)] > health) a = 16;
         taken[size_t(x)] += (a - i) * back[size_t(x)];
         int64_t l = (a - i + 1) * back[size_t(x)];
         for (int32_t m = 1; m <= UnitCount(s, es); ++m) {
@@ -105,7 +113,7 @@ TCell PlanPosition(TAIDecision& d, const TByteCellMap& candidates, const TCell& 
           if (k > 7) {
             add = 9 * back[size_t(m)];
           } else {
-            const int32_t e = Hit(battle, d.Side, d.Unit, es, m, 6, c);
+            const int32_t e = blowFromHere(m);
             const int64_t b =
                 e < 1 ? 8 - a : std::min<int64_t>(8 - a, HitsToKill(BattleUnit_Health(s, es, m), e));
             const int64_t j = std::min<int64_t>(InsanityRounds(s, es, m), b);
