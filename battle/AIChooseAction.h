@@ -35,5 +35,11 @@ enum class TAIPositioning { Stay, Moved, NoCell };
 TAIPositioning AI_MeleePosition(TAIDecision& decision);
 // Target choice from where the unit stands: sets the turn's target cell, or leaves its row 0.
 void AI_ChooseTarget(TAIDecision& decision);
+// Every castable spell of a mage scored on every cell it can target (its castable flags set).
+struct TAISpellScores {
+  std::array<TCellMap, UnitSpellBookSize> Score{};
+  std::array<TByteCellMap, UnitSpellBookSize> Doubtful{};
+};
+void AI_ScoreSpells(TAIDecision& decision, TAISpellScores& scores);
 // Spell choice of a mage; true when the decision is finished.
 bool AI_ChooseSpell(TAIDecision& decision);

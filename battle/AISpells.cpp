@@ -77,42 +77,20 @@ struct THealer {
   int32_t Mana = 0;
 };
 
-struct TSpellScores {
-  std::array<TCellMap, UnitSpellBookSize> Score{};
-  std::array<TByteCellMap, UnitSpellBookSize> Doubtful{};
-};
-
 bool IsTargetCode(uint8_t code) { return code != 0 && code != mPoint; }
 
 }  // namespace
 
-bool AI_ChooseSpell(TAIDecision& d) {
+void AI_ScoreSpells(TAIDecision& d, TAISpellScores& scores) {
   TBattle& battle = d.Battle;
   TBattleState& s = battle.State;
   const TUnitRules& R = battle.UnitRules;
-  TBattleTurn& turn = d.Turn;
   TUnit& self = *Battle_Unit(s, d.Side, d.Unit);
-  TUnitBattleRecord* record = Battle_UnitRecord(s, d.Side, d.Unit);
   const bool insane = BattleUnit_HasBonus(s, d.Side, d.Unit, B::eInsanity);
   const int32_t allied = insane ? OtherSide(d.Side) : d.Side;
   const int32_t enemy = OtherSide(allied);
   const TBattleArmy& alliedArmy = *Battle_Side(s, allied);
-
-  // A spell chosen together with a move is cast now.
-  if (record && record->Order.Target != 0 && record->Order.Param1 != 0) {
-    const int32_t t = record->Order.Target;
-    turn.TargetSide = t > 0 ? d.Side : OtherSide(d.Side);
-    turn.TargetUnit = t > 0 ? t : -t;
-    const TCell cell = BattleUnit_Cell(s, turn.TargetSide, turn.TargetUnit);
-    turn.CellX = cell.X;
-    turn.CellY = cell.Y;
-    turn.Param1 = record->Order.Param1;
-    record->Order.Target = 0;
-    record->Order.Param1 = 0;
-    Spell_CalkTargets(battle, d.Side, d.Unit, turn.Param1);
-    return false;
-  }
-
+  scores = TAISpellScores{};
   // How many rounds an effect is likely to matter.
   std::array<long double, BattleSides> rounds{};
   for (int32_t side = 1; side <= BattleSides; ++side) {
@@ -144,7 +122,6 @@ bool AI_ChooseSpell(TAIDecision& d) {
   for (int32_t x = 1; x <= UnitCount(s, enemy); ++x)
     if (Lives(s, enemy, x) && BattleUnit_HasBonus(s, enemy, x, B::pLifesteal)) lifestealer = x;
 
-  TSpellScores scores;
   std::vector<THealer> healers;
   for (int32_t k = 1; k <= UnitSpellBookSize; ++k) {
     const TUnitSpell book = self.SpellBook[k - 1];
@@ -457,6 +434,36 @@ bool AI_ChooseSpell(TAIDecision& d) {
       if (doubtful[size_t(i)]) score[size_t(i)] /= 3;
     }
   }
+}
+
+bool AI_ChooseSpell(TAIDecision& d) {
+  TBattle& battle = d.Battle;
+  TBattleState& s = battle.State;
+  const TUnitRules& R = battle.UnitRules;
+  TBattleTurn& turn = d.Turn;
+  TUnit& self = *Battle_Unit(s, d.Side, d.Unit);
+  TUnitBattleRecord* record = Battle_UnitRecord(s, d.Side, d.Unit);
+  const bool insane = BattleUnit_HasBonus(s, d.Side, d.Unit, B::eInsanity);
+  const int32_t allied = insane ? OtherSide(d.Side) : d.Side;
+  const int32_t enemy = OtherSide(allied);
+
+  // A spell chosen together with a move is cast now.
+  if (record && record->Order.Target != 0 && record->Order.Param1 != 0) {
+    const int32_t t = record->Order.Target;
+    turn.TargetSide = t > 0 ? d.Side : OtherSide(d.Side);
+    turn.TargetUnit = t > 0 ? t : -t;
+    const TCell cell = BattleUnit_Cell(s, turn.TargetSide, turn.TargetUnit);
+    turn.CellX = cell.X;
+    turn.CellY = cell.Y;
+    turn.Param1 = record->Order.Param1;
+    record->Order.Target = 0;
+    record->Order.Param1 = 0;
+    Spell_CalkTargets(battle, d.Side, d.Unit, turn.Param1);
+    return false;
+  }
+
+  TAISpellScores scores;
+  AI_ScoreSpells(d, scores);
 
   turn.AutoSkip = d.SpellCastable ? 0 : 1;
   if (d.PlayerSide && (self.PotionSlotCount > 0 || (self.AbilityCount > 0 && self.Stance == 0)))
