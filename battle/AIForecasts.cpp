@@ -14,15 +14,6 @@ namespace {
 
 using B = TBonusType;
 
-constexpr int32_t ApproachCells = 15;
-// Reach directions round one unit: at most 18 distinct cells compete for the 15 places.
-constexpr int32_t ApproachCandidates = 18;
-
-struct TApproachEntry {
-  int32_t All = 0;
-  int32_t Early = 0;
-};
-
 int32_t Hit(TBattle& battle, int32_t side, int32_t unit, int32_t targetSide, int32_t targetUnit, uint8_t mode,
             TCell cell = {}) {
   ++BattleAI_Counters().Hits;
@@ -74,6 +65,22 @@ void PlaceApproaches(const std::array<std::array<TApproachEntry, BattleUnitsPerS
 }
 
 }  // namespace
+
+int32_t ApproachTable_KeepBest(TApproachTable& table, int32_t cells) {
+  cells = std::clamp(cells, 0, ApproachCandidates);
+  while (cells > ApproachCells) {
+    int32_t weakest = 0;
+    int64_t weakestValue = INT64_MAX;
+    for (int32_t c = 0; c < cells; ++c) {
+      int64_t best = 0;
+      for (const TApproachEntry& e : table[size_t(c)]) best = std::max<int64_t>(best, e.All);
+      if (best <= weakestValue) weakest = c, weakestValue = best;
+    }
+    for (int32_t c = weakest; c + 1 < cells; ++c) table[size_t(c)] = table[size_t(c + 1)];
+    table[size_t(--cells)] = {};
+  }
+  return cells;
+}
 
 TBattleForecast BattleUnit_Forecast(const TUnit& unit, bool preview) {
   TBattleForecast f;
@@ -163,7 +170,7 @@ void AI_CalkForecasts(TBattle& battle, int32_t actSide, int32_t actUnit) {
 
       std::array<TCell, ApproachCandidates> cells{};
       int32_t cellCount = 0;
-      std::array<std::array<TApproachEntry, BattleUnitsPerSide>, ApproachCandidates> table{};
+      TApproachTable table{};
       const TCell at = BattleUnit_Cell(s, su, u);
       const bool uFirst = BattleUnit_HasFirstStrike(s, su, u);
       auto extras = [&](int32_t x, bool approaching) {
@@ -265,18 +272,7 @@ void AI_CalkForecasts(TBattle& battle, int32_t actSide, int32_t actUnit) {
       }
 
       if (cellCount > 0) {
-        // More cells than places: the weakest cells (by their strongest claim) give way.
-        while (cellCount > ApproachCells) {
-          int32_t weakest = 0;
-          int64_t weakestValue = INT64_MAX;
-          for (int32_t c = 0; c < cellCount; ++c) {
-            int64_t best = 0;
-            for (const TApproachEntry& e : table[size_t(c)]) best = std::max<int64_t>(best, e.All);
-            if (best <= weakestValue) weakest = c, weakestValue = best;
-          }
-          for (int32_t c = weakest; c + 1 < cellCount; ++c) table[size_t(c)] = table[size_t(c + 1)];
-          --cellCount;
-        }
+        cellCount = ApproachTable_KeepBest(table, cellCount);
         std::array<std::array<TApproachEntry, BattleUnitsPerSide>, ApproachCells> placed{};
         std::copy_n(table.begin(), cellCount, placed.begin());
         int32_t dummy = 0;

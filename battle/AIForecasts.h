@@ -2,6 +2,7 @@
 // The battle AI's forecast pass: for every unit, the damage it can take before and after its next
 // turn, what it can deal, and a value weighing its striking power by its chance to survive. The
 // record lives inside the unit (the real one, and a second one under a previewed spell).
+#include <array>
 #include <cstddef>
 #include <cstdint>
 
@@ -57,6 +58,19 @@ TBattleForecast BattleUnit_Forecast(const TUnit& unit, bool preview = false);
 void BattleUnit_SetForecast(TUnit& unit, const TBattleForecast& forecast, bool preview = false);
 // The real forecast of side/unit; an empty one for a unit not there.
 TBattleForecast Battle_Forecast(const TBattleState& state, int32_t side, int32_t unit, bool preview = false);
+
+// The damage each enemy brings to each place round a unit it can strike from.
+inline constexpr int32_t ApproachCells = 15;
+// Reach directions round one unit: at most 18 distinct cells compete for the 15 places.
+inline constexpr int32_t ApproachCandidates = 18;
+struct TApproachEntry {
+  int32_t All = 0;    // the blow whenever it comes
+  int32_t Early = 0;  // the part that comes before the unit's next turn
+};
+using TApproachTable = std::array<std::array<TApproachEntry, BattleUnitsPerSide>, ApproachCandidates>;
+// Drops the cells whose strongest claim is weakest (the later of equals) until at most 15 are
+// left, keeping the others' order; returns the number left.
+int32_t ApproachTable_KeepBest(TApproachTable& table, int32_t cells);
 
 // Writes the forecasts of every unit of both sides for the acting unit's decision: the real ones,
 // or the preview ones while a preview is active.
