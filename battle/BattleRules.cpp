@@ -24,7 +24,10 @@ int64_t ScaleReal(float value) {
 
 TBattleRules ReadDefaultRules(TScript& script) {
   TBattleRules rules;
-  script.SelectSection("DefaultRules");
+  // Without the section every key is missing: the script would otherwise answer from whichever
+  // section it stands in.
+  const TScript empty = TScript::FromBuffer("", true);
+  if (!script.SelectSection("DefaultRules")) script = empty;
   rules.UseRetreat = script.ReadBool("UseRetreat", 1);
   rules.FriendlyFear = script.ReadBool("FriendlyFear", 1);
   rules.BattleEndTurn = script.ReadInteger("BattleEndTurn", 1, 25);

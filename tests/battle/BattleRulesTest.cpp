@@ -55,6 +55,15 @@ TEST_F(BattleRulesTest, MissingKeysTakeTheirOwnDefaults) {
   EXPECT_EQ(rules.BadWound, -2500);
 }
 
+TEST_F(BattleRulesTest, WithoutTheSectionEveryKeyIsMissing) {
+  WriteRules("[MainAI]\nUseRetreat = Y\nBattleEndTurn = 3\n");
+  TBattleRules rules;
+  Load_BattleAIOptions(rules, data_);
+  EXPECT_FALSE(rules.UseRetreat);
+  EXPECT_EQ(rules.BattleEndTurn, 25);
+  EXPECT_EQ(rules.ExpCorrection[3], 30000);
+}
+
 TEST_F(BattleRulesTest, ReadsEveryKeyAndRereadsOnlyAChangedFile) {
   WriteRules(
       "[DefaultRules]\nUseRetreat = y\nFriendlyFear = 1\nBattleEndTurn = 30\nMinDamage = 2\n"
