@@ -6,6 +6,7 @@
 #include "battle/BattleField.h"
 #include "battle/Hits.h"
 #include "battle/HitsSupport.h"
+#include "campaign/Equipment.h"
 
 namespace {
 
@@ -32,9 +33,7 @@ int32_t LivingUnitOn(const TBattleState& state, const TCell& cell, int32_t side)
 const TItems* PotionItem(const TRulesTables& rules, const TUnit& u, int32_t slot) {
   const int32_t belt = u.PotionBeltSlot[slot - 1];
   if (belt < 1 || belt > 2) return nullptr;
-  const int32_t item = u.Equipment[7 + belt];
-  if (item < 1 || item > std::min(rules.ItemCount, MaxItems)) return nullptr;
-  return &rules.ItemTable[size_t(item)];
+  return Item_Of(rules, u.Equipment[7 + belt]);
 }
 
 bool AttackBonusIs(const TItems& item, B bonus) {

@@ -11,6 +11,7 @@
 #include "battle/BattleStats.h"
 #include "battle/Hits.h"
 #include "battle/HitsSupport.h"
+#include "campaign/Equipment.h"
 #include "campaign/MainAIOptions.h"
 
 namespace {
@@ -517,9 +518,9 @@ bool AI_ChooseSpell(TAIDecision& d) {
       for (int32_t k = 1; k <= std::clamp<int32_t>(self.PotionSlotCount, 0, 2); ++k) {
         const int32_t belt = self.PotionBeltSlot[k - 1];
         if (belt < 1 || belt > 2) continue;
-        const int32_t item = self.Equipment[7 + belt];
-        if (item < 1 || item > std::min(R.Rules.ItemCount, MaxItems)) continue;
-        const int32_t mana = R.Rules.ItemTable[size_t(item)].dMana;
+        const TItems* item = Item_Of(R.Rules, self.Equipment[7 + belt]);
+        if (!item) continue;
+        const int32_t mana = item->dMana;
         if (mana > 0 && mana < missing && mana > bestMana) bestSlot = k, bestMana = mana;
       }
       if (bestSlot) return AI_SetAction(d, mPotion, bestSlot), true;
