@@ -268,7 +268,16 @@ void AI_ScoreSpells(TAIDecision& d, TAISpellScores& scores) {
       const int64_t maxHP = std::max(BattleUnit_GetStat(s, ts, tu, 1), 1);
       for (int e = 0; e < 3; ++e) {
         if (spell->Effect[e] == 0) continue;
-        if (spell->Effect[e] == uint8_t(E::eWillLifeSteal)) lifeSteal += health - work;
+        if (spell->Effect[e] == uint8_t(E::eWillLifeSteal)) {
+          lifeSteal += health - work;
+          // Health stolen back that saves the mage itself counts its worth.
+          if (alliedArmy.CureTarget) {
+            const TBattleForecast mr = BattleUnit_Forecast(self), mp = BattleUnit_Forecast(self, true);
+            if (self.Health < mr.ThreatBeforeTurn && self.PreviewHealth >= mp.ThreatBeforeTurn)
+              lifeSteal += mr.AttackValue;
+            if (self.Health < mr.Threat && self.PreviewHealth >= mp.Threat) lifeSteal += mr.AttackValue;
+          }
+        }
         switch (B(spell->EffectBonus[e])) {
           case B::eInsanity: {
             int64_t v;
@@ -576,7 +585,13 @@ bool AI_ChooseSpell(TAIDecision& d) {
         if (N.FearLevel != 0 || FearImmune(s, ns, nu)) continue;
         if (ns == enemy) {
           v += FearValue(battle, ns, nu, false);
-          for (int32_t k = 1; k <= UnitSpellBookSize; ++k) {
+          // A will-loss effect of the ghosts' school already on the enemy keeps further ones off.
+          bool haunted = false;
+          for (const TUnitEffect& effect : N.Effects) {
+            const TSpell* sp = Spell_Of(R.Rules, effect.Spell);
+            haunted = haunted || (sp && sp->WillLoss && sp->School == uint8_t(TSpellSchool::GhostForce));
+          }
+          for (int32_t k = 1; k <= UnitSpellBookSize && !haunted; ++k) {
             const TSpell* sp = Spell_Of(R.Rules, self.SpellBook[k - 1].Spell);
             if (!sp || !sp->WillLoss) continue;
             const int64_t left =

@@ -32,7 +32,8 @@ void RunBattles(benchmark::State& state, const std::vector<int32_t>& first,
 }
 
 std::vector<int32_t> Half(const std::vector<int32_t>& army) {
-  // Three melee kinds, both shooter kinds and a mage: the mix of the whole army.
+  // Half of each kind: three melee units, a shooter and a half, a mage and a half (rounded to two
+  // shooters and one mage, then the other way round, in the two benchmarks).
   return {army[0], army[1], army[3], army[4], army[5], army[6]};
 }
 
@@ -47,6 +48,13 @@ void BM_SameMixBattle6v6(benchmark::State& state) {
   RunBattles(state, Half(w.GoldenArmy(0)), Half(w.GoldenArmy(1)));
 }
 BENCHMARK(BM_SameMixBattle6v6)->Unit(benchmark::kMillisecond);
+
+void BM_SameMixBattle6v6MoreMages(benchmark::State& state) {
+  TAIBattleWorld& w = World();
+  const std::vector<int32_t> a = w.GoldenArmy(0), b = w.GoldenArmy(1);
+  RunBattles(state, {a[0], a[1], a[3], a[4], a[6], a[9]}, {b[0], b[1], b[3], b[4], b[6], b[9]});
+}
+BENCHMARK(BM_SameMixBattle6v6MoreMages)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
