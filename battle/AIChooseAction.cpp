@@ -347,9 +347,10 @@ bool AI_SetAction(TAIDecision& d, uint8_t code, int32_t value) {
 
 void AI_TargetFromCell(TAIDecision& d) {
   const int32_t entry = CellMap_Get(d.Battle.State.Occupancy, Cell_Make(d.Turn.CellX, d.Turn.CellY));
-  d.Turn.TargetSide = entry > 0 ? 1 : entry < 0 ? 2 : 0;
-  d.Turn.TargetUnit =
-      static_cast<int32_t>(std::min<int64_t>(Occupancy_UnitNumber(entry), BattleUnitsPerSide));
+  const int64_t unit = Occupancy_UnitNumber(entry);
+  const bool known = entry != 0 && unit <= BattleUnitsPerSide;
+  d.Turn.TargetSide = !known ? 0 : entry > 0 ? 1 : 2;
+  d.Turn.TargetUnit = known ? int32_t(unit) : 0;
 }
 
 bool AI_IsOtherLivingUnit(const TAIDecision& d, int32_t side, int32_t unit) {
