@@ -13,8 +13,14 @@ void TargetFromOrder(const TUnitOrder& order, int32_t side, TBattleTurn& turn) {
     turn.TargetSide = turn.TargetUnit = 0;
     return;
   }
+  // A target beyond the side's places (a damaged record) names nobody.
+  const int64_t unit = order.Target > 0 ? int64_t(order.Target) : -int64_t(order.Target);
+  if (unit > BattleUnitsPerSide) {
+    turn.TargetSide = turn.TargetUnit = 0;
+    return;
+  }
   turn.TargetSide = order.Target > 0 ? side : OtherSide(side);
-  turn.TargetUnit = order.Target > 0 ? order.Target : -order.Target;
+  turn.TargetUnit = int32_t(unit);
 }
 
 }  // namespace
@@ -28,6 +34,7 @@ bool AI_FollowOrder(const TBattleState& state, TCellMap moveMap, const TCell& go
   }
   const TCell at = BattleUnit_Cell(state, turn.Side, turn.Unit);
   if (Cell_Equal(at, goal)) return true;
+  if (!Hex_CellValid(goal.X, goal.Y, 0)) return false;
   turn.GoalX = turn.CellX = goal.X;
   turn.GoalY = turn.CellY = goal.Y;
   if (BattleUnit_HasBonus(state, turn.Side, turn.Unit, TBonusType::bLevitation)) {

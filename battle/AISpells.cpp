@@ -3,6 +3,7 @@
 // its energy bursts, a mana potion, meditation, or waiting.
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <vector>
 
 #include "battle/AIChooseAction.h"
@@ -458,10 +459,11 @@ bool AI_ChooseSpell(TAIDecision& d) {
   const int32_t enemy = OtherSide(allied);
 
   // A spell chosen together with a move is cast now.
-  if (record && record->Order.Target != 0 && record->Order.Param1 != 0) {
+  const int64_t ordered = record ? std::abs(int64_t(record->Order.Target)) : 0;
+  if (record && ordered >= 1 && ordered <= BattleUnitsPerSide && record->Order.Param1 != 0) {
     const int32_t t = record->Order.Target;
     turn.TargetSide = t > 0 ? d.Side : OtherSide(d.Side);
-    turn.TargetUnit = t > 0 ? t : -t;
+    turn.TargetUnit = int32_t(ordered);
     const TCell cell = BattleUnit_Cell(s, turn.TargetSide, turn.TargetUnit);
     turn.CellX = cell.X;
     turn.CellY = cell.Y;

@@ -225,4 +225,39 @@ TEST_F(AIChooseActionTest, MageDrinksAManaPotion) {
   EXPECT_EQ(turn.Action, mWait);
 }
 
+// Records read back from a dump may hold anything: every decision still comes out whole.
+TEST_F(AIChooseActionTest, DamagedRecordsNeverDerailADecision) {
+  const TUnitOrder orders[] = {
+      {mMove, 0, 0, 0, INT32_MIN, 40, 2}, {mFight, 0, 0, 0, INT32_MIN, 0, 0}, {mSpell, 9, 0, 0, 99, 0, 0},
+      {mMove, 0, 0, 0, 3, -7, 5},         {mFight, 0, 0, 0, -15, 0, 0},
+  };
+  for (const TUnitOrder& order : orders) {
+    for (uint8_t attackClass : {uint8_t(4), uint8_t(13), uint8_t(16)}) {
+      TBattleTestWorld w;
+      TUnit& u = w.PlaceUnit(1, 1, 0, 3, 20, attackClass);
+      u.AbilityCount = 200;
+      std::memset(u.Abilities, 0xff, sizeof u.Abilities);
+      u.PotionSlotCount = -4;
+      u.PotionBeltSlot[0] = 9;
+      u.SpellBook[0] = TUnitSpell{100000, 3};
+      u.SpellBook[1] = TUnitSpell{-5, 3};
+      u.Mana = 30;
+      u.ActionsPerRound = u.ActionsLeft = 1;
+      w.PlaceUnit(2, 1, 2, 3);
+      CellMap_Set(w.State->Occupancy, Cell_Make(-2, 3), 77);
+      CellMap_Set(w.State->Occupancy, Cell_Make(-1, 3), INT32_MIN);
+      Battle_UnitRecord(*w.State, 1, 1)->Order = order;
+      TBattleTurn turn;
+      turn.Side = turn.Unit = 1;
+      AI_ChooseAction(w.Battle, turn);
+      EXPECT_LE(turn.TargetUnit, BattleUnitsPerSide);
+      EXPECT_GE(turn.TargetUnit, 0);
+      if (turn.CellY != 0) {
+        EXPECT_TRUE(Hex_CellValid(turn.CellX, turn.CellY, 0))
+            << int(order.OrderKind) << " " << int(attackClass);
+      }
+    }
+  }
+}
+
 }  // namespace
