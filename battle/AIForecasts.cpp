@@ -1,0 +1,358 @@
+#include "battle/AIForecasts.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "battle/AIMoveMaps.h"
+#include "battle/BattleField.h"
+#include "battle/BattleStats.h"
+#include "battle/Hits.h"
+#include "battle/HitsSupport.h"
+
+namespace {
+
+using B = TBonusType;
+
+int32_t Hit(TBattle& battle, int32_t side, int32_t unit, int32_t targetSide, int32_t targetUnit, uint8_t mode,
+            TCell cell = {}) {
+  ++BattleAI_Counters().Hits;
+  return Battle_CalkHit(battle, side, unit, targetSide, targetUnit, mode, cell);
+}
+
+int32_t UnitCount(const TBattleState& state, int32_t side) {
+  const TBattleArmy* army = Battle_Side(state, side);
+  return army ? std::clamp<int32_t>(army->UnitCount, 0, BattleUnitsPerSide) : 0;
+}
+
+bool ActsBefore(int32_t r, int32_t d, int32_t e, bool enemyHasActions) {
+  return (e < r && enemyHasActions && (d < e || r < d)) || (r < e && d < e && r < d);
+}
+
+// The enemies' places round one unit, given out one attacker per cell: the smallest claims first.
+void PlaceApproaches(const std::array<std::array<TApproachEntry, BattleUnitsPerSide>, ApproachCells>& table,
+                     int32_t cells, bool early, int64_t& sum, int32_t& count, int64_t* approach,
+                     int32_t* approachCount) {
+  std::array<int64_t, BattleUnitsPerSide> claim{};
+  for (int32_t x = 0; x < BattleUnitsPerSide; ++x)
+    for (int32_t c = 0; c < cells; ++c)
+      claim[size_t(x)] += early ? table[size_t(c)][size_t(x)].Early : table[size_t(c)][size_t(x)].All;
+  std::array<int64_t, ApproachCells> held{};
+  for (int32_t round = 0; round < BattleUnitsPerSide; ++round) {
+    int32_t chosen = -1;
+    for (int32_t x = 0; x < BattleUnitsPerSide; ++x)
+      if (claim[size_t(x)] > 0 && (chosen < 0 || claim[size_t(x)] < claim[size_t(chosen)])) chosen = x;
+    if (chosen < 0) break;
+    int32_t best = -1;
+    int64_t bestGain = 0;
+    for (int32_t c = 0; c < cells; ++c) {
+      const TApproachEntry& e = table[size_t(c)][size_t(chosen)];
+      const int64_t gain = (early ? e.Early : e.All) - held[size_t(c)];
+      if (gain > 0 && (best < 0 || gain > bestGain)) best = c, bestGain = gain;
+    }
+    if (best >= 0) {
+      const TApproachEntry& e = table[size_t(best)][size_t(chosen)];
+      held[size_t(best)] = early ? e.Early : e.All;
+    }
+    claim[size_t(chosen)] = 0;
+  }
+  for (int32_t c = 0; c < cells; ++c) {
+    if (held[size_t(c)] <= 0) continue;
+    sum += held[size_t(c)];
+    ++count;
+    if (approach) *approach += held[size_t(c)], ++*approachCount;
+  }
+}
+
+}  // namespace
+
+int32_t ApproachTable_KeepBest(TApproachTable& table, int32_t cells) {
+  cells = std::clamp(cells, 0, ApproachCandidates);
+  while (cells > ApproachCells) {
+    int32_t weakest = 0;
+    int64_t weakestValue = INT64_MAX;
+    for (int32_t c = 0; c < cells; ++c) {
+      int64_t best = 0;
+      for (const TApproachEntry& e : table[size_t(c)]) best = std::max<int64_t>(best, e.All);
+      if (best <= weakestValue) weakest = c, weakestValue = best;
+    }
+    for (int32_t c = weakest; c + 1 < cells; ++c) table[size_t(c)] = table[size_t(c + 1)];
+    table[size_t(--cells)] = {};
+  }
+  return cells;
+}
+
+TBattleForecast BattleUnit_Forecast(const TUnit& unit, bool preview) {
+  TBattleForecast f;
+  std::memcpy(&f, preview ? unit.PreviewForecast : unit.Forecast, sizeof f);
+  return f;
+}
+
+void BattleUnit_SetForecast(TUnit& unit, const TBattleForecast& forecast, bool preview) {
+  std::memcpy(preview ? unit.PreviewForecast : unit.Forecast, &forecast, sizeof forecast);
+}
+
+TBattleForecast Battle_Forecast(const TBattleState& state, int32_t side, int32_t unit, bool preview) {
+  const TUnit* u = Battle_Unit(state, side, unit);
+  return u ? BattleUnit_Forecast(*u, preview) : TBattleForecast{};
+}
+
+void AI_CalkForecasts(TBattle& battle, int32_t actSide, int32_t actUnit) {
+  TBattleState& s = battle.State;
+  const TUnitRules& R = battle.UnitRules;
+  ++BattleAI_Counters().ForecastPasses;
+  const bool preview = s.WorkSide != 0;
+  std::array<std::array<TBattleForecast, BattleUnitsPerSide>, BattleSides> fc{};
+  const int32_t actKey = BattleUnit_Initiative(s, actSide, actUnit);
+  const TUnit* acting = Battle_Unit(s, actSide, actUnit);
+  // A unit's routes to its nearest attack positions do not depend on whom the pass evaluates.
+  std::array<std::array<TCellMap, BattleUnitsPerSide>, BattleSides> approachMaps;
+  std::array<std::array<bool, BattleUnitsPerSide>, BattleSides> approachMapDone{};
+  auto approachMap = [&](int32_t side, int32_t unit) -> const TCellMap& {
+    TCellMap& map = approachMaps[size_t(side - 1)][size_t(unit - 1)];
+    if (!approachMapDone[size_t(side - 1)][size_t(unit - 1)]) {
+      Battle_CalkUnitMoveMap(s, side, unit, map);
+      MoveMap_TrimToNearestAttack(s, side, unit, false, map);
+      approachMapDone[size_t(side - 1)][size_t(unit - 1)] = true;
+    }
+    return map;
+  };
+
+  for (int32_t su = 1; su <= BattleSides; ++su) {
+    const int32_t sx = OtherSide(su);
+    const int32_t enemyCount = UnitCount(s, sx);
+    for (int32_t u = 1; u <= UnitCount(s, su); ++u) {
+      TUnit& U = *Battle_Unit(s, su, u);
+      TBattleForecast& F = fc[size_t(su - 1)][size_t(u - 1)];
+      const int32_t health = BattleUnit_Health(s, su, u);
+      if (health < 1 || BattleUnit_HasBonus(s, su, u, B::eParalysation)) {
+        TBattleForecast real = preview ? BattleUnit_Forecast(U) : TBattleForecast{};
+        real.Value = 0;
+        real.AttackValue = ClampToInt16(BattleUnit_GetStat(s, su, u, 0));
+        real.TargetCount = 1;
+        BattleUnit_SetForecast(U, real);
+        if (!preview) F = real;
+        continue;
+      }
+      const int32_t maxHP = BattleUnit_GetStat(s, su, u, 1);
+      int64_t threat = 0;
+      int64_t loss = 0;
+      if (!U.SilverStruck) {
+        for (B b : {B::Regeneration, B::bRegeneration, B::pRegeneration})
+          if (BattleUnit_HasBonus(s, su, u, b)) loss += R.BV(b);
+      }
+      if (BattleUnit_HasBonus(s, su, u, B::ePoison)) loss -= R.BV(B::ePoison);
+      if (BattleUnit_HasBonus(s, su, u, B::Poisoned)) loss -= R.BV(B::Poisoned);
+      if (loss != 0) threat = -(int64_t(maxHP) * loss / 100);
+      const int32_t will = BattleUnit_GetStat(s, su, u, 8);
+      if (BattleUnit_HasBonus(s, su, u, B::eWillLost) && will < 0) threat -= will;
+      if (BattleUnit_HasBonus(s, su, u, B::eInvalid))
+        threat += RoundHalfEven(static_cast<long double>(maxHP) * R.BV(B::eInvalid) / 100);
+
+      const bool isActing = su == actSide && u == actUnit;
+      const int32_t ownKey = BattleUnit_Initiative(s, su, u);
+      const bool uMelee = U.AttackClass == AttackMelee;
+      int64_t total = 0, dealt = 0, now = 0, hitSum = 0, maxIn = 0, approach = 0;
+      int32_t dealtCount = 0, hits = 0, kills = 0, approachCount = 0;
+      int64_t threatBefore = 0, meleeThreat = 0, meleeBefore = 0;
+      int32_t threatCount = 0, beforeCount = 0, meleeCount = 0, meleeBeforeCount = 0;
+
+      // The pass changes nothing the hit rules read, so each blow is worked out once.
+      std::array<int32_t, BattleUnitsPerSide + 1> blowOn{}, expected{};
+      for (int32_t x = 1; x <= enemyCount; ++x) {
+        if (BattleUnit_Health(s, sx, x) <= 0 || BattleUnit_HasBonus(s, sx, x, B::eParalysation)) continue;
+        blowOn[size_t(x)] = Hit(battle, sx, x, su, u, 0);
+        expected[size_t(x)] = Hit(battle, su, u, sx, x, 4);
+        total += blowOn[size_t(x)];
+        const int32_t v = expected[size_t(x)];
+        if (v > 0) dealt += v, ++dealtCount;
+      }
+
+      std::array<TCell, ApproachCandidates> cells{};
+      int32_t cellCount = 0;
+      TApproachTable table{};
+      const TCell at = BattleUnit_Cell(s, su, u);
+      const bool uFirst = BattleUnit_HasFirstStrike(s, su, u);
+      auto extras = [&](int32_t x, bool approaching) {
+        TBattleForecast& X = fc[size_t(sx - 1)][size_t(x - 1)];
+        const TUnit& XU = *Battle_Unit(s, sx, x);
+        const bool xFirst = BattleUnit_HasFirstStrike(s, sx, x);
+        const bool xStance = XU.Stance == uint8_t(B::pCounterSpear);
+        const bool uStance = U.Stance == uint8_t(B::pCounterSpear);
+        if (!approaching) {
+          if (XU.AttackClass != AttackMelee) return;
+          if (xFirst && xStance) X.StrikeBack = X.StrikeBackStance = Hit(battle, sx, x, su, u, 10);
+          if (uFirst) {
+            X.FirstStrikeValue = Hit(battle, su, u, sx, x, 10);
+            if (uStance) X.CounterValue = X.FirstStrikeValue;
+            X.FirstStrikeSaving = blowOn[size_t(x)] - Hit(battle, sx, x, su, u, 9);
+          }
+        } else {
+          if (xFirst) {
+            X.StrikeBackStance = Hit(battle, sx, x, su, u, 10);
+            if (xStance)
+              X.StrikeBack = X.StrikeBackStance;
+            else if (!U.Engaged)
+              X.StrikeBack = Hit(battle, sx, x, su, u, 8);
+          }
+          if (uFirst) {
+            X.FirstStrikeValue = Hit(battle, su, u, sx, x, 10);
+            X.CounterValue = uStance ? X.FirstStrikeValue : Hit(battle, su, u, sx, x, 8);
+            X.FirstStrikeSaving = blowOn[size_t(x)] - Hit(battle, sx, x, su, u, 9);
+          }
+        }
+        if (BattleUnit_HasBonus(s, sx, x, B::BackStrike) || BattleUnit_HasBonus(s, sx, x, B::eEvilProtect))
+          X.ExtraStrike = ClampToInt16(Hit(battle, sx, x, su, u, 11));
+        if (BattleUnit_HasBonus(s, sx, x, B::pMagicRecoil))
+          X.ExtraStrike = ClampToInt16(R.BV(B::pMagicRecoil));
+      };
+      auto strikeOf = [&](int32_t x, int32_t m) {
+        TBattleForecast& X = fc[size_t(sx - 1)][size_t(x - 1)];
+        if (m == 0 &&
+            (BattleUnit_HasBonus(s, su, u, B::ThePhantom) || BattleUnit_HasBonus(s, su, u, B::bInvincible)))
+          X.FacesUnhurtable = 1;
+        X.MaxDamage = std::max(X.MaxDamage, m);
+        if (acting && sx == actSide && x == actUnit) F.ActingDamage = m;
+      };
+
+      for (int32_t x = 1; x <= enemyCount; ++x) {
+        if (BattleUnit_Health(s, sx, x) <= 0 || BattleUnit_HasBonus(s, sx, x, B::eParalysation)) continue;
+        const TUnit& XU = *Battle_Unit(s, sx, x);
+        const bool xMelee = XU.AttackClass == AttackMelee;
+        const bool before = ActsBefore(actKey, ownKey, BattleUnit_Initiative(s, sx, x), XU.ActionsLeft > 0);
+        if (BattleUnit_CanHit(s, sx, x, su, u)) {
+          const int32_t m = blowOn[size_t(x)];
+          strikeOf(x, m);
+          now += m;
+          if (m != 0) threat += m, ++threatCount;
+          if (xMelee) meleeThreat += m, ++meleeCount;
+          if (isActing) extras(x, false);
+          if (before) {
+            threatBefore += m, ++beforeCount;
+            if (xMelee) meleeBefore += m, ++meleeBeforeCount;
+          }
+        } else if (xMelee && !XU.Engaged && !BattleUnit_HasBonus(s, sx, x, B::eImmobility)) {
+          const TCellMap& map = approachMap(sx, x);
+          const int32_t reach = BattleUnit_Reach(s, sx, x);
+          std::array<int32_t, ApproachCandidates> mine{};
+          int32_t mineCount = 0;
+          for (int32_t dir = 1; dir <= reach; ++dir) {
+            TCell c;
+            if (!Cell_Neighbour(s, at, dir, c)) continue;
+            const int32_t v = CellMap_Get(map, c);
+            if (v < 1 || v >= MoveMapFree) continue;
+            int32_t index = 0;
+            while (index < cellCount && !Cell_Equal(cells[size_t(index)], c)) ++index;
+            if (index == cellCount) {
+              if (cellCount == ApproachCandidates) continue;
+              cells[size_t(cellCount++)] = c;
+            }
+            mine[size_t(mineCount++)] = index;
+          }
+          if (mineCount > 0) {
+            const int32_t m = blowOn[size_t(x)];
+            strikeOf(x, m);
+            maxIn = std::max<int64_t>(maxIn, m);
+            if (isActing) extras(x, true);
+            const TBattleForecast& X = fc[size_t(sx - 1)][size_t(x - 1)];
+            for (int32_t k = 0; k < mineCount; ++k) {
+              TApproachEntry& e = table[size_t(mine[size_t(k)])][size_t(x - 1)];
+              e.All = ClampToInt32(int64_t(X.StrikeBack) + m + X.ExtraStrike);
+              e.Early = ClampToInt32(int64_t(before ? m : 0) + X.StrikeBack);
+            }
+          }
+        }
+        if (BattleUnit_CanHit(s, su, u, sx, x)) {
+          const int32_t v = expected[size_t(x)];
+          if (v > 0) {
+            ++hits, hitSum += v;
+            if (BattleUnit_Health(s, sx, x) < v) ++kills;
+          }
+        }
+      }
+
+      if (cellCount > 0) {
+        cellCount = ApproachTable_KeepBest(table, cellCount);
+        std::array<std::array<TApproachEntry, BattleUnitsPerSide>, ApproachCells> placed{};
+        std::copy_n(table.begin(), cellCount, placed.begin());
+        int32_t dummy = 0;
+        int64_t before2 = 0;
+        int32_t beforeCount2 = 0;
+        PlaceApproaches(placed, cellCount, true, before2, beforeCount2, nullptr, &dummy);
+        threatBefore += before2, meleeBefore += before2;
+        beforeCount += beforeCount2, meleeBeforeCount += beforeCount2;
+        int64_t all = 0;
+        int32_t allCount = 0;
+        PlaceApproaches(placed, cellCount, false, all, allCount, &approach, &approachCount);
+        threat += all, meleeThreat += all;
+        threatCount += allCount, meleeCount += allCount;
+      }
+
+      if (hits == 0 && uMelee && !U.Engaged && !BattleUnit_HasBonus(s, su, u, B::eImmobility)) {
+        const TCellMap& map = approachMap(su, u);
+        const int32_t reach = BattleUnit_Reach(s, su, u);
+        for (int32_t x = 1; x <= enemyCount; ++x) {
+          if (BattleUnit_Health(s, sx, x) <= 0 || BattleUnit_HasBonus(s, sx, x, B::eParalysation)) continue;
+          const TCell xc = BattleUnit_Cell(s, sx, x);
+          TCell attackCell{};
+          for (int32_t dir = 1; dir <= reach; ++dir) {
+            TCell c;
+            if (!Cell_Neighbour(s, xc, dir, c)) continue;
+            const int32_t v = CellMap_Get(map, c);
+            if (v >= 1 && v < MoveMapFree) attackCell = c;
+          }
+          if (attackCell.Y == 0) continue;
+          const int32_t v = Hit(battle, su, u, sx, x, 6, attackCell);
+          if (v > 0) {
+            ++hits, hitSum += v;
+            if (BattleUnit_Health(s, sx, x) < v) ++kills;
+          }
+        }
+      }
+      if (U.AttackClass == AttackMagic) {
+        for (int32_t t = 1; t <= UnitCount(s, su); ++t) {
+          if (BattleUnit_Health(s, su, t) <= 0 || BattleUnit_HasBonus(s, su, t, B::eParalysation)) continue;
+          const int32_t v = Hit(battle, su, u, su, t, 0);
+          if (v > 0) ++hits, ++dealtCount, hitSum += v, dealt += v;
+        }
+      }
+      F.TargetCount = ClampToInt16(hits);
+      F.KillCount = ClampToInt16(kills);
+      dealtCount = std::max(dealtCount, 1);
+      hits = std::max(hits, 1);
+      if (approach > 0) now += approachCount < 2 ? maxIn : (approach - maxIn) / (approachCount - 1) + maxIn;
+
+      const long double realA = (static_cast<long double>(dealt) / dealtCount + 3.0L * hitSum / hits) / 4;
+      int64_t a = RoundHalfEven(realA * 10000);
+      const int64_t f = RoundHalfEven(((3.0L * now + total) / 4 + 1) * 10000);
+      if (a == 0 && U.AttackClass == AttackMagic && !BattleUnit_HasBonus(s, su, u, B::eInvulnerability)) {
+        const int64_t mp = BattleUnit_GetStat(s, su, u, 5);
+        const long double product = static_cast<long double>(U.Mana) * mp;
+        a = mp == 0 || product <= 0 ? 0 : RoundHalfEven(std::sqrt(product) * 10000);
+      }
+      F.AttackValue = ClampToInt16(RoundHalfEven(static_cast<long double>(a) / 10000));
+      // Survival: z rises from 0 towards 1.2036 as health outlasts the incoming damage.
+      const long double t =
+          f == 0 ? 0 : static_cast<long double>(health) / (static_cast<long double>(f) / 10000);
+      const int64_t sq = RoundHalfEven(t * t * 10000);
+      const long double sr = static_cast<long double>(sq) / 10000;
+      const int64_t z = RoundHalfEven(sr / (sr / 1.2036L + 0.17L) * 10000);
+      F.Value = RoundHalfEven(static_cast<long double>(a) * z / 10000);
+      F.Threat = ClampToInt32(threat);
+      F.ThreatCount = threatCount;
+      F.ThreatBeforeTurn = ClampToInt32(threatBefore);
+      F.ThreatBeforeTurnCount = beforeCount;
+      F.MeleeThreat = ClampToInt32(meleeThreat);
+      F.MeleeThreatCount = meleeCount;
+      F.MeleeThreatBeforeTurn = ClampToInt32(meleeBefore);
+      F.MeleeThreatBeforeTurnCount = meleeBeforeCount;
+    }
+  }
+  for (int32_t su = 1; su <= BattleSides; ++su)
+    for (int32_t u = 1; u <= UnitCount(s, su); ++u) {
+      TUnit& U = *Battle_Unit(s, su, u);
+      const bool down = BattleUnit_Health(s, su, u) < 1 || BattleUnit_HasBonus(s, su, u, B::eParalysation);
+      if (down && !preview) continue;  // already written
+      BattleUnit_SetForecast(U, fc[size_t(su - 1)][size_t(u - 1)], preview);
+    }
+}

@@ -1,0 +1,77 @@
+#pragma once
+// The battle AI's forecast pass: for every unit, the damage it can take before and after its next
+// turn, what it can deal, and a value weighing its striking power by its chance to survive. The
+// record lives inside the unit (the real one, and a second one under a previewed spell).
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+#include "battle/AIMoveMaps.h"
+#include "battle/BattleState.h"
+
+#pragma pack(push, 1)
+struct TBattleForecast {
+  int64_t Value = 0;  // x 10000
+  int64_t Scratch8 = 0;
+  int64_t Scratch16 = 0;
+  int32_t ActingDamage = 0;
+  int32_t ThreatBeforeTurn = 0;
+  int32_t Threat = 0;
+  int32_t Scratch36 = 0;
+  int32_t CounterValue = 0;
+  int32_t FirstStrikeValue = 0;
+  int32_t FirstStrikeSaving = 0;
+  int32_t Scratch52 = 0;
+  int32_t MeleeThreatBeforeTurn = 0;
+  int32_t MeleeThreat = 0;
+  int32_t ThreatBeforeTurnCount = 0;
+  int32_t ThreatCount = 0;
+  int32_t MeleeThreatBeforeTurnCount = 0;
+  int32_t MeleeThreatCount = 0;
+  uint8_t Scratch80 = 0;
+  uint8_t FacesUnhurtable = 0;
+  uint8_t Reserved82[2] = {0, 0};
+  int16_t AttackValue = 0;
+  int16_t TargetCount = 0;
+  int32_t MaxDamage = 0;
+  int32_t Scratch92 = 0;
+  int32_t StrikeBack = 0;
+  int32_t StrikeBackStance = 0;
+  int16_t ExtraStrike = 0;
+  int16_t KillCount = 0;
+};
+#pragma pack(pop)
+static_assert(sizeof(TBattleForecast) == 108);
+static_assert(offsetof(TBattleForecast, ActingDamage) == 24);
+static_assert(offsetof(TBattleForecast, CounterValue) == 40);
+static_assert(offsetof(TBattleForecast, MeleeThreatBeforeTurn) == 56);
+static_assert(offsetof(TBattleForecast, MeleeThreatCount) == 76);
+static_assert(offsetof(TBattleForecast, FacesUnhurtable) == 81);
+static_assert(offsetof(TBattleForecast, AttackValue) == 84);
+static_assert(offsetof(TBattleForecast, MaxDamage) == 88);
+static_assert(offsetof(TBattleForecast, StrikeBack) == 96);
+static_assert(offsetof(TBattleForecast, ExtraStrike) == 104);
+static_assert(offsetof(TBattleForecast, KillCount) == 106);
+
+// The real forecast (preview false) or the one under a previewed spell of the unit.
+TBattleForecast BattleUnit_Forecast(const TUnit& unit, bool preview = false);
+void BattleUnit_SetForecast(TUnit& unit, const TBattleForecast& forecast, bool preview = false);
+// The real forecast of side/unit; an empty one for a unit not there.
+TBattleForecast Battle_Forecast(const TBattleState& state, int32_t side, int32_t unit, bool preview = false);
+
+// The damage each enemy brings to each place round a unit it can strike from.
+inline constexpr int32_t ApproachCells = 15;
+// Reach directions round one unit: at most 18 distinct cells compete for the 15 places.
+inline constexpr int32_t ApproachCandidates = 18;
+struct TApproachEntry {
+  int32_t All = 0;    // the blow whenever it comes
+  int32_t Early = 0;  // the part that comes before the unit's next turn
+};
+using TApproachTable = std::array<std::array<TApproachEntry, BattleUnitsPerSide>, ApproachCandidates>;
+// Drops the cells whose strongest claim is weakest (the later of equals) until at most 15 are
+// left, keeping the others' order; returns the number left.
+int32_t ApproachTable_KeepBest(TApproachTable& table, int32_t cells);
+
+// Writes the forecasts of every unit of both sides for the acting unit's decision: the real ones,
+// or the preview ones while a preview is active.
+void AI_CalkForecasts(TBattle& battle, int32_t side, int32_t unit);

@@ -1,0 +1,57 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "AIBattleWorld.h"
+
+namespace {
+
+struct AIBattleTest : ::testing::Test {
+  static void SetUpTestSuite() { world_ = new TAIBattleWorld(); }
+  static void TearDownTestSuite() { delete world_; }
+  static TAIBattleWorld* world_;
+};
+TAIBattleWorld* AIBattleTest::world_ = nullptr;
+
+// The whole 12 v 12 battle pinned by a hash of both end sides. Regenerate only when a rule of the
+// battle or of its AI changes on purpose, and say so in the commit.
+constexpr uint64_t GoldenBattleHash = 8896504017938297399ull;
+
+TEST_F(AIBattleTest, GoldenTwelveAgainstTwelve) {
+  TAIBattleWorld& w = *world_;
+  const std::vector<int32_t> first = w.GoldenArmy(0), second = w.GoldenArmy(1);
+  for (int32_t t : first) ASSERT_GT(t, 0);
+  for (int32_t t : second) ASSERT_GT(t, 0);
+  for (int32_t run = 0; run < 2; ++run) {
+    w.Prepare(first, second, 500);
+    w.Fight();
+    EXPECT_EQ(w.State->Ended, 1);
+    EXPECT_EQ(w.Hash(), GoldenBattleHash) << "run " << run;
+  }
+}
+
+// Random pairings of the project's unit types: every battle ends by the rules, none freezes.
+TEST_F(AIBattleTest, NoPairingFreezes) {
+  TAIBattleWorld& w = *world_;
+  std::vector<int32_t> types;
+  for (int32_t t = 1; t <= w.Tables->UnitCount; ++t) {
+    const TUnit& type = w.Tables->UnitTypeTable[t];
+    if (type.Used && type.CurrentStats.Hits > 0) types.push_back(t);
+  }
+  ASSERT_GE(types.size(), 20u);
+  uint32_t seed = 20260613;
+  auto next = [&]() {
+    seed = seed * 214013u + 2531011u;
+    return (seed >> 16) & 0x7fff;
+  };
+  for (int32_t pairing = 0; pairing < 1000; ++pairing) {
+    const int32_t a = types[next() % types.size()], b = types[next() % types.size()];
+    const int32_t n = 1 + int32_t(next() % 3);
+    w.Prepare(std::vector<int32_t>(size_t(n), a), std::vector<int32_t>(size_t(n), b), pairing * 7);
+    w.Fight();
+    ASSERT_EQ(w.State->Ended, 1) << "pairing " << pairing << ": type " << a << " against type " << b;
+  }
+}
+
+}  // namespace

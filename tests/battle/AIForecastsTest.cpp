@@ -1,0 +1,161 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "BattleTestSupport.h"
+#include "battle/AIForecasts.h"
+#include "battle/BattleHealth.h"
+#include "battle/BattleStats.h"
+#include "battle/Hits.h"
+
+namespace {
+
+using B = TBonusType;
+
+struct AIForecastsTest : ::testing::Test {
+  TBattleTestWorld W;
+  TBattleState& S = *W.State;
+  TBattle& Battle = W.Battle;
+
+  TUnit& Fighter(int32_t side, int32_t unit, int32_t x, int32_t y, int16_t hits = 20, int16_t attack = 8) {
+    TUnit& u = W.PlaceUnit(side, unit, x, y, hits);
+    u.CurrentStats.AttackBlow = attack;
+    u.CurrentStats.Defense = 2;
+    std::memcpy(u.BattleStatsCopy, &u.CurrentStats, sizeof(TUnitStats));
+    u.ActionsPerRound = u.ActionsLeft = 1;
+    return u;
+  }
+};
+
+TEST_F(AIForecastsTest, LayoutSitsInsideTheUnit) {
+  TUnit u{};
+  TBattleForecast f;
+  f.Value = 123456;
+  f.AttackValue = 77;
+  BattleUnit_SetForecast(u, f);
+  EXPECT_EQ(BattleUnit_ForecastValue(u), 123456);
+  int16_t attack;
+  std::memcpy(&attack, u.Forecast + 84, 2);
+  EXPECT_EQ(attack, 77);
+  EXPECT_EQ(BattleUnit_Forecast(u, true).Value, 0);
+}
+
+// Per-round losses alone make the threat of a unit nobody can reach.
+TEST_F(AIForecastsTest, UnreachedUnitThreatIsItsRoundLoss) {
+  W.SetBonusValue(B::Regeneration, 10);
+  W.SetBonusValue(B::ePoison, 20);
+  W.SetBonusValue(B::Poisoned, 5);
+  struct TCase {
+    std::vector<B> bonuses;
+    int32_t threat;
+  } cases[] = {
+      {{}, 0},
+      {{B::Regeneration}, -2},
+      {{B::ePoison}, 4},
+      {{B::Poisoned}, 1},
+      {{B::ePoison, B::Poisoned}, 5},
+      {{B::Regeneration, B::ePoison, B::Poisoned}, 3},
+  };
+  for (const TCase& c : cases) {
+    TBattleTestWorld w;
+    TUnit& u = w.PlaceUnit(1, 1, 0, 3, 20);
+    w.SetBonusValue(B::Regeneration, 10);
+    w.SetBonusValue(B::ePoison, 20);
+    w.SetBonusValue(B::Poisoned, 5);
+    for (B b : c.bonuses) GiveBonus(u, b);
+    AI_CalkForecasts(w.Battle, 1, 1);
+    const TBattleForecast f = BattleUnit_Forecast(u);
+    EXPECT_EQ(f.Threat, c.threat) << c.bonuses.size();
+    EXPECT_EQ(f.ThreatCount, 0);
+  }
+}
+
+TEST_F(AIForecastsTest, ParalysedUnitIsWorthNothing) {
+  TUnit& u = Fighter(1, 1, 0, 3, 20, 9);
+  Fighter(2, 1, 1, 3);
+  std::memset(u.Forecast, 0x5a, sizeof u.Forecast);
+  GiveBonus(u, B::eParalysation);
+  AI_CalkForecasts(Battle, 2, 1);
+  const TBattleForecast f = BattleUnit_Forecast(u);
+  EXPECT_EQ(f.Value, 0);
+  EXPECT_EQ(f.AttackValue, 9);
+  EXPECT_EQ(f.TargetCount, 1);
+  EXPECT_EQ(f.Threat, 0);  // the rest of the record is cleared
+}
+
+TEST_F(AIForecastsTest, HarmlessMageIsWorthItsMana) {
+  TUnit& mage = W.PlaceUnit(1, 1, -2, 3, 20, 16);
+  mage.CurrentStats.MagicPower = 4;
+  std::memcpy(mage.BattleStatsCopy, &mage.CurrentStats, sizeof(TUnitStats));
+  mage.Mana = 16;
+  AI_CalkForecasts(Battle, 1, 1);
+  const TBattleForecast f = BattleUnit_Forecast(mage);
+  EXPECT_EQ(f.AttackValue, 8);  // sqrt(16 x 4)
+  // Nobody threatens it: health 20 over F = 1 gives z close to its ceiling, 1.2036.
+  EXPECT_GT(f.Value, 8 * 11900);
+  EXPECT_LT(f.Value, 8 * 12036);
+}
+
+TEST_F(AIForecastsTest, NeighbourThreatensAndActingDamageIsNoted) {
+  Fighter(1, 1, 0, 3, 30);
+  Fighter(2, 1, 1, 3, 30);
+  AI_CalkForecasts(Battle, 2, 1);
+  const int32_t blow = Battle_CalkHit(Battle, 2, 1, 1, 1, 0);
+  ASSERT_GT(blow, 0);
+  const TBattleForecast f = Battle_Forecast(S, 1, 1);
+  EXPECT_EQ(f.Threat, blow);
+  EXPECT_EQ(f.ThreatCount, 1);
+  EXPECT_EQ(f.MeleeThreat, blow);
+  EXPECT_EQ(f.ActingDamage, blow);
+  EXPECT_EQ(Battle_Forecast(S, 2, 1).MaxDamage, blow);
+  EXPECT_EQ(f.TargetCount, 1);
+  EXPECT_GT(f.AttackValue, 0);
+}
+
+// Reach cells round one unit can outnumber the list's 15 places: the weakest give way and the
+// rest keep their order.
+TEST_F(AIForecastsTest, ApproachListKeepsTheBestFifteen) {
+  TApproachTable table{};
+  const int32_t strengths[ApproachCandidates] = {9,  4, 30, 2, 17, 8,  8, 25, 1,
+                                                 40, 6, 12, 3, 22, 15, 7, 11, 5};
+  for (int32_t c = 0; c < ApproachCandidates; ++c) table[size_t(c)][size_t(c % 4)].All = strengths[c];
+  EXPECT_EQ(ApproachTable_KeepBest(table, ApproachCandidates), ApproachCells);
+  std::vector<int32_t> all;
+  for (int32_t c = 0; c < ApproachCells; ++c) {
+    int32_t best = 0;
+    for (const auto& e : table[size_t(c)]) best = std::max(best, e.All);
+    all.push_back(best);
+  }
+  EXPECT_EQ(all, std::vector<int32_t>({9, 4, 30, 17, 8, 8, 25, 40, 6, 12, 22, 15, 7, 11, 5}));
+  for (int32_t c = ApproachCells; c < ApproachCandidates; ++c)
+    for (const auto& e : table[size_t(c)]) EXPECT_EQ(e.All, 0);
+  EXPECT_EQ(ApproachTable_KeepBest(table, 7), 7);
+}
+
+// The same state always gives the same forecasts, and a preview writes only the second copy.
+TEST_F(AIForecastsTest, PassIsRepeatableAndPreviewKeepsTheRealCopy) {
+  Fighter(1, 1, 0, 3, 30);
+  Fighter(1, 2, -1, 3, 25);
+  Fighter(2, 1, 1, 3, 30);
+  Fighter(2, 2, 2, 4, 18, 12);
+  AI_CalkForecasts(Battle, 1, 1);
+  const TBattleState first = S;
+  AI_CalkForecasts(Battle, 1, 1);
+  EXPECT_TRUE(first == S);
+  for (int32_t side = 1; side <= 2; ++side)
+    for (int32_t u = 1; u <= 2; ++u) W.Unit(side, u).PreviewHealth = W.Unit(side, u).Health;
+  BattleUnit_CalkStats(Battle, 2, 2, -1);
+  ASSERT_EQ(S.WorkSide, 2);
+  AI_CalkForecasts(Battle, 1, 1);
+  S.WorkSide = S.WorkUnit = 0;
+  for (int32_t side = 1; side <= 2; ++side)
+    for (int32_t u = 1; u <= 2; ++u) {
+      EXPECT_EQ(
+          std::memcmp(W.Unit(side, u).Forecast, first.Sides[size_t(side - 1)].Units[u - 1].Forecast, 108), 0);
+      EXPECT_EQ(std::memcmp(W.Unit(side, u).PreviewForecast, W.Unit(side, u).Forecast, 108), 0);
+    }
+}
+
+}  // namespace
