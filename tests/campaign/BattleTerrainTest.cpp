@@ -52,7 +52,7 @@ TEST_F(BattleTerrainTest, PointsNearAnEdgeAreNotSampled) {
     const TBattleTerrain terrain = Sample(c.x, c.y);
     EXPECT_EQ(terrain.SceneKind, c.kind) << c.x << ", " << c.y;
     if (c.kind == 0) {
-      EXPECT_EQ(terrain.SceneFeatures, 0);
+      EXPECT_EQ(uint16_t(terrain.SceneFeatures), 0);
     }
   }
 }
@@ -139,13 +139,13 @@ TEST_F(BattleTerrainTest, RoadAndNearbyBuildingsSetFeatures) {
   AddBuilding(12, 16, 90, 100);  // port: only by the swamp
   const TBattleTerrain plain = Sample(100, 100);
   EXPECT_EQ(plain.SceneKind, 1);
-  EXPECT_EQ(plain.SceneFeatures, (1u << ArenaRoad) | (1u << ArenaChurch) | (1u << ArenaTavern));
+  EXPECT_EQ(uint16_t(plain.SceneFeatures), (1u << ArenaRoad) | (1u << ArenaChurch) | (1u << ArenaTavern));
 
   Fill(84, 84, 116, 116, 3);
   AddBuilding(12, 16, 91, 101);
   const TBattleTerrain swamp = Sample(100, 100);
   EXPECT_EQ(swamp.SceneKind, 10);
-  EXPECT_EQ(swamp.SceneFeatures, (1u << ArenaGalere) | (1u << ArenaKogg));
+  EXPECT_EQ(uint16_t(swamp.SceneFeatures), (1u << ArenaGalere) | (1u << ArenaKogg));
 }
 
 TEST_F(BattleTerrainTest, SceneNames) {
