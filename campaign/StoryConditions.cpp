@@ -354,7 +354,8 @@ void TCheck::Calculation(const TStoryRequire& row, int32_t index) {
   int32_t slot = 0;
   if (size_t(Event) < calk.size() && size_t(index) < calk[size_t(Event)].Index.size())
     slot = calk[size_t(Event)].Index[size_t(index)];
-  if (slot < 1 || slot > StoryCalkSlots) {
+  if (slot == 0) return;  // a comparison the reader gave no slot: the row counts nowhere
+  if (slot < 0 || slot > StoryCalkSlots) {
     StoryEvent_Report("StoryEvent_Check", Arg(slot), "CALCULATION SLOT OUT OF RANGE");
     return;
   }

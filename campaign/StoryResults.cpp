@@ -419,8 +419,8 @@ void StoryEvent_Execute(const TStoryContext& context, int32_t e, int32_t c) {
 
   const std::vector<TStoryChoice>& choices = campaign.Map.StoryEventRows[size_t(e)].Choices;
   if (c < 0 || size_t(c) >= choices.size()) {
-    // An event without choices runs with choice 0 and has nothing to carry out.
-    if (!(c == 0 && choices.empty()))
+    // An event without choices is answered by a plain yes or no and has nothing to carry out.
+    if (!choices.empty())
       StoryEvent_Report("StoryEvent_Execute", std::to_string(e) + ", " + std::to_string(c),
                         "CHOICE OUT OF RANGE");
     return;

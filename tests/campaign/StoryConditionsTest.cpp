@@ -251,6 +251,16 @@ TEST_F(StoryConditionsTest, CalculationDistancesSlotsAndRaces) {
   EXPECT_FALSE(Check(AddEvent({Row(rqCalculation, 2, 0, 0, 0, 1, 2, 13)})));
 }
 
+TEST_F(StoryConditionsTest, CalculationRowsBeyondFiveSlotsAreSkippedWithAnErrorLine) {
+  MakeWorld(7, 2);
+  std::vector<TStoryRequire> rows;
+  for (int32_t a = 1; a <= 6; ++a) rows.push_back(Row(rqCalculation, 2, 0, 0, 0, a, 7, 1000));
+  rows.push_back(Row(rqCalculation, 2, 0, 0, 7, 1, 7, 0));  // a comparison without a slot counts nowhere
+  Army(6).Hidden = 1;                                       // the sixth slot would fail
+  EXPECT_TRUE(Check(AddEvent(rows)));
+  EXPECT_EQ(ErrorLines(), 1);
+}
+
 TEST_F(StoryConditionsTest, OncePerDayBlocksEveryRowKindAfterAFiringToday) {
   const int32_t e = AddEvent({Always()});
   Event(e).OncePerDay = 1;
