@@ -90,11 +90,13 @@ TEST_F(BattleTerrainTest, VertexCountsScoreTheirKinds) {
   EXPECT_EQ(Sample(100, 100).SceneKind, 1);
   Fill(84, 84, 116, 116, 10);
   EXPECT_EQ(Sample(100, 100).SceneKind, 8);
+  // The disc of reach 16 holds 749 vertices, all of kind 10: x 3 while the point itself is forest.
   Battle_TerrainScores(Map, 100, 100, scores);
-  const int64_t forest = scores[7];
+  EXPECT_EQ(scores[7], 3 * 749);
   Map.MapVertices(100, 100).VertexKind = 9;
   Battle_TerrainScores(Map, 100, 100, scores);
-  EXPECT_EQ(scores[7], (3 * (forest / 3 - 1) + 1) / 2) << "x 1.5 unless the point itself is forest";
+  EXPECT_EQ(scores[7], 1122) << "x 1.5 of the 748 left";
+  EXPECT_EQ(scores[10], 2) << "1.5 x 1 = 1.5 rounds to even";
 }
 
 TEST_F(BattleTerrainTest, BuildingUnderThePointDecidesWhenItOutscoresTheTerrain) {
