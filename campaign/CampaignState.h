@@ -15,6 +15,7 @@
 
 #include "campaign/ArmyMovementState.h"
 #include "campaign/CampaignRecords.h"
+#include "campaign/StoryScanState.h"
 #include "engine/Tv6_PathFinder/Tv6_PathFinder.h"
 #include "gamedata/Global/UnitRecord.h"
 
@@ -110,6 +111,7 @@ struct TCampaignState {
   TSiegeInfo SiegeInfo{SiegeInfo_NoAssault, SiegeInfo_NoAssault, 0, 0, 0, {0, 0, 0}};
   std::vector<int32_t> ContactList;  // armies by number, a building as its negative number
   int32_t ContactArmy = 0;
+  TStoryState Story;  // the story events' working state, cleared with the game
 
   THeroCarryOver HeroCarryOver;
   uint8_t CarryOverPresent = 0;
