@@ -16,12 +16,12 @@
 #include "campaign/MapDistance.h"
 #include "campaign/PathGrid.h"
 #include "campaign/Relations.h"
+#include "campaign/StoryScan.h"
 #include "campaign/StrategicPlan.h"
 
 namespace {
 
 constexpr int32_t DateRequirement = 2;
-constexpr int32_t FollowUpRequirement = 11;
 constexpr int64_t NeverDate = 1000000000000;
 constexpr int32_t HeroStartPoint = 1;
 
@@ -90,19 +90,6 @@ void MatchSavedEvents(TCampaign& campaign) {
     }
   }
   state.SavedEventStates.clear();
-}
-
-void FillFollowUps(TCampaign& campaign) {
-  TCampaignState& state = campaign.State;
-  const TMapState& map = campaign.Map;
-  const size_t lists = state.StoryEventStates.size();
-  state.StoryEventFollowUps.assign(lists, {});
-  for (size_t e = 1; e < lists && e < map.StoryEventRows.size(); ++e)
-    for (const TStoryRequire& row : map.StoryEventRows[e].Requires) {
-      const int32_t parent = row.Values[0];
-      if (row.Kind == FollowUpRequirement && parent > 0 && size_t(parent) < lists)
-        state.StoryEventFollowUps[size_t(parent)].push_back(int32_t(e));
-    }
 }
 
 void AddGroupUnits(TStrategicAI& ai, int32_t a, const TUnitSlot& group) {
@@ -406,7 +393,7 @@ void AI_StartScenario(TStrategicAI& ai, uint8_t loaded, int32_t seed) {
 
   CampaignState_SizeTables(state);
   state.ArmyMoveStates.assign(size_t(state.ArmyCount) + 1, TArmyMoveState{});
-  FillFollowUps(campaign);
+  StoryEvent_BuildFollowUps(campaign);
   std::fill(state.ReplanLevels.begin(), state.ReplanLevels.end(), 0);
   state.PendingReplans = 0;
 
