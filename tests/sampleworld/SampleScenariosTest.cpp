@@ -82,8 +82,8 @@ TEST_P(SampleScenarios, SampleHasTheWorldAndStoryItIsMeantToShow) {
   for (int32_t a = 1; a <= map->MapArmyCount; ++a) behaviours.insert(map->MapArmies[size_t(a)].ArmyType);
   EXPECT_EQ(map->MapArmyCount, 20);
   EXPECT_EQ(behaviours.size(), 15u);
-  EXPECT_GT(map->MapBuildings[1].Hire[0].UnitType, 0);
-  EXPECT_GT(map->MapBuildings[1].ShopItems[0], 0);
+  EXPECT_GT(int32_t{map->MapBuildings[1].Hire[0].UnitType}, 0);  // a copy: the field is packed
+  EXPECT_GT(int32_t{map->MapBuildings[1].ShopItems[0]}, 0);
   // Story events with choices, and rows of every requirement and result kind.
   EXPECT_GE(map->StoryEventCount, 15);
   std::set<int32_t> requirements, results;
