@@ -1,0 +1,21 @@
+// Skinned figures in the picking pass (bones as in the shadow pass).
+in vec3 tv_Position;
+in vec4 tv_BlendIndices;
+in vec4 tv_BlendWeight;
+out vec3 vWorld;
+
+void main() {
+  vec4 p = vec4(tv_Position, 1.0);
+  vec3 position = vec3(0.0);
+  float total = 0.0;
+  for (int k = 0; k < 4; ++k) {
+    float w = tv_BlendWeight[k];
+    if (w <= 0.0) continue;
+    int j = 32 + 3 * min(int(tv_BlendIndices[k] + 0.5), 69);
+    position += w * vec3(dot(vc[j], p), dot(vc[j + 1], p), dot(vc[j + 2], p));
+    total += w;
+  }
+  vec4 q = total > 0.0 ? vec4(position, 1.0) : p;
+  gl_Position = vec4(dot(vc[0], q), dot(vc[1], q), dot(vc[2], q), dot(vc[3], q));
+  vWorld = q.xyz;
+}

@@ -1,0 +1,4 @@
+// The item's picking code as its 5-6-5 colour ("_CpIndex", pixel register 1).
+void main() {
+  tv_FragColor = vec4(pc[1].rgb, 1.0);
+}

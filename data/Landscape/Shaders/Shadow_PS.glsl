@@ -1,0 +1,9 @@
+// The occluder's depth, stored as 1 - depth so that the cleared target (0) reads as "nothing in
+// the way". Cut-out textures (stage 0) cast their holes.
+in vec2 vTexCoord;
+in float vDepth;
+
+void main() {
+  if (texture(tv_Sampler[0], vTexCoord).a < 0.5) discard;
+  tv_FragColor = vec4(1.0 - clamp(vDepth, 0.0, 1.0), 0.0, 0.0, 1.0);
+}
