@@ -18,8 +18,10 @@ constexpr uint32_t kBlue = Argb(255, 0, 0, 255);
 constexpr double kPi = 3.14159265358979323846;
 
 float SurfaceHeight(const TMapState& map, int32_t x, int32_t z) {
+  // Packed record: the fields are copied out before comparing.
   const TMapVertex& v = map.MapVertices(x, z);
-  return std::max(v.Position[1], v.WaterHeight);
+  const float ground = v.Position[1], water = v.WaterHeight;
+  return std::max(ground, water);
 }
 
 // The lines of one cell, block by block.

@@ -104,9 +104,9 @@ TEST_F(ForestAndOverlays, GameForestCellsFollowTheLandCellWithASubMeshPerBlock) 
   EXPECT_EQ(Mesh(cells.PlantTrunkMeshes[1]).VertexFormat, MESH_NORMALMAPPED);
   EXPECT_EQ(cells.PlantGrassMeshes[1], -1);  // no grass, no mesh
   ASSERT_EQ(crowns.SubMeshes.size(), 3u);    // the whole, block (0, 0), block (1, 1)
-  EXPECT_EQ(crowns.SubMeshes[1].First, 0);
-  EXPECT_EQ(crowns.SubMeshes[2].First, 3);
-  EXPECT_EQ(crowns.SubMeshes[2].Corners[0][0], 20.0f);
+  EXPECT_EQ(+crowns.SubMeshes[1].First, 0);
+  EXPECT_EQ(+crowns.SubMeshes[2].First, 3);
+  EXPECT_EQ(+crowns.SubMeshes[2].Corners[0][0], 20.0f);
   EXPECT_EQ(steps, 3);
 }
 

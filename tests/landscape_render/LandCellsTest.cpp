@@ -63,11 +63,12 @@ TEST_F(LandCells, TwoByTwoCellMapHasNamedMeshesBlocksInOrderAndSharedVertices) {
     const int32_t x0 = ((c - 1) / 2) * 64, z0 = ((c - 1) % 2) * 64;
     const int32_t order[4][2] = {{0, 0}, {0, 16}, {16, 0}, {16, 16}};
     for (int k = 0; k < 4; ++k) {
+      // Sub-mesh records are packed: their fields are read by value.
       const T3D_SubMesh& s = plain.SubMeshes[size_t(k + 1)];
-      EXPECT_EQ(s.Corners[0][0], float(x0 + order[k][0]));
-      EXPECT_EQ(s.Corners[0][2], float(z0 + order[k][1]));
-      EXPECT_EQ(s.First, k * 1536);
-      EXPECT_EQ(s.Count, 1536);
+      EXPECT_EQ(+s.Corners[0][0], float(x0 + order[k][0]));
+      EXPECT_EQ(+s.Corners[0][2], float(z0 + order[k][1]));
+      EXPECT_EQ(+s.First, k * 1536);
+      EXPECT_EQ(+s.Count, 1536);
     }
     ASSERT_EQ(plain.Textures.size(), 2u);
     EXPECT_EQ(plain.Textures[0].Stage, 0);

@@ -10,6 +10,7 @@
 #include "engine/Tv6_Render/SceneMesh.h"
 #include "engine/Tv6_Render/Texture.h"
 #include "landscape/Light.h"
+#include "landscape/Render/ForestCells.h"
 #include "landscape/Render/LandCells.h"
 #include "landscape/Render/MapPipe.h"
 #include "landscape/Terrain.h"
@@ -274,6 +275,55 @@ TEST_F(MapFrame, PlainHillAndWaterCellsDrawLitGreenShadowedGreenAndBlueWater) {
   const TVec3 tower{70, 0, 80};
   std::vector<int32_t> items{Place(Box(tower.x, tower.z, 3, 24), 1, nullptr, nullptr, false)};
 
+  // A grove: a model of a crown (a double cone of leaves) and a trunk, merged per land cell.
+  TWorldResources world;
+  {
+    const int32_t crown = render_.Mesh_Create(MESH_TREECOMA, "Oak-0 coma", 1);
+    T3D_VertexArray v;
+    TIntArray indices;
+    const float r = 2.2f;
+    const TVec3 ring[6] = {{r, 3, 0},  {r / 2, 3, r * 0.87f},   {-r / 2, 3, r * 0.87f},
+                           {-r, 3, 0}, {-r / 2, 3, -r * 0.87f}, {r / 2, 3, -r * 0.87f}};
+    for (int i = 0; i < 6; ++i)
+      for (const TVec3& tip : {TVec3{0, 6.5f, 0}, TVec3{0, 1.5f, 0}}) {
+        const int32_t base = int32_t(v.size());
+        for (const TVec3& p : {ring[i], ring[(i + 1) % 6], tip}) {
+          T3D_Vertex x;
+          x.Position = p, x.Normal = Vec3_Normalize({p.x, p.y - 3.5f, p.z}), x.UV[0] = x.UV[1] = 0.5f;
+          v.push_back(x);
+        }
+        for (int32_t k : {0, 1, 2}) indices.push_back(base + k);
+      }
+    EXPECT_TRUE(render_.Mesh_Get(crown)->ImportGeometry(v, indices));
+    const int32_t trunk = Box(0, 0, 0.3f, 2.0f);
+    world.TreeModelRanges[4] = {1, 1};
+    world.TreeModelCount = 1;
+    world.TreeModels.push_back({crown, trunk});
+    world.TreeModelParts.push_back({ptFoliage, ptTrunk});
+  }
+  const TVec3 grove{40, 0, 96};
+  for (int32_t i = 0; i < 24; ++i) {
+    TMapTree& t = map->MapTrees[size_t(++map->MapTreeCount)];
+    t.X = grove.x + float((i * 7) % 12) - 6, t.Z = grove.z + float((i * 5) % 13) - 6;
+    t.Scale = 0.8f + 0.05f * float(i % 5), t.Angle = float(i), t.Kind = 4;
+    t.Block = Land_CellIndex16(*map, t.X, t.Z);
+  }
+  TForestCells forest;
+  Cells_BuildForest(forest, {map.get(), &world, 1.0f, nullptr}, terrain.ForestCellsPerRow,
+                    terrain.LandCellsPerRow, host_);
+  for (int32_t c = 1; c <= cells.LandCellCount; ++c) {
+    if (forest.PlantFoliageMeshes[size_t(c)] >= 0) {
+      T3D_SceneMesh* sm = Scene().Mesh_Get(
+          Place(forest.PlantFoliageMeshes[size_t(c)], 2, "Tree_VS.bin", "Tree_PS.bin", false));
+      sm->SetShader(host_.Folders.LandscapeShadersFolder + "Shadow_Tree_VS.bin", "1DEPTH", 1);
+      sm->SetState(RS_CULL, 0), sm->SetState(RS_ALPHAMODE, 0x4000000);
+    }
+    if (forest.PlantTrunkMeshes[size_t(c)] >= 0)
+      Scene()
+          .Mesh_Get(Place(forest.PlantTrunkMeshes[size_t(c)], 2, nullptr, nullptr, false))
+          ->SetState(RS_CULL, 0);
+  }
+
   TLightState light;
   Load_RavOzavOptions(light, NativeToEnginePath(std::string(TV_SOURCE_DIR) + "/data") + "\\");
   Light_SetTimeOfDay(light, int64_t(15 * 60) * 10000);
@@ -313,7 +363,9 @@ TEST_F(MapFrame, PlainHillAndWaterCellsDrawLitGreenShadowedGreenAndBlueWater) {
     ASSERT_TRUE(x >= 0 && x < w && y >= 0 && y < h) << p.x << "," << p.z;
     for (int k = 0; k < 3; ++k) out[k] = rgb[size_t((y * w + x) * 3 + k)];
   };
-  uint8_t lit[3], shaded[3], water[3], hill[3];
+  uint8_t lit[3], shaded[3], water[3], hill[3], leaves[3];
+  at({grove.x, 5.5f, grove.z}, leaves);
+  EXPECT_GT(leaves[1], leaves[0]) << "the crowns are green";
   at({50, 0, 40}, lit);
   // Ground in the tower's shadow: along the sun's direction away from its middle.
   const float reach = 12.0f / sun.y;
@@ -328,6 +380,70 @@ TEST_F(MapFrame, PlainHillAndWaterCellsDrawLitGreenShadowedGreenAndBlueWater) {
   EXPECT_GT(water[2], water[1]);
   EXPECT_GT(hill[0], hill[2]) << "the hill shows its brown layer";
   EXPECT_GT(Pass("MAIN").StatDrawCalls, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MapFrame, EveryMapShaderBuildsAndDrawsInItsPasses) {
+  Start(128, 128, TMapProgram::Game);
+  std::string empty(18, '\0');  // a 1 x 1 true-colour TGA, as the interface ships it
+  empty[2] = 2, empty[12] = 1, empty[14] = 1, empty[16] = 32, empty[17] = 0x20;
+  folder_.Write("Interface/Common/Empty.tga", empty + std::string(4, '\0'));
+  pipe_.GuiPass = true, pipe_.GuiWidth = 128, pipe_.GuiHeight = 128;
+  ASSERT_TRUE(MapPipe_Create(pipe_, host_, 128, 128));
+  T3D_Scene& scene = Scene();
+  const std::string& shaders = host_.Folders.LandscapeShadersFolder;
+  // One small mesh of each format the map draws, with the shaders of its kind.
+  auto mesh = [&](int32_t format, const char* name) {
+    const int32_t slot = render_.Mesh_Create(format, name, 1);
+    T3D_VertexArray v(3);
+    v[0].Position = {60, 0, 60}, v[1].Position = {68, 0, 60}, v[2].Position = {60, 6, 68};
+    for (T3D_Vertex& x : v) x.Normal = {0, 1, 0}, x.Color = 0xFFFFFFFF, x.Weights[0] = 1;
+    EXPECT_TRUE(render_.Mesh_Get(slot)->ImportGeometry(v, {0, 1, 2}));
+    return slot;
+  };
+  struct TKind {
+    int32_t format, groups;
+    const char *vs, *ps, *shadowVs, *pickVs;
+  };
+  const TKind kinds[] = {
+      {MESH_TREECOMA, 2, "Tree_VS.bin", "Tree_PS.bin", "Shadow_Tree_VS.bin", nullptr},
+      {MESH_GRASS, 4, "Grass_VS.bin", "Grass_PS.bin", "Shadow_Grass_VS.bin", nullptr},
+      {MESH_SKINNED, 16, "Army_VS.bin", "Army_PS.bin", "Shadow_Army_VS.bin", "Picking_Army_VS.bin"},
+      {MESH_NORMALMAPPED, 1, nullptr, nullptr, nullptr, nullptr},
+      {MESH_TEXTURED, 0x4000, "PathArrow_VS.bin", "PathArrow_PS.bin", nullptr, nullptr},
+      {MESH_GRID, 0x10000, "Grid_VS.bin", "Grid_PS.bin", nullptr, nullptr},
+  };
+  int n = 0;
+  for (const TKind& k : kinds) {
+    T3D_SceneMesh* sm = scene.Mesh_Get(
+        Place(mesh(k.format, ("Item" + std::to_string(n++)).c_str()), k.groups, k.vs, k.ps, false));
+    sm->AlwaysVisible = 1;
+    if (k.shadowVs) sm->SetShader(shaders + k.shadowVs, "1DEPTH", 1);
+    if (k.pickVs) sm->SetShader(shaders + k.pickVs, "CP_INDEX", 1);
+    sm->Constants.SetVector4(0, 1, "_CpIndex", 1, 0, 0, 1, -1);
+  }
+  pipe_.MapCameraPos = {64, 0, 64};
+  pipe_.MapCameraDistance = 60;
+  MapPipe_UpdateCamera(pipe_);
+  for (const char* name : {"CP_XYZ", "CP_INDEX", "MAP_INDEX", "MAP_HEIGHT"})
+    scene.RenderPass_Enable(name, true);
+  MapPipe_Invalidate(host_);
+  Pass("PIPE").Pipeline_Calculate();
+  scene.Render(false);
+  EXPECT_TRUE(Engine_ErrorText().empty()) << Engine_ErrorText();
+  EXPECT_GT(Pass("MAIN").StatDrawCalls, 0);
+  EXPECT_GT(Pass("1DEPTH").StatDrawCalls, 0);
+  EXPECT_GT(Pass("CP_INDEX").StatDrawCalls, 0);
+  EXPECT_EQ(Pass("GUI").StatDrawCalls, 1);
+
+  // A pass sent into a texture draws there without the overlay; -1 brings it back.
+  MapPipe_SetPassTarget(host_, "MAIN", pipe_.MapImageTarget);
+  EXPECT_EQ(Pass("MAIN").Target, pipe_.MapImageTarget);
+  MapPipe_SetPassTarget(host_, "MAIN", -1);
+  EXPECT_EQ(Pass("MAIN").Target, -1);
 }
 
 }  // namespace
