@@ -36,9 +36,10 @@ class TMapSceneFixture : public ::testing::Test {
   }
   T3D_Scene& Scene() { return *MapPipe_Scene(host_); }
 
-  // A box mesh of the given corners (model units) under the name.
-  int32_t Box(const std::string& name, TVec3 lo, TVec3 hi) {
-    const int32_t slot = render_.Mesh_Create(MESH_NORMALMAPPED, name, 1);
+  // A box mesh of the given corners (model units) under the name; a figure's box is skinned to
+  // one bone at the origin.
+  int32_t Box(const std::string& name, TVec3 lo, TVec3 hi, bool skinned = false) {
+    const int32_t slot = render_.Mesh_Create(skinned ? MESH_SKINNED : MESH_NORMALMAPPED, name, 1);
     T3D_VertexArray v;
     TIntArray indices;
     auto face = [&](TVec3 o, TVec3 a, TVec3 b, TVec3 normal) {
@@ -47,6 +48,7 @@ class TMapSceneFixture : public ::testing::Test {
         T3D_Vertex vertex;
         vertex.Position = p, vertex.Normal = normal, vertex.Tangent = a, vertex.Binormal = b;
         vertex.Color = 0xFFFFFFFF;
+        vertex.Weights[0] = skinned ? 1.0f : 0.0f;
         v.push_back(vertex);
       }
       for (int32_t i : {0, 2, 1, 0, 3, 2}) indices.push_back(base + i);
@@ -57,7 +59,15 @@ class TMapSceneFixture : public ::testing::Test {
     face({lo.x, lo.y, hi.z}, {0, 0, -s.z}, {0, s.y, 0}, {-1, 0, 0});
     face({hi.x, lo.y, lo.z}, {0, 0, s.z}, {0, s.y, 0}, {1, 0, 0});
     face({lo.x, hi.y, lo.z}, {0, 0, s.z}, {s.x, 0, 0}, {0, 1, 0});
-    EXPECT_TRUE(render_.Mesh_Get(slot)->ImportGeometry(v, indices));
+    T3D_Mesh* mesh = render_.Mesh_Get(slot);
+    if (skinned) {
+      mesh->Skin.RootBone = 0;
+      mesh->Skin.BindShape = Matrix_Identity();
+      mesh->Skin.Bones.resize(1);
+      mesh->Skin.Bones[0].JointName = "j0", mesh->Skin.Bones[0].NodeName = "Root";
+      mesh->Skin.Bones[0].Parent = -1, mesh->Skin.Bones[0].InverseBind = Matrix_Identity();
+    }
+    EXPECT_TRUE(mesh->ImportGeometry(v, indices));
     return slot;
   }
 
