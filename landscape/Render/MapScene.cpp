@@ -1,5 +1,6 @@
 #include "landscape/Render/MapScene.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -116,7 +117,7 @@ void MapScene_SetShaders(const TMapSceneContext& context, const std::string& sce
 
   // Entrance and collision shapes are told by the names of the model's sub-meshes.
   const T3D_Mesh* mesh = sm->GetMesh();
-  const std::string name = mesh ? mesh->MeshName : sm->Name;
+  const std::string name = mesh ? mesh->MeshName : sm->MeshName;
   switch (kind) {
     case MK_BUILDING: {
       const bool entrance = name.find("Enter") != std::string::npos;
@@ -287,7 +288,9 @@ void MapScene_AddLandscape(const TMapSceneContext& context) {
   T3D_Scene* scene = FindScene(context, MapSceneName);
   if (!scene) return;
   context.Host.LogLine(6, "Устанавливаем в сцену карты ландшафт и все интерьерно-экстерьерные объекты");
-  if (context.Map) {
+  if (context.Map && context.Scene) {
+    context.Scene->BuildingInstances.resize(size_t(std::max(context.Map->MapBuildingCount, 0)) + 1);
+    context.Scene->ObjectInstances.resize(size_t(std::max(context.Map->MapObjectCount, 0)) + 1);
     for (int32_t b = 1; b <= context.Map->MapBuildingCount; ++b) MapScene_AddItem(context, ITEM_BUILDING, b);
     for (int32_t o = 1; o <= context.Map->MapObjectCount; ++o) MapScene_AddItem(context, ITEM_OBJECT, o);
   }
