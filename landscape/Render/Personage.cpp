@@ -312,7 +312,9 @@ void Personage_Animate(T3D_Render& render, const std::string& sceneName, TPersRe
     T3D_SceneMesh* sm = point.SceneMesh >= 0 ? scene->MeshAt(point.SceneMesh) : nullptr;
     if (!sm) continue;
     if (!point.Animated) {
-      sm->Calc_Animation(-1, 0, mode);
+      // Bind pose for a skinned piece without animations; a rigid piece just follows its bone.
+      const T3D_Mesh* mesh = sm->GetMesh();
+      if (mesh && !mesh->Skin.Bones.empty()) sm->Calc_Animation(-1, 0, mode);
       continue;
     }
     const bool follows = p == HP_RIGHT || p == HP_LEFT || p == HP_HORSE || p == HP_HEAD;

@@ -164,6 +164,7 @@ TEST_F(Personage, AnimationsSelectAndCrossFade) {
   EXPECT_NEAR(root(0, 3), 5, 1e-3) << "half way at 150 ms";
   Personage_Animate(render_, MapSceneName, record_, 1300, 0);
   EXPECT_NEAR(root(0, 3), 10, 1e-4) << "the fade is over at 300 ms";
+  EXPECT_TRUE(Engine_ErrorText().empty()) << Engine_ErrorText();
 }
 
 TEST(MapArmyRender, SetCountResetsNewAndReleasesDroppedEntries) {
