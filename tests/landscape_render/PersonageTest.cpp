@@ -6,6 +6,8 @@
 
 #include "gamedata/Global/RulesNames.h"
 #include "gamedata/Global/RulesTables.h"
+#include "landscape/PickCodes.h"
+#include "landscape/Render/MapSceneArmies.h"
 #include "landscape/Render/Personage.h"
 #include "tests/landscape_render/MapSceneTestSupport.h"
 
@@ -48,9 +50,13 @@ class Personage : public TMapSceneFixture {
       skin.Bones[size_t(b)].Parent = b == 0 ? -1 : 0;
       skin.Bones[size_t(b)].InverseBind = Matrix_Identity();
     }
-    skin.Animations = {{"sword_stand", 1000}, {"sword_walk", 1000}, {"sword_relax", 1000}};
+    skin.Animations = {{"sword_stand", 1000},
+                       {"sword_walk", 1000},
+                       {"sword_relax", 1000},
+                       {"shield_relax", 1000},
+                       {"blunt_relax", 1000}};
     for (T3D_SkinBone& bone : skin.Bones) {
-      bone.Tracks.resize(3);
+      bone.Tracks.resize(5);
       for (T3D_SkinTrack& track : bone.Tracks) track.Times = {0.0f}, track.Keys = {Matrix_Identity()};
     }
     skin.Bones[0].Tracks[1].Keys = {Matrix_Translation(10, 0, 0)};
@@ -164,6 +170,86 @@ TEST_F(Personage, AnimationsSelectAndCrossFade) {
   EXPECT_NEAR(root(0, 3), 5, 1e-3) << "half way at 150 ms";
   Personage_Animate(render_, MapSceneName, record_, 1300, 0);
   EXPECT_NEAR(root(0, 3), 10, 1e-4) << "the fade is over at 300 ms";
+  EXPECT_TRUE(Engine_ErrorText().empty()) << Engine_ErrorText();
+}
+
+TEST_F(Personage, ArmyFiguresFollowTheirArmies) {
+  MakeBody();
+  const int32_t bodySlot = record_.BodyMeshSlot;
+  Scene().Mesh_Remove(record_.BodySceneMesh);
+  Hold(SWORD, SHIELD);
+  unit_->TypeIndex = 4;
+  TArmyOnMap army;
+  army.Leader = unit_.get(), army.Alive = true, army.Position = {20, 1, 30};
+  TMapArmies armies;
+  armies.Rules = personage_;
+  armies.Source = [&](int32_t n, TArmyOnMap& out) {
+    out = army;
+    return n == 5;
+  };
+  int32_t loads = 0;
+  armies.LoadAvatar = [&](int32_t) { return ++loads, bodySlot; };
+  bool workerRunning = false;
+  armies.DrawingWorkerRunning = [&] { return workerRunning; };
+  items_.DefArmyScale = 1;
+
+  Army_UpdateOnMap(context_, armies, 5);
+  const TMapArmyGameRender& f = armies.ArmyRenderTable[5];
+  ASSERT_EQ(items_.ArmyInstances[5].size(), 1u);
+  T3D_SceneMesh* body = Scene().MeshAt(items_.ArmyInstances[5][0]);
+  EXPECT_EQ(body->MeshName, "Army005");
+  EXPECT_EQ(f.Figure.WeaponPrefix, "shield_");
+  EXPECT_EQ(f.AnimationName, "relax");
+  EXPECT_EQ(f.Figure.Body.Current, 3);
+  EXPECT_EQ(loads, 1);
+  EXPECT_TRUE(f.Shown);
+  EXPECT_NEAR(body->World(0, 3), 20, 1e-5);
+  for (const int32_t index : {f.Figure.BodySceneMesh, f.Figure.HardPoints[HP_RIGHT].SceneMesh,
+                              f.Figure.HardPoints[HP_SHIELD].SceneMesh}) {
+    ASSERT_GE(index, 0);
+    EXPECT_EQ(Scene().MeshAt(index)->Groups, GROUP_ARMY);
+  }
+
+  // Into a building: hidden with all its equipment; out again: shown, and the camera marked.
+  army.Building = 3;
+  pipe_.MapCameraChanged = 0;
+  Army_UpdateOnMap(context_, armies, 5);
+  EXPECT_FALSE(f.Shown);
+  EXPECT_EQ(Scene().MeshAt(f.Figure.HardPoints[HP_SHIELD].SceneMesh)->Visible, 0);
+  EXPECT_EQ(pipe_.MapCameraChanged, 1);
+  army.Building = 0;
+  pipe_.MapCameraChanged = 0;
+  Army_UpdateOnMap(context_, armies, 5);
+  EXPECT_TRUE(f.Shown);
+  EXPECT_EQ(Scene().MeshAt(f.Figure.HardPoints[HP_SHIELD].SceneMesh)->Visible, 1);
+  EXPECT_EQ(pipe_.MapCameraChanged, 1);
+
+  // A move while the drawing worker runs is kept for the next call that finds it idle.
+  army.Position = {40, 1, 30};
+  workerRunning = true;
+  Army_UpdateOnMap(context_, armies, 5);
+  EXPECT_EQ(f.BeingUpdated, 1);
+  EXPECT_NEAR(Scene().MeshAt(f.Figure.BodySceneMesh)->World(0, 3), 20, 1e-5);
+  workerRunning = false;
+  Army_UpdateOnMap(context_, armies, 2);  // another army's change
+  EXPECT_EQ(f.BeingUpdated, 0);
+  EXPECT_NEAR(Scene().MeshAt(f.Figure.BodySceneMesh)->World(0, 3), 40, 1e-5);
+
+  // Sword for an axe: rebuilt with the blunt set, "relax" restarted.
+  unit_->Equipment[0] = AXE;
+  unit_->Equipment[1] = 0;
+  Army_UpdateOnMap(context_, armies, 5);
+  EXPECT_EQ(f.Figure.WeaponPrefix, "blunt_");
+  EXPECT_EQ(f.Figure.HardPoints[HP_RIGHT].Item, AXE);
+  EXPECT_EQ(f.Figure.HardPoints[HP_SHIELD].SceneMesh, -1);
+  EXPECT_EQ(f.Figure.Body.Current, 4);
+
+  // Made again through the scene's army list: one body, not two.
+  MapScene_AddArmies(context_, armies, 5);
+  int32_t bodies = 0;
+  for (size_t i = 0; i < Scene().Meshes.size(); ++i)
+    if (const T3D_SceneMesh* sm = Scene().MeshAt(int32_t(i)); sm && sm->MeshName == "Army005") ++bodies;
+  EXPECT_EQ(bodies, 1);
   EXPECT_TRUE(Engine_ErrorText().empty()) << Engine_ErrorText();
 }
 
