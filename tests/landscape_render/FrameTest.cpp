@@ -22,11 +22,11 @@ class MapSceneFrame : public TMapSceneFixture {
  protected:
   static constexpr int32_t kView = 256;
 
-  void Scenery() {
-    Start(kView, kView, 128);
-    for (int32_t x = 0; x <= 128; ++x)
-      for (int32_t z = 0; z <= 128; ++z)
-        if (x <= 24)
+  void Scenery(int32_t n = 128, int32_t waterTo = 24) {
+    Start(kView, kView, n);
+    for (int32_t x = 0; x <= n; ++x)
+      for (int32_t z = 0; z <= n; ++z)
+        if (x <= waterTo)
           map_->MapCells(x, z).Height = -120, map_->MapCells(x, z).WaterHeight = 0,
                             map_->MapCells(x, z).Kind = 1;
     TTerrainState terrain;
@@ -166,25 +166,45 @@ TEST_F(MapSceneFrame, ShadowsBuildingTreesAndAnArmyInOneFrame) {
 }
 
 TEST_F(MapSceneFrame, MapImageFromStraightAbove) {
-  Scenery();
-  MapPipe_RenderMapImage(pipe_, host_, inputs_, 0);
-  EXPECT_TRUE(Engine_ErrorText().empty()) << Engine_ErrorText();
-  T3D_Texture* target = render_.Texture_Get(pipe_.MapImageTarget);
-  ASSERT_NE(target, nullptr);
-  const int32_t size = pipe_.MapImageSize;
-  const std::vector<uint8_t> rgb = ReadBack(target->Surface, size, size);
-  WritePng("landscape_render_map_image.png", size, size, rgb);
-  // The playable square 128..N - 128 is empty on a map of 128; the projection still puts the
-  // map's middle at the picture's middle: a point's pixel from the table.
-  const TMatrix4 proj = MapPipe_MapImageProjection(1, 512);
-  const TVec4 corner = Vec4_Transform({128, 0, 128, 1}, proj);
-  EXPECT_NEAR(corner.x, -1, 1e-5);
-  EXPECT_NEAR(corner.y, -1, 1e-5);
-  const TVec4 far = Vec4_Transform({384, 10, 384, 1}, proj);
+  // N = 384: the playable square 128..256, its left quarter water.
+  Scenery(384, 160);
+  // A picture the size of the view, so that the view's own depth buffer serves it whole.
+  pipe_.MapImageSize = kView;
+  pipe_.MapImageTarget = render_.Texture_Create(1, kView, kView, 1, D3DFMT_X8R8G8B8, D3DFMT_D24S8);
+  const TVec3 saved = light_.CurrentLight.LightPos;
+  auto picture = [&](int32_t pixelSize, const char* png) {
+    MapPipe_RenderMapImage(pipe_, host_, inputs_, pixelSize);
+    EXPECT_TRUE(Engine_ErrorText().empty()) << Engine_ErrorText();
+    const std::vector<uint8_t> rgb =
+        ReadBack(render_.Texture_Get(pipe_.MapImageTarget)->Surface, kView, kView);
+    WritePng(png, kView, kView, rgb);
+    light_.CurrentLight.LightPos = saved;
+    return rgb;
+  };
+  auto rgbAt = [](const std::vector<uint8_t>& rgb, int32_t x, int32_t y) {
+    const size_t i = size_t((y * kView + x) * 3);
+    return std::array<int32_t, 3>{rgb[i], rgb[i + 1], rgb[i + 2]};
+  };
+  // The far camera's fog pales everything; water stays bluer than red, land greener.
+  auto isWater = [](const std::array<int32_t, 3>& c) { return c[2] > c[0] + 10 && c[2] > c[1]; };
+  auto isLand = [](const std::array<int32_t, 3>& c) { return c[1] > c[0] + 10 && c[1] > c[2]; };
+  // Water reaches x = 160: a quarter into the square 128..256 drawn over the whole picture.
+  const std::vector<uint8_t> whole = picture(0, "landscape_render_map_image.png");
+  EXPECT_TRUE(isWater(rgbAt(whole, 56, 128)));
+  EXPECT_TRUE(isLand(rgbAt(whole, 72, 128)));
+  EXPECT_TRUE(isLand(rgbAt(whole, 250, 5)));
+  // Drawn into the centred 128 x 128: the same shore at 96 + a quarter of 128 = pixel 96.
+  const std::vector<uint8_t> small = picture(128, "landscape_render_map_image_128.png");
+  EXPECT_TRUE(isWater(rgbAt(small, 90, 128)));
+  EXPECT_TRUE(isLand(rgbAt(small, 102, 128)));
+
+  // The projection of the table: the square's corners on the picture's edges.
+  const TVec4 corner0 = Vec4_Transform({128, 0, 128, 1}, MapPipe_MapImageProjection(1, 512));
+  EXPECT_NEAR(corner0.x, -1, 1e-5);
+  EXPECT_NEAR(corner0.y, -1, 1e-5);
+  const TVec4 far = Vec4_Transform({384, 10, 384, 1}, MapPipe_MapImageProjection(1, 512));
   EXPECT_NEAR(far.x, 1, 1e-5);
   EXPECT_NEAR(far.z, 0.899f, 1e-5);
-  const TVec4 half = Vec4_Transform({384, 0, 384, 1}, MapPipe_MapImageProjection(0.25f, 512));
-  EXPECT_NEAR(half.x, 0.25f, 1e-5);
   // The passes are back on the back buffer with their filters.
   EXPECT_EQ(Scene().RenderPass_Find("MAIN")->Target, -1);
   EXPECT_EQ(Scene().RenderPass_Find("MAIN")->GroupFilter, 0x30C0);
