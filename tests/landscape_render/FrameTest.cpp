@@ -84,7 +84,6 @@ class MapSceneFrame : public TMapSceneFixture {
     Load_RavOzavOptions(light_, NativeToEnginePath(std::string(TV_SOURCE_DIR) + "/data") + "\\");
     Light_SetTimeOfDay(light_, int64_t(15 * 60) * 10000);
     light_.LightChanged = true;
-    lists_.push_back(-1);
     for (auto* cells : {&land_.PlainCellSceneMeshes, &land_.HillCellSceneMeshes, &land_.WaterCellSceneMeshes})
       inputs_.Lists.Land.push_back(cells);
     inputs_.Map = map_.get();
@@ -119,7 +118,6 @@ class MapSceneFrame : public TMapSceneFixture {
   TForestCells forest_;
   TLightState light_;
   TMapFrameInputs inputs_;
-  std::vector<int32_t> lists_;
   const TVec3 tower_{70, 0, 70};
   const TVec3 army_at_{80, 0, 50};
   int32_t army_ = -1;
@@ -253,6 +251,28 @@ TEST(ShadowFit, ALookDownFitsTheSlab) {
   for (int32_t i = 0; i < record.OutlineCount; ++i)
     EXPECT_NEAR(std::fabs(record.Outline[size_t(i)].x - 64), std::fabs(record.Outline[size_t(i)].z - 64),
                 1e-2);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace maptest;
+
+TEST_F(MapSceneFrame, HeightMapHoldsTheNearestSurface) {
+  Scenery();
+  MapPipe_RenderHeightMap(pipe_, host_, 128);
+  EXPECT_TRUE(Engine_ErrorText().empty()) << Engine_ErrorText();
+  auto height = [&](int32_t x, int32_t z) {
+    float value = -1;
+    render_.Texture_GetPixel(pipe_.HeightMapCopy, x, 128 - z, &value);
+    return value;
+  };
+  EXPECT_NEAR(height(int32_t(tower_.x), int32_t(tower_.z)), 24, 0.1f) << "the keep's roof";
+  EXPECT_NEAR(height(100, 20), 0, 0.1f) << "the plain";
+  EXPECT_NEAR(height(10, 60), 0, 0.1f) << "the water's surface";
+  EXPECT_FALSE(Scene().PassEnabled[Scene().RenderPass_IndexOf("MAP_HEIGHT")]);
+  EXPECT_TRUE(Scene().PassEnabled[Scene().RenderPass_IndexOf("1DEPTH")]);
 }
 
 }  // namespace
