@@ -3,7 +3,9 @@
 #include "engine/Tv6_Render/Render.h"
 #include "engine/Tv6_Render/Scene.h"
 #include "engine/Tv6_Render/SceneMesh.h"
+#include "engine/Tv6_System/Files.h"
 #include "landscape/Render/MapPipe.h"
+#include "landscape/Render/WorldResources.h"
 
 namespace {
 
@@ -32,16 +34,13 @@ void Refresh(const TMapSceneContext& context, TMapArmies& armies, int32_t army, 
   TPersRenderAnimationData& figure = f.Figure;
   bool rebuild = false, changed = false;
   const int32_t type = leader.TypeIndex;
-  if (type >= 0 && armies.UnitAvatarMeshes.size() <= size_t(type))
-    armies.UnitAvatarMeshes.resize(size_t(type) + 1);
-  auto avatar = [&] {
-    return type >= 0 && !armies.UnitAvatarMeshes[size_t(type)].empty()
-               ? armies.UnitAvatarMeshes[size_t(type)][0]
-               : -1;
-  };
-  if (type >= 0 && armies.UnitAvatarMeshes[size_t(type)].empty() && armies.LoadAvatar) {
+  std::vector<std::vector<int32_t>>& avatars =
+      armies.UnitAvatarMeshes ? *armies.UnitAvatarMeshes : armies.OwnAvatarMeshes;
+  if (type >= 0 && avatars.size() <= size_t(type)) avatars.resize(size_t(type) + 1);
+  auto avatar = [&] { return type >= 0 && !avatars[size_t(type)].empty() ? avatars[size_t(type)][0] : -1; };
+  if (type >= 0 && avatars[size_t(type)].empty() && armies.LoadAvatar) {
     const int32_t slot = armies.LoadAvatar(type);
-    if (slot >= 0) armies.UnitAvatarMeshes[size_t(type)] = {slot};
+    if (slot >= 0) avatars[size_t(type)] = {slot};
     rebuild = changed = true;
   }
   if (figure.UnitType != type || figure.UnitType == 0) {
@@ -96,6 +95,20 @@ void Refresh(const TMapSceneContext& context, TMapArmies& armies, int32_t army, 
 }
 
 }  // namespace
+
+int32_t Army_LoadAvatar(TWorldResources& world, const TMapRenderHost& host, TUnit& unitType, int32_t type) {
+  const std::string model = unitType.FileName.Get();
+  host.LogLine(6, "Army_LoadAvatar(" + model + ")");
+  if (model.empty() || type < 0) return -1;
+  if (!Load_GraphData(world, host, host.Folders.PersonagesFolder, ExtractBaseName(model) + ".D3D",
+                      MODEL_FORMAT_FIGURE, GRAPH_FIGURES, unitType.Name.Get()) ||
+      world.LastModelMeshes.empty())
+    return -1;
+  if (world.UnitAvatarMeshes.size() <= size_t(type)) world.UnitAvatarMeshes.resize(size_t(type) + 1);
+  world.UnitAvatarMeshes[size_t(type)] = {world.LastModelMeshes[0]};
+  unitType.ModelSlot = world.LastModelMeshes[0];
+  return unitType.ModelSlot;
+}
 
 int32_t Army_CreateEquipmentMesh(const TMapSceneContext& context, int32_t /*item*/, int32_t meshSlot,
                                  int32_t army, const std::string& name) {

@@ -19,10 +19,14 @@ struct TArmyOnMap {
   int64_t Direction = 0;  // radians x 10000
 };
 
+struct TWorldResources;
+struct TMapRenderHost;
+
 struct TMapArmies {
   std::vector<TMapArmyGameRender> ArmyRenderTable;
-  // Map figure mesh slots per unit type (one entry once loaded).
-  std::vector<std::vector<int32_t>> UnitAvatarMeshes;
+  // Map figure mesh slots per unit type (one entry once loaded): the world's list when given.
+  std::vector<std::vector<int32_t>>* UnitAvatarMeshes = nullptr;
+  std::vector<std::vector<int32_t>> OwnAvatarMeshes;
   // Reads army n; false when there is no such army.
   std::function<bool(int32_t army, TArmyOnMap& out)> Source;
   // Loads the unit type's map figure, returning its first mesh slot or -1.
@@ -33,6 +37,10 @@ struct TMapArmies {
   // Animation clock of new figures' first animation.
   int32_t Time = 0;
 };
+
+// Loads the unit type's map figure from the personages folder into the world's avatar list and
+// the type's model slot; the first mesh slot, or -1 without a model file or when it did not load.
+int32_t Army_LoadAvatar(TWorldResources& world, const TMapRenderHost& host, TUnit& unitType, int32_t type);
 
 // The game's figures of armies 0..count, then the draw order of "MAIN".
 void MapScene_AddArmies(const TMapSceneContext& context, TMapArmies& armies, int32_t count);

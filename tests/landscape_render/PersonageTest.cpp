@@ -267,3 +267,23 @@ TEST(MapArmyRender, SetCountResetsNewAndReleasesDroppedEntries) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Personage, AvatarLoadsFromThePersonagesFolder) {
+  folder_.Write("Personages/ReadMe.txt", "figures");
+  const int32_t body = Box("Knight", {-1, 0, -1}, {1, 5, 1}, true);
+  ASSERT_TRUE(Mesh_Save(render_, host_.Folders.PersonagesFolder + "Knight.D3D", {body}));
+  TWorldResources world;
+  TUnit& type = *unit_;
+  type.Name.Set("Knight");
+  EXPECT_EQ(Army_LoadAvatar(world, host_, type, 3), -1) << "no model file named";
+  type.FileName.Set("Units\\Knight.tga");
+  const int32_t slot = Army_LoadAvatar(world, host_, type, 3);
+  ASSERT_GE(slot, 0);
+  EXPECT_EQ(world.UnitAvatarMeshes[3], (TIntArray{slot}));
+  EXPECT_EQ(type.ModelSlot, slot);
+  EXPECT_FALSE(render_.Mesh_Get(slot)->Skin.Bones.empty());
+}
+
+}  // namespace
