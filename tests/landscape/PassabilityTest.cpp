@@ -70,7 +70,7 @@ TEST(Passability, ResetBlocksCostsBelowTwo) {
     Land_ResetPassability(*map, 1, 1);
     EXPECT_EQ(map->MapVertices(1, 1).Passability, expected[i]);
     EXPECT_EQ(map->MapVertices(1, 1).PassabilityCopy, expected[i]);
-    EXPECT_EQ(map->MapVertices(1, 1).CoveringBuilding, 0);
+    EXPECT_EQ(int32_t(map->MapVertices(1, 1).CoveringBuilding), 0);
   }
 }
 
@@ -174,7 +174,7 @@ TEST(Passability, BuildingsFromThePicture) {
   for (const Expect& e : expected) {
     EXPECT_EQ(map->MapVertices(e.X, e.Z).Passability, e.Passability) << e.X << "," << e.Z;
     EXPECT_EQ(map->MapVertices(e.X, e.Z).PassabilityCopy, e.Passability) << e.X << "," << e.Z;
-    EXPECT_EQ(map->MapVertices(e.X, e.Z).CoveringBuilding, e.Covering) << e.X << "," << e.Z;
+    EXPECT_EQ(int32_t(map->MapVertices(e.X, e.Z).CoveringBuilding), e.Covering) << e.X << "," << e.Z;
   }
 }
 
@@ -202,9 +202,9 @@ TEST(Passability, BridgeDeckAndObjects) {
   Land_CalkPassability(*map, TTerrainState{}, {}, sources);
 
   EXPECT_EQ(map->MapVertices(16, 16).Passability, 4);
-  EXPECT_EQ(map->MapVertices(16, 16).CoveringBuilding, 1);
+  EXPECT_EQ(int32_t(map->MapVertices(16, 16).CoveringBuilding), 1);
   EXPECT_EQ(map->MapVertices(16, 23).Passability, 12);
-  EXPECT_EQ(map->MapVertices(16, 23).CoveringBuilding, 0);
+  EXPECT_EQ(int32_t(map->MapVertices(16, 23).CoveringBuilding), 0);
   EXPECT_EQ(map->MapVertices(17, 16).Passability, 0);  // the railing: no collision shapes, not the deck
   EXPECT_EQ(map->MapVertices(4, 6).Passability, 0);
   EXPECT_EQ(map->MapVertices(4, 6).PassabilityCopy, 0);

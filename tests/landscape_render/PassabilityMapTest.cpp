@@ -56,9 +56,9 @@ TEST_F(PassabilityMap, FootprintEntranceBridgeDeckAndObjectFromTheIndexMap) {
   for (int32_t x = 1; x < n; ++x)
     for (int32_t z = 1; z < n; ++z)
       ASSERT_EQ(map_->MapVertices(x, z).Passability, expected(x, z)) << x << "," << z;
-  EXPECT_EQ(map_->MapVertices(11, 22).CoveringBuilding, 1);
-  EXPECT_EQ(map_->MapVertices(11, 19).CoveringBuilding, 1);
-  EXPECT_EQ(map_->MapVertices(40, 40).CoveringBuilding, 2);
+  EXPECT_EQ(int32_t(map_->MapVertices(11, 22).CoveringBuilding), 1);
+  EXPECT_EQ(int32_t(map_->MapVertices(11, 19).CoveringBuilding), 1);
+  EXPECT_EQ(int32_t(map_->MapVertices(40, 40).CoveringBuilding), 2);
   // The standard passes are back and the index pass is off.
   EXPECT_FALSE(Scene().PassEnabled[Scene().RenderPass_IndexOf("MAP_INDEX")]);
   EXPECT_TRUE(Scene().PassEnabled[Scene().RenderPass_IndexOf("MAIN")]);
