@@ -10,6 +10,7 @@
 #include "gamedata/Global/Colors.h"
 #include "gamedata/Global/MapTables.h"
 #include "landscape/PickCodes.h"
+#include "landscape/Render/EditorOverlays.h"
 #include "landscape/Render/ForestCells.h"
 #include "landscape/Render/LandCells.h"
 #include "landscape/Render/MapPipe.h"
@@ -58,7 +59,7 @@ void RemoveAll(T3D_Scene* scene, std::vector<int32_t>& instances) {
 
 void FreeMeshes(T3D_Render* render, std::vector<int32_t>& slots) {
   for (size_t i = 1; i < slots.size(); ++i) {
-    if (render && slots[i] > 0) render->Mesh_Free(slots[i]);
+    if (render && slots[i] >= 0) render->Mesh_Free(slots[i]);
     slots[i] = -1;
   }
 }
@@ -72,7 +73,7 @@ void RemoveFrom(T3D_Scene* scene, std::vector<int32_t>& instances) {
 
 int32_t AddCellMesh(const TMapSceneContext& context, T3D_Scene& scene, std::vector<int32_t>& instances,
                     const std::vector<int32_t>& slots, int32_t cell, const char* prefix, int32_t kind) {
-  if (size_t(cell) >= slots.size() || slots[size_t(cell)] <= 0) return -1;
+  if (size_t(cell) >= slots.size() || slots[size_t(cell)] < 0) return -1;
   if (instances.size() < slots.size()) instances.resize(slots.size(), -1);
   const int32_t index = scene.Mesh_Add(slots[size_t(cell)], MapScene_ItemName(prefix, cell, 0, 4));
   instances[size_t(cell)] = index;
@@ -284,6 +285,31 @@ void MapScene_AddForestCell(const TMapSceneContext& context, int32_t cell) {
               MK_GRASS);
 }
 
+void MapScene_AddOverlayCell(const TMapSceneContext& context, int32_t cell) {
+  T3D_Scene* scene = FindScene(context, MapSceneName);
+  if (!scene || !context.Overlays) return;
+  TOverlayCells& overlays = *context.Overlays;
+  auto lift = [&](int32_t index, float height) {
+    if (T3D_SceneMesh* sm = scene->MeshAt(index)) sm->World_Translate(0, height, 0);
+  };
+  lift(AddCellMesh(context, *scene, overlays.GridCellSceneMeshes, overlays.GridCellMeshes, cell, "Grid",
+                   MK_GRID),
+       0.01f);
+  lift(AddCellMesh(context, *scene, overlays.MoveCellSceneMeshes, overlays.MoveCellMeshes, cell, "Move",
+                   MK_MOVE),
+       0.05f);
+  if (context.Scene) context.Scene->OverlaysPresent = true;
+}
+
+void MapScene_AddOverlays(const TMapSceneContext& context) {
+  T3D_Scene* scene = FindScene(context, MapSceneName);
+  if (!scene || !context.Overlays) return;
+  for (size_t c = 1; c < context.Overlays->GridCellMeshes.size(); ++c)
+    MapScene_AddOverlayCell(context, int32_t(c));
+  scene->Mesh_Sort("MAIN");
+  context.Host.LogLine(6, "Устанавливаем в сцену карты сетки проходимости и разметки");
+}
+
 void MapScene_AddLandscape(const TMapSceneContext& context) {
   T3D_Scene* scene = FindScene(context, MapSceneName);
   if (!scene) return;
@@ -342,6 +368,14 @@ void MapScene_Clear(const TMapSceneContext& context) {
     FreeMeshes(render, forest.PlantFoliageMeshes);
     FreeMeshes(render, forest.PlantTrunkMeshes);
     FreeMeshes(render, forest.PlantGrassMeshes);
+  }
+  if (context.Overlays) {
+    TOverlayCells& overlays = *context.Overlays;
+    RemoveFrom(scene, overlays.GridCellSceneMeshes);
+    RemoveFrom(scene, overlays.MoveCellSceneMeshes);
+    FreeMeshes(render, overlays.GridCellMeshes);
+    FreeMeshes(render, overlays.MoveCellMeshes);
+    if (context.Scene) context.Scene->OverlaysPresent = false;
   }
   if (context.Land) {
     TLandCells& land = *context.Land;

@@ -14,6 +14,7 @@ struct TMapPipe;
 struct TWorldResources;
 struct TLandCells;
 struct TForestCells;
+struct TOverlayCells;
 struct TMapState;
 class T3D_Scene;
 
@@ -66,6 +67,8 @@ struct TMapScene {
   float DefArmyScale = 3.0f;
   // The alpha-to-coverage option for foliage.
   bool Render_ATOC = false;
+  // The editor's grid and passability overlays are in the scene.
+  bool OverlaysPresent = false;
 };
 
 // Everything the map scene works on; the pointers may be null where a caller has no such part.
@@ -77,6 +80,7 @@ struct TMapSceneContext {
   const TWorldResources* World = nullptr;
   TLandCells* Land = nullptr;
   TForestCells* Forest = nullptr;
+  TOverlayCells* Overlays = nullptr;  // the editor's
 };
 
 // The scene-mesh name of an item: prefix + number (3 digits), and "-" + part for further parts.
@@ -89,6 +93,10 @@ void MapScene_SetShaders(const TMapSceneContext& context, const std::string& sce
 void MapScene_AddItem(const TMapSceneContext& context, int32_t kind, int32_t number);
 void MapScene_AddLandCell(const TMapSceneContext& context, int32_t cell);
 void MapScene_AddForestCell(const TMapSceneContext& context, int32_t cell);
+// The editor's overlays of one land cell: the grid lifted by 0.01, the passability marks by 0.05.
+void MapScene_AddOverlayCell(const TMapSceneContext& context, int32_t cell);
+// Every land cell's overlays, then the draw order of "MAIN".
+void MapScene_AddOverlays(const TMapSceneContext& context);
 // Every building, object, terrain cell and forest cell, then the draw order of "MAIN".
 void MapScene_AddLandscape(const TMapSceneContext& context);
 // Takes every map item out of "MAP" and frees the cell meshes.

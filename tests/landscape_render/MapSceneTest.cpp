@@ -8,6 +8,7 @@
 #include <string>
 
 #include "landscape/PickCodes.h"
+#include "landscape/Render/EditorOverlays.h"
 #include "landscape/Render/LandCells.h"
 #include "landscape/Surface.h"
 #include "platform/System/MessageBox.h"
@@ -162,6 +163,28 @@ TEST_F(MapSceneItems, ClearTakesEverythingOut) {
   EXPECT_TRUE(map_->BuildingTexts[1].Name.empty());
   EXPECT_EQ(land.PlainCellMeshes[1], -1);
   EXPECT_EQ(land.PlainCellSceneMeshes[1], -1);
+}
+
+TEST_F(MapSceneItems, EditorOverlaysLieJustAboveTheGround) {
+  TOverlayCells overlays;
+  Cells_BuildGrid(overlays, *map_, terrain_.LandCellsPerRow, 0, host_);
+  Cells_BuildMove(overlays, *map_, terrain_.LandCellsPerRow, 0, host_);
+  context_.Overlays = &overlays;
+  MapScene_AddOverlays(context_);
+  EXPECT_TRUE(items_.OverlaysPresent);
+  ASSERT_NE(Scene().MeshAt(overlays.GridCellSceneMeshes[1]), nullptr);
+  const T3D_SceneMesh& grid = At(overlays.GridCellSceneMeshes[1]);
+  const T3D_SceneMesh& move = At(overlays.MoveCellSceneMeshes[1]);
+  EXPECT_EQ(grid.MeshName, "Grid0001");
+  EXPECT_EQ(move.MeshName, "Move0001");
+  EXPECT_EQ(grid.Groups, GROUP_GRID);
+  EXPECT_EQ(move.Groups, GROUP_MOVE);
+  EXPECT_NEAR(grid.World(1, 3), 0.01f, 1e-6);
+  EXPECT_NEAR(move.World(1, 3), 0.05f, 1e-6);
+  MapScene_Clear(context_);
+  EXPECT_EQ(overlays.GridCellSceneMeshes[1], -1);
+  EXPECT_EQ(overlays.MoveCellMeshes[1], -1);
+  EXPECT_FALSE(items_.OverlaysPresent);
 }
 
 TEST(SegmentCrossLevel, WhereASegmentCrossesALevel) {
