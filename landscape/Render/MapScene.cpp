@@ -200,10 +200,46 @@ void MapScene_SetShaders(const TMapSceneContext& context, const std::string& sce
   }
 }
 
+namespace {
+
+// The editor's army marker: the figure of the unit type its army type shows.
+void AddArmyMarker(const TMapSceneContext& context, T3D_Scene& scene, int32_t number) {
+  TMapState& map = *context.Map;
+  if (number < 1 || number > map.MapArmyCount) return;
+  const TMapArmy& army = map.MapArmies[size_t(number)];
+  if (army.ArmyType >= std::size(ArmyTypeAvatarUnits)) return;
+  const int32_t unit = ArmyTypeAvatarUnits[army.ArmyType];
+  const auto& avatars = context.World->UnitAvatarMeshes;
+  auto& lists = context.Scene->ArmyInstances;
+  if (lists.size() <= size_t(number)) lists.resize(size_t(number) + 1);
+  std::vector<int32_t>& instances = lists[size_t(number)];
+  RemoveAll(&scene, instances);
+  instances.clear();
+  if (unit < 0 || size_t(unit) >= avatars.size()) return;
+  const TIntArray& meshes = avatars[size_t(unit)];
+  for (size_t j = 0; j < meshes.size(); ++j) {
+    const int32_t index = scene.Mesh_Add(meshes[j], MapScene_ItemName("Army", number, int32_t(j)));
+    instances.push_back(index);
+    if (j > 0)
+      if (T3D_SceneMesh* root = scene.MeshAt(instances[0])) root->Attach(index, "");
+  }
+  for (const int32_t index : instances)
+    MapScene_SetShaders(context, MapSceneName, index, MK_ARMY, "", number);
+  if (T3D_SceneMesh* root = instances.empty() ? nullptr : scene.MeshAt(instances[0])) {
+    root->World_Reset();
+    root->World_Scale(context.Scene->DefArmyScale);
+    root->World_Rotate(1, army.Facing + 3.14159265358979f);
+    root->World_Translate(army.X, army.Y, army.Z);
+  }
+}
+
+}  // namespace
+
 void MapScene_AddItem(const TMapSceneContext& context, int32_t kind, int32_t number) {
   if (!context.Map || !context.World || !context.Scene) return;
   T3D_Scene* scene = FindScene(context, MapSceneName);
   if (!scene) return;
+  if (kind == ITEM_ARMY_MARKER) return AddArmyMarker(context, *scene, number);
   TMapState& map = *context.Map;
   const TWorldResources& world = *context.World;
   TMapScene& items = *context.Scene;
@@ -308,6 +344,14 @@ void MapScene_AddOverlays(const TMapSceneContext& context) {
     MapScene_AddOverlayCell(context, int32_t(c));
   scene->Mesh_Sort("MAIN");
   context.Host.LogLine(6, "Устанавливаем в сцену карты сетки проходимости и разметки");
+}
+
+void MapScene_AddArmyMarkers(const TMapSceneContext& context) {
+  T3D_Scene* scene = FindScene(context, MapSceneName);
+  if (!scene || !context.Map) return;
+  for (int32_t a = 1; a <= context.Map->MapArmyCount; ++a) MapScene_AddItem(context, ITEM_ARMY_MARKER, a);
+  scene->Mesh_Sort("MAIN");
+  context.Host.LogLine(6, "Устанавливаем в сцену карты все имеющиеся на сценарии армии");
 }
 
 void MapScene_AddLandscape(const TMapSceneContext& context) {

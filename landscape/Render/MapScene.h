@@ -52,7 +52,7 @@ enum : int32_t {
 };
 
 // Kinds of MapScene_AddItem.
-enum : int32_t { ITEM_BUILDING = 4, ITEM_OBJECT = 5 };
+enum : int32_t { ITEM_BUILDING = 4, ITEM_OBJECT = 5, ITEM_ARMY_MARKER = 6 };
 
 struct TMapScene {
   // Per item number (entry 0 unused): its scene-mesh indices, the first the root.
@@ -89,7 +89,7 @@ std::string MapScene_ItemName(const std::string& prefix, int32_t number, int32_t
 // Shaders, states, groups, sort layer and picking code of a scene mesh of the kind.
 void MapScene_SetShaders(const TMapSceneContext& context, const std::string& sceneName, int32_t sceneMesh,
                          int32_t kind, const std::string& passName, int32_t number);
-// One building (kind 4) or object (kind 5) into "MAP".
+// One building (kind 4), object (kind 5) or the editor's army marker (kind 6) into "MAP".
 void MapScene_AddItem(const TMapSceneContext& context, int32_t kind, int32_t number);
 void MapScene_AddLandCell(const TMapSceneContext& context, int32_t cell);
 void MapScene_AddForestCell(const TMapSceneContext& context, int32_t cell);
@@ -97,6 +97,8 @@ void MapScene_AddForestCell(const TMapSceneContext& context, int32_t cell);
 void MapScene_AddOverlayCell(const TMapSceneContext& context, int32_t cell);
 // Every land cell's overlays, then the draw order of "MAIN".
 void MapScene_AddOverlays(const TMapSceneContext& context);
+// The editor's markers of armies 1..MapArmyCount, then the draw order of "MAIN".
+void MapScene_AddArmyMarkers(const TMapSceneContext& context);
 // Every building, object, terrain cell and forest cell, then the draw order of "MAIN".
 void MapScene_AddLandscape(const TMapSceneContext& context);
 // Takes every map item out of "MAP" and frees the cell meshes.

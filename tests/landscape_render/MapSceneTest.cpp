@@ -187,6 +187,25 @@ TEST_F(MapSceneItems, EditorOverlaysLieJustAboveTheGround) {
   EXPECT_FALSE(items_.OverlaysPresent);
 }
 
+TEST_F(MapSceneItems, EditorArmyMarkersShowTheirTypesFigure) {
+  const int32_t figure = Box("Scout", {-1, 0, -1}, {1, 3, 1}, true);
+  world_.UnitAvatarMeshes.assign(100, {});
+  world_.UnitAvatarMeshes[size_t(ArmyTypeAvatarUnits[2])] = {figure};
+  map_->MapArmyCount = 2;
+  map_->MapArmies[1].ArmyType = 2, map_->MapArmies[1].X = 10, map_->MapArmies[1].Z = 20;
+  map_->MapArmies[2].ArmyType = 200;  // no such army type: no marker
+  items_.DefArmyScale = 3;
+  MapScene_AddArmyMarkers(context_);
+  ASSERT_EQ(items_.ArmyInstances[1].size(), 1u);
+  const T3D_SceneMesh& marker = At(items_.ArmyInstances[1][0]);
+  EXPECT_EQ(marker.MeshName, "Army001");
+  EXPECT_EQ(marker.Groups, GROUP_ARMY);
+  EXPECT_TRUE(HasCode(marker.Index, 6001));
+  EXPECT_NEAR(marker.World(0, 3), 10, 1e-5);
+  EXPECT_NEAR(marker.World(0, 0), -3, 1e-5);  // scaled by 3 and turned half round
+  EXPECT_TRUE(items_.ArmyInstances.size() < 3 || items_.ArmyInstances[2].empty());
+}
+
 TEST(SegmentCrossLevel, WhereASegmentCrossesALevel) {
   struct Case {
     TVec3 A, B;
