@@ -39,6 +39,8 @@ bool Scenario_ReadRecords(TDatFile& file, std::string_view block, void* slots, s
   const size_t stored = static_cast<size_t>(entry->ElementSize);
   if (stored == slotSize)
     return file.ReadBlock(block, slots, slotSize * static_cast<size_t>(count), count, 0);
+  // A stored size of 0 carries nothing: the slots keep their defaults.
+  if (stored == 0) return true;
   std::vector<uint8_t> records(stored * static_cast<size_t>(count));
   if (!file.ReadBlock(block, records.data(), records.size(), count, 0)) return false;
   auto* at = static_cast<uint8_t*>(slots);

@@ -236,6 +236,15 @@ TEST_F(ScenarioReader, NarrowTextsServeWhenTheWideNameIsEmpty) {
   EXPECT_EQ(state->ScenarioTexts.Description, u"Narrow description");
 }
 
+TEST_F(ScenarioReader, RecordsStoredWithSizeZeroKeepTheirDefaults) {
+  TRawContainer file = HandLaidMinimal();
+  file.Add("MapTree", 0, 2, {});
+  auto state = std::make_unique<TMapState>();
+  ASSERT_TRUE(Map_ReadScenario(*state, Write("ZeroSize.Zvl", file.Bytes()), SampleRules())) << Engine_ErrorText();
+  ASSERT_EQ(state->MapTreeCount, 2);
+  EXPECT_EQ(+state->MapTrees[1].Kind, 0);
+}
+
 TEST_F(ScenarioReader, OlderCellsLeaveZerosBehindTheirBytes) {
   TRawContainer file = HandLaidMinimal(1);
   file.Remove("MapLandscape");
