@@ -31,6 +31,7 @@ enum TArenaAlphaMode : int32_t { amNone = 0, amAlphaTest = 1, amAlphaBlend = 2, 
 enum TArenaSides : int32_t { sdConvex = 0, sdTwoSided = 1, sdConcave = 2 };
 enum TArenaSpecularType : int32_t { stNone = 0, stPhong = 1, stCookTorrance = 2 };
 
+inline constexpr char ArenaTextureExtension[] = ".DDS";
 constexpr int32_t ArenaAttachCount = 6;
 // Bones the attachment entries 0..5 hang their objects on.
 inline constexpr std::array<const char*, ArenaAttachCount> ArenaHardPoints = {
