@@ -17,7 +17,7 @@ constexpr float DegToRad = 0.017453292519943295f;
 constexpr int32_t CULL_NONE = 0, CULL_CW = 4, CULL_CCW = 8;
 constexpr int32_t ALPHA_OPAQUE = 0, ALPHA_BLEND = 0x2000000, ALPHA_TEST = 0x4000000,
                   ALPHA_COVERAGE = 0xA000000;
-constexpr int32_t BLEND_ONE = 0, BLEND_SRCALPHA = 2 << 28, DEST_ONE = 0, DEST_INVSRCALPHA = int32_t(2u << 30);
+constexpr int32_t BLEND_SRCALPHA = 2, DEST_ONE = 0, DEST_INVSRCALPHA = 2;  // field values, shifted into place
 constexpr const char* DepthPasses[] = {"1DEPTH", "2DEPTH", "3DEPTH"};
 
 TObjectInfo* ObjectAt(TArena& arena, int32_t object) {
@@ -93,7 +93,7 @@ void Material(TArena& arena, int32_t index, TObjectInfo& o, T3D_SceneMesh& sm) {
       break;
   }
   sm.SetState(RS_ALPHAMODE, alpha);
-  sm.SetState(RS_ZFUNC, RS_ZFUNC), sm.SetState(RS_ZWRITE, depthWrite ? RS_ZWRITE : 0);
+  sm.SetState(RS_ZFUNC, 1), sm.SetState(RS_ZWRITE, depthWrite ? 1 : 0);
   const bool opaque = o.Alpha == amNone;
   for (const char* pass : DepthPasses)
     sm.SetShader(shaders + (opaque ? "Depth_PS.bin" : "Depth_Alpha_PS.bin"), pass, PIXEL);

@@ -101,7 +101,7 @@ bool Arena_CreatePipe(TArena& arena) {
     Joints(depth);
     Shaders(depth, shaders, "Depth_VS.bin", "Depth_PS.bin");
     depth.SetGroupFilter(17);
-    depth.SetState(RS_COLORWRITE, RS_COLORWRITE), depth.SetState(RS_ALPHAMODE, ALPHA_TEST);
+    depth.SetState(RS_COLORWRITE, 1), depth.SetState(RS_ALPHAMODE, ALPHA_TEST);
     depth.SetStages(true, false, false, false, false, false, false, false);
     depth.Set_RenderRegion(0, 0, s, s, "Proj");
 
@@ -121,7 +121,7 @@ bool Arena_CreatePipe(TArena& arena) {
     pick.SetConstantSlot(VERTEX, 0, "Proj", 4);
     pick.SetConstantSlot(PIXEL, 1, "_CpIndex", 1);
     Shaders(pick, shaders, "Picking_VS.bin", "Picking_Index_PS.bin");
-    pick.SetState(RS_COLORWRITE, RS_COLORWRITE);
+    pick.SetState(RS_COLORWRITE, 1);
     if (index) {
       Joints(pick);
       pick.SetGroupFilter(88);
@@ -176,7 +176,7 @@ bool Arena_CreatePipe(TArena& arena) {
     main.SetInput(std::to_string(c + 1) + "DEPTH", 3 + c, true, ARENA_SHADER_GROUPS);
   for (int32_t stage : {0, 1, 2, 7}) main.SetState(Filter(stage), 2);
   for (int32_t stage : {3, 4, 5, 6}) main.SetState(Filter(stage), 0);
-  main.SetState(RS_COLORWRITE, RS_COLORWRITE);
+  main.SetState(RS_COLORWRITE, 1);
   main.SetGroupFilter(16);
   main.SetOverlay(false);
   arena.MainPass = scene->RenderPass_IndexOf("MAIN");
