@@ -77,6 +77,25 @@ class ArenaFrame : public ::testing::Test {
     return folder_.Engine("Arenas\\Test.aes");
   }
   T3D_Scene& Scene() { return *Arena_Scene(arena_); }
+  std::vector<uint8_t> ReadBack(int32_t w, int32_t h) {
+    TVideoDevice* device = render_.Device;
+    TVideoSurface* copy = nullptr;
+    std::vector<uint8_t> rgb(size_t(w * h * 3));
+    if (device->CreateOffscreenPlainSurface(w, h, render_.BackBuffer->Format(), D3DPOOL_SYSTEMMEM, &copy) !=
+        D3D_OK)
+      return rgb;
+    EXPECT_EQ(device->GetRenderTargetData(render_.BackBuffer, copy), D3D_OK);
+    TVideoLockedRect locked{};
+    EXPECT_EQ(device->LockRect(copy, &locked, nullptr, D3DLOCK_READONLY), D3D_OK);
+    for (int32_t y = 0; y < h; ++y)
+      for (int32_t x = 0; x < w; ++x) {
+        const uint8_t* texel = static_cast<uint8_t*>(locked.bits) + y * locked.pitch + x * 4;
+        for (int k = 0; k < 3; ++k) rgb[size_t((y * w + x) * 3 + k)] = texel[2 - k];
+      }
+    device->UnlockRect(copy);
+    device->Release(copy);
+    return rgb;
+  }
   T3D_SceneMesh& MeshOf(int32_t object) {
     return *Scene().MeshAt(arena_.Info.Objects[size_t(object)].SceneMesh);
   }
@@ -237,21 +256,7 @@ TEST_F(ArenaFrame, TwoArmiesStandInTheArena) {
   scene.Render(false);
   EXPECT_TRUE(Engine_ErrorText().empty()) << Engine_ErrorText();
 
-  TVideoDevice* device = render_.Device;
-  TVideoSurface* copy = nullptr;
-  ASSERT_EQ(device->CreateOffscreenPlainSurface(w, h, render_.BackBuffer->Format(), D3DPOOL_SYSTEMMEM, &copy),
-            D3D_OK);
-  ASSERT_EQ(device->GetRenderTargetData(render_.BackBuffer, copy), D3D_OK);
-  TVideoLockedRect locked{};
-  ASSERT_EQ(device->LockRect(copy, &locked, nullptr, D3DLOCK_READONLY), D3D_OK);
-  std::vector<uint8_t> rgb(size_t(w * h * 3));
-  for (int32_t y = 0; y < h; ++y)
-    for (int32_t x = 0; x < w; ++x) {
-      const uint8_t* texel = static_cast<uint8_t*>(locked.bits) + y * locked.pitch + x * 4;
-      for (int k = 0; k < 3; ++k) rgb[size_t((y * w + x) * 3 + k)] = texel[2 - k];
-    }
-  device->UnlockRect(copy);
-  device->Release(copy);
+  const std::vector<uint8_t> rgb = ReadBack(w, h);
   WritePng("battle_render_arena.png", w, h, rgb);
 
   // The field fills the lower half green; the figures break it up with other colours.
@@ -263,6 +268,42 @@ TEST_F(ArenaFrame, TwoArmiesStandInTheArena) {
     }
   EXPECT_GT(green, w * h / 8);
   EXPECT_GT(other, w * h / 100);
+}
+
+}  // namespace
+
+namespace {
+
+// The project's own arena scenes: each loads without an error line, with its pieces, and is
+// drawn into one picture of 4 x 4 frames for a person to look at.
+TEST_F(ArenaFrame, EveryProjectArenaLoadsAndDraws) {
+  const std::string arenas = std::string(TV_BUILD_DIR) + "/bin/Arenas";
+  if (!std::filesystem::exists(arenas + "/Road.aes")) GTEST_SKIP() << "no sample world arenas";
+  const int32_t w = 240, h = 160;
+  Start(w, h);
+  const char* kinds[] = {"Road",  "Town",  "Castle", "Village", "Mill", "House",  "Tavern", "Ruins",
+                         "RuinC", "RuinT", "Church", "Bridge",  "Kogg", "Galere", "Island", "Forest"};
+  std::vector<uint8_t> montage(size_t(w * 4 * h * 4 * 3));
+  for (int32_t k = 0; k < 16; ++k) {
+    SCOPED_TRACE(kinds[k]);
+    Engine_ClearErrorText();
+    const std::string file = NativeToEnginePath(arenas + "/" + kinds[k] + ".aes");
+    ASSERT_TRUE(Arena_LoadScene(arena_, file));
+    EXPECT_TRUE(Engine_ErrorText().empty()) << Engine_ErrorText();
+    EXPECT_GE(arena_.Info.Objects.size(), 3u);
+    Arena_SetTags(arena_, "");
+    T3D_Scene& scene = Scene();
+    scene.InvalidatePasses();
+    scene.RenderPass_Find("PIPE")->Pipeline_Calculate();
+    scene.Render(false);
+    EXPECT_TRUE(Engine_ErrorText().empty()) << Engine_ErrorText();
+    const std::vector<uint8_t> rgb = ReadBack(w, h);
+    for (int32_t y = 0; y < h; ++y)
+      std::copy_n(&rgb[size_t(y * w * 3)], w * 3,
+                  &montage[size_t(((k / 4) * h + y) * w * 4 * 3 + (k % 4) * w * 3)]);
+    for (size_t i = 0; i < arena_.Info.Objects.size(); ++i) Arena_FreeObjectMesh(arena_, int32_t(i));
+  }
+  WritePng("battle_render_arenas.png", w * 4, h * 4, montage);
 }
 
 }  // namespace

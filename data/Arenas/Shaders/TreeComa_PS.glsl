@@ -79,8 +79,8 @@ void main() {
   colour = mix(colour, colour * pc[21].rgb, clamp(pc[21].w, 0.0, 1.0));
   colour = mix(colour, colour * pc[20].rgb, clamp(pc[20].w, 0.0, 1.0));
   colour *= pc[26].x * 0.25 * (pc[0].y > 0.0 ? pc[0].y : 1.0);
-  // Fog (4): pc[4].x ^ distance is what is left of the view; a fog factor of 1 is no fog.
-  float seen = pow(clamp(pc[4].x, 0.0, 1.0), max(vDepth, 0.0) * 4.0);
+  // Fog (4): pc[4].x ^ distance is what is left of the view (0.01 at four fog distances); a fog factor of 1 is no fog.
+  float seen = pow(clamp(pc[4].x, 0.0, 1.0), max(vDepth, 0.0));
   float fog = clamp((1.0 - seen) * pc[4].w, 0.0, 1.0);
   colour = mix(colour, mix(pc[5].rgb, pc[5].rgb * pc[19].rgb, clamp(pc[19].w, 0.0, 1.0)), fog);
   tv_FragColor = vec4(colour, albedo.a * pc[22].x);
