@@ -204,6 +204,8 @@ int32_t StandFigure(T3D_Render& render, T3D_Scene& scene, const TArena& arena, c
     sm->SetShader(shaders + "Depth_PS.bin", pass, 0);
   }
   sm->SetState(RS_CULL, 4);
+  sm->SetTexture(
+      NativeToEnginePath(std::string(TV_BUILD_DIR) + "/bin/Personages/Textures_Small/Figure_d.DDS"), 0, 0);
   sm->Constants.SetMatrix(1, 4, "WORLD", ARENA_SHADER_GROUPS);
   sm->Constants.SetMatrix(1, 0, "Proj", ARENA_SHADER_GROUPS);
   sm->Constants.BindName("Proj", "WORLD");
@@ -222,27 +224,16 @@ int32_t StandFigure(T3D_Render& render, T3D_Scene& scene, const TArena& arena, c
   return index;
 }
 
-TEST_F(ArenaFrame, TwoArmiesStandInTheArena) {
+TEST_F(ArenaFrame, TwoArmiesStandOnTheRoadArena) {
   const std::string personages = std::string(TV_BUILD_DIR) + "/bin/Personages";
   if (!std::filesystem::exists(personages + "/Archer01.D3D")) GTEST_SKIP() << "no sample world figures";
   const int32_t w = 480, h = 320;
   Start(w, h);
-  WriteBox("Field", {-12, -0.2f, -6}, {12, 0, 16}, 0x5E8C3A);
-  WriteBox("Road", {-1.2f, 0, -6}, {1.2f, 0.02f, 16}, 0x9A8060);
-  WriteBox("Wall", {-8, 0, 12}, {8, 1.6f, 12.6f}, 0x9A9A9A);
-  const std::string file = WriteScene(
-      "[Scene]\r\nUseShadow=Yes\r\nSunPower=40\r\nGamma=100\r\nAmbient=25\r\nSkyLight=100\r\n"
-      "LightRotate=210\r\nLightHeight=50\r\nShadowBlur=10\r\nFog=Yes\r\nFogDistance=160\r\nFogStrength=0."
-      "6\r\n"
-      "BkgColor=15780000\r\nLightColor=10276095\r\nShadowColor=16761000\r\n"
-      "Angle_X=-0.55\r\nAngle_Y=0.35\r\nDistance=11\r\nTarget_pos=0,-0.8,-4.4\r\n"
-      "[Field]\r\nName=Field\r\nMeshName=Field\r\nMesh_Type=NormalMapped\r\nTexture=Field\r\nVisible=1\r\n"
-      "[Road]\r\nName=Road\r\nMeshName=Road\r\nMesh_Type=Textured\r\nTexture=Road\r\nVisible=1\r\nTags="
-      "road\r\n"
-      "[Wall]\r\nName=Wall\r\nMeshName=Wall\r\nMesh_Type=NormalMapped\r\nTexture=Wall\r\nVisible=1\r\n"
-      "Shadow=1\r\nTags=town\r\n");
+  const std::string file = NativeToEnginePath(std::string(TV_BUILD_DIR) + "/bin/Arenas/Road.aes");
+  if (!FileFound(file)) GTEST_SKIP() << "no sample world arenas";
   ASSERT_TRUE(Arena_LoadScene(arena_, file));
-  Arena_SetTags(arena_, "road town -collision");
+  EXPECT_TRUE(Engine_ErrorText().empty()) << Engine_ErrorText();
+  Arena_SetTags(arena_, "road field -collision");
   T3D_Scene& scene = Scene();
   const char* left[] = {"Archer01", "Axeman01", "Archer01", "Axeman01"};
   const char* right[] = {"Bandit01", "Bandit02", "Bandit03", "Bandit01"};
