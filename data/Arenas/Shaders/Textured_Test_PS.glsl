@@ -14,7 +14,8 @@ in vec4 vShadow3;
 in vec3 vSun;
 
 // The sun's view of the point in the cascade that holds it (stages 3-5 hold 1 - depth, so 0 is
-// nothing in the way); a few taps spread by the cascade's blur ("Cascad" n "_XYdZ", 12-14).
+// nothing in the way); a few taps spread by the cascade's blur ("Cascad" n "_XYdZ", 12-14). The sun
+// stands 500000 units away, so single-precision depths carry a wide tolerance.
 float Lit() {
   int c = vDepth < pc[11].x ? 0 : vDepth < pc[11].y ? 1 : vDepth < pc[11].z ? 2 : 3;
   if (c > 2) return 1.0;
@@ -27,7 +28,7 @@ float Lit() {
     vec2 o = (vec2(float(i % 2), float(i / 2)) - 0.5) * spread;
     float stored = c == 0 ? texture(tv_Sampler[3], t.xy + o).r
                  : c == 1 ? texture(tv_Sampler[4], t.xy + o).r : texture(tv_Sampler[5], t.xy + o).r;
-    lit += 1.0 - stored + 0.002 >= t.z ? 1.0 : 0.0;
+    lit += 1.0 - stored + 0.02 >= t.z ? 1.0 : 0.0;
   }
   return lit * 0.25;
 }
