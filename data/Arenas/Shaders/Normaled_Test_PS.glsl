@@ -14,9 +14,9 @@ in vec4 vShadow2;
 in vec4 vShadow3;
 in vec3 vSun;
 
+// The sun's view of the point in the cascade that holds it (stages 3-5 hold 1 - depth, so 0 is
 // nothing in the way); a few taps spread by the cascade's blur ("Cascad" n "_XYdZ", 12-14). The sun
 // stands 500000 units away, so single-precision depths carry a wide tolerance.
-// nothing in the way); a few taps spread by the cascade's blur ("Cascad" n "_XYdZ", 12-14).
 float Lit() {
   int c = vDepth < pc[11].x ? 0 : vDepth < pc[11].y ? 1 : vDepth < pc[11].z ? 2 : 3;
   if (c > 2) return 1.0;
