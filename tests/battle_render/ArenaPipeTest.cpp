@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 
 #include "battle/Render/ArenaObjects.h"
 #include "battle/Render/ArenaPipe.h"
@@ -180,6 +181,25 @@ TEST_F(ArenaPipe, ViewportIsCentredAndScaledIntoThePickingTargets) {
   EXPECT_NE(arena_.Info.ProjMatrix.m[12] + arena_.Info.ProjMatrix.m[8] + arena_.Info.ProjMatrix.m[2] +
                 arena_.Info.ProjMatrix.m[3],
             before.m[12] + before.m[8] + before.m[2] + before.m[3]);
+}
+
+// Every arena shader compiles on the device layer.
+TEST_F(ArenaPipe, EveryArenaShaderCompiles) {
+  Start(64, 64);
+  int32_t count = 0;
+  for (const auto& entry :
+       std::filesystem::directory_iterator(std::string(TV_SOURCE_DIR) + "/data/Arenas/Shaders")) {
+    const std::string base = entry.path().stem().string();
+    SCOPED_TRACE(base);
+    const bool vertex = base.size() > 3 && base.compare(base.size() - 3, 3, "_VS") == 0;
+    const int32_t slot =
+        render_.Shader_Load(arena_.Folders.ArenaShadersFolder + base + ".bin", vertex ? 1 : 0);
+    EXPECT_GE(slot, 0);
+    EXPECT_TRUE(Engine_ErrorText().empty()) << Engine_ErrorText();
+    EXPECT_EQ(D3D_FailureCount(), 0);
+    ++count;
+  }
+  EXPECT_GE(count, 36);
 }
 
 }  // namespace
