@@ -29,7 +29,7 @@ float Lit() {
     vec2 o = (vec2(float(i % 2), float(i / 2)) - 0.5) * spread;
     float stored = c == 0 ? texture(tv_Sampler[3], t.xy + o).r
                  : c == 1 ? texture(tv_Sampler[4], t.xy + o).r : texture(tv_Sampler[5], t.xy + o).r;
-    lit += 1.0 - stored + 0.02 >= t.z ? 1.0 : 0.0;
+    lit += 1.0 - stored + 0.005 >= t.z ? 1.0 : 0.0;
   }
   return lit * 0.25;
 }
