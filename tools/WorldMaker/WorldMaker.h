@@ -47,6 +47,9 @@ void Models_AddJobs(std::vector<TWorldJob>& pictures, std::vector<TWorldJob>& mo
 void Figures_AddJobs(std::vector<TWorldJob>& pictures, std::vector<TWorldJob>& models,
                      const TRulesPictures& rules);
 
+// The arena scenes (one scene file per arena kind) with their pieces and textures.
+void Arenas_AddJobs(std::vector<TWorldJob>& pictures, std::vector<TWorldJob>& models);
+
 // Writes one picture as a DDS (or TGA when the name ends in ".tga").
 bool World_WritePicture(const std::string& outFolder, const std::string& relative, const TPicture& picture,
                         TDxt kind = TDxt::Dxt1, bool normalMap = false);

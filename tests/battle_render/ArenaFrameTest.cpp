@@ -1,0 +1,300 @@
+// Arena objects in the ARENA scene: shared meshes, materials by alpha mode, placement, tags and
+// freeing; and a battle drawn offscreen: an arena scene with two armies of the sample world's
+// figures at the scene's camera, written as a PNG for a person to look at.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+
+#include "battle/BattleField3D.h"
+#include "battle/Render/ArenaObjects.h"
+#include "battle/Render/ArenaPipe.h"
+#include "engine/Tv6_Render/Passes.h"
+#include "engine/Tv6_Render/Scene.h"
+#include "engine/Tv6_Render/SceneMesh.h"
+#include "tests/landscape_render/MapRenderTestSupport.h"
+
+namespace {
+
+using namespace maptest;
+
+class ArenaFrame : public ::testing::Test {
+ protected:
+  void Start(int32_t w, int32_t h) {
+    Engine_ClearErrorText();
+    ASSERT_TRUE(render_.Init(nullptr, w, h, false, 0, 0, D3DFMT_D24S8));
+    arena_.Render = &render_;
+    arena_.ProgramFolder = folder_.Engine();
+    arena_.Folders = Folders_Build(folder_.Engine());
+    arena_.Folders.ArenaShadersFolder = Source("/data/Arenas/Shaders");
+    arena_.Folders.LandscapeShadersFolder = Source("/data/Landscape/Shaders");
+    arena_.Folders.InterfaceFolder = NativeToEnginePath(std::string(TV_BUILD_DIR) + "/bin/Interface") + "\\";
+    arena_.ShadowSize = 1024;
+    arena_.ScreenWidth = w, arena_.ScreenHeight = h;
+    Arena_SetDefaults(arena_);
+    ASSERT_TRUE(Arena_CreatePipe(arena_));
+    Arena_SetSunLight(arena_);
+    Arena_ApplySceneConstants(arena_);
+    Arena_SetViewport(arena_, w, h);
+    Arena_UpdateView(arena_, true, true);
+  }
+  static std::string Source(const char* relative) {
+    return NativeToEnginePath(std::string(TV_SOURCE_DIR) + relative) + "\\";
+  }
+  // A box mesh file in the arena folder, its texture a solid colour.
+  void WriteBox(const std::string& name, TVec3 min, TVec3 max, uint32_t rgb) {
+    const int32_t slot = render_.Mesh_Create(MESH_NORMALMAPPED, name, 1);
+    T3D_VertexArray v;
+    TIntArray indices;
+    auto face = [&](TVec3 o, TVec3 a, TVec3 b, TVec3 n) {
+      const int32_t base = int32_t(v.size());
+      const TVec2 uv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+      int k = 0;
+      for (const TVec3& p : {o, Vec3_Add(o, a), Vec3_Add(Vec3_Add(o, a), b), Vec3_Add(o, b)}) {
+        T3D_Vertex vertex;
+        vertex.Position = p, vertex.Normal = n, vertex.Tangent = Vec3_Normalize(a),
+        vertex.Binormal = Vec3_Normalize(b);
+        vertex.UV[0] = uv[k].x, vertex.UV[1] = uv[k].y;
+        ++k;
+        vertex.Color = 0xFFFFFFFF;
+        v.push_back(vertex);
+      }
+      for (int32_t i : {0, 2, 1, 0, 3, 2}) indices.push_back(base + i);
+    };
+    const float sx = max.x - min.x, sy = max.y - min.y, sz = max.z - min.z;
+    face({min.x, min.y, min.z}, {sx, 0, 0}, {0, sy, 0}, {0, 0, -1});
+    face({max.x, min.y, max.z}, {-sx, 0, 0}, {0, sy, 0}, {0, 0, 1});
+    face({min.x, min.y, max.z}, {0, 0, -sz}, {0, sy, 0}, {-1, 0, 0});
+    face({max.x, min.y, min.z}, {0, 0, sz}, {0, sy, 0}, {1, 0, 0});
+    face({min.x, max.y, min.z}, {0, 0, sz}, {sx, 0, 0}, {0, 1, 0});
+    ASSERT_TRUE(render_.Mesh_Get(slot)->ImportGeometry(v, indices));
+    folder_.Write("Arenas/" + name + ".DDS", SolidDds(rgb));
+    ASSERT_TRUE(Mesh_Save(render_, folder_.Engine("Arenas\\" + name + ".D3D"), {slot}));
+    render_.Mesh_Free(slot);
+  }
+  std::string WriteScene(const std::string& text) {
+    folder_.Write("Arenas/Test.aes", text);
+    return folder_.Engine("Arenas\\Test.aes");
+  }
+  T3D_Scene& Scene() { return *Arena_Scene(arena_); }
+  std::vector<uint8_t> ReadBack(int32_t w, int32_t h) {
+    TVideoDevice* device = render_.Device;
+    TVideoSurface* copy = nullptr;
+    std::vector<uint8_t> rgb(size_t(w * h * 3));
+    if (device->CreateOffscreenPlainSurface(w, h, render_.BackBuffer->Format(), D3DPOOL_SYSTEMMEM, &copy) !=
+        D3D_OK)
+      return rgb;
+    EXPECT_EQ(device->GetRenderTargetData(render_.BackBuffer, copy), D3D_OK);
+    TVideoLockedRect locked{};
+    EXPECT_EQ(device->LockRect(copy, &locked, nullptr, D3DLOCK_READONLY), D3D_OK);
+    for (int32_t y = 0; y < h; ++y)
+      for (int32_t x = 0; x < w; ++x) {
+        const uint8_t* texel = static_cast<uint8_t*>(locked.bits) + y * locked.pitch + x * 4;
+        for (int k = 0; k < 3; ++k) rgb[size_t((y * w + x) * 3 + k)] = texel[2 - k];
+      }
+    device->UnlockRect(copy);
+    device->Release(copy);
+    return rgb;
+  }
+  T3D_SceneMesh& MeshOf(int32_t object) {
+    return *Scene().MeshAt(arena_.Info.Objects[size_t(object)].SceneMesh);
+  }
+
+  T3D_Render render_;
+  TLandscapeFolder folder_{"arena_frame"};
+  TArena arena_;
+};
+
+TEST_F(ArenaFrame, ObjectsShareMeshesTakeTheirMaterialAndAreFreedOnce) {
+  Start(64, 64);
+  WriteBox("Crate", {-0.5f, 0, -0.5f}, {0.5f, 1, 0.5f}, 0x8B5A2B);
+  const std::string file = WriteScene(
+      "[Scene]\r\n"
+      "[A]\r\nUID=1\r\nName=Crate\r\nMeshName=Crate\r\nMesh_Type=NormalMapped\r\nTexture=Crate\r\n"
+      "Visible=1\r\nShadow=1\r\nScale=50\r\nX=2\r\nTags=town\r\n"
+      "[B]\r\nUID=2\r\nName=Crate\r\nMeshName=Crate\r\nMesh_Type=NormalMapped\r\nAlpha=alpha-test\r\n"
+      "Tags=collision\r\n"
+      "[C]\r\nName=Crate\r\nMeshName=Crate\r\nMesh_Type=Textured\r\nAlpha=alpha-blend\r\nTexture=Crate\r\n"
+      "[D]\r\nName=Crate\r\nMeshName=Crate\r\nMesh_Type=Textured\r\nAlpha=linear-add\r\n"
+      "[E]\r\nName=Crate\r\nMeshName=Crate\r\nMesh_Type=BillBoard\r\n"
+      "[F]\r\nName=Crate\r\nMeshName=Crate\r\nMesh_Type=BillBoard\r\nOffsetIgnoration=1\r\n"
+      "[G]\r\nName=Crate\r\nMeshName=Crate\r\nMesh_Type=Strange\r\n");
+  ASSERT_TRUE(Arena_LoadScene(arena_, file));
+  EXPECT_TRUE(Engine_ErrorText().empty()) << Engine_ErrorText();
+  const auto& objects = arena_.Info.Objects;
+  ASSERT_EQ(objects.size(), 7u);
+  EXPECT_EQ(objects[0].MeshSlot, objects[1].MeshSlot);  // same file, mesh name and kind
+  EXPECT_NE(objects[0].MeshSlot, objects[2].MeshSlot);  // another kind
+  EXPECT_EQ(objects[6].MeshSlot, -1);                   // an unknown kind has no mesh
+
+  struct TCase {
+    int32_t object, layer, groups;
+    bool depthWrite;
+  };
+  const TCase cases[] = {
+      {0, 2, agShadow | agArena, true},
+      {1, 1, agNoShadow | agArena, true},
+      {2, 12, agNoShadow | agArena | agBlended, true},
+      {3, 13, agNoShadow | agArena | agBlended, false},
+      {4, 2, agNoShadow | agArena, true},
+      {5, 0, agNoShadow | agArena | agFixedBillboard, false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.object);
+    T3D_SceneMesh& sm = MeshOf(c.object);
+    EXPECT_EQ(sm.SortLayer, c.layer);
+    EXPECT_EQ(sm.Groups, c.groups);
+    EXPECT_EQ((sm.States.Value & RS_ZWRITE) != 0, c.depthWrite);
+  }
+  EXPECT_TRUE(arena_.SortPending);
+  // Half size, no turn for an upright orientation, then moved to x = 2.
+  const TMatrix4& world = MeshOf(0).World;
+  EXPECT_FLOAT_EQ(world(0, 0), 0.5f);
+  EXPECT_FLOAT_EQ(world(1, 1), 0.5f);
+  EXPECT_FLOAT_EQ(world(0, 1), 0);
+  EXPECT_FLOAT_EQ(world.m[12] + world.m[3], 2);
+
+  Arena_SetTags(arena_, "road town -collision");
+  EXPECT_EQ(MeshOf(0).Visible, 1);
+  EXPECT_EQ(MeshOf(1).Visible, 0);
+
+  const int32_t shared = objects[0].MeshSlot;
+  Arena_FreeObjectMesh(arena_, 0);
+  EXPECT_NE(render_.Mesh_Get(shared), nullptr);
+  Arena_FreeObjectMesh(arena_, 1);
+  EXPECT_EQ(render_.Mesh_Get(shared), nullptr);
+}
+
+TEST_F(ArenaFrame, LoadModesFollowTheKindAndTheTreeName) {
+  EXPECT_EQ(Arena_LoadMode(akTreeComa, "Arenas\\Spruce01.D3D"), 5);
+  EXPECT_EQ(Arena_LoadMode(akTreeComa, "Arenas\\ELKA.D3D"), 5);
+  EXPECT_EQ(Arena_LoadMode(akTreeComa, "Arenas\\Oak.D3D"), 4);
+  EXPECT_EQ(Arena_LoadMode(akGrass, "Arenas\\Grass.D3D"), 5);
+  EXPECT_EQ(Arena_LoadMode(akSkinned, "Arenas\\Man.D3D"), 1);
+  EXPECT_EQ(Arena_VertexFormat(akSkinned), MESH_SKINNED);
+  EXPECT_EQ(Arena_VertexFormat(akBillBoard), MESH_NORMALMAPPED);
+}
+
+TEST_F(ArenaFrame, MissingSceneFileLeavesTheDefaultScene) {
+  Start(64, 64);
+  const std::string file = folder_.Engine("Arenas\\Nowhere.aes");
+  EXPECT_FALSE(Arena_LoadScene(arena_, file));
+  EXPECT_EQ(Engine_ErrorText(), "\n\rArena_LoadScene(" + file + ") -> FILE NOT FOUND!");
+  EXPECT_TRUE(arena_.Info.Objects.empty());
+  EXPECT_EQ(arena_.Info.Gamma, 100);
+}
+
+// A figure of the sample world standing at a battle cell, posed at a moment of an animation.
+int32_t StandFigure(T3D_Render& render, T3D_Scene& scene, const TArena& arena, const std::string& model,
+                    int32_t x, int32_t y, float turn, const char* animation, int32_t time) {
+  const std::string file =
+      NativeToEnginePath(std::string(TV_BUILD_DIR) + "/bin/Personages/" + model + ".D3D");
+  const int32_t slot = render.Mesh_Create(MESH_SKINNED, model, 0);
+  render.Mesh_Load(slot, file, model, 1);
+  const int32_t index = scene.Mesh_Add(slot, model);
+  T3D_SceneMesh* sm = scene.MeshAt(index);
+  sm->Groups = agShadow | agArena;
+  sm->SortLayer = 2;
+  sm->AlwaysVisible = 1;
+  const std::string& shaders = arena.Folders.ArenaShadersFolder;
+  sm->SetShader(shaders + "Skinned_VS.bin", "MAIN", 1);
+  sm->SetShader(shaders + "Normaled_PS.bin", "MAIN", 0);
+  for (const char* pass : {"1DEPTH", "2DEPTH", "3DEPTH"}) {
+    sm->SetShader(shaders + "Depth_Skinned_VS.bin", pass, 1);
+    sm->SetShader(shaders + "Depth_PS.bin", pass, 0);
+  }
+  sm->SetState(RS_CULL, 4);
+  sm->SetTexture(
+      NativeToEnginePath(std::string(TV_BUILD_DIR) + "/bin/Personages/Textures_Small/Figure_d.DDS"), 0, 0);
+  sm->Constants.SetMatrix(1, 4, "WORLD", ARENA_SHADER_GROUPS);
+  sm->Constants.SetMatrix(1, 0, "Proj", ARENA_SHADER_GROUPS);
+  sm->Constants.BindName("Proj", "WORLD");
+  sm->Constants.BindMatrix("Proj", scene.Camera.m);
+  sm->Constants.BindMatrix("Proj", scene.Projection.m);
+  sm->Constants.SetVector4(0, 0, "k_AGSO", 0.2f, 1, 1, 1, ARENA_SHADER_GROUPS);
+  sm->Constants.SetVector4(0, 8, "k_NormalGloss", 1, 0.3f, 0, 0, ARENA_SHADER_GROUPS);
+  sm->Constants.SetFloat(0, 22, "k_Alpha", 1, ARENA_SHADER_GROUPS);
+  for (size_t b = 0; b < sm->SkinningMatrices.size() && b < size_t(ARENA_JOINT_SLOTS); ++b)
+    sm->Constants.Add(1, 32 + 3 * int32_t(b), "Joint" + std::to_string(b), sm->SkinningMatrices[b]->m,
+                      ARENA_SHADER_GROUPS);
+  sm->PlayAnimation(animation, time, 0);
+  const TVec3 at = Cell_ToWorld(x, y);
+  sm->World_Rotate(1, turn);
+  sm->World_Translate(at.x, at.y, at.z);
+  return index;
+}
+
+TEST_F(ArenaFrame, TwoArmiesStandOnTheRoadArena) {
+  const std::string personages = std::string(TV_BUILD_DIR) + "/bin/Personages";
+  if (!std::filesystem::exists(personages + "/Archer01.D3D")) GTEST_SKIP() << "no sample world figures";
+  const int32_t w = 480, h = 320;
+  Start(w, h);
+  const std::string file = NativeToEnginePath(std::string(TV_BUILD_DIR) + "/bin/Arenas/Road.aes");
+  if (!FileFound(file)) GTEST_SKIP() << "no sample world arenas";
+  ASSERT_TRUE(Arena_LoadScene(arena_, file));
+  EXPECT_TRUE(Engine_ErrorText().empty()) << Engine_ErrorText();
+  Arena_SetTags(arena_, "road field -collision");
+  T3D_Scene& scene = Scene();
+  const char* left[] = {"Archer01", "Axeman01", "Archer01", "Axeman01"};
+  const char* right[] = {"Bandit01", "Bandit02", "Bandit03", "Bandit01"};
+  for (int32_t i = 0; i < 4; ++i) {
+    StandFigure(render_, scene, arena_, left[i], 1, 1 + i, 0, "na_stand", 300 * i);
+    StandFigure(render_, scene, arena_, right[i], 4, 2 + i, 3.1415927f, "na_attack", 250 * i);
+  }
+  Arena_UpdateView(arena_, true, true);
+  scene.InvalidatePasses();
+  scene.RenderPass_Find("PIPE")->Pipeline_Calculate();
+  scene.Render(false);
+  EXPECT_TRUE(Engine_ErrorText().empty()) << Engine_ErrorText();
+
+  const std::vector<uint8_t> rgb = ReadBack(w, h);
+  WritePng("battle_render_arena.png", w, h, rgb);
+
+  // The field fills the lower half green; the figures break it up with other colours.
+  int32_t green = 0, other = 0;
+  for (int32_t y = h / 2; y < h; ++y)
+    for (int32_t x = 0; x < w; ++x) {
+      const uint8_t* p = &rgb[size_t((y * w + x) * 3)];
+      (p[1] > p[0] && p[1] > p[2] ? green : other)++;
+    }
+  EXPECT_GT(green, w * h / 8);
+  EXPECT_GT(other, w * h / 100);
+}
+
+}  // namespace
+
+namespace {
+
+// The project's own arena scenes: each loads without an error line, with its pieces, and is
+// drawn into one picture of 4 x 4 frames for a person to look at.
+TEST_F(ArenaFrame, EveryProjectArenaLoadsAndDraws) {
+  const std::string arenas = std::string(TV_BUILD_DIR) + "/bin/Arenas";
+  if (!std::filesystem::exists(arenas + "/Road.aes")) GTEST_SKIP() << "no sample world arenas";
+  const int32_t w = 240, h = 160;
+  Start(w, h);
+  const char* kinds[] = {"Road",  "Town",  "Castle", "Village", "Mill", "House",  "Tavern", "Ruins",
+                         "RuinC", "RuinT", "Church", "Bridge",  "Kogg", "Galere", "Island", "Forest"};
+  std::vector<uint8_t> montage(size_t(w * 4 * h * 4 * 3));
+  for (int32_t k = 0; k < 16; ++k) {
+    SCOPED_TRACE(kinds[k]);
+    Engine_ClearErrorText();
+    const std::string file = NativeToEnginePath(arenas + "/" + kinds[k] + ".aes");
+    ASSERT_TRUE(Arena_LoadScene(arena_, file));
+    EXPECT_TRUE(Engine_ErrorText().empty()) << Engine_ErrorText();
+    EXPECT_GE(arena_.Info.Objects.size(), 3u);
+    Arena_SetTags(arena_, "");
+    T3D_Scene& scene = Scene();
+    scene.InvalidatePasses();
+    scene.RenderPass_Find("PIPE")->Pipeline_Calculate();
+    scene.Render(false);
+    EXPECT_TRUE(Engine_ErrorText().empty()) << Engine_ErrorText();
+    const std::vector<uint8_t> rgb = ReadBack(w, h);
+    for (int32_t y = 0; y < h; ++y)
+      std::copy_n(&rgb[size_t(y * w * 3)], w * 3,
+                  &montage[size_t(((k / 4) * h + y) * w * 4 * 3 + (k % 4) * w * 3)]);
+    for (size_t i = 0; i < arena_.Info.Objects.size(); ++i) Arena_FreeObjectMesh(arena_, int32_t(i));
+  }
+  WritePng("battle_render_arenas.png", w * 4, h * 4, montage);
+}
+
+}  // namespace
