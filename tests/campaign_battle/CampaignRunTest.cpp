@@ -3,6 +3,8 @@
 // is the benchmark's, smaller (12 armies on a 512 map) so that the run takes seconds.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "tests/campaign_battle/CampaignBattleWorld.h"
 
 namespace {
@@ -13,14 +15,9 @@ constexpr int32_t TestArmies = 12;
 constexpr int32_t TestMapSide = 512;
 
 TEST(CampaignRunTest, ThirtyDaysRepeatAndResumeFromACopy) {
-  const int64_t start = [] {
-    TCampaignBattleWorld probe(TestArmies, TestMapSide);
-    return probe.State.GameClock;
-  }();
-  const int64_t day10 = start + 10 * TicksPerDay;
-  const int64_t day30 = start + 30 * TicksPerDay;
-
   auto world = std::make_unique<TCampaignBattleWorld>(TestArmies, TestMapSide);
+  const int64_t day10 = world->State.GameClock + 10 * TicksPerDay;
+  const int64_t day30 = world->State.GameClock + 30 * TicksPerDay;
   CampaignDriver_RunUntil(world->Driver, day10);
   const uint32_t seedAtDay10 = RandomSeed;
   auto resumed = std::make_unique<TCampaignBattleWorld>(TestArmies, TestMapSide);
