@@ -1,0 +1,52 @@
+#pragma once
+// The campaign without a screen, for tests and benchmarks: the clock advances in fixed steps,
+// pending re-plans run, and every computer army is activated, moved and dispatched on its
+// contact code as the map screen would; the hero stands still. Not a feature of the game.
+#include <chrono>
+#include <cstdint>
+#include <functional>
+
+#include "campaign/Encounters.h"
+#include "campaign/StrategicPlanContext.h"
+
+constexpr int64_t CampaignDriver_StepTicks = 50000;
+
+// What the driven run did, and where its time went when a clock is given.
+struct TCampaignDriverStats {
+  int64_t Steps = 0;
+  int64_t Replans = 0;         // AI_ReplanArmies passes
+  int64_t PlannedArmies = 0;   // armies those passes planned
+  int64_t Encounters = 0;      // AI_ResolveEncounter calls
+  int64_t BuildingVisits = 0;  // AI_Army_MoveInBuilding calls
+  int64_t Captures = 0;        // undefended buildings taken
+  int64_t HourlyPasses = 0;
+  int64_t DailyPasses = 0;
+  int64_t HourlyNs = 0;  // clock steps that ran the hourly pass (and not the daily one)
+  int64_t DailyNs = 0;   // clock steps that ran the daily pass
+  int64_t ReplanNs = 0;
+  int64_t ArmiesNs = 0;
+  int64_t SlowestStepNs = 0;
+};
+
+struct TCampaignDriver {
+  TStrategicAI& AI;
+  TBattleOutcome& Outcome;
+  TBattleFightHook Fight;
+  TCampaignDriverStats Stats{};
+  // Monotonic nanoseconds; empty: nothing is timed.
+  std::function<int64_t()> Nanoseconds;
+};
+
+// Wires the change of owner into the economy's services, so the hourly pass and captures share
+// the driver's notices. Call before the scenario starts.
+void CampaignDriver_Bind(TCampaignDriver& driver);
+// One campaign step of step ticks.
+void CampaignDriver_Step(TCampaignDriver& driver, int64_t step = CampaignDriver_StepTicks);
+// Steps until GameClock reaches the time (at most a bound no run comes near).
+void CampaignDriver_RunUntil(TCampaignDriver& driver, int64_t gameClock);
+// The steady-clock nanoseconds the benchmarks and timings use.
+int64_t CampaignDriver_SteadyNanoseconds();
+
+// FNV-1a over every table a saved game stores (byte for byte, in saved order) and the clock
+// values saved in its header.
+uint64_t SavedTables_Hash(const TCampaign& campaign);

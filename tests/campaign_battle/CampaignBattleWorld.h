@@ -1,0 +1,253 @@
+#pragma once
+// The "Bench" world built in code: a 1024 map with scattered obstacles, computer armies of three
+// factions (two at war) roaming wide zones, 40 named buildings with garrisons and hire slots, and
+// the hero standing still in the middle. The battle rules fight its forecasts and encounters;
+// until the battle AI exists a plain opponent (strike the nearest enemy, else step towards it)
+// decides every battle unit's turn.
+#include <cstring>
+#include <memory>
+
+#include "battle/BattleField.h"
+#include "battle/BattleSides.h"
+#include "battle/Hits.h"
+#include "battle/Simulate.h"
+#include "campaign/AIRandom.h"
+#include "campaign/CampaignDriver.h"
+#include "campaign/PathGrid.h"
+#include "campaign/Relations.h"
+#include "campaign/ScenarioStart.h"
+#include "engine/Tv6_System/Random.h"
+#include "gamedata/Global/TimeSource.h"
+
+namespace campaign_battle {
+
+constexpr int32_t MapSide = 1024;
+constexpr int32_t BenchArmies = 60;
+constexpr int32_t BenchBuildings = 40;
+constexpr int64_t TicksPerDay = 1440LL * 10000;
+
+inline bool NearestEnemyDecide(TBattle& battle, TBattleTurn& turn) {
+  const TBattleState& s = battle.State;
+  const int32_t other = turn.Side == 1 ? 2 : 1;
+  const TCell from = BattleUnit_Cell(s, turn.Side, turn.Unit);
+  int32_t best = 0, bestDistance = 1000;
+  for (int32_t u = 1; u <= BattleUnitsPerSide; ++u) {
+    if (BattleUnit_Health(s, other, u) <= 0) continue;
+    const int32_t d = Hex_Distance(from, BattleUnit_Cell(s, other, u));
+    if (d < bestDistance) best = u, bestDistance = d;
+  }
+  turn.Action = mSkip;
+  if (best == 0) return true;
+  const TUnit& actor = *Battle_Unit(s, turn.Side, turn.Unit);
+  const TCell target = BattleUnit_Cell(s, other, best);
+  if (actor.AttackClass == 13 || bestDistance == 1) {
+    turn.Action = actor.AttackClass == 13 ? mShoot : mFight;
+    turn.TargetSide = other;
+    turn.TargetUnit = best;
+    turn.CellX = target.X;
+    turn.CellY = target.Y;
+    return true;
+  }
+  if (actor.MovesMade >= 3) return true;
+  TCell step{};
+  int32_t stepDistance = bestDistance;
+  for (int32_t dir = 1; dir <= 6; ++dir) {
+    TCell c;
+    if (!Hex_Neighbour(from.X, from.Y, dir, c.Y, c.X) || CellMap_Get(s.Occupancy, c) != 0) continue;
+    const int32_t d = Hex_Distance(c, target);
+    if (d < stepDistance) step = c, stepDistance = d;
+  }
+  if (step.Y == 0) return true;
+  turn.Action = mMoveTo;
+  turn.CellX = step.X;
+  turn.CellY = step.Y;
+  return true;
+}
+
+inline void FixedRandomize() { RandomSeed = 20261213; }
+
+struct TCampaignBattleWorld {
+  std::unique_ptr<TRulesTables> Rules = std::make_unique<TRulesTables>();
+  std::unique_ptr<TMapState> Map = std::make_unique<TMapState>();
+  TCampaignState State;
+  TGameContext Context;
+  TMainAIOptions AI;
+  TCampaignHooks Hooks;
+  TCampaign Campaign{State, Context, AI, *Map, Hooks};
+  TUnitContext Units{Campaign, *Rules};
+  TStrategicAI Strategic{Units, Hooks};
+  TBattleOutcome Outcome;
+  TCampaignDriver Driver{Strategic, Outcome, {}, {}, {}};
+
+  TBattleRules BattleRules;
+  std::unique_ptr<TBattleState> Battle = std::make_unique<TBattleState>();
+  std::unique_ptr<TBattleSides> Sides = std::make_unique<TBattleSides>();
+  TBattleSimContext SimContext;
+  int64_t Forecasts = 0;
+  int64_t Fights = 0;
+
+  explicit TCampaignBattleWorld(int32_t armies = BenchArmies, int32_t mapSide = MapSide) {
+    TimeSource = [](bool) { return 1000u; };
+    for (int32_t t = 1; t <= 8; ++t) {
+      TUnit& type = Rules->UnitTypeTable[t];
+      std::memset(&type, 0, sizeof type);
+      type.TypeIndex = type.BaseType = t;
+      type.Level = 1;
+      type.Name.Set("Soldier");
+      type.TypeName.Set("Soldier");
+      type.Nature = uint8_t(TUnitKind::People);
+      type.Kind = uint8_t(TUnitKind::Recruit);
+      type.StrengthMultipler = 100;
+      type.StartExpirience = 100;
+      type.LevelMultipler = 150;
+      type.WoundCapacity = 4;
+      type.Cost = 20 + 5 * t;
+      type.BaseStats.Hits = int16_t(10 + t);
+      type.BaseStats.Initiative = 5;
+      type.BaseStats.AttackBlow = int16_t(3 + t);
+      type.BaseStats.Defense = int16_t(t % 3);
+      type.Weapon[0] = uint8_t(TWeaponKind::AllHand);
+    }
+    Rules->UnitCount = 8;
+    for (TMainAIRules& rules : AI.MainAIRules) {
+      rules.AtackArmyPriorityNormal = 500;
+      rules.AtackArmyPrioritySuicidal = 900;
+      rules.AtackBuildingPriorityNormal = 400;
+      rules.MaxTalkingTarget = 100;
+      rules.MinHealingTarget = 100;
+      rules.MaxHealingTarget = 300;
+      rules.RandomTargetPriority = 700;
+    }
+
+    TMapState& map = *Map;
+    map.MapInitRecord.MapSide = mapSide;
+    RandomSeed = 77;
+    for (int32_t x = 0; x <= mapSide; ++x)
+      for (int32_t y = 0; y <= mapSide; ++y) {
+        TMapVertex& v = map.MapVertices(x, y);
+        const bool blocked = RandomInt(100) < 8;
+        v.MoveCost = uint8_t(2 + RandomInt(3));
+        v.Passability = blocked ? 0 : v.MoveCost;
+        v.PassabilityCopy = v.Passability;
+        v.CoveringBuilding = 0;
+        v.VertexKind = 0;
+      }
+    map.ScenarioHeader.GroupCount = 3;
+    map.ScenarioTexts.GroupTable = {{0, 0, 0, 0}, {0, 100, -100, 0}, {0, -100, 100, 0}, {0, 0, 0, 100}};
+    map.ScenarioHeader.StartDate = 600;
+    Context.HeroType = 1;
+    map.ScenarioHeader.HeroClasses[0].StartGold = 500;
+    map.ScenarioHeader.HeroClasses[0].Units[0] = TUnitSlot{1, 1, 2, -1, {}, {}};
+    map.MapPointCount = 1;
+    map.MapPoints[1] = TMapPoint{};
+    map.MapPoints[1].Kind = 1;
+    map.MapPoints[1].X = map.MapPoints[1].Z = float(mapSide / 2);
+    const int32_t span = mapSide - 320;  // the playable ground less a margin
+
+    map.MapArmyCount = armies;
+    map.ArmyTexts.assign(size_t(armies) + 1, TTextInfo{});
+    for (int32_t a = 1; a <= armies; ++a) {
+      TMapArmy& army = map.MapArmies[size_t(a)];
+      army = TMapArmy{};
+      army.X = float(160 + (a % 16) * span / 16);
+      army.Z = float(160 + ((a / 16) * 45) % span);
+      army.ArmyType = 1;
+      army.Group = uint8_t(1 + a % 3);
+      army.Active = 1;
+      army.Speed = 100;
+      army.Gold = 200;
+      army.Owner = -1;
+      army.TargetsEnemies = 1;
+      army.TargetsAllies = 1;
+      army.RandomTargets = 2;
+      army.PatrolCount = 1;
+      army.Patrol[0] = TPatrolPoint{int16_t(army.X), int16_t(army.Z), {0, 200}};
+      army.Units[0] = TUnitSlot{int16_t(1 + a % 8), 1, 2, -1, {}, {}};
+      army.Units[1] = TUnitSlot{int16_t(1 + (a + 3) % 8), 3, 0, -1, {}, {}};
+      map.ArmyTexts[size_t(a)].Name = "Army";
+    }
+    map.MapBuildingCount = BenchBuildings;
+    map.BuildingTexts.assign(BenchBuildings + 1, TTextInfo{});
+    for (int32_t b = 1; b <= BenchBuildings; ++b) {
+      TMapBuilding& building = map.MapBuildings[size_t(b)];
+      building = TMapBuilding{};
+      building.CellX = int16_t(180 + (b % 8) * span / 8);
+      building.CellZ = int16_t(180 + (b / 8) * span / 6);
+      building.X = building.CellX;
+      building.Z = building.CellZ;
+      building.BuildingType = uint8_t(b % 11);
+      building.Owner = -1;
+      building.Group = 1 + b % 3;
+      building.Healing = uint8_t(b % 2);
+      building.Services[2] = 1;
+      building.Hire[0] = THireEntry{int16_t(1 + b % 8), 4, 2, 1, 0, 0, 1, 1, 0, {}};
+      building.Garrison[0] = TUnitSlot{int16_t(1 + b % 8), 2, 0, -1, {}, {}};
+      map.BuildingTexts[size_t(b)].Name = "Building";
+    }
+    map.StoryEventCount = 0;
+    map.StoryEvents.assign(1, TStoryEventStart{});
+    map.StoryEventRows.assign(1, TStoryEventRows{});
+
+    SimContext.Decide = NearestEnemyDecide;
+    Strategic.Services.TimeSource = [] { return 1000u; };
+    Strategic.Services.Battle_Forecast = [this](int32_t a, int32_t target, TBattleForecast& forecast) {
+      ++Forecasts;
+      TBattleArmy& side1 = (*Sides)[0];
+      TBattleArmy& side2 = (*Sides)[1];
+      if (!Fight(a, target, side1, side2)) return false;
+      forecast.Side1Outcome = side1.Outcome;
+      for (int32_t s = 0; s < 2; ++s) {
+        const TBattleArmy& side = (*Sides)[size_t(s)];
+        TBattleForecastSide& out = forecast.Sides[s];
+        out.StartCount = std::clamp(side.StartCount, 0, RosterPlaces);
+        out.Units.assign(size_t(out.StartCount), TBattleForecastUnit{});
+        for (int32_t k = 0; k < out.StartCount; ++k)
+          out.Units[size_t(k)] =
+              TBattleForecastUnit{side.Units[k].Fate, side.Units[k].Health, side.Units[k].FullHealth};
+      }
+      return true;
+    };
+    Driver.Fight = [this](int32_t a, int32_t target, TBattleArmy& side1, TBattleArmy& side2) {
+      ++Fights;
+      return Fight(a, target, side1, side2);
+    };
+    CampaignDriver_Bind(Driver);
+    AI_SetRandomizeSource(&FixedRandomize);
+    State.Paths.PathFindingOn = 1;
+    State.Paths.PassabilityCopyOn = 1;
+    PathMap_Rebuild(Campaign);
+    AI_StartScenario(Strategic, 0, 5);
+    AI_SetRandomizeSource(nullptr);
+  }
+  ~TCampaignBattleWorld() { TimeSource_Reset(); }
+  TCampaignBattleWorld(const TCampaignBattleWorld&) = delete;
+  TCampaignBattleWorld& operator=(const TCampaignBattleWorld&) = delete;
+
+  // Army a against the target (an army, or -b for building b's garrison), fought out on copies
+  // of both rosters in the mode that keeps the end, with both sides' results computed.
+  bool Fight(int32_t a, int32_t target, TBattleArmy& side1, TBattleArmy& side2) {
+    const int32_t other = target >= 0 ? target : Target_Index(State, target);
+    if (other < 0 || size_t(other) >= State.ArmyTable.size()) return false;
+    Army_ArrangeFormation(State, a);
+    Army_ArrangeFormation(State, other);
+    Battle_PrepareSide(Campaign, *Rules, a, false, side1);
+    Battle_PrepareSide(Campaign, *Rules, other, true, side2);
+    if (side1.StartCount < 1 || side2.StartCount < 1) return false;
+    const TUnitRules unitRules = Units.UnitRules();
+    const TBattleHooks hooks = Battle_StandardHooks(unitRules);
+    TBattle battle{*Battle, unitRules, BattleRules, State.SiegeInfo, hooks};
+    Battle_Simulate(battle, side1, side2, 0, State.DayPart, 2, SimContext);
+    Battle_CalkResults(battle, side1, side2, false);
+    return true;
+  }
+
+  // The running game copied from another world built the same way (the scenario is the same).
+  void CopyGameFrom(const TCampaignBattleWorld& other) {
+    State = other.State;
+    Context = other.Context;
+    Outcome = other.Outcome;
+    Map->EventVariableValues = other.Map->EventVariableValues;
+  }
+};
+
+}  // namespace campaign_battle
