@@ -1,5 +1,7 @@
 #include "engine/Tv6_Render/Shader.h"
 
+#include <algorithm>
+
 #include "engine/Tv6_Render/Render.h"
 #include "engine/Tv6_System/ErrorText.h"
 #include "platform/System/FileSystem.h"
@@ -23,10 +25,48 @@ bool Shader_FileExists(const std::string& path, bool (*exists)(std::string_view)
   return !path.empty() && exists(Shader_SourcePath(path, exists));
 }
 
+bool Shader_ExpandIncludes(const std::string& sourcePath, std::vector<uint8_t>& text) {
+  constexpr std::string_view directive = "#include \"";
+  const size_t slash = sourcePath.find_last_of("\\/");
+  const std::string folder = slash == std::string::npos ? std::string() : sourcePath.substr(0, slash + 1);
+  std::vector<uint8_t> out;
+  out.reserve(text.size());
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t end = at;
+    while (end < text.size() && text[end] != '\n') ++end;
+    const std::string_view line(reinterpret_cast<const char*>(text.data()) + at, end - at);
+    const size_t close = line.find('"', directive.size());
+    if (line.substr(0, directive.size()) == directive && close != std::string_view::npos) {
+      // Only a plain name beside the shader: a shader file never reaches outside its folder.
+      const std::string name(line.substr(directive.size(), close - directive.size()));
+      std::vector<uint8_t> included;
+      if (name.empty() || name.find_first_of("\\/") != std::string::npos || name == ".." ||
+          !Platform_ReadFile(folder + name, included)) {
+        Engine_AppendError("T3D_Shader.Load", folder + name, "FILE NOT FOUND");
+        return false;
+      }
+      out.insert(out.end(), included.begin(), included.end());
+      out.push_back('\n');
+    } else {
+      out.insert(out.end(), text.begin() + ptrdiff_t(at), text.begin() + ptrdiff_t(std::min(end + 1, text.size())));
+    }
+    at = end + 1;
+  }
+  text = std::move(out);
+  return true;
+}
+
 void T3D_Shader::Load(const std::string& path) {
   SetFile(path);
-  if (!Platform_ReadFile(Shader_SourcePath(path), Bytecode)) {
+  const std::string source = Shader_SourcePath(path);
+  if (!Platform_ReadFile(source, Bytecode)) {
     Engine_AppendError("T3D_Shader.Load", path, "FILE NOT FOUND");
+    D3D_HaltProc();
+    return;
+  }
+  // GLSL sources share their common parts through "#include", one level deep.
+  if (source != path && !Shader_ExpandIncludes(source, Bytecode)) {
     D3D_HaltProc();
     return;
   }

@@ -33,3 +33,6 @@ std::string Shader_SourcePath(const std::string& path);
 std::string Shader_SourcePath(const std::string& path, bool (*exists)(std::string_view));
 // Whether a shader of that name can be loaded: its file, or the GLSL text under its base name.
 bool Shader_FileExists(const std::string& path, bool (*exists)(std::string_view));
+// Replaces each line `#include "name"` of a GLSL source by the file of that plain name beside the
+// source (one level); false, with an error line, when a named file cannot be read.
+bool Shader_ExpandIncludes(const std::string& sourcePath, std::vector<uint8_t>& text);
