@@ -189,6 +189,7 @@ TEST_F(ArenaPipe, EveryArenaShaderCompiles) {
   int32_t count = 0;
   for (const auto& entry :
        std::filesystem::directory_iterator(std::string(TV_SOURCE_DIR) + "/data/Arenas/Shaders")) {
+    if (entry.path().extension() != ".glsl") continue;  // shared parts they include
     const std::string base = entry.path().stem().string();
     SCOPED_TRACE(base);
     const bool vertex = base.size() > 3 && base.compare(base.size() - 3, 3, "_VS") == 0;
