@@ -3,6 +3,7 @@
 // carried out without an error line.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -168,6 +169,7 @@ TEST_F(SampleStoryRun, EveryEventIsReachedByHeroActionsAndItsResultsApplyCleanly
       {8, {[&] { WaitUntil(DayOf(8) + 1, 22); }, 0}},
       {13,
        {[&] {
+          // Not a hero action: the courier's round never leads to the ford, so he is put there.
           const int32_t courier = FirstRequireValue(13, rqCalculation);
           const TMapPoint& ford = Map->MapPoints[size_t(Map->StoryEventRows[13].Requires[0].Values[1])];
           State.ArmyTable[size_t(courier)].CellX = int16_t(std::lround(ford.X));
@@ -180,15 +182,30 @@ TEST_F(SampleStoryRun, EveryEventIsReachedByHeroActionsAndItsResultsApplyCleanly
   for (const auto& [e, step] : script) {
     SCOPED_TRACE("event " + std::to_string(e));
     step.Act();
-    EXPECT_TRUE(StoryEvent_Check(Campaign, e, step.FollowUp));
+    // A follow-up is taken from the list its parent left, before the next scan.
+    const int32_t taken = step.FollowUp ? 0 : StoryEvent_ScanAll(Campaign);
+    const TStoryState& story = State.Story;
+    if (step.FollowUp) {
+      EXPECT_NE(std::find(story.PendingFollowUps.begin(), story.PendingFollowUps.end(), e),
+                story.PendingFollowUps.end());
+      EXPECT_TRUE(StoryEvent_Check(Campaign, e, true));
+    } else if (Map->StoryEvents[size_t(e)].PlayerSelects) {
+      // Offered in the building; the player opens it.
+      EXPECT_NE(std::find(story.BuildingOfferedEvents.begin(), story.BuildingOfferedEvents.end(), e),
+                story.BuildingOfferedEvents.end());
+      StoryEvent_CollectNext(Campaign, e);
+    } else {
+      EXPECT_EQ(taken, e);
+    }
     int32_t c = step.Choice;
     if (c < 0) {
-      EXPECT_TRUE(StoryEvent_PickVariant(Campaign, e));
-      c = State.Story.EventVariantIndex;
+      EXPECT_TRUE(story.EventVariantChosen);
+      c = story.EventVariantIndex;
     }
     StoryEvent_Execute(Story, e, c);
     EXPECT_EQ(Engine_ErrorText(), "");
   }
+  EXPECT_FALSE(Achievements.empty());  // the castle event names one
   for (int32_t e = 1; e <= 16; ++e) EXPECT_GE(State.StoryEventStates[size_t(e)].FireCount, 1) << e;
 }
 
