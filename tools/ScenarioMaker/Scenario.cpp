@@ -364,7 +364,8 @@ void Scenario_Make(const TScenarioSpec& spec, const TRulesTables& rules, TMapSce
   map.EventVariableCount = int32_t(texts.Variables.size());
   map.EventVariableNames.assign(texts.Variables.size() + 1, u"");
   map.EventVariableValues.assign(texts.Variables.size() + 1, 0);
-  const int32_t startDay = header.StartDate / 1440;
+  // Event days count from the scenario's first day, as the campaign clock does.
+  const int32_t startDay = 0;
   const int32_t bandits = std::min(10, spec.Armies), undead = std::min(15, spec.Armies);
   const int32_t castle = 2, village = 3;
   struct TEventPlan {
@@ -387,7 +388,9 @@ void Scenario_Make(const TScenarioSpec& spec, const TRulesTables& rules, TMapSce
                     {Row(2, {0, 0, 0}, 0, {startDay, 0, 0})},
                     {choice(u"Set out", u"В путь",
                             {Row(0, {0, 0, 0}, 0, {300, 0, 0}), Row(6, {0, 2, 0}, 0, {0, 1, 0}),
-                             Row(8, {0, 0, 0}, 0, {1, 0, 0})})}});
+                             Row(8, {0, 0, 0}, 0, {1, 0, 0}),
+                             // The vigil's date counts from a result: this one opens it now.
+                             Row(10, {0, 0, 0}, 0, {8, 0, 0})})}});
   // 2: in the village, offered to the player: a quest with items and units.
   events.push_back({T(u"The Elder", u"Староста"),
                     T(u"The elder asks for help against the gang.", u"Староста просит помочь против шайки."),
