@@ -97,7 +97,7 @@ struct SampleStoryRun : ::testing::Test {
   }
   void EnterBuilding(int32_t b) {
     const TMapBuilding& building = Map->MapBuildings[size_t(b)];
-    MoveHeroTo(int16_t(std::lround(building.X)), int16_t(std::lround(building.Z)));
+    MoveHeroTo(int16_t(std::lrint(building.X)), int16_t(std::lrint(building.Z)));
     State.ArmyTable[0].Building = b;
     State.ArmyTable[0].EnteredBuilding = 1;
   }
@@ -169,11 +169,8 @@ TEST_F(SampleStoryRun, EveryEventIsReachedByHeroActionsAndItsResultsApplyCleanly
       {8, {[&] { WaitUntil(DayOf(8) + 1, 22); }, 0}},
       {13,
        {[&] {
-          // Not a hero action: the courier's round never leads to the ford, so he is put there.
-          const int32_t courier = FirstRequireValue(13, rqCalculation);
           const TMapPoint& ford = Map->MapPoints[size_t(Map->StoryEventRows[13].Requires[0].Values[1])];
-          State.ArmyTable[size_t(courier)].CellX = int16_t(std::lround(ford.X));
-          State.ArmyTable[size_t(courier)].CellY = int16_t(std::lround(ford.Z));
+          MoveHeroTo(int16_t(std::lrint(ford.X)), int16_t(std::lrint(ford.Z)));
         },
         0}},
       {14, {[&] { WaitUntil(DayOf(14), 19); }, -1}},

@@ -491,13 +491,13 @@ void Scenario_Make(const TScenarioSpec& spec, const TRulesTables& rules, TMapSce
                     0,
                     {Row(11, {0, 0, 0}, 0, {2, 0, 0})},
                     {choice(u"Good", u"Хорошо", {Row(6, {0, 0, 0}, 0, {0, 2, 0})})}});
-  // 13: the courier nears the ford: new tasks and patrols.
+  // 13: the hero meets the courier at the ford: new tasks and patrols.
   const int32_t courier = std::min(9, spec.Armies);
   events.push_back({T(u"Courier at the Ford", u"Гонец у брода"),
-                    T(u"The courier reaches the ford.", u"Гонец добрался до брода."),
+                    T(u"At the ford you meet the king's courier.", u"У брода вы встречаете королевского гонца."),
                     1,
                     0,
-                    {Row(8, {1, 0, 0}, 0, {courier, ford, 12})},
+                    {Row(8, {1, 0, 0}, 0, {0, ford, 12})},
                     {choice(u"Let him pass", u"Пропустить",
                             {Row(4, {2, 0, 1}, 0, {courier, castle, 0}),
                              Row(4, {3, 0, 1}, 0, {std::min(3, spec.Armies), 2, 0}),
