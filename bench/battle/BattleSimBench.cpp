@@ -11,46 +11,9 @@
 #include "campaign/MainAIOptions.h"
 #include "gamedata/Global/RulesTables.h"
 #include "gamedata/Global/TimeSource.h"
+#include "tests/battle/NearestEnemyDecide.h"
 
 namespace {
-
-// Strike the nearest enemy when next to it, else step towards it.
-bool NearestEnemyDecide(TBattle& battle, TBattleTurn& turn) {
-  const TBattleState& s = battle.State;
-  const int32_t other = turn.Side == 1 ? 2 : 1;
-  const TCell from = BattleUnit_Cell(s, turn.Side, turn.Unit);
-  int32_t best = 0, bestDistance = 1000;
-  for (int32_t u = 1; u <= BattleUnitsPerSide; ++u) {
-    if (BattleUnit_Health(s, other, u) <= 0) continue;
-    const int32_t d = Hex_Distance(from, BattleUnit_Cell(s, other, u));
-    if (d < bestDistance) best = u, bestDistance = d;
-  }
-  turn.Action = mSkip;
-  if (best == 0) return true;
-  const TCell target = BattleUnit_Cell(s, other, best);
-  if (bestDistance == 1) {
-    turn.Action = mFight;
-    turn.TargetSide = other;
-    turn.TargetUnit = best;
-    turn.CellX = target.X;
-    turn.CellY = target.Y;
-    return true;
-  }
-  if (Battle_Unit(s, turn.Side, turn.Unit)->MovesMade >= 3) return true;
-  TCell step{};
-  int32_t stepDistance = bestDistance;
-  for (int32_t dir = 1; dir <= 6; ++dir) {
-    TCell c;
-    if (!Hex_Neighbour(from.X, from.Y, dir, c.Y, c.X) || CellMap_Get(s.Occupancy, c) != 0) continue;
-    const int32_t d = Hex_Distance(c, target);
-    if (d < stepDistance) step = c, stepDistance = d;
-  }
-  if (step.Y == 0) return true;
-  turn.Action = mMoveTo;
-  turn.CellX = step.X;
-  turn.CellY = step.Y;
-  return true;
-}
 
 struct TSimBench {
   std::unique_ptr<TRulesTables> Tables = std::make_unique<TRulesTables>();
