@@ -12,6 +12,7 @@
 #include "campaign/PathGrid.h"
 #include "campaign/Relations.h"
 #include "campaign/TargetScores.h"
+#include "engine/Tv6_System/Parallelizer.h"
 
 namespace {
 
@@ -153,25 +154,33 @@ void AI_Army_AddGoal(TStrategicAI& ai, uint32_t point, int32_t w, uint8_t kind, 
   state.Paths.ArmyTrackerTable[size_t(a)].AddSource(point, w);
 }
 
-bool AI_Army_PlanPath(TStrategicAI& ai, int32_t a) {
+namespace {
+
+// What the goals of one plan left for its wave.
+struct TPlanWave {
+  int32_t Army = 0;
+  uint32_t Own = 0;
+  bool HeroTarget = false;
+  bool Reached = false;
+};
+
+// Steps 1 to 7 of a plan: the distances, the sources and every penalty. False when the hero's army
+// already stands on its destination (nothing else happens then).
+bool PlanGoals(TStrategicAI& ai, int32_t a, TPlanWave& wave) {
   TCampaign& campaign = ai.Campaign();
   TCampaignState& state = campaign.State;
-  if (!PlannableArmy(state, a)) {
-    Economy_ReportOnce("AI_Army_PlanPath", std::to_string(a), "ARMY OUT OF RANGE");
-    return false;
-  }
   TGameArmy& army = state.ArmyTable[size_t(a)];
-  const uint32_t own = Army_MapPoint(army);
+  wave = TPlanWave{a, Army_MapPoint(army), false, false};
   TGameContext& context = campaign.Context;
-  if (a == 0 && own == context.PlayerDestination) return false;
+  if (a == 0 && wave.Own == context.PlayerDestination) return false;
   AI_Army_MeasureDistances(state, a);
   TPF_Tracker& tracker = state.Paths.ArmyTrackerTable[size_t(a)];
   tracker.ClearSources();
   tracker.ResetPenalty();
   const TMapVertex* destination = Map_VertexAt(campaign.Map, context.PlayerDestination);
-  const bool heroTarget = a == 0 && context.PlayerTargetArmy > 0 && destination;
+  wave.HeroTarget = a == 0 && context.PlayerTargetArmy > 0 && destination;
   if (a == 0) {
-    if (heroTarget) {
+    if (wave.HeroTarget) {
       // The target army stands on the cell: make it enterable for this plan.
       PathMap_SetCell(state, context.PlayerDestination,
                       destination->MoveCost != 0 ? destination->MoveCost : 1);
@@ -185,17 +194,140 @@ bool AI_Army_PlanPath(TStrategicAI& ai, int32_t a) {
     if (army.TaskKind == TaskNone || army.FreeTargeting) AddTargetGoals(ai, a);
   }
   AddCrowdPenalties(ai, a);
+  return true;
+}
 
+// Step 8's wave and path walk: touches only the army's tracker and the grids it is bound to.
+void PlanWave(const TCampaignState& state, TPF_Tracker& tracker, TPlanWave& wave) {
+  // No wave can enter a blocked cell, so an army standing on one is never reached: spare the
+  // spread that would fill the whole grid to learn it.
+  wave.Reached = PathMap_GetCell(state, wave.Own) != 0 && tracker.Spread(wave.Own, true);
+  if (wave.Reached) tracker.BuildPath(wave.Own, true);
+}
+
+// The rest of steps 8 and 9.
+bool PlanFinish(TStrategicAI& ai, const TPlanWave& wave) {
+  TCampaign& campaign = ai.Campaign();
+  TCampaignState& state = campaign.State;
+  const int32_t a = wave.Army;
   bool planned = false;
-  if (!tracker.Spread(own, true)) {
+  if (!wave.Reached) {
     Army_ResetPath(state, a);
   } else {
-    tracker.BuildPath(own, true);
-    planned = tracker.LastWayPoint >= 1;
+    planned = state.Paths.ArmyTrackerTable[size_t(a)].LastWayPoint >= 1;
     if (planned) Army_StartLeg(ai, a, false);
   }
-  if (heroTarget) PathMap_SetCell(state, context.PlayerDestination, destination->PassabilityCopy);
+  if (wave.HeroTarget)
+    if (const TMapVertex* destination = Map_VertexAt(campaign.Map, campaign.Context.PlayerDestination))
+      PathMap_SetCell(state, campaign.Context.PlayerDestination, destination->PassabilityCopy);
   return planned;
+}
+
+void BindTracker(TPF_Tracker& tracker, const TPF_Map& map) {
+  tracker.EffectiveCost = map.EffectiveCost;
+  tracker.Distance = map.Distance;
+  tracker.Fronts = map.Fronts;
+}
+
+// A plan whose crowd penalties look at other armies' paths and headings must wait for the plans
+// before it; only armies near the hero's have them.
+bool PlanReadsOtherPaths(const TCampaign& campaign, int32_t a) {
+  const TCampaignState& state = campaign.State;
+  return campaign.Context.CrowdAvoidance &&
+         Map_Distance(Army_MapPoint(state.ArmyTable[size_t(a)]), Army_MapPoint(state.ArmyTable[0])) <=
+             HeroAvoidRange;
+}
+
+struct TWaveBatch {
+  const TCampaignState* State = nullptr;
+  std::vector<TPlanWave> Waves;
+};
+
+void RunBatchWave(int32_t index, void* data) {
+  TWaveBatch& batch = *static_cast<TWaveBatch*>(data);
+  if (size_t(index) >= batch.Waves.size()) return;
+  TPlanWave& wave = batch.Waves[size_t(index)];
+  PlanWave(*batch.State,
+           const_cast<TCampaignState*>(batch.State)->Paths.ArmyTrackerTable[size_t(wave.Army)], wave);
+}
+
+// Plans the queued armies in order; the waves of consecutive plans run side by side on the
+// workers, each on its own work grids, and every plan is finished in queue order before a plan
+// that could see it gathers its goals.
+void PlanQueueSideBySide(TStrategicAI& ai, const std::vector<int32_t>& armies) {
+  TCampaign& campaign = ai.Campaign();
+  TCampaignState& state = campaign.State;
+  TParallelizer& workers = *ai.Services.Workers;
+  const int32_t slots = workers.WorkerCount();
+  ai.WaveSlots.Fit(state.Paths.PathGrid.get(), slots);
+  TWaveBatch batch;
+  batch.State = &state;
+  auto flush = [&] {
+    if (batch.Waves.empty()) return;
+    // The pool cuts a range by its length over its workers, giving the last one the remainder:
+    // over 0..slots each worker takes one wave (the last one also the empty index slots).
+    workers.Run(&RunBatchWave, 0, slots, &batch, true);
+    for (const TPlanWave& wave : batch.Waves) {
+      BindTracker(state.Paths.ArmyTrackerTable[size_t(wave.Army)], state.Paths.PathFinderMap);
+      PlanFinish(ai, wave);
+    }
+    batch.Waves.clear();
+  };
+  for (const int32_t a : armies) {
+    if (!PlannableArmy(state, a)) {
+      AI_Army_PlanPath(ai, a);  // reports it
+      continue;
+    }
+    // The hero's plan changes the shared path grid while it runs.
+    if (a == 0 || (!batch.Waves.empty() && PlanReadsOtherPaths(campaign, a))) flush();
+    if (a == 0) {
+      AI_Army_PlanPath(ai, a);
+      continue;
+    }
+    TPF_Tracker& tracker = state.Paths.ArmyTrackerTable[size_t(a)];
+    BindTracker(tracker, ai.WaveSlots.Maps[batch.Waves.size()]);
+    TPlanWave wave;
+    if (!PlanGoals(ai, a, wave)) {
+      BindTracker(tracker, state.Paths.PathFinderMap);
+      continue;
+    }
+    batch.Waves.push_back(wave);
+    if (int32_t(batch.Waves.size()) == slots) flush();
+  }
+  flush();
+}
+
+}  // namespace
+
+void TPlanWaveSlots::Fit(TPF_Grid* grid, int32_t count) {
+  if (grid == Grid && grid && grid->Width == Width && grid->Height == Height &&
+      int32_t(Maps.size()) == count)
+    return;
+  Clear();
+  if (!grid) return;
+  Grid = grid;
+  Width = grid->Width;
+  Height = grid->Height;
+  for (int32_t i = 0; i < count; ++i) Maps.push_back(PF_CreateMap(grid));
+}
+
+void TPlanWaveSlots::Clear() {
+  for (TPF_Map& map : Maps) PF_FreeMap(map);
+  Maps.clear();
+  Grid = nullptr;
+  Width = Height = 0;
+}
+
+bool AI_Army_PlanPath(TStrategicAI& ai, int32_t a) {
+  TCampaignState& state = ai.State();
+  if (!PlannableArmy(state, a)) {
+    Economy_ReportOnce("AI_Army_PlanPath", std::to_string(a), "ARMY OUT OF RANGE");
+    return false;
+  }
+  TPlanWave wave;
+  if (!PlanGoals(ai, a, wave)) return false;
+  PlanWave(state, state.Paths.ArmyTrackerTable[size_t(a)], wave);
+  return PlanFinish(ai, wave);
 }
 
 bool AI_ReplanArmies(TStrategicAI& ai) {
@@ -224,8 +356,17 @@ bool AI_ReplanArmies(TStrategicAI& ai) {
     }
   }
   state.PendingReplans = std::max(state.PendingReplans, 0);
-  for (const std::vector<int32_t>& queue : state.ReplanQueues)
-    for (size_t i = 1; i < queue.size(); ++i) AI_Army_PlanPath(ai, queue[i]);
+  const bool sideBySide = ai.Services.Workers && ai.Services.Workers->WorkerCount() >= 2 &&
+                          state.Paths.PathGrid && state.Paths.PathFinderMap.Cost;
+  if (sideBySide) {
+    std::vector<int32_t> armies;
+    for (const std::vector<int32_t>& queue : state.ReplanQueues)
+      armies.insert(armies.end(), queue.begin() + 1, queue.end());
+    PlanQueueSideBySide(ai, armies);
+  } else {
+    for (const std::vector<int32_t>& queue : state.ReplanQueues)
+      for (size_t i = 1; i < queue.size(); ++i) AI_Army_PlanPath(ai, queue[i]);
+  }
   return hero;
 }
 

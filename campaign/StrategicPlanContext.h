@@ -10,6 +10,9 @@
 
 #include "campaign/EconomyServices.h"
 #include "campaign/EquipmentOps.h"
+#include "engine/Tv6_PathFinder/Tv6_PathFinder.h"
+
+struct TParallelizer;
 
 // One unit of a forecast side after the simulated battle: its battle state (0 and 2 standing,
 // 3, 4, 5 out of the fight in their ways) and its health against its full health.
@@ -41,6 +44,24 @@ struct TStrategicServices {
   TBattleForecastHook Battle_Forecast;
   // The loading progress counter: one step per army at scenario start.
   std::function<void()> Loading_Progress;
+  // When set (two workers or more), the waves of the armies planned in one step run side by side
+  // on these workers; the plans come out as if made one after another.
+  TParallelizer* Workers = nullptr;
+};
+
+// Work grids over the path grid for waves that run side by side, one set per worker. Memory only.
+struct TPlanWaveSlots {
+  TPlanWaveSlots() = default;
+  TPlanWaveSlots(const TPlanWaveSlots&) = delete;
+  TPlanWaveSlots& operator=(const TPlanWaveSlots&) = delete;
+  ~TPlanWaveSlots() { Clear(); }
+  // count sets over grid, made anew when the grid or the count changed.
+  void Fit(TPF_Grid* grid, int32_t count);
+  void Clear();
+
+  std::vector<TPF_Map> Maps;
+  const TPF_Grid* Grid = nullptr;
+  int32_t Width = 0, Height = 0;
 };
 
 struct TStrategicAI {
@@ -48,6 +69,7 @@ struct TStrategicAI {
   TCampaignHooks& Hooks;  // the hooks Units.Campaign.Hooks refers to
   TEconomyServices Economy{};
   TStrategicServices Services{};
+  TPlanWaveSlots WaveSlots;
 
   TCampaign& Campaign() const { return Units.Campaign; }
   TCampaignState& State() const { return Units.Campaign.State; }

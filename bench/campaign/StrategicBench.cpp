@@ -32,7 +32,7 @@ struct TStrategicWorld {
   TCampaignHooks Hooks;
   TCampaign Campaign{State, Context, AI, *Map, Hooks};
   TUnitContext Units{Campaign, *Rules};
-  TStrategicAI Strategic{Units, Hooks};
+  TStrategicAI Strategic{Units, Hooks, {}, {}, {}};
   int64_t Forecasts = 0;
 
   TStrategicWorld() {

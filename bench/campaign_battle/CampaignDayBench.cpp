@@ -1,7 +1,8 @@
 // One game day of the campaign run by itself on the "Bench" world (1024 map, 40 buildings) with
 // 60 and with 240 computer armies: re-plans with their forecast battles, army steps, encounters
 // fought by the battle rules, and the hourly and daily passes. Each iteration is a fresh day of
-// the same running game.
+// the same running game. The plans of a step are made in turn, or with their waves side by side
+// on one worker per processor.
 #include <benchmark/benchmark.h>
 
 #include "tests/campaign_battle/CampaignBattleWorld.h"
@@ -10,8 +11,9 @@ namespace {
 
 using namespace campaign_battle;
 
-void CampaignDay(benchmark::State& bench, int32_t armies) {
+void CampaignDay(benchmark::State& bench, int32_t armies, bool sideBySide) {
   TCampaignBattleWorld world(armies);
+  if (sideBySide) world.PlanSideBySide(Parallel_ProcessorCount());
   world.Driver.Nanoseconds = CampaignDriver_SteadyNanoseconds;
   for (auto _ : bench) CampaignDriver_RunUntil(world.Driver, world.State.GameClock + TicksPerDay);
   const TCampaignDriverStats& stats = world.Driver.Stats;
@@ -27,11 +29,15 @@ void CampaignDay(benchmark::State& bench, int32_t armies) {
   bench.counters["slowest_step_ms"] = double(stats.SlowestStepNs) / 1e6;
 }
 
-void BM_CampaignDay60Armies(benchmark::State& bench) { CampaignDay(bench, BenchArmies); }
-void BM_CampaignDay240Armies(benchmark::State& bench) { CampaignDay(bench, 4 * BenchArmies); }
+void BM_CampaignDay60Armies(benchmark::State& bench) { CampaignDay(bench, BenchArmies, false); }
+void BM_CampaignDay240Armies(benchmark::State& bench) { CampaignDay(bench, 4 * BenchArmies, false); }
+void BM_CampaignDay60ArmiesSideBySide(benchmark::State& bench) { CampaignDay(bench, BenchArmies, true); }
+void BM_CampaignDay240ArmiesSideBySide(benchmark::State& bench) { CampaignDay(bench, 4 * BenchArmies, true); }
 
 BENCHMARK(BM_CampaignDay60Armies)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_CampaignDay240Armies)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_CampaignDay60ArmiesSideBySide)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_CampaignDay240ArmiesSideBySide)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace
 

@@ -163,10 +163,7 @@ int32_t TPF_Tracker::AddSource(uint32_t cell, int32_t startDistance) {
 
 bool TPF_Tracker::Spread(uint32_t target, bool useSources) {
   if (Width == 0) return false;
-  std::vector<uint16_t>& eff = EffectiveCost->Cells;
-  const std::vector<uint16_t>& cost = Cost->Cells;
-  for (size_t i = 0; i < eff.size(); ++i) eff[i] = static_cast<uint16_t>(eff[i] * cost[i]);
-  Fronts->Prepare(*EffectiveCost);
+  Fronts->Prepare(*EffectiveCost, *Cost);
 
   int32_t tx = int32_t(target & 0xFFFF) - Origin;
   int32_t ty = int32_t(target >> 16) - Origin;

@@ -7,8 +7,9 @@
 // Order inside a distance matters only when the wave has a target: the first entry that touches
 // the target ends the spread there and then, and which neighbours were improved by that moment,
 // and by which entry, follows from the front order. The ordered runner keeps that order with
-// labels on a linked front; the loose runner ignores it and serves waves without a target, whose
-// final distances do not depend on it.
+// spans of an order line that children cut from their parent; the loose runner ignores it and
+// serves waves without a target, whose final distances do not depend on it.
+#include <cstddef>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -21,6 +22,7 @@ struct TPF_WaveSeed {
 };
 
 struct TPF_FrontBuffers {
+  static constexpr int32_t kBucketLevels = 0x10000;
   int32_t Width = 0;
   int32_t Height = 0;
   int32_t Pitch = 0;  // Width + 2: the work grids have a one-cell border
@@ -38,30 +40,45 @@ struct TPF_FrontBuffers {
   std::vector<TLooseNode> Loose;
   int32_t LooseFree = -1;
 
+  // An entry of the ordered front owns the span [Low, Low + Span) of the order line; spans of
+  // live entries never overlap, so their Low values give the front order. An expanded entry
+  // shares its span among the children that take its place.
   struct TOrderedNode {
-    uint64_t Label;  // increases along the front
+    uint64_t Low;
+    uint64_t Span;
     int32_t Cell;
-    int32_t Distance;
-    int32_t Prev, Next;  // the front, in order
     int32_t BucketNext;
   };
   std::vector<TOrderedNode> Ordered;
   int32_t OrderedFree = -1;
-  int32_t FrontCount = 0;
-  std::vector<std::pair<uint64_t, int32_t>> Scratch;
+  int32_t BucketsUsed = kBucketLevels;  // levels above this one are known to be empty
+  std::vector<std::pair<uint64_t, int32_t>> Scratch, MergeScratch;
+  std::vector<std::size_t> Runs, MergedRuns;
+  // Padded cells given a distance by the last run (the lowest and highest index). Only they need
+  // resetting before the next run, and only their rows copying out: a wave that stops at its
+  // target touches a small part of a large map.
+  int32_t TouchedLow = 0, TouchedHigh = -1;
+  // Rows of the distance grid that may hold a distance: only spreads write that grid.
+  int32_t StoredTop = 0, StoredBottom = -1;
 
   void Resize(int32_t width, int32_t height);
   int32_t Index(int32_t x, int32_t y) const { return (y + 1) * Pitch + x + 1; }
-  // Step costs from the effective-cost grid, every distance unreached.
-  void Prepare(const TPF_Grid& effectiveCost);
-  // Copies the distances into the map's distance grid.
-  void Store(TPF_Grid& distance) const;
+  // Multiplies the effective cost by the cost (both grids of Width x Height), takes the step
+  // costs from the product and makes every distance unreached.
+  void Prepare(TPF_Grid& effectiveCost, const TPF_Grid& cost);
+  // Copies the distances into the map's distance grid (the rows the last two runs touched).
+  void Store(TPF_Grid& distance);
   // Fills every cell that the seeds reach; order-free.
   void RunLoose(const TPF_WaveSeed* seeds, int32_t count);
   // Runs in front order until the target cell (a padded index) is first given a distance.
   bool RunOrdered(const TPF_WaveSeed* seeds, int32_t count, int32_t target);
 
  private:
-  int32_t NewOrderedNode(int32_t cell, int32_t distance);
-  void Relabel();
+  int32_t NewOrderedNode(int32_t cell, int32_t distance, uint64_t low, uint64_t span);
+  void SortLevel();
+  void Respace(int32_t level, int32_t high, size_t next, int32_t entry);
+  void Touch(int32_t cell) {
+    TouchedLow = cell < TouchedLow ? cell : TouchedLow;
+    TouchedHigh = cell > TouchedHigh ? cell : TouchedHigh;
+  }
 };

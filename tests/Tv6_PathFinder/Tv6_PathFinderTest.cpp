@@ -474,11 +474,14 @@ struct ReferenceWave {
   }
 };
 
+// Several spreads on one map in a row (the work grids carry over between them), on grids up to
+// 160 cells wide, whose waves run deep enough for the front order to be spaced out again.
 TEST(PathFinderSpread, MatchesTheRoundsOnRandomGrids) {
   std::mt19937 random(20261213);
-  for (int round = 0; round < 600; ++round) {
-    int w = 1 + int(random() % (round < 500 ? 14 : 60));
-    int h = 1 + int(random() % (round < 500 ? 14 : 60));
+  for (int round = 0; round < 620; ++round) {
+    const int side = round < 500 ? 14 : round < 600 ? 60 : 160;
+    int w = 1 + int(random() % side);
+    int h = 1 + int(random() % side);
     TPF_Grid* cost = PF_CreateGrid(int16_t(w), int16_t(h));
     int style = int(random() % 4);
     for (auto& c : cost->Cells) {
@@ -495,29 +498,32 @@ TEST(PathFinderSpread, MatchesTheRoundsOnRandomGrids) {
     TPF_Map map = PF_CreateMap(cost);
     TPF_Tracker tracker;
     tracker.Init(map, 0, true);
-    tracker.ResetPenalty();
-    if (random() % 2) tracker.AddPenalty(Packed(int(random() % w), int(random() % h)), 5, 2);
-    std::vector<uint16_t> eff = map.EffectiveCost->Cells, dist(size_t(w) * h);
-    int sourceCount = int(random() % 6);
-    for (int i = 0; i < sourceCount; ++i) {
-      int x = int(random() % w), y = int(random() % h);
-      if (i > 0 && random() % 4 == 0) {
-        x = tracker.Sources[0].X;
-        y = tracker.Sources[0].Y;
+    for (int spread = 0; spread < 3; ++spread) {
+      tracker.ResetPenalty();
+      if (random() % 2) tracker.AddPenalty(Packed(int(random() % w), int(random() % h)), 5, 2);
+      std::vector<uint16_t> eff = map.EffectiveCost->Cells, dist(size_t(w) * h);
+      tracker.ClearSources();
+      int sourceCount = int(random() % 6);
+      for (int i = 0; i < sourceCount; ++i) {
+        int x = int(random() % w), y = int(random() % h);
+        if (i > 0 && random() % 4 == 0) {
+          x = tracker.Sources[0].X;
+          y = tracker.Sources[0].Y;
+        }
+        tracker.AddSource(Packed(x, y), int(random() % 40));
       }
-      tracker.AddSource(Packed(x, y), int(random() % 40));
+      std::vector<ReferenceWave::Entry> sources;
+      for (int i = 0; i < tracker.SourceCount; ++i)
+        sources.push_back({tracker.Sources[i].X, tracker.Sources[i].Y, tracker.Sources[i].Distance});
+      bool useSources = random() % 5 != 0;
+      int tx = int(random() % (w + 1)), ty = int(random() % h);
+      bool expected = ReferenceWave::Spread(w, h, cost->Cells, eff, dist, sources, tx, ty, useSources);
+      bool reached = tracker.Spread(Packed(tx, ty), useSources);
+      ASSERT_EQ(reached, expected) << "round " << round << " spread " << spread;
+      ASSERT_EQ(map.EffectiveCost->Cells, eff) << "round " << round << " spread " << spread;
+      ASSERT_EQ(map.Distance->Cells, dist) << "round " << round << " spread " << spread;
+      ASSERT_EQ(tracker.SourceCount, int(sources.size()));
     }
-    std::vector<ReferenceWave::Entry> sources;
-    for (int i = 0; i < tracker.SourceCount; ++i)
-      sources.push_back({tracker.Sources[i].X, tracker.Sources[i].Y, tracker.Sources[i].Distance});
-    bool useSources = random() % 5 != 0;
-    int tx = int(random() % (w + 1)), ty = int(random() % h);
-    bool expected = ReferenceWave::Spread(w, h, cost->Cells, eff, dist, sources, tx, ty, useSources);
-    bool reached = tracker.Spread(Packed(tx, ty), useSources);
-    ASSERT_EQ(reached, expected) << "round " << round;
-    ASSERT_EQ(map.EffectiveCost->Cells, eff) << "round " << round;
-    ASSERT_EQ(map.Distance->Cells, dist) << "round " << round;
-    ASSERT_EQ(tracker.SourceCount, int(sources.size()));
     tracker.Done();
     PF_FreeGrid(cost);
   }

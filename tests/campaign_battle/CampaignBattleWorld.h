@@ -16,6 +16,7 @@
 #include "campaign/PathGrid.h"
 #include "campaign/Relations.h"
 #include "campaign/ScenarioStart.h"
+#include "engine/Tv6_System/Parallelizer.h"
 #include "engine/Tv6_System/Random.h"
 #include "gamedata/Global/TimeSource.h"
 #include "tests/battle/NearestEnemyDecide.h"
@@ -38,10 +39,11 @@ struct TCampaignBattleWorld {
   TCampaignHooks Hooks;
   TCampaign Campaign{State, Context, AI, *Map, Hooks};
   TUnitContext Units{Campaign, *Rules};
-  TStrategicAI Strategic{Units, Hooks};
+  TStrategicAI Strategic{Units, Hooks, {}, {}, {}};
   TBattleOutcome Outcome;
   TCampaignDriver Driver{Strategic, Outcome, {}, {}, {}};
 
+  TParallelizer PlanWorkers;
   TBattleRules BattleRules;
   std::unique_ptr<TBattleState> Battle = std::make_unique<TBattleState>();
   std::unique_ptr<TBattleSides> Sides = std::make_unique<TBattleSides>();
@@ -202,6 +204,12 @@ struct TCampaignBattleWorld {
     Battle_Simulate(battle, side1, side2, 0, State.DayPart, 2, SimContext);
     Battle_CalkResults(battle, side1, side2, false);
     return true;
+  }
+
+  // The waves of each step's plans run side by side on that many workers from now on.
+  void PlanSideBySide(int32_t workers) {
+    PlanWorkers.InitExact(workers);
+    Strategic.Services.Workers = &PlanWorkers;
   }
 
   // The running game copied from another world built the same way (the scenario is the same).

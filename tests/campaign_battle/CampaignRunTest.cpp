@@ -1,9 +1,14 @@
 // The campaign runs by itself for 30 game days, the battle rules fighting its encounters; the
 // run is pinned by a hash of every saved table and repeats from a copy of its state. The world
-// is the benchmark's, smaller (12 armies on a 512 map) so that the run takes seconds.
+// is the benchmark's, smaller (12 armies on a 512 map) so that the run takes seconds. The resumed
+// copy plans side by side on workers and must still come out the same.
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <vector>
+
+#include "campaign/Relations.h"
+#include "campaign/StrategicPlan.h"
 
 #include "tests/campaign_battle/CampaignBattleWorld.h"
 
@@ -22,6 +27,7 @@ TEST(CampaignRunTest, ThirtyDaysRepeatAndResumeFromACopy) {
   const uint32_t seedAtDay10 = RandomSeed;
   auto resumed = std::make_unique<TCampaignBattleWorld>(TestArmies, TestMapSide);
   resumed->CopyGameFrom(*world);
+  resumed->PlanSideBySide(4);
   EXPECT_EQ(SavedTables_Hash(resumed->Campaign), SavedTables_Hash(world->Campaign));
   CampaignDriver_RunUntil(world->Driver, day30);
   const uint64_t hash = SavedTables_Hash(world->Campaign);
@@ -42,6 +48,40 @@ TEST(CampaignRunTest, ThirtyDaysRepeatAndResumeFromACopy) {
               static_cast<unsigned long long>(hash), static_cast<long long>(stats.Encounters),
               static_cast<long long>(stats.BuildingVisits), static_cast<long long>(stats.Captures),
               static_cast<long long>(world->Fights));
+}
+
+// A crowd near the hero, all planned in one step: each plan keeps clear of the paths the plans
+// before it gave, so side by side they must wait for those plans.
+TEST(CampaignRunTest, SideBySidePlansOfACrowdWaitForThePlansBefore) {
+  auto inTurn = std::make_unique<TCampaignBattleWorld>(TestArmies, TestMapSide);
+  auto sideBySide = std::make_unique<TCampaignBattleWorld>(TestArmies, TestMapSide);
+  sideBySide->PlanSideBySide(4);
+  std::vector<std::vector<uint32_t>> ways[2];
+  std::vector<int32_t> costs[2];
+  int32_t w = 0;
+  for (TCampaignBattleWorld* world : {inTurn.get(), sideBySide.get()}) {
+    world->Context.CrowdAvoidance = true;
+    TCampaignState& state = world->State;
+    const int16_t centre = int16_t(TestMapSide / 2);
+    for (int32_t a = 1; a <= 8; ++a) {
+      TGameArmy& army = state.ArmyTable[size_t(a)];
+      army.CellX = int16_t(centre + 4 + (a % 3) * 2);
+      army.CellY = int16_t(centre + 4 + (a / 3) * 2);
+      army.Position[0] = army.CellX;
+      army.Position[2] = army.CellY;
+      army.Heading = a * 7000;
+      Army_RequestReplan(state, a, 5);
+    }
+    AI_ReplanArmies(world->Strategic);
+    for (int32_t a = 1; a <= 8; ++a) {
+      const TPF_Tracker& tracker = state.Paths.ArmyTrackerTable[size_t(a)];
+      ways[w].push_back(tracker.WayPoints);
+      costs[w].push_back(tracker.PathCost);
+    }
+    ++w;
+  }
+  EXPECT_EQ(ways[1], ways[0]);
+  EXPECT_EQ(costs[1], costs[0]);
 }
 
 }  // namespace

@@ -43,7 +43,7 @@ struct SampleStoryRun : ::testing::Test {
   TCampaignHooks Hooks;
   TCampaign Campaign{State, Context, AI, *Map, Hooks};
   TUnitContext Units{Campaign, *Rules};
-  TStrategicAI Strategic{Units, Hooks};
+  TStrategicAI Strategic{Units, Hooks, {}, {}, {}};
   TBattleOutcome Outcome;
   TCampaignDriver Driver{Strategic, Outcome, {}, {}, {}};
   TStoryContext Story{Units, Strategic.Economy};
