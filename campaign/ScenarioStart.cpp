@@ -455,6 +455,7 @@ void AI_StartScenario(TStrategicAI& ai, uint8_t loaded, int32_t seed) {
     if (a != 0 && AI_Army_Active(ai, a)) AI_Army_PlanPath(ai, a);
     if (ai.Services.Loading_Progress) ai.Services.Loading_Progress();
   }
+  AI_FitWaveSlots(ai);
   state.ContactArmy = 0;
   state.SiegeInfo = TSiegeInfo{SiegeInfo_NoAssault, SiegeInfo_NoAssault, 0, 0, 0, {0, 0, 0}};
 }

@@ -1,6 +1,7 @@
 #include "campaign/StrategicPlan.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <string>
 
@@ -240,33 +241,45 @@ bool PlanReadsOtherPaths(const TCampaign& campaign, int32_t a) {
 
 struct TWaveBatch {
   const TCampaignState* State = nullptr;
+  const TPlanWaveSlots* Slots = nullptr;
   std::vector<TPlanWave> Waves;
+  std::atomic<size_t> Next{0};
 };
 
-void RunBatchWave(int32_t index, void* data) {
+// Each worker takes the next wave not yet taken, so that one long wave does not hold the others
+// up, and spreads it on its own distance grid and work area.
+void RunBatchWaves(int32_t index, void* data) {
   TWaveBatch& batch = *static_cast<TWaveBatch*>(data);
-  if (size_t(index) >= batch.Waves.size()) return;
-  TPlanWave& wave = batch.Waves[size_t(index)];
-  PlanWave(*batch.State,
-           const_cast<TCampaignState*>(batch.State)->Paths.ArmyTrackerTable[size_t(wave.Army)], wave);
+  const std::vector<TPF_Map>& sets = batch.Slots->WorkerMaps;
+  const TPF_Map& set = sets[std::min<size_t>(size_t(index), sets.size() - 1)];
+  TCampaignState& state = const_cast<TCampaignState&>(*batch.State);
+  for (size_t w = batch.Next++; w < batch.Waves.size(); w = batch.Next++) {
+    TPlanWave& wave = batch.Waves[w];
+    TPF_Tracker& tracker = state.Paths.ArmyTrackerTable[size_t(wave.Army)];
+    tracker.Distance = set.Distance;
+    tracker.Fronts = set.Fronts;
+    PlanWave(state, tracker, wave);
+  }
 }
 
 // Plans the queued armies in order; the waves of consecutive plans run side by side on the
-// workers, each on its own work grids, and every plan is finished in queue order before a plan
-// that could see it gathers its goals.
+// workers, each plan's penalties on a grid of its own, and every plan is finished in queue order
+// before a plan that could see it gathers its goals.
 void PlanQueueSideBySide(TStrategicAI& ai, const std::vector<int32_t>& armies) {
   TCampaign& campaign = ai.Campaign();
   TCampaignState& state = campaign.State;
   TParallelizer& workers = *ai.Services.Workers;
-  const int32_t slots = workers.WorkerCount();
-  ai.WaveSlots.Fit(state.Paths.PathGrid.get(), slots);
+  AI_FitWaveSlots(ai);
+  const TPlanWaveSlots& slots = ai.WaveSlots;
   TWaveBatch batch;
   batch.State = &state;
+  batch.Slots = &slots;
   auto flush = [&] {
     if (batch.Waves.empty()) return;
+    batch.Next = 0;
     // The pool cuts a range by its length over its workers, giving the last one the remainder:
-    // over 0..slots each worker takes one wave (the last one also the empty index slots).
-    workers.Run(&RunBatchWave, 0, slots, &batch, true);
+    // over 0..count each worker is called once (the last one twice, in turn).
+    workers.Run(&RunBatchWaves, 0, workers.WorkerCount(), &batch, true);
     for (const TPlanWave& wave : batch.Waves) {
       BindTracker(state.Paths.ArmyTrackerTable[size_t(wave.Army)], state.Paths.PathFinderMap);
       PlanFinish(ai, wave);
@@ -285,37 +298,47 @@ void PlanQueueSideBySide(TStrategicAI& ai, const std::vector<int32_t>& armies) {
       continue;
     }
     TPF_Tracker& tracker = state.Paths.ArmyTrackerTable[size_t(a)];
-    BindTracker(tracker, ai.WaveSlots.Maps[batch.Waves.size()]);
+    tracker.EffectiveCost = slots.Penalties[batch.Waves.size()];
     TPlanWave wave;
     if (!PlanGoals(ai, a, wave)) {
       BindTracker(tracker, state.Paths.PathFinderMap);
       continue;
     }
     batch.Waves.push_back(wave);
-    if (int32_t(batch.Waves.size()) == slots) flush();
+    if (batch.Waves.size() == slots.Penalties.size()) flush();
   }
   flush();
 }
 
 }  // namespace
 
-void TPlanWaveSlots::Fit(TPF_Grid* grid, int32_t count) {
+void TPlanWaveSlots::Fit(TPF_Grid* grid, int32_t workers) {
   if (grid == Grid && grid && grid->Width == Width && grid->Height == Height &&
-      int32_t(Maps.size()) == count)
+      int32_t(WorkerMaps.size()) == workers)
     return;
   Clear();
-  if (!grid) return;
+  if (!grid || workers < 1) return;
   Grid = grid;
   Width = grid->Width;
   Height = grid->Height;
-  for (int32_t i = 0; i < count; ++i) Maps.push_back(PF_CreateMap(grid));
+  for (int32_t i = 0; i < workers; ++i) WorkerMaps.push_back(PF_CreateMap(grid));
+  for (int32_t i = 0; i < workers * PlansPerWorker; ++i)
+    Penalties.push_back(PF_CreateGrid(grid->Width, grid->Height));
 }
 
 void TPlanWaveSlots::Clear() {
-  for (TPF_Map& map : Maps) PF_FreeMap(map);
-  Maps.clear();
+  for (TPF_Map& map : WorkerMaps) PF_FreeMap(map);
+  for (TPF_Grid*& penalties : Penalties) PF_FreeGrid(penalties);
+  WorkerMaps.clear();
+  Penalties.clear();
   Grid = nullptr;
   Width = Height = 0;
+}
+
+void AI_FitWaveSlots(TStrategicAI& ai) {
+  TCampaignState& state = ai.State();
+  if (ai.Services.Workers && ai.Services.Workers->WorkerCount() >= 2 && state.Paths.PathGrid)
+    ai.WaveSlots.Fit(state.Paths.PathGrid.get(), ai.Services.Workers->WorkerCount());
 }
 
 bool AI_Army_PlanPath(TStrategicAI& ai, int32_t a) {

@@ -49,17 +49,22 @@ struct TStrategicServices {
   TParallelizer* Workers = nullptr;
 };
 
-// Work grids over the path grid for waves that run side by side, one set per worker. Memory only.
+// Work grids over the path grid for waves that run side by side: a penalty grid for each plan of
+// a batch and, per worker, a distance grid with its work area. Memory only.
 struct TPlanWaveSlots {
+  // A batch holds this many plans per worker, so that workers done early take the next wave.
+  static constexpr int32_t PlansPerWorker = 3;
+
   TPlanWaveSlots() = default;
   TPlanWaveSlots(const TPlanWaveSlots&) = delete;
   TPlanWaveSlots& operator=(const TPlanWaveSlots&) = delete;
   ~TPlanWaveSlots() { Clear(); }
-  // count sets over grid, made anew when the grid or the count changed.
-  void Fit(TPF_Grid* grid, int32_t count);
+  // The grids for that many workers over grid, made anew when the grid or the count changed.
+  void Fit(TPF_Grid* grid, int32_t workers);
   void Clear();
 
-  std::vector<TPF_Map> Maps;
+  std::vector<TPF_Map> WorkerMaps;
+  std::vector<TPF_Grid*> Penalties;
   const TPF_Grid* Grid = nullptr;
   int32_t Width = 0, Height = 0;
 };

@@ -8,10 +8,13 @@ constexpr int32_t kLevels = TPF_FrontBuffers::kBucketLevels;
 // The order line; spans are cut from it, so the sum of all live spans never exceeds it.
 constexpr uint64_t kOrderLine = uint64_t(1) << 62;
 
-// Live entries never share a Low value.
-bool ByLow(const std::pair<uint64_t, int32_t>& a, const std::pair<uint64_t, int32_t>& b) {
-  return a.first < b.first;
-}
+// Live entries never share a Low value. (A function object, so that the sorts inline it.)
+struct TByLow {
+  bool operator()(const TPF_FrontBuffers::TFrontEntry& a, const TPF_FrontBuffers::TFrontEntry& b) const {
+    return a.Low < b.Low;
+  }
+};
+constexpr TByLow ByLow;
 
 }  // namespace
 
@@ -126,92 +129,87 @@ void TPF_FrontBuffers::RunLoose(const TPF_WaveSeed* seeds, int32_t count) {
   BucketsUsed = 0;  // the loose wave drains every level
 }
 
-int32_t TPF_FrontBuffers::NewOrderedNode(int32_t cell, int32_t distance, uint64_t low, uint64_t span) {
-  int32_t node;
-  if (OrderedFree >= 0) {
-    node = OrderedFree;
-    OrderedFree = Ordered[node].BucketNext;
-  } else {
-    node = static_cast<int32_t>(Ordered.size());
-    Ordered.push_back({});
+// Moves the far entries whose level has come within the ring into their slots.
+void TPF_FrontBuffers::BringNear(int32_t level) {
+  size_t kept = 0;
+  for (const TFarEntry& far : Far) {
+    if (far.Level - level < kRing)
+      Ring[size_t(far.Level & (kRing - 1))].push_back(far.Entry);
+    else
+      Far[kept++] = far;
   }
-  Ordered[node] = {low, span, cell, BucketHead[distance]};
-  BucketHead[distance] = node;
-  Touch(cell);
-  return node;
+  Far.resize(kept);
 }
 
-// Puts Scratch into front order. Entries join a level in front order level by level and the list
-// is built backwards, so reversed it is a few ascending runs, one per level that fed it: those are
-// merged rather than sorted.
-void TPF_FrontBuffers::SortLevel() {
-  std::reverse(Scratch.begin(), Scratch.end());
-  if (std::is_sorted(Scratch.begin(), Scratch.end(), ByLow)) return;
+// Puts a level's entries into front order. They joined the level in front order level by level,
+// so they form a few ascending runs, one per level that fed them: those are merged, not sorted.
+void TPF_FrontBuffers::SortLevel(std::vector<TFrontEntry>& entries) {
+  if (std::is_sorted(entries.begin(), entries.end(), ByLow)) return;
   // Short levels, the most, sort faster than their runs merge.
-  if (Scratch.size() < 64) {
-    std::sort(Scratch.begin(), Scratch.end(), ByLow);
+  if (entries.size() < 64) {
+    std::sort(entries.begin(), entries.end(), ByLow);
     return;
   }
-  const size_t width = Scratch.size();
-  std::vector<size_t>& runs = Runs;  // one start per feeding level
+  const size_t width = entries.size();
+  std::vector<size_t>& runs = Runs;
   runs.clear();
-  for (size_t i = 0; i < Scratch.size(); ++i)
-    if (i == 0 || Scratch[i].first < Scratch[i - 1].first) runs.push_back(i);
-  if (runs.size() <= 1) return;
+  for (size_t i = 0; i < width; ++i)
+    if (i == 0 || entries[i].Low < entries[i - 1].Low) runs.push_back(i);
   if (runs.size() > 16) {
-    std::sort(Scratch.begin(), Scratch.end(), ByLow);
+    std::sort(entries.begin(), entries.end(), ByLow);
     return;
   }
   runs.push_back(width);
+  MergeScratch.resize(width);
   while (runs.size() > 2) {
-    MergeScratch.resize(Scratch.size());
     std::vector<size_t>& merged = MergedRuns;
     merged.clear();
     for (size_t r = 0; r + 1 < runs.size(); r += 2) {
       merged.push_back(runs[r]);
       const size_t begin = runs[r], middle = runs[r + 1];
       const size_t end = r + 2 < runs.size() ? runs[r + 2] : middle;
-      std::merge(Scratch.begin() + begin, Scratch.begin() + middle, Scratch.begin() + middle,
-                 Scratch.begin() + end, MergeScratch.begin() + begin, ByLow);
+      std::merge(entries.begin() + begin, entries.begin() + middle, entries.begin() + middle,
+                 entries.begin() + end, MergeScratch.begin() + begin, ByLow);
     }
     merged.push_back(width);
-    Scratch.swap(MergeScratch);
+    entries.swap(MergeScratch);
     runs.swap(merged);
   }
 }
 
 // Gives every live entry an even share of the order line again, keeping their order. Live are the
-// entry being expanded, the rest of its level (Scratch from next on) and every deferred entry.
-void TPF_FrontBuffers::Respace(int32_t level, int32_t high, size_t next, int32_t entry) {
-  MergeScratch.clear();
-  MergeScratch.emplace_back(Ordered[entry].Low, entry);
-  for (size_t s = next; s < Scratch.size(); ++s) MergeScratch.push_back(Scratch[s]);
-  for (int32_t l = level + 1; l <= high; ++l)
-    for (int32_t node = BucketHead[l]; node >= 0; node = Ordered[node].BucketNext)
-      MergeScratch.emplace_back(Ordered[node].Low, node);
-  std::sort(MergeScratch.begin(), MergeScratch.end(), ByLow);
-  const uint64_t span = kOrderLine / uint64_t(MergeScratch.size());
+// entry being expanded and the rest of its level, and every entry of a later level.
+void TPF_FrontBuffers::Respace(int32_t level, std::vector<TFrontEntry>& current, size_t entry) {
+  Live.clear();
+  for (size_t s = entry; s < current.size(); ++s) Live.emplace_back(current[s].Low, &current[s]);
+  for (int32_t l = level + 1; l < level + kRing; ++l)
+    for (TFrontEntry& e : Ring[size_t(l & (kRing - 1))]) Live.emplace_back(e.Low, &e);
+  for (TFarEntry& far : Far) Live.emplace_back(far.Entry.Low, &far.Entry);
+  std::sort(Live.begin(), Live.end(),
+            [](const auto& a, const auto& b) { return a.first < b.first; });
+  const uint64_t span = kOrderLine / uint64_t(Live.size());
   uint64_t low = 0;
-  for (const auto& [old, node] : MergeScratch) {
-    Ordered[node].Low = low;
-    Ordered[node].Span = span;
+  for (const auto& [old, e] : Live) {
+    e->Low = low;
+    e->Span = span;
     low += span;
   }
-  // Scratch keeps its order; only the values it was sorted by are stale, and nobody reads them.
 }
 
 bool TPF_FrontBuffers::RunOrdered(const TPF_WaveSeed* seeds, int32_t count, int32_t target) {
-  std::fill_n(BucketHead.begin(), BucketsUsed, -1);
-  Ordered.clear();
-  OrderedFree = -1;
+  if (Ring.size() != size_t(kRing)) Ring.resize(kRing);
+  for (std::vector<TFrontEntry>& slot : Ring) slot.clear();
+  Far.clear();
   int32_t low = kLevels, high = -1;
+  for (int32_t i = 0; i < count; ++i) {
+    low = std::min(low, seeds[i].Distance);
+    high = std::max(high, seeds[i].Distance);
+  }
   const uint64_t seedSpan = kOrderLine / uint64_t(std::max(count, 1));
   for (int32_t i = 0; i < count; ++i) {
     int32_t cell = Index(seeds[i].X, seeds[i].Y);
     Dist[cell] = static_cast<uint16_t>(seeds[i].Distance);
-    NewOrderedNode(cell, seeds[i].Distance, seedSpan * uint64_t(i), seedSpan);
-    low = std::min(low, seeds[i].Distance);
-    high = std::max(high, seeds[i].Distance);
+    PushOrdered(low, seeds[i].Distance, {seedSpan * uint64_t(i), seedSpan, cell});
   }
 
   uint16_t* dist = Dist.data();
@@ -219,52 +217,43 @@ bool TPF_FrontBuffers::RunOrdered(const TPF_WaveSeed* seeds, int32_t count, int3
   struct TChild {
     int32_t Cell, Distance;
   };
-  bool reached = false;
-  for (int32_t level = low; level <= high && !reached; ++level) {
-    int32_t node = BucketHead[level];
-    if (node < 0) continue;
-    BucketHead[level] = -1;
-    Scratch.clear();
-    for (; node >= 0; node = Ordered[node].BucketNext) Scratch.emplace_back(Ordered[node].Low, node);
-    if (Scratch.size() > 1) SortLevel();
-    for (size_t s = 0; s < Scratch.size(); ++s) {
-      const int32_t entry = Scratch[s].second;
-      const int32_t cell = Ordered[entry].Cell;
+  for (int32_t level = low; level <= high; ++level) {
+    // Far entries come near every half ring, before their level can be reached.
+    if (!Far.empty() && (level - low) % (kRing / 2) == 0) BringNear(level);
+    std::vector<TFrontEntry>& current = Ring[size_t(level & (kRing - 1))];
+    if (current.empty()) continue;
+    if (current.size() > 1) SortLevel(current);
+    for (size_t s = 0; s < current.size(); ++s) {
+      const int32_t cell = current[s].Cell;
       // An entry whose cell has since been given a smaller distance spreads nothing.
-      if (dist[cell] >= level) {
-        TChild children[8];
-        int32_t childCount = 0;
-        for (int32_t k = 7; k >= 0; --k) {
-          int32_t n = cell + Offsets[k];
-          int32_t candidate = level + int32_t(step[n]) * PF_DirWeight[k];
-          if (candidate < dist[n]) {
-            dist[n] = static_cast<uint16_t>(candidate);
-            if (n == target) {
-              // The spread ends here: the cells improved so far keep their distances.
-              Touch(n);
-              for (int32_t i = 0; i < childCount; ++i) Touch(children[i].Cell);
-              reached = true;
-              break;
-            }
-            children[childCount++] = {n, candidate};
+      if (dist[cell] < level) continue;
+      TChild children[8];
+      int32_t childCount = 0;
+      for (int32_t k = 7; k >= 0; --k) {
+        int32_t n = cell + Offsets[k];
+        int32_t candidate = level + int32_t(step[n]) * PF_DirWeight[k];
+        if (candidate < dist[n]) {
+          dist[n] = static_cast<uint16_t>(candidate);
+          if (n == target) {
+            // The spread ends here: the cells improved so far keep their distances.
+            Touch(n);
+            for (int32_t i = 0; i < childCount; ++i) Touch(children[i].Cell);
+            return true;
           }
-        }
-        if (reached) break;
-        // The children take the entry's place in the front.
-        if (childCount > 0) {
-          if (Ordered[entry].Span < uint64_t(childCount)) Respace(level, high, s + 1, entry);
-          const uint64_t span = Ordered[entry].Span / uint64_t(childCount);
-          const uint64_t base = Ordered[entry].Low;
-          for (int32_t i = 0; i < childCount; ++i) {
-            NewOrderedNode(children[i].Cell, children[i].Distance, base + span * uint64_t(i), span);
-            if (children[i].Distance > high) high = children[i].Distance;
-          }
+          children[childCount++] = {n, candidate};
         }
       }
-      Ordered[entry].BucketNext = OrderedFree;
-      OrderedFree = entry;
+      if (childCount == 0) continue;
+      // The children take the entry's place in the front.
+      if (current[s].Span < uint64_t(childCount)) Respace(level, current, s);
+      const uint64_t span = current[s].Span / uint64_t(childCount);
+      const uint64_t base = current[s].Low;
+      for (int32_t i = 0; i < childCount; ++i) {
+        PushOrdered(level, children[i].Distance, {base + span * uint64_t(i), span, children[i].Cell});
+        if (children[i].Distance > high) high = children[i].Distance;
+      }
     }
+    current.clear();
   }
-  BucketsUsed = high + 1;
-  return reached;
+  return false;
 }

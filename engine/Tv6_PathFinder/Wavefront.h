@@ -43,16 +43,23 @@ struct TPF_FrontBuffers {
   // An entry of the ordered front owns the span [Low, Low + Span) of the order line; spans of
   // live entries never overlap, so their Low values give the front order. An expanded entry
   // shares its span among the children that take its place.
-  struct TOrderedNode {
+  struct TFrontEntry {
     uint64_t Low;
     uint64_t Span;
     int32_t Cell;
-    int32_t BucketNext;
   };
-  std::vector<TOrderedNode> Ordered;
-  int32_t OrderedFree = -1;
-  int32_t BucketsUsed = kBucketLevels;  // levels above this one are known to be empty
-  std::vector<std::pair<uint64_t, int32_t>> Scratch, MergeScratch;
+  // The ordered front by distance: the levels within kRing of the one being expanded each in
+  // its own slot (in the order they joined), the farther ones in Far with their level.
+  static constexpr int32_t kRing = 4096;
+  std::vector<std::vector<TFrontEntry>> Ring;
+  struct TFarEntry {
+    int32_t Level;
+    TFrontEntry Entry;
+  };
+  std::vector<TFarEntry> Far;
+  int32_t BucketsUsed = kBucketLevels;  // loose levels above this one are known to be empty
+  std::vector<TFrontEntry> MergeScratch;
+  std::vector<std::pair<uint64_t, TFrontEntry*>> Live;
   std::vector<std::size_t> Runs, MergedRuns;
   // Padded cells given a distance by the last run (the lowest and highest index). Only they need
   // resetting before the next run, and only their rows copying out: a wave that stops at its
@@ -74,9 +81,17 @@ struct TPF_FrontBuffers {
   bool RunOrdered(const TPF_WaveSeed* seeds, int32_t count, int32_t target);
 
  private:
-  int32_t NewOrderedNode(int32_t cell, int32_t distance, uint64_t low, uint64_t span);
-  void SortLevel();
-  void Respace(int32_t level, int32_t high, size_t next, int32_t entry);
+  // Entries join their level's slot while that level lies within the ring of the one expanded.
+  void PushOrdered(int32_t level, int32_t distance, const TFrontEntry& entry) {
+    if (distance - level < kRing)
+      Ring[static_cast<std::size_t>(distance & (kRing - 1))].push_back(entry);
+    else
+      Far.push_back({distance, entry});
+    Touch(entry.Cell);
+  }
+  void BringNear(int32_t level);
+  void SortLevel(std::vector<TFrontEntry>& entries);
+  void Respace(int32_t level, std::vector<TFrontEntry>& current, std::size_t entry);
   void Touch(int32_t cell) {
     TouchedLow = cell < TouchedLow ? cell : TouchedLow;
     TouchedHigh = cell > TouchedHigh ? cell : TouchedHigh;

@@ -16,6 +16,7 @@
 #include "campaign/PathGrid.h"
 #include "campaign/Relations.h"
 #include "campaign/ScenarioStart.h"
+#include "campaign/StrategicPlan.h"
 #include "engine/Tv6_System/Parallelizer.h"
 #include "engine/Tv6_System/Random.h"
 #include "gamedata/Global/TimeSource.h"
@@ -210,6 +211,7 @@ struct TCampaignBattleWorld {
   void PlanSideBySide(int32_t workers) {
     PlanWorkers.InitExact(workers);
     Strategic.Services.Workers = &PlanWorkers;
+    AI_FitWaveSlots(Strategic);
   }
 
   // The running game copied from another world built the same way (the scenario is the same).
