@@ -5,6 +5,7 @@
 // on one worker per processor.
 #include <benchmark/benchmark.h>
 
+#include "engine/Tv6_PathFinder/Wavefront.h"
 #include "tests/campaign_battle/CampaignBattleWorld.h"
 
 namespace {
@@ -15,12 +16,19 @@ void CampaignDay(benchmark::State& bench, int32_t armies, bool sideBySide) {
   TCampaignBattleWorld world(armies);
   if (sideBySide) world.PlanSideBySide(Parallel_ProcessorCount());
   world.Driver.Nanoseconds = CampaignDriver_SteadyNanoseconds;
+  const auto entriesMade = [&world] {
+    int64_t entries = world.State.Paths.PathFinderMap.Fronts->EntriesMade;
+    for (const TPF_Map& set : world.Strategic.WaveSlots.WorkerMaps) entries += set.Fronts->EntriesMade;
+    return entries;
+  };
+  const int64_t entriesBefore = entriesMade();
   for (auto _ : bench) CampaignDriver_RunUntil(world.Driver, world.State.GameClock + TicksPerDay);
   const TCampaignDriverStats& stats = world.Driver.Stats;
   const double days = double(bench.iterations());
   bench.counters["plans_per_day"] = double(stats.PlannedArmies) / days;
   bench.counters["replan_passes_per_day"] = double(stats.Replans) / days;
   bench.counters["forecasts_per_day"] = double(world.Forecasts) / days;
+  bench.counters["wave_entries_per_day"] = double(entriesMade() - entriesBefore) / days;
   bench.counters["encounters_per_day"] = double(stats.Encounters) / days;
   bench.counters["replan_ms_per_day"] = double(stats.ReplanNs) / 1e6 / days;
   bench.counters["armies_ms_per_day"] = double(stats.ArmiesNs) / 1e6 / days;

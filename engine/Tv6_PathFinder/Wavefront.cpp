@@ -84,6 +84,7 @@ void TPF_FrontBuffers::RunLoose(const TPF_WaveSeed* seeds, int32_t count) {
     }
     BucketHead[level] = node;
     Touch(cell);
+    ++EntriesMade;
   };
   int32_t low = kLevels, high = -1;
   for (int32_t i = 0; i < count; ++i) {

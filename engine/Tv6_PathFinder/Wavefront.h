@@ -65,6 +65,9 @@ struct TPF_FrontBuffers {
   // resetting before the next run, and only their rows copying out: a wave that stops at its
   // target touches a small part of a large map.
   int32_t TouchedLow = 0, TouchedHigh = -1;
+  // Front entries made by every run so far (a cell counts again each time it is improved): the
+  // benchmarks' measure of how far the waves went.
+  int64_t EntriesMade = 0;
   // Rows of the distance grid that may hold a distance: only spreads write that grid.
   int32_t StoredTop = 0, StoredBottom = -1;
 
@@ -88,6 +91,7 @@ struct TPF_FrontBuffers {
     else
       Far.push_back({distance, entry});
     Touch(entry.Cell);
+    ++EntriesMade;
   }
   void BringNear(int32_t level);
   void SortLevel(std::vector<TFrontEntry>& entries);
