@@ -29,16 +29,17 @@ bool FactionCellsExist(const TCampaignState& state, int32_t f, int32_t g) {
 }  // namespace
 
 int32_t Relation_Get(const TCampaignState& state, int32_t a, int32_t target, uint8_t direction) {
-  const std::string argument = std::to_string(a) + ", " + std::to_string(target);
+  // Made only for a report: the call is on the planning's hot path.
+  const auto argument = [a, target] { return std::to_string(a) + ", " + std::to_string(target); };
   if (!ArmyRowExists(state, a)) {
-    Economy_ReportOnce("Relation_Get", argument, "ARMY OUT OF RANGE");
+    Economy_ReportOnce("Relation_Get", argument(), "ARMY OUT OF RANGE");
     return 0;
   }
   int64_t x = -20;
   int64_t y = -20;
   if (target >= 0) {
     if (!ArmyCellsExist(state, a, target)) {
-      Economy_ReportOnce("Relation_Get", argument, "TARGET ARMY OUT OF RANGE");
+      Economy_ReportOnce("Relation_Get", argument(), "TARGET ARMY OUT OF RANGE");
       return 0;
     }
     x = state.ArmyRelationTable[size_t(a)][size_t(target)].Value;
@@ -46,14 +47,14 @@ int32_t Relation_Get(const TCampaignState& state, int32_t a, int32_t target, uin
   } else {
     const int64_t b = -int64_t(target);
     if (b > state.BuildingCount || size_t(b) >= state.BuildingStateTable.size()) {
-      Economy_ReportOnce("Relation_Get", argument, "BUILDING OUT OF RANGE");
+      Economy_ReportOnce("Relation_Get", argument(), "BUILDING OUT OF RANGE");
       return 0;
     }
     const TGameBuilding& building = state.BuildingStateTable[size_t(b)];
     if (building.OwnerArmy >= 0) {
       const int32_t owner = building.OwnerArmy;
       if (!ArmyCellsExist(state, a, owner)) {
-        Economy_ReportOnce("Relation_Get", argument, "OWNER ARMY OUT OF RANGE");
+        Economy_ReportOnce("Relation_Get", argument(), "OWNER ARMY OUT OF RANGE");
         return 0;
       }
       x = state.ArmyRelationTable[size_t(a)][size_t(owner)].Value;
@@ -62,7 +63,7 @@ int32_t Relation_Get(const TCampaignState& state, int32_t a, int32_t target, uin
       const int32_t own = state.ArmyTable[size_t(a)].Faction;
       const int32_t other = building.OwnerFaction;
       if (!FactionCellsExist(state, own, other)) {
-        Economy_ReportOnce("Relation_Get", argument, "FACTION OUT OF RANGE");
+        Economy_ReportOnce("Relation_Get", argument(), "FACTION OUT OF RANGE");
         return 0;
       }
       x = state.FactionRelationTable[size_t(own)][size_t(other)];

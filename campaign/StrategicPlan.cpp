@@ -167,7 +167,7 @@ struct TPlanWave {
 
 // Steps 1 to 7 of a plan: the distances, the sources and every penalty. False when the hero's army
 // already stands on its destination (nothing else happens then).
-bool PlanGoals(TStrategicAI& ai, int32_t a, TPlanWave& wave) {
+bool PlanGoals(TStrategicAI& ai, int32_t a, TPlanWave& wave, bool penaltiesReset = false) {
   TCampaign& campaign = ai.Campaign();
   TCampaignState& state = campaign.State;
   TGameArmy& army = state.ArmyTable[size_t(a)];
@@ -177,7 +177,7 @@ bool PlanGoals(TStrategicAI& ai, int32_t a, TPlanWave& wave) {
   AI_Army_MeasureDistances(state, a);
   TPF_Tracker& tracker = state.Paths.ArmyTrackerTable[size_t(a)];
   tracker.ClearSources();
-  tracker.ResetPenalty();
+  if (!penaltiesReset) tracker.ResetPenalty();
   const TMapVertex* destination = Map_VertexAt(campaign.Map, context.PlayerDestination);
   wave.HeroTarget = a == 0 && context.PlayerTargetArmy > 0 && destination;
   if (a == 0) {
@@ -241,7 +241,7 @@ bool PlanReadsOtherPaths(const TCampaign& campaign, int32_t a) {
 
 struct TWaveBatch {
   const TCampaignState* State = nullptr;
-  const TPlanWaveSlots* Slots = nullptr;
+  TPlanWaveSlots* Slots = nullptr;
   std::vector<TPlanWave> Waves;
   std::atomic<size_t> Next{0};
 };
@@ -259,6 +259,9 @@ void RunBatchWaves(int32_t index, void* data) {
     tracker.Distance = set.Distance;
     tracker.Fronts = set.Fronts;
     PlanWave(state, tracker, wave);
+    // The penalties are reset here, off the planning thread, for the plan that takes the grid next.
+    tracker.ResetPenalty();
+    batch.Slots->PenaltiesReset[w] = 1;
   }
 }
 
@@ -270,7 +273,7 @@ void PlanQueueSideBySide(TStrategicAI& ai, const std::vector<int32_t>& armies) {
   TCampaignState& state = campaign.State;
   TParallelizer& workers = *ai.Services.Workers;
   AI_FitWaveSlots(ai);
-  const TPlanWaveSlots& slots = ai.WaveSlots;
+  TPlanWaveSlots& slots = ai.WaveSlots;
   TWaveBatch batch;
   batch.State = &state;
   batch.Slots = &slots;
@@ -298,9 +301,12 @@ void PlanQueueSideBySide(TStrategicAI& ai, const std::vector<int32_t>& armies) {
       continue;
     }
     TPF_Tracker& tracker = state.Paths.ArmyTrackerTable[size_t(a)];
-    tracker.EffectiveCost = slots.Penalties[batch.Waves.size()];
+    const size_t slot = batch.Waves.size();
+    tracker.EffectiveCost = slots.Penalties[slot];
     TPlanWave wave;
-    if (!PlanGoals(ai, a, wave)) {
+    const bool planned = PlanGoals(ai, a, wave, slots.PenaltiesReset[slot] != 0);
+    slots.PenaltiesReset[slot] = 0;
+    if (!planned) {
       BindTracker(tracker, state.Paths.PathFinderMap);
       continue;
     }
@@ -322,8 +328,11 @@ void TPlanWaveSlots::Fit(TPF_Grid* grid, int32_t workers) {
   Width = grid->Width;
   Height = grid->Height;
   for (int32_t i = 0; i < workers; ++i) WorkerMaps.push_back(PF_CreateMap(grid));
-  for (int32_t i = 0; i < workers * PlansPerWorker; ++i)
+  for (int32_t i = 0; i < workers * PlansPerWorker; ++i) {
     Penalties.push_back(PF_CreateGrid(grid->Width, grid->Height));
+    std::fill(Penalties.back()->Cells.begin(), Penalties.back()->Cells.end(), uint16_t(1));
+  }
+  PenaltiesReset.assign(Penalties.size(), 1);
 }
 
 void TPlanWaveSlots::Clear() {
@@ -331,6 +340,7 @@ void TPlanWaveSlots::Clear() {
   for (TPF_Grid*& penalties : Penalties) PF_FreeGrid(penalties);
   WorkerMaps.clear();
   Penalties.clear();
+  PenaltiesReset.clear();
   Grid = nullptr;
   Width = Height = 0;
 }

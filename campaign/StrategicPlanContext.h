@@ -65,6 +65,8 @@ struct TPlanWaveSlots {
 
   std::vector<TPF_Map> WorkerMaps;
   std::vector<TPF_Grid*> Penalties;
+  // 1 while the penalty grid of that slot holds only 1s (the reset a plan starts with).
+  std::vector<uint8_t> PenaltiesReset;
   const TPF_Grid* Grid = nullptr;
   int32_t Width = 0, Height = 0;
 };
