@@ -7,6 +7,10 @@ namespace {
 constexpr int32_t kLevels = TPF_FrontBuffers::kBucketLevels;
 // The order line; spans are cut from it, so the sum of all live spans never exceeds it.
 constexpr uint64_t kOrderLine = uint64_t(1) << 62;
+// Bits a span loses when shared among 1..8 children: the rounded-up base-2 logarithm.
+constexpr int32_t ChildShiftCut[9] = {0, 0, 1, 2, 2, 3, 3, 3, 3};
+
+int32_t FloorLog2(uint64_t v) { return 63 - __builtin_clzll(v | 1); }
 
 // Live entries never share a Low value. (A function object, so that the sorts inline it.)
 struct TByLow {
@@ -188,12 +192,12 @@ void TPF_FrontBuffers::Respace(int32_t level, std::vector<TFrontEntry>& current,
   for (TFarEntry& far : Far) Live.emplace_back(far.Entry.Low, &far.Entry);
   std::sort(Live.begin(), Live.end(),
             [](const auto& a, const auto& b) { return a.first < b.first; });
-  const uint64_t span = kOrderLine / uint64_t(Live.size());
+  const int32_t shift = FloorLog2(kOrderLine / uint64_t(Live.size()));
   uint64_t low = 0;
   for (const auto& [old, e] : Live) {
     e->Low = low;
-    e->Span = span;
-    low += span;
+    e->Shift = shift;
+    low += uint64_t(1) << shift;
   }
 }
 
@@ -206,11 +210,11 @@ bool TPF_FrontBuffers::RunOrdered(const TPF_WaveSeed* seeds, int32_t count, int3
     low = std::min(low, seeds[i].Distance);
     high = std::max(high, seeds[i].Distance);
   }
-  const uint64_t seedSpan = kOrderLine / uint64_t(std::max(count, 1));
+  const int32_t seedShift = FloorLog2(kOrderLine / uint64_t(std::max(count, 1)));
   for (int32_t i = 0; i < count; ++i) {
     int32_t cell = Index(seeds[i].X, seeds[i].Y);
     Dist[cell] = static_cast<uint16_t>(seeds[i].Distance);
-    PushOrdered(low, seeds[i].Distance, {seedSpan * uint64_t(i), seedSpan, cell});
+    PushOrdered(low, seeds[i].Distance, {uint64_t(i) << seedShift, cell, seedShift});
   }
 
   uint16_t* dist = Dist.data();
@@ -246,11 +250,14 @@ bool TPF_FrontBuffers::RunOrdered(const TPF_WaveSeed* seeds, int32_t count, int3
       }
       if (childCount == 0) continue;
       // The children take the entry's place in the front.
-      if (current[s].Span < uint64_t(childCount)) Respace(level, current, s);
-      const uint64_t span = current[s].Span / uint64_t(childCount);
+      // Each child gets the largest power of two that childCount times fit the entry's span.
+      const int32_t cut = ChildShiftCut[childCount];
+      if (current[s].Shift < cut) Respace(level, current, s);
+      const int32_t shift = current[s].Shift - cut;
+      const uint64_t span = uint64_t(1) << shift;
       const uint64_t base = current[s].Low;
       for (int32_t i = 0; i < childCount; ++i) {
-        PushOrdered(level, children[i].Distance, {base + span * uint64_t(i), span, children[i].Cell});
+        PushOrdered(level, children[i].Distance, {base + span * uint64_t(i), children[i].Cell, shift});
         if (children[i].Distance > high) high = children[i].Distance;
       }
     }

@@ -40,13 +40,14 @@ struct TPF_FrontBuffers {
   std::vector<TLooseNode> Loose;
   int32_t LooseFree = -1;
 
-  // An entry of the ordered front owns the span [Low, Low + Span) of the order line; spans of
-  // live entries never overlap, so their Low values give the front order. An expanded entry
-  // shares its span among the children that take its place.
+  // An entry of the ordered front owns the span [Low, Low + 2^Shift) of the order line; spans
+  // of live entries never overlap, so their Low values give the front order. An expanded entry
+  // shares its span among the children that take its place. (Powers of two keep an entry at 16
+  // bytes: the front is sorted and moved level by level.)
   struct TFrontEntry {
     uint64_t Low;
-    uint64_t Span;
     int32_t Cell;
+    int32_t Shift;
   };
   // The ordered front by distance: the levels within kRing of the one being expanded each in
   // its own slot (in the order they joined), the farther ones in Far with their level.
