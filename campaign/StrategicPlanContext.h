@@ -25,14 +25,14 @@ struct TBattleForecastSide {
   int32_t StartCount = 0;                  // battle units 1..StartCount
   std::vector<TBattleForecastUnit> Units;  // unit k at [k - 1]
 };
-struct TBattleForecast {
+struct TForecastOutcome {
   uint8_t Side1Outcome = 1;  // 0: side 1 won
   TBattleForecastSide Sides[2];
 };
 // Prepares side 1 from army a and side 2 from the target (an army, or -b for building b's garrison
 // with its assault values), simulates the battle on copies and tells how it ended. The battle
 // library fills it; false when the battle could not be fought out.
-using TBattleForecastHook = std::function<bool(int32_t army, int32_t target, TBattleForecast& forecast)>;
+using TBattleForecastHook = std::function<bool(int32_t army, int32_t target, TForecastOutcome& forecast)>;
 
 struct TStrategicServices {
   // Real milliseconds that time the turns; empty: the game's TimeSource.

@@ -42,7 +42,7 @@ std::string TimeText(const TStrategicAI& ai) {
 
 // The forecast's attack score as a weight; false when no forecast could be made.
 bool ForecastWeight(TStrategicAI& ai, int32_t a, int32_t target, int32_t r, int32_t& w) {
-  TBattleForecast forecast;
+  TForecastOutcome forecast;
   if (!ai.Services.Battle_Forecast || !ai.Services.Battle_Forecast(a, target, forecast)) return false;
   const TGameArmy& army = ai.State().ArmyTable[size_t(a)];
   const TMainAIRules& rules = AttitudeRules(ai.Campaign(), army);
@@ -273,7 +273,7 @@ int64_t Forecast_SideLoss(const TBattleForecastSide& side) {
   return loss;
 }
 
-int64_t AI_AttackScore(const TBattleForecast& forecast, int64_t F, int64_t N, int64_t U, int32_t s) {
+int64_t AI_AttackScore(const TForecastOutcome& forecast, int64_t F, int64_t N, int64_t U, int32_t s) {
   int64_t S = 0;
   if (forecast.Side1Outcome == 0) {
     const int64_t L = Forecast_SideLoss(forecast.Sides[0]);

@@ -17,7 +17,7 @@ int64_t Relation_Factor(int32_t r);
 int64_t Forecast_SideLoss(const TBattleForecastSide& side);
 // The attack score S of a forecast with the relation factor F, the army priorities N and U and
 // the army's aggression s.
-int64_t AI_AttackScore(const TBattleForecast& forecast, int64_t F, int64_t N, int64_t U, int32_t s);
+int64_t AI_AttackScore(const TForecastOutcome& forecast, int64_t F, int64_t N, int64_t U, int32_t s);
 // S > 0: Round((10,010,000 - S) / 10000); otherwise Round(Round(S / 5) / 10000).
 int32_t AI_ScoreToWeight(int64_t S);
 

@@ -123,7 +123,7 @@ struct TStrategicWorld {
     map.StoryEvents.assign(1, TStoryEventStart{});
     map.StoryEventRows.assign(1, TStoryEventRows{});
 
-    Strategic.Services.Battle_Forecast = [this](int32_t a, int32_t target, TBattleForecast& f) {
+    Strategic.Services.Battle_Forecast = [this](int32_t a, int32_t target, TForecastOutcome& f) {
       ++Forecasts;
       // The stronger side (by total strength) wins and loses a quarter of its units.
       const int32_t other = target >= 0 ? target : Target_Index(State, target);

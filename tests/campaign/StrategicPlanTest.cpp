@@ -122,7 +122,7 @@ TEST_F(StrategicPlanTest, HeroPlansToHisDestinationOnly) {
 TEST_F(StrategicPlanTest, ArmyWithoutZonesTakesNoArmyOrBuildingGoal) {
   Build(2, 1);
   int32_t forecasts = 0;
-  AI.Services.Battle_Forecast = [&](int32_t, int32_t, TBattleForecast& f) {
+  AI.Services.Battle_Forecast = [&](int32_t, int32_t, TForecastOutcome& f) {
     ++forecasts;
     f.Side1Outcome = 0;
     f.Sides[0].StartCount = 0;
@@ -142,7 +142,7 @@ TEST_F(StrategicPlanTest, ArmyWithoutZonesTakesNoArmyOrBuildingGoal) {
 TEST_F(StrategicPlanTest, AvoidedTargetsGetPenaltiesAndHolyGroundKeepsUndeadAway) {
   Build(2, 1);
   Roam(1);
-  AI.Services.Battle_Forecast = [&](int32_t, int32_t, TBattleForecast& f) {
+  AI.Services.Battle_Forecast = [&](int32_t, int32_t, TForecastOutcome& f) {
     f.Side1Outcome = 3;
     f.Sides[1].StartCount = 0;  // nothing lost on their side: a hopeless fight
     return true;
@@ -253,7 +253,7 @@ TEST_F(StrategicPlanTest, HostileArmiesPlanTowardsEachOther) {
   Relation_MarkChanged(Game.State, 1);
   Relation_MarkChanged(Game.State, 2);
   Game.Rules.MainAIRules[0].AtackArmyPriorityNormal = 500;
-  AI.Services.Battle_Forecast = [](int32_t, int32_t, TBattleForecast& f) {
+  AI.Services.Battle_Forecast = [](int32_t, int32_t, TForecastOutcome& f) {
     f.Side1Outcome = 0;
     f.Sides[0].StartCount = 1;
     f.Sides[0].Units = {{0, 10, 10}};

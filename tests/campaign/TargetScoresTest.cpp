@@ -36,7 +36,7 @@ TEST(TargetScoreRulesTest, SideLossByBattleState) {
 }
 
 TEST(TargetScoreRulesTest, AttackScoreVectors) {
-  TBattleForecast won;
+  TForecastOutcome won;
   won.Side1Outcome = 0;
   won.Sides[0] = Side(2);
   // No loss and aggression 0: S = F x N.
@@ -53,7 +53,7 @@ TEST(TargetScoreRulesTest, AttackScoreVectors) {
   EXPECT_EQ(AI_AttackScore(won, 0, 500, 900, -20), -20 * 10000 - L - 1000000);
   EXPECT_EQ(AI_AttackScore(won, 0, 500, 900, 10), 10000000 - 10000000 * 90 / 100);
 
-  TBattleForecast lost;
+  TForecastOutcome lost;
   lost.Side1Outcome = 3;
   lost.Sides[1] = Side(2);
   // Defeated with aggression -50: (L - 4,000,000) x 150 / 100, an avoidance radius.
@@ -82,7 +82,7 @@ class TargetScoresTest : public ::testing::Test, protected TStrategicFixture {
     rules.MinHealingTarget = 100;
     rules.MaxHealingTarget = 300;
     Army(1).AIOptions[0] = 1;
-    AI.Services.Battle_Forecast = [this](int32_t a, int32_t target, TBattleForecast& forecast) {
+    AI.Services.Battle_Forecast = [this](int32_t a, int32_t target, TForecastOutcome& forecast) {
       ++Forecasts;
       LastTarget = target;
       forecast.Side1Outcome = 0;

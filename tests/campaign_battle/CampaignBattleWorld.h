@@ -1,12 +1,12 @@
 #pragma once
 // The "Bench" world built in code: a 1024 map with scattered obstacles, computer armies of three
 // factions (two at war) roaming wide zones, 40 named buildings with garrisons and hire slots, and
-// the hero standing still in the middle. The battle rules fight its forecasts and encounters;
-// until the battle AI exists a plain opponent (strike the nearest enemy, else step towards it)
-// decides every battle unit's turn.
+// the hero standing still in the middle. The battle rules fight its forecasts and encounters, the
+// battle AI deciding every battle unit's turn.
 #include <cstring>
 #include <memory>
 
+#include "battle/AIChooseAction.h"
 #include "battle/BattleField.h"
 #include "battle/BattleSides.h"
 #include "battle/Hits.h"
@@ -20,7 +20,6 @@
 #include "engine/Tv6_System/Parallelizer.h"
 #include "engine/Tv6_System/Random.h"
 #include "gamedata/Global/TimeSource.h"
-#include "tests/battle/NearestEnemyDecide.h"
 
 namespace campaign_battle {
 
@@ -154,9 +153,9 @@ struct TCampaignBattleWorld {
     map.StoryEvents.assign(1, TStoryEventStart{});
     map.StoryEventRows.assign(1, TStoryEventRows{});
 
-    SimContext.Decide = NearestEnemyDecide;
+    SimContext.Decide = AI_ChooseAction;
     Strategic.Services.TimeSource = [] { return 1000u; };
-    Strategic.Services.Battle_Forecast = [this](int32_t a, int32_t target, TBattleForecast& forecast) {
+    Strategic.Services.Battle_Forecast = [this](int32_t a, int32_t target, TForecastOutcome& forecast) {
       ++Forecasts;
       TBattleArmy& side1 = (*Sides)[0];
       TBattleArmy& side2 = (*Sides)[1];

@@ -68,7 +68,7 @@ struct SampleStoryRun : ::testing::Test {
     ASSERT_TRUE(Map_ReadScenario(*Map, EnginePath("Scenarios") + "\\Sample.Zvl", read)) << Engine_ErrorText();
     Context.HeroType = 1;
     // The story needs no battles: the computer armies plan with a forecast that every attack fails.
-    Strategic.Services.Battle_Forecast = [](int32_t, int32_t, TBattleForecast& forecast) {
+    Strategic.Services.Battle_Forecast = [](int32_t, int32_t, TForecastOutcome& forecast) {
       forecast.Side1Outcome = 1;
       return true;
     };
