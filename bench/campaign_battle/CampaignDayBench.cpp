@@ -27,7 +27,7 @@ void CampaignDay(benchmark::State& bench, int32_t armies, bool sideBySide) {
   const double days = double(bench.iterations());
   bench.counters["plans_per_day"] = double(stats.PlannedArmies) / days;
   bench.counters["replan_passes_per_day"] = double(stats.Replans) / days;
-  bench.counters["forecasts_per_day"] = double(world.Forecasts) / days;
+  bench.counters["forecasts_per_day"] = double(world.Battles.Forecasts) / days;
   bench.counters["wave_entries_per_day"] = double(entriesMade() - entriesBefore) / days;
   bench.counters["encounters_per_day"] = double(stats.Encounters) / days;
   bench.counters["replan_ms_per_day"] = double(stats.ReplanNs) / 1e6 / days;

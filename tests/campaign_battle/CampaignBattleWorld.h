@@ -6,20 +6,8 @@
 #include <cstring>
 #include <memory>
 
-#include "battle/AIChooseAction.h"
-#include "battle/BattleField.h"
-#include "battle/BattleSides.h"
-#include "battle/Hits.h"
-#include "battle/Simulate.h"
-#include "campaign/AIRandom.h"
-#include "campaign/CampaignDriver.h"
-#include "campaign/PathGrid.h"
 #include "campaign/Relations.h"
-#include "campaign/ScenarioStart.h"
-#include "campaign/StrategicPlan.h"
-#include "engine/Tv6_System/Parallelizer.h"
-#include "engine/Tv6_System/Random.h"
-#include "gamedata/Global/TimeSource.h"
+#include "tests/campaign_battle/CampaignBattles.h"
 
 namespace campaign_battle {
 
@@ -28,31 +16,8 @@ constexpr int32_t BenchArmies = 60;
 constexpr int32_t BenchBuildings = 40;
 constexpr int64_t TicksPerDay = 1440LL * 10000;
 
-inline void FixedRandomize() { RandomSeed = 20261213; }
-
-struct TCampaignBattleWorld {
-  std::unique_ptr<TRulesTables> Rules = std::make_unique<TRulesTables>();
-  std::unique_ptr<TMapState> Map = std::make_unique<TMapState>();
-  TCampaignState State;
-  TGameContext Context;
-  TMainAIOptions AI;
-  TCampaignHooks Hooks;
-  TCampaign Campaign{State, Context, AI, *Map, Hooks};
-  TUnitContext Units{Campaign, *Rules};
-  TStrategicAI Strategic{Units, Hooks, {}, {}, {}};
-  TBattleOutcome Outcome;
-  TCampaignDriver Driver{Strategic, Outcome, {}, {}, {}};
-
-  TParallelizer PlanWorkers;
-  TBattleRules BattleRules;
-  std::unique_ptr<TBattleState> Battle = std::make_unique<TBattleState>();
-  std::unique_ptr<TBattleSides> Sides = std::make_unique<TBattleSides>();
-  TBattleSimContext SimContext;
-  int64_t Forecasts = 0;
-  int64_t Fights = 0;
-
+struct TCampaignBattleWorld : TCampaignBattleGame {
   explicit TCampaignBattleWorld(int32_t armies = BenchArmies, int32_t mapSide = MapSide) {
-    TimeSource = [](bool) { return 1000u; };
     for (int32_t t = 1; t <= 8; ++t) {
       TUnit& type = Rules->UnitTypeTable[t];
       std::memset(&type, 0, sizeof type);
@@ -153,72 +118,7 @@ struct TCampaignBattleWorld {
     map.StoryEvents.assign(1, TStoryEventStart{});
     map.StoryEventRows.assign(1, TStoryEventRows{});
 
-    SimContext.Decide = AI_ChooseAction;
-    Strategic.Services.TimeSource = [] { return 1000u; };
-    Strategic.Services.Battle_Forecast = [this](int32_t a, int32_t target, TForecastOutcome& forecast) {
-      ++Forecasts;
-      TBattleArmy& side1 = (*Sides)[0];
-      TBattleArmy& side2 = (*Sides)[1];
-      if (!Fight(a, target, side1, side2)) return false;
-      forecast.Side1Outcome = side1.Outcome;
-      for (int32_t s = 0; s < 2; ++s) {
-        const TBattleArmy& side = (*Sides)[size_t(s)];
-        TBattleForecastSide& out = forecast.Sides[s];
-        out.StartCount = std::clamp(side.StartCount, 0, RosterPlaces);
-        out.Units.assign(size_t(out.StartCount), TBattleForecastUnit{});
-        for (int32_t k = 0; k < out.StartCount; ++k)
-          out.Units[size_t(k)] =
-              TBattleForecastUnit{side.Units[k].Fate, side.Units[k].Health, side.Units[k].FullHealth};
-      }
-      return true;
-    };
-    Driver.Fight = [this](int32_t a, int32_t target, TBattleArmy& side1, TBattleArmy& side2) {
-      ++Fights;
-      return Fight(a, target, side1, side2);
-    };
-    CampaignDriver_Bind(Driver);
-    AI_SetRandomizeSource(&FixedRandomize);
-    State.Paths.PathFindingOn = 1;
-    State.Paths.PassabilityCopyOn = 1;
-    PathMap_Rebuild(Campaign);
-    AI_StartScenario(Strategic, 0, 5);
-    AI_SetRandomizeSource(nullptr);
-  }
-  ~TCampaignBattleWorld() { TimeSource_Reset(); }
-  TCampaignBattleWorld(const TCampaignBattleWorld&) = delete;
-  TCampaignBattleWorld& operator=(const TCampaignBattleWorld&) = delete;
-
-  // Army a against the target (an army, or -b for building b's garrison), fought out on copies
-  // of both rosters in the mode that keeps the end, with both sides' results computed.
-  bool Fight(int32_t a, int32_t target, TBattleArmy& side1, TBattleArmy& side2) {
-    const int32_t other = target >= 0 ? target : Target_Index(State, target);
-    if (other < 0 || size_t(other) >= State.ArmyTable.size()) return false;
-    Army_ArrangeFormation(State, a);
-    Army_ArrangeFormation(State, other);
-    Battle_PrepareSide(Campaign, *Rules, a, false, side1);
-    Battle_PrepareSide(Campaign, *Rules, other, true, side2);
-    if (side1.StartCount < 1 || side2.StartCount < 1) return false;
-    const TUnitRules unitRules = Units.UnitRules();
-    const TBattleHooks hooks = Battle_StandardHooks(unitRules);
-    TBattle battle{*Battle, unitRules, BattleRules, State.SiegeInfo, hooks};
-    Battle_Simulate(battle, side1, side2, 0, State.DayPart, 2, SimContext);
-    Battle_CalkResults(battle, side1, side2, false);
-    return true;
-  }
-
-  // The waves of each step's plans run side by side on that many workers from now on.
-  void PlanSideBySide(int32_t workers) {
-    PlanWorkers.InitExact(workers);
-    Strategic.Services.Workers = &PlanWorkers;
-    AI_FitWaveSlots(Strategic);
-  }
-
-  // The running game copied from another world built the same way (the scenario is the same).
-  void CopyGameFrom(const TCampaignBattleWorld& other) {
-    State = other.State;
-    Context = other.Context;
-    Outcome = other.Outcome;
-    Map->EventVariableValues = other.Map->EventVariableValues;
+    StartScenario();
   }
 };
 

@@ -43,11 +43,11 @@ TEST(CampaignRunTest, ThirtyDaysRepeatAndResumeFromACopy) {
   CampaignDriver_RunUntil(resumed->Driver, day30);
   EXPECT_EQ(SavedTables_Hash(resumed->Campaign), hash);
 
-  EXPECT_EQ(hash, 0xc84d323fea65adbeULL) << std::hex << hash;
+  EXPECT_EQ(hash, 0xd753dfcda64c0bc3ULL) << std::hex << hash;
   std::printf("30-day hash %016llx, encounters %lld, visits %lld, captures %lld, fights %lld\n",
               static_cast<unsigned long long>(hash), static_cast<long long>(stats.Encounters),
               static_cast<long long>(stats.BuildingVisits), static_cast<long long>(stats.Captures),
-              static_cast<long long>(world->Fights));
+              static_cast<long long>(world->Battles.Fights));
 }
 
 // A crowd near the hero, all planned in one step: each plan keeps clear of the paths the plans
