@@ -132,6 +132,13 @@ void TPF_Tracker::AddPenalty(uint32_t centre, int32_t radius, int32_t divisor) {
   int32_t top = static_cast<int32_t>(std::max<int64_t>(0, y - r64 - 1));
   int32_t right = static_cast<int32_t>(std::min<int64_t>(Width, left + 2 * r64 + 1));
   int32_t bottom = static_cast<int32_t>(std::min<int64_t>(Height, top + 2 * r64 + 1));
+  // Only cells with 2 x max(dc, dr) < R + D can gain (u >= 0 needs R - t > -D): the window is
+  // twice as wide as that, so the loop keeps to the part that counts.
+  const int64_t reach = (r64 + divisor - 1) / 2;
+  left = static_cast<int32_t>(std::max<int64_t>(left, x - reach));
+  top = static_cast<int32_t>(std::max<int64_t>(top, y - reach));
+  right = static_cast<int32_t>(std::min<int64_t>(right, x + reach + 1));
+  bottom = static_cast<int32_t>(std::min<int64_t>(bottom, y + reach + 1));
   for (int32_t r = top; r < bottom; ++r)
     for (int32_t c = left; c < right; ++c) {
       int32_t dc = std::abs(x - c), dr = std::abs(y - r);

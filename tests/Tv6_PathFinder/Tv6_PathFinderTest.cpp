@@ -233,6 +233,38 @@ TEST(PathFinderPenalty, RaisesByDistanceWithinItsWindow) {
   EXPECT_EQ(std::count(t->EffectiveCost->Cells.begin(), t->EffectiveCost->Cells.end(), 1), 100);
 }
 
+// Against the window walked cell by cell as the rule states it, for radii, divisors and centres
+// (inside, near the edges and outside) drawn at random.
+TEST(PathFinderPenalty, MatchesTheWholeWindow) {
+  std::mt19937 random(1213);
+  for (int round = 0; round < 300; ++round) {
+    const int w = 1 + int(random() % 40), h = 1 + int(random() % 40);
+    TPF_Grid* cost = PF_CreateGrid(int16_t(w), int16_t(h));
+    TPF_Map map = PF_CreateMap(cost);
+    TPF_Tracker tracker;
+    tracker.Init(map, 0, true);
+    tracker.ResetPenalty();
+    std::vector<uint16_t> expected(size_t(w) * h, 1);
+    for (int p = 0; p < 3; ++p) {
+      const int x = int(random() % (w + 20)) - 10, y = int(random() % (h + 20)) - 10;
+      const int radius = int(random() % 60), divisor = 1 + int(random() % 9);
+      tracker.AddPenalty(Packed(std::max(x, 0), std::max(y, 0)), radius, divisor);
+      const int cx = std::max(x, 0), cy = std::max(y, 0);
+      const int left = std::max(0, cx - radius - 1), top = std::max(0, cy - radius - 1);
+      const int right = std::min(w, left + 2 * radius + 1), bottom = std::min(h, top + 2 * radius + 1);
+      for (int r = top; r < bottom; ++r)
+        for (int c = left; c < right; ++c) {
+          const int dc = std::abs(cx - c), dr = std::abs(cy - r);
+          const int u = (radius - (2 * std::max(dc, dr) + std::min(dc, dr))) / divisor;
+          if (u >= 0) expected[size_t(r) * w + c] = uint16_t(expected[size_t(r) * w + c] + u + 1);
+        }
+    }
+    ASSERT_EQ(map.EffectiveCost->Cells, expected) << "round " << round;
+    tracker.Done();
+    PF_FreeGrid(cost);
+  }
+}
+
 TEST(PathFinderPenalty, SpreadMultipliesPenaltiesByCosts) {
   TrackerOn t({".3."});
   t->AddPenalty(Packed(1, 0), 1, 1);  // the centre only: 1 + 2
