@@ -4,7 +4,7 @@
 
 namespace {
 
-constexpr int32_t kLevels = TPF_FrontBuffers::kBucketLevels;
+constexpr int32_t kLevels = 0x10000;  // distances are 16-bit
 // The order line; spans are cut from it, so the sum of all live spans never exceeds it.
 constexpr uint64_t kOrderLine = uint64_t(1) << 62;
 // Bits a span loses when shared among 1..8 children: the rounded-up base-2 logarithm.
@@ -29,7 +29,6 @@ void TPF_FrontBuffers::Resize(int32_t width, int32_t height) {
   size_t padded = size_t(Pitch) * size_t(Height + 2);
   Dist.assign(padded, 0);
   Step.assign(padded, 0xFFFF);
-  BucketHead.assign(kLevels, -1);
   // Nothing is known of a new distance grid: the first run resets and stores every row.
   TouchedLow = Index(0, 0);
   TouchedHigh = Index(Width - 1, Height - 1);
@@ -73,65 +72,47 @@ void TPF_FrontBuffers::Store(TPF_Grid& distance) {
 }
 
 void TPF_FrontBuffers::RunLoose(const TPF_WaveSeed* seeds, int32_t count) {
-  std::fill_n(BucketHead.begin(), BucketsUsed, -1);
-  Loose.clear();
-  LooseFree = -1;
-  auto push = [this](int32_t cell, int32_t level) {
-    int32_t node;
-    if (LooseFree >= 0) {
-      node = LooseFree;
-      LooseFree = Loose[node].Next;
-      Loose[node] = {cell, BucketHead[level]};
-    } else {
-      node = static_cast<int32_t>(Loose.size());
-      Loose.push_back({cell, BucketHead[level]});
-    }
-    BucketHead[level] = node;
-    Touch(cell);
-    ++EntriesMade;
-  };
   int32_t low = kLevels, high = -1;
+  StartFront(seeds, count, low, high);
+  uint16_t* dist = Dist.data();
+  const uint16_t* step = Step.data();
+  for (int32_t level = low; level <= high; ++level) {
+    // Far entries come near every half ring, before their level can be reached.
+    if (!Far.empty() && (level - low) % (kRing / 2) == 0) BringNear(level);
+    std::vector<TFrontEntry>& current = Ring[size_t(level & (kRing - 1))];
+    for (size_t s = 0; s < current.size(); ++s) {
+      const int32_t cell = current[s].Cell;
+      if (dist[cell] < level) continue;  // improved since: its better entry has spread already
+      for (int32_t k = 7; k >= 0; --k) {
+        const int32_t n = cell + Offsets[k];
+        const int32_t candidate = level + int32_t(step[n]) * PF_DirWeight[k];
+        if (candidate < dist[n]) {
+          dist[n] = static_cast<uint16_t>(candidate);
+          PushEntry(level, candidate, {0, n, 0});
+          if (candidate > high) high = candidate;
+        }
+      }
+    }
+    current.clear();
+  }
+}
+
+// Empties the front and puts the seeds into it, in order, sharing the order line evenly; low and
+// high become the smallest and largest seed distance.
+void TPF_FrontBuffers::StartFront(const TPF_WaveSeed* seeds, int32_t count, int32_t& low, int32_t& high) {
+  if (Ring.size() != size_t(kRing)) Ring.resize(kRing);
+  for (std::vector<TFrontEntry>& slot : Ring) slot.clear();
+  Far.clear();
   for (int32_t i = 0; i < count; ++i) {
-    int32_t cell = Index(seeds[i].X, seeds[i].Y);
-    Dist[cell] = static_cast<uint16_t>(seeds[i].Distance);
-    push(cell, seeds[i].Distance);
     low = std::min(low, seeds[i].Distance);
     high = std::max(high, seeds[i].Distance);
   }
-  uint16_t* dist = Dist.data();
-  const uint16_t* step = Step.data();
-  const int32_t o0 = Offsets[0], o1 = Offsets[1], o2 = Offsets[2], o3 = Offsets[3];
-  const int32_t o4 = Offsets[4], o5 = Offsets[5], o6 = Offsets[6], o7 = Offsets[7];
-  for (int32_t level = low; level <= high; ++level) {
-    int32_t node = BucketHead[level];
-    if (node < 0) continue;
-    BucketHead[level] = -1;
-    while (node >= 0) {
-      int32_t cell = Loose[node].Cell;
-      int32_t next = Loose[node].Next;
-      Loose[node].Next = LooseFree;
-      LooseFree = node;
-      node = next;
-      if (dist[cell] < level) continue;  // improved since: its better entry has spread already
-      auto relax = [&](int32_t n, int32_t weight) {
-        int32_t candidate = level + int32_t(step[n]) * weight;
-        if (candidate < dist[n]) {
-          dist[n] = static_cast<uint16_t>(candidate);
-          push(n, candidate);
-          if (candidate > high) high = candidate;
-        }
-      };
-      relax(cell + o7, 2);
-      relax(cell + o6, 3);
-      relax(cell + o5, 2);
-      relax(cell + o4, 3);
-      relax(cell + o3, 2);
-      relax(cell + o2, 3);
-      relax(cell + o1, 2);
-      relax(cell + o0, 3);
-    }
+  const int32_t seedShift = FloorLog2(kOrderLine / uint64_t(std::max(count, 1)));
+  for (int32_t i = 0; i < count; ++i) {
+    const int32_t cell = Index(seeds[i].X, seeds[i].Y);
+    Dist[cell] = static_cast<uint16_t>(seeds[i].Distance);
+    PushEntry(low, seeds[i].Distance, {uint64_t(i) << seedShift, cell, seedShift});
   }
-  BucketsUsed = 0;  // the loose wave drains every level
 }
 
 // Moves the far entries whose level has come within the ring into their slots.
@@ -202,20 +183,8 @@ void TPF_FrontBuffers::Respace(int32_t level, std::vector<TFrontEntry>& current,
 }
 
 bool TPF_FrontBuffers::RunOrdered(const TPF_WaveSeed* seeds, int32_t count, int32_t target) {
-  if (Ring.size() != size_t(kRing)) Ring.resize(kRing);
-  for (std::vector<TFrontEntry>& slot : Ring) slot.clear();
-  Far.clear();
   int32_t low = kLevels, high = -1;
-  for (int32_t i = 0; i < count; ++i) {
-    low = std::min(low, seeds[i].Distance);
-    high = std::max(high, seeds[i].Distance);
-  }
-  const int32_t seedShift = FloorLog2(kOrderLine / uint64_t(std::max(count, 1)));
-  for (int32_t i = 0; i < count; ++i) {
-    int32_t cell = Index(seeds[i].X, seeds[i].Y);
-    Dist[cell] = static_cast<uint16_t>(seeds[i].Distance);
-    PushOrdered(low, seeds[i].Distance, {uint64_t(i) << seedShift, cell, seedShift});
-  }
+  StartFront(seeds, count, low, high);
 
   uint16_t* dist = Dist.data();
   const uint16_t* step = Step.data();
@@ -257,7 +226,7 @@ bool TPF_FrontBuffers::RunOrdered(const TPF_WaveSeed* seeds, int32_t count, int3
       const uint64_t span = uint64_t(1) << shift;
       const uint64_t base = current[s].Low;
       for (int32_t i = 0; i < childCount; ++i) {
-        PushOrdered(level, children[i].Distance, {base + span * uint64_t(i), children[i].Cell, shift});
+        PushEntry(level, children[i].Distance, {base + span * uint64_t(i), children[i].Cell, shift});
         if (children[i].Distance > high) high = children[i].Distance;
       }
     }

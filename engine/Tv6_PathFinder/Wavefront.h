@@ -22,7 +22,6 @@ struct TPF_WaveSeed {
 };
 
 struct TPF_FrontBuffers {
-  static constexpr int32_t kBucketLevels = 0x10000;
   int32_t Width = 0;
   int32_t Height = 0;
   int32_t Pitch = 0;  // Width + 2: the work grids have a one-cell border
@@ -31,14 +30,6 @@ struct TPF_FrontBuffers {
   std::vector<uint16_t> Dist;
   // Padded step costs: a blocked cell holds 0xFFFF, which can never give a storable distance.
   std::vector<uint16_t> Step;
-  std::vector<int32_t> BucketHead;  // one list per distance 0..0xFFFF
-
-  struct TLooseNode {
-    int32_t Cell;
-    int32_t Next;
-  };
-  std::vector<TLooseNode> Loose;
-  int32_t LooseFree = -1;
 
   // An entry of the ordered front owns the span [Low, Low + 2^Shift) of the order line; spans
   // of live entries never overlap, so their Low values give the front order. An expanded entry
@@ -49,7 +40,7 @@ struct TPF_FrontBuffers {
     int32_t Cell;
     int32_t Shift;
   };
-  // The ordered front by distance: the levels within kRing of the one being expanded each in
+  // The front by distance: the levels within kRing of the one being expanded each in
   // its own slot (in the order they joined), the farther ones in Far with their level.
   static constexpr int32_t kRing = 4096;
   std::vector<std::vector<TFrontEntry>> Ring;
@@ -58,7 +49,6 @@ struct TPF_FrontBuffers {
     TFrontEntry Entry;
   };
   std::vector<TFarEntry> Far;
-  int32_t BucketsUsed = kBucketLevels;  // loose levels above this one are known to be empty
   std::vector<TFrontEntry> MergeScratch;
   std::vector<std::pair<uint64_t, TFrontEntry*>> Live;
   std::vector<std::size_t> Runs, MergedRuns;
@@ -85,8 +75,9 @@ struct TPF_FrontBuffers {
   bool RunOrdered(const TPF_WaveSeed* seeds, int32_t count, int32_t target);
 
  private:
+  void StartFront(const TPF_WaveSeed* seeds, int32_t count, int32_t& low, int32_t& high);
   // Entries join their level's slot while that level lies within the ring of the one expanded.
-  void PushOrdered(int32_t level, int32_t distance, const TFrontEntry& entry) {
+  void PushEntry(int32_t level, int32_t distance, const TFrontEntry& entry) {
     if (distance - level < kRing)
       Ring[static_cast<std::size_t>(distance & (kRing - 1))].push_back(entry);
     else
