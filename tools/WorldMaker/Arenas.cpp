@@ -227,6 +227,8 @@ std::vector<TPlaced> Ring(const char* piece, float radius, int32_t count, const 
 
 std::vector<TArenaDef> ArenaDefs() {
   const uint32_t day = 0x9CD4FF, shade = 0xFFC2AA, haze = 0xFFE599, sky = 0xF0C8A0;
+  // The ruins' paler, colder light.
+  const uint32_t ruinLight = 0xB0C8E0, ruinShade = 0xE0B0A0, ruinHaze = 0xC0C8C0, ruinSky = 0xB0B0A8;
   std::vector<TArenaDef> defs = {
       {"Road",
        "GroundGrass",
@@ -326,10 +328,10 @@ std::vector<TArenaDef> ArenaDefs() {
        {{"Hall", 0, 16, 0, "tavern"}, {"HouseTimber", -11, 6, 90}, {"Fence", 11, 4, 90}, {"Rock", 8, -4, 0}}},
       {"Ruins",
        "GroundMoss",
-       0xB0C8E0,
-       0xE0B0A0,
-       0xC0C8C0,
-       0xB0B0A8,
+       ruinLight,
+       ruinShade,
+       ruinHaze,
+       ruinSky,
        230,
        55,
        30,
@@ -340,10 +342,10 @@ std::vector<TArenaDef> ArenaDefs() {
         {"TreeSpruce", 13, 14, 0}}},
       {"RuinC",
        "GroundMoss",
-       0xB0C8E0,
-       0xE0B0A0,
-       0xC0C8C0,
-       0xB0B0A8,
+       ruinLight,
+       ruinShade,
+       ruinHaze,
+       ruinSky,
        230,
        55,
        30,
@@ -353,10 +355,10 @@ std::vector<TArenaDef> ArenaDefs() {
         {"RuinWall", 12, 4, 90, "ruins"}}},
       {"RuinT",
        "GroundMoss",
-       0xB0C8E0,
-       0xE0B0A0,
-       0xC0C8C0,
-       0xB0B0A8,
+       ruinLight,
+       ruinShade,
+       ruinHaze,
+       ruinSky,
        230,
        55,
        30,
