@@ -12,7 +12,9 @@
 inline int64_t RoundHalfEven(long double value) {
   if (!(value == value)) return 0;
   constexpr long double kMax = 9.2e18L;
-  return static_cast<int64_t>(std::nearbyint(std::clamp(value, -kMax, kMax)));
+  // llrint rounds as nearbyint does (halves to even) without saving the floating-point
+  // environment, which made nearbyint on long double the forecasts' largest cost.
+  return static_cast<int64_t>(std::llrint(std::clamp(value, -kMax, kMax)));
 }
 inline int32_t ClampToInt32(int64_t v) {
   return static_cast<int32_t>(

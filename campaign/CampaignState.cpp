@@ -47,6 +47,7 @@ TPathTables& TPathTables::operator=(TPathTables&& other) noexcept {
     MapLimit = other.MapLimit;
     PathFindingOn = other.PathFindingOn;
     PassabilityCopyOn = other.PassabilityCopyOn;
+    RegionsStale = true;
   }
   return *this;
 }
@@ -60,6 +61,7 @@ void TPathTables::Clear() {
   if (PathFinderMap.Cost) PF_FreeMap(PathFinderMap);
   PathFinderMap = TPF_Map{};
   PathGrid.reset();
+  RegionsStale = true;
 }
 
 void TPathTables::MakeGrid(int32_t width, int32_t height) {
@@ -67,6 +69,7 @@ void TPathTables::MakeGrid(int32_t width, int32_t height) {
   if (PathFinderMap.Cost) PF_FreeMap(PathFinderMap);
   PathFinderMap = TPF_Map{};
   PathGrid.reset(PF_CreateGrid(static_cast<int16_t>(width), static_cast<int16_t>(height)));
+  RegionsStale = true;
   PathFinderMap = PF_CreateMap(PathGrid.get());
 }
 

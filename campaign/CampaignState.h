@@ -46,6 +46,10 @@ struct TPathTables {
   // Switches that come with the loaded map: create the grid; fill it from the terrain.
   uint8_t PathFindingOn = 1;
   uint8_t PassabilityCopyOn = 1;
+  // The grid's regions (PF_LabelRegions), labelled again once a cell has turned blocked or
+  // enterable; scratch like the work grids.
+  std::vector<int32_t> Regions;
+  bool RegionsStale = true;
 
   // Frees the trackers' paths, the work grids and the grid.
   void Clear();

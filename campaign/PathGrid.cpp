@@ -45,7 +45,25 @@ uint16_t PathMap_GetCell(const TCampaignState& state, uint32_t point) {
 }
 
 void PathMap_SetCellXY(TCampaignState& state, int32_t x, int32_t y, uint16_t cost) {
-  PF_SetCell(state.Paths.PathGrid.get(), x - PathGrid_Band, y - PathGrid_Band, cost);
+  TPF_Grid* grid = state.Paths.PathGrid.get();
+  const int32_t gx = x - PathGrid_Band, gy = y - PathGrid_Band;
+  if (grid && gx >= 0 && gy >= 0 && gx < grid->Width && gy < grid->Height &&
+      (PF_GetCell(grid, gx, gy) == 0) != (cost == 0))
+    state.Paths.RegionsStale = true;
+  PF_SetCell(grid, gx, gy, cost);
+}
+
+int32_t PathMap_Region(TCampaignState& state, uint32_t point) {
+  TPathTables& paths = state.Paths;
+  const TPF_Grid* grid = paths.PathGrid.get();
+  if (!grid) return 0;
+  const int32_t gx = MapPoint_X(point) - PathGrid_Band, gy = MapPoint_Y(point) - PathGrid_Band;
+  if (gx < 0 || gy < 0 || gx >= grid->Width || gy >= grid->Height) return 0;
+  if (paths.RegionsStale || paths.Regions.size() != grid->Cells.size()) {
+    PF_LabelRegions(*grid, paths.Regions);
+    paths.RegionsStale = false;
+  }
+  return paths.Regions[size_t(gy) * size_t(grid->Width) + size_t(gx)];
 }
 
 void PathMap_SetCell(TCampaignState& state, uint32_t point, uint16_t cost) {

@@ -28,6 +28,9 @@ uint16_t PathMap_GetCell(const TCampaignState& state, uint32_t point);
 // Ignored outside the grid.
 void PathMap_SetCellXY(TCampaignState& state, int32_t x, int32_t y, uint16_t cost);
 void PathMap_SetCell(TCampaignState& state, uint32_t point, uint16_t cost);
+// The region of the grid holding the packed map point (PF_LabelRegions), 0 when the cell is
+// blocked or outside the grid: two points in different regions never reach each other.
+int32_t PathMap_Region(TCampaignState& state, uint32_t point);
 
 // Applies point p's blocked state to the cells of its circle that lie inside 128..MapLimit:
 // blocked cells cost 0, open ones get back their saved path cost (the base move cost when that is

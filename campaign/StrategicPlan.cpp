@@ -165,6 +165,21 @@ struct TPlanWave {
   bool Reached = false;
 };
 
+// A goal in another region of the grid than the army's is never reached: its part of the wave
+// would only fill that region. Without it the army's region is spread in the same order, so the
+// plan comes out the same.
+void KeepGoalsInArmyRegion(TCampaignState& state, TPF_Tracker& tracker, uint32_t own) {
+  const int32_t region = PathMap_Region(state, own);
+  if (region == 0) return;  // a blocked cell: no wave runs
+  int32_t kept = 0;
+  for (int32_t i = 0; i < tracker.SourceCount; ++i) {
+    const TPF_Source& source = tracker.Sources[i];
+    if (PathMap_Region(state, MapPoint_Pack(source.X + tracker.Origin, source.Y + tracker.Origin)) == region)
+      tracker.Sources[kept++] = source;
+  }
+  tracker.SourceCount = kept;
+}
+
 // Steps 1 to 7 of a plan: the distances, the sources and every penalty. False when the hero's army
 // already stands on its destination (nothing else happens then).
 bool PlanGoals(TStrategicAI& ai, int32_t a, TPlanWave& wave, bool penaltiesReset = false) {
@@ -195,6 +210,7 @@ bool PlanGoals(TStrategicAI& ai, int32_t a, TPlanWave& wave, bool penaltiesReset
     if (army.TaskKind == TaskNone || army.FreeTargeting) AddTargetGoals(ai, a);
   }
   AddCrowdPenalties(ai, a);
+  if (a != 0) KeepGoalsInArmyRegion(state, tracker, wave.Own);
   return true;
 }
 

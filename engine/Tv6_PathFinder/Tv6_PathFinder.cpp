@@ -72,6 +72,32 @@ int32_t PF_Distance(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
   return std::max(dx, dy) + std::min(dx, dy) / 2;
 }
 
+void PF_LabelRegions(const TPF_Grid& cost, std::vector<int32_t>& labels) {
+  const int32_t w = std::max<int32_t>(cost.Width, 0), h = std::max<int32_t>(cost.Height, 0);
+  labels.assign(size_t(w) * size_t(h), 0);
+  if (cost.Cells.size() < labels.size()) return;
+  std::vector<int32_t> open;
+  int32_t next = 0;
+  for (size_t first = 0; first < labels.size(); ++first) {
+    if (cost.Cells[first] == 0 || labels[first] != 0) continue;
+    labels[first] = ++next;
+    open.assign(1, int32_t(first));
+    while (!open.empty()) {
+      const int32_t cell = open.back();
+      open.pop_back();
+      const int32_t x = cell % w, y = cell / w;
+      for (int32_t k = 0; k < 8; ++k) {
+        const int32_t nx = x + PF_DirX[k], ny = y + PF_DirY[k];
+        if (nx < 0 || ny < 0 || nx >= w || ny >= h) continue;
+        const size_t n = size_t(ny) * size_t(w) + size_t(nx);
+        if (cost.Cells[n] == 0 || labels[n] != 0) continue;
+        labels[n] = next;
+        open.push_back(int32_t(n));
+      }
+    }
+  }
+}
+
 TPF_Map PF_CreateMap(TPF_Grid* cost) {
   TPF_Map map;
   map.Cost = cost;

@@ -29,6 +29,10 @@ void PF_SetCell(TPF_Grid* grid, int32_t x, int32_t y, uint16_t value);
 // max(dx, dy) + min(dx, dy) div 2.
 int32_t PF_Distance(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
 
+// Labels the regions of enterable cells (cost above 0) joined through their eight neighbours,
+// 1, 2, ... in row order; blocked cells get 0. No wave crosses from one region into another.
+void PF_LabelRegions(const TPF_Grid& cost, std::vector<int32_t>& labels);
+
 // Work area of the spread (its fronts), shared like the grids.
 struct TPF_FrontBuffers;
 

@@ -197,6 +197,81 @@ TEST(PathFinderSpread, EnclosedTargetIsNeverReached) {
   EXPECT_EQ(t->WayPoints, (std::vector<uint32_t>{Packed(2, 2)}));
 }
 
+TEST(PathFinderRegions, EnterableCellsJoinThroughTheirEightNeighbours) {
+  struct Case {
+    std::vector<std::string> rows;
+    std::vector<std::string> labels;
+  };
+  const Case cases[] = {
+      {{"..#..", "..#..", "#####", "....."}, {"11022", "11022", "00000", "33333"}},
+      // A diagonal step between two walls joins the cells on either side, as the wave steps it.
+      {{".#.", "#.#", ".#."}, {"101", "010", "101"}},
+      {{"##", "##"}, {"00", "00"}},
+      {{".#.#."}, {"10203"}},
+  };
+  for (const Case& c : cases) {
+    TPF_Grid* grid = DrawGrid(c.rows);
+    std::vector<int32_t> labels;
+    PF_LabelRegions(*grid, labels);
+    std::vector<std::string> drawn;
+    for (int32_t y = 0; y < grid->Height; ++y) {
+      std::string row;
+      for (int32_t x = 0; x < grid->Width; ++x) row += char('0' + labels[size_t(y * grid->Width + x)]);
+      drawn.push_back(row);
+    }
+    EXPECT_EQ(drawn, c.labels) << c.rows[0];
+    PF_FreeGrid(grid);
+  }
+}
+
+// Sources in regions other than the target's never reach it: without them the target's region is
+// spread in the same order, and the path from the target is the same.
+TEST(PathFinderRegions, SourcesOfOtherRegionsLeaveThePathAsItIs) {
+  std::mt19937 random(1213);
+  int differentRegions = 0;
+  for (int round = 0; round < 300; ++round) {
+    const int w = 8 + int(random() % 40), h = 8 + int(random() % 40);
+    TPF_Grid* cost = PF_CreateGrid(int16_t(w), int16_t(h));
+    for (auto& c : cost->Cells) c = random() % 100 < 30 ? 0 : uint16_t(1 + random() % 5);
+    std::vector<int32_t> labels;
+    PF_LabelRegions(*cost, labels);
+    TPF_Map all = PF_CreateMap(cost), own = PF_CreateMap(cost);
+    TPF_Tracker a, b;
+    a.Init(all, 0, false);
+    b.Init(own, 0, false);
+    a.ResetPenalty();
+    b.ResetPenalty();
+    const int tx = int(random() % w), ty = int(random() % h);
+    const int32_t region = labels[size_t(ty * w + tx)];
+    for (int i = 0; i < 12; ++i) {
+      const int x = int(random() % w), y = int(random() % h), d = int(random() % 30);
+      if (a.AddSource(Packed(x, y), d) < 0) continue;
+      if (labels[size_t(y * w + x)] == region)
+        b.AddSource(Packed(x, y), d);
+      else
+        ++differentRegions;
+    }
+    const bool reached = a.Spread(Packed(tx, ty), true);
+    ASSERT_EQ(b.Spread(Packed(tx, ty), true), reached) << "round " << round;
+    if (reached) {
+      ASSERT_TRUE(a.BuildPath(Packed(tx, ty), true));
+      ASSERT_TRUE(b.BuildPath(Packed(tx, ty), true));
+      ASSERT_EQ(PathCells(a), PathCells(b)) << "round " << round;
+      ASSERT_EQ(a.WayPoints, b.WayPoints) << "round " << round;
+      ASSERT_EQ(a.PathCost, b.PathCost) << "round " << round;
+    }
+    for (size_t i = 0; i < labels.size(); ++i)
+      if (labels[i] == region && region != 0)
+        ASSERT_EQ(all.Distance->Cells[i], own.Distance->Cells[i]) << "round " << round;
+    a.Done();
+    b.Done();
+    PF_FreeMap(all);
+    PF_FreeMap(own);
+    PF_FreeGrid(cost);
+  }
+  EXPECT_GT(differentRegions, 100);
+}
+
 TEST(PathFinderPenalty, RaisesByDistanceWithinItsWindow) {
   TrackerOn t({"..........", "..........", "..........", "..........", "..........", "..........",
                "..........", "..........", "..........", ".........."});

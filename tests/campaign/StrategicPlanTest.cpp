@@ -6,6 +6,7 @@
 #include "campaign/Relations.h"
 #include "campaign/StrategicPlan.h"
 #include "campaign/TargetScores.h"
+#include "engine/Tv6_PathFinder/Wavefront.h"
 #include "tests/campaign/StrategicTestSupport.h"
 
 namespace {
@@ -117,6 +118,25 @@ TEST_F(StrategicPlanTest, HeroPlansToHisDestinationOnly) {
   EXPECT_EQ(Tracker(0).WayPoints.back(), MapPoint_Pack(180, 160));
   EXPECT_EQ(PathMap_GetCell(Game.State, MapPoint_Pack(180, 160)), 0);
   EXPECT_EQ(Game.State.ArmyRelationTable[0][1].Goal, 1);
+}
+
+// A goal beyond a wall round the army spreads no wave; once the wall opens the army goes there.
+TEST_F(StrategicPlanTest, GoalsOutsideTheArmysRegionSpreadNothing) {
+  Build(1, 0);
+  Place(1, 150.0f, 150.0f);
+  Army(1).RandomWayPointMode = 1;
+  Army(1).RandomWayPoints[0] = TRandomWayPoint{250, 250};
+  for (int32_t i = 140; i <= 160; ++i)
+    for (const auto [x, y] : {std::pair{i, 140}, std::pair{i, 160}, std::pair{140, i}, std::pair{160, i}})
+      PathMap_SetCellXY(Game.State, x, y, 0);
+  const int64_t before = Tracker(1).Fronts->EntriesMade;
+  EXPECT_FALSE(AI_Army_PlanPath(AI, 1));
+  EXPECT_EQ(Tracker(1).Fronts->EntriesMade, before);
+  EXPECT_FALSE(Army_HasPath(Game.State, 1));
+
+  PathMap_SetCellXY(Game.State, 160, 150, 2);
+  EXPECT_TRUE(AI_Army_PlanPath(AI, 1));
+  EXPECT_EQ(Tracker(1).WayPoints.back(), MapPoint_Pack(250, 250));
 }
 
 TEST_F(StrategicPlanTest, ArmyWithoutZonesTakesNoArmyOrBuildingGoal) {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <set>
 
+#include "campaign/PathGrid.h"
 #include "engine/Tv6_System/ErrorText.h"
 #include "gamedata/Global/BonusesSpells.h"
 #include "gamedata/Global/GameData.h"
@@ -140,6 +141,30 @@ TEST_P(SampleScenarios, BenchIsLargeAndBusy) {
   EXPECT_GE(trading, 10);
   EXPECT_GE(treasuries, 40);
   EXPECT_GE(patrolling, 60);
+}
+
+// Armies walk only the inner square (the path grid leaves out a band along every edge): every
+// army, patrol zone, building entrance and event point of every sample scenario lies on it.
+TEST_P(SampleScenarios, EveryPlaceLiesWhereArmiesCanWalk) {
+  for (const char* name : {"Sample", "CampaignA", "CampaignB", "Bench"}) {
+    const auto map = Read(name);
+    const int32_t low = PathGrid_Band, high = map->MapSide() - PathGrid_Band;
+    auto inside = [&](float x, float z) { return x > float(low) && x < float(high) && z > float(low) && z < float(high); };
+    for (int32_t a = 1; a <= map->MapArmyCount; ++a) {
+      const TMapArmy& army = map->MapArmies[size_t(a)];
+      EXPECT_TRUE(inside(army.X, army.Z)) << name << " army " << a << " at " << army.X << ", " << army.Z;
+      for (int32_t p = 0; p < army.PatrolCount; ++p)
+        EXPECT_TRUE(inside(army.Patrol[p].X, army.Patrol[p].Z)) << name << " army " << a << " zone " << p;
+    }
+    for (int32_t b = 1; b <= map->MapBuildingCount; ++b) {
+      const TMapBuilding& building = map->MapBuildings[size_t(b)];
+      EXPECT_TRUE(inside(building.CellX, building.CellZ)) << name << " building " << b;
+    }
+    for (int32_t p = 1; p <= map->MapPointCount; ++p) {
+      const TMapPoint& point = map->MapPoints[size_t(p)];
+      EXPECT_TRUE(inside(point.X, point.Z)) << name << " point " << p;
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(BothLanguages, SampleScenarios,

@@ -92,15 +92,16 @@ void Texts_Apply(TMapScenario& map, const TScenarioTexts& texts, uint8_t languag
 void Scenario_Make(const TScenarioSpec& spec, const TRulesTables& rules, TMapScenario& map,
                    TScenarioTexts& texts) {
   const int32_t n = spec.Side;
-  const float s = float(n);
   TMapStory& header = map.ScenarioHeader;
   texts.Name = spec.Name, texts.Description = spec.Description;
 
   // ---- Settlements and the roads between them -----------------------------------------------
   // Sites west and east of the river; the first five are the sample's town, castle and three
-  // villages, the rest (Bench) spread over the map.
+  // villages, the rest (Bench) spread over the inner square.
   TTerrainPlan plan;
   plan.Side = n, plan.Seed = spec.Seed, plan.TreeDensity = n > 512 ? 0.6f : 1.0f;
+  const float inner = plan.InnerSide();
+  auto at = [&plan](float u, float v, float radius) { return TSite{plan.Inner(u), plan.Inner(v), radius}; };
   const std::vector<TSettlementKind> kinds = {
       {1, 0, T(u"Eastmarch", u"Восточная Марка"), 7.2f + 1, true, true},
       {2, 1, T(u"Greywall Castle", u"Замок Серостен"), 6.2f + 1, true, true},
@@ -118,23 +119,21 @@ void Scenario_Make(const TScenarioSpec& spec, const TRulesTables& rules, TMapSce
       {29, 15, T(u"Stone Circle", u"Каменный круг"), 1 + 1, false, false},
       {3, 1, T(u"Hawk Tower Castle", u"Замок Ястребиная Башня"), 4.7f + 1, true, true},
       {9, 5, T(u"Wayside Chapel", u"Придорожная часовня"), 1.4f + 1, false, false}};
-  const TSite sampleSites[] = {{0.25f * s, 0.3f * s, 12},
-                               {0.76f * s, 0.32f * s, 10},
-                               {0.2f * s, 0.72f * s, 9},
-                               {0.72f * s, 0.74f * s, 8},
-                               {0.42f * s, 0.88f * s, 7}};
+  const TSite sampleSites[] = {at(0.25f, 0.3f, 12), at(0.76f, 0.32f, 10), at(0.2f, 0.72f, 9),
+                               at(0.72f, 0.74f, 8), at(0.42f, 0.88f, 7)};
   for (const TSite& site : sampleSites) plan.Sites.push_back(site);
   const int32_t extra = spec.ExtraBuildings;
   for (int32_t k = 0; k < extra; ++k) {
     // A grid of further sites, jittered, away from the river.
     const int32_t cols = 6;
-    float x = (0.08f + 0.84f * (float(k % cols) + 0.5f) / float(cols)) * s;
-    float z = (0.08f + 0.84f * (float(k / cols) + 0.5f) / float((extra + cols - 1) / cols)) * s;
-    x += (Hash_Unit(spec.Seed, uint32_t(k), 11) - 0.5f) * s * 0.05f;
-    z += (Hash_Unit(spec.Seed, uint32_t(k), 12) - 0.5f) * s * 0.05f;
+    float x = plan.Inner(0.08f + 0.84f * (float(k % cols) + 0.5f) / float(cols));
+    float z = plan.Inner(0.08f + 0.84f * (float(k / cols) + 0.5f) / float((extra + cols - 1) / cols));
+    x += (Hash_Unit(spec.Seed, uint32_t(k), 11) - 0.5f) * inner * 0.05f;
+    z += (Hash_Unit(spec.Seed, uint32_t(k), 12) - 0.5f) * inner * 0.05f;
     const float river = Terrain_RiverX(plan, z);
     if (std::fabs(x - river) < 30) x += x < river ? -30.0f : 30.0f;
-    plan.Sites.push_back({std::clamp(x, 20.0f, s - 20), std::clamp(z, 20.0f, s - 20), 6});
+    plan.Sites.push_back({std::clamp(x, plan.Inner(0) + 20, plan.Inner(1) - 20),
+                          std::clamp(z, plan.Inner(0) + 20, plan.Inner(1) - 20), 6});
   }
   plan.Roads = {{0, 1}, {0, 2}, {1, 3}, {3, 4}, {2, 4}};
   for (int32_t k = 5; k < int32_t(plan.Sites.size()); ++k) plan.Roads.push_back({k, k - 1});
@@ -272,7 +271,7 @@ void Scenario_Make(const TScenarioSpec& spec, const TRulesTables& rules, TMapSce
   };
   addPoint(1, plan.Sites[0].X + 16, plan.Sites[0].Z + 4, TBiText{});
   const int32_t shrine =
-      addPoint(2, 0.35f * s, 0.55f * s, T(u"An old shrine in the grass.", u"Старое святилище в траве."));
+      addPoint(2, plan.Inner(0.35f), plan.Inner(0.55f), T(u"An old shrine in the grass.", u"Старое святилище в траве."));
   const int32_t ford = addPoint(2, crossing.x, crossing.y + 40, T(u"The ford.", u"Брод."));
   addPoint(3, plan.Sites[0].X, plan.Sites[0].Z, T(u"Town lights.", u"Огни города."));
 
@@ -302,11 +301,11 @@ void Scenario_Make(const TScenarioSpec& spec, const TRulesTables& rules, TMapSce
   for (int32_t a = 1; a <= spec.Armies; ++a) {
     const int32_t behaviour = (a - 1) % 15;
     const TArmyKind& kind = armyKinds[behaviour];
-    // Spread over the map, on dry ground.
+    // Spread over the inner square, on dry ground.
     float x = 0, z = 0;
     for (int32_t tries = 0; tries < 64; ++tries) {
-      x = (0.1f + 0.8f * Hash_Unit(spec.Seed, uint32_t(a), uint32_t(tries), 21)) * s;
-      z = (0.1f + 0.8f * Hash_Unit(spec.Seed, uint32_t(a), uint32_t(tries), 22)) * s;
+      x = plan.Inner(0.1f + 0.8f * Hash_Unit(spec.Seed, uint32_t(a), uint32_t(tries), 21));
+      z = plan.Inner(0.1f + 0.8f * Hash_Unit(spec.Seed, uint32_t(a), uint32_t(tries), 22));
       if (Terrain_Height(map, x, z) > plan.WaterLevel + 1 && map.MapCells(int32_t(x), int32_t(z)).Slope < 30)
         break;
     }
@@ -327,16 +326,26 @@ void Scenario_Make(const TScenarioSpec& spec, const TRulesTables& rules, TMapSce
     r.Units[1] = Slot(UnitByTag(rules, kind.Troops), 2 + a % 4);
     if (behaviour < 12) r.Units[2] = Slot(UnitByTag(rules, "Archer"), 1 + a % 3, 1);
     r.Behaviour = uint8_t(a % 3);
-    // Patrol zones round the army's start, and for the guards round the bridge.
+    // Patrol zones round the army's start, and for the guards round the bridge; a second zone
+    // takes in the nearest settlement, where the army can trade, hire and rest.
+    int32_t nearest = 1;
+    for (int32_t b = 2; b <= map.MapBuildingCount; ++b) {
+      const TMapBuilding& here = map.MapBuildings[size_t(b)];
+      const TMapBuilding& best = map.MapBuildings[size_t(nearest)];
+      if (std::hypot(here.X - x, here.Z - z) < std::hypot(best.X - x, best.Z - z)) nearest = b;
+    }
     r.PatrolCount = uint8_t(1 + a % 4);
     for (int32_t p = 0; p < r.PatrolCount; ++p) {
       const float angle = float(p) * kPi / 2;
-      const float cx = behaviour == 2 ? crossing.x : x, cz = behaviour == 2 ? crossing.y : z;
-      r.Patrol[p].X = int16_t(std::clamp(cx + std::cos(angle) * 30, 8.0f, s - 8));
-      r.Patrol[p].Z = int16_t(std::clamp(cz + std::sin(angle) * 30, 8.0f, s - 8));
+      float cx = behaviour == 2 ? crossing.x : x, cz = behaviour == 2 ? crossing.y : z;
+      if (p == 1 && behaviour != 2)
+        cx = map.MapBuildings[size_t(nearest)].CellX - std::cos(angle) * 30,
+        cz = map.MapBuildings[size_t(nearest)].CellZ - std::sin(angle) * 30;
+      r.Patrol[p].X = int16_t(std::clamp(cx + std::cos(angle) * 30, plan.Inner(0) + 8, plan.Inner(1) - 8));
+      r.Patrol[p].Z = int16_t(std::clamp(cz + std::sin(angle) * 30, plan.Inner(0) + 8, plan.Inner(1) - 8));
       r.Patrol[p].Stay[0] = uint8_t(p % 2), r.Patrol[p].Stay[1] = uint8_t(20 + 10 * p);
     }
-    r.RandomTargets = uint8_t(behaviour == 7 ? 3 : 0);
+    r.RandomTargets = uint8_t(behaviour == 7 ? 3 : 1 + a % 2);
     r.TargetsAllies = behaviour == 8, r.TargetsCastles = behaviour == 1 || behaviour == 9;
     r.Active = 1;
     r.Aggression = int8_t(behaviour >= 9 ? 40 : (behaviour == 6 ? -30 : 0));

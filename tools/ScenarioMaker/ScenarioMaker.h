@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "campaign/PathGrid.h"
 #include "gamedata/Global/MapTables.h"
 #include "gamedata/Global/RulesTables.h"
 #include "tools/WorldMaker/Picture.h"
@@ -29,6 +30,10 @@ struct TTerrainPlan {
   std::vector<TSite> Sites;
   std::vector<std::pair<int32_t, int32_t>> Roads;  // site pairs joined by a road
   float TreeDensity = 1;
+  // Armies walk only the inner square: the path grid leaves out a band along every edge, which
+  // stays scenery. The place at fraction f of the inner square's side.
+  float Inner(float f) const { return float(PathGrid_Band) + f * InnerSide(); }
+  float InnerSide() const { return float(Side - 2 * PathGrid_Band); }
 };
 
 // Heights, water, terrain kinds, slopes and texture weights into the map's cells, trees

@@ -48,9 +48,9 @@ uint8_t Percent(float v) { return uint8_t(std::lround(Clamp01(v) * 100)); }
 const std::u16string& TBiText::In(uint8_t language) const { return language == 0 ? Rus : Eng; }
 
 float Terrain_RiverX(const TTerrainPlan& plan, float z) {
-  const float n = float(plan.Side), v = z / n;
-  return n *
-         (0.5f + 0.12f * std::sin(v * 2 * kPi * 1.3f) + 0.04f * Noise_Perlin(plan.Seed + 2, v * 4, 0.5f, 4));
+  const float v = (z - plan.Inner(0)) / plan.InnerSide();
+  return plan.Inner(0.5f + 0.12f * std::sin(v * 2 * kPi * 1.3f) +
+                    0.04f * Noise_Perlin(plan.Seed + 2, v * 4, 0.5f, 4));
 }
 
 float Terrain_Height(const TMapScenario& map, float x, float z) {
