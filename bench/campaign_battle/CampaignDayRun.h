@@ -1,0 +1,37 @@
+#pragma once
+// Runs game days of a headless game as benchmark iterations and reports what one day took: the
+// plans with their forecast battles and wave entries, the encounters, the time of the re-plans,
+// the army steps, the hourly and daily passes, and the slowest single step.
+#include <benchmark/benchmark.h>
+
+#include "engine/Tv6_PathFinder/Wavefront.h"
+#include "tests/campaign_battle/CampaignBattles.h"
+
+namespace campaign_battle {
+
+inline void CampaignDay_Run(benchmark::State& bench, TCampaignBattleGame& game, int64_t ticksPerDay) {
+  game.Driver.Stats = {};
+  game.Driver.Nanoseconds = CampaignDriver_SteadyNanoseconds;
+  const auto entriesMade = [&game] {
+    int64_t entries = game.State.Paths.PathFinderMap.Fronts->EntriesMade;
+    for (const TPF_Map& set : game.Strategic.WaveSlots.WorkerMaps) entries += set.Fronts->EntriesMade;
+    return entries;
+  };
+  const int64_t entriesBefore = entriesMade();
+  const int64_t forecastsBefore = game.Battles.Forecasts;
+  for (auto _ : bench) CampaignDriver_RunUntil(game.Driver, game.State.GameClock + ticksPerDay);
+  const TCampaignDriverStats& stats = game.Driver.Stats;
+  const double days = double(bench.iterations());
+  bench.counters["plans_per_day"] = double(stats.PlannedArmies) / days;
+  bench.counters["replan_passes_per_day"] = double(stats.Replans) / days;
+  bench.counters["forecasts_per_day"] = double(game.Battles.Forecasts - forecastsBefore) / days;
+  bench.counters["wave_entries_per_day"] = double(entriesMade() - entriesBefore) / days;
+  bench.counters["encounters_per_day"] = double(stats.Encounters) / days;
+  bench.counters["replan_ms_per_day"] = double(stats.ReplanNs) / 1e6 / days;
+  bench.counters["armies_ms_per_day"] = double(stats.ArmiesNs) / 1e6 / days;
+  bench.counters["hourly_ms_per_day"] = double(stats.HourlyNs) / 1e6 / days;
+  bench.counters["daily_ms_per_day"] = double(stats.DailyNs) / 1e6 / days;
+  bench.counters["slowest_step_ms"] = double(stats.SlowestStepNs) / 1e6;
+}
+
+}  // namespace campaign_battle
