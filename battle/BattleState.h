@@ -274,10 +274,27 @@ inline void Counter_Add(int32_t& counter, int64_t amount) {
 // The unit number an Occupancy entry names, 0..2^31.
 inline int64_t Occupancy_UnitNumber(int32_t entry) { return entry < 0 ? -int64_t(entry) : int64_t(entry); }
 
-// Side 1..2 and unit 1..15 of the state; null for anything else.
-TUnit* Battle_Unit(TBattleState& state, int32_t side, int32_t unit);
-const TUnit* Battle_Unit(const TBattleState& state, int32_t side, int32_t unit);
-TBattleArmy* Battle_Side(TBattleState& state, int32_t side);
-const TBattleArmy* Battle_Side(const TBattleState& state, int32_t side);
-TUnitBattleRecord* Battle_UnitRecord(TBattleState& state, int32_t side, int32_t unit);
-const TUnitBattleRecord* Battle_UnitRecord(const TBattleState& state, int32_t side, int32_t unit);
+// Side 1..2 and unit 1..15 of the state; null for anything else. Inline: the rules and the AI
+// ask for units at every turn of every simulated battle.
+inline TBattleArmy* Battle_Side(TBattleState& state, int32_t side) {
+  return side >= 1 && side <= BattleSides ? &state.Sides[size_t(side - 1)] : nullptr;
+}
+inline const TBattleArmy* Battle_Side(const TBattleState& state, int32_t side) {
+  return side >= 1 && side <= BattleSides ? &state.Sides[size_t(side - 1)] : nullptr;
+}
+inline TUnit* Battle_Unit(TBattleState& state, int32_t side, int32_t unit) {
+  TBattleArmy* army = Battle_Side(state, side);
+  return army && unit >= 1 && unit <= BattleUnitsPerSide ? &army->Units[unit - 1] : nullptr;
+}
+inline const TUnit* Battle_Unit(const TBattleState& state, int32_t side, int32_t unit) {
+  const TBattleArmy* army = Battle_Side(state, side);
+  return army && unit >= 1 && unit <= BattleUnitsPerSide ? &army->Units[unit - 1] : nullptr;
+}
+inline TUnitBattleRecord* Battle_UnitRecord(TBattleState& state, int32_t side, int32_t unit) {
+  if (side < 1 || side > BattleSides || unit < 1 || unit > BattleUnitsPerSide) return nullptr;
+  return &state.SideBlocks[size_t(side - 1)].Units[size_t(unit - 1)];
+}
+inline const TUnitBattleRecord* Battle_UnitRecord(const TBattleState& state, int32_t side, int32_t unit) {
+  if (side < 1 || side > BattleSides || unit < 1 || unit > BattleUnitsPerSide) return nullptr;
+  return &state.SideBlocks[size_t(side - 1)].Units[size_t(unit - 1)];
+}

@@ -12,11 +12,27 @@ using B = TBonusType;
 using E = TSpellEffect;
 using C = TSpellCondition;
 
+// The level factor, x 10000. Every stat read applies the unit's spell effects again, mostly of
+// the same spell level, and pow on long double is dear: the last factor is kept.
+long double LevelFactor(int32_t multiply, int64_t level) {
+  thread_local bool known = false;
+  thread_local int32_t lastMultiply = 0;
+  thread_local int64_t lastLevel = 0;
+  thread_local long double lastFactor = 0;
+  if (!known || multiply != lastMultiply || level != lastLevel) {
+    known = true;
+    const long double f = std::pow((long double)multiply / 100.0L, (long double)level);
+    lastFactor = (long double)RoundHalfEven(f * 10000.0L);
+    lastMultiply = multiply;
+    lastLevel = level;
+  }
+  return lastFactor;
+}
+
 int32_t CalkEffect(const TBattleState& s, const TUnitRules& R, const TSpell& spell, int32_t effect,
                    int64_t level, int64_t d, int32_t percent, int32_t targetSide, int32_t targetUnit) {
   const int32_t e = effect - 1;
-  const long double f = std::pow((long double)spell.ResultMultiply / 100.0L, (long double)level);
-  const long double F = (long double)RoundHalfEven(f * 10000.0L);
+  const long double F = LevelFactor(spell.ResultMultiply, level);
   const long double pct = (long double)percent / 100.0L + 1.0L;
   long double T;
   const int32_t fixed = spell.EffectValue[e];

@@ -92,6 +92,11 @@ TEST_F(HitsTest, ResultMultiplyOfOneHundredIgnoresTheLevel) {
   spell.ResultMultiply = 200;
   EXPECT_EQ(Spell_CalkEffect(Battle, 1, 1, 1, 10, 0, 2, 1), 10);
   EXPECT_EQ(Spell_CalkEffect(Battle, 1, 1, 0, 10, 100, 2, 1), 10);  // percent 100 doubles the change
+  // The level factor follows the multiplier at the same level, back and forth.
+  spell.ResultMultiply = 100;
+  EXPECT_EQ(Spell_CalkEffect(Battle, 1, 1, 1, 10, 0, 2, 1), 5);
+  spell.ResultMultiply = 200;
+  EXPECT_EQ(Spell_CalkEffect(Battle, 1, 1, 1, 10, 0, 2, 1), 10);
 }
 
 TEST_F(HitsTest, BookCostsKeepTheMinimum) {
