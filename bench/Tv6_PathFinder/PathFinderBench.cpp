@@ -185,6 +185,18 @@ void BM_NoPath(benchmark::State& state) {
 }
 BENCHMARK(BM_NoPath)->Unit(benchmark::kMillisecond);
 
+// Labelling the map's regions: what a plan pays once after a cell turned blocked or enterable.
+void BM_LabelRegions(benchmark::State& state) {
+  std::vector<int32_t> labels;
+  PF_LabelRegions(*World().cost, labels);
+  for (auto _ : state) {
+    PF_LabelRegions(*World().cost, labels);
+    benchmark::DoNotOptimize(labels.data());
+  }
+  state.counters["regions"] = *std::max_element(labels.begin(), labels.end());
+}
+BENCHMARK(BM_LabelRegions)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -76,26 +76,49 @@ void PF_LabelRegions(const TPF_Grid& cost, std::vector<int32_t>& labels) {
   const int32_t w = std::max<int32_t>(cost.Width, 0), h = std::max<int32_t>(cost.Height, 0);
   labels.assign(size_t(w) * size_t(h), 0);
   if (cost.Cells.size() < labels.size()) return;
-  std::vector<int32_t> open;
-  int32_t next = 0;
-  for (size_t first = 0; first < labels.size(); ++first) {
-    if (cost.Cells[first] == 0 || labels[first] != 0) continue;
-    labels[first] = ++next;
-    open.assign(1, int32_t(first));
-    while (!open.empty()) {
-      const int32_t cell = open.back();
-      open.pop_back();
-      const int32_t x = cell % w, y = cell / w;
-      for (int32_t k = 0; k < 8; ++k) {
-        const int32_t nx = x + PF_DirX[k], ny = y + PF_DirY[k];
-        if (nx < 0 || ny < 0 || nx >= w || ny >= h) continue;
-        const size_t n = size_t(ny) * size_t(w) + size_t(nx);
-        if (cost.Cells[n] == 0 || labels[n] != 0) continue;
-        labels[n] = next;
-        open.push_back(int32_t(n));
+  // Runs of enterable cells row by row, joined to the runs of the row above that they touch
+  // (diagonals included) in a union-find forest; then each region is numbered by its first run.
+  struct TRun {
+    int32_t First, Last, Parent;
+  };
+  std::vector<TRun> runs;
+  std::vector<size_t> rowStart(size_t(h) + 1, 0);
+  const auto root = [&runs](int32_t r) {
+    while (runs[size_t(r)].Parent != r) {
+      runs[size_t(r)].Parent = runs[size_t(runs[size_t(r)].Parent)].Parent;
+      r = runs[size_t(r)].Parent;
+    }
+    return r;
+  };
+  for (int32_t y = 0; y < h; ++y) {
+    rowStart[size_t(y)] = runs.size();
+    const uint16_t* row = cost.Cells.data() + size_t(y) * size_t(w);
+    size_t above = y > 0 ? rowStart[size_t(y - 1)] : 0;
+    const size_t aboveEnd = y > 0 ? rowStart[size_t(y)] : 0;
+    for (int32_t x = 0; x < w;) {
+      while (x < w && row[x] == 0) ++x;
+      if (x == w) break;
+      const int32_t first = x;
+      while (x < w && row[x] != 0) ++x;
+      const int32_t id = int32_t(runs.size());
+      runs.push_back({first, x - 1, id});
+      while (above < aboveEnd && runs[above].Last < first - 1) ++above;
+      for (size_t a = above; a < aboveEnd && runs[a].First <= x; ++a) {
+        const int32_t r1 = root(id), r2 = root(int32_t(a));
+        if (r1 != r2) runs[size_t(std::max(r1, r2))].Parent = std::min(r1, r2);
       }
     }
   }
+  rowStart[size_t(h)] = runs.size();
+  std::vector<int32_t> number(runs.size(), 0);
+  int32_t next = 0;
+  for (int32_t y = 0; y < h; ++y)
+    for (size_t r = rowStart[size_t(y)]; r < rowStart[size_t(y) + 1]; ++r) {
+      int32_t& label = number[size_t(root(int32_t(r)))];
+      if (label == 0) label = ++next;
+      std::fill(labels.begin() + ptrdiff_t(size_t(y) * size_t(w) + size_t(runs[r].First)),
+                labels.begin() + ptrdiff_t(size_t(y) * size_t(w) + size_t(runs[r].Last) + 1), label);
+    }
 }
 
 TPF_Map PF_CreateMap(TPF_Grid* cost) {

@@ -224,6 +224,31 @@ TEST(PathFinderRegions, EnterableCellsJoinThroughTheirEightNeighbours) {
   }
 }
 
+// The regions as a plain flood fill from each unlabelled cell in row order finds them.
+std::vector<int32_t> FloodRegions(const TPF_Grid& cost) {
+  const int w = cost.Width, h = cost.Height;
+  std::vector<int32_t> labels(size_t(w) * h, 0);
+  int32_t next = 0;
+  for (int start = 0; start < w * h; ++start) {
+    if (cost.Cells[size_t(start)] == 0 || labels[size_t(start)] != 0) continue;
+    labels[size_t(start)] = ++next;
+    std::vector<int> open{start};
+    while (!open.empty()) {
+      const int cell = open.back();
+      open.pop_back();
+      for (int k = 0; k < 8; ++k) {
+        const int x = cell % w + PF_DirX[k], y = cell / w + PF_DirY[k];
+        if (x < 0 || y < 0 || x >= w || y >= h) continue;
+        const size_t n = size_t(y) * w + x;
+        if (cost.Cells[n] == 0 || labels[n] != 0) continue;
+        labels[n] = next;
+        open.push_back(int(n));
+      }
+    }
+  }
+  return labels;
+}
+
 // Sources in regions other than the target's never reach it: without them the target's region is
 // spread in the same order, and the path from the target is the same.
 TEST(PathFinderRegions, SourcesOfOtherRegionsLeaveThePathAsItIs) {
@@ -235,6 +260,7 @@ TEST(PathFinderRegions, SourcesOfOtherRegionsLeaveThePathAsItIs) {
     for (auto& c : cost->Cells) c = random() % 100 < 30 ? 0 : uint16_t(1 + random() % 5);
     std::vector<int32_t> labels;
     PF_LabelRegions(*cost, labels);
+    ASSERT_EQ(labels, FloodRegions(*cost)) << "round " << round;
     TPF_Map all = PF_CreateMap(cost), own = PF_CreateMap(cost);
     TPF_Tracker a, b;
     a.Init(all, 0, false);
