@@ -42,7 +42,7 @@ TEST(BenchScenarioRun, ThirtyDaysRepeatAndResumeFromACopySideBySide) {
   EXPECT_EQ(SavedTables_Hash(resumed->Campaign), hash);
   EXPECT_EQ(Engine_ErrorText(), "");
 
-  EXPECT_EQ(hash, 0x12ec7fb8180bb8daULL) << std::hex << hash;
+  EXPECT_EQ(hash, 0x7a168fc331560e3dULL) << std::hex << hash;
   std::printf("Bench 30-day hash %016llx: plans %lld, forecasts %lld, encounters %lld, visits %lld, "
               "captures %lld, fights %lld\n",
               static_cast<unsigned long long>(hash), static_cast<long long>(stats.PlannedArmies),

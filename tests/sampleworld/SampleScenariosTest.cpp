@@ -2,6 +2,7 @@
 // language files in both languages, and checked for what each is meant to exercise.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <set>
 
@@ -11,8 +12,10 @@
 #include "gamedata/Global/GameData.h"
 #include "gamedata/Global/Items.h"
 #include "gamedata/Global/Units.h"
+#include "landscape/Passability.h"
 #include "landscape/ScenarioLanguage.h"
 #include "landscape/ScenarioReader.h"
+#include "landscape/Terrain.h"
 #include "platform/System/CodePage.h"
 #include "tests/sampleworld/SampleWorldTestSupport.h"
 
@@ -144,15 +147,21 @@ TEST_P(SampleScenarios, BenchIsLargeAndBusy) {
 }
 
 // Armies walk only the inner square (the path grid leaves out a band along every edge): every
-// army, patrol zone, building entrance and event point of every sample scenario lies on it.
+// army, patrol zone, building entrance and event point of every sample scenario lies on it, and
+// every army starts on ground that the terrain, trees and objects leave open.
 TEST_P(SampleScenarios, EveryPlaceLiesWhereArmiesCanWalk) {
   for (const char* name : {"Sample", "CampaignA", "CampaignB", "Bench"}) {
     const auto map = Read(name);
+    TTerrainState terrain;
+    Land_CalkTexturesAndNormals(*map, terrain);
+    Land_CalkPassability(*map, terrain, {}, {});
     const int32_t low = PathGrid_Band, high = map->MapSide() - PathGrid_Band;
     auto inside = [&](float x, float z) { return x > float(low) && x < float(high) && z > float(low) && z < float(high); };
     for (int32_t a = 1; a <= map->MapArmyCount; ++a) {
       const TMapArmy& army = map->MapArmies[size_t(a)];
       EXPECT_TRUE(inside(army.X, army.Z)) << name << " army " << a << " at " << army.X << ", " << army.Z;
+      const TMapVertex& ground = map->MapVertices(int32_t(std::lround(army.X)), int32_t(std::lround(army.Z)));
+      EXPECT_NE(ground.PassabilityCopy, 0) << name << " army " << a << " at " << army.X << ", " << army.Z;
       for (int32_t p = 0; p < army.PatrolCount; ++p)
         EXPECT_TRUE(inside(army.Patrol[p].X, army.Patrol[p].Z)) << name << " army " << a << " zone " << p;
     }

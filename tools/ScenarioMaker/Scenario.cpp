@@ -298,6 +298,18 @@ void Scenario_Make(const TScenarioSpec& spec, const TRulesTables& rules, TMapSce
       {"DireWolf", "Wolf", T(u"Wolf Pack", u"Волчья стая"), 3},
       {"Ghost", "Ghost", T(u"Marsh Lights", u"Болотные огни"), 3},
       {"Lich", "Skeleton", T(u"The Barrow King", u"Курганный король"), 3}};
+  // Trees block the ground round them: armies start in the open, or they could never move.
+  std::vector<uint8_t> wooded(size_t(n + 1) * size_t(n + 1), 0);
+  for (int32_t t = 1; t <= map.MapTreeCount; ++t) {
+    const int32_t tx = int32_t(std::lround(map.MapTrees[size_t(t)].X));
+    const int32_t tz = int32_t(std::lround(map.MapTrees[size_t(t)].Z));
+    for (int32_t x = std::max(tx - 2, 0); x <= std::min(tx + 2, n); ++x)
+      for (int32_t z = std::max(tz - 2, 0); z <= std::min(tz + 2, n); ++z) wooded[size_t(x) * size_t(n + 1) + size_t(z)] = 1;
+  }
+  const auto inTheOpen = [&](float x, float z) {
+    const int32_t ix = std::clamp(int32_t(std::lround(x)), 0, n), iz = std::clamp(int32_t(std::lround(z)), 0, n);
+    return wooded[size_t(ix) * size_t(n + 1) + size_t(iz)] == 0;
+  };
   for (int32_t a = 1; a <= spec.Armies; ++a) {
     const int32_t behaviour = (a - 1) % 15;
     const TArmyKind& kind = armyKinds[behaviour];
@@ -306,7 +318,8 @@ void Scenario_Make(const TScenarioSpec& spec, const TRulesTables& rules, TMapSce
     for (int32_t tries = 0; tries < 64; ++tries) {
       x = plan.Inner(0.1f + 0.8f * Hash_Unit(spec.Seed, uint32_t(a), uint32_t(tries), 21));
       z = plan.Inner(0.1f + 0.8f * Hash_Unit(spec.Seed, uint32_t(a), uint32_t(tries), 22));
-      if (Terrain_Height(map, x, z) > plan.WaterLevel + 1 && map.MapCells(int32_t(x), int32_t(z)).Slope < 30)
+      if (Terrain_Height(map, x, z) > plan.WaterLevel + 1 && map.MapCells(int32_t(x), int32_t(z)).Slope < 30 &&
+          inTheOpen(x, z))
         break;
     }
     TMapArmy& r = map.MapArmies[size_t(a)];
