@@ -29,4 +29,3 @@ bool BattleAction_UsesAction(uint8_t code) {
 bool TBattleSides::operator==(const TBattleSides& other) const {
   return std::memcmp(data(), other.data(), sizeof(TBattleArmy) * size()) == 0;
 }
-

@@ -156,7 +156,9 @@ TEST_P(SampleScenarios, EveryPlaceLiesWhereArmiesCanWalk) {
     Land_CalkTexturesAndNormals(*map, terrain);
     Land_CalkPassability(*map, terrain, {}, {});
     const int32_t low = PathGrid_Band, high = map->MapSide() - PathGrid_Band;
-    auto inside = [&](float x, float z) { return x > float(low) && x < float(high) && z > float(low) && z < float(high); };
+    auto inside = [&](float x, float z) {
+      return x > float(low) && x < float(high) && z > float(low) && z < float(high);
+    };
     for (int32_t a = 1; a <= map->MapArmyCount; ++a) {
       const TMapArmy& army = map->MapArmies[size_t(a)];
       EXPECT_TRUE(inside(army.X, army.Z)) << name << " army " << a << " at " << army.X << ", " << army.Z;

@@ -101,7 +101,9 @@ void Scenario_Make(const TScenarioSpec& spec, const TRulesTables& rules, TMapSce
   TTerrainPlan plan;
   plan.Side = n, plan.Seed = spec.Seed, plan.TreeDensity = n > 512 ? 0.6f : 1.0f;
   const float inner = plan.InnerSide();
-  auto at = [&plan](float u, float v, float radius) { return TSite{plan.Inner(u), plan.Inner(v), radius}; };
+  auto at = [&plan](float u, float v, float radius) {
+    return TSite{plan.Inner(u), plan.Inner(v), radius};
+  };
   const std::vector<TSettlementKind> kinds = {
       {1, 0, T(u"Eastmarch", u"Восточная Марка"), 7.2f + 1, true, true},
       {2, 1, T(u"Greywall Castle", u"Замок Серостен"), 6.2f + 1, true, true},
@@ -271,7 +273,8 @@ void Scenario_Make(const TScenarioSpec& spec, const TRulesTables& rules, TMapSce
   };
   addPoint(1, plan.Sites[0].X + 16, plan.Sites[0].Z + 4, TBiText{});
   const int32_t shrine =
-      addPoint(2, plan.Inner(0.35f), plan.Inner(0.55f), T(u"An old shrine in the grass.", u"Старое святилище в траве."));
+      addPoint(2, plan.Inner(0.35f), plan.Inner(0.55f),
+               T(u"An old shrine in the grass.", u"Старое святилище в траве."));
   const int32_t ford = addPoint(2, crossing.x, crossing.y + 40, T(u"The ford.", u"Брод."));
   addPoint(3, plan.Sites[0].X, plan.Sites[0].Z, T(u"Town lights.", u"Огни города."));
 
@@ -304,10 +307,12 @@ void Scenario_Make(const TScenarioSpec& spec, const TRulesTables& rules, TMapSce
     const int32_t tx = int32_t(std::lround(map.MapTrees[size_t(t)].X));
     const int32_t tz = int32_t(std::lround(map.MapTrees[size_t(t)].Z));
     for (int32_t x = std::max(tx - 2, 0); x <= std::min(tx + 2, n); ++x)
-      for (int32_t z = std::max(tz - 2, 0); z <= std::min(tz + 2, n); ++z) wooded[size_t(x) * size_t(n + 1) + size_t(z)] = 1;
+      for (int32_t z = std::max(tz - 2, 0); z <= std::min(tz + 2, n); ++z)
+        wooded[size_t(x) * size_t(n + 1) + size_t(z)] = 1;
   }
   const auto inTheOpen = [&](float x, float z) {
-    const int32_t ix = std::clamp(int32_t(std::lround(x)), 0, n), iz = std::clamp(int32_t(std::lround(z)), 0, n);
+    const int32_t ix = std::clamp(int32_t(std::lround(x)), 0, n);
+    const int32_t iz = std::clamp(int32_t(std::lround(z)), 0, n);
     return wooded[size_t(ix) * size_t(n + 1) + size_t(iz)] == 0;
   };
   for (int32_t a = 1; a <= spec.Armies; ++a) {
@@ -318,8 +323,8 @@ void Scenario_Make(const TScenarioSpec& spec, const TRulesTables& rules, TMapSce
     for (int32_t tries = 0; tries < 64; ++tries) {
       x = plan.Inner(0.1f + 0.8f * Hash_Unit(spec.Seed, uint32_t(a), uint32_t(tries), 21));
       z = plan.Inner(0.1f + 0.8f * Hash_Unit(spec.Seed, uint32_t(a), uint32_t(tries), 22));
-      if (Terrain_Height(map, x, z) > plan.WaterLevel + 1 && map.MapCells(int32_t(x), int32_t(z)).Slope < 30 &&
-          inTheOpen(x, z))
+      if (Terrain_Height(map, x, z) > plan.WaterLevel + 1 &&
+          map.MapCells(int32_t(x), int32_t(z)).Slope < 30 && inTheOpen(x, z))
         break;
     }
     TMapArmy& r = map.MapArmies[size_t(a)];
@@ -354,8 +359,9 @@ void Scenario_Make(const TScenarioSpec& spec, const TRulesTables& rules, TMapSce
       if (p == 1 && behaviour != 2)
         cx = map.MapBuildings[size_t(nearest)].CellX - std::cos(angle) * 30,
         cz = map.MapBuildings[size_t(nearest)].CellZ - std::sin(angle) * 30;
-      r.Patrol[p].X = int16_t(std::clamp(cx + std::cos(angle) * 30, plan.Inner(0) + 8, plan.Inner(1) - 8));
-      r.Patrol[p].Z = int16_t(std::clamp(cz + std::sin(angle) * 30, plan.Inner(0) + 8, plan.Inner(1) - 8));
+      const float low = plan.Inner(0) + 8, high = plan.Inner(1) - 8;
+      r.Patrol[p].X = int16_t(std::clamp(cx + std::cos(angle) * 30, low, high));
+      r.Patrol[p].Z = int16_t(std::clamp(cz + std::sin(angle) * 30, low, high));
       r.Patrol[p].Stay[0] = uint8_t(p % 2), r.Patrol[p].Stay[1] = uint8_t(20 + 10 * p);
     }
     r.RandomTargets = uint8_t(behaviour == 7 ? 3 : 1 + a % 2);
