@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -29,8 +30,8 @@ long double LevelFactor(int32_t multiply, int64_t level) {
   return lastFactor;
 }
 
-int32_t CalkEffect(const TBattleState& s, const TUnitRules& R, const TSpell& spell, int32_t effect,
-                   int64_t level, int64_t d, int32_t percent, int32_t targetSide, int32_t targetUnit) {
+int32_t ComputeEffect(const TBattleState& s, const TUnitRules& R, const TSpell& spell, int32_t effect,
+                      int64_t level, int64_t d, int32_t percent, int32_t targetSide, int32_t targetUnit) {
   const int32_t e = effect - 1;
   const long double F = LevelFactor(spell.ResultMultiply, level);
   const long double pct = (long double)percent / 100.0L + 1.0L;
@@ -65,6 +66,47 @@ int32_t CalkEffect(const TBattleState& s, const TUnitRules& R, const TSpell& spe
     T = (long double)RoundHalfEven((Rv - (long double)d * 10000) * pct);
   }
   return ClampToInt32(RoundHalfEven(T / 10000.0L));
+}
+
+// Every value the effect is made of but the battle: apart from a cure without a fixed value,
+// which reads the target, the effect depends on these alone.
+struct TEffectKey {
+  int32_t Multiply, Fixed, Add, Percent;
+  int64_t Level, Value;
+  int32_t Raise;
+  bool operator==(const TEffectKey&) const = default;
+};
+
+// The battle AI weighs the same few spells on the same stat values hundreds of thousands of times
+// in one simulated battle: the effects made last are kept, by their key, on each thread.
+int32_t CalkEffect(const TBattleState& s, const TUnitRules& R, const TSpell& spell, int32_t effect,
+                   int64_t level, int64_t d, int32_t percent, int32_t targetSide, int32_t targetUnit) {
+  const int32_t e = effect - 1;
+  if (spell.EffectValue[e] <= 0 && spell.Effect[e] == uint8_t(E::eCure))
+    return ComputeEffect(s, R, spell, effect, level, d, percent, targetSide, targetUnit);
+  struct TEntry {
+    TEffectKey Key;
+    int32_t Result;
+    bool Used;
+  };
+  constexpr size_t kEntries = 1024;
+  thread_local std::array<TEntry, kEntries> kept{};
+  const TEffectKey key{spell.ResultMultiply,
+                       spell.EffectValue[e],
+                       spell.EffectAdd[e],
+                       spell.EffectPercent[e],
+                       level,
+                       d,
+                       percent};
+  uint64_t hash = 1469598103934665603ULL;
+  for (const int64_t part : {int64_t(key.Multiply), int64_t(key.Fixed), int64_t(key.Add),
+                             int64_t(key.Percent), key.Level, key.Value, int64_t(key.Raise)})
+    hash = (hash ^ uint64_t(part)) * 1099511628211ULL;
+  TEntry& entry = kept[size_t(hash ^ (hash >> 29)) % kEntries];
+  if (!entry.Used || !(entry.Key == key)) {
+    entry = {key, ComputeEffect(s, R, spell, effect, level, d, percent, targetSide, targetUnit), true};
+  }
+  return entry.Result;
 }
 
 int32_t CalkPower(const TBattleState& s, const TUnitRules& R, int32_t spellNo, int32_t effect, int64_t level,

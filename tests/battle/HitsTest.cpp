@@ -99,6 +99,20 @@ TEST_F(HitsTest, ResultMultiplyOfOneHundredIgnoresTheLevel) {
   EXPECT_EQ(Spell_CalkEffect(Battle, 1, 1, 1, 10, 0, 2, 1), 10);
 }
 
+// A cure without a fixed value heals by the target's will: the same spell on the same health
+// gives what the will gives at the time, however often it was asked before.
+TEST_F(HitsTest, ACureReadsTheTargetsWillEachTime) {
+  Melee();
+  Tables->SpellCount = 1;
+  TSpell& spell = Tables->SpellTable[1];
+  spell.Effect[0] = uint8_t(TSpellEffect::eCure);
+  spell.ResultMultiply = 100;
+  for (const int16_t will : {6, 9, 6}) {
+    SetStats(*D, {50, 5, 0, 0, 0, 0, 0, will});
+    EXPECT_EQ(Spell_CalkEffect(Battle, 1, 1, 1, 10, 0, 2, 1), will);
+  }
+}
+
 TEST_F(HitsTest, BookCostsKeepTheMinimum) {
   Melee();
   Tables->SpellCount = 1;
