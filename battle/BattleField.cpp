@@ -49,10 +49,6 @@ const TUnit* LiveUnit(const TBattleState& state, int32_t side, int32_t unit) {
   return Battle_Unit(state, side, unit);
 }
 
-bool IsWorkUnit(const TBattleState& state, int32_t side, int32_t unit) {
-  return state.WorkSide > 0 && state.WorkSide == side && state.WorkUnit == unit;
-}
-
 }  // namespace
 
 bool Hex_CellValid(int32_t x, int32_t y, int32_t direction) {
@@ -136,47 +132,6 @@ TCell CellMap_FindMax(const TCellMap& map) {
       }
     }
   return best;
-}
-
-TCell BattleUnit_Cell(const TBattleState& state, int32_t side, int32_t unit) {
-  const TUnit* u = LiveUnit(state, side, unit);
-  return u ? Cell_Make(u->FormationColumn, u->FormationRow) : TCell{};
-}
-
-int32_t BattleUnit_GetStat(const TBattleState& state, int32_t side, int32_t unit, int32_t stat) {
-  const TUnit* u = LiveUnit(state, side, unit);
-  if (!u || stat < 0 || stat > UnitStatCount) return 0;
-  if (stat == 0) {
-    switch (u->AttackClass) {
-      case AttackMelee:
-        stat = 3;
-        break;
-      case AttackRanged:
-        stat = 4;
-        break;
-      case AttackMagic:
-        stat = 5;
-        break;
-      default:
-        return 0;
-    }
-  }
-  TUnitStats stats = u->CurrentStats;
-  if (IsWorkUnit(state, side, unit)) std::memcpy(&stats, u->PreviewStats, sizeof(stats));
-  return stats[stat - 1];
-}
-
-bool BattleUnit_HasBonus(const TBattleState& state, int32_t side, int32_t unit, int32_t bonus) {
-  const TUnit* u = LiveUnit(state, side, unit);
-  if (!u) return false;
-  return IsWorkUnit(state, side, unit) ? BonusSet_Has(u->PreviewBonusSet, bonus)
-                                       : BonusSet_Has(u->BonusSet, bonus);
-}
-
-int32_t BattleUnit_Health(const TBattleState& state, int32_t side, int32_t unit) {
-  const TUnit* u = LiveUnit(state, side, unit);
-  if (!u) return 0;
-  return state.WorkSide > 0 ? u->PreviewHealth : u->Health;
 }
 
 int32_t BattleUnit_Initiative(const TBattleState& state, int32_t side, int32_t unit) {

@@ -4,6 +4,7 @@
 // uses (statistics, bonuses, health, turn order, friend or foe in a cell, reach), with the start
 // of a new round.
 #include <cstdint>
+#include <cstring>
 
 #include "battle/BattleState.h"
 
@@ -46,17 +47,57 @@ TCell CellMap_FindMax(const TCellMap& map);
 inline constexpr int32_t RelationEnemy = 17;
 inline constexpr int32_t RelationAlly = 19;
 
+// The unit queries below are inline: the battle AI asks them millions of times in one battle.
+
+// Whether the unit is the one whose working copy (preview) the state is weighing.
+inline bool BattleUnit_IsWorkUnit(const TBattleState& state, int32_t side, int32_t unit) {
+  return state.WorkSide > 0 && state.WorkSide == side && state.WorkUnit == unit;
+}
+
 // The unit's own cell.
-TCell BattleUnit_Cell(const TBattleState& state, int32_t side, int32_t unit);
+inline TCell BattleUnit_Cell(const TBattleState& state, int32_t side, int32_t unit) {
+  const TUnit* u = Battle_Unit(state, side, unit);
+  return u ? Cell_Make(u->FormationColumn, u->FormationRow) : TCell{};
+}
 
 // Statistic 1..8 (HP, IN, AT, SH, MP, DF, DS, WP), or 0 for the attack statistic of the unit's
 // attack class; the working copy for the unit WorkSide/WorkUnit name. 0 for a unit not there.
-int32_t BattleUnit_GetStat(const TBattleState& state, int32_t side, int32_t unit, int32_t stat);
-bool BattleUnit_HasBonus(const TBattleState& state, int32_t side, int32_t unit, int32_t bonus);
+inline int32_t BattleUnit_GetStat(const TBattleState& state, int32_t side, int32_t unit, int32_t stat) {
+  const TUnit* u = Battle_Unit(state, side, unit);
+  if (!u || stat < 0 || stat > UnitStatCount) return 0;
+  if (stat == 0) {
+    switch (u->AttackClass) {
+      case AttackMelee:
+        stat = 3;
+        break;
+      case AttackRanged:
+        stat = 4;
+        break;
+      case AttackMagic:
+        stat = 5;
+        break;
+      default:
+        return 0;
+    }
+  }
+  TUnitStats stats = u->CurrentStats;
+  if (BattleUnit_IsWorkUnit(state, side, unit)) std::memcpy(&stats, u->PreviewStats, sizeof(stats));
+  return stats[stat - 1];
+}
+inline bool BattleUnit_HasBonus(const TBattleState& state, int32_t side, int32_t unit, int32_t bonus) {
+  const TUnit* u = Battle_Unit(state, side, unit);
+  if (!u) return false;
+  return BattleUnit_IsWorkUnit(state, side, unit) ? BonusSet_Has(u->PreviewBonusSet, bonus)
+                                                  : BonusSet_Has(u->BonusSet, bonus);
+}
 inline bool BattleUnit_HasBonus(const TBattleState& state, int32_t side, int32_t unit, TBonusType bonus) {
   return BattleUnit_HasBonus(state, side, unit, static_cast<int32_t>(bonus));
 }
-int32_t BattleUnit_Health(const TBattleState& state, int32_t side, int32_t unit);
+inline int32_t BattleUnit_Health(const TBattleState& state, int32_t side, int32_t unit) {
+  const TUnit* u = Battle_Unit(state, side, unit);
+  if (!u) return 0;
+  return state.WorkSide > 0 ? u->PreviewHealth : u->Health;
+}
 // The turn-order key: higher acts first.
 int32_t BattleUnit_Initiative(const TBattleState& state, int32_t side, int32_t unit);
 
