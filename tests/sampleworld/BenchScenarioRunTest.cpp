@@ -1,7 +1,7 @@
 // The "Bench" scenario run by itself for 30 game days, the battle rules and the battle AI
 // fighting its forecasts and encounters and the hero standing still: the run is pinned by a hash
 // of every saved table, and a copy of the game taken at day 10 reaches the same hash planning its
-// waves side by side on workers.
+// waves side by side on workers. The two runs are separate tests so that they run side by side.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -13,42 +13,48 @@
 namespace sampleworld {
 namespace {
 
-TEST(BenchScenarioRun, ThirtyDaysRepeatAndResumeFromACopySideBySide) {
+constexpr uint64_t ThirtyDayHash = 0x7a168fc331560e3dULL;
+
+TEST(BenchScenarioRun, ThirtyDaysGiveThePinnedHash) {
   Engine_ClearErrorText();
   auto game = std::make_unique<TBenchScenarioGame>();
   ASSERT_TRUE(game->Loaded) << Engine_ErrorText();
   ASSERT_EQ(game->Map->MapArmyCount, 60);
-  const int64_t day10 = game->State.GameClock + 10 * BenchTicksPerDay;
-  const int64_t day30 = game->State.GameClock + 30 * BenchTicksPerDay;
-  CampaignDriver_RunUntil(game->Driver, day10);
-  const uint32_t seedAtDay10 = RandomSeed;
-  auto resumed = std::make_unique<TBenchScenarioGame>();
-  ASSERT_TRUE(resumed->Loaded);
-  resumed->CopyGameFrom(*game);
-  resumed->PlanSideBySide(4);
-  EXPECT_EQ(SavedTables_Hash(resumed->Campaign), SavedTables_Hash(game->Campaign));
-  CampaignDriver_RunUntil(game->Driver, day30);
+  CampaignDriver_RunUntil(game->Driver, game->State.GameClock + 30 * BenchTicksPerDay);
   const uint64_t hash = SavedTables_Hash(game->Campaign);
-
   const TCampaignDriverStats& stats = game->Driver.Stats;
   // The armies patrol their zones: they plan, weigh each other up, and some meet and fight.
   EXPECT_GT(stats.PlannedArmies, 1000);
   EXPECT_GT(game->Battles.Forecasts, 0);
   EXPECT_GT(stats.Encounters, 0);
   EXPECT_EQ(stats.DailyPasses, 30);
+  EXPECT_EQ(Engine_ErrorText(), "");
+  EXPECT_EQ(hash, ThirtyDayHash) << std::hex << hash;
+  std::printf(
+      "Bench 30-day hash %016llx: plans %lld, forecasts %lld, encounters %lld, visits %lld, "
+      "captures %lld, fights %lld\n",
+      static_cast<unsigned long long>(hash), static_cast<long long>(stats.PlannedArmies),
+      static_cast<long long>(game->Battles.Forecasts), static_cast<long long>(stats.Encounters),
+      static_cast<long long>(stats.BuildingVisits), static_cast<long long>(stats.Captures),
+      static_cast<long long>(game->Battles.Fights));
+}
 
+TEST(BenchScenarioRun, ACopyAtDayTenResumesSideBySideToThePinnedHash) {
+  Engine_ClearErrorText();
+  auto game = std::make_unique<TBenchScenarioGame>();
+  ASSERT_TRUE(game->Loaded) << Engine_ErrorText();
+  const int64_t day30 = game->State.GameClock + 30 * BenchTicksPerDay;
+  CampaignDriver_RunUntil(game->Driver, game->State.GameClock + 10 * BenchTicksPerDay);
+  const uint32_t seedAtDay10 = RandomSeed;
+  auto resumed = std::make_unique<TBenchScenarioGame>();
+  ASSERT_TRUE(resumed->Loaded);
+  resumed->CopyGameFrom(*game);
+  resumed->PlanSideBySide(4);
+  EXPECT_EQ(SavedTables_Hash(resumed->Campaign), SavedTables_Hash(game->Campaign));
   RandomSeed = seedAtDay10;
   CampaignDriver_RunUntil(resumed->Driver, day30);
-  EXPECT_EQ(SavedTables_Hash(resumed->Campaign), hash);
+  EXPECT_EQ(SavedTables_Hash(resumed->Campaign), ThirtyDayHash);
   EXPECT_EQ(Engine_ErrorText(), "");
-
-  EXPECT_EQ(hash, 0x7a168fc331560e3dULL) << std::hex << hash;
-  std::printf("Bench 30-day hash %016llx: plans %lld, forecasts %lld, encounters %lld, visits %lld, "
-              "captures %lld, fights %lld\n",
-              static_cast<unsigned long long>(hash), static_cast<long long>(stats.PlannedArmies),
-              static_cast<long long>(game->Battles.Forecasts), static_cast<long long>(stats.Encounters),
-              static_cast<long long>(stats.BuildingVisits), static_cast<long long>(stats.Captures),
-              static_cast<long long>(game->Battles.Fights));
 }
 
 }  // namespace
