@@ -11,14 +11,11 @@
 #include "battle/BattleSides.h"
 #include "battle/Hits.h"
 #include "battle/Simulate.h"
-#include "campaign/AIRandom.h"
 #include "campaign/CampaignDriver.h"
-#include "campaign/PathGrid.h"
-#include "campaign/ScenarioStart.h"
 #include "campaign/StrategicPlan.h"
 #include "engine/Tv6_System/Parallelizer.h"
-#include "engine/Tv6_System/Random.h"
 #include "gamedata/Global/TimeSource.h"
+#include "tests/campaign/HeadlessCampaign.h"
 
 namespace campaign_battle {
 
@@ -84,42 +81,23 @@ struct TCampaignBattles {
   }
 };
 
-inline void FixedRandomize() { RandomSeed = 20261213; }
-
-// A headless game: the campaign's tables and model over a scenario, the strategic AI, the driver
-// that runs them with the hero standing still, and the battles. The scenario is the deriving
-// world's to fill before StartScenario.
-struct TCampaignBattleGame {
-  std::unique_ptr<TRulesTables> Rules = std::make_unique<TRulesTables>();
-  std::unique_ptr<TMapState> Map = std::make_unique<TMapState>();
-  TCampaignState State;
-  TGameContext Context;
-  TMainAIOptions AI;
-  TCampaignHooks Hooks;
-  TCampaign Campaign{State, Context, AI, *Map, Hooks};
-  TUnitContext Units{Campaign, *Rules};
-  TStrategicAI Strategic{Units, Hooks, {}, {}, {}};
-  TBattleOutcome Outcome;
-  TCampaignDriver Driver{Strategic, Outcome, {}, {}, {}};
+// The headless game with its battles fought by the battle rules and the battle AI.
+struct TCampaignBattleGame : THeadlessCampaign {
   TParallelizer PlanWorkers;
   TCampaignBattles Battles{Campaign, *Rules, Units};
 
-  TCampaignBattleGame() { TimeSource = [](bool) { return 1000u; }; }
+  TCampaignBattleGame() {
+    TimeSource = [](bool) { return 1000u; };
+  }
   ~TCampaignBattleGame() { TimeSource_Reset(); }
   TCampaignBattleGame(const TCampaignBattleGame&) = delete;
   TCampaignBattleGame& operator=(const TCampaignBattleGame&) = delete;
 
-  // Binds the services and starts the scenario as a new game, drawing from a fixed seed.
+  // Binds the services and the battles and starts the scenario as a new game.
   void StartScenario() {
     Strategic.Services.TimeSource = [] { return 1000u; };
     Battles.Bind(Strategic, Driver);
-    CampaignDriver_Bind(Driver);
-    AI_SetRandomizeSource(&FixedRandomize);
-    State.Paths.PathFindingOn = 1;
-    State.Paths.PassabilityCopyOn = 1;
-    PathMap_Rebuild(Campaign);
-    AI_StartScenario(Strategic, 0, 5);
-    AI_SetRandomizeSource(nullptr);
+    StartCampaign();
   }
 
   // The waves of each step's plans run side by side on that many workers from now on.

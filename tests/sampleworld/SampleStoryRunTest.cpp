@@ -7,45 +7,27 @@
 #include <cmath>
 #include <functional>
 #include <map>
-#include <memory>
 
-#include "campaign/AIRandom.h"
 #include "campaign/CampaignClock.h"
-#include "campaign/CampaignDriver.h"
 #include "campaign/Experience.h"
-#include "campaign/PathGrid.h"
-#include "campaign/ScenarioStart.h"
 #include "campaign/StoryConditions.h"
 #include "campaign/StoryResults.h"
 #include "campaign/StoryScan.h"
 #include "engine/Tv6_System/ErrorText.h"
-#include "engine/Tv6_System/Random.h"
 #include "gamedata/Global/BonusesSpells.h"
 #include "gamedata/Global/CoatsAchievements.h"
 #include "gamedata/Global/GameData.h"
 #include "gamedata/Global/Items.h"
 #include "gamedata/Global/Units.h"
 #include "landscape/ScenarioReader.h"
+#include "tests/campaign/HeadlessCampaign.h"
 #include "tests/sampleworld/SampleWorldTestSupport.h"
 
 namespace sampleworld {
 namespace {
 
-void FixedRandomize() { RandomSeed = 20261213; }
-
-struct SampleStoryRun : ::testing::Test {
+struct SampleStoryRun : ::testing::Test, THeadlessCampaign {
   TGameData Data;
-  std::unique_ptr<TRulesTables> Rules = std::make_unique<TRulesTables>();
-  std::unique_ptr<TMapState> Map = std::make_unique<TMapState>();
-  TCampaignState State;
-  TGameContext Context;
-  TMainAIOptions AI;
-  TCampaignHooks Hooks;
-  TCampaign Campaign{State, Context, AI, *Map, Hooks};
-  TUnitContext Units{Campaign, *Rules};
-  TStrategicAI Strategic{Units, Hooks, {}, {}, {}};
-  TBattleOutcome Outcome;
-  TCampaignDriver Driver{Strategic, Outcome, {}, {}, {}};
   TStoryContext Story{Units, Strategic.Economy};
   std::vector<std::string> Achievements;
 
@@ -72,13 +54,7 @@ struct SampleStoryRun : ::testing::Test {
       forecast.Side1Outcome = 1;
       return true;
     };
-    CampaignDriver_Bind(Driver);
-    AI_SetRandomizeSource(&FixedRandomize);
-    State.Paths.PathFindingOn = 1;
-    State.Paths.PassabilityCopyOn = 1;
-    PathMap_Rebuild(Campaign);
-    AI_StartScenario(Strategic, 0, 5);
-    AI_SetRandomizeSource(nullptr);
+    StartCampaign();
     ASSERT_EQ(Engine_ErrorText(), "");
   }
   void TearDown() override { Engine_ClearErrorText(); }
