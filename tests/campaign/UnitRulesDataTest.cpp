@@ -127,4 +127,21 @@ TEST_F(UnitRulesDataTest, EveryTypeInEveryModeStaysInRange) {
   EXPECT_FALSE(Engine_HasErrors()) << Engine_ErrorText();
 }
 
+// A unit without an attack class cannot strike in battle: a new unit of any type, whatever weapon
+// it draws from its list, is a fighter, an archer or a mage.
+TEST_F(UnitRulesDataTest, EveryNewUnitFightsWithWhateverWeaponItDraws) {
+  TUnitRules unitRules{*rules_, *ai_, true, 3};
+  std::vector<int32_t> removed;
+  for (int32_t t = 1; t <= rules_->UnitCount; ++t) {
+    for (uint32_t seed = 1; seed <= 64; ++seed) {
+      TUnit unit{};
+      unit.TypeIndex = t;
+      RandomSeed = seed * 104729u + uint32_t(t);
+      Unit_Recalc(unitRules, unit, RecalcNewRandom, -1, removed);
+      EXPECT_NE(unit.AttackClass, 0) << "type " << t << " with item " << unit.Equipment[0];
+      if (HasFailure()) return;
+    }
+  }
+}
+
 }  // namespace

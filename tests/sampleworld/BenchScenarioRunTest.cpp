@@ -13,7 +13,7 @@
 namespace sampleworld {
 namespace {
 
-constexpr uint64_t ThirtyDayHash = 0x7a168fc331560e3dULL;
+constexpr uint64_t ThirtyDayHash = 0xfe31dec2f49dffd0ULL;
 
 TEST(BenchScenarioRun, ThirtyDaysGiveThePinnedHash) {
   Engine_ClearErrorText();

@@ -73,7 +73,7 @@ u("Halberdier", "Halberdier", "Алебардщик", "Military", 3, 180, [48, 2
   LevelUp="Fight", Weapon=["Halberd", "Pole", "AllPole"], Armor="MediumArmor", EquipmentType=2,
   equip=["Halberd", None, "Kettle hat", "Mail shirt"], Bonus=["bHealthy", "No", "bHalberd", "StunBlow", "bMediumArmor", "No", "No", "No"],
   SortGroup="Warriors", Next=["Guardsman"], FileName="Halberdier01")
-u("Archer", "Archer", "Лучник", "Military", 2, 100, [32, 34, 6, 12, 0, 4, 6, 6], SHOOT_GROWTH,
+u("Archer", "Archer", "Лучник", "Military", 2, 100, [32, 34, 5, 12, 0, 4, 6, 6], SHOOT_GROWTH,
   LevelUp="Shoot", Weapon=["Bow", "Dagger"], Armor="LightArmor", Dagger=True, UseQuiver=True, EquipmentType=2,
   equip=["Short bow", "Arrows", "Hood", "Leather jerkin"], Bonus=["bHealthy", "No", "bBow", "pAimedShot", "bLightArmor", "No", "No", "No"],
   SortGroup="Bowmens", Next=["Longbowman"], FileName="Archer01")
