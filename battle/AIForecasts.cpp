@@ -20,6 +20,41 @@ int32_t Hit(TBattle& battle, int32_t side, int32_t unit, int32_t targetSide, int
   return Battle_CalkHit(battle, side, unit, targetSide, targetUnit, mode, cell);
 }
 
+// The units whose working copy differs from the unit itself while a preview is active: the
+// previewed unit, and the neighbours a strike circle would hurt.
+uint32_t PreviewedUnits(const TBattleState& s) {
+  if (s.WorkSide == 0) return 0;
+  uint32_t changed = Battle_Unit(s, s.WorkSide, s.WorkUnit) ? UnitRead_Bit(s.WorkSide, s.WorkUnit) : 0;
+  for (int32_t side = 1; side <= BattleSides; ++side)
+    for (int32_t unit = 1; unit <= BattleUnitsPerSide; ++unit)
+      if (const TUnit* u = Battle_Unit(s, side, unit); u->PreviewHealth != u->Health)
+        changed |= UnitRead_Bit(side, unit);
+  return changed;
+}
+
+// A blow of mode 0 or 4, from the table when it holds one that read no unit whose working copy
+// differs now or differed when it was worked out. A spell caster's blow is the same in both modes
+// (its cells do not count).
+int32_t Blow(TBattle& battle, TForecastBlows& blows, uint32_t previewed, int32_t side, int32_t unit,
+             int32_t targetSide, int32_t targetUnit, uint8_t mode) {
+  const TBattleState& s = battle.State;
+  const TUnit* attacker = Battle_Unit(s, side, unit);
+  if (!attacker || !Battle_Unit(s, targetSide, targetUnit)) return 0;
+  if (attacker->AttackClass == AttackMagic) mode = 0;
+  const int32_t from = (side - 1) * BattleUnitsPerSide + unit - 1;
+  const int32_t to = (targetSide - 1) * BattleUnitsPerSide + targetUnit - 1;
+  TForecastBlows::TEntry& e =
+      blows
+          .Entries[size_t(((mode == 4 ? 1 : 0) * TForecastBlows::Units + from) * TForecastBlows::Units + to)];
+  if (e.Generation == blows.Generation && (e.UnitsRead & (previewed | e.Previewed)) == 0) return e.Value;
+  s.UnitReads.Mask = 0;
+  e.Value = Hit(battle, side, unit, targetSide, targetUnit, mode);
+  e.UnitsRead = s.UnitReads.Mask;
+  e.Previewed = previewed;
+  e.Generation = blows.Generation;
+  return e.Value;
+}
+
 int32_t UnitCount(const TBattleState& state, int32_t side) {
   const TBattleArmy* army = Battle_Side(state, side);
   return army ? std::clamp<int32_t>(army->UnitCount, 0, BattleUnitsPerSide) : 0;
@@ -97,10 +132,21 @@ TBattleForecast Battle_Forecast(const TBattleState& state, int32_t side, int32_t
   return u ? BattleUnit_Forecast(*u, preview) : TBattleForecast{};
 }
 
-void AI_CalkForecasts(TBattle& battle, int32_t actSide, int32_t actUnit) {
+void TForecastBlows::Clear() {
+  if (++Generation == 0) {
+    Entries.fill({});
+    Generation = 1;
+  }
+}
+
+void AI_CalkForecasts(TBattle& battle, int32_t actSide, int32_t actUnit, TForecastBlows* kept) {
   TBattleState& s = battle.State;
   const TUnitRules& R = battle.UnitRules;
   ++BattleAI_Counters().ForecastPasses;
+  thread_local TForecastBlows passBlows;
+  if (!kept) passBlows.Clear();
+  TForecastBlows& blows = kept ? *kept : passBlows;
+  const uint32_t previewed = PreviewedUnits(s);
   const bool preview = s.WorkSide != 0;
   std::array<std::array<TBattleForecast, BattleUnitsPerSide>, BattleSides> fc{};
   const int32_t actKey = BattleUnit_Initiative(s, actSide, actUnit);
@@ -161,8 +207,8 @@ void AI_CalkForecasts(TBattle& battle, int32_t actSide, int32_t actUnit) {
       std::array<int32_t, BattleUnitsPerSide + 1> blowOn{}, expected{};
       for (int32_t x = 1; x <= enemyCount; ++x) {
         if (BattleUnit_Health(s, sx, x) <= 0 || BattleUnit_HasBonus(s, sx, x, B::eParalysation)) continue;
-        blowOn[size_t(x)] = Hit(battle, sx, x, su, u, 0);
-        expected[size_t(x)] = Hit(battle, su, u, sx, x, 4);
+        blowOn[size_t(x)] = Blow(battle, blows, previewed, sx, x, su, u, 0);
+        expected[size_t(x)] = Blow(battle, blows, previewed, su, u, sx, x, 4);
         total += blowOn[size_t(x)];
         const int32_t v = expected[size_t(x)];
         if (v > 0) dealt += v, ++dealtCount;
@@ -312,7 +358,7 @@ void AI_CalkForecasts(TBattle& battle, int32_t actSide, int32_t actUnit) {
       if (U.AttackClass == AttackMagic) {
         for (int32_t t = 1; t <= UnitCount(s, su); ++t) {
           if (BattleUnit_Health(s, su, t) <= 0 || BattleUnit_HasBonus(s, su, t, B::eParalysation)) continue;
-          const int32_t v = Hit(battle, su, u, su, t, 0);
+          const int32_t v = Blow(battle, blows, previewed, su, u, su, t, 0);
           if (v > 0) ++hits, ++dealtCount, hitSum += v, dealt += v;
         }
       }

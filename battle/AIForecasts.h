@@ -72,6 +72,24 @@ using TApproachTable = std::array<std::array<TApproachEntry, BattleUnitsPerSide>
 // left, keeping the others' order; returns the number left.
 int32_t ApproachTable_KeepBest(TApproachTable& table, int32_t cells);
 
+// The blows (hit modes 0 and 4) that forecast passes worked out, each with the units it read. The
+// spell choice runs one pass per previewed target on an otherwise unchanged state: a blow that
+// read no unit the preview changed comes out the same, so it is kept from the earlier passes.
+struct TForecastBlows {
+  struct TEntry {
+    int32_t Value = 0;
+    uint32_t UnitsRead = 0;
+    uint32_t Previewed = 0;  // the units whose working copy differed when it was worked out
+    uint32_t Generation = 0;
+  };
+  static constexpr int32_t Units = BattleSides * BattleUnitsPerSide;
+  std::array<TEntry, size_t(2 * Units * Units)> Entries{};
+  uint32_t Generation = 1;
+  // Forgets every blow: the state changed.
+  void Clear();
+};
+
 // Writes the forecasts of every unit of both sides for the acting unit's decision: the real ones,
-// or the preview ones while a preview is active.
-void AI_CalkForecasts(TBattle& battle, int32_t side, int32_t unit);
+// or the preview ones while a preview is active. Blows are kept in the given table between
+// passes over the same state; without one they are kept for this pass only.
+void AI_CalkForecasts(TBattle& battle, int32_t side, int32_t unit, TForecastBlows* blows = nullptr);

@@ -125,6 +125,9 @@ void AI_ScoreSpells(TAIDecision& d, TAISpellScores& scores) {
     if (Lives(s, enemy, x) && BattleUnit_HasBonus(s, enemy, x, B::pLifesteal)) lifestealer = x;
 
   std::vector<THealer> healers;
+  // Only the previewed unit (and a strike circle's neighbours) change from one preview to the next.
+  thread_local TForecastBlows blows;
+  blows.Clear();
   for (int32_t k = 1; k <= UnitSpellBookSize; ++k) {
     const TUnitSpell book = self.SpellBook[k - 1];
     const TSpell* spell = Spell_Of(R.Rules, book.Spell);
@@ -206,7 +209,7 @@ void AI_ScoreSpells(TAIDecision& d, TAISpellScores& scores) {
         for (int32_t u = 1; u <= BattleUnitsPerSide; ++u)
           if (TUnit* x = Battle_Unit(s, side, u)) x->PreviewHealth = x->Health;
       BattleUnit_CalkStats(battle, ts, tu, book.Spell, book.Value, self.Mana, ts == allied);
-      AI_CalkForecasts(battle, d.Side, d.Unit);
+      AI_CalkForecasts(battle, d.Side, d.Unit, &blows);
       s.WorkSide = s.WorkUnit = 0;
 
       const TUnit& T = *Battle_Unit(s, ts, tu);

@@ -65,6 +65,7 @@ inline TCell BattleUnit_Cell(const TBattleState& state, int32_t side, int32_t un
 inline int32_t BattleUnit_GetStat(const TBattleState& state, int32_t side, int32_t unit, int32_t stat) {
   const TUnit* u = Battle_Unit(state, side, unit);
   if (!u || stat < 0 || stat > UnitStatCount) return 0;
+  state.UnitReads.Mask |= UnitRead_Bit(side, unit);
   if (stat == 0) {
     switch (u->AttackClass) {
       case AttackMelee:
@@ -87,6 +88,7 @@ inline int32_t BattleUnit_GetStat(const TBattleState& state, int32_t side, int32
 inline bool BattleUnit_HasBonus(const TBattleState& state, int32_t side, int32_t unit, int32_t bonus) {
   const TUnit* u = Battle_Unit(state, side, unit);
   if (!u) return false;
+  state.UnitReads.Mask |= UnitRead_Bit(side, unit);
   return BattleUnit_IsWorkUnit(state, side, unit) ? BonusSet_Has(u->PreviewBonusSet, bonus)
                                                   : BonusSet_Has(u->BonusSet, bonus);
 }
@@ -96,6 +98,7 @@ inline bool BattleUnit_HasBonus(const TBattleState& state, int32_t side, int32_t
 inline int32_t BattleUnit_Health(const TBattleState& state, int32_t side, int32_t unit) {
   const TUnit* u = Battle_Unit(state, side, unit);
   if (!u) return 0;
+  state.UnitReads.Mask |= UnitRead_Bit(side, unit);
   return state.WorkSide > 0 ? u->PreviewHealth : u->Health;
 }
 // The turn-order key: higher acts first.

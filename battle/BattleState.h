@@ -206,6 +206,16 @@ struct TBattleSides : std::array<TBattleArmy, BattleSides> {
   bool operator==(const TBattleSides& other) const;
 };
 
+// Units whose statistics, bonuses or health the unit queries read, one bit each (side 1's units
+// in bits 0..14, side 2's in 16..30). The battle AI keeps a blow across its spell previews while
+// the blow read nothing of the previewed unit. Bookkeeping, not battle state: states compare equal
+// whatever it holds.
+struct TUnitReads {
+  mutable uint32_t Mask = 0;
+  bool operator==(const TUnitReads&) const { return true; }
+};
+inline uint32_t UnitRead_Bit(int32_t side, int32_t unit) { return 1u << ((side - 1) * 16 + (unit - 1)); }
+
 struct TBattleState {
   uint8_t Visual = 0;
   int32_t WorkSide = 0;
@@ -241,6 +251,7 @@ struct TBattleState {
   TCellMap StartOccupancy{};
   alignas(8) TBattleSides StartSides{};
   uint8_t ResolvedFast = 0;
+  TUnitReads UnitReads;
 
   bool operator==(const TBattleState&) const = default;
 };

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
 
 #include "AIBattleWorld.h"
+#include "battle/AIForecasts.h"
 #include "battle/BattleField.h"
 #include "battle/BattleStats.h"
 
@@ -171,6 +175,74 @@ TEST_F(AISpellsTest, ThreatCountsOutsideTheDivisorTable) {
   protect = keptValue;
   EXPECT_GT(last, 0);
   EXPECT_EQ(beyond, last);
+}
+
+// The spell choice keeps blows from one preview to the next: every preview's forecasts must be
+// those of a pass that works every blow out again, whatever was previewed before it.
+TEST_F(AISpellsTest, KeptBlowsGiveTheForecastsOfAFreshPass) {
+  std::vector<int32_t> spells;
+  for (int32_t sp = 1; sp <= W.Tables->SpellCount && spells.size() < 8; ++sp) {
+    const TSpell& s = W.Tables->SpellTable[sp];
+    if (s.Kind != 9 || s.MassEffect || s.Summons) continue;
+    for (E e : {E::eAttack, E::eAttackBlow, E::eAttackShot, E::eDefense, E::eDefenseAll, E::eProtect,
+                E::eMagicPower, E::eInitiative, E::eDamage, E::eCure})
+      if (s.Effect[0] == uint8_t(e)) {
+        spells.push_back(sp);
+        break;
+      }
+  }
+  ASSERT_GE(spells.size(), 4u);
+  const int32_t mage = W.FindType(B{}, 16), sword = W.FindType(B::bSword), bow = W.FindType(B::bBow);
+  SetUp({mage, sword, bow, mage, sword}, {sword, mage, bow, sword});
+  Move(1, 2, Cell_Make(0, 3));
+  Move(2, 1, Cell_Make(1, 3));  // the two swordsmen stand face to face
+  TBattle battle = W.Battle();
+  TBattleState& s = *W.State;
+  auto previewOn = [&](int32_t side, int32_t unit, int32_t spell) {
+    for (int32_t sd = 1; sd <= BattleSides; ++sd)
+      for (int32_t u = 1; u <= BattleUnitsPerSide; ++u)
+        if (TUnit* x = Battle_Unit(s, sd, u)) x->PreviewHealth = x->Health;
+    BattleUnit_CalkStats(battle, side, unit, spell, 3, 60, side == 1);
+    // Every other preview hurts an enemy of the target as a strike circle would.
+    if (unit % 2 == 0) Battle_Unit(s, 3 - side, 1 + spell % 3)->PreviewHealth = 1;
+  };
+  auto previews = [&]() {
+    std::vector<TBattleForecast> all;
+    for (int32_t sd = 1; sd <= BattleSides; ++sd)
+      for (int32_t u = 1; u <= Battle_Side(s, sd)->UnitCount; ++u)
+        all.push_back(Battle_Forecast(s, sd, u, true));
+    return all;
+  };
+  auto same = [](const std::vector<TBattleForecast>& a, const std::vector<TBattleForecast>& b) {
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(TBattleForecast)) == 0;
+  };
+  AI_CalkForecasts(battle, 1, 1);
+  TForecastBlows blows;
+  blows.Clear();
+  int32_t changed = 0;
+  for (int32_t spell : spells) {
+    for (int32_t side = 1; side <= BattleSides; ++side) {
+      for (int32_t unit = 1; unit <= Battle_Side(s, side)->UnitCount; ++unit) {
+        SCOPED_TRACE("spell " + std::to_string(spell) + " on " + std::to_string(side) + "/" +
+                     std::to_string(unit));
+        previewOn(side, unit, spell);
+        AI_CalkForecasts(battle, 1, 1, &blows);
+        const std::vector<TBattleForecast> kept = previews();
+        previewOn(side, unit, spell);
+        AI_CalkForecasts(battle, 1, 1);
+        const std::vector<TBattleForecast> fresh = previews();
+        s.WorkSide = s.WorkUnit = 0;
+        ASSERT_TRUE(same(kept, fresh));
+        AI_CalkForecasts(battle, 1, 1);  // the real forecasts, to see that the preview mattered
+        std::vector<TBattleForecast> real;
+        for (int32_t sd = 1; sd <= BattleSides; ++sd)
+          for (int32_t u = 1; u <= Battle_Side(s, sd)->UnitCount; ++u)
+            real.push_back(Battle_Forecast(s, sd, u));
+        changed += same(real, fresh) ? 0 : 1;
+      }
+    }
+  }
+  EXPECT_GT(changed, 10);
 }
 
 }  // namespace
