@@ -32,27 +32,41 @@ uint32_t PreviewedUnits(const TBattleState& s) {
   return changed;
 }
 
-// A blow of mode 0 or 4, from the table when it holds one that read no unit whose working copy
-// differs now or differed when it was worked out. A spell caster's blow is the same in both modes
-// (its cells do not count).
+// The answer of kind 0..2 for the attacker and target, from the table when it holds one that read
+// no unit whose working copy differs now or differed when it was worked out.
+template <typename Work>
+int32_t Kept(const TBattleState& s, TForecastBlows& blows, uint32_t previewed, int32_t kind, int32_t side,
+             int32_t unit, int32_t targetSide, int32_t targetUnit, Work work) {
+  const int32_t from = (side - 1) * BattleUnitsPerSide + unit - 1;
+  const int32_t to = (targetSide - 1) * BattleUnitsPerSide + targetUnit - 1;
+  TForecastBlows::TEntry& e =
+      blows.Entries[size_t((kind * TForecastBlows::Units + from) * TForecastBlows::Units + to)];
+  if (e.Generation == blows.Generation && (e.UnitsRead & (previewed | e.Previewed)) == 0) return e.Value;
+  s.UnitReads.Mask = 0;
+  e.Value = work();
+  e.UnitsRead = s.UnitReads.Mask;
+  e.Previewed = previewed;
+  e.Generation = blows.Generation;
+  return e.Value;
+}
+
+// A blow of mode 0 or 4. A spell caster's blow is the same in both modes (its cells do not count).
 int32_t Blow(TBattle& battle, TForecastBlows& blows, uint32_t previewed, int32_t side, int32_t unit,
              int32_t targetSide, int32_t targetUnit, uint8_t mode) {
   const TBattleState& s = battle.State;
   const TUnit* attacker = Battle_Unit(s, side, unit);
   if (!attacker || !Battle_Unit(s, targetSide, targetUnit)) return 0;
   if (attacker->AttackClass == AttackMagic) mode = 0;
-  const int32_t from = (side - 1) * BattleUnitsPerSide + unit - 1;
-  const int32_t to = (targetSide - 1) * BattleUnitsPerSide + targetUnit - 1;
-  TForecastBlows::TEntry& e =
-      blows
-          .Entries[size_t(((mode == 4 ? 1 : 0) * TForecastBlows::Units + from) * TForecastBlows::Units + to)];
-  if (e.Generation == blows.Generation && (e.UnitsRead & (previewed | e.Previewed)) == 0) return e.Value;
-  s.UnitReads.Mask = 0;
-  e.Value = Hit(battle, side, unit, targetSide, targetUnit, mode);
-  e.UnitsRead = s.UnitReads.Mask;
-  e.Previewed = previewed;
-  e.Generation = blows.Generation;
-  return e.Value;
+  return Kept(s, blows, previewed, mode == 4 ? 1 : 0, side, unit, targetSide, targetUnit,
+              [&] { return Hit(battle, side, unit, targetSide, targetUnit, mode); });
+}
+
+// Whether the attacker can strike the target from where it stands.
+bool Strikes(const TBattleState& s, TForecastBlows& blows, uint32_t previewed, int32_t side, int32_t unit,
+             int32_t targetSide, int32_t targetUnit) {
+  if (!Battle_Unit(s, side, unit) || !Battle_Unit(s, targetSide, targetUnit)) return false;
+  return Kept(s, blows, previewed, 2, side, unit, targetSide, targetUnit,
+              [&] { return BattleUnit_CanHit(s, side, unit, targetSide, targetUnit) ? 1 : 0; }) != 0;
 }
 
 int32_t UnitCount(const TBattleState& state, int32_t side) {
@@ -266,7 +280,7 @@ void AI_CalkForecasts(TBattle& battle, int32_t actSide, int32_t actUnit, TForeca
         const TUnit& XU = *Battle_Unit(s, sx, x);
         const bool xMelee = XU.AttackClass == AttackMelee;
         const bool before = ActsBefore(actKey, ownKey, BattleUnit_Initiative(s, sx, x), XU.ActionsLeft > 0);
-        if (BattleUnit_CanHit(s, sx, x, su, u)) {
+        if (Strikes(s, blows, previewed, sx, x, su, u)) {
           const int32_t m = blowOn[size_t(x)];
           strikeOf(x, m);
           now += m;
@@ -308,7 +322,7 @@ void AI_CalkForecasts(TBattle& battle, int32_t actSide, int32_t actUnit, TForeca
             }
           }
         }
-        if (BattleUnit_CanHit(s, su, u, sx, x)) {
+        if (Strikes(s, blows, previewed, su, u, sx, x)) {
           const int32_t v = expected[size_t(x)];
           if (v > 0) {
             ++hits, hitSum += v;

@@ -72,9 +72,10 @@ using TApproachTable = std::array<std::array<TApproachEntry, BattleUnitsPerSide>
 // left, keeping the others' order; returns the number left.
 int32_t ApproachTable_KeepBest(TApproachTable& table, int32_t cells);
 
-// The blows (hit modes 0 and 4) that forecast passes worked out, each with the units it read. The
-// spell choice runs one pass per previewed target on an otherwise unchanged state: a blow that
-// read no unit the preview changed comes out the same, so it is kept from the earlier passes.
+// The blows (hit modes 0 and 4) that forecast passes worked out, and whether the attacker can
+// strike the target from where it stands, each with the units it read. The spell choice runs one
+// pass per previewed target on an otherwise unchanged state: an answer that read no unit the
+// preview changed comes out the same, so it is kept from the earlier passes.
 struct TForecastBlows {
   struct TEntry {
     int32_t Value = 0;
@@ -83,7 +84,8 @@ struct TForecastBlows {
     uint32_t Generation = 0;
   };
   static constexpr int32_t Units = BattleSides * BattleUnitsPerSide;
-  std::array<TEntry, size_t(2 * Units * Units)> Entries{};
+  static constexpr int32_t Kinds = 3;  // hit mode 0, hit mode 4, can strike
+  std::array<TEntry, size_t(Kinds* Units* Units)> Entries{};
   uint32_t Generation = 1;
   // Forgets every blow: the state changed.
   void Clear();
