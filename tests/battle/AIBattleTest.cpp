@@ -16,7 +16,7 @@ TAIBattleWorld* AIBattleTest::world_ = nullptr;
 
 // The whole 12 v 12 battle pinned by a hash of both end sides. Regenerate only when a rule of the
 // battle or of its AI changes on purpose, and say so in the commit.
-constexpr uint64_t GoldenBattleHash = 9276423914876371743ull;
+constexpr uint64_t GoldenBattleHash = 15792811859419868011ull;
 
 TEST_F(AIBattleTest, GoldenTwelveAgainstTwelve) {
   TAIBattleWorld& w = *world_;

@@ -127,9 +127,10 @@ TEST_F(UnitRulesDataTest, EveryTypeInEveryModeStaysInRange) {
   EXPECT_FALSE(Engine_HasErrors()) << Engine_ErrorText();
 }
 
-// A unit without an attack class cannot strike in battle: a new unit of any type, whatever weapon
-// it draws from its list, is a fighter, an archer or a mage.
-TEST_F(UnitRulesDataTest, EveryNewUnitFightsWithWhateverWeaponItDraws) {
+// A unit without an attack class cannot strike in battle: a unit of any type, whatever weapon it
+// draws from its list and at whatever level, is a fighter, an archer or a mage (its attacks never
+// tie as its statistics grow).
+TEST_F(UnitRulesDataTest, EveryUnitFightsWithWhateverWeaponItDrawsAtEveryLevel) {
   TUnitRules unitRules{*rules_, *ai_, true, 3};
   std::vector<int32_t> removed;
   for (int32_t t = 1; t <= rules_->UnitCount; ++t) {
@@ -138,8 +139,13 @@ TEST_F(UnitRulesDataTest, EveryNewUnitFightsWithWhateverWeaponItDraws) {
       unit.TypeIndex = t;
       RandomSeed = seed * 104729u + uint32_t(t);
       Unit_Recalc(unitRules, unit, RecalcNewRandom, -1, removed);
-      EXPECT_NE(unit.AttackClass, 0) << "type " << t << " with item " << unit.Equipment[0];
-      if (HasFailure()) return;
+      for (int32_t level = 0; level <= 30; ++level) {
+        unit.ExperienceLevel = level;
+        Unit_Recalc(unitRules, unit, RecalcRefresh, -1, removed);
+        EXPECT_NE(unit.AttackClass, 0)
+            << "type " << t << " level " << level << " with item " << unit.Equipment[0];
+        if (HasFailure()) return;
+      }
     }
   }
 }

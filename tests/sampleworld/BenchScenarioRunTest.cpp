@@ -13,7 +13,7 @@
 namespace sampleworld {
 namespace {
 
-constexpr uint64_t ThirtyDayHash = 0xfe31dec2f49dffd0ULL;
+constexpr uint64_t ThirtyDayHash = 0xe67cb37fbea0990bULL;
 
 TEST(BenchScenarioRun, ThirtyDaysGiveThePinnedHash) {
   Engine_ClearErrorText();

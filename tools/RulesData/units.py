@@ -77,19 +77,19 @@ u("Archer", "Archer", "Лучник", "Military", 2, 100, [32, 34, 5, 12, 0, 4, 
   LevelUp="Shoot", Weapon=["Bow", "Dagger"], Armor="LightArmor", Dagger=True, UseQuiver=True, EquipmentType=2,
   equip=["Short bow", "Arrows", "Hood", "Leather jerkin"], Bonus=["bHealthy", "No", "bBow", "pAimedShot", "bLightArmor", "No", "No", "No"],
   SortGroup="Bowmens", Next=["Longbowman"], FileName="Archer01")
-u("Longbowman", "Longbowman", "Йомен", "Military", 3, 170, [38, 36, 8, 17, 0, 5, 7, 7], SHOOT_GROWTH,
+u("Longbowman", "Longbowman", "Йомен", "Military", 3, 170, [38, 36, 7, 17, 0, 5, 7, 7], SHOOT_GROWTH,
   LevelUp="Shoot", Weapon=["Bow", "Sword", "Dagger"], Armor="LightArmor", Dagger=True, UseQuiver=True, EquipmentType=2,
   equip=["Long bow", "Broadhead arrows", "Iron cap", "Brigandine"], Bonus=["bHealthy", "No", "bBow", "pAimedShot", "bLightArmor", "No", "No", "No"],
   BonusAdd=["tAdjustFire"], SortGroup="Bowmens", Next=["MasterArcher"], FileName="Longbowman01")
-u("MasterArcher", "Master archer", "Мастер-лучник", "Military", 4, 300, [44, 40, 10, 22, 0, 6, 9, 9], SHOOT_GROWTH,
+u("MasterArcher", "Master archer", "Мастер-лучник", "Military", 4, 300, [44, 40, 8, 22, 0, 6, 9, 9], SHOOT_GROWTH,
   LevelUp="Shoot", Weapon=["Bow", "Sword", "Dagger"], Armor="LightArmor", Dagger=True, UseQuiver=True, EquipmentType=3,
   equip=["Yew war bow", "Bodkin arrows", "Kettle hat", "Scale vest"], Bonus=["bHealthy", "No", "bBow", "pPiercingShot", "bLightArmor", "Evasive", "No", "No"],
   BonusAdd=["tAimedShot", "tLongRange"], SortGroup="Bowmens", FileName="MasterArcher01")
-u("Crossbowman", "Crossbowman", "Арбалетчик", "Military", 2, 120, [36, 26, 7, 14, 0, 6, 8, 6], SHOOT_GROWTH,
+u("Crossbowman", "Crossbowman", "Арбалетчик", "Military", 2, 120, [36, 26, 6, 14, 0, 6, 8, 6], SHOOT_GROWTH,
   LevelUp="Shoot", Weapon=["Arbalet", "Sword"], Shield="Pavise", Armor="MediumArmor", UseQuiver=True, EquipmentType=2,
   equip=["Crossbow", "Pavise", "Kettle hat", "Mail shirt"], Bonus=["bHealthy", "No", "bArbalet", "Penetrate", "bMediumArmor", "Pavise", "No", "No"],
   SortGroup="Bowmens", Next=["Arbalester", "Handgunner"], FileName="Crossbowman01")
-u("Arbalester", "Arbalester", "Тяжёлый арбалетчик", "Military", 3, 200, [42, 24, 9, 19, 0, 8, 11, 7], SHOOT_GROWTH,
+u("Arbalester", "Arbalester", "Тяжёлый арбалетчик", "Military", 3, 200, [42, 24, 6, 19, 0, 8, 11, 7], SHOOT_GROWTH,
   LevelUp="Shoot", Weapon=["Arbalet", "Sword", "Crowbill"], Shield="Pavise", Armor="MediumArmor", UseQuiver=True, EquipmentType=2,
   equip=["Heavy crossbow", "Great pavise", "Bascinet", "Mail hauberk"], Bonus=["bHealthy", "No", "bArbalet", "Penetrate", "bMediumArmor", "Pavise", "No", "No"],
   BonusAdd=["tReadyCrossbow"], SortGroup="Bowmens", FileName="Arbalester01")
@@ -145,7 +145,7 @@ u("Priest", "Priest", "Священник", "Chruchman", 3, 220, [38, 30, 6, 0, 
   LevelUp="MagicHealing", Weapon=["Book", "Staff", "Mace"], Armor="Robe", EquipmentType=0,
   equip=["Book of hours", None, None, "Scholar's robe"], Bonus=["bHealthy", "No", "bBook", "No", "bClothes", "No", "pPreacher", "No"],
   SortGroup="Wizards", Alignment="MaxGood", Next=["Inquisitor"], FileName="Priest01", VoiceTag="Monk")
-u("Inquisitor", "Inquisitor", "Инквизитор", "Chruchman", 5, 640, [52, 32, 14, 0, 20, 9, 9, 22], MAGE_GROWTH,
+u("Inquisitor", "Inquisitor", "Инквизитор", "Chruchman", 5, 640, [52, 32, 11, 0, 20, 9, 9, 22], MAGE_GROWTH,
   LevelUp="MagicHealing", Weapon=["Mace", "Book"], Armor="MediumArmor", EquipmentType=3,
   equip=["Knightly mace", None, "Bascinet", "Mail hauberk"], Bonus=["bHealthy", "No", "bMace", "BlessedWeapon", "bMediumArmor", "No", "pGodWarrior", "No"],
   BonusAdd=["tPunishingFire"], SortGroup="Wizards", Alignment="MaxGood", FileName="Inquisitor01", VoiceTag="Monk")
@@ -285,7 +285,7 @@ u("Infirmarian", "Infirmarian", "Лекарь лазарета", "Garrison", 3, 
   LevelUp="MagicHealing", Weapon=["Book", "Staff"], Armor="Robe", EquipmentType=0,
   equip=["Primer", None, None, "Wool robe"], Bonus=["bHealthy", "No", "bBook", "No", "bClothes", "No", "pPreacher", "No"],
   SortGroup="Civil", Alignment="Good", GarrisonUnit="guHospital", FileName="Monk02", Used=False)
-u("Huntsman", "Huntsman", "Егерь", "Garrison", 3, 190, [40, 38, 8, 15, 0, 5, 8, 8], SHOOT_GROWTH,
+u("Huntsman", "Huntsman", "Егерь", "Garrison", 3, 190, [40, 38, 7, 15, 0, 5, 8, 8], SHOOT_GROWTH,
   LevelUp="Shoot", Weapon=["Bow", "Spear"], Armor="LightArmor", UseQuiver=True, EquipmentType=2,
   equip=["Long bow", "Arrows", "Hood", "Leather jerkin"], Bonus=["bHealthy", "No", "bBow", "pAimedShot", "bLightArmor", "No", "No", "No"],
   SortGroup="Bowmens", GarrisonUnit="guHuntsman", FileName="Huntsman01", Used=False)
