@@ -79,9 +79,8 @@ bool ActsBefore(int32_t r, int32_t d, int32_t e, bool enemyHasActions) {
 }
 
 // The enemies' places round one unit, given out one attacker per cell: the smallest claims first.
-void PlaceApproaches(const std::array<std::array<TApproachEntry, BattleUnitsPerSide>, ApproachCells>& table,
-                     int32_t cells, bool early, int64_t& sum, int32_t& count, int64_t* approach,
-                     int32_t* approachCount) {
+void PlaceApproaches(const TApproachTable& table, int32_t cells, bool early, int64_t& sum, int32_t& count,
+                     int64_t* approach, int32_t* approachCount) {
   std::array<int64_t, BattleUnitsPerSide> claim{};
   for (int32_t x = 0; x < BattleUnitsPerSide; ++x)
     for (int32_t c = 0; c < cells; ++c)
@@ -178,6 +177,8 @@ void AI_CalkForecasts(TBattle& battle, int32_t actSide, int32_t actUnit, TForeca
     return map;
   };
 
+  TApproachTable table{};
+  int32_t tableRows = 0;
   for (int32_t su = 1; su <= BattleSides; ++su) {
     const int32_t sx = OtherSide(su);
     const int32_t enemyCount = UnitCount(s, sx);
@@ -230,7 +231,8 @@ void AI_CalkForecasts(TBattle& battle, int32_t actSide, int32_t actUnit, TForeca
 
       std::array<TCell, ApproachCandidates> cells{};
       int32_t cellCount = 0;
-      TApproachTable table{};
+      // Only the rows the unit before used are cleared: the whole table is large for every unit.
+      std::fill_n(table.begin(), tableRows, TApproachTable::value_type{});
       const TCell at = BattleUnit_Cell(s, su, u);
       const bool uFirst = BattleUnit_HasFirstStrike(s, su, u);
       auto extras = [&](int32_t x, bool approaching) {
@@ -331,10 +333,10 @@ void AI_CalkForecasts(TBattle& battle, int32_t actSide, int32_t actUnit, TForeca
         }
       }
 
+      tableRows = cellCount;
       if (cellCount > 0) {
         cellCount = ApproachTable_KeepBest(table, cellCount);
-        std::array<std::array<TApproachEntry, BattleUnitsPerSide>, ApproachCells> placed{};
-        std::copy_n(table.begin(), cellCount, placed.begin());
+        const TApproachTable& placed = table;
         int32_t dummy = 0;
         int64_t before2 = 0;
         int32_t beforeCount2 = 0;
