@@ -336,16 +336,15 @@ void AI_CalkForecasts(TBattle& battle, int32_t actSide, int32_t actUnit, TForeca
       tableRows = cellCount;
       if (cellCount > 0) {
         cellCount = ApproachTable_KeepBest(table, cellCount);
-        const TApproachTable& placed = table;
         int32_t dummy = 0;
         int64_t before2 = 0;
         int32_t beforeCount2 = 0;
-        PlaceApproaches(placed, cellCount, true, before2, beforeCount2, nullptr, &dummy);
+        PlaceApproaches(table, cellCount, true, before2, beforeCount2, nullptr, &dummy);
         threatBefore += before2, meleeBefore += before2;
         beforeCount += beforeCount2, meleeBeforeCount += beforeCount2;
         int64_t all = 0;
         int32_t allCount = 0;
-        PlaceApproaches(placed, cellCount, false, all, allCount, &approach, &approachCount);
+        PlaceApproaches(table, cellCount, false, all, allCount, &approach, &approachCount);
         threat += all, meleeThreat += all;
         threatCount += allCount, meleeCount += allCount;
       }
