@@ -16,6 +16,7 @@
 #include "engine/Tv6_System/Random.h"
 #include "gamedata/Global/GameData.h"
 #include "gamedata/Global/Items.h"
+#include "tests/campaign/CampaignTables.h"
 
 namespace {
 
@@ -32,16 +33,7 @@ std::string DataRoot() {
   return "data";
 }
 
-struct TRestockWorld {
-  std::unique_ptr<TRulesTables> Rules = std::make_unique<TRulesTables>();
-  std::unique_ptr<TMapState> Map = std::make_unique<TMapState>();
-  TCampaignState State;
-  TGameContext Context;
-  TMainAIOptions AI;
-  TCampaignHooks Hooks;
-  TCampaign Campaign{State, Context, AI, *Map, Hooks};
-  TUnitContext Units{Campaign, *Rules};
-
+struct TRestockWorld : TCampaignTables {
   TRestockWorld() {
     TGameData data;
     GameData_Init(data, NativeToEnginePath(DataRoot()) + "\\");

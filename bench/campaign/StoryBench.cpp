@@ -9,6 +9,7 @@
 #include "campaign/StoryConditions.h"
 #include "campaign/StoryScan.h"
 #include "gamedata/Global/GameData.h"
+#include "tests/campaign/CampaignTables.h"
 
 namespace {
 
@@ -30,14 +31,7 @@ TStoryRow MakeRow(uint8_t kind, int8_t b1, int8_t b2, int8_t b3, int8_t b4, int3
   return row;
 }
 
-struct TStoryWorld {
-  std::unique_ptr<TMapState> Map = std::make_unique<TMapState>();
-  TCampaignState State;
-  TGameContext Context;
-  TMainAIOptions AI;
-  TCampaignHooks Hooks;
-  TCampaign Campaign{State, Context, AI, *Map, Hooks};
-
+struct TStoryWorld : TCampaignTables {
   TStoryWorld() {
     State.ArmyCount = Armies;
     State.BuildingCount = Buildings;

@@ -6,18 +6,11 @@
 
 #include "BattleTestSupport.h"
 #include "battle/BattleSides.h"
+#include "tests/campaign/CampaignTables.h"
 
 namespace {
 
-struct BattleSidesTest : ::testing::Test {
-  std::unique_ptr<TRulesTables> Tables = std::make_unique<TRulesTables>();
-  std::unique_ptr<TMapState> Map = std::make_unique<TMapState>();
-  TCampaignState State;
-  TGameContext Context;
-  TMainAIOptions AI;
-  TCampaignHooks Hooks;
-  TCampaign Campaign{State, Context, AI, *Map, Hooks};
-
+struct BattleSidesTest : ::testing::Test, TCampaignTables {
   void SetUp() override {
     State.ArmyCount = 2;
     State.BuildingCount = 1;
@@ -38,15 +31,15 @@ struct BattleSidesTest : ::testing::Test {
     return unit;
   }
   TItems& AddItem(int32_t index, uint8_t kind, int32_t subType = 0) {
-    Tables->ItemCount = std::max(Tables->ItemCount, index);
-    Tables->ItemTable[index].MainType = kind;
-    Tables->ItemTable[index].SubType = subType;
-    return Tables->ItemTable[index];
+    Rules->ItemCount = std::max(Rules->ItemCount, index);
+    Rules->ItemTable[index].MainType = kind;
+    Rules->ItemTable[index].SubType = subType;
+    return Rules->ItemTable[index];
   }
   void AddDefinition(int32_t group, int32_t place, TBonusType type, bool active = true) {
-    Tables->BonusGroupCounts[group] = std::max(Tables->BonusGroupCounts[group], place);
-    Tables->BonusTTXTable[group][place].Type = uint8_t(type);
-    Tables->BonusTTXTable[group][place].Active = active;
+    Rules->BonusGroupCounts[group] = std::max(Rules->BonusGroupCounts[group], place);
+    Rules->BonusTTXTable[group][place].Type = uint8_t(type);
+    Rules->BonusTTXTable[group][place].Active = active;
   }
 };
 
@@ -58,7 +51,7 @@ TEST_F(BattleSidesTest, SidesTakeFightingUnitsIntoTheirCells) {
   pike.CurrentBonus[2] = uint8_t(TBonusType::bPike);
   Give(1, 5, 3, 4).CurrentBonus[2] = uint8_t(TBonusType::bPike);
   auto side = std::make_unique<TBattleArmy>();
-  Battle_PrepareSide(Campaign, *Tables, 1, false, *side);
+  Battle_PrepareSide(Campaign, *Rules, 1, false, *side);
   EXPECT_EQ(side->ArmyId, 1);
   EXPECT_EQ(side->LiveCount, 3);
   EXPECT_EQ((std::vector<int32_t>(side->RosterSlots, side->RosterSlots + 3)),
@@ -75,7 +68,7 @@ TEST_F(BattleSidesTest, SidesTakeFightingUnitsIntoTheirCells) {
   EXPECT_EQ(side->Units[2].PikeBraced, 0);
   EXPECT_EQ(side->HeroLevelCap, 0);
   EXPECT_FLOAT_EQ(side->HeroExpFactor, 1.0f);
-  Battle_PrepareSide(Campaign, *Tables, 1, true, *side);
+  Battle_PrepareSide(Campaign, *Rules, 1, true, *side);
   EXPECT_EQ(side->Units[1].FormationColumn, 1);
   EXPECT_EQ(side->Units[2].FormationColumn, 3);
 }
@@ -97,7 +90,7 @@ TEST_F(BattleSidesTest, SideSettingsByKindOfArmy) {
   State.BuildingStateTable[1].SiegeVolley = 65000;
   auto side = std::make_unique<TBattleArmy>();
 
-  Battle_PrepareSide(Campaign, *Tables, 0, false, *side);
+  Battle_PrepareSide(Campaign, *Rules, 0, false, *side);
   EXPECT_FLOAT_EQ(side->HeroExpFactor, 1.35f);
   EXPECT_EQ(side->HeroExpBonus, 7);
   EXPECT_EQ(side->HeroLevelCap, 24);
@@ -109,14 +102,14 @@ TEST_F(BattleSidesTest, SideSettingsByKindOfArmy) {
   EXPECT_EQ(side->AIAction, 1);
   EXPECT_EQ(side->AIControlled, 0);
 
-  Battle_PrepareSide(Campaign, *Tables, 2, true, *side);
+  Battle_PrepareSide(Campaign, *Rules, 2, true, *side);
   EXPECT_FLOAT_EQ(side->ExpFactor, 0.8f);
   EXPECT_EQ(side->HeroExpBonus, 0);
   EXPECT_EQ(side->KillTarget, 1);
   EXPECT_EQ(side->CureTarget, 0);
   EXPECT_EQ(side->SiegeValue, 0);
 
-  Battle_PrepareSide(Campaign, *Tables, 3, true, *side);  // garrison of building 1
+  Battle_PrepareSide(Campaign, *Rules, 3, true, *side);  // garrison of building 1
   EXPECT_FLOAT_EQ(side->ExpFactor, 0.5f);
   EXPECT_EQ(side->HeroLevelCap, 25);
   EXPECT_EQ(side->UnitLevelCap, 25);
@@ -125,9 +118,9 @@ TEST_F(BattleSidesTest, SideSettingsByKindOfArmy) {
   EXPECT_EQ(side->SiegeVolley, 65000);
 
   // An army number past every table gives an empty side.
-  Battle_PrepareSide(Campaign, *Tables, 99, true, *side);
+  Battle_PrepareSide(Campaign, *Rules, 99, true, *side);
   EXPECT_EQ(side->LiveCount, 0);
-  Battle_PrepareSide(Campaign, *Tables, -5, true, *side);
+  Battle_PrepareSide(Campaign, *Rules, -5, true, *side);
   EXPECT_EQ(side->LiveCount, 0);
 }
 
@@ -160,7 +153,7 @@ TEST_F(BattleSidesTest, BattleFormOfAUnit) {
         TBonusType::pGuard, TBonusType::tAimedShot, TBonusType::pParry, TBonusType::bLance})
     BonusSet_Include(unit.BonusSet, int(b));
   TUnit battle{};
-  Unit_BattleCopy(*Tables, unit, battle);
+  Unit_BattleCopy(*Rules, unit, battle);
   EXPECT_EQ(battle.TypeIndex, 3);
   EXPECT_EQ(battle.HasShield, 1);
   EXPECT_EQ(battle.HasSpearWeapon, 0);
@@ -188,14 +181,14 @@ TEST_F(BattleSidesTest, BattleFormOfAUnit) {
   // A spear-bearer: pCounterSpear counts.
   unit.Equipment[0] = 3;
   unit.Equipment[1] = 0;
-  Unit_BattleCopy(*Tables, unit, battle);
+  Unit_BattleCopy(*Rules, unit, battle);
   EXPECT_EQ(battle.HasSpearWeapon, 1);
   ASSERT_EQ(battle.AbilityCount, 2);
   EXPECT_EQ(battle.Abilities[0], uint8_t(TBonusType::pCounterSpear));
   EXPECT_EQ(battle.Abilities[1], uint8_t(TBonusType::pPiercingShot));
 
   // A copy onto itself works from the original.
-  Unit_BattleCopy(*Tables, unit, unit);
+  Unit_BattleCopy(*Rules, unit, unit);
   EXPECT_EQ(unit.AbilityCount, 2);
 }
 
@@ -211,7 +204,7 @@ TEST_F(BattleSidesTest, AbilitiesStopAtFive) {
   }
   unit.Reserved1625 = 0x5A;
   TUnit battle{};
-  Unit_BattleCopy(*Tables, unit, battle);
+  Unit_BattleCopy(*Rules, unit, battle);
   EXPECT_EQ(battle.AbilityCount, 5);
   EXPECT_EQ(battle.Abilities[4], uint8_t(TBonusType::tRage));
   EXPECT_EQ(battle.Reserved1625, 0x5A);  // the byte after the list is untouched

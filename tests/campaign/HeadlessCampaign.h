@@ -9,18 +9,11 @@
 #include "campaign/PathGrid.h"
 #include "campaign/ScenarioStart.h"
 #include "engine/Tv6_System/Random.h"
+#include "tests/campaign/CampaignTables.h"
 
 inline void HeadlessCampaign_FixedRandomize() { RandomSeed = 20261213; }
 
-struct THeadlessCampaign {
-  std::unique_ptr<TRulesTables> Rules = std::make_unique<TRulesTables>();
-  std::unique_ptr<TMapState> Map = std::make_unique<TMapState>();
-  TCampaignState State;
-  TGameContext Context;
-  TMainAIOptions AI;
-  TCampaignHooks Hooks;
-  TCampaign Campaign{State, Context, AI, *Map, Hooks};
-  TUnitContext Units{Campaign, *Rules};
+struct THeadlessCampaign : TCampaignTables {
   TStrategicAI Strategic{Units, Hooks, {}, {}, {}};
   TBattleOutcome Outcome;
   TCampaignDriver Driver{Strategic, Outcome, {}, {}, {}};
