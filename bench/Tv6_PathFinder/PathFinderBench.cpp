@@ -148,6 +148,29 @@ void BM_SpreadToFarTarget(benchmark::State& state) {
 }
 BENCHMARK(BM_SpreadToFarTarget)->Unit(benchmark::kMillisecond);
 
+// The first spread on a new work area, as when a scenario starts or the planning workers start.
+void BM_FirstSpreadToFarTarget(benchmark::State& state) {
+  TPF_Grid* cost = World().cost;
+  int64_t allocations = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    TPF_Map map = PF_CreateMap(cost);
+    TPF_Tracker t;
+    t.Init(map, 0, false);
+    t.ResetPenalty();
+    t.AddSource(Packed(100, 100), 0);
+    const int64_t before = g_allocations.load();
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(t.Spread(Packed(950, 950), true));
+    state.PauseTiming();
+    allocations += g_allocations.load() - before;
+    PF_FreeMap(map);
+    state.ResumeTiming();
+  }
+  state.counters["allocs_per_iter"] = benchmark::Counter(double(allocations) / double(state.iterations()));
+}
+BENCHMARK(BM_FirstSpreadToFarTarget)->Unit(benchmark::kMillisecond);
+
 void BM_BuildPath500(benchmark::State& state) {
   TPF_Tracker& t = World().tracker;
   t.ResetPenalty();

@@ -35,6 +35,16 @@ void TPF_FrontBuffers::Resize(int32_t width, int32_t height) {
   StoredTop = 0;
   StoredBottom = Height - 1;
   for (int k = 0; k < 8; ++k) Offsets[k] = PF_DirX[k] + PF_DirY[k] * Pitch;
+  // Room for a level's entries up front, touched now: a new work area otherwise grows thousands
+  // of level slots entry by entry in its first long waves, on fresh pages (a wave of 120,000
+  // entries across the 1024 map took three times as long as the same wave later). Most levels
+  // of such a wave hold fewer than 64 entries.
+  Ring.resize(kRing);
+  const size_t perLevel = std::min<size_t>(64, size_t(Width + Height) / 16);
+  for (std::vector<TFrontEntry>& level : Ring) {
+    level.resize(perLevel);
+    level.clear();
+  }
 }
 
 void TPF_FrontBuffers::Prepare(TPF_Grid& effectiveCost, const TPF_Grid& cost) {
@@ -171,8 +181,7 @@ void TPF_FrontBuffers::Respace(int32_t level, std::vector<TFrontEntry>& current,
   for (int32_t l = level + 1; l < level + kRing; ++l)
     for (TFrontEntry& e : Ring[size_t(l & (kRing - 1))]) Live.emplace_back(e.Low, &e);
   for (TFarEntry& far : Far) Live.emplace_back(far.Entry.Low, &far.Entry);
-  std::sort(Live.begin(), Live.end(),
-            [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::sort(Live.begin(), Live.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   const int32_t shift = FloorLog2(kOrderLine / uint64_t(Live.size()));
   uint64_t low = 0;
   for (const auto& [old, e] : Live) {
