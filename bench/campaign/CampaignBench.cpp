@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "campaign/AIMain.h"
 #include "campaign/Campaign.h"
 #include "campaign/CampaignClock.h"
 #include "campaign/PathGrid.h"
@@ -13,14 +14,8 @@
 
 namespace {
 
-struct TBenchCampaign {
-  std::unique_ptr<TMapState> Map = std::make_unique<TMapState>();
-  std::unique_ptr<TCampaignState> State = std::make_unique<TCampaignState>();
-  TGameContext Context;
-  TMainAIOptions Rules;
-  TCampaignHooks Hooks;
-  TCampaign Campaign{*State, Context, Rules, *Map, Hooks};
-
+// The game's campaign model, filled with full rosters.
+struct TBenchCampaign : TAIMainUnit {
   explicit TBenchCampaign(int32_t armies, int32_t buildings) {
     State->ArmyCount = armies;
     State->BuildingCount = buildings;
