@@ -9,116 +9,11 @@
 
 namespace {
 
-struct TDirectionOffset {
-  int32_t Dx;
-  int32_t DyEven;
-  int32_t DyOdd;
-};
-
-// Odd columns sit half a row lower (towards larger y), so the row offsets depend on the parity.
-constexpr TDirectionOffset DirectionOffsets[HexDirections] = {
-    {0, 0, 0}, {1, -1, 0}, {1, 0, 1},  {0, 1, 1},    {-1, 0, 1},   {-1, -1, 0}, {0, -1, -1},
-    {2, 0, 0}, {1, 1, 2},  {-1, 1, 2}, {-2, 0, 0},   {-1, -2, -1}, {1, -2, -1}, {2, -1, -1},
-    {2, 1, 1}, {0, 2, 2},  {-2, 1, 1}, {-2, -1, -1}, {0, -2, -2},
-};
-
-bool IsFieldCell(int32_t x, int32_t y) {
-  if (y < 1 || y > 6 || x < -3 || x > 3) return false;
-  const int32_t column = x < 0 ? -x : x;
-  if (column == 1 && y == 6) return false;
-  if (column == 2 && (y == 1 || y == 6)) return false;
-  if (column == 3 && (y == 1 || y == 5 || y == 6)) return false;
-  return true;
-}
-
-// The offset cell; false for a direction outside 0..18 (the out values are then the start cell).
-bool OffsetCell(int32_t x, int32_t y, int32_t direction, int32_t& outX, int32_t& outY) {
-  outX = x;
-  outY = y;
-  if (direction < 0 || direction >= HexDirections) return false;
-  // Two steps at most: a start this far out has no neighbour on the field (and cannot overflow).
-  if (x < -8 || x > 8 || y < -8 || y > 14) return false;
-  const TDirectionOffset& offset = DirectionOffsets[direction];
-  const bool odd = (x % 2) != 0;
-  outX = x + offset.Dx;
-  outY = y + (odd ? offset.DyOdd : offset.DyEven);
-  return true;
-}
-
 const TUnit* LiveUnit(const TBattleState& state, int32_t side, int32_t unit) {
   return Battle_Unit(state, side, unit);
 }
 
 }  // namespace
-
-bool Hex_CellValid(int32_t x, int32_t y, int32_t direction) {
-  if (direction < 0 || direction > 6) return false;
-  int32_t nx = 0;
-  int32_t ny = 0;
-  return OffsetCell(x, y, direction, nx, ny) && IsFieldCell(nx, ny);
-}
-
-bool Hex_Neighbour(int32_t x, int32_t y, int32_t direction, int32_t& outY, int32_t& outX) {
-  return OffsetCell(x, y, direction, outX, outY) && IsFieldCell(outX, outY);
-}
-
-bool Cell_Neighbour(const TBattleState& state, const TCell& cell, int32_t direction, TCell& out) {
-  if (direction < 1 || direction >= HexDirections) {
-    out = cell;
-    return false;
-  }
-  if (!Hex_Neighbour(cell.X, cell.Y, direction, out.Y, out.X)) return false;
-  if (direction >= 13) {
-    TCell between;
-    OffsetCell(cell.X, cell.Y, direction - 12, between.X, between.Y);
-    if (CellMap_Get(state.Occupancy, between) != 0) return false;
-  }
-  return true;
-}
-
-bool Cell_NeighbourXY(const TBattleState& state, int32_t x, int32_t y, TCell& out, int32_t direction) {
-  return Cell_Neighbour(state, Cell_Make(x, y), direction, out);
-}
-
-int32_t Hex_Distance(const TCell& a, const TCell& b) {
-  const bool oddStart = (a.X % 2) != 0;
-  const int32_t t = ((oddStart && a.Y < b.Y) || (!oddStart && a.Y > b.Y)) ? 1 : 0;
-  // 64-bit, so cells far off the field (from a damaged record) cannot overflow.
-  const int64_t dx = std::llabs(int64_t(a.X) - b.X);
-  const int64_t dy = std::llabs(int64_t(a.Y) - b.Y);
-  const int64_t r = dy - (dx + t) / 2;
-  return static_cast<int32_t>(std::min<int64_t>(r > 0 ? dx + r : dx, INT32_MAX));
-}
-
-int32_t CellMap_Index(const TCell& cell) {
-  if (cell.X < -3 || cell.X > 3 || cell.Y < 1 || cell.Y > 6) return -1;
-  return (cell.X + 3) * 6 + (cell.Y - 1);
-}
-
-int32_t CellMap_Get(const TCellMap& map, const TCell& cell) {
-  const int32_t index = CellMap_Index(cell);
-  return index < 0 ? 0 : map[size_t(index)];
-}
-uint8_t CellMap_GetByte(const TByteCellMap& map, const TCell& cell) {
-  const int32_t index = CellMap_Index(cell);
-  return index < 0 ? 0 : map[size_t(index)];
-}
-void CellMap_Set(TCellMap& map, const TCell& cell, int32_t value) {
-  const int32_t index = CellMap_Index(cell);
-  if (index >= 0) map[size_t(index)] = value;
-}
-void CellMap_SetByte(TByteCellMap& map, const TCell& cell, uint8_t value) {
-  const int32_t index = CellMap_Index(cell);
-  if (index >= 0) map[size_t(index)] = value;
-}
-void CellMap_Add(TCellMap& map, const TCell& cell, int32_t value) {
-  const int32_t index = CellMap_Index(cell);
-  if (index >= 0) map[size_t(index)] += value;
-}
-void CellMap_Sub(TCellMap& map, const TCell& cell, int32_t value) {
-  const int32_t index = CellMap_Index(cell);
-  if (index >= 0) map[size_t(index)] -= value;
-}
 
 TCell CellMap_FindMax(const TCellMap& map) {
   TCell best{0, 0};
@@ -251,10 +146,32 @@ int32_t BattleUnit_AttackDir(const TBattleState& state, int32_t side, int32_t un
   }
 }
 
-bool Cell_IsBehind(const TCell& a, const TCell& b, int64_t facing) {
+namespace {
+
+// The heading from cell b to cell a.
+int64_t HeadingFromCell(const TCell& a, const TCell& b) {
   const TVec3 attacker = Cell_ToWorld(a.X, a.Y);
   const TVec3 defender = Cell_ToWorld(b.X, b.Y);
-  const int64_t angle = Facing_Heading(double(attacker.x) - defender.x, double(attacker.z) - defender.z);
+  return Facing_Heading(double(attacker.x) - defender.x, double(attacker.z) - defender.z);
+}
+
+// The headings between the cells of the 7 x 6 grid, made once by the same arithmetic: the battle
+// AI asks for them on every blow it weighs, and each takes an arc tangent.
+struct THeadingTable {
+  int64_t Heading[CellMapSize][CellMapSize];
+  THeadingTable() {
+    for (int32_t i = 0; i < CellMapSize; ++i)
+      for (int32_t j = 0; j < CellMapSize; ++j)
+        Heading[i][j] = HeadingFromCell(Cell_Make(i / 6 - 3, i % 6 + 1), Cell_Make(j / 6 - 3, j % 6 + 1));
+  }
+};
+
+}  // namespace
+
+bool Cell_IsBehind(const TCell& a, const TCell& b, int64_t facing) {
+  static const THeadingTable table;
+  const int32_t ia = CellMap_Index(a), ib = CellMap_Index(b);
+  const int64_t angle = ia >= 0 && ib >= 0 ? table.Heading[ia][ib] : HeadingFromCell(a, b);
   // 128 bits: a facing read from a dump may be any 64-bit value.
   __int128 diff = static_cast<__int128>(angle) - facing;
   if (diff < 0) diff = -diff;

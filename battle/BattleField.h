@@ -19,25 +19,120 @@ inline bool Cell_Equal(const TCell& a, const TCell& b) { return a.X == b.X && a.
 
 inline constexpr int32_t HexDirections = 19;  // 0..18
 
+// The cell geometry below is inline: the battle AI walks the field millions of times in one
+// simulated battle, from every file of the rules.
+namespace battlefield_detail {
+
+struct TDirectionOffset {
+  int32_t Dx;
+  int32_t DyEven;
+  int32_t DyOdd;
+};
+
+// Odd columns sit half a row lower (towards larger y), so the row offsets depend on the parity.
+inline constexpr TDirectionOffset DirectionOffsets[HexDirections] = {
+    {0, 0, 0}, {1, -1, 0}, {1, 0, 1},  {0, 1, 1},    {-1, 0, 1},   {-1, -1, 0}, {0, -1, -1},
+    {2, 0, 0}, {1, 1, 2},  {-1, 1, 2}, {-2, 0, 0},   {-1, -2, -1}, {1, -2, -1}, {2, -1, -1},
+    {2, 1, 1}, {0, 2, 2},  {-2, 1, 1}, {-2, -1, -1}, {0, -2, -2},
+};
+
+inline bool IsFieldCell(int32_t x, int32_t y) {
+  if (y < 1 || y > 6 || x < -3 || x > 3) return false;
+  const int32_t column = x < 0 ? -x : x;
+  if (column == 1 && y == 6) return false;
+  if (column == 2 && (y == 1 || y == 6)) return false;
+  if (column == 3 && (y == 1 || y == 5 || y == 6)) return false;
+  return true;
+}
+
+// The offset cell; false for a direction outside 0..18 (the out values are then the start cell).
+inline bool OffsetCell(int32_t x, int32_t y, int32_t direction, int32_t& outX, int32_t& outY) {
+  outX = x;
+  outY = y;
+  if (direction < 0 || direction >= HexDirections) return false;
+  // Two steps at most: a start this far out has no neighbour on the field (and cannot overflow).
+  if (x < -8 || x > 8 || y < -8 || y > 14) return false;
+  const TDirectionOffset& offset = DirectionOffsets[direction];
+  const bool odd = (x % 2) != 0;
+  outX = x + offset.Dx;
+  outY = y + (odd ? offset.DyOdd : offset.DyEven);
+  return true;
+}
+
+}  // namespace battlefield_detail
+
 // Whether the cell one step from (x, y) in direction 0..6 (0: the cell itself) is on the field.
-bool Hex_CellValid(int32_t x, int32_t y, int32_t direction);
+inline bool Hex_CellValid(int32_t x, int32_t y, int32_t direction) {
+  if (direction < 0 || direction > 6) return false;
+  int32_t nx = 0;
+  int32_t ny = 0;
+  return battlefield_detail::OffsetCell(x, y, direction, nx, ny) && battlefield_detail::IsFieldCell(nx, ny);
+}
 // The offset cell of direction 0..18 from (x, y); true when it is on the field.
-bool Hex_Neighbour(int32_t x, int32_t y, int32_t direction, int32_t& outY, int32_t& outX);
-// Hex_Neighbour for directions 1..18; a two-step direction 13..18 also needs the cell between
-// empty.
-bool Cell_Neighbour(const TBattleState& state, const TCell& cell, int32_t direction, TCell& out);
-bool Cell_NeighbourXY(const TBattleState& state, int32_t x, int32_t y, TCell& out, int32_t direction);
-int32_t Hex_Distance(const TCell& a, const TCell& b);
+inline bool Hex_Neighbour(int32_t x, int32_t y, int32_t direction, int32_t& outY, int32_t& outX) {
+  return battlefield_detail::OffsetCell(x, y, direction, outX, outY) &&
+         battlefield_detail::IsFieldCell(outX, outY);
+}
+inline int32_t Hex_Distance(const TCell& a, const TCell& b) {
+  const bool oddStart = (a.X % 2) != 0;
+  const int32_t t = ((oddStart && a.Y < b.Y) || (!oddStart && a.Y > b.Y)) ? 1 : 0;
+  // 64-bit, so cells far off the field (from a damaged record) cannot overflow.
+  const int64_t dx = int64_t(a.X) < b.X ? int64_t(b.X) - a.X : int64_t(a.X) - b.X;
+  const int64_t dy = int64_t(a.Y) < b.Y ? int64_t(b.Y) - a.Y : int64_t(a.Y) - b.Y;
+  const int64_t r = dy - (dx + t) / 2;
+  const int64_t distance = r > 0 ? dx + r : dx;
+  return static_cast<int32_t>(distance < INT32_MAX ? distance : INT32_MAX);
+}
 
 // Entry of a pair of the 7 x 6 grid; -1 outside it.
-int32_t CellMap_Index(const TCell& cell);
+inline int32_t CellMap_Index(const TCell& cell) {
+  if (cell.X < -3 || cell.X > 3 || cell.Y < 1 || cell.Y > 6) return -1;
+  return (cell.X + 3) * 6 + (cell.Y - 1);
+}
 // Accessors read 0 and ignore writes for a pair outside the grid.
-int32_t CellMap_Get(const TCellMap& map, const TCell& cell);
-uint8_t CellMap_GetByte(const TByteCellMap& map, const TCell& cell);
-void CellMap_Set(TCellMap& map, const TCell& cell, int32_t value);
-void CellMap_SetByte(TByteCellMap& map, const TCell& cell, uint8_t value);
-void CellMap_Add(TCellMap& map, const TCell& cell, int32_t value);
-void CellMap_Sub(TCellMap& map, const TCell& cell, int32_t value);
+inline int32_t CellMap_Get(const TCellMap& map, const TCell& cell) {
+  const int32_t index = CellMap_Index(cell);
+  return index < 0 ? 0 : map[size_t(index)];
+}
+inline uint8_t CellMap_GetByte(const TByteCellMap& map, const TCell& cell) {
+  const int32_t index = CellMap_Index(cell);
+  return index < 0 ? 0 : map[size_t(index)];
+}
+inline void CellMap_Set(TCellMap& map, const TCell& cell, int32_t value) {
+  const int32_t index = CellMap_Index(cell);
+  if (index >= 0) map[size_t(index)] = value;
+}
+inline void CellMap_SetByte(TByteCellMap& map, const TCell& cell, uint8_t value) {
+  const int32_t index = CellMap_Index(cell);
+  if (index >= 0) map[size_t(index)] = value;
+}
+inline void CellMap_Add(TCellMap& map, const TCell& cell, int32_t value) {
+  const int32_t index = CellMap_Index(cell);
+  if (index >= 0) map[size_t(index)] += value;
+}
+inline void CellMap_Sub(TCellMap& map, const TCell& cell, int32_t value) {
+  const int32_t index = CellMap_Index(cell);
+  if (index >= 0) map[size_t(index)] -= value;
+}
+
+// Hex_Neighbour for directions 1..18; a two-step direction 13..18 also needs the cell between
+// empty.
+inline bool Cell_Neighbour(const TBattleState& state, const TCell& cell, int32_t direction, TCell& out) {
+  if (direction < 1 || direction >= HexDirections) {
+    out = cell;
+    return false;
+  }
+  if (!Hex_Neighbour(cell.X, cell.Y, direction, out.Y, out.X)) return false;
+  if (direction >= 13) {
+    TCell between;
+    battlefield_detail::OffsetCell(cell.X, cell.Y, direction - 12, between.X, between.Y);
+    if (CellMap_Get(state.Occupancy, between) != 0) return false;
+  }
+  return true;
+}
+inline bool Cell_NeighbourXY(const TBattleState& state, int32_t x, int32_t y, TCell& out, int32_t direction) {
+  return Cell_Neighbour(state, Cell_Make(x, y), direction, out);
+}
 
 // The cell with the largest positive entry, scanning x -3..3 outer and y 1..6 inner; ties keep
 // the cell met first; (0, 0) when no entry is positive.
