@@ -399,7 +399,10 @@ bool AI_ChooseAction(TBattle& battle, TBattleTurn& turn) {
     for (int32_t u = 1; u <= UnitCount(s, side); ++u)
       if (BattleUnit_Health(s, side, u) > 0) BattleUnit_CalkEngaged(s, side, u);
   s.WorkSide = 0;
-  AI_CalkForecasts(battle, d.Side, d.Unit);
+  thread_local TForecastBlows blows;
+  blows.Clear();
+  AI_CalkForecasts(battle, d.Side, d.Unit, &blows);
+  d.Blows = &blows;
 
   if (!d.PlayerSide && !insane && self->MovesMade == 0 && self->PotionSlotCount > 0)
     if (const int32_t slot = ChoosePotion(d)) return AI_SetAction(d, mPotion, slot);

@@ -18,6 +18,9 @@ struct TAIDecision {
   int32_t Approach = 0;  // steps to the nearest attack position, MoveMapNoTarget when none
   bool SpellCastable = false;
   bool PlayerSide = false;
+  // The blows of the decision's own forecast pass, for the spell previews that follow it on the
+  // same state; null before that pass (the previews then work every blow out afresh).
+  TForecastBlows* Blows = nullptr;
 };
 
 // Fills the turn record (side and unit set) and the state's maps; false when the result is mError.

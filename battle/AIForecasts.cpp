@@ -148,6 +148,7 @@ TBattleForecast Battle_Forecast(const TBattleState& state, int32_t side, int32_t
 void TForecastBlows::Clear() {
   if (++Generation == 0) {
     Entries.fill({});
+    Approaches.fill({});
     Generation = 1;
   }
 }
@@ -164,17 +165,23 @@ void AI_CalkForecasts(TBattle& battle, int32_t actSide, int32_t actUnit, TForeca
   std::array<std::array<TBattleForecast, BattleUnitsPerSide>, BattleSides> fc{};
   const int32_t actKey = BattleUnit_Initiative(s, actSide, actUnit);
   const TUnit* acting = Battle_Unit(s, actSide, actUnit);
-  // A unit's routes to its nearest attack positions do not depend on whom the pass evaluates.
-  std::array<std::array<TCellMap, BattleUnitsPerSide>, BattleSides> approachMaps;
-  std::array<std::array<bool, BattleUnitsPerSide>, BattleSides> approachMapDone{};
+  // A unit's routes to its nearest attack positions do not depend on whom the pass evaluates, and
+  // are kept with the blows while the same units live.
+  uint32_t alive = 0;
+  for (int32_t side = 1; side <= BattleSides; ++side)
+    for (int32_t unit = 1; unit <= BattleUnitsPerSide; ++unit)
+      if (BattleUnit_Health(s, side, unit) > 0) alive |= UnitRead_Bit(side, unit);
   auto approachMap = [&](int32_t side, int32_t unit) -> const TCellMap& {
-    TCellMap& map = approachMaps[size_t(side - 1)][size_t(unit - 1)];
-    if (!approachMapDone[size_t(side - 1)][size_t(unit - 1)]) {
-      Battle_CalkUnitMoveMap(s, side, unit, map);
-      MoveMap_TrimToNearestAttack(s, side, unit, false, map);
-      approachMapDone[size_t(side - 1)][size_t(unit - 1)] = true;
+    TForecastBlows::TApproach& kept = blows.Approaches[size_t((side - 1) * BattleUnitsPerSide + unit - 1)];
+    const int32_t reach = BattleUnit_Reach(s, side, unit);
+    const int32_t enemySide = BattleUnit_EnemySide(s, side, unit);
+    if (kept.Generation != blows.Generation || kept.Alive != alive || kept.Reach != reach ||
+        kept.EnemySide != enemySide) {
+      Battle_CalkUnitMoveMap(s, side, unit, kept.Map);
+      MoveMap_TrimToNearestAttack(s, side, unit, false, kept.Map);
+      kept = {blows.Generation, alive, reach, enemySide, kept.Map};
     }
-    return map;
+    return kept.Map;
   };
 
   TApproachTable table{};

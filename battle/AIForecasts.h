@@ -86,8 +86,19 @@ struct TForecastBlows {
   static constexpr int32_t Units = BattleSides * BattleUnitsPerSide;
   static constexpr int32_t Kinds = 3;  // hit mode 0, hit mode 4, can strike
   std::array<TEntry, size_t(Kinds* Units* Units)> Entries{};
+  // A unit's routes to its nearest attack positions, for the passes over the same field: the
+  // units stand still between them, so only who is alive, the unit's reach and whom it takes for
+  // its enemies can differ (a preview may kill a unit, or give or take a bonus).
+  struct TApproach {
+    uint32_t Generation = 0;
+    uint32_t Alive = 0;  // UnitRead_Bit of every unit with health above 0
+    int32_t Reach = 0;
+    int32_t EnemySide = 0;
+    TCellMap Map{};
+  };
+  std::array<TApproach, size_t(Units)> Approaches{};
   uint32_t Generation = 1;
-  // Forgets every blow: the state changed.
+  // Forgets every blow and route: the state changed.
   void Clear();
 };
 

@@ -125,9 +125,11 @@ void AI_ScoreSpells(TAIDecision& d, TAISpellScores& scores) {
     if (Lives(s, enemy, x) && BattleUnit_HasBonus(s, enemy, x, B::pLifesteal)) lifestealer = x;
 
   std::vector<THealer> healers;
-  // Only the previewed unit (and a strike circle's neighbours) change from one preview to the next.
-  thread_local TForecastBlows blows;
-  blows.Clear();
+  // Only the previewed unit (and a strike circle's neighbours) change from one preview to the next,
+  // and from the decision's own pass to the first preview.
+  thread_local TForecastBlows ownBlows;
+  if (!d.Blows) ownBlows.Clear();
+  TForecastBlows& blows = d.Blows ? *d.Blows : ownBlows;
   for (int32_t k = 1; k <= UnitSpellBookSize; ++k) {
     const TUnitSpell book = self.SpellBook[k - 1];
     const TSpell* spell = Spell_Of(R.Rules, book.Spell);

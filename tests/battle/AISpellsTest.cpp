@@ -177,8 +177,9 @@ TEST_F(AISpellsTest, ThreatCountsOutsideTheDivisorTable) {
   EXPECT_EQ(beyond, last);
 }
 
-// The spell choice keeps blows from one preview to the next: every preview's forecasts must be
-// those of a pass that works every blow out again, whatever was previewed before it.
+// The spell choice keeps blows and routes from the decision's own pass and from one preview to the
+// next: every preview's forecasts must be those of a pass that works everything out again, whatever
+// was previewed before it.
 TEST_F(AISpellsTest, KeptBlowsGiveTheForecastsOfAFreshPass) {
   std::vector<int32_t> spells;
   for (int32_t sp = 1; sp <= W.Tables->SpellCount && spells.size() < 8; ++sp) {
@@ -203,8 +204,9 @@ TEST_F(AISpellsTest, KeptBlowsGiveTheForecastsOfAFreshPass) {
       for (int32_t u = 1; u <= BattleUnitsPerSide; ++u)
         if (TUnit* x = Battle_Unit(s, sd, u)) x->PreviewHealth = x->Health;
     BattleUnit_CalkStats(battle, side, unit, spell, 3, 60, side == 1);
-    // Every other preview hurts an enemy of the target as a strike circle would.
-    if (unit % 2 == 0) Battle_Unit(s, 3 - side, 1 + spell % 3)->PreviewHealth = 1;
+    // Every other preview hurts an enemy of the target as a strike circle would; every fourth kills
+    // it, which frees the routes through its cell.
+    if (unit % 2 == 0) Battle_Unit(s, 3 - side, 1 + spell % 3)->PreviewHealth = unit % 4 == 0 ? 0 : 1;
   };
   auto previews = [&]() {
     std::vector<TBattleForecast> all;
@@ -216,9 +218,10 @@ TEST_F(AISpellsTest, KeptBlowsGiveTheForecastsOfAFreshPass) {
   auto same = [](const std::vector<TBattleForecast>& a, const std::vector<TBattleForecast>& b) {
     return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(TBattleForecast)) == 0;
   };
-  AI_CalkForecasts(battle, 1, 1);
+  // The decision's own pass fills the table the previews start from.
   TForecastBlows blows;
   blows.Clear();
+  AI_CalkForecasts(battle, 1, 1, &blows);
   int32_t changed = 0;
   for (int32_t spell : spells) {
     for (int32_t side = 1; side <= BattleSides; ++side) {
