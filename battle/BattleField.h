@@ -36,7 +36,7 @@ inline constexpr TDirectionOffset DirectionOffsets[HexDirections] = {
     {2, 1, 1}, {0, 2, 2},  {-2, 1, 1}, {-2, -1, -1}, {0, -2, -2},
 };
 
-inline bool IsFieldCell(int32_t x, int32_t y) {
+constexpr bool IsFieldCell(int32_t x, int32_t y) {
   if (y < 1 || y > 6 || x < -3 || x > 3) return false;
   const int32_t column = x < 0 ? -x : x;
   if (column == 1 && y == 6) return false;
@@ -46,7 +46,7 @@ inline bool IsFieldCell(int32_t x, int32_t y) {
 }
 
 // The offset cell; false for a direction outside 0..18 (the out values are then the start cell).
-inline bool OffsetCell(int32_t x, int32_t y, int32_t direction, int32_t& outX, int32_t& outY) {
+constexpr bool OffsetCell(int32_t x, int32_t y, int32_t direction, int32_t& outX, int32_t& outY) {
   outX = x;
   outY = y;
   if (direction < 0 || direction >= HexDirections) return false;
@@ -59,17 +59,50 @@ inline bool OffsetCell(int32_t x, int32_t y, int32_t direction, int32_t& outX, i
   return true;
 }
 
+// The offset cells of every cell of the 7 x 6 grid, made by the two functions above: the walks of
+// the battle AI start from cells of the grid nearly always.
+struct TNeighbourEntry {
+  int8_t X = 0;
+  int8_t Y = 0;
+  bool OnField = false;
+};
+struct TNeighbourTable {
+  TNeighbourEntry Cells[CellMapSize][HexDirections]{};
+  constexpr TNeighbourTable() {
+    for (int32_t i = 0; i < CellMapSize; ++i)
+      for (int32_t d = 0; d < HexDirections; ++d) {
+        int32_t nx = 0, ny = 0;
+        const bool inside = OffsetCell(i / 6 - 3, i % 6 + 1, d, nx, ny);
+        Cells[i][d] = {int8_t(nx), int8_t(ny), inside && IsFieldCell(nx, ny)};
+      }
+  }
+};
+inline constexpr TNeighbourTable Neighbours{};
+
+// The table's entry of direction 0..18 from a cell of the grid; null for anything else.
+inline const TNeighbourEntry* NeighbourEntry(int32_t x, int32_t y, int32_t direction) {
+  if (x < -3 || x > 3 || y < 1 || y > 6 || direction < 0 || direction >= HexDirections) return nullptr;
+  return &Neighbours.Cells[(x + 3) * 6 + (y - 1)][direction];
+}
+
 }  // namespace battlefield_detail
 
 // Whether the cell one step from (x, y) in direction 0..6 (0: the cell itself) is on the field.
 inline bool Hex_CellValid(int32_t x, int32_t y, int32_t direction) {
   if (direction < 0 || direction > 6) return false;
+  if (const battlefield_detail::TNeighbourEntry* n = battlefield_detail::NeighbourEntry(x, y, direction))
+    return n->OnField;
   int32_t nx = 0;
   int32_t ny = 0;
   return battlefield_detail::OffsetCell(x, y, direction, nx, ny) && battlefield_detail::IsFieldCell(nx, ny);
 }
 // The offset cell of direction 0..18 from (x, y); true when it is on the field.
 inline bool Hex_Neighbour(int32_t x, int32_t y, int32_t direction, int32_t& outY, int32_t& outX) {
+  if (const battlefield_detail::TNeighbourEntry* n = battlefield_detail::NeighbourEntry(x, y, direction)) {
+    outX = n->X;
+    outY = n->Y;
+    return n->OnField;
+  }
   return battlefield_detail::OffsetCell(x, y, direction, outX, outY) &&
          battlefield_detail::IsFieldCell(outX, outY);
 }

@@ -43,9 +43,23 @@ TEST(BattleFieldTest, NeighboursFollowTheColumnParity) {
     bool valid;
   };
   const TCase cases[] = {
-      {0, 3, 1, 1, 2, true},  {1, 3, 1, 2, 3, true},  {0, 3, 3, 0, 4, true},   {1, 3, 6, 1, 2, true},
-      {0, 3, 7, 2, 3, true},  {1, 3, 8, 2, 5, true},  {0, 3, 15, 0, 5, true},  {0, 3, 0, 0, 3, true},
-      {0, 6, 3, 0, 7, false}, {3, 4, 2, 4, 5, false}, {-1, 3, 4, -2, 4, true}, {0, 3, 19, 0, 3, false},
+      {0, 3, 1, 1, 2, true},
+      {1, 3, 1, 2, 3, true},
+      {0, 3, 3, 0, 4, true},
+      {1, 3, 6, 1, 2, true},
+      {0, 3, 7, 2, 3, true},
+      {1, 3, 8, 2, 5, true},
+      {0, 3, 15, 0, 5, true},
+      {0, 3, 0, 0, 3, true},
+      {0, 6, 3, 0, 7, false},
+      {3, 4, 2, 4, 5, false},
+      {-1, 3, 4, -2, 4, true},
+      {0, 3, 19, 0, 3, false},
+      // Starts off the 7 x 6 grid still step, and may land on the field.
+      {-4, 3, 2, -3, 3, true},
+      {5, 3, 4, 4, 4, false},
+      {20, 3, 1, 20, 3, false},
+      {0, 0, 3, 0, 1, true},
   };
   for (const TCase& c : cases) {
     int32_t outX = -99, outY = -99;
@@ -54,6 +68,18 @@ TEST(BattleFieldTest, NeighboursFollowTheColumnParity) {
     EXPECT_EQ(outX, c.wantX) << c.direction;
     EXPECT_EQ(outY, c.wantY) << c.direction;
   }
+  // The grid's cells answer from a table: it must agree with the stepping rule everywhere.
+  for (int32_t x = -3; x <= 3; ++x)
+    for (int32_t y = 1; y <= 6; ++y)
+      for (int32_t d = -1; d <= HexDirections; ++d) {
+        int32_t wantX = 0, wantY = 0, outX = 0, outY = 0;
+        const bool want = battlefield_detail::OffsetCell(x, y, d, wantX, wantY) &&
+                          battlefield_detail::IsFieldCell(wantX, wantY);
+        EXPECT_EQ(Hex_Neighbour(x, y, d, outY, outX), want) << x << "," << y << " d" << d;
+        EXPECT_EQ(outX, wantX) << x << "," << y << " d" << d;
+        EXPECT_EQ(outY, wantY) << x << "," << y << " d" << d;
+        if (d >= 0 && d <= 6) EXPECT_EQ(Hex_CellValid(x, y, d), want) << x << "," << y << " d" << d;
+      }
   // Every neighbour of a cell sees the cell back at distance 1.
   for (int32_t x = -3; x <= 3; ++x)
     for (int32_t y = 1; y <= 6; ++y)
@@ -221,6 +247,9 @@ TEST(BattleFieldTest, BehindMeansOutsideTheFrontHalf) {
   EXPECT_FALSE(Cell_IsBehind(Cell_Make(3, 3), Cell_Make(1, 3), 31416));
   EXPECT_FALSE(Cell_IsBehind(Cell_Make(-1, 3), Cell_Make(1, 3), 62000));  // 62000 is nearly 0
   EXPECT_TRUE(Cell_IsBehind(Cell_Make(-1, 3), Cell_Make(1, 3), 31416));
+  // Cells off the grid (a damaged record) are measured the same way as those on it.
+  EXPECT_TRUE(Cell_IsBehind(Cell_Make(5, 3), Cell_Make(1, 3), 0));
+  EXPECT_FALSE(Cell_IsBehind(Cell_Make(-5, 3), Cell_Make(1, 3), 0));
   // Facings far outside a turn (a damaged record) only compare, they do not overflow.
   EXPECT_FALSE(Cell_IsBehind(Cell_Make(-1, 3), Cell_Make(1, 3), INT64_MIN));
   EXPECT_FALSE(Cell_IsBehind(Cell_Make(-1, 3), Cell_Make(1, 3), INT64_MAX));
