@@ -325,6 +325,9 @@ bool ChooseRetreat(TAIDecision& d) {
   return true;
 }
 
+// The blows carried from decision to decision of the battle under way on this thread, if any.
+thread_local TBlowCarry* CurrentCarry = nullptr;
+
 }  // namespace
 
 bool AI_SetAction(TAIDecision& d, uint8_t code, int32_t value) {
@@ -356,6 +359,13 @@ void AI_TargetFromCell(TAIDecision& d) {
 bool AI_IsOtherLivingUnit(const TAIDecision& d, int32_t side, int32_t unit) {
   return BattleUnit_Health(d.Battle.State, side, unit) > 0 && !(side == d.Side && unit == d.Unit);
 }
+
+TAIBattleScope::TAIBattleScope(bool carry)
+    : Carry(carry ? std::make_unique<TBlowCarry>() : nullptr), Outer(CurrentCarry) {
+  CurrentCarry = Carry.get();
+}
+
+TAIBattleScope::~TAIBattleScope() { CurrentCarry = Outer; }
 
 bool AI_ChooseAction(TBattle& battle, TBattleTurn& turn) {
   TBattleState& s = battle.State;
@@ -400,7 +410,10 @@ bool AI_ChooseAction(TBattle& battle, TBattleTurn& turn) {
       if (BattleUnit_Health(s, side, u) > 0) BattleUnit_CalkEngaged(s, side, u);
   s.WorkSide = 0;
   thread_local TForecastBlows blows;
-  blows.Clear();
+  if (CurrentCarry)
+    blows.CarryOver(battle, *CurrentCarry);
+  else
+    blows.Clear();
   AI_CalkForecasts(battle, d.Side, d.Unit, &blows);
   d.Blows = &blows;
 

@@ -2,6 +2,7 @@
 // The battle computer opponent: one decision for the acting unit (skip, wait, move, attack, shoot,
 // cast, use an ability, drink a potion, retreat), drawn from the battle state alone.
 #include <cstdint>
+#include <memory>
 
 #include "battle/AIForecasts.h"
 #include "battle/AIMoveMaps.h"
@@ -25,6 +26,21 @@ struct TAIDecision {
 
 // Fills the turn record (side and unit set) and the state's maps; false when the result is mError.
 bool AI_ChooseAction(TBattle& battle, TBattleTurn& turn);
+
+// While one lives on this thread, the decisions made on it are turns of one battle whose rules do
+// not change: each starts from the blows of the decisions before it that read nothing changed
+// since. A simulated battle opens one; with carry false it makes every decision start afresh.
+class TAIBattleScope {
+ public:
+  explicit TAIBattleScope(bool carry = true);
+  ~TAIBattleScope();
+  TAIBattleScope(const TAIBattleScope&) = delete;
+  TAIBattleScope& operator=(const TAIBattleScope&) = delete;
+
+ private:
+  std::unique_ptr<TBlowCarry> Carry;
+  TBlowCarry* Outer = nullptr;
+};
 
 // Finishing step: stores the code and its value (MoveVariant, ability or potion slot).
 bool AI_SetAction(TAIDecision& decision, uint8_t code, int32_t value = 0);

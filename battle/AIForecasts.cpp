@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 
 #include "battle/AIMoveMaps.h"
@@ -44,7 +45,8 @@ int32_t Kept(const TBattleState& s, TForecastBlows& blows, uint32_t previewed, i
   if (e.Generation == blows.Generation && (e.UnitsRead & (previewed | e.Previewed)) == 0) return e.Value;
   s.UnitReads.Mask = 0;
   e.Value = work();
-  e.UnitsRead = s.UnitReads.Mask;
+  // The attacker and the target count as read whatever the rules asked of them.
+  e.UnitsRead = s.UnitReads.Mask | UnitRead_Bit(side, unit) | UnitRead_Bit(targetSide, targetUnit);
   e.Previewed = previewed;
   e.Generation = blows.Generation;
   return e.Value;
@@ -151,6 +153,56 @@ void TForecastBlows::Clear() {
     Approaches.fill({});
     Generation = 1;
   }
+}
+
+namespace {
+
+// The unit as the blows see it: everything but the AI's own notes (the castable flags and the
+// forecast and preview records, which every pass rewrites).
+bool SameForBlows(const TUnit& a, const TUnit& b) {
+  const auto* x = reinterpret_cast<const unsigned char*>(&a);
+  const auto* y = reinterpret_cast<const unsigned char*>(&b);
+  constexpr size_t castable = offsetof(TUnit, SpellCastable), afterCastable = castable + UnitSpellBookSize;
+  constexpr size_t forecast = offsetof(TUnit, Forecast), afterPreview = offsetof(TUnit, HorseHitsInBattle);
+  return std::memcmp(x, y, castable) == 0 &&
+         std::memcmp(x + afterCastable, y + afterCastable, forecast - afterCastable) == 0 &&
+         std::memcmp(x + afterPreview, y + afterPreview, sizeof(TUnit) - afterPreview) == 0;
+}
+
+}  // namespace
+
+void TForecastBlows::CarryOver(const TBattle& battle, TBlowCarry& carry) {
+  const TBattleState& s = battle.State;
+  const std::array<const void*, 5> identity = {&battle.State, &battle.UnitRules, &battle.Rules,
+                                               &battle.SiegeInfo, &battle.Hooks};
+  bool all = !carry.Seen || carry.Battle != identity || carry.Occupancy != s.Occupancy;
+  carry.Battle = identity;
+  uint32_t changed = 0;
+  for (int32_t side = 1; side <= BattleSides; ++side) {
+    const int32_t count = Battle_Side(s, side)->UnitCount;
+    all = all || carry.UnitCounts[size_t(side - 1)] != count;
+    carry.UnitCounts[size_t(side - 1)] = count;
+    for (int32_t unit = 1; unit <= BattleUnitsPerSide; ++unit) {
+      const TUnit& u = *Battle_Unit(s, side, unit);
+      TUnit& seen = carry.Units[size_t((side - 1) * BattleUnitsPerSide + unit - 1)];
+      if (SameForBlows(u, seen)) continue;
+      changed |= UnitRead_Bit(side, unit);
+      // The field's queries read any unit's attack class without asking for the unit.
+      all = all || u.AttackClass != seen.AttackClass;
+      seen = u;
+    }
+  }
+  carry.Seen = true;
+  carry.Occupancy = s.Occupancy;
+  const uint32_t last = Generation;
+  Clear();
+  if (all || Generation != last + 1) return;
+  for (TEntry& e : Entries)
+    if (e.Generation == last && e.Previewed == 0 && (e.UnitsRead & changed) == 0) e.Generation = Generation;
+  for (int32_t i = 0; i < Units; ++i)
+    if (Approaches[size_t(i)].Generation == last &&
+        (changed & UnitRead_Bit(i / BattleUnitsPerSide + 1, i % BattleUnitsPerSide + 1)) == 0)
+      Approaches[size_t(i)].Generation = Generation;
 }
 
 void AI_CalkForecasts(TBattle& battle, int32_t actSide, int32_t actUnit, TForecastBlows* kept) {

@@ -100,6 +100,20 @@ struct TForecastBlows {
   uint32_t Generation = 1;
   // Forgets every blow and route: the state changed.
   void Clear();
+  // Starts the next decision of the same battle: keeps what the last decision's own pass (not its
+  // previews) worked out from units that have not changed since, while the field is the same.
+  void CarryOver(const TBattle& battle, struct TBlowCarry& carry);
+};
+
+// What the kept blows were worked out on, compared at the start of every decision. A blow reads
+// its attacker, its target, the units it asks about and the field; the battle's rules stay put.
+struct TBlowCarry {
+  bool Seen = false;
+  // The battle's state and rules, by address: any other starts afresh.
+  std::array<const void*, 5> Battle{};
+  TCellMap Occupancy{};
+  std::array<int32_t, BattleSides> UnitCounts{};
+  std::array<TUnit, size_t(TForecastBlows::Units)> Units{};
 };
 
 // Writes the forecasts of every unit of both sides for the acting unit's decision: the real ones,

@@ -5,6 +5,7 @@
 #include <exception>
 #include <memory>
 
+#include "battle/AIChooseAction.h"
 #include "battle/BattleField.h"
 #include "battle/BattleField3D.h"
 #include "battle/BattleHealth.h"
@@ -192,6 +193,8 @@ void Battle_Simulate(TBattle& battle, const TBattleArmy& side1, const TBattleArm
 
   TBattleTurn turn, last;
   TActionList list;
+  // Both sides' decisions belong to this battle, under rules that stay as loaded above.
+  const TAIBattleScope scope;
   int32_t repeats = 0;
   bool failed = false;
   int64_t turns = 0;

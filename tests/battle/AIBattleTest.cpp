@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "AIBattleWorld.h"
+#include "battle/AIChooseAction.h"
 
 namespace {
 
@@ -51,6 +52,43 @@ TEST_F(AIBattleTest, NoPairingFreezes) {
     w.Prepare(std::vector<int32_t>(size_t(n), a), std::vector<int32_t>(size_t(n), b), pairing * 7);
     w.Fight();
     ASSERT_EQ(w.State->Ended, 1) << "pairing " << pairing << ": type " << a << " against type " << b;
+  }
+}
+
+// A simulated battle carries blows from one decision to the next: every battle must come out as
+// with decisions that work everything out afresh.
+TEST_F(AIBattleTest, CarriedBlowsGiveTheBattlesOfFreshDecisions) {
+  TAIBattleWorld& w = *world_;
+  std::vector<int32_t> types;
+  for (int32_t t = 1; t <= w.Tables->UnitCount; ++t) {
+    const TUnit& type = w.Tables->UnitTypeTable[t];
+    if (type.Used && type.CurrentStats.Hits > 0) types.push_back(t);
+  }
+  ASSERT_GE(types.size(), 20u);
+  uint32_t seed = 20261213;
+  auto next = [&]() {
+    seed = seed * 214013u + 2531011u;
+    return (seed >> 16) & 0x7fff;
+  };
+  auto army = [&](size_t n) {
+    std::vector<int32_t> units;
+    for (size_t i = 0; i < n; ++i) units.push_back(types[next() % types.size()]);
+    return units;
+  };
+  const TBattleDecide afresh = [](TBattle& battle, TBattleTurn& turn) {
+    const TAIBattleScope scope(false);
+    return AI_ChooseAction(battle, turn);
+  };
+  std::vector<std::pair<std::vector<int32_t>, std::vector<int32_t>>> battles = {
+      {w.GoldenArmy(0), w.GoldenArmy(1)}};
+  for (int32_t b = 0; b < 40; ++b) battles.emplace_back(army(2 + next() % 9), army(2 + next() % 9));
+  for (size_t b = 0; b < battles.size(); ++b) {
+    w.Prepare(battles[b].first, battles[b].second, int32_t(b) * 11);
+    w.Fight();
+    const uint64_t carried = w.Hash();
+    w.Prepare(battles[b].first, battles[b].second, int32_t(b) * 11);
+    w.Fight(afresh);
+    ASSERT_EQ(carried, w.Hash()) << "battle " << b;
   }
 }
 

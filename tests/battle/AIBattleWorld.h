@@ -128,10 +128,10 @@ struct TAIBattleWorld {
   }
 
   // Fights the prepared sides to the end in mode 2.
-  void Fight() {
+  void Fight(const TBattleDecide& decide = AI_ChooseAction) {
     TBattle battle = Battle();
     TBattleSimContext context;
-    context.Decide = AI_ChooseAction;
+    context.Decide = decide;
     Battle_Simulate(battle, (*Sides)[0], (*Sides)[1], 0, 0, 2, context);
   }
 
