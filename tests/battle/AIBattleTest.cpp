@@ -15,6 +15,25 @@ struct AIBattleTest : ::testing::Test {
 };
 TAIBattleWorld* AIBattleTest::world_ = nullptr;
 
+// The project's unit types that can fight.
+std::vector<int32_t> FightingTypes(const TAIBattleWorld& w) {
+  std::vector<int32_t> types;
+  for (int32_t t = 1; t <= w.Tables->UnitCount; ++t) {
+    const TUnit& type = w.Tables->UnitTypeTable[t];
+    if (type.Used && type.CurrentStats.Hits > 0) types.push_back(t);
+  }
+  return types;
+}
+
+// The tests' own draws, 0..32767.
+struct TDraw {
+  uint32_t Seed;
+  uint32_t operator()() {
+    Seed = Seed * 214013u + 2531011u;
+    return (Seed >> 16) & 0x7fff;
+  }
+};
+
 // The whole 12 v 12 battle pinned by a hash of both end sides. Regenerate only when a rule of the
 // battle or of its AI changes on purpose, and say so in the commit.
 constexpr uint64_t GoldenBattleHash = 15792811859419868011ull;
@@ -35,17 +54,9 @@ TEST_F(AIBattleTest, GoldenTwelveAgainstTwelve) {
 // Random pairings of the project's unit types: every battle ends by the rules, none freezes.
 TEST_F(AIBattleTest, NoPairingFreezes) {
   TAIBattleWorld& w = *world_;
-  std::vector<int32_t> types;
-  for (int32_t t = 1; t <= w.Tables->UnitCount; ++t) {
-    const TUnit& type = w.Tables->UnitTypeTable[t];
-    if (type.Used && type.CurrentStats.Hits > 0) types.push_back(t);
-  }
+  const std::vector<int32_t> types = FightingTypes(w);
   ASSERT_GE(types.size(), 20u);
-  uint32_t seed = 20260613;
-  auto next = [&]() {
-    seed = seed * 214013u + 2531011u;
-    return (seed >> 16) & 0x7fff;
-  };
+  TDraw next{20260613u};
   for (int32_t pairing = 0; pairing < 1000; ++pairing) {
     const int32_t a = types[next() % types.size()], b = types[next() % types.size()];
     const int32_t n = 1 + int32_t(next() % 3);
@@ -59,17 +70,9 @@ TEST_F(AIBattleTest, NoPairingFreezes) {
 // with decisions that work everything out afresh.
 TEST_F(AIBattleTest, CarriedBlowsGiveTheBattlesOfFreshDecisions) {
   TAIBattleWorld& w = *world_;
-  std::vector<int32_t> types;
-  for (int32_t t = 1; t <= w.Tables->UnitCount; ++t) {
-    const TUnit& type = w.Tables->UnitTypeTable[t];
-    if (type.Used && type.CurrentStats.Hits > 0) types.push_back(t);
-  }
+  const std::vector<int32_t> types = FightingTypes(w);
   ASSERT_GE(types.size(), 20u);
-  uint32_t seed = 20261213;
-  auto next = [&]() {
-    seed = seed * 214013u + 2531011u;
-    return (seed >> 16) & 0x7fff;
-  };
+  TDraw next{20261213u};
   auto army = [&](size_t n) {
     std::vector<int32_t> units;
     for (size_t i = 0; i < n; ++i) units.push_back(types[next() % types.size()]);
