@@ -33,16 +33,11 @@ uint32_t PreviewedUnits(const TBattleState& s) {
   return changed;
 }
 
-// The answer of kind 0..2 for the attacker and target, from the table when it holds one that read
-// no unit whose working copy differs now or differed when it was worked out.
+// Works an answer out into the table's entry, with the units it read.
 template <typename Work>
-int32_t Kept(const TBattleState& s, TForecastBlows& blows, uint32_t previewed, int32_t kind, int32_t side,
-             int32_t unit, int32_t targetSide, int32_t targetUnit, Work work) {
-  const int32_t from = (side - 1) * BattleUnitsPerSide + unit - 1;
-  const int32_t to = (targetSide - 1) * BattleUnitsPerSide + targetUnit - 1;
-  TForecastBlows::TEntry& e =
-      blows.Entries[size_t((kind * TForecastBlows::Units + from) * TForecastBlows::Units + to)];
-  if (e.Generation == blows.Generation && (e.UnitsRead & (previewed | e.Previewed)) == 0) return e.Value;
+[[gnu::noinline]] int32_t WorkOut(const TBattleState& s, TForecastBlows& blows, TForecastBlows::TEntry& e,
+                                  uint32_t previewed, int32_t side, int32_t unit, int32_t targetSide,
+                                  int32_t targetUnit, Work work) {
   s.UnitReads.Mask = 0;
   e.Value = work();
   // The attacker and the target count as read whatever the rules asked of them.
@@ -52,9 +47,25 @@ int32_t Kept(const TBattleState& s, TForecastBlows& blows, uint32_t previewed, i
   return e.Value;
 }
 
+// The answer of kind 0..2 for the attacker and target, from the table when it holds one that read
+// no unit whose working copy differs now or differed when it was worked out. Inline: a pass asks
+// far more often than it works anything out.
+template <typename Work>
+[[gnu::always_inline]] inline int32_t Kept(const TBattleState& s, TForecastBlows& blows, uint32_t previewed,
+                                           int32_t kind, int32_t side, int32_t unit, int32_t targetSide,
+                                           int32_t targetUnit, Work work) {
+  const int32_t from = (side - 1) * BattleUnitsPerSide + unit - 1;
+  const int32_t to = (targetSide - 1) * BattleUnitsPerSide + targetUnit - 1;
+  TForecastBlows::TEntry& e =
+      blows.Entries[size_t((kind * TForecastBlows::Units + from) * TForecastBlows::Units + to)];
+  if (e.Generation == blows.Generation && (e.UnitsRead & (previewed | e.Previewed)) == 0) return e.Value;
+  return WorkOut(s, blows, e, previewed, side, unit, targetSide, targetUnit, work);
+}
+
 // A blow of mode 0 or 4. A spell caster's blow is the same in both modes (its cells do not count).
-int32_t Blow(TBattle& battle, TForecastBlows& blows, uint32_t previewed, int32_t side, int32_t unit,
-             int32_t targetSide, int32_t targetUnit, uint8_t mode) {
+[[gnu::always_inline]] inline int32_t Blow(TBattle& battle, TForecastBlows& blows, uint32_t previewed,
+                                           int32_t side, int32_t unit, int32_t targetSide, int32_t targetUnit,
+                                           uint8_t mode) {
   const TBattleState& s = battle.State;
   const TUnit* attacker = Battle_Unit(s, side, unit);
   if (!attacker || !Battle_Unit(s, targetSide, targetUnit)) return 0;
@@ -64,8 +75,9 @@ int32_t Blow(TBattle& battle, TForecastBlows& blows, uint32_t previewed, int32_t
 }
 
 // Whether the attacker can strike the target from where it stands.
-bool Strikes(const TBattleState& s, TForecastBlows& blows, uint32_t previewed, int32_t side, int32_t unit,
-             int32_t targetSide, int32_t targetUnit) {
+[[gnu::always_inline]] inline bool Strikes(const TBattleState& s, TForecastBlows& blows, uint32_t previewed,
+                                           int32_t side, int32_t unit, int32_t targetSide,
+                                           int32_t targetUnit) {
   if (!Battle_Unit(s, side, unit) || !Battle_Unit(s, targetSide, targetUnit)) return false;
   return Kept(s, blows, previewed, 2, side, unit, targetSide, targetUnit,
               [&] { return BattleUnit_CanHit(s, side, unit, targetSide, targetUnit) ? 1 : 0; }) != 0;
