@@ -363,8 +363,13 @@ void TPlanWaveSlots::Clear() {
 
 void AI_FitWaveSlots(TStrategicAI& ai) {
   TCampaignState& state = ai.State();
-  if (ai.Services.Workers && ai.Services.Workers->WorkerCount() >= 2 && state.Paths.PathGrid)
-    ai.WaveSlots.Fit(state.Paths.PathGrid.get(), ai.Services.Workers->WorkerCount());
+  TParallelizer* workers = ai.Services.Workers;
+  if (!workers || workers->WorkerCount() < 2 || !state.Paths.PathGrid) return;
+  ai.WaveSlots.Fit(state.Paths.PathGrid.get(), workers->WorkerCount());
+  // The pool starts its threads on its first run, which took longer than a step's waves: start
+  // them now.
+  if (workers->RunningThreads() < workers->WorkerCount())
+    workers->Run([](int32_t, void*) {}, 0, workers->WorkerCount(), nullptr, true);
 }
 
 bool AI_Army_PlanPath(TStrategicAI& ai, int32_t a) {

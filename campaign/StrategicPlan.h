@@ -16,8 +16,9 @@ inline constexpr int32_t SightRanges[15] = {200, 200, 100, 50, 100, 50,  50, 50,
 // Serves the pending requests: level 5 all at once, the others within the budget, older ones
 // rising a level each step; true when the hero's army was planned.
 bool AI_ReplanArmies(TStrategicAI& ai);
-// Makes the work grids that the waves side by side need (one set per worker) now, while loading,
-// so that the first step that re-plans does not pay for them. Nothing without workers.
+// Makes the work grids that the waves side by side need (one set per worker) and starts the
+// workers now, while loading, so that the first step that re-plans does not pay for them.
+// Nothing without workers.
 void AI_FitWaveSlots(TStrategicAI& ai);
 // Plans army a's path to its best goal and starts its first leg; false when none was reached.
 bool AI_Army_PlanPath(TStrategicAI& ai, int32_t a);

@@ -56,6 +56,8 @@ TEST(CampaignRunTest, SideBySidePlansOfACrowdWaitForThePlansBefore) {
   auto inTurn = std::make_unique<TCampaignBattleWorld>(TestArmies, TestMapSide);
   auto sideBySide = std::make_unique<TCampaignBattleWorld>(TestArmies, TestMapSide);
   sideBySide->PlanSideBySide(4);
+  // The workers start with their work grids, not in the first step that plans.
+  EXPECT_EQ(sideBySide->PlanWorkers.RunningThreads(), 4);
   std::vector<std::vector<uint32_t>> ways[2];
   std::vector<int32_t> costs[2];
   int32_t w = 0;
