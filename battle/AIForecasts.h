@@ -72,10 +72,13 @@ using TApproachTable = std::array<std::array<TApproachEntry, BattleUnitsPerSide>
 // left, keeping the others' order; returns the number left.
 int32_t ApproachTable_KeepBest(TApproachTable& table, int32_t cells);
 
+struct TBlowCarry;
+
 // The blows (hit modes 0 and 4) that forecast passes worked out, and whether the attacker can
 // strike the target from where it stands, each with the units it read. The spell choice runs one
 // pass per previewed target on an otherwise unchanged state: an answer that read no unit the
-// preview changed comes out the same, so it is kept from the earlier passes.
+// preview changed comes out the same, so it is kept from the earlier passes (and, in a simulated
+// battle, from earlier decisions).
 struct TForecastBlows {
   struct TEntry {
     int32_t Value = 0;
@@ -102,7 +105,7 @@ struct TForecastBlows {
   void Clear();
   // Starts the next decision of the same battle: keeps what the last decision's own pass (not its
   // previews) worked out from units that have not changed since, while the field is the same.
-  void CarryOver(const TBattle& battle, struct TBlowCarry& carry);
+  void CarryOver(const TBattle& battle, TBlowCarry& carry);
 };
 
 // What the kept blows were worked out on, compared at the start of every decision. A blow reads
