@@ -44,6 +44,7 @@ template <typename Work>
   e.UnitsRead = s.UnitReads.Mask | UnitRead_Bit(side, unit) | UnitRead_Bit(targetSide, targetUnit);
   e.Previewed = previewed;
   e.Generation = blows.Generation;
+  if (previewed == 0) blows.Unpreviewed.push_back(uint16_t(&e - blows.Entries.data()));
   return e.Value;
 }
 
@@ -160,6 +161,7 @@ TBattleForecast Battle_Forecast(const TBattleState& state, int32_t side, int32_t
 }
 
 void TForecastBlows::Clear() {
+  Unpreviewed.clear();
   if (++Generation == 0) {
     Entries.fill({});
     Approaches.fill({});
@@ -207,10 +209,16 @@ void TForecastBlows::CarryOver(const TBattle& battle, TBlowCarry& carry) {
   carry.Seen = true;
   carry.Occupancy = s.Occupancy;
   const uint32_t last = Generation;
+  CarryScratch.swap(Unpreviewed);
   Clear();
   if (all || Generation != last + 1) return;
-  for (TEntry& e : Entries)
-    if (e.Generation == last && e.Previewed == 0 && (e.UnitsRead & changed) == 0) e.Generation = Generation;
+  for (const uint16_t index : CarryScratch) {
+    TEntry& e = Entries[index];
+    if (e.Generation == last && e.Previewed == 0 && (e.UnitsRead & changed) == 0) {
+      e.Generation = Generation;
+      Unpreviewed.push_back(index);
+    }
+  }
   for (int32_t i = 0; i < Units; ++i)
     if (Approaches[size_t(i)].Generation == last &&
         (changed & UnitRead_Bit(i / BattleUnitsPerSide + 1, i % BattleUnitsPerSide + 1)) == 0)

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "battle/AIMoveMaps.h"
 #include "battle/BattleState.h"
@@ -101,6 +102,10 @@ struct TForecastBlows {
   };
   std::array<TApproach, size_t(Units)> Approaches{};
   uint32_t Generation = 1;
+  // The entries this generation worked out outside a preview (an entry may stand twice): only
+  // they can be carried over, and the table is far larger than one decision's blows.
+  std::vector<uint16_t> Unpreviewed, CarryScratch;
+  static_assert(Kinds * Units * Units <= 0x10000);
   // Forgets every blow and route: the state changed.
   void Clear();
   // Starts the next decision of the same battle: keeps what the last decision's own pass (not its
