@@ -22,29 +22,42 @@ int32_t Hit(TBattle& battle, int32_t side, int32_t unit, int32_t targetSide, int
 }
 
 // The units whose working copy differs from the unit itself while a preview is active: the
-// previewed unit, and the neighbours a strike circle would hurt.
-uint32_t PreviewedUnits(const TBattleState& s) {
-  if (s.WorkSide == 0) return 0;
-  uint32_t changed = Battle_Unit(s, s.WorkSide, s.WorkUnit) ? UnitRead_Bit(s.WorkSide, s.WorkUnit) : 0;
+// previewed unit when the spell changed its statistics or bonuses, and apart from that every unit
+// whose health the preview changed (the previewed unit, the neighbours a strike circle would hurt).
+struct TPreviewed {
+  uint32_t Full = 0;
+  uint32_t Health = 0;
+};
+TPreviewed PreviewedUnits(const TBattleState& s) {
+  TPreviewed changed;
+  if (s.WorkSide == 0) return changed;
+  if (const TUnit* w = Battle_Unit(s, s.WorkSide, s.WorkUnit);
+      w && (std::memcmp(w->PreviewStats, &w->CurrentStats, sizeof w->CurrentStats) != 0 ||
+            std::memcmp(w->PreviewBonusSet, w->BonusSet, BonusSetBytes) != 0))
+    changed.Full = UnitRead_Bit(s.WorkSide, s.WorkUnit);
   for (int32_t side = 1; side <= BattleSides; ++side)
     for (int32_t unit = 1; unit <= BattleUnitsPerSide; ++unit)
       if (const TUnit* u = Battle_Unit(s, side, unit); u->PreviewHealth != u->Health)
-        changed |= UnitRead_Bit(side, unit);
+        changed.Health |= UnitRead_Bit(side, unit);
   return changed;
 }
 
 // Works an answer out into the table's entry, with the units it read.
 template <typename Work>
 [[gnu::noinline]] int32_t WorkOut(const TBattleState& s, TForecastBlows& blows, TForecastBlows::TEntry& e,
-                                  uint32_t previewed, int32_t side, int32_t unit, int32_t targetSide,
+                                  TPreviewed previewed, int32_t side, int32_t unit, int32_t targetSide,
                                   int32_t targetUnit, Work work) {
-  s.UnitReads.Mask = 0;
+  s.UnitReads.Mask = s.UnitReads.HealthMask = 0;
   e.Value = work();
-  // The attacker and the target count as read whatever the rules asked of them.
+  // The attacker and the target count as read whatever the rules asked of them: the rules read
+  // their records' fields directly. A preview changes no field but the working copy's.
   e.UnitsRead = s.UnitReads.Mask | UnitRead_Bit(side, unit) | UnitRead_Bit(targetSide, targetUnit);
-  e.Previewed = previewed;
+  e.HealthRead = s.UnitReads.HealthMask;
+  e.Previewed = previewed.Full;
+  e.PreviewedHealth = previewed.Health;
   e.Generation = blows.Generation;
-  if (previewed == 0) blows.Unpreviewed.push_back(uint16_t(&e - blows.Entries.data()));
+  if ((previewed.Full | previewed.Health) == 0)
+    blows.Unpreviewed.push_back(uint16_t(&e - blows.Entries.data()));
   return e.Value;
 }
 
@@ -52,19 +65,21 @@ template <typename Work>
 // no unit whose working copy differs now or differed when it was worked out. Inline: a pass asks
 // far more often than it works anything out.
 template <typename Work>
-[[gnu::always_inline]] inline int32_t Kept(const TBattleState& s, TForecastBlows& blows, uint32_t previewed,
+[[gnu::always_inline]] inline int32_t Kept(const TBattleState& s, TForecastBlows& blows, TPreviewed previewed,
                                            int32_t kind, int32_t side, int32_t unit, int32_t targetSide,
                                            int32_t targetUnit, Work work) {
   const int32_t from = (side - 1) * BattleUnitsPerSide + unit - 1;
   const int32_t to = (targetSide - 1) * BattleUnitsPerSide + targetUnit - 1;
   TForecastBlows::TEntry& e =
       blows.Entries[size_t((kind * TForecastBlows::Units + from) * TForecastBlows::Units + to)];
-  if (e.Generation == blows.Generation && (e.UnitsRead & (previewed | e.Previewed)) == 0) return e.Value;
+  if (e.Generation == blows.Generation && (e.UnitsRead & (previewed.Full | e.Previewed)) == 0 &&
+      (e.HealthRead & (previewed.Health | e.PreviewedHealth)) == 0)
+    return e.Value;
   return WorkOut(s, blows, e, previewed, side, unit, targetSide, targetUnit, work);
 }
 
 // A blow of mode 0 or 4. A spell caster's blow is the same in both modes (its cells do not count).
-[[gnu::always_inline]] inline int32_t Blow(TBattle& battle, TForecastBlows& blows, uint32_t previewed,
+[[gnu::always_inline]] inline int32_t Blow(TBattle& battle, TForecastBlows& blows, TPreviewed previewed,
                                            int32_t side, int32_t unit, int32_t targetSide, int32_t targetUnit,
                                            uint8_t mode) {
   const TBattleState& s = battle.State;
@@ -76,7 +91,7 @@ template <typename Work>
 }
 
 // Whether the attacker can strike the target from where it stands.
-[[gnu::always_inline]] inline bool Strikes(const TBattleState& s, TForecastBlows& blows, uint32_t previewed,
+[[gnu::always_inline]] inline bool Strikes(const TBattleState& s, TForecastBlows& blows, TPreviewed previewed,
                                            int32_t side, int32_t unit, int32_t targetSide,
                                            int32_t targetUnit) {
   if (!Battle_Unit(s, side, unit) || !Battle_Unit(s, targetSide, targetUnit)) return false;
@@ -214,7 +229,8 @@ void TForecastBlows::CarryOver(const TBattle& battle, TBlowCarry& carry) {
   if (all || Generation != last + 1) return;
   for (const uint16_t index : CarryScratch) {
     TEntry& e = Entries[index];
-    if (e.Generation == last && e.Previewed == 0 && (e.UnitsRead & changed) == 0) {
+    if (e.Generation == last && (e.Previewed | e.PreviewedHealth) == 0 &&
+        ((e.UnitsRead | e.HealthRead) & changed) == 0) {
       e.Generation = Generation;
       Unpreviewed.push_back(index);
     }
@@ -232,7 +248,7 @@ void AI_CalkForecasts(TBattle& battle, int32_t actSide, int32_t actUnit, TForeca
   thread_local TForecastBlows passBlows;
   if (!kept) passBlows.Clear();
   TForecastBlows& blows = kept ? *kept : passBlows;
-  const uint32_t previewed = PreviewedUnits(s);
+  const TPreviewed previewed = PreviewedUnits(s);
   const bool preview = s.WorkSide != 0;
   std::array<std::array<TBattleForecast, BattleUnitsPerSide>, BattleSides> fc{};
   const int32_t actKey = BattleUnit_Initiative(s, actSide, actUnit);

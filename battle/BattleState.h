@@ -206,12 +206,14 @@ struct TBattleSides : std::array<TBattleArmy, BattleSides> {
   bool operator==(const TBattleSides& other) const;
 };
 
-// Units whose statistics, bonuses or health the unit queries read, one bit each (side 1's units
-// in bits 0..14, side 2's in 16..30). The battle AI keeps a blow across its spell previews while
-// the blow read nothing of the previewed unit. Bookkeeping, not battle state: states compare equal
-// whatever it holds.
+// Units whose statistics or bonuses (Mask) and whose health (HealthMask) the unit queries read,
+// one bit each (side 1's units in bits 0..14, side 2's in 16..30). The battle AI keeps a blow
+// across its spell previews while the blow read nothing the preview changed: a preview that only
+// hurts or heals a unit leaves the blows that never asked for its health. Bookkeeping, not battle
+// state: states compare equal whatever it holds.
 struct TUnitReads {
   mutable uint32_t Mask = 0;
+  mutable uint32_t HealthMask = 0;
   bool operator==(const TUnitReads&) const { return true; }
 };
 inline uint32_t UnitRead_Bit(int32_t side, int32_t unit) { return 1u << ((side - 1) * 16 + (unit - 1)); }

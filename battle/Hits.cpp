@@ -99,8 +99,11 @@ int32_t Battle_CalkAttackMods(TBattle& battle, int32_t side, int32_t unit, int32
   const TUnit* A = Battle_Unit(s, side, unit);
   const TUnit* D = Battle_Unit(s, targetSide, targetUnit);
   if (!A || !D) return 0;
-  auto aHas = [&](B b) { return BattleUnit_HasBonus(s, side, unit, b); };
-  auto dHas = [&](B b) { return BattleUnit_HasBonus(s, targetSide, targetUnit, b); };
+  // The rules below ask both units for some thirty bonuses.
+  const uint8_t* aSet = BattleUnit_BonusSet(s, side, unit);
+  const uint8_t* dSet = BattleUnit_BonusSet(s, targetSide, targetUnit);
+  auto aHas = [aSet](B b) { return BonusSet_Has(aSet, b); };
+  auto dHas = [dSet](B b) { return BonusSet_Has(dSet, b); };
   const int32_t minDamage = battle.Rules.MinDamage;
 
   if (dHas(B::eInvulnerability)) return 0;
