@@ -272,6 +272,16 @@ void AI_CalkForecasts(TBattle& battle, int32_t actSide, int32_t actUnit, TForeca
     return kept.Map;
   };
 
+  // Who can act, and in which order, stays put through the pass: asked once per unit, not per pair.
+  std::array<std::array<bool, BattleUnitsPerSide + 1>, BattleSides> active{};
+  std::array<std::array<int32_t, BattleUnitsPerSide + 1>, BattleSides> initiative{};
+  for (int32_t side = 1; side <= BattleSides; ++side)
+    for (int32_t unit = 1; unit <= UnitCount(s, side); ++unit) {
+      active[size_t(side - 1)][size_t(unit)] =
+          BattleUnit_Health(s, side, unit) > 0 && !BattleUnit_HasBonus(s, side, unit, B::eParalysation);
+      initiative[size_t(side - 1)][size_t(unit)] = BattleUnit_Initiative(s, side, unit);
+    }
+
   TApproachTable table{};
   int32_t tableRows = 0;
   for (int32_t su = 1; su <= BattleSides; ++su) {
@@ -306,7 +316,7 @@ void AI_CalkForecasts(TBattle& battle, int32_t actSide, int32_t actUnit, TForeca
         threat += RoundHalfEven(static_cast<long double>(maxHP) * R.BV(B::eInvalid) / 100);
 
       const bool isActing = su == actSide && u == actUnit;
-      const int32_t ownKey = BattleUnit_Initiative(s, su, u);
+      const int32_t ownKey = initiative[size_t(su - 1)][size_t(u)];
       const bool uMelee = U.AttackClass == AttackMelee;
       int64_t total = 0, dealt = 0, now = 0, hitSum = 0, maxIn = 0, approach = 0;
       int32_t dealtCount = 0, hits = 0, kills = 0, approachCount = 0;
@@ -316,7 +326,7 @@ void AI_CalkForecasts(TBattle& battle, int32_t actSide, int32_t actUnit, TForeca
       // The pass changes nothing the hit rules read, so each blow is worked out once.
       std::array<int32_t, BattleUnitsPerSide + 1> blowOn{}, expected{};
       for (int32_t x = 1; x <= enemyCount; ++x) {
-        if (BattleUnit_Health(s, sx, x) <= 0 || BattleUnit_HasBonus(s, sx, x, B::eParalysation)) continue;
+        if (!active[size_t(sx - 1)][size_t(x)]) continue;
         blowOn[size_t(x)] = Blow(battle, blows, previewed, sx, x, su, u, 0);
         expected[size_t(x)] = Blow(battle, blows, previewed, su, u, sx, x, 4);
         total += blowOn[size_t(x)];
@@ -373,10 +383,10 @@ void AI_CalkForecasts(TBattle& battle, int32_t actSide, int32_t actUnit, TForeca
       };
 
       for (int32_t x = 1; x <= enemyCount; ++x) {
-        if (BattleUnit_Health(s, sx, x) <= 0 || BattleUnit_HasBonus(s, sx, x, B::eParalysation)) continue;
+        if (!active[size_t(sx - 1)][size_t(x)]) continue;
         const TUnit& XU = *Battle_Unit(s, sx, x);
         const bool xMelee = XU.AttackClass == AttackMelee;
-        const bool before = ActsBefore(actKey, ownKey, BattleUnit_Initiative(s, sx, x), XU.ActionsLeft > 0);
+        const bool before = ActsBefore(actKey, ownKey, initiative[size_t(sx - 1)][size_t(x)], XU.ActionsLeft > 0);
         if (Strikes(s, blows, previewed, sx, x, su, u)) {
           const int32_t m = blowOn[size_t(x)];
           strikeOf(x, m);
@@ -448,7 +458,7 @@ void AI_CalkForecasts(TBattle& battle, int32_t actSide, int32_t actUnit, TForeca
         const TCellMap& map = approachMap(su, u);
         const int32_t reach = BattleUnit_Reach(s, su, u);
         for (int32_t x = 1; x <= enemyCount; ++x) {
-          if (BattleUnit_Health(s, sx, x) <= 0 || BattleUnit_HasBonus(s, sx, x, B::eParalysation)) continue;
+          if (!active[size_t(sx - 1)][size_t(x)]) continue;
           const TCell xc = BattleUnit_Cell(s, sx, x);
           TCell attackCell{};
           for (int32_t dir = 1; dir <= reach; ++dir) {
@@ -467,7 +477,7 @@ void AI_CalkForecasts(TBattle& battle, int32_t actSide, int32_t actUnit, TForeca
       }
       if (U.AttackClass == AttackMagic) {
         for (int32_t t = 1; t <= UnitCount(s, su); ++t) {
-          if (BattleUnit_Health(s, su, t) <= 0 || BattleUnit_HasBonus(s, su, t, B::eParalysation)) continue;
+          if (!active[size_t(su - 1)][size_t(t)]) continue;
           const int32_t v = Blow(battle, blows, previewed, su, u, su, t, 0);
           if (v > 0) ++hits, ++dealtCount, hitSum += v, dealt += v;
         }

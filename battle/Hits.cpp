@@ -296,11 +296,11 @@ int32_t Battle_CalkHit(TBattle& battle, int32_t side, int32_t unit, int32_t targ
     const int32_t percent = A->Mana + (weapon == uint8_t(B::bWand) ? R.BV(B::bWand) : 0);
     const bool sameSide = side == targetSide;
     for (int32_t slot = 1; slot <= UnitSpellBookSize; ++slot) {
-      if (!Spell_CanCast(battle, side, unit, slot, targetSide, targetUnit)) continue;
+      // Most books hold a few spells: an empty place is passed over before the mana is costed.
       const int32_t spellNo = A->SpellBook[slot - 1].Spell;
-      if (SpellInEffectSlots(*D, spellNo)) continue;
       const TSpell* spell = Spell_Of(T, spellNo);
-      if (!spell) continue;
+      if (!spell || A->Mana < Spell_CalkManaCost(battle, side, unit, slot, targetSide, targetUnit)) continue;
+      if (SpellInEffectSlots(*D, spellNo)) continue;
       const int64_t level = A->SpellBook[slot - 1].Value;
       const int32_t duration = spell->Time + staff;
       int64_t sv = 0;
