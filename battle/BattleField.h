@@ -246,8 +246,21 @@ int32_t BattleUnit_Initiative(const TBattleState& state, int32_t side, int32_t u
 
 // Whether the cell holds a unit of the other side (relation 17) or of side (any other relation),
 // of the attack class when it is not 0.
-bool Cell_HoldsUnit(const TBattleState& state, int32_t side, const TCell& cell, int32_t attackClass,
-                    int32_t relation);
+// Inline: engagement asks it of six cells for every blow the battle AI weighs.
+inline bool Cell_HoldsUnit(const TBattleState& state, int32_t side, const TCell& cell, int32_t attackClass,
+                           int32_t relation) {
+  const int32_t v = CellMap_Get(state.Occupancy, cell);
+  bool holds;
+  if (relation == RelationEnemy)
+    holds = (side == 1 && v < 0) || (side == 2 && v > 0);
+  else
+    holds = (side == 1 && v > 0) || (side == 2 && v < 0);
+  if (!holds || attackClass == 0) return holds;
+  const int32_t owner = relation == RelationEnemy ? 3 - side : side;
+  const int64_t number = Occupancy_UnitNumber(v);
+  const TUnit* u = number <= BattleUnitsPerSide ? Battle_Unit(state, owner, int32_t(number)) : nullptr;
+  return u && u->AttackClass == attackClass;
+}
 bool Cell_HoldsUnitXY(const TBattleState& state, int32_t side, int32_t x, int32_t attackClass,
                       int32_t relation, int32_t y);
 // Cell_HoldsUnit seen by the unit: an insane unit takes its own side for the enemy.
