@@ -211,7 +211,8 @@ void TForecastBlows::CarryOver(const TBattle& battle, TBlowCarry& carry) {
     const int32_t count = Battle_Side(s, side)->UnitCount;
     all = all || carry.UnitCounts[size_t(side - 1)] != count;
     carry.UnitCounts[size_t(side - 1)] = count;
-    for (int32_t unit = 1; unit <= BattleUnitsPerSide; ++unit) {
+    // Places past the count hold no unit of the battle; a summons raises the count and starts afresh.
+    for (int32_t unit = 1; unit <= std::clamp(count, 0, BattleUnitsPerSide); ++unit) {
       const TUnit& u = *Battle_Unit(s, side, unit);
       TUnit& seen = carry.Units[size_t((side - 1) * BattleUnitsPerSide + unit - 1)];
       if (SameForBlows(u, seen)) continue;
