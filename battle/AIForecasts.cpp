@@ -186,16 +186,50 @@ void TForecastBlows::Clear() {
 
 namespace {
 
-// The unit as the blows see it: everything but the AI's own notes (the castable flags and the
-// forecast and preview records, which every pass rewrites).
+// The parts of a unit record that no blow reads: the AI's own notes (the castable flags and the
+// forecast and preview records, which every pass rewrites) and the bookkeeping of the turn order,
+// the scene and the results (actions left, kills, merit, experience, the 3D placement). A unit
+// that only acted or was only counted keeps its blows; the rules read none of these.
+struct TSkippedBytes {
+  size_t Begin, End;
+};
+constexpr TSkippedBytes Skip(size_t offset, size_t size) { return {offset, offset + size}; }
+constexpr TSkippedBytes NotRead[] = {
+    Skip(offsetof(TUnit, SideKills), sizeof(TUnit::SideKills)),
+    Skip(offsetof(TUnit, SpellCastable), sizeof(TUnit::SpellCastable)),
+    {offsetof(TUnit, Forecast), offsetof(TUnit, HorseHitsInBattle)},
+    Skip(offsetof(TUnit, HorseHitsInBattle), sizeof(TUnit::HorseHitsInBattle)),
+    Skip(offsetof(TUnit, ActionsLeft), sizeof(TUnit::ActionsLeft)),
+    Skip(offsetof(TUnit, TurnEndedRound), sizeof(TUnit::TurnEndedRound)),
+    Skip(offsetof(TUnit, ExperienceAwards), sizeof(TUnit::ExperienceAwards)),
+    Skip(offsetof(TUnit, BattleExperience), sizeof(TUnit::BattleExperience)),
+    Skip(offsetof(TUnit, Position), sizeof(TUnit::Position)),
+    Skip(offsetof(TUnit, Movement), sizeof(TUnit::Movement)),
+    Skip(offsetof(TUnit, TurnStartFacing), sizeof(TUnit::TurnStartFacing)),
+    Skip(offsetof(TUnit, TurnDelta), sizeof(TUnit::TurnDelta)),
+    Skip(offsetof(TUnit, Merit), sizeof(TUnit::Merit)),
+    Skip(offsetof(TUnit, HitsSinceActed), sizeof(TUnit::HitsSinceActed)),
+};
+constexpr bool InRecordOrder() {
+  size_t end = 0;
+  for (const TSkippedBytes& skip : NotRead) {
+    if (skip.Begin < end || skip.End <= skip.Begin || skip.End > sizeof(TUnit)) return false;
+    end = skip.End;
+  }
+  return true;
+}
+static_assert(InRecordOrder());
+
+// The unit as the blows see it.
 bool SameForBlows(const TUnit& a, const TUnit& b) {
   const auto* x = reinterpret_cast<const unsigned char*>(&a);
   const auto* y = reinterpret_cast<const unsigned char*>(&b);
-  constexpr size_t castable = offsetof(TUnit, SpellCastable), afterCastable = castable + UnitSpellBookSize;
-  constexpr size_t forecast = offsetof(TUnit, Forecast), afterPreview = offsetof(TUnit, HorseHitsInBattle);
-  return std::memcmp(x, y, castable) == 0 &&
-         std::memcmp(x + afterCastable, y + afterCastable, forecast - afterCastable) == 0 &&
-         std::memcmp(x + afterPreview, y + afterPreview, sizeof(TUnit) - afterPreview) == 0;
+  size_t from = 0;
+  for (const TSkippedBytes& skip : NotRead) {
+    if (std::memcmp(x + from, y + from, skip.Begin - from) != 0) return false;
+    from = skip.End;
+  }
+  return std::memcmp(x + from, y + from, sizeof(TUnit) - from) == 0;
 }
 
 }  // namespace
