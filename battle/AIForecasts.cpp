@@ -285,6 +285,27 @@ void AI_CalkForecasts(TBattle& battle, int32_t actSide, int32_t actUnit, TForeca
   TForecastBlows& blows = kept ? *kept : passBlows;
   const TPreviewed previewed = PreviewedUnits(s);
   const bool preview = s.WorkSide != 0;
+  // A preview that changed no unit (the spell does nothing to its target) sees the state of the
+  // decision's own pass: its live units' forecasts come out as that pass's.
+  const TForecastBlows::TOwnPass& own = blows.OwnPass;
+  if (preview && kept && (previewed.Full | previewed.Health) == 0 && own.Generation == blows.Generation &&
+      own.Side == actSide && own.Unit == actUnit) {
+    for (int32_t su = 1; su <= BattleSides; ++su)
+      for (int32_t u = 1; u <= UnitCount(s, su); ++u) {
+        TUnit& U = *Battle_Unit(s, su, u);
+        if (BattleUnit_Health(s, su, u) < 1 || BattleUnit_HasBonus(s, su, u, B::eParalysation)) {
+          TBattleForecast real = BattleUnit_Forecast(U);
+          real.Value = 0;
+          real.AttackValue = ClampToInt16(BattleUnit_GetStat(s, su, u, 0));
+          real.TargetCount = 1;
+          BattleUnit_SetForecast(U, real);
+          BattleUnit_SetForecast(U, TBattleForecast{}, true);
+        } else {
+          BattleUnit_SetForecast(U, own.Forecasts[size_t(su - 1)][size_t(u - 1)], true);
+        }
+      }
+    return;
+  }
   std::array<std::array<TBattleForecast, BattleUnitsPerSide>, BattleSides> fc{};
   const int32_t actKey = BattleUnit_Initiative(s, actSide, actUnit);
   const TUnit* acting = Battle_Unit(s, actSide, actUnit);
@@ -556,4 +577,5 @@ void AI_CalkForecasts(TBattle& battle, int32_t actSide, int32_t actUnit, TForeca
       if (down && !preview) continue;  // already written
       BattleUnit_SetForecast(U, fc[size_t(su - 1)][size_t(u - 1)], preview);
     }
+  if (!preview && kept) blows.OwnPass = {blows.Generation, actSide, actUnit, fc};
 }

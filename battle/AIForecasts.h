@@ -106,6 +106,14 @@ struct TForecastBlows {
   };
   std::array<TApproach, size_t(Units)> Approaches{};
   uint32_t Generation = 1;
+  // The forecasts of the decision's own pass (this generation's pass outside a preview) for its
+  // acting unit: a preview that changes no unit works out the same again.
+  struct TOwnPass {
+    uint32_t Generation = 0;
+    int32_t Side = 0, Unit = 0;
+    std::array<std::array<TBattleForecast, BattleUnitsPerSide>, BattleSides> Forecasts{};
+  };
+  TOwnPass OwnPass;
   // The entries this generation worked out outside a preview (an entry may stand twice): only
   // they can be carried over, and the table is far larger than one decision's blows.
   std::vector<uint16_t> Unpreviewed, CarryScratch;
