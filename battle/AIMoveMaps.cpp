@@ -33,10 +33,15 @@ TBattleAICounters& BattleAI_Counters() {
 void Battle_CalkMoveMap(const TBattleState& state, int32_t side, int32_t unit, TCellMap& map,
                         const TCell& stop, const TCell& free) {
   ++BattleAI_Counters().Floods;
-  for (int32_t i = 0; i < CellMapSize; ++i) {
-    const TCell c = CellOfIndex(i);
-    map[size_t(i)] = Hex_CellValid(c.X, c.Y, 0) ? MoveMapFree : MoveMapOffField;
-  }
+  static const TCellMap empty = [] {
+    TCellMap m{};
+    for (int32_t i = 0; i < CellMapSize; ++i) {
+      const TCell c = CellOfIndex(i);
+      m[size_t(i)] = Hex_CellValid(c.X, c.Y, 0) ? MoveMapFree : MoveMapOffField;
+    }
+    return m;
+  }();
+  map = empty;
   for (int32_t s = 1; s <= BattleSides; ++s) {
     const TBattleArmy* army = Battle_Side(state, s);
     const int32_t count = army ? std::clamp<int32_t>(army->UnitCount, 0, BattleUnitsPerSide) : 0;
@@ -53,24 +58,28 @@ void Battle_CalkMoveMap(const TBattleState& state, int32_t side, int32_t unit, T
   }
   if (!Hex_CellValid(start.X, start.Y, 0)) return;
   CellMap_Set(map, start, 0);
-  // Every round numbers at least one new cell, so there are at most 30 of them.
+  // Round k numbers the free neighbours of the cells numbered k, taken in cell order (the cells of
+  // each round as a bit set); a round that ends on the stop cell is the last. Every round numbers
+  // at least one new cell, so there are at most 30 of them.
+  static_assert(CellMapSize <= 64);
+  uint64_t level = uint64_t(1) << CellMap_Index(start);
   for (int32_t k = 0; k < CellMapSize; ++k) {
-    bool numbered = false;
+    uint64_t next = 0;
     bool done = true;
-    for (int32_t i = 0; i < CellMapSize; ++i) {
-      if (map[size_t(i)] != k) continue;
-      const TCell c = CellOfIndex(i);
+    for (uint64_t cells = level; cells != 0; cells &= cells - 1) {
+      const TCell c = CellOfIndex(__builtin_ctzll(cells));
       for (int32_t dir = 1; dir <= 6; ++dir) {
         TCell n;
         if (!Hex_Neighbour(c.X, c.Y, dir, n.Y, n.X)) continue;
         const int32_t index = CellMap_Index(n);
         if (map[size_t(index)] != MoveMapFree) continue;
         map[size_t(index)] = k + 1;
-        numbered = true;
+        next |= uint64_t(1) << index;
         done = Cell_Equal(n, stop);
       }
     }
-    if (!numbered || done) break;
+    if (next == 0 || done) break;
+    level = next;
   }
 }
 
