@@ -442,7 +442,8 @@ void AI_CalkForecasts(TBattle& battle, int32_t actSide, int32_t actUnit, TForeca
         if (!active[size_t(sx - 1)][size_t(x)]) continue;
         const TUnit& XU = *Battle_Unit(s, sx, x);
         const bool xMelee = XU.AttackClass == AttackMelee;
-        const bool before = ActsBefore(actKey, ownKey, initiative[size_t(sx - 1)][size_t(x)], XU.ActionsLeft > 0);
+        const bool before =
+            ActsBefore(actKey, ownKey, initiative[size_t(sx - 1)][size_t(x)], XU.ActionsLeft > 0);
         if (Strikes(s, blows, previewed, sx, x, su, u)) {
           const int32_t m = blowOn[size_t(x)];
           strikeOf(x, m);

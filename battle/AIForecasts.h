@@ -83,7 +83,7 @@ struct TBlowCarry;
 struct TForecastBlows {
   struct TEntry {
     int32_t Value = 0;
-    uint32_t UnitsRead = 0;   // statistics and bonuses, and the attacker and the target
+    uint32_t UnitsRead = 0;  // statistics and bonuses, and the attacker and the target
     uint32_t HealthRead = 0;
     // The units whose working copy differed when it was worked out: in more than health, and in
     // health alone.

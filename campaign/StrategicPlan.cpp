@@ -334,12 +334,12 @@ void PlanQueueSideBySide(TStrategicAI& ai, const std::vector<int32_t>& armies) {
 
 }  // namespace
 
-void TPlanWaveSlots::Fit(TPF_Grid* grid, int32_t workers) {
+bool TPlanWaveSlots::Fit(TPF_Grid* grid, int32_t workers) {
   if (grid == Grid && grid && grid->Width == Width && grid->Height == Height &&
       int32_t(WorkerMaps.size()) == workers)
-    return;
+    return false;
   Clear();
-  if (!grid || workers < 1) return;
+  if (!grid || workers < 1) return false;
   Grid = grid;
   Width = grid->Width;
   Height = grid->Height;
@@ -349,6 +349,7 @@ void TPlanWaveSlots::Fit(TPF_Grid* grid, int32_t workers) {
     std::fill(Penalties.back()->Cells.begin(), Penalties.back()->Cells.end(), uint16_t(1));
   }
   PenaltiesReset.assign(Penalties.size(), 1);
+  return true;
 }
 
 void TPlanWaveSlots::Clear() {
@@ -365,11 +366,24 @@ void AI_FitWaveSlots(TStrategicAI& ai) {
   TCampaignState& state = ai.State();
   TParallelizer* workers = ai.Services.Workers;
   if (!workers || workers->WorkerCount() < 2 || !state.Paths.PathGrid) return;
-  ai.WaveSlots.Fit(state.Paths.PathGrid.get(), workers->WorkerCount());
-  // The pool starts its threads on its first run, which took longer than a step's waves: start
-  // them now.
-  if (workers->RunningThreads() < workers->WorkerCount())
-    workers->Run([](int32_t, void*) {}, 0, workers->WorkerCount(), nullptr, true);
+  TPlanWaveSlots& slots = ai.WaveSlots;
+  if (!slots.Fit(state.Paths.PathGrid.get(), workers->WorkerCount()) &&
+      workers->RunningThreads() >= workers->WorkerCount())
+    return;
+  // The pool starts its threads on its first run, and a work area's first long wave ran at half
+  // speed: both took longer than a step's waves. Each worker spreads one wave over the whole map
+  // on its own work area now, while the scenario loads.
+  workers->Run(
+      [](int32_t index, void* data) {
+        std::vector<TPF_Map>& maps = static_cast<TPlanWaveSlots*>(data)->WorkerMaps;
+        TPF_Map& map = maps[std::min<size_t>(size_t(index), maps.size() - 1)];
+        TPF_Tracker tracker;
+        tracker.Init(map, 0, false);
+        tracker.ResetPenalty();
+        tracker.Spread(MapPoint_Pack(tracker.Width / 2, tracker.Height / 2), false);
+        tracker.ResetPenalty();
+      },
+      0, workers->WorkerCount(), &slots, true);
 }
 
 bool AI_Army_PlanPath(TStrategicAI& ai, int32_t a) {

@@ -59,8 +59,8 @@ struct TPlanWaveSlots {
   TPlanWaveSlots(const TPlanWaveSlots&) = delete;
   TPlanWaveSlots& operator=(const TPlanWaveSlots&) = delete;
   ~TPlanWaveSlots() { Clear(); }
-  // The grids for that many workers over grid, made anew when the grid or the count changed.
-  void Fit(TPF_Grid* grid, int32_t workers);
+  // The grids for that many workers over grid, made anew (true) when the grid or the count changed.
+  bool Fit(TPF_Grid* grid, int32_t workers);
   void Clear();
 
   std::vector<TPF_Map> WorkerMaps;

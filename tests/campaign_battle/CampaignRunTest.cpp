@@ -9,6 +9,7 @@
 
 #include "campaign/Relations.h"
 #include "campaign/StrategicPlan.h"
+#include "engine/Tv6_PathFinder/Wavefront.h"
 
 #include "tests/campaign_battle/CampaignBattleWorld.h"
 
@@ -56,8 +57,10 @@ TEST(CampaignRunTest, SideBySidePlansOfACrowdWaitForThePlansBefore) {
   auto inTurn = std::make_unique<TCampaignBattleWorld>(TestArmies, TestMapSide);
   auto sideBySide = std::make_unique<TCampaignBattleWorld>(TestArmies, TestMapSide);
   sideBySide->PlanSideBySide(4);
-  // The workers start with their work grids, not in the first step that plans.
+  // The workers start with their work grids, not in the first step that plans, and each has
+  // spread one wave over its work area.
   EXPECT_EQ(sideBySide->PlanWorkers.RunningThreads(), 4);
+  for (const TPF_Map& map : sideBySide->Strategic.WaveSlots.WorkerMaps) EXPECT_GT(map.Fronts->EntriesMade, 0);
   std::vector<std::vector<uint32_t>> ways[2];
   std::vector<int32_t> costs[2];
   int32_t w = 0;
