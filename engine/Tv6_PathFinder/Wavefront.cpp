@@ -40,6 +40,8 @@ void TPF_FrontBuffers::Resize(int32_t width, int32_t height) {
   // entries across the 1024 map took three times as long as the same wave later). Most levels
   // of such a wave hold fewer than 64 entries.
   Ring.resize(kRing);
+  LeftFrom = 0;
+  LeftTo = kRing - 1;
   const size_t perLevel = std::min<size_t>(64, size_t(Width + Height) / 16);
   for (std::vector<TFrontEntry>& level : Ring) {
     level.resize(perLevel);
@@ -111,7 +113,10 @@ void TPF_FrontBuffers::RunLoose(const TPF_WaveSeed* seeds, int32_t count) {
 // high become the smallest and largest seed distance.
 void TPF_FrontBuffers::StartFront(const TPF_WaveSeed* seeds, int32_t count, int32_t& low, int32_t& high) {
   if (Ring.size() != size_t(kRing)) Ring.resize(kRing);
-  for (std::vector<TFrontEntry>& slot : Ring) slot.clear();
+  for (int32_t level = LeftFrom; level <= std::min(LeftTo, LeftFrom + kRing - 1); ++level)
+    Ring[size_t(level & (kRing - 1))].clear();
+  LeftFrom = 0;
+  LeftTo = -1;
   Far.clear();
   for (int32_t i = 0; i < count; ++i) {
     low = std::min(low, seeds[i].Distance);
@@ -221,6 +226,8 @@ bool TPF_FrontBuffers::RunOrdered(const TPF_WaveSeed* seeds, int32_t count, int3
             // The spread ends here: the cells improved so far keep their distances.
             Touch(n);
             for (int32_t i = 0; i < childCount; ++i) Touch(children[i].Cell);
+            LeftFrom = level;
+            LeftTo = high;
             return true;
           }
           children[childCount++] = {n, candidate};

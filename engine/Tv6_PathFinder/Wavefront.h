@@ -61,6 +61,9 @@ struct TPF_FrontBuffers {
   int64_t EntriesMade = 0;
   // Rows of the distance grid that may hold a distance: only spreads write that grid.
   int32_t StoredTop = 0, StoredBottom = -1;
+  // Levels whose ring slots may still hold entries: a wave that stops at its target leaves the
+  // levels after its own. The next run empties only those slots.
+  int32_t LeftFrom = 0, LeftTo = kRing - 1;
 
   void Resize(int32_t width, int32_t height);
   int32_t Index(int32_t x, int32_t y) const { return (y + 1) * Pitch + x + 1; }
