@@ -42,6 +42,18 @@ TPreviewed PreviewedUnits(const TBattleState& s) {
   return changed;
 }
 
+// The forecast of a unit that cannot act (down or paralysed): no value, its attack value and one
+// target, written as its real forecast. A preview keeps the rest of its real forecast.
+TBattleForecast WriteDownForecast(TBattleState& s, int32_t side, int32_t unit, bool preview) {
+  TUnit& U = *Battle_Unit(s, side, unit);
+  TBattleForecast real = preview ? BattleUnit_Forecast(U) : TBattleForecast{};
+  real.Value = 0;
+  real.AttackValue = ClampToInt16(BattleUnit_GetStat(s, side, unit, 0));
+  real.TargetCount = 1;
+  BattleUnit_SetForecast(U, real);
+  return real;
+}
+
 // Works an answer out into the table's entry, with the units it read.
 template <typename Work>
 [[gnu::noinline]] int32_t WorkOut(const TBattleState& s, TForecastBlows& blows, TForecastBlows::TEntry& e,
@@ -294,11 +306,7 @@ void AI_CalkForecasts(TBattle& battle, int32_t actSide, int32_t actUnit, TForeca
       for (int32_t u = 1; u <= UnitCount(s, su); ++u) {
         TUnit& U = *Battle_Unit(s, su, u);
         if (BattleUnit_Health(s, su, u) < 1 || BattleUnit_HasBonus(s, su, u, B::eParalysation)) {
-          TBattleForecast real = BattleUnit_Forecast(U);
-          real.Value = 0;
-          real.AttackValue = ClampToInt16(BattleUnit_GetStat(s, su, u, 0));
-          real.TargetCount = 1;
-          BattleUnit_SetForecast(U, real);
+          WriteDownForecast(s, su, u, true);
           BattleUnit_SetForecast(U, TBattleForecast{}, true);
         } else {
           BattleUnit_SetForecast(U, own.Forecasts[size_t(su - 1)][size_t(u - 1)], true);
@@ -348,11 +356,7 @@ void AI_CalkForecasts(TBattle& battle, int32_t actSide, int32_t actUnit, TForeca
       TBattleForecast& F = fc[size_t(su - 1)][size_t(u - 1)];
       const int32_t health = BattleUnit_Health(s, su, u);
       if (health < 1 || BattleUnit_HasBonus(s, su, u, B::eParalysation)) {
-        TBattleForecast real = preview ? BattleUnit_Forecast(U) : TBattleForecast{};
-        real.Value = 0;
-        real.AttackValue = ClampToInt16(BattleUnit_GetStat(s, su, u, 0));
-        real.TargetCount = 1;
-        BattleUnit_SetForecast(U, real);
+        const TBattleForecast real = WriteDownForecast(s, su, u, preview);
         if (!preview) F = real;
         continue;
       }

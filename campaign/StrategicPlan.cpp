@@ -266,8 +266,7 @@ struct TWaveBatch {
 // up, and spreads it on its own distance grid and work area.
 void RunBatchWaves(int32_t index, void* data) {
   TWaveBatch& batch = *static_cast<TWaveBatch*>(data);
-  const std::vector<TPF_Map>& sets = batch.Slots->WorkerMaps;
-  const TPF_Map& set = sets[std::min<size_t>(size_t(index), sets.size() - 1)];
+  const TPF_Map& set = batch.Slots->WorkerMap(index);
   TCampaignState& state = const_cast<TCampaignState&>(*batch.State);
   for (size_t w = batch.Next++; w < batch.Waves.size(); w = batch.Next++) {
     TPlanWave& wave = batch.Waves[w];
@@ -375,10 +374,8 @@ void AI_FitWaveSlots(TStrategicAI& ai) {
   // on its own work area now, while the scenario loads.
   workers->Run(
       [](int32_t index, void* data) {
-        std::vector<TPF_Map>& maps = static_cast<TPlanWaveSlots*>(data)->WorkerMaps;
-        TPF_Map& map = maps[std::min<size_t>(size_t(index), maps.size() - 1)];
         TPF_Tracker tracker;
-        tracker.Init(map, 0, false);
+        tracker.Init(static_cast<TPlanWaveSlots*>(data)->WorkerMap(index), 0, false);
         tracker.ResetPenalty();
         tracker.Spread(MapPoint_Pack(tracker.Width / 2, tracker.Height / 2), false);
         tracker.ResetPenalty();

@@ -4,6 +4,7 @@
 // the outside services they call (the map scene, the terrain, the battle forecast). The game holds
 // one; a test or a benchmark builds its own. The hooks bound at scenario start point into it, so
 // it must outlive the game it starts.
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -62,6 +63,10 @@ struct TPlanWaveSlots {
   // The grids for that many workers over grid, made anew (true) when the grid or the count changed.
   bool Fit(TPF_Grid* grid, int32_t workers);
   void Clear();
+  // The work grids of worker index (the pool may call its last worker for two indexes).
+  const TPF_Map& WorkerMap(int32_t index) const {
+    return WorkerMaps[std::min<size_t>(size_t(index), WorkerMaps.size() - 1)];
+  }
 
   std::vector<TPF_Map> WorkerMaps;
   std::vector<TPF_Grid*> Penalties;
