@@ -213,27 +213,21 @@ inline int32_t BattleUnit_GetStat(const TBattleState& state, int32_t side, int32
   if (BattleUnit_IsWorkUnit(state, side, unit)) std::memcpy(&stats, u->PreviewStats, sizeof(stats));
   return stats[stat - 1];
 }
-inline bool BattleUnit_HasBonus(const TBattleState& state, int32_t side, int32_t unit, int32_t bonus) {
-  const TUnit* u = Battle_Unit(state, side, unit);
-  if (!u) return false;
-  state.UnitReads.Mask |= UnitRead_Bit(side, unit);
-  return BattleUnit_IsWorkUnit(state, side, unit) ? BonusSet_Has(u->PreviewBonusSet, bonus)
-                                                  : BonusSet_Has(u->BonusSet, bonus);
-}
-inline bool BattleUnit_HasBonus(const TBattleState& state, int32_t side, int32_t unit, TBonusType bonus) {
-  return BattleUnit_HasBonus(state, side, unit, static_cast<int32_t>(bonus));
-}
 // For code that asks one unit for many bonuses: the set BattleUnit_HasBonus answers from, with the
 // unit counted as read; nullptr for a unit not there.
-inline const uint8_t* BattleUnit_BonusSet(const TBattleState& state, int32_t side, int32_t unit) {
+using TBonusSetBytes = uint8_t[BonusSetBytes];
+inline const TBonusSetBytes* BattleUnit_BonusSet(const TBattleState& state, int32_t side, int32_t unit) {
   const TUnit* u = Battle_Unit(state, side, unit);
   if (!u) return nullptr;
   state.UnitReads.Mask |= UnitRead_Bit(side, unit);
-  return BattleUnit_IsWorkUnit(state, side, unit) ? u->PreviewBonusSet : u->BonusSet;
+  return BattleUnit_IsWorkUnit(state, side, unit) ? &u->PreviewBonusSet : &u->BonusSet;
 }
-inline bool BonusSet_Has(const uint8_t* set, TBonusType bonus) {
-  const int32_t b = static_cast<int32_t>(bonus);
-  return b >= 0 && b < BonusSetBytes * 8 && (set[b / 8] >> (b % 8)) & 1;
+inline bool BattleUnit_HasBonus(const TBattleState& state, int32_t side, int32_t unit, int32_t bonus) {
+  const auto* set = BattleUnit_BonusSet(state, side, unit);
+  return set && BonusSet_Has(*set, bonus);
+}
+inline bool BattleUnit_HasBonus(const TBattleState& state, int32_t side, int32_t unit, TBonusType bonus) {
+  return BattleUnit_HasBonus(state, side, unit, static_cast<int32_t>(bonus));
 }
 inline int32_t BattleUnit_Health(const TBattleState& state, int32_t side, int32_t unit) {
   const TUnit* u = Battle_Unit(state, side, unit);

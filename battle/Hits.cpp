@@ -100,10 +100,10 @@ int32_t Battle_CalkAttackMods(TBattle& battle, int32_t side, int32_t unit, int32
   const TUnit* D = Battle_Unit(s, targetSide, targetUnit);
   if (!A || !D) return 0;
   // The rules below ask both units for some thirty bonuses.
-  const uint8_t* aSet = BattleUnit_BonusSet(s, side, unit);
-  const uint8_t* dSet = BattleUnit_BonusSet(s, targetSide, targetUnit);
-  auto aHas = [aSet](B b) { return BonusSet_Has(aSet, b); };
-  auto dHas = [dSet](B b) { return BonusSet_Has(dSet, b); };
+  const auto& aSet = *BattleUnit_BonusSet(s, side, unit);
+  const auto& dSet = *BattleUnit_BonusSet(s, targetSide, targetUnit);
+  auto aHas = [&aSet](B b) { return BonusSet_Has(aSet, int(b)); };
+  auto dHas = [&dSet](B b) { return BonusSet_Has(dSet, int(b)); };
   const int32_t minDamage = battle.Rules.MinDamage;
 
   if (dHas(B::eInvulnerability)) return 0;
