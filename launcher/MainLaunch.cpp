@@ -17,6 +17,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cstdio>
 
 #include "engine/Tv6_System/ErrorText.h"
@@ -31,7 +32,8 @@
 
 namespace {
 
-constexpr int ListBoxItemHeight = 13;
+constexpr int DesignItemHeight = 13;  // the mod list's rows, at the least
+constexpr int CaptionGap = 8;         // between a caption and the control right of it
 const char* const LanguageNames[7] = {"English",    "Russian", "Deutsch", "Francais",
                                       "Belarusian", "Espanol", "Italiano"};
 
@@ -265,6 +267,11 @@ void TLauncher::CreateComponents() {
   QObject::connect(bbUpdate, &QPushButton::clicked, this, [this] { bbUpdateClick(); });
 }
 
+int TLauncher::ModItemHeight() const {
+  // A row never clips its text, whatever the font.
+  return std::max(DesignItemHeight, ListBoxMod->fontMetrics().height() + 1);
+}
+
 int TLauncher::ScreenWidth() const {
   if (Environment.ScreenWidth > 0) return Environment.ScreenWidth;
   const QScreen* screen = QGuiApplication::primaryScreen();
@@ -364,10 +371,87 @@ void TLauncher::FillResolutions(bool keepAspect) {
     sComboBoxResolution->setCurrentIndex(Launcher_ResolutionIndex(list, ResWidth, ResHeight));
   }
   sComboBoxResolutionChange();
+  FitToTexts();
+}
+
+void TLauncher::FitToTexts() {
+  const auto right = [](const QWidget* w) { return w->x() + w->width(); };
+  const auto bottom = [](const QWidget* w) { return w->y() + w->height(); };
+  const auto fitWidth = [](QWidget* w, int least) {
+    w->resize(std::max(least, w->sizeHint().width()), std::max(w->height(), w->sizeHint().height()));
+  };
+  // A list wide enough for its longest entry beside the arrow.
+  const auto fitList = [](QComboBox* list, int least) {
+    int text = 0;
+    for (int i = 0; i < list->count(); ++i)
+      text = std::max(text, list->fontMetrics().horizontalAdvance(list->itemText(i)));
+    list->resize(std::max(least, text + 40), list->height());
+  };
+  const auto titleWidth = [](const QGroupBox* box) {
+    return box->fontMetrics().horizontalAdvance(box->title()) + 2 * CaptionGap;
+  };
+  for (QWidget* w : std::initializer_list<QWidget*>{cbShadowQuality, cbSystemCursor, cbWindow, cbAntiAliasing,
+                                                    cbAspectRatio, cbNoSound, cbNotUse3Dsound, cbAutoLoad,
+                                                    LabelScreenResolution, LabelrunOn})
+    w->adjustSize();
+
+  // The language column.
+  rgLanguage->resize(std::max({97, rgLanguage->sizeHint().width(), titleWidth(rgLanguage)}),
+                     std::max(167, rgLanguage->sizeHint().height()));
+  const int boxLeft = right(rgLanguage) + 7;
+
+  // The graphics box: two columns of check boxes, the resolution row, the adapter row.
+  cbWindow->move(std::max({155, right(cbShadowQuality) + CaptionGap, right(cbSystemCursor) + CaptionGap}),
+                 cbWindow->y());
+  cbAntiAliasing->move(cbWindow->x(), cbAntiAliasing->y());
+  fitList(sComboBoxResolution, 186);
+  cbAspectRatio->move(std::max(197, right(sComboBoxResolution) + 4), cbAspectRatio->y());
+  sComboBoxVideo->move(std::max(48, right(LabelrunOn) + 4), sComboBoxVideo->y());
+  fitList(sComboBoxVideo, 275);
+  const auto contentRight = [&](QGroupBox* box) {
+    int r = titleWidth(box);
+    for (QWidget* child : box->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+      if (!child->isHidden()) r = std::max(r, right(child) + 6);
+    return r;
+  };
+  // The sound box's second check box.
+  cbNotUse3Dsound->move(std::max(180, right(cbNoSound) + CaptionGap), cbNotUse3Dsound->y());
+  // The subscriptions row: the check box left, the button at the right edge.
+  fitWidth(bbUpdate, 160);
+
+  for (QPushButton* b : {bbEditor, bbRun, bbExit}) fitWidth(b, b == bbRun ? 161 : b == bbExit ? 98 : 96);
+  const int buttonsWidth = bbEditor->width() + bbRun->width() + bbExit->width() + 4 * CaptionGap;
+  const int boxWidth = std::max({332, contentRight(GroupBoxGraph), contentRight(GroupBoxSound)});
+  FormWidth = std::max({436, boxLeft + boxWidth, right(cbAutoLoad) + CaptionGap + bbUpdate->width() + 4,
+                        titleWidth(GroupBoxSubscribes), titleWidth(GroupBoxSelectMod), buttonsWidth});
+
+  // Heights: the graphics and sound boxes stack beside the language column.
+  const int graphHeight = std::max(126, bottom(sComboBoxVideo) + 6);
+  GroupBoxGraph->setGeometry(boxLeft, 199, FormWidth - boxLeft, graphHeight);
+  GroupBoxSound->setGeometry(boxLeft, bottom(GroupBoxGraph), FormWidth - boxLeft,
+                             std::max(41, bottom(cbNoSound) + 6));
+  const int columnBottom = std::max(bottom(rgLanguage), bottom(GroupBoxSound));
+  rgLanguage->resize(rgLanguage->width(), columnBottom - rgLanguage->y());
+  GroupBoxSound->resize(GroupBoxSound->width(), columnBottom - GroupBoxSound->y());
+  GroupBoxSubscribes->setGeometry(0, columnBottom, FormWidth,
+                                  std::max({41, bottom(cbAutoLoad) + 6, bbUpdate->height() + 16}));
+  bbUpdate->move(FormWidth - 4 - bbUpdate->width(), bbUpdate->y());
+  GroupBoxSelectMod->setGeometry(0, bottom(GroupBoxSubscribes), FormWidth, GroupBoxSelectMod->height());
+  ListBoxMod->resize(FormWidth - 12, ListBoxMod->height());
+  GroupBoxMessage->resize(FormWidth - 1, GroupBoxMessage->height());
+  Memo->resize(FormWidth - 13, Memo->height());
+
+  Image1->resize(FormWidth, Image1->height());
+  LabelVer->move(FormWidth - 124, LabelVer->y());
+  bbEditor->move(1, bbEditor->y());
+  bbRun->move((FormWidth - bbRun->width()) / 2, bbRun->y());
+  bbExit->move(FormWidth - 2 - bbExit->width(), bbExit->y());
+  PanelMain->resize(FormWidth, PanelMain->height());
+  Arrange();
 }
 
 void TLauncher::Arrange() {
-  const int listHeight = ListBoxMod->count() * ListBoxItemHeight + 4;
+  const int listHeight = ListBoxMod->count() * ModItemHeight() + 2 * ListBoxMod->frameWidth();
   ListBoxMod->resize(ListBoxMod->width(), listHeight);
   GroupBoxSelectMod->resize(GroupBoxSelectMod->width(), listHeight + 23);
   const int modBottom = GroupBoxSelectMod->y() + GroupBoxSelectMod->height();
@@ -377,7 +461,8 @@ void TLauncher::Arrange() {
     buttonTop = GroupBoxMessage->y() + GroupBoxMessage->height() + 5;
   }
   for (QPushButton* b : {bbRun, bbEditor, bbExit}) b->move(b->x(), buttonTop);
-  setFixedSize(436, bbRun->y() + bbRun->height() + 4);
+  PanelMain->resize(FormWidth, std::max(665, bbRun->y() + bbRun->height() + 4));
+  setFixedSize(FormWidth, bbRun->y() + bbRun->height() + 4);
 }
 
 void TLauncher::UpdateMessageBox() {
@@ -436,7 +521,7 @@ void TLauncher::FormCreate() {
   ListBoxMod->addItem(LangText("DefaultGame"));
   const TStringArray mods = Launcher_ModNames(folder);
   for (const std::string& mod : mods) ListBoxMod->addItem(FromUtf8(mod));
-  for (int i = 0; i < ListBoxMod->count(); ++i) ListBoxMod->item(i)->setSizeHint(QSize(0, ListBoxItemHeight));
+  for (int i = 0; i < ListBoxMod->count(); ++i) ListBoxMod->item(i)->setSizeHint(QSize(0, ModItemHeight()));
   if (!mods.empty()) {
     ListBoxMod->setCurrentRow(0);
     if (!options.ModName.empty())
@@ -555,7 +640,11 @@ void TLauncher::bbEditorClick() {
   TExecFile exec;
   exec.CommandLine = Environment.ProgramFolder + LauncherEditorProgram;
   if (!exec.Execute()) {
-    AddMemoLine(FromUtf8("cannot start " + exec.CommandLine));
+    // Most often the editor is simply not installed beside the launcher: say that plainly.
+    const QString missing = LangText("MessageNoEditor");
+    AddMemoLine(!missing.isEmpty() && !Platform_FileExists(exec.CommandLine)
+                    ? missing
+                    : FromUtf8("cannot start " + exec.CommandLine));
     SetMemoRed();
     UpdateMessageBox();
     return;

@@ -77,6 +77,9 @@ class TLauncher : public QWidget {
   void ApplyTexts();
   void FillResolutions(bool keepAspect);
   void Arrange();
+  // Widens the controls whose captions or lists outgrow the design sizes (other fonts, longer
+  // translations); the design places and sizes are the least, the neighbours move along.
+  void FitToTexts();
   void UpdateMessageBox();
   bool SaveOptions();
   void UpdateSubscribes();
@@ -96,6 +99,8 @@ class TLauncher : public QWidget {
   TLauncherEnvironment Environment;
   // Set once the game or the editor was started; the form closes then.
   bool Started = false;
+  // The client width: the design's 436, or more when the texts need it.
+  int FormWidth = 436;
 
   // Components.
   QWidget* PanelMain;
@@ -133,6 +138,7 @@ class TLauncher : public QWidget {
   void CreateComponents();
   void CheckMachine();
   void SetMemoRed();
+  int ModItemHeight() const;
   int ScreenWidth() const;
   int ScreenHeight() const;
   bool memoRed_ = false;

@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -273,3 +274,84 @@ TEST(LauncherForm, AnIncompleteWrapperLeavesTheUpdateOff) {
 }
 
 }  // namespace
+
+namespace {
+
+// What a newcomer would see cut: a caption wider than its control, a list entry wider than its
+// box, a control reaching past its parent's edge, a mod row clipped at the bottom.
+void ExpectEveryCaptionFits(TLauncher& form, const std::string& language) {
+  for (QWidget* w : form.findChildren<QWidget*>()) {
+    if (w->isHidden() || w->objectName().isEmpty() || w == form.Image1) continue;
+    const std::string name = w->objectName().toStdString() + " (" + language + ")";
+    if (qobject_cast<QAbstractButton*>(w) != nullptr || qobject_cast<QLabel*>(w) != nullptr ||
+        qobject_cast<QComboBox*>(w) != nullptr) {
+      EXPECT_LE(w->sizeHint().width(), w->width()) << name;
+    }
+    if (auto* box = qobject_cast<QGroupBox*>(w)) {
+      EXPECT_LE(box->fontMetrics().horizontalAdvance(box->title()) + 8, box->width()) << name;
+    }
+    if (QWidget* parent = w->parentWidget(); parent != nullptr && parent != &form) {
+      EXPECT_TRUE(parent->rect().contains(w->geometry()))
+          << name << " leaves " << parent->objectName().toStdString();
+    }
+  }
+  for (auto* radio : form.rgLanguage->findChildren<QRadioButton*>()) {
+    EXPECT_LE(radio->sizeHint().width(), radio->width())
+        << radio->text().toStdString() << " (" << language << ")";
+  }
+  for (int i = 0; i < form.sComboBoxResolution->count(); ++i) {
+    EXPECT_LT(
+        form.sComboBoxResolution->fontMetrics().horizontalAdvance(form.sComboBoxResolution->itemText(i)),
+        form.sComboBoxResolution->width() - 16)
+        << form.sComboBoxResolution->itemText(i).toStdString();
+  }
+  const int rowHeight = form.ListBoxMod->fontMetrics().height();
+  for (int i = 0; i < form.ListBoxMod->count(); ++i) {
+    const QRect row = form.ListBoxMod->visualItemRect(form.ListBoxMod->item(i));
+    EXPECT_GE(row.height(), rowHeight) << "mod row " << i << " (" << language << ")";
+    EXPECT_LE(row.bottom(), form.ListBoxMod->viewport()->height())
+        << "mod row " << i << " (" << language << ")";
+  }
+}
+
+}  // namespace
+
+TEST(LauncherForm, EveryCaptionFitsItsControlInEnglishAndRussian) {
+  TFolders f = MakeFolders();
+  fs::copy_file(TV_SOURCE_DIR "/data/Config/Texts.Ini", f.Program + "Config/Texts.Ini",
+                fs::copy_options::overwrite_existing);
+  // The longest resolution entry: the full-screen window at the smallest screen the game takes.
+  f.Environment.ScreenWidth = 1280;
+  f.Environment.ScreenHeight = 800;
+  TLauncher form(f.Environment);
+  fs::create_directories(TV_FRAMES_DIR);
+  const struct {
+    int Index;
+    const char* Language;
+  } languages[] = {{0, "english"}, {1, "russian"}};
+  for (const auto& l : languages) {
+    form.rgLanguage->SetItemIndex(l.Index);
+    form.AddMemoLine("Messages show too");
+    form.UpdateMessageBox();
+    if (l.Index == 0) {
+      EXPECT_EQ(form.sComboBoxResolution->itemText(0).toStdString(), "1280 x 800 (full screen window)");
+    }
+    ExpectEveryCaptionFits(form, l.Language);
+    EXPECT_EQ(form.width(), form.FormWidth);
+    EXPECT_TRUE(form.grab().save(QString::fromStdString(std::string(TV_FRAMES_DIR) + "/launcher-0" +
+                                                        std::to_string(l.Index + 1) + "-form-" + l.Language +
+                                                        ".png")));
+  }
+}
+
+TEST(LauncherForm, TheEditorButtonSaysPlainlyWhenTheEditorIsMissing) {
+  TFolders f = MakeFolders();
+  Test_WriteFile(f.Program + "Config/Texts.Ini",
+                 std::string(TextsIni) + "\r\nMessageNoEditor_Eng=The map editor is not installed.\r\n");
+  TLauncher form(f.Environment);
+  form.bbEditorClick();
+  EXPECT_FALSE(form.Started);
+  EXPECT_TRUE(form.isVisible());
+  EXPECT_FALSE(form.GroupBoxMessage->isHidden());
+  EXPECT_EQ(form.Memo->toPlainText(), "The map editor is not installed.");
+}
