@@ -36,7 +36,8 @@ struct TDraw {
 
 // The whole 12 v 12 battle pinned by a hash of both end sides. Regenerate only when a rule of the
 // battle or of its AI changes on purpose, and say so in the commit.
-constexpr uint64_t GoldenBattleHash = 15792811859419868011ull;
+// Re-pinned when the armies took the start cells the game gives (three per side stood off the field).
+constexpr uint64_t GoldenBattleHash = 11864342842037205765ull;
 
 TEST_F(AIBattleTest, GoldenTwelveAgainstTwelve) {
   TAIBattleWorld& w = *world_;
