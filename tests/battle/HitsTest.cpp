@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 #include "BattleTestSupport.h"
 #include "battle/Hits.h"
@@ -143,6 +144,39 @@ TEST_F(HitsTest, TargetsOfAnUnaffordableSpellAreNone) {
   EXPECT_EQ(CellMap_GetByte(State->ActionMap, Cell_Make(0, 3)), mEnemy);
   GiveBonus(*D, B::bStone);  // spell-proof
   EXPECT_EQ(Spell_CalkTargets(Battle, 1, 1, 1), 0);
+}
+
+// A near-only spell: a plain caster reaches its neighbours; a flying one every enemy next to a
+// cell it can land on; a punishing one the enemies next to its nearest attack places.
+TEST_F(HitsTest, NearOnlySpellsReachWhereTheCasterCanGetNextTo) {
+  Tables->SpellCount = 1;
+  TSpell& spell = Tables->SpellTable[1];
+  spell.Condition[0] = uint8_t(TSpellCondition::cEnemy);
+  spell.Condition[1] = uint8_t(TSpellCondition::cNearby);
+  spell.NeedsNearby = 1;
+  TUnit& mage = PlaceUnit(1, 1, -3, 3, 50, AttackMagic);
+  mage.SpellBook[0] = TUnitSpell{1, 1};
+  mage.Mana = 100;
+  // One enemy three steps off; a corner one walled in by three others at the far side.
+  const TCell enemies[] = {{0, 3}, {2, 2}, {2, 3}, {3, 3}, {3, 2}};
+  for (int32_t u = 1; u <= 5; ++u) PlaceUnit(2, u, enemies[u - 1].X, enemies[u - 1].Y);
+  struct TCase {
+    const char* Name;
+    TBonusType Bonus;
+    std::vector<TCell> Reached;
+  };
+  const TCase cases[] = {
+      {"plain", TBonusType{}, {}},
+      {"flying", B::bLevitation, {{0, 3}, {2, 2}, {2, 3}, {3, 3}}},
+      // Two steps to (-1, 2) or (-1, 3), both next to (0, 3) only.
+      {"punishing", B::tPunishingFire, {{0, 3}}},
+  };
+  for (const TCase& c : cases) {
+    std::memset(mage.BonusSet, 0, BonusSetBytes);
+    if (c.Bonus != TBonusType{}) GiveBonus(mage, c.Bonus);
+    EXPECT_EQ(Spell_CalkTargets(Battle, 1, 1, 1), int32_t(c.Reached.size())) << c.Name;
+    for (const TCell& cell : c.Reached) EXPECT_EQ(CellMap_GetByte(State->ActionMap, cell), mEnemy) << c.Name;
+  }
 }
 
 TEST_F(HitsTest, ChangeRecordsFollowASnapshot) {
