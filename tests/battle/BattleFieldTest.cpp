@@ -83,8 +83,9 @@ TEST(BattleFieldTest, NeighboursFollowTheColumnParity) {
         EXPECT_TRUE(seen.insert({nx, ny}).second) << x << "," << y << " d" << d;
         EXPECT_EQ(Hex_Distance(Cell_Make(x, y), Cell_Make(nx, ny)), d <= 6 ? 1 : 2)
             << x << "," << y << " d" << d;
-        if (d <= 6) EXPECT_EQ(Hex_CellValid(x, y, d), on) << x << "," << y << " d" << d;
-        if (d > 6 || !on) continue;
+        if (d > 6) continue;
+        EXPECT_EQ(Hex_CellValid(x, y, d), on) << x << "," << y << " d" << d;
+        if (!on) continue;
         int32_t bx = 0, by = 0;
         EXPECT_TRUE(Hex_Neighbour(nx, ny, (d + 2) % 6 + 1, by, bx));
         EXPECT_EQ(Cell_Make(bx, by), Cell_Make(x, y)) << x << "," << y << " d" << d;
