@@ -188,8 +188,9 @@ TEST_F(DoActionTest, AWeakComputerSideRoutsAfterALoss) {
   Battle_DoAction(Battle, turn, List);
   ASSERT_LE(other.Health, 0);
   EXPECT_EQ(State->Ended, 1);
-  EXPECT_TRUE(State->Sides[1].Outcome == 2 || State->Sides[1].Outcome == 4);
-  EXPECT_TRUE(D->Fate == 3 || D->Fate == 4);
+  // Both sides as fast (health 50 of 50 at initiative 5): the weak side cannot outrun, it surrenders.
+  EXPECT_EQ(State->Sides[1].Outcome, 4);
+  EXPECT_EQ(D->Fate, 3);
 }
 
 }  // namespace
@@ -258,7 +259,7 @@ TEST_F(DoActionTest, AMirrorAnswersEvenAFatalBlow) {
   Battle_DoAction(Battle, Turn(mFight), List);
   ASSERT_GE(List.size(), 4u);
   EXPECT_EQ(List[0].Kind, mFight);
-  EXPECT_TRUE(List[1].Kind == mDie || List[1].Kind == mDieGhost) << int(List[1].Kind);
+  EXPECT_EQ(List[1].Kind, mDie);
   EXPECT_EQ(List[2].Kind, mFightMirror);
   EXPECT_EQ(List[2].Side, 2);
   EXPECT_EQ(A->Health, 40);  // half of the 20 the target would deal
