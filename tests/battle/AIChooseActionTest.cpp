@@ -261,3 +261,38 @@ TEST_F(AIChooseActionTest, DamagedRecordsNeverDerailADecision) {
 }
 
 }  // namespace
+
+namespace {
+
+// A bowman's threat on the cells a unit weighs is judged with the unit where it stands: the
+// bowman it stands next to is engaged (one arrow, none past its neighbours); one it does not is
+// free (two arrows).
+struct ShotThreatTest : AIChooseActionTest {
+  void Bowman(int32_t x, int32_t y) {
+    TUnit& archer = Unit(2, 1, x, y, 13, 20, 10);
+    GiveBonus(archer, B::bBow);
+    archer.CurrentBonus[2] = uint8_t(B::bBow);
+  }
+};
+
+TEST_F(ShotThreatTest, RetreatCellsWeighShotsWithTheUnitStillInPlace) {
+  Unit(1, 1, -1, 3, 4, 30, 10);
+  Bowman(0, 3);
+  // Its own cell: one arrow, 10 - 2 = 8, + 1; the cells one step back: no arrow, + 1. The first
+  // of those in scan order is the retreat cell.
+  const TBattleTurn turn = Decide(1, 1);
+  EXPECT_EQ(turn.Cell2X, -2);
+  EXPECT_EQ(turn.Cell2Y, 3);
+}
+
+TEST_F(ShotThreatTest, AttackPlacesInTheSimpleFormWeighShotsWithTheUnitStillInPlace) {
+  AIControlled(0);
+  Unit(1, 1, -3, 3, 4, 30, 10);
+  Bowman(0, 3);
+  Decide(1, 1);
+  // Defence 2 + blow 10 - 2 + health 30 - two arrows of 10 - 2.
+  EXPECT_EQ(CellMap_Get(S.AIMap, Cell_Make(-1, 2)), 24);
+  EXPECT_EQ(CellMap_Get(S.AIMap, Cell_Make(-1, 3)), 24);
+}
+
+}  // namespace
