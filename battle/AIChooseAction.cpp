@@ -273,7 +273,7 @@ bool ChooseRetreat(TAIDecision& d) {
       for (int32_t i = 0; i < CellMapSize; ++i) {
         if (retreat[size_t(i)] >= MoveMapFree) continue;
         const TCell c{i / 6 - 3, i % 6 + 1};
-        Counter_Add(threat[size_t(i)], Hit(battle, enemySide, x, d.Side, d.Unit, 5, c, at));
+        Counter_Add(threat[size_t(i)], Hit(battle, enemySide, x, d.Side, d.Unit, 5, c));
       }
     }
   }

@@ -183,7 +183,7 @@ TCell SimplePosition(TAIDecision& d, const TByteCellMap& candidates, const TCell
     } else if (X.AttackClass == AttackRanged) {
       for (int32_t i = 0; i < CellMapSize; ++i) {
         const TCell c{i / 6 - 3, i % 6 + 1};
-        if (IsCandidate(candidates, c)) CellMap_Add(thr, c, Hit(battle, es, x, d.Side, d.Unit, 5, c, own));
+        if (IsCandidate(candidates, c)) CellMap_Add(thr, c, Hit(battle, es, x, d.Side, d.Unit, 5, c));
       }
     }
   }

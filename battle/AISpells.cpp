@@ -262,8 +262,10 @@ void AI_ScoreSpells(TAIDecision& d, TAISpellScores& scores) {
             const TUnit& Y = *Battle_Unit(s, allied, y);
             const TBattleForecast yr = BattleUnit_Forecast(Y), yp = BattleUnit_Forecast(Y, true);
             if ((Y.Health < yr.ThreatBeforeTurn && Y.PreviewHealth >= yp.ThreatBeforeTurn) ||
-                (Y.Health < yr.Threat && Y.PreviewHealth >= yp.Threat))
-              A = std::max<int64_t>(A, yr.AttackValue);
+                (Y.Health < yr.Threat && Y.PreviewHealth >= yp.Threat)) {
+              // Each saved ally smaller than the sum so far adds to it (not the largest alone).
+              if (A < yr.AttackValue) A += yr.AttackValue;
+            }
           }
         }
         G = weigh((int64_t(prev.Threat) - real.Threat) + (int64_t(real.AttackValue) - prev.AttackValue)) +

@@ -67,6 +67,33 @@ int32_t FirstUsableWeapon(const TRulesTables& rules, const TUnit& unit) {
   return 0;
 }
 
+// The unit is out of the battle: its fate, the killers' count, one living unit fewer on its side
+// and the end of the battle when a side has none left.
+void TakeOut(TBattle& battle, int32_t side, int32_t unit, int32_t sourceSide) {
+  TBattleState& state = battle.State;
+  TUnit& u = *Battle_Unit(state, side, unit);
+  u.Health = 0;
+  u.Fate = u.HeavyWounds < u.WoundCapacity || u.ImportantNPC ? 5 : 6;
+  if (sourceSide >= 1 && sourceSide <= BattleSides) {
+    TBattleSideBlock& block = state.SideBlocks[size_t(sourceSide - 1)];
+    if (block.Kills < 255) ++block.Kills;
+    for (TUnit& k : Battle_Side(state, sourceSide)->Units)
+      if (k.Health > 0) k.SideKills = block.Kills;
+  }
+  // The count is lowered, not recounted: units past it (the reserves of a simulated battle) stay
+  // out of the fight even though they live.
+  TBattleArmy& army = *Battle_Side(state, side);
+  army.LiveCount = std::clamp(army.LiveCount - 1, 0, BattleUnitsPerSide);
+  int32_t listed = 0;
+  for (int32_t k = 1; k <= BattleUnitsPerSide; ++k)
+    if (army.Units[k - 1].Health > 0) army.LiveUnits[listed++] = k;
+  for (int32_t k = listed; k < BattleUnitsPerSide; ++k) army.LiveUnits[k] = 0;
+  CellMap_Set(state.Occupancy, BattleUnit_Cell(state, side, unit), 0);
+  if (state.Ended || state.Sides[0].LiveCount == 0 || state.Sides[1].LiveCount == 0 ||
+      state.Round >= battle.Rules.BattleEndTurn)
+    state.Ended = 1;
+}
+
 }  // namespace
 
 int64_t BattleUnit_ForecastValue(const TUnit& unit) {
@@ -136,28 +163,9 @@ uint8_t BattleUnit_ChangeHealth(TBattle& battle, int32_t side, int32_t unit, int
     u->Health = std::min(int16_t(u->Health), int16_t(u->CurrentStats.Hits));
   } else {
     const bool spared = BattleUnit_HasBonus(state, side, unit, B::tIronHealth) && !u->WoundedInBattle;
-    u->Health = 0;
-    u->Fate = 6;
     if (!spared) Counter_Add(u->HeavyWounds, 1);
-    if (u->HeavyWounds < u->WoundCapacity || u->ImportantNPC) u->Fate = 5;
-    if (sourceSide >= 1 && sourceSide <= BattleSides) {
-      TBattleSideBlock& block = state.SideBlocks[size_t(sourceSide - 1)];
-      if (block.Kills < 255) ++block.Kills;
-      TBattleArmy& killers = *Battle_Side(state, sourceSide);
-      for (TUnit& k : killers.Units)
-        if (k.Health > 0) k.SideKills = block.Kills;
-    }
-    TBattleArmy& army = *Battle_Side(state, side);
-    int32_t live = 0;
-    for (int32_t k = 1; k <= BattleUnitsPerSide; ++k)
-      if (army.Units[k - 1].Health > 0) army.LiveUnits[live++] = k;
-    for (int32_t k = live; k < BattleUnitsPerSide; ++k) army.LiveUnits[k] = 0;
-    army.LiveCount = live;
-    CellMap_Set(state.Occupancy, BattleUnit_Cell(state, side, unit), 0);
+    TakeOut(battle, side, unit, sourceSide);
     result = BattleUnit_DeathCode(state, side, unit);
-    if (state.Ended || state.Sides[0].LiveCount == 0 || state.Sides[1].LiveCount == 0 ||
-        state.Round >= battle.Rules.BattleEndTurn)
-      state.Ended = 1;
   }
 
   TBattleArmy& army = *Battle_Side(state, side);
@@ -257,8 +265,19 @@ uint8_t BattleUnit_HorseHit(TBattle& battle, int32_t attackerSide, int32_t attac
   for (B weapon : {B::bPitchfork, B::bSpear, B::bHalberd, B::bPike, B::bLance})
     polearm = polearm || BattleUnit_HasBonus(battle.State, attackerSide, attackerUnit, weapon);
   if (polearm) Counter_Add(target->HorseHitsInBattle, -1);
-  if (polearm && target->HorseHitsInBattle == 0)
-    return BattleUnit_HorseFall(battle, targetSide, targetUnit, code);
+  if (polearm && target->HorseHitsInBattle == 0) {
+    const int32_t health = target->Health;
+    const uint8_t reaction = BattleUnit_HorseFall(battle, targetSide, targetUnit, code);
+    // A fall at the wound limit kills: the death goes through the same accounts as any other,
+    // or a corpse would keep its cell and the battle would miss its end.
+    if (health > 0 && target->Health <= 0) {
+      TakeOut(battle, targetSide, targetUnit, attackerSide);
+      TBattleArmy& army = *Battle_Side(battle.State, targetSide);
+      Counter_Add(army.DamageTaken, health);
+      Counter_Add(battle.State.RoundLoss[size_t(targetSide - 1)], health);
+    }
+    return reaction;
+  }
   return code == mDie ? uint8_t(mHorseDie) : code;
 }
 

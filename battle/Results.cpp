@@ -74,15 +74,6 @@ void Battle_CalkResults(TBattle& battle, TBattleArmy& side1, TBattleArmy& side2,
       }
     }
     for (TBattleArmy& army : s.Sides) Battle_CalkArmyStrength(army);
-    // A side that brought nothing fit to the field loses.
-    for (int32_t i = 0; i < 2; ++i) {
-      TBattleArmy& own = s.Sides[size_t(i)];
-      TBattleArmy& other = s.Sides[size_t(1 - i)];
-      if (own.Strength <= 0 && other.Strength > 0) {
-        if (own.Outcome == 1) own.Outcome = 3;
-        if (other.Outcome == 1) other.Outcome = 0;
-      }
-    }
     const int64_t C = battle.Rules.ExpCorrection[1];
     for (int32_t i = 0; i < 2; ++i) {
       TBattleArmy& own = s.Sides[size_t(i)];

@@ -37,6 +37,8 @@ void PrepareSide(TBattle& battle, int32_t side) {
     if (army.Units[k - 1].TypeIndex != 0 && army.Units[k - 1].Health > 0)
       army.LiveUnits[army.LiveCount++] = k;
   for (int32_t i = army.LiveCount; i < BattleUnitsPerSide; ++i) army.LiveUnits[i] = 0;
+  // The reserves have no start cell: they wait from the first round on, not only after it.
+  for (int32_t k = SimulatedUnits + 1; k <= BattleUnitsPerSide; ++k) army.Units[k - 1].ActionsLeft = 0;
   army.StartCount = army.UnitCount = army.LiveCount;
   s.RoundLoss[size_t(side - 1)] = 0;
   for (int32_t i = 0; i < army.LiveCount; ++i) {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "battle/AIMoveMaps.h"
 #include "battle/BattleStats.h"
 #include "battle/Hits.h"
 #include "battle/HitsSupport.h"
@@ -259,6 +260,22 @@ int32_t Spell_CalkTargets(TBattle& battle, int32_t side, int32_t unit, int32_t s
         return 0;
     }
   };
+  // A near-only spell of a caster that can come close first: the cells it can get next to.
+  const bool punishing = spell->NeedsNearby && BattleUnit_HasBonus(s, side, unit, B::tPunishingFire);
+  const bool levitating = spell->NeedsNearby && BattleUnit_HasBonus(s, side, unit, B::bLevitation);
+  TCellMap approach{};
+  int32_t approachSteps = MoveMapNoTarget;
+  if (punishing || levitating) Battle_CalkUnitMoveMap(s, side, unit, approach);
+  if (punishing) approachSteps = MoveMap_TrimToNearestAttack(s, side, unit, true, approach);
+  auto nextToApproach = [&](const TCell& cell) {
+    for (int32_t dir = 1; dir <= 6; ++dir) {
+      TCell n;
+      if (!Hex_Neighbour(cell.X, cell.Y, dir, n.Y, n.X)) continue;
+      const int32_t v = CellMap_Get(approach, n);
+      if (punishing ? v == approachSteps : v <= MoveMapFree) return true;
+    }
+    return false;
+  };
   for (int32_t c = 0; c < 3; ++c) {
     const auto cond = static_cast<C>(spell->Condition[c]);
     if (cond == C::cNone) continue;
@@ -361,11 +378,8 @@ int32_t Spell_CalkTargets(TBattle& battle, int32_t side, int32_t unit, int32_t s
             if (u && BattleUnit_GetStat(s, os, ou, 8) >= 0) clear();
             break;
           case C::cNearby:
-            // Flying and punishing casters reach farther through their move maps, which this
-            // search does not build; they keep every cell.
-            if (spell->NeedsNearby && !BattleUnit_HasBonus(s, side, unit, B::bLevitation) &&
-                !BattleUnit_HasBonus(s, side, unit, B::tPunishingFire) && Hex_Distance(casterCell, cell) > 1)
-              mark(0);
+            if (!spell->NeedsNearby) break;
+            if (punishing || levitating ? !nextToApproach(cell) : Hex_Distance(casterCell, cell) > 1) mark(0);
             break;
           default:
             break;

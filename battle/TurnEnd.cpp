@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "battle/AIMoveMaps.h"
 #include "battle/ApplyStep.h"
 #include "battle/BattleField.h"
 #include "battle/BattleHealth.h"
@@ -18,20 +19,6 @@ using E = TSpellEffect;
 
 bool Has(const TBattleState& s, int32_t side, int32_t unit, B b) {
   return BattleUnit_HasBonus(s, side, unit, b);
-}
-
-// Whether a unit stands next to an enemy.
-void CalkEngaged(TBattleState& s, int32_t side, int32_t unit) {
-  TUnit* u = Battle_Unit(s, side, unit);
-  if (!u) return;
-  const TCell cell = BattleUnit_Cell(s, side, unit);
-  bool engaged = false;
-  for (int32_t dir = 1; dir <= 6 && !engaged; ++dir) {
-    TCell n;
-    if (Hex_Neighbour(cell.X, cell.Y, dir, n.Y, n.X) && Cell_HoldsUnit(s, side, n, 0, RelationEnemy))
-      engaged = true;
-  }
-  u->Engaged = engaged ? 1 : 0;
 }
 
 // The unit of the other side standing in the neighbour cell of direction dir, 0 when none.
@@ -143,7 +130,7 @@ void Battle_SettleTurn(TBattle& battle, const TBattleTurn& turn, TActionList& li
     UnitSnapshot_AddMark(s.ActorAfter, int32_t(B::pBloodRage));
   }
   if (action != mSkip && action != mAction && action != mPotion) actor->HitsSinceActed = 0;
-  CalkEngaged(s, side, unit);
+  BattleUnit_CalkEngaged(s, side, unit);
   rec->Order = TUnitOrder{};
   if (actor->ActionsLeft > 0) return;
 

@@ -36,7 +36,8 @@ struct TDraw {
 
 // The whole 12 v 12 battle pinned by a hash of both end sides. Regenerate only when a rule of the
 // battle or of its AI changes on purpose, and say so in the commit.
-constexpr uint64_t GoldenBattleHash = 15792811859419868011ull;
+// Re-pinned when the armies took the start cells the game gives (three per side stood off the field).
+constexpr uint64_t GoldenBattleHash = 11864342842037205765ull;
 
 TEST_F(AIBattleTest, GoldenTwelveAgainstTwelve) {
   TAIBattleWorld& w = *world_;
@@ -48,6 +49,33 @@ TEST_F(AIBattleTest, GoldenTwelveAgainstTwelve) {
     w.Fight();
     EXPECT_EQ(w.State->Ended, 1);
     EXPECT_EQ(w.Hash(), GoldenBattleHash) << "run " << run;
+  }
+}
+
+// A full roster: the three units past the 12 start cells wait in reserve from the first round to
+// the last, and a side counts only its fighters as living.
+TEST_F(AIBattleTest, TheReservesOfAFullRosterNeverAct) {
+  TAIBattleWorld& w = *world_;
+  std::vector<int32_t> first = w.GoldenArmy(0), second = w.GoldenArmy(1);
+  for (int32_t k = 0; k < 3; ++k) {
+    first.push_back(first[size_t(k)]);
+    second.push_back(second[size_t(k)]);
+  }
+  for (int32_t seed : {300, 600, 900}) {
+    w.Prepare(first, second, seed);
+    ASSERT_EQ(w.Sides->at(0).LiveCount, 15);
+    int32_t reserveTurns = 0;
+    w.Fight([&](TBattle& battle, TBattleTurn& turn) {
+      if (turn.Unit > 12) ++reserveTurns;
+      return AI_ChooseAction(battle, turn);
+    });
+    EXPECT_EQ(w.State->Ended, 1);
+    EXPECT_EQ(reserveTurns, 0) << "seed " << seed;
+    for (const TBattleArmy& side : w.State->Sides) {
+      int32_t standing = 0;
+      for (int32_t k = 1; k <= 12; ++k) standing += side.Units[size_t(k - 1)].Health > 0;
+      EXPECT_EQ(side.LiveCount, standing) << "seed " << seed;
+    }
   }
 }
 

@@ -94,26 +94,28 @@ struct TAIBattleWorld {
     return unit;
   }
 
-  // Army a (1 or 2) of the given units; mages get seven spells each.
+  // Army a (1 or 2) of the given units; mages get seven spells each. The units take their start
+  // cells as the game gives them (the first free cells of the field, column by column); past the
+  // 12 cells of the three columns a unit has none.
   void FillArmy(int32_t a, const std::vector<int32_t>& types, int32_t seed) {
     TGameArmy& army = Campaign->ArmyTable[size_t(a)];
+    TArmyUnits& roster = Campaign->ArmyUnitsTable[size_t(a)];
     army.Alive = 1;
     army.UnitCount = 0;
+    std::memset(army.Formation, 0, sizeof army.Formation);
+    for (int32_t p = 1; p <= RosterPlaces; ++p) std::memset(&roster.Place(p), 0, sizeof(TUnit));
     for (size_t i = 0; i < types.size() && i < 15; ++i) {
       const int32_t p = int32_t(i) + 1;
-      TUnit& unit = Campaign->ArmyUnitsTable[size_t(a)].Place(p);
+      TUnit& unit = roster.Place(p);
       unit = MakeUnit(types[i], seed + p);
       if (unit.AttackClass == 16) {
         const std::vector<int32_t> book = SpellBookFor(int32_t(i % 3));
         for (size_t k = 0; k < book.size(); ++k) unit.SpellBook[k] = TUnitSpell{book[k], 3};
         unit.Mana = unit.CurrentStats.MagicPower;
       }
-      const int32_t c = 1 + int32_t(i) / 6, r = 1 + int32_t(i) % 6;
-      unit.FormationColumn = c;
-      unit.FormationRow = r;
-      army.Formation[c - 1][r - 1] = p;
-      army.UnitCount = uint8_t(p);
+      unit.FormationColumn = unit.FormationRow = 0;
     }
+    Army_ArrangeFormation(*Campaign, a);
   }
 
   void Prepare(const std::vector<int32_t>& first, const std::vector<int32_t>& second, int32_t seed) {

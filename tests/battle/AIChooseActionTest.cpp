@@ -4,6 +4,7 @@
 
 #include "BattleTestSupport.h"
 #include "battle/AIChooseAction.h"
+#include "battle/AIForecasts.h"
 #include "battle/AIOrders.h"
 #include "battle/Hits.h"
 
@@ -258,6 +259,91 @@ TEST_F(AIChooseActionTest, DamagedRecordsNeverDerailADecision) {
       }
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A bowman's threat on the cells a unit weighs is judged with the unit where it stands: the
+// bowman it stands next to is engaged (one arrow, none past its neighbours); one it does not is
+// free (two arrows).
+struct ShotThreatTest : AIChooseActionTest {
+  void Bowman(int32_t x, int32_t y) {
+    TUnit& archer = Unit(2, 1, x, y, 13, 20, 10);
+    GiveBonus(archer, B::bBow);
+    archer.CurrentBonus[2] = uint8_t(B::bBow);
+  }
+};
+
+TEST_F(ShotThreatTest, RetreatCellsWeighShotsWithTheUnitStillInPlace) {
+  Unit(1, 1, -1, 3, 4, 30, 10);
+  Bowman(0, 3);
+  // Its own cell: one arrow, 10 - 2 = 8, + 1; the cells one step back: no arrow, + 1. The first
+  // of those in scan order is the retreat cell.
+  const TBattleTurn turn = Decide(1, 1);
+  EXPECT_EQ(turn.Cell2X, -2);
+  EXPECT_EQ(turn.Cell2Y, 3);
+}
+
+TEST_F(ShotThreatTest, AttackPlacesInTheSimpleFormWeighShotsWithTheUnitStillInPlace) {
+  AIControlled(0);
+  Unit(1, 1, -3, 3, 4, 30, 10);
+  Bowman(0, 3);
+  Decide(1, 1);
+  // Defence 2 + blow 10 - 2 + health 30 - two arrows of 10 - 2.
+  EXPECT_EQ(CellMap_Get(S.AIMap, Cell_Make(-1, 2)), 24);
+  EXPECT_EQ(CellMap_Get(S.AIMap, Cell_Make(-1, 3)), 24);
+}
+
+}  // namespace
+
+namespace {
+
+// A spell on an enemy that saves threatened allies: each saved ally worth more than the sum so
+// far adds its attack value to it. A first, weaker ally saved as well adds its own value.
+TEST_F(AIChooseActionTest, SavedAlliesAddUpInASpellsScore) {
+  W.Hooks = Battle_StandardHooks(W.UnitRules);
+  W.Tables->SpellCount = 1;
+  TSpell& bolt = W.Tables->SpellTable[1];
+  bolt.Effect[0] = uint8_t(TSpellEffect::eDamage);
+  bolt.EffectAdd[0] = -100;
+  bolt.ResultMultiply = 100;
+  bolt.CostMana = 1;
+  bolt.Condition[0] = uint8_t(TSpellCondition::cEnemy);
+  TUnit& mage = Unit(1, 1, -3, 3, 16, 20);
+  mage.SpellBook[0] = TUnitSpell{1, 1};
+  mage.Mana = 100;
+  S.Sides[0].CureTarget = 1;
+  TUnit& weak = Unit(1, 2, -1, 3, 4, 10, 8);
+  TUnit& strong = Unit(1, 3, -1, 2, 4, 10, 14);
+  TUnit& brute = Unit(2, 1, 0, 3, 4, 40, 20);
+  // The brute acts before both allies' next turns: it has acted this round, and so have they.
+  weak.CurrentStats.Initiative = strong.CurrentStats.Initiative = 6;
+  brute.CurrentStats.Initiative = 10;
+  for (TUnit* u : {&weak, &strong, &brute}) std::memcpy(u->BattleStatsCopy, &u->CurrentStats, 32);
+  auto score = [&](int16_t weakHealth) {
+    weak.Health = weakHealth;
+    TBattleTurn turn;
+    turn.Side = turn.Unit = 1;
+    TAIDecision d{Battle, turn, 1, 1};
+    AI_CalkForecasts(Battle, 1, 1);
+    TAISpellScores scores;
+    AI_ScoreSpells(d, scores);
+    return CellMap_Get(scores.Score[0], Cell_Make(0, 3));
+  };
+  const int64_t alone = score(30);  // only the strong ally is in danger
+  const int64_t both = score(10);
+  const TBattleForecast weakF = Battle_Forecast(S, 1, 2), strongF = Battle_Forecast(S, 1, 3);
+  const TBattleForecast bruteF = Battle_Forecast(S, 2, 1);
+  ASSERT_LT(weak.Health, weakF.ThreatBeforeTurn);
+  ASSERT_LT(strong.Health, strongF.ThreatBeforeTurn);
+  ASSERT_GT(weakF.AttackValue, 0);
+  ASSERT_LT(weakF.AttackValue, strongF.AttackValue);
+  // Scores are kept in tenths: the weak ally's share, give or take the rounding.
+  const int64_t share = std::max<int64_t>(20 / 5, bruteF.AttackValue) * weakF.AttackValue;
+  EXPECT_GE(both - alone, share / 10);
+  EXPECT_LE(both - alone, share / 10 + 1);
 }
 
 }  // namespace

@@ -134,6 +134,48 @@ TEST_F(AIForecastsTest, ApproachListKeepsTheBestFifteen) {
   EXPECT_EQ(ApproachTable_KeepBest(table, 7), 7);
 }
 
+// One pass worked out by hand. The acting spearman stands in a corner with three free cells
+// round it; two swordsmen can come at it, the first by two of those cells, the second by one.
+TEST_F(AIForecastsTest, APassByHand) {
+  W.SetBonusValue(B::eCounterPos, 50);
+  W.SetBonusValue(B::bSpear, 80);
+  TUnit& spearman = Fighter(1, 1, -3, 2, 30, 10);
+  GiveBonus(spearman, B::bSpear);
+  spearman.CurrentBonus[2] = uint8_t(B::bSpear);
+  spearman.Facing = 31416;  // towards the enemy
+  Fighter(2, 1, 0, 2, 20, 8);
+  Fighter(2, 2, 0, 4, 20, 12);
+  AI_CalkForecasts(Battle, 1, 1);
+  // Approach cells: (-2, 2) and (-2, 3) two steps from the first, (-2, 3) alone from the second.
+  // Blows on the spearman 8 - 2 = 6 and 12 - 2 = 10. The smaller sum goes first: the second takes
+  // (-2, 3) with 10, the first then (-2, 2) with 6. Both act after the spearman.
+  const TBattleForecast f = Battle_Forecast(S, 1, 1);
+  EXPECT_EQ(f.Threat, 16);
+  EXPECT_EQ(f.ThreatCount, 2);
+  EXPECT_EQ(f.MeleeThreat, 16);
+  EXPECT_EQ(f.MeleeThreatCount, 2);
+  EXPECT_EQ(f.ThreatBeforeTurn, 0);
+  EXPECT_EQ(f.ThreatBeforeTurnCount, 0);
+  // Its own blows 10 - 2 = 8 on each, from two steps: A = (16 / 2 + 3 x 16 / 2) / 4 = 8;
+  // incoming: now (16 - 10) div 1 + 10 = 16, total 16: F = (48 + 16) / 4 + 1 = 17;
+  // t = 30 / 17, s = 3.1142, z = 1.1294: Value 8 x 1.1294.
+  EXPECT_EQ(f.TargetCount, 2);
+  EXPECT_EQ(f.KillCount, 0);
+  EXPECT_EQ(f.AttackValue, 8);
+  EXPECT_EQ(f.Value, 90352);
+  // Its first strikes: from the stance (10 x 150 / 100) - 2 = 13, with the spear 10 x 80 / 100 - 2
+  // = 6; the swordsmen lose nothing to it.
+  for (int32_t x = 1; x <= 2; ++x) {
+    const TBattleForecast e = Battle_Forecast(S, 2, x);
+    EXPECT_EQ(e.FirstStrikeValue, 13) << x;
+    EXPECT_EQ(e.CounterValue, 6) << x;
+    EXPECT_EQ(e.FirstStrikeSaving, 0) << x;
+    EXPECT_EQ(e.StrikeBack, 0) << x;
+  }
+  EXPECT_EQ(Battle_Forecast(S, 2, 1).MaxDamage, 6);
+  EXPECT_EQ(Battle_Forecast(S, 2, 2).MaxDamage, 10);
+}
+
 // The same state always gives the same forecasts, and a preview writes only the second copy.
 TEST_F(AIForecastsTest, PassIsRepeatableAndPreviewKeepsTheRealCopy) {
   Fighter(1, 1, 0, 3, 30);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
+#include <utility>
 
 #include "battle/BattleField.h"
 #include "battle/BattleField3D.h"
@@ -68,27 +70,27 @@ TEST(BattleFieldTest, NeighboursFollowTheColumnParity) {
     EXPECT_EQ(outX, c.wantX) << c.direction;
     EXPECT_EQ(outY, c.wantY) << c.direction;
   }
-  // The grid's cells answer from a table: it must agree with the stepping rule everywhere.
+  // Over the whole field: a step in direction d is undone by the opposite one, d + 3; the six
+  // near directions land at distance 1 and the twelve far ones at distance 2, all distinct; a
+  // cell's validity in directions 0..6 is that of the step.
   for (int32_t x = -3; x <= 3; ++x)
-    for (int32_t y = 1; y <= 6; ++y)
-      for (int32_t d = -1; d <= HexDirections; ++d) {
-        int32_t wantX = 0, wantY = 0, outX = 0, outY = 0;
-        const bool want = battlefield_detail::OffsetCell(x, y, d, wantX, wantY) &&
-                          battlefield_detail::IsFieldCell(wantX, wantY);
-        EXPECT_EQ(Hex_Neighbour(x, y, d, outY, outX), want) << x << "," << y << " d" << d;
-        EXPECT_EQ(outX, wantX) << x << "," << y << " d" << d;
-        EXPECT_EQ(outY, wantY) << x << "," << y << " d" << d;
-        if (d >= 0 && d <= 6) EXPECT_EQ(Hex_CellValid(x, y, d), want) << x << "," << y << " d" << d;
+    for (int32_t y = 1; y <= 6; ++y) {
+      if (!Hex_CellValid(x, y, 0)) continue;
+      std::set<std::pair<int32_t, int32_t>> seen;
+      for (int32_t d = 1; d <= 18; ++d) {
+        int32_t nx = 0, ny = 0;
+        const bool on = Hex_Neighbour(x, y, d, ny, nx);
+        EXPECT_TRUE(seen.insert({nx, ny}).second) << x << "," << y << " d" << d;
+        EXPECT_EQ(Hex_Distance(Cell_Make(x, y), Cell_Make(nx, ny)), d <= 6 ? 1 : 2)
+            << x << "," << y << " d" << d;
+        if (d > 6) continue;
+        EXPECT_EQ(Hex_CellValid(x, y, d), on) << x << "," << y << " d" << d;
+        if (!on) continue;
+        int32_t bx = 0, by = 0;
+        EXPECT_TRUE(Hex_Neighbour(nx, ny, (d + 2) % 6 + 1, by, bx));
+        EXPECT_EQ(Cell_Make(bx, by), Cell_Make(x, y)) << x << "," << y << " d" << d;
       }
-  // Every neighbour of a cell sees the cell back at distance 1.
-  for (int32_t x = -3; x <= 3; ++x)
-    for (int32_t y = 1; y <= 6; ++y)
-      for (int32_t d = 1; d <= 6; ++d) {
-        int32_t nx, ny;
-        if (Hex_CellValid(x, y, 0) && Hex_Neighbour(x, y, d, ny, nx)) {
-          EXPECT_EQ(Hex_Distance(Cell_Make(x, y), Cell_Make(nx, ny)), 1);
-        }
-      }
+    }
 }
 
 TEST(BattleFieldTest, TwoStepDirectionNeedsTheCellBetweenEmpty) {

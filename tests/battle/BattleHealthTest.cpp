@@ -174,6 +174,27 @@ TEST_F(BattleHealthTest, PolearmsBringDownHorses) {
   EXPECT_EQ(second.HorseHitsInBattle, 1);
 }
 
+// A rider at its wound limit dies with its horse: the death is counted like any other.
+TEST_F(BattleHealthTest, AFallAtTheWoundLimitKillsTheRider) {
+  Tables->UnitCount = 1;
+  Tables->UnitTypeTable[1].TypeIndex = 1;
+  TUnit& rider = Unit(2, 1);  // the side's only unit, at (0, 3)
+  rider.Mounted = 1;
+  rider.HorseHitsInBattle = 1;
+  rider.HeavyWounds = 3;  // of four
+  GiveBonus(Unit(1, 1), TBonusType::bSpear);
+  const int32_t health = rider.Health;
+  ASSERT_GT(health, 0);
+  EXPECT_EQ(BattleUnit_HorseHit(Battle, 1, 1, 2, 1, mDefense), mHorseDie);
+  EXPECT_EQ(rider.Health, 0);
+  EXPECT_EQ(rider.Fate, 6);
+  EXPECT_EQ(CellMap_Get(State->Occupancy, Cell_Make(0, 3)), 0);
+  EXPECT_EQ(State->Sides[1].LiveCount, 0);
+  EXPECT_EQ(State->SideBlocks[0].Kills, 1);
+  EXPECT_EQ(State->Sides[1].DamageTaken, health);
+  EXPECT_TRUE(State->Ended);
+}
+
 TEST_F(BattleHealthTest, DismountWithoutWound) {
   Tables->UnitCount = 1;
   TUnit& rider = Unit(2, 1);

@@ -87,7 +87,7 @@ TEST_F(DoActionTest, AnAttackerKilledByAFirstStrikeStrikesNoMore) {
   D->CurrentBonus[2] = uint8_t(B::bSpear);
   D->Facing = 47124;  // facing the attacker
   Battle_DoAction(Battle, Turn(mFight), List);
-  if (A->Health > 0) GTEST_SKIP() << "no first strike from this facing";
+  ASSERT_EQ(A->Health, 0) << "the spear strikes first";
   ASSERT_GE(List.size(), 2u);
   EXPECT_EQ(List[0].Kind, mFightCounter);
   EXPECT_EQ(List[1].Kind, mDie);
@@ -188,8 +188,9 @@ TEST_F(DoActionTest, AWeakComputerSideRoutsAfterALoss) {
   Battle_DoAction(Battle, turn, List);
   ASSERT_LE(other.Health, 0);
   EXPECT_EQ(State->Ended, 1);
-  EXPECT_TRUE(State->Sides[1].Outcome == 2 || State->Sides[1].Outcome == 4);
-  EXPECT_TRUE(D->Fate == 3 || D->Fate == 4);
+  // Both sides as fast (health 50 of 50 at initiative 5): the weak side cannot outrun, it surrenders.
+  EXPECT_EQ(State->Sides[1].Outcome, 4);
+  EXPECT_EQ(D->Fate, 3);
 }
 
 }  // namespace
@@ -258,24 +259,46 @@ TEST_F(DoActionTest, AMirrorAnswersEvenAFatalBlow) {
   Battle_DoAction(Battle, Turn(mFight), List);
   ASSERT_GE(List.size(), 4u);
   EXPECT_EQ(List[0].Kind, mFight);
-  EXPECT_TRUE(List[1].Kind == mDie || List[1].Kind == mDieGhost) << int(List[1].Kind);
+  EXPECT_EQ(List[1].Kind, mDie);
   EXPECT_EQ(List[2].Kind, mFightMirror);
   EXPECT_EQ(List[2].Side, 2);
   EXPECT_EQ(A->Health, 40);  // half of the 20 the target would deal
 }
 
-TEST_F(DoActionTest, ASwordsmanStrikesBackWhenStillStanding) {
+// A swordsman facing its attacker strikes back; one struck from behind does not.
+TEST_F(DoActionTest, ASwordsmanStrikesBackOnlyWhenFacingTheAttacker) {
   GiveBonus(*D, B::bSword);
   D->CurrentBonus[2] = uint8_t(B::bSword);
   SetBonusValue(B::bSword, 50);
-  D->Facing = 47124;
-  Battle_DoAction(Battle, Turn(mFight), List);
-  bool answered = false;
-  for (const TBattleStep& step : List) answered |= step.Kind == mFightBack && step.Side == 2;
-  if (Cell_IsBehind(BattleUnit_Cell(*State, 1, 1), BattleUnit_Cell(*State, 2, 1), D->Facing))
-    EXPECT_FALSE(answered);
-  else
-    EXPECT_TRUE(answered);
+  struct TCase {
+    int64_t Facing;
+    bool Answers;
+  };
+  for (const TCase& c : {TCase{0, true}, TCase{31416, false}}) {
+    D->Health = 50;
+    A->Health = 50;
+    A->ActionsLeft = 1;
+    D->Facing = D->TurnStartFacing = c.Facing;
+    A->Facing = A->TurnStartFacing = 31416;  // towards the target: no blow in its back
+    A->TurnDelta = D->TurnDelta = 0;
+    Battle_DoAction(Battle, Turn(mFight), List);
+    bool answered = false;
+    for (const TBattleStep& step : List) answered |= step.Kind == mFightBack && step.Side == 2;
+    EXPECT_EQ(answered, c.Answers) << "facing " << c.Facing;
+    // The back strike: 20 x 50 / 100 against no defence.
+    EXPECT_EQ(A->Health, c.Answers ? 40 : 50) << "facing " << c.Facing;
+  }
+}
+
+// A mad unit counts its own side as the enemy: standing next to an ally it is engaged.
+TEST_F(DoActionTest, AMadUnitIsEngagedByItsAllies) {
+  CellMap_Set(State->Occupancy, Cell_Make(0, 3), 0);
+  D->FormationColumn = 2;
+  CellMap_Set(State->Occupancy, Cell_Make(2, 3), -1);
+  PlaceUnit(1, 2, -1, 4, 50);
+  GiveBonus(*A, B::eInsanity);
+  Battle_DoAction(Battle, Turn(mSkip, 0, 0), List);
+  EXPECT_EQ(A->Engaged, 1);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
+#include <vector>
 
 #include "BattleTestSupport.h"
 #include "battle/Hits.h"
@@ -37,6 +39,111 @@ TEST_F(HitsTest, MeleeDamageKeepsTheMinimum) {
   EXPECT_EQ(Hit(), 12);
   GiveBonus(*D, B::pLifesteal);
   EXPECT_EQ(Hit(), 0);
+}
+
+// The attack modifiers in their order, each case worked out by hand from the rules.
+TEST_F(HitsTest, TheAttackModifierChain) {
+  struct TCase {
+    const char* Name;
+    std::function<void(HitsTest&)> Set;
+    int32_t Damage;
+  };
+  const TCase cases[] = {
+      // Axe penetration 40 halved by strong armour: defence 20 x 80 / 100 = 16; 40 - 16 = 24;
+      // evasion 20: 24 x 80 / 100 = 19.2 -> 19.
+      {"axe, strong armour, evasion",
+       [](HitsTest& t) {
+         t.A->CurrentBonus[2] = uint8_t(B::bAxe);
+         GiveBonus(*t.D, B::StrongArmor);
+         GiveBonus(*t.D, B::Evasive);
+       },
+       19},
+      // Attack stance 50: 40 x 200 / 100 = 80; 80 - 20 = 60; blessed weapon on the undead + 7;
+      // from behind + MinDamage 5.
+      {"attack stance, blessed weapon, from behind",
+       [](HitsTest& t) {
+         GiveBonus(*t.A, B::eAttackPos);
+         GiveBonus(*t.A, B::BlessedWeapon);
+         GiveBonus(*t.D, B::bUndead);
+         t.D->Facing = 31416;
+       },
+       72},
+      // 40 - 20 = 20; vulnerability 30 with no effect slot (factor 10000) + 30; adjusted fire
+      // 3 attacks on this target x 4 + 12.
+      {"vulnerable target under adjusted fire",
+       [](HitsTest& t) {
+         GiveBonus(*t.D, B::eVulnerability);
+         GiveBonus(*t.A, B::tAdjustFire);
+         t.A->LastEnemy = 1;
+         t.A->AttacksOnLastEnemy = 3;
+       },
+       62},
+      // 40 - 38 = 2, raised to MinDamage 5; a will-striker with will 30 deals its will.
+      {"will strike",
+       [](HitsTest& t) {
+         SetStats(*t.D, {100, 5, 0, 0, 0, 38, 0, 0});
+         GiveBonus(*t.A, B::eWillAttack);
+       },
+       30},
+      // A pair of daggers strikes twice at a target without a shield: (40 - 20) x 2.
+      {"dagger pair", [](HitsTest& t) { t.A->CurrentBonus[2] = uint8_t(B::bSwordDagger); }, 40},
+  };
+  for (const TCase& c : cases) {
+    *State = TBattleState{};
+    Melee();
+    SetStats(*A, {50, 5, 40, 0, 0, 0, 0, 30});
+    SetStats(*D, {100, 5, 0, 0, 0, 20, 0, 0});
+    D->Health = 100;
+    SetBonusValue(B::bAxe, 40);
+    SetBonusValue(B::StrongArmor, 50);
+    SetBonusValue(B::Evasive, 20);
+    SetBonusValue(B::eAttackPos, 50);
+    SetBonusValue(B::BlessedWeapon, 7);
+    SetBonusValue(B::eVulnerability, 30);
+    SetBonusValue(B::tAdjustFire, 4);
+    c.Set(*this);
+    EXPECT_EQ(Hit(), c.Damage) << c.Name;
+  }
+  // A crossbow bolt over five cells: penetration 50 leaves defence 10, the distance adds 10;
+  // 30 - 20 = 10.
+  *State = TBattleState{};
+  Ranged(-3, 2);
+  SetBonusValue(B::bArbalet, 50);
+  A->CurrentBonus[2] = uint8_t(B::bArbalet);
+  SetStats(*A, {50, 5, 0, 30, 0, 0, 0, 0});
+  SetStats(*D, {50, 5, 0, 0, 0, 0, 20, 0});
+  EXPECT_EQ(Hit(), 10);
+}
+
+// A mage's hit: each castable slot scored by its effects, then (sum div count + largest) div 2.
+TEST_F(HitsTest, TheMagicDamageFormula) {
+  Melee();
+  A->AttackClass = AttackMagic;
+  A->Mana = 50;  // the percent of every effect: changes x 1.5
+  SetStats(*D, {50, 5, 20, 0, 0, 0, 0, 0});
+  Tables->SpellCount = 2;
+  for (int32_t k = 1; k <= 2; ++k) {
+    TSpell& spell = Tables->SpellTable[k];
+    spell.ResultMultiply = 100;
+    spell.CostMana = 10;
+    A->SpellBook[k - 1] = TUnitSpell{k, 1};
+  }
+  // Damage -10 and -20 %: HP 50 -> (80 % of 40) 32, a change of -18 x 1.5 = -27; the slot
+  // counts 27.
+  TSpell& damage = Tables->SpellTable[1];
+  damage.Effect[0] = uint8_t(TSpellEffect::eDamage);
+  damage.EffectAdd[0] = -10;
+  damage.EffectPercent[0] = -20;
+  // Attack -50 % for two rounds: AT 20 -> 10, -10 x 1.5 = -15, weighted -15 x 6 div 5 = -18.
+  TSpell& weaken = Tables->SpellTable[2];
+  weaken.Effect[0] = uint8_t(TSpellEffect::eAttack);
+  weaken.EffectPercent[0] = -50;
+  weaken.Time = 2;
+  EXPECT_EQ(Hit(), 24);   // ((27 + 18) div 2 + 27) div 2
+  EXPECT_EQ(Hit(1), 27);  // the health lost: the damage spell alone
+  // The target already under the weakening: only the damage slot counts.
+  D->Effects[0].Spell = 2;
+  EXPECT_EQ(Hit(), 27);
 }
 
 TEST_F(HitsTest, PenetrationAndStrongArmour) {
@@ -143,6 +250,39 @@ TEST_F(HitsTest, TargetsOfAnUnaffordableSpellAreNone) {
   EXPECT_EQ(CellMap_GetByte(State->ActionMap, Cell_Make(0, 3)), mEnemy);
   GiveBonus(*D, B::bStone);  // spell-proof
   EXPECT_EQ(Spell_CalkTargets(Battle, 1, 1, 1), 0);
+}
+
+// A near-only spell: a plain caster reaches its neighbours; a flying one every enemy next to a
+// cell it can land on; a punishing one the enemies next to its nearest attack places.
+TEST_F(HitsTest, NearOnlySpellsReachWhereTheCasterCanGetNextTo) {
+  Tables->SpellCount = 1;
+  TSpell& spell = Tables->SpellTable[1];
+  spell.Condition[0] = uint8_t(TSpellCondition::cEnemy);
+  spell.Condition[1] = uint8_t(TSpellCondition::cNearby);
+  spell.NeedsNearby = 1;
+  TUnit& mage = PlaceUnit(1, 1, -3, 3, 50, AttackMagic);
+  mage.SpellBook[0] = TUnitSpell{1, 1};
+  mage.Mana = 100;
+  // One enemy three steps off; a corner one walled in by three others at the far side.
+  const TCell enemies[] = {{0, 3}, {2, 2}, {2, 3}, {3, 3}, {3, 2}};
+  for (int32_t u = 1; u <= 5; ++u) PlaceUnit(2, u, enemies[u - 1].X, enemies[u - 1].Y);
+  struct TCase {
+    const char* Name;
+    TBonusType Bonus;
+    std::vector<TCell> Reached;
+  };
+  const TCase cases[] = {
+      {"plain", TBonusType{}, {}},
+      {"flying", B::bLevitation, {{0, 3}, {2, 2}, {2, 3}, {3, 3}}},
+      // Two steps to (-1, 2) or (-1, 3), both next to (0, 3) only.
+      {"punishing", B::tPunishingFire, {{0, 3}}},
+  };
+  for (const TCase& c : cases) {
+    std::memset(mage.BonusSet, 0, BonusSetBytes);
+    if (c.Bonus != TBonusType{}) GiveBonus(mage, c.Bonus);
+    EXPECT_EQ(Spell_CalkTargets(Battle, 1, 1, 1), int32_t(c.Reached.size())) << c.Name;
+    for (const TCell& cell : c.Reached) EXPECT_EQ(CellMap_GetByte(State->ActionMap, cell), mEnemy) << c.Name;
+  }
 }
 
 TEST_F(HitsTest, ChangeRecordsFollowASnapshot) {

@@ -8,10 +8,10 @@
 
 #include "BattleTestSupport.h"
 #include "battle/Simulate.h"
-#include "tests/battle/NearestEnemyDecide.h"
 #include "engine/Tv6_System/ErrorText.h"
 #include "gamedata/Global/TimeSource.h"
 #include "platform/System/FileSystem.h"
+#include "tests/battle/NearestEnemyDecide.h"
 
 namespace {
 
@@ -184,6 +184,23 @@ TEST_F(SimulateTest, ResultsFactorFollowsTheStrengthRatio) {
     EXPECT_EQ(out1->Outcome, 0);
     EXPECT_EQ(out2->Outcome, 3);
   }
+}
+
+// A side whose units rate at nothing still stands on the field: only the division is guarded,
+// the outcome is the battle's.
+TEST_F(SimulateTest, AZeroStrengthSideStandingIsNotDeclaredLost) {
+  TUnit& own = Soldier(1, 1, -1, 3, {30, 5, 12, 0, 0, 4, 4, 0});
+  TUnit& other = Soldier(2, 1, 1, 3, {30, 5, 12, 0, 0, 4, 4, 0});
+  own.Strength = 1000;
+  other.Strength = 0;
+  for (TBattleArmy& side : State->Sides) side.StartCount = side.Outcome = 1;
+  auto out1 = std::make_unique<TBattleArmy>(), out2 = std::make_unique<TBattleArmy>();
+  Battle_CalkResults(Battle, *out1, *out2, false);
+  EXPECT_EQ(out2->Strength, 0);
+  EXPECT_EQ(out1->Outcome, 1);
+  EXPECT_EQ(out2->Outcome, 1);
+  EXPECT_TRUE(std::isfinite(out1->StrengthFactor));
+  EXPECT_TRUE(std::isfinite(out2->StrengthFactor));
 }
 
 TEST_F(SimulateTest, ExperienceFollowsMerit) {
