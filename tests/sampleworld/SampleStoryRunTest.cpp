@@ -23,6 +23,7 @@
 #include "landscape/ScenarioReader.h"
 #include "tests/campaign/HeadlessCampaign.h"
 #include "tests/sampleworld/SampleWorldTestSupport.h"
+#include "tools/ScenarioMaker/StoryNumbers.h"
 
 namespace sampleworld {
 namespace {
@@ -149,21 +150,9 @@ struct TStoryGame : THeadlessCampaign {
   }
 };
 
-// Sample's events, buildings, points and armies by number.
-enum : int32_t {
-  Commission = 1,
-  Smoke,
-  Tracks,
-  Gerd,
-  GangBroken,
-  SeedCorn,
-  Letter,
-  Court,
-  MarshLights,
-  TheBarrowKing
-};
-enum : int32_t { Dawn = 11, TollNotEnough = 12, Bounty = 15, VillagesStand = 16 };
-enum : int32_t { Millbrook = 3, Greywall = 2, Shrine = 2, Ford = 3, RedHand = 10, BarrowKing = 15 };
+using namespace story;
+
+using namespace story::sample;
 
 struct SampleStoryRun : ::testing::Test {
   std::unique_ptr<TStoryGame> Game = std::make_unique<TStoryGame>();
@@ -243,57 +232,64 @@ TEST_F(SampleStoryRun, PayingRedGerdOnlyPutsTheFightOffForADay) {
   EXPECT_GT(g.State.ArmyTable[0].Gold, gold);
 }
 
+TEST_F(SampleStoryRun, TheVillagesAskTheirOwnFavours) {
+  TStoryGame& g = *Game;
+  EXPECT_EQ(g.Run(), TEvents{Commission});
+  g.EnterBuilding(Millbrook);
+  EXPECT_TRUE(g.Open(Smoke));
+  const int32_t trust = g.Map->EventVariableValues[Trust];
+  // The ferryman's girl needs the draught every hero sets out with.
+  g.EnterBuilding(Ashford);
+  EXPECT_TRUE(g.Open(FerrymansDaughter));
+  EXPECT_EQ(g.State.ArmyTable[0].ItemCount, 0);
+  g.LeaveBuilding();
+  // At harvest time the militia ask to go home; a yes lets two of them go.
+  const int32_t militia = Unit_FindByTag(*g.Rules, "Militia");
+  auto militiamen = [&] {
+    int32_t count = 0;
+    for (int32_t p = 1; p <= g.State.ArmyTable[0].UnitCount; ++p)
+      count += g.State.ArmyUnitsTable[0].Place(p).TypeIndex == militia;
+    return count;
+  };
+  const int32_t before = militiamen();
+  g.WaitForDay(3, 10);
+  EXPECT_EQ(g.Run(), TEvents{Harvest});
+  EXPECT_EQ(militiamen(), before - 2);
+  EXPECT_EQ(g.Map->EventVariableValues[Trust], trust + 2);
+  EXPECT_EQ(g.Shown, (TEvents{Commission, Smoke, FerrymansDaughter, Harvest}));
+}
+
 // ---- The campaign --------------------------------------------------------------------------------
-enum : int32_t {
-  SaltRoad = 1,
-  KnightAtTheAnchor,
-  BrokenCart,
-  FernhollowQuiet,
-  SaltBrothers,
-  MillTaken,
-  BoughtFreedom
-};
-enum : int32_t { EnvoysTale = 8, RavenholdsAnswer, Wolves, ByTheFire, Kingsbridge };
-enum : int32_t { AcrossTheRiver = 1, AldricReturns, Lastwatch, OakhurstBanner, OakhurstFree };
-enum : int32_t {
-  Witch = 7,
-  Warrant,
-  Undercroft,
-  OldCountRests,
-  CountMalric,
-  CountFalls,
-  BlackwaterKeep,
-  BorderHolds
-};
-enum : int32_t { Regard = 1, Spared = 2, Proof = 3 };
+using namespace story::saltroad;
+using namespace story::river;
 
 TEST(CampaignStoryRun, TheSaltRoadCarriesItsChoicesAcrossTheRiver) {
   auto a = std::make_unique<TStoryGame>();
   ASSERT_TRUE(a->Read("CampaignA")) << Engine_ErrorText();
   a->Start(2);  // the mystic
   EXPECT_EQ(a->Run(), TEvents{SaltRoad});
-  a->EnterBuilding(1);
+  a->EnterBuilding(Town);
   EXPECT_TRUE(a->Open(KnightAtTheAnchor));
   EXPECT_TRUE(a->HeroLeads(-1));  // Sir Aldric rides with the hero
   a->LeaveBuilding();
-  a->GoToPoint(3);
+  a->GoToPoint(Ford);
   EXPECT_EQ(a->Run(), TEvents{BrokenCart});
-  a->EnterBuilding(3);
+  a->EnterBuilding(FirstVillage);
   EXPECT_TRUE(a->Open(FernhollowQuiet));
   a->LeaveBuilding();
   // The envoy is bought free: the smugglers go, and the envoy tells his tale at once.
   a->Answers[SaltBrothers] = 1;
-  a->Meet(10);
+  a->Meet(Smugglers);
   EXPECT_EQ(a->Run(), (TEvents{SaltBrothers, BoughtFreedom, EnvoysTale}));
-  a->EnterBuilding(2);
+  a->EnterBuilding(Castle);
   a->Answers[RavenholdsAnswer] = 1;  // the ring goes to the king with the hero
   EXPECT_TRUE(a->Open(RavenholdsAnswer));
   a->LeaveBuilding();
   a->WaitForDay(1, 23);
   EXPECT_EQ(a->Run(), TEvents{Wolves});
-  a->WinBattle(13);
+  a->WinBattle(WolfPack);
   EXPECT_EQ(a->Run(), TEvents{ByTheFire});
-  a->MoveHeroTo(a->Map->MapBuildings[7].X, a->Map->MapBuildings[7].Z + 8);
+  a->MoveHeroTo(a->Map->MapBuildings[Bridge].X, a->Map->MapBuildings[Bridge].Z + 8);
   EXPECT_EQ(a->Run(), TEvents{Kingsbridge});
   EXPECT_EQ(a->Map->ScenarioHeader.NextMapEvents[0], Kingsbridge);
   EXPECT_EQ(a->Shown.size(), 11u);
@@ -317,33 +313,33 @@ TEST(CampaignStoryRun, TheSaltRoadCarriesItsChoicesAcrossTheRiver) {
   EXPECT_EQ(b->Run(), TEvents{AcrossTheRiver});
   EXPECT_TRUE(b->State.Story.EventVariantChosen);
   EXPECT_EQ(b->State.Story.EventVariantIndex, 1);
-  b->EnterBuilding(1);
+  b->EnterBuilding(Town);
   EXPECT_FALSE(b->Open(AldricReturns));  // he is already here
-  b->EnterBuilding(5);
+  b->EnterBuilding(ThirdVillage);
   EXPECT_TRUE(b->Open(Lastwatch));
-  b->EnterBuilding(3);
+  b->EnterBuilding(FirstVillage);
   EXPECT_TRUE(b->Open(OakhurstBanner));
   b->LeaveBuilding();
-  b->WinBattle(9);
+  b->WinBattle(TaxMen);
   EXPECT_EQ(b->Run(), TEvents{OakhurstFree});
-  b->EnterBuilding(4);
+  b->EnterBuilding(SecondVillage);
   // The king's ring, carried over as the envoy's proof, makes the witch's gift.
   EXPECT_TRUE(b->OpenFollowUp(Witch, Warrant));
   EXPECT_TRUE(b->Open(Witch));
   b->LeaveBuilding();
-  b->GoToPoint(2);
+  b->GoToPoint(Shrine);
   b->WaitForDay(1, 23);
   EXPECT_EQ(b->Run(), TEvents{Undercroft});
-  b->WinBattle(15);
+  b->WinBattle(OldCount);
   EXPECT_EQ(b->Run(), (TEvents{OldCountRests, CountMalric}));
-  b->WinBattle(2);
+  b->WinBattle(MalricsHost);
   EXPECT_EQ(b->Run(), TEvents{CountFalls});
-  b->EnterBuilding(2);
+  b->EnterBuilding(Castle);
   EXPECT_TRUE(b->Open(BlackwaterKeep));
-  b->EnterBuilding(1);
+  b->EnterBuilding(Town);
   EXPECT_TRUE(b->Open(BorderHolds));
   EXPECT_EQ(b->Map->ScenarioHeader.VictoryEvent, BorderHolds);
-  EXPECT_EQ(b->Battles, (TEvents{9, 15, 2}));
+  EXPECT_EQ(b->Battles, (TEvents{TaxMen, OldCount, MalricsHost}));
   EXPECT_EQ(b->Achievements, (std::vector<std::string>{"ACH_CASTLE_TAKEN", "ACH_CAMPAIGN_END"}));
   EXPECT_TRUE(b->Silent.empty());
   Engine_ClearErrorText();

@@ -2,15 +2,10 @@
 // Blackwater across the river (second map). Sir Aldric rides with the hero through both; the
 // variables of the first map, kept by name, shape the second.
 #include "tools/ScenarioMaker/Story.h"
+#include "tools/ScenarioMaker/StoryNumbers.h"
 
 namespace story {
 namespace {
-
-enum : int32_t { Town = 1, Castle, FirstVillage, SecondVillage, ThirdVillage, Mill, Bridge };
-enum : int32_t { Shrine = 2, Ford = 3 };
-// Kept by name from the first map to the second.
-enum : int32_t { Regard = 1, Spared = 2, Proof = 3, MalricsFate = 4 };
-enum : int32_t { FreeFolk = 0, Outlaws = 2 };
 
 std::vector<TBiText> CampaignVariables() {
   return {T(u"Sir Aldric's regard", u"Уважение сэра Олдрика"),
@@ -25,21 +20,7 @@ TCharacter Aldric() {
 }
 
 // ---- The Salt Road -------------------------------------------------------------------------------
-enum : int32_t {
-  SaltRoad = 1,
-  KnightAtTheAnchor,
-  BrokenCart,
-  FernhollowQuiet,
-  SaltBrothers,
-  MillTaken,
-  BoughtFreedom,
-  EnvoysTale,
-  RavenholdsAnswer,
-  Wolves,
-  ByTheFire,
-  Kingsbridge,
-};
-enum : int32_t { Smugglers = 10, WolfPack = 13 };
+using namespace saltroad;
 
 std::vector<TPlace> SaltRoadPlaces() {
   return {
@@ -375,23 +356,7 @@ std::vector<TEvent> SaltRoadEvents(const TRulesTables& rules) {
 }
 
 // ---- Beyond the River ----------------------------------------------------------------------------
-enum : int32_t {
-  AcrossTheRiver = 1,
-  AldricReturns,
-  Lastwatch,
-  OakhurstBanner,
-  OakhurstFree,
-  BoughtGrain,
-  Witch,
-  Warrant,
-  Undercroft,
-  OldCountRests,
-  CountMalric,
-  CountFalls,
-  BlackwaterKeep,
-  BorderHolds,
-};
-enum : int32_t { MalricsHost = 2, BridgeGuard = 3, TaxMen = 9, OldCount = 15 };
+using namespace river;
 
 std::vector<TPlace> RiverPlaces() {
   return {
@@ -777,7 +742,7 @@ void CampaignAStory(const TRulesTables& rules, TMapScenario& map, TScenarioTexts
   map.ScenarioHeader.CarryNamedCharacters = 0;
   story.Variables = CampaignVariables();
   story.Events = SaltRoadEvents(rules);
-  story.VictoryEvent = Kingsbridge;
+  story.VictoryEvent = saltroad::Kingsbridge;
   Story_Apply(story, rules, map, texts);
 }
 
@@ -786,8 +751,8 @@ void CampaignBStory(const TRulesTables& rules, TMapScenario& map, TScenarioTexts
   story.Buildings = RiverPlaces();
   story.Armies = RiverArmies();
   // The count and his bridge guard are in open revolt.
-  map.MapArmies[MalricsHost].Group = Outlaws;
-  map.MapArmies[BridgeGuard].Group = Outlaws;
+  map.MapArmies[river::MalricsHost].Group = Outlaws;
+  map.MapArmies[river::BridgeGuard].Group = Outlaws;
   story.Points = {{},
                   T(u"The drowned shrine, where the undercroft stair comes out.",
                     u"Утонувшее святилище, у которого выходит лестница из подземелья."),
@@ -803,7 +768,7 @@ void CampaignBStory(const TRulesTables& rules, TMapScenario& map, TScenarioTexts
   story.Variables = CampaignVariables();
   story.Variables.push_back(T(u"Malric's fate", u"Судьба Малрика"));
   story.Events = RiverEvents(rules);
-  story.VictoryEvent = BorderHolds;
+  story.VictoryEvent = river::BorderHolds;
   Story_Apply(story, rules, map, texts);
 }
 

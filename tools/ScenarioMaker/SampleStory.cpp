@@ -1,33 +1,11 @@
 // "The Border Road": a new warden, the Red Hand gang and the Barrow King beyond Thornby.
 #include "tools/ScenarioMaker/Story.h"
+#include "tools/ScenarioMaker/StoryNumbers.h"
 
 namespace story {
 namespace {
 
-// The made world's places, in the order Scenario_Make puts them.
-enum : int32_t { Eastmarch = 1, Greywall, Millbrook, Ashford, Thornby, Windmill, OldBridge };
-enum : int32_t { Shrine = 2, Ford = 3 };
-enum : int32_t { Watch = 1, Lances = 2, Courier = 9, RedHand = 10, BarrowKing = 15 };
-enum : int32_t { Trust = 1, Toll = 2 };
-enum : int32_t { Outlaws = 2, Kingdom = 1, FreeFolk = 0 };
-enum : int32_t {
-  Commission = 1,
-  Smoke,
-  Tracks,
-  Gerd,
-  GangBroken,
-  SeedCorn,
-  Letter,
-  Court,
-  MarshLights,
-  TheBarrowKing,
-  Dawn,
-  TollNotEnough,
-  FerrymansDaughter,
-  Harvest,
-  Bounty,
-  VillagesStand,
-};
+using namespace sample;
 
 std::vector<TPlace> Places() {
   return {
@@ -494,11 +472,11 @@ void SampleStory(const TRulesTables& rules, TMapScenario& map, TScenarioTexts& t
       {"RedGerd", T(u"Red Gerd", u"Рыжий Герд"),
        T(u"Chief of the Red Hand, a ferryman's son who found the road pays better than the river.",
          u"Главарь Красной Руки, сын перевозчика: он смекнул, что дорога кормит лучше реки."),
-       RedHand}};
+       sample::RedHand}};
   story.Variables = {T(u"Trust of the villages", u"Доверие деревень"),
                      T(u"Toll paid to the Red Hand", u"Дань Красной Руке")};
   story.Events = Events(rules);
-  story.VictoryEvent = Dawn;
+  story.VictoryEvent = sample::Dawn;
   Story_Apply(story, rules, map, texts);
 }
 
