@@ -760,11 +760,12 @@ void CampaignBStory(const TRulesTables& rules, TMapScenario& map, TScenarioTexts
                   T(u"The watch fires of Thornvale.", u"Сторожевые огни Терновой Долины.")};
   // Sir Aldric comes along from the first map: this one knows him by his tag.
   map.ScenarioHeader.CarryNamedCharacters = 1;
-  story.Characters = {Aldric(),
-                      {"Morwenna", T(u"Morwenna", u"Морвенна"),
-                       T(u"The witch of Hollowmere, who remembers what the counts of Blackwater buried.",
-                         u"Ведьма из Пустозерья, что помнит, что похоронили черноводские графы."),
-                       0}};
+  story.Characters = {
+      Aldric(),
+      {"Morwenna", T(u"Morwenna", u"Морвенна"),
+       T(u"The witch of Hollowmere, who remembers what the counts of Blackwater buried under their keep.",
+         u"Ведьма из Пустозерья; она помнит, что зарыли под замком черноводские графы."),
+       0}};
   story.Variables = CampaignVariables();
   story.Variables.push_back(T(u"Malric's fate", u"Судьба Малрика"));
   story.Events = RiverEvents(rules);
