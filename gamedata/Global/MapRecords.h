@@ -737,5 +737,7 @@ struct TStoryEventRows {
   bool operator==(const TStoryEventRows&) const = default;
 };
 
-// The unit type whose model shows an army of each army type 0..14 on the map.
-constexpr int16_t ArmyTypeAvatarUnits[15] = {63, 62, 12, 17, 35, 38, 91, 60, 57, 70, 42, 8, 89, 87, 83};
+// The unit type whose model shows an army of each army type 0..14 on the map. Types of the
+// project's rules data: the caravan, outlaw, pack, ghost and barrow types show the merchant, the
+// bandit chief, the dire wolf, the ghost and the lich.
+constexpr int16_t ArmyTypeAvatarUnits[15] = {63, 62, 12, 17, 35, 38, 64, 60, 57, 46, 42, 8, 53, 49, 51};

@@ -88,7 +88,8 @@ TEST_P(SampleScenarios, SampleHasTheWorldAndStoryItIsMeantToShow) {
   EXPECT_EQ(behaviours.size(), 15u);
   EXPECT_GT(int32_t{map->MapBuildings[1].Hire[0].UnitType}, 0);  // a copy: the field is packed
   EXPECT_GT(int32_t{map->MapBuildings[1].ShopItems[0]}, 0);
-  // Story events with choices, and rows of every requirement and result kind.
+  // Story events with choices, and rows of every requirement kind and of every result kind but the
+  // one that does nothing (7).
   EXPECT_GE(map->StoryEventCount, 15);
   std::set<int32_t> requirements, results;
   int32_t withChoices = 0;
@@ -101,7 +102,8 @@ TEST_P(SampleScenarios, SampleHasTheWorldAndStoryItIsMeantToShow) {
   }
   EXPECT_GE(withChoices, 5);
   EXPECT_EQ(requirements.size(), 12u);
-  EXPECT_EQ(results.size(), 14u);
+  EXPECT_EQ(results.size(), 13u);
+  EXPECT_FALSE(results.count(7));
 }
 
 TEST_P(SampleScenarios, TheCampaignPairCarriesTheHeroOver) {

@@ -87,6 +87,13 @@ void Texts_Apply(TMapScenario& map, const TScenarioTexts& texts, uint8_t languag
   }
   for (size_t v = 0; v < texts.Variables.size(); ++v)
     map.EventVariableNames[v + 1] = texts.Variables[v].In(language);
+  for (size_t k = 0; k < texts.Characters.size(); ++k) {
+    TNamedCharacter& character = map.NamedCharacters[k + 1];
+    character.Name = texts.Characters[k][0].In(language);
+    character.Description = texts.Characters[k][1].In(language);
+    character.Unit.Name.Set(Wide_ToNarrow(character.Name));
+    character.Unit.Description.Set(Wide_ToNarrow(character.Description));
+  }
 }
 
 void Scenario_Make(const TScenarioSpec& spec, const TRulesTables& rules, TMapScenario& map,
@@ -606,4 +613,5 @@ void Scenario_Make(const TScenarioSpec& spec, const TRulesTables& rules, TMapSce
   map.ArmyTexts.assign(size_t(map.MapArmyCount) + 1, TTextInfo{});
   map.BuildingTexts.assign(size_t(map.MapBuildingCount) + 1, TTextInfo{});
   map.PointTexts.assign(size_t(map.MapPointCount) + 1, std::string());
+  if (spec.Story) spec.Story(rules, map, texts);
 }

@@ -19,6 +19,7 @@
 #include "landscape/ScenarioWriter.h"
 #include "platform/System/CodePage.h"
 #include "platform/System/FileSystem.h"
+#include "tools/ScenarioMaker/Story.h"
 
 namespace {
 
@@ -31,17 +32,34 @@ std::vector<TScenarioSpec> Specs() {
   std::vector<TScenarioSpec> specs(4);
   specs[0].File = "Sample", specs[0].Seed = 11, specs[0].Armies = 20, specs[0].Events = 16;
   specs[0].Name = {u"Sample: The Border Road", u"Образец: Пограничная дорога"};
-  specs[0].Description = {u"Guard the road from Eastmarch to Greywall.",
-                          u"Охраняйте дорогу от Восточной Марки до Серостена."};
+  specs[0].Description = {
+      u"The Red Hand gang robs the road from Eastmarch to Greywall, and at night the dead stir "
+      u"in the barrows beyond Thornby. Keep the road, win the villages and end both troubles.",
+      u"Шайка Красной Руки грабит дорогу от Восточной Марки до Серостена, а по ночам за "
+      u"Терновкой шевелятся мертвецы в курганах. Сберегите дорогу, завоюйте доверие деревень "
+      u"и покончите с обеими бедами."};
+  specs[0].Story = story::SampleStory;
   specs[1].File = "CampaignA", specs[1].Seed = 21, specs[1].Armies = 15, specs[1].Events = 16,
   specs[1].Campaign = 1;
   specs[1].NextMap = "CampaignB";
-  specs[1].Name = {u"The Border, part one", u"Порубежье, часть первая"};
-  specs[1].Description = {u"The gang and the barrow.", u"Шайка и курган."};
+  specs[1].Name = {u"The Thornvale Border, part one: The Salt Road",
+                   u"Тернистое порубежье, часть первая: Соляной путь"};
+  specs[1].Description = {
+      u"The king's envoy has vanished on the Salt Road. Find him, and find out who pays the "
+      u"smugglers.",
+      u"На Соляном пути пропал королевский посланник. Найдите его и узнайте, кто платит "
+      u"контрабандистам."};
+  specs[1].Story = story::CampaignAStory;
   specs[2].File = "CampaignB", specs[2].Seed = 22, specs[2].Armies = 15, specs[2].Events = 16,
   specs[2].Campaign = 2;
-  specs[2].Name = {u"The Border, part two", u"Порубежье, часть вторая"};
-  specs[2].Description = {u"Beyond the river.", u"За рекой."};
+  specs[2].Name = {u"The Thornvale Border, part two: Beyond the River",
+                   u"Тернистое порубежье, часть вторая: За рекой"};
+  specs[2].Description = {
+      u"Count Malric of Blackwater arms his men with smuggled salt money. Cross the river and "
+      u"bring him to the king's justice.",
+      u"Граф Малрик Черноводский вооружает своих людей на деньги контрабандистов. "
+      u"Переправьтесь через реку и предайте его королевскому суду."};
+  specs[2].Story = story::CampaignBStory;
   specs[3].File = "Bench", specs[3].Side = 1024, specs[3].Seed = 31, specs[3].Armies = 60,
   specs[3].ExtraBuildings = 33;
   specs[3].Events = 25;
@@ -71,10 +89,13 @@ int main(int argc, char** argv) {
   GameData_Init(game, NativeToEnginePath(data) + "\\");
   auto rules = std::make_unique<TRulesTables>();
   Engine_ClearErrorText();
+  // The stories name items and characters as the English rules do.
+  Language_Switch(game, langEng);
   Load_Bonuses(*rules, game, false);
   Load_Spells(*rules, game, false);
   Load_Items(*rules, game, false);
   Load_Units(*rules, game, false, false);
+  Load_Units(*rules, game, false, true);  // the editor's named characters, whom the stories cast
   if (!Engine_ErrorText().empty() || rules->UnitCount == 0) {
     std::fprintf(stderr, "ScenarioMaker: the rules data did not load: %s\n", Engine_ErrorText().c_str());
     return 1;

@@ -57,6 +57,7 @@ struct TScenarioTexts {
   };
   std::vector<TEvent> Events;
   std::vector<TBiText> Variables;
+  std::vector<std::array<TBiText, 2>> Characters;  // name, description
 };
 void Texts_Apply(TMapScenario& map, const TScenarioTexts& texts, uint8_t language);
 
@@ -70,6 +71,8 @@ struct TScenarioSpec {
   int32_t Campaign = 0;  // 0 none, 1 first map of the pair, 2 second
   std::string NextMap;
   TBiText Name, Description;
+  // The scenario's own story, names and people, laid over what was made; none keeps the made ones.
+  void (*Story)(const TRulesTables& rules, TMapScenario& map, TScenarioTexts& texts) = nullptr;
 };
 
 // Builds one scenario with its texts.
