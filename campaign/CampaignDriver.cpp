@@ -1,5 +1,6 @@
 #include "campaign/CampaignDriver.h"
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "campaign/SavedTables.h"
 #include "campaign/StrategicPlan.h"
 #include "engine/Tv6_System/DatFile.h"
+#include "engine/Tv6_System/ErrorText.h"
 
 namespace {
 
@@ -130,13 +132,19 @@ uint64_t SavedTables_Hash(const TCampaign& campaign) {
   uint64_t hash = 14695981039346656037ULL;
   TDatFile file;
   file.Init();
-  if (SavedTables_Write(file, state, campaign.Map.EventVariableValues)) {
-    std::vector<uint8_t> bytes;
-    for (int32_t i = 0; i < file.EntryCount(); ++i) {
-      const std::string name = file.Entry(i).NameText();
-      Fnv(hash, name.data(), name.size());
-      if (file.ReadEntry(i, bytes)) Fnv(hash, bytes.data(), bytes.size());
-    }
+  // A hash of tables that were not written would pin nothing: the run stops here instead.
+  auto fail = [&file](const std::string& what) {
+    file.Done();
+    throw std::runtime_error("SavedTables_Hash: " + what + ": " + Engine_ErrorText());
+  };
+  if (!SavedTables_Write(file, state, campaign.Map.EventVariableValues))
+    fail("the saved tables were not written");
+  std::vector<uint8_t> bytes;
+  for (int32_t i = 0; i < file.EntryCount(); ++i) {
+    const std::string name = file.Entry(i).NameText();
+    Fnv(hash, name.data(), name.size());
+    if (!file.ReadEntry(i, bytes)) fail("table " + name + " was not read back");
+    Fnv(hash, bytes.data(), bytes.size());
   }
   file.Done();
   Fnv(hash, &state.GameClock, sizeof state.GameClock);

@@ -48,5 +48,5 @@ void CampaignDriver_RunUntil(TCampaignDriver& driver, int64_t gameClock);
 int64_t CampaignDriver_SteadyNanoseconds();
 
 // FNV-1a over every table a saved game stores (byte for byte, in saved order) and the clock
-// values saved in its header.
+// values saved in its header. Throws std::runtime_error when the tables cannot be written.
 uint64_t SavedTables_Hash(const TCampaign& campaign);

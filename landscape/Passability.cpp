@@ -113,8 +113,9 @@ void Land_MarkBuildings(TMapState& map, int32_t x, int32_t z, const TIndexPictur
         size_t(building) < map.BuildingTexts.size() && !map.BuildingTexts[size_t(building)].Name.empty();
     if (named || bridge) {
       const bool collision = sources.ModelCollision && sources.ModelCollision(building);
+      // A gate or pier opens the ground under it, even water or a cliff: 0 becomes 2.
       if (collision || allEntrance) {
-        if (vertex.Passability != 0) vertex.Passability = uint8_t(std::min(vertex.Passability + 2, 255));
+        vertex.Passability = uint8_t(std::min(vertex.Passability + 2, 255));
       } else {
         vertex.Passability = 0;
       }

@@ -102,7 +102,6 @@ bool TScenarioReader::ReadHeader(TMapScenario& map) {
   for (int k = 0; k < 6; ++k)
     if (header.HeroClasses[k].Units[0].UnitType == 0) header.HeroClassOffered[k] = 0;
 
-  if (header.SizeCode == 4) return Refuse("MAP SIZE CODE 4 (SIDE 1280) IS LARGER THAN THE GRID HOLDS");
   const int32_t groups = header.GroupCount;
   if (groups > 0) {
     const size_t side = static_cast<size_t>(groups) + 1;

@@ -61,12 +61,6 @@ void LoadSpellIcons(TSpell& spell, TGameData& data, TRulesGraphics& graphics) {
   }
 }
 
-bool IsPresetSection(const std::string& section) {
-  for (int32_t school = 0; school < SpellPresetSchools; ++school)
-    if (SpellSchoolNames[static_cast<size_t>(school)] == section) return true;
-  return false;
-}
-
 uint8_t TargetSideOf(uint8_t condition) {
   using C = TSpellCondition;
   const auto is = [condition](C c) { return condition == static_cast<uint8_t>(c); };
@@ -89,7 +83,7 @@ void ReadSpellSection(TRulesTables& rules, const TRulesFile& file, int32_t secti
       static_cast<uint8_t>(Rules_ReadName(ini, "Global", -1, SpellSchoolNames, kSpellRoutine, file, section));
   spell.File = ini.ReadString("File");
   spell.Image = ini.ReadInteger("Image", -1, 0);
-  spell.Previous = ini.ReadInteger("Previous", 1, 0);
+  spell.Previous = ini.ReadInteger("Previous", -1, 0);
   spell.CostGold = ini.ReadInteger("CostGold", -1, 0);
   spell.CostMana = ini.ReadInteger("CostMana", -1, 0);
   spell.Level = ini.ReadInteger("Level", -1, 0);
@@ -208,8 +202,8 @@ void Spells_ReadFile(TRulesTables& rules, const TRulesFile& file, TGameData& dat
   if (graphics != nullptr) graphics->Texture_SetDefaults(3, 2);
   for (int32_t k = 0; k < ini.SectionCount(); ++k) {
     const std::string section = ini.SectionName(k);
-    // The school sections hold the presets, not spells.
-    if (IsPresetSection(section)) continue;
+    // A school's preset section takes a spell number too (an empty spell): numbers stored in
+    // spell books, saves and scenarios count every section of the file.
     if (rules.SpellCount >= MaxSpells) {
       Rules_Error(kSpellRoutine, file, section, "MORE THAN 100 SPELLS");
       break;

@@ -94,11 +94,11 @@ void ReadUnitSection(TRulesTables& rules, const TRulesFile& file, int32_t sectio
   unit.LevelMultipler = ini.ReadInteger("LevelMultipler", -1, 0);
   unit.ReplaceHead = static_cast<int16_t>(ini.ReadInteger("ReplaceHead", -1, 0));
   unit.UseAllWeapon = ReadFlag(ini, "UseAllWeapon");
-  unit.DefaultEquipment[0] = ini.ReadInteger("EquipRightHand", 1, 0);
-  unit.DefaultEquipment[1] = ini.ReadInteger("EquipLeftHand", 1, 0);
+  unit.DefaultEquipment[0] = ini.ReadInteger("EquipRightHand", -1, 0);
+  unit.DefaultEquipment[1] = ini.ReadInteger("EquipLeftHand", -1, 0);
   unit.UseAllDefence = ReadFlag(ini, "UseAllDefence");
-  unit.DefaultEquipment[2] = ini.ReadInteger("EquipHelmet", 1, 0);
-  unit.DefaultEquipment[3] = ini.ReadInteger("EquipArmor", 1, 0);
+  unit.DefaultEquipment[2] = ini.ReadInteger("EquipHelmet", -1, 0);
+  unit.DefaultEquipment[3] = ini.ReadInteger("EquipArmor", -1, 0);
   for (int32_t s = 0; s < UnitStatCount; ++s) {
     Rules_CheckListLength(ini, kStatKeys[s], 2, kRoutine, file, section);
     unit.BaseStats[s] = static_cast<int16_t>(ini.ReadInteger(kStatKeys[s], 1, 0));

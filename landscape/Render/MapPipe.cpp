@@ -8,6 +8,8 @@
 #include "engine/Tv6_Render/SceneMesh.h"
 #include "engine/Tv6_Render/Texture.h"
 #include "engine/Tv6_System/ErrorText.h"
+#include "gamedata/Global/RulesTables.h"
+#include "landscape/Render/MapSceneArmies.h"
 #include "platform/Video/VideoTypes.h"
 
 namespace {
@@ -37,6 +39,35 @@ void CameraMatrices(T3D_RenderPass& pass, TMapPipe& pipe) {
 T3D_RenderPass& AddPass(T3D_Scene& scene, const std::string& name, int32_t colour, int32_t depth, int32_t w,
                         int32_t h) {
   return *scene.Passes[scene.RenderPass_Add(name, colour, depth, w, h)];
+}
+
+// Each living army's figure: the body takes the material of the unit type it shows, every
+// equipment part that of its item, both scaled by the light's army factors.
+template <typename TWrite>
+void ArmyMaterials(T3D_Scene& scene, const TMapArmies& armies, const std::array<float, 6>& a,
+                   TWrite&& write) {
+  const TRulesTables* rules = armies.Rules.Rules;
+  if (!rules || !armies.Source) return;
+  auto part = [&](int32_t index, const TMaterialSettings& m) {
+    T3D_SceneMesh* sm = index >= 0 ? scene.MeshAt(index) : nullptr;
+    if (!sm) return;
+    write(*sm, TMaterialConstants{{float(m.Ambient) * a[0] / 100, float(m.Gamma) * a[1] / 100, a[2],
+                                   float(m.Occlusion) * a[3] / 100},
+                                  {float(m.Normal) * a[4] / 100, float(m.Specular) * a[5] / 100, 0, 0}});
+    sm->Constants.SetFloat(PIXEL, 10, "k_SREnergy", float(m.SpecularSRE) / 100, MAP_SHADER_GROUPS);
+    sm->Constants.SetVector4(PIXEL, 21, "clr_str", m.ColorBlue, m.ColorGreen, m.ColorRed,
+                             float(m.ColorizationStrength) / 100, MAP_SHADER_GROUPS);
+  };
+  for (size_t n = 0; n < armies.ArmyRenderTable.size(); ++n) {
+    TArmyOnMap army;
+    if (!armies.Source(int32_t(n), army) || !army.Alive) continue;
+    const TPersRenderAnimationData& figure = armies.ArmyRenderTable[n].Figure;
+    if (figure.UnitType >= -MaxUnitTypes && figure.UnitType <= MaxUnitTypes)
+      part(figure.BodySceneMesh, rules->UnitTypeTable[figure.UnitType].Material);
+    for (const TWeaponData& equipment : figure.HardPoints)
+      if (equipment.Item >= 1 && equipment.Item <= MaxItems)
+        part(equipment.SceneMesh, rules->ItemTable[equipment.Item].Material);
+  }
 }
 
 }  // namespace
@@ -322,17 +353,19 @@ void MapPipe_SetLightConstants(TMapPipe& pipe, const TMapRenderHost& host, TLigh
   for (const TSceneConstant& c : Light_SceneConstants(light, in))
     scene->Constants.SetVector4(c.Shader == TShaderKind::Vertex ? VERTEX : PIXEL, c.Register, c.Name,
                                 c.Value.x, c.Value.y, c.Value.z, c.Value.w, MAP_SHADER_GROUPS);
+  int32_t written = 0;
+  auto write = [&](T3D_SceneMesh& sm, const TMaterialConstants& m) {
+    sm.Constants.SetVector4(PIXEL, 0, "k_AGSO", m.AGSO.x, m.AGSO.y, m.AGSO.z, m.AGSO.w, MAP_SHADER_GROUPS);
+    sm.Constants.SetVector4(PIXEL, 8, "k_NormalGloss", m.NormalGloss.x, m.NormalGloss.y, m.NormalGloss.z,
+                            m.NormalGloss.w, MAP_SHADER_GROUPS);
+    ++written;
+  };
   auto materials = [&](const std::vector<const std::vector<int32_t>*>& group,
                        const std::array<float, 6>& factors, size_t firstEntry) {
     const TMaterialConstants m = Light_MaterialConstants(factors);
     for (const std::vector<int32_t>* list : group)
       for (size_t i = firstEntry; list && i < list->size(); ++i)
-        if (T3D_SceneMesh* sm = scene->MeshAt((*list)[i])) {
-          sm->Constants.SetVector4(PIXEL, 0, "k_AGSO", m.AGSO.x, m.AGSO.y, m.AGSO.z, m.AGSO.w,
-                                   MAP_SHADER_GROUPS);
-          sm->Constants.SetVector4(PIXEL, 8, "k_NormalGloss", m.NormalGloss.x, m.NormalGloss.y,
-                                   m.NormalGloss.z, m.NormalGloss.w, MAP_SHADER_GROUPS);
-        }
+        if (T3D_SceneMesh* sm = scene->MeshAt((*list)[i])) write(*sm, m);
   };
   const TLightSet& set = light.CurrentLight.Set;
   if (light.LightChanged || light.LandMeshDirty) materials(lists.Land, set.LandFactors, 1);
@@ -341,4 +374,13 @@ void MapPipe_SetLightConstants(TMapPipe& pipe, const TMapRenderHost& host, TLigh
   light.ItemMeshDirty = false;
   if (light.LightChanged || light.ForestMeshDirty) materials(lists.Forest, set.ForestFactors, 1);
   light.ForestMeshDirty = false;
+
+  if (light.LightChanged) {
+    if (T3D_RenderPass* main = scene->RenderPass_Find("MAIN"))
+      main->SetClear(pipe.EarlyZ ? CLEAR_TARGET : CLEAR_BOTH, light.CurrentLight.SkyColor, 1.0f);
+    if (lists.Armies) ArmyMaterials(*scene, *lists.Armies, set.ArmyFactors, write);
+  }
+  // The lists hold thousands of meshes: until the light changes again none is written.
+  light.LightChanged = false;
+  pipe.MaterialMeshesWritten = written;
 }

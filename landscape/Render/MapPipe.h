@@ -57,6 +57,8 @@ struct TMapPipe {
   int32_t MapImageTarget = -1, MapImageCopy = -1, BackdropTarget = -1;
   int32_t PickXYZTarget = -1, PickIndexTarget = -1, IndexMapTarget = -1, HeightMapTarget = -1;
   int32_t Scene = -1;
+  // Scene meshes whose material constants the last MapPipe_SetLightConstants wrote.
+  int32_t MaterialMeshesWritten = 0;
 };
 
 // Builds the scene "MAP" with its passes, then MapPipe_Resize, then the readable copies. The
@@ -74,14 +76,19 @@ void MapPipe_SetPassTarget(const TMapRenderHost& host, const std::string& passNa
 // The camera matrices from the camera fields; sets MapCameraChanged.
 void MapPipe_UpdateCamera(TMapPipe& pipe);
 
+struct TMapArmies;
+
 // The scene-mesh lists whose material constants follow the light.
 struct TMapMaterialLists {
   std::vector<const std::vector<int32_t>*> Land;    // water, plain and hill scene meshes (from entry 1)
   std::vector<const std::vector<int32_t>*> Forest;  // the three plant part lists (from entry 1)
   std::vector<const std::vector<int32_t>*> Items;   // building and object instances
+  // The army figures: each living army's body and equipment take their own materials.
+  const TMapArmies* Armies = nullptr;
 };
 // Sends the current light to the scene: the scene constants, then the material constants of the
-// groups whose light or meshes changed (clearing those flags; LightChanged is the caller's).
+// groups whose light or meshes changed (clearing those flags). A changed light also gives the
+// "MAIN" pass its sky colour and the armies their materials; then LightChanged goes back to false.
 void MapPipe_SetLightConstants(TMapPipe& pipe, const TMapRenderHost& host, TLightState& light,
                                const TLightPipeInputs& inputs, const TMapMaterialLists& lists);
 

@@ -4,7 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "battle/BattleField3D.h"
 #include "battle/Render/ArenaObjects.h"
@@ -237,28 +241,67 @@ TEST_F(ArenaFrame, TwoArmiesStandOnTheRoadArena) {
   T3D_Scene& scene = Scene();
   const char* left[] = {"Archer01", "Axeman01", "Archer01", "Axeman01"};
   const char* right[] = {"Bandit01", "Bandit02", "Bandit03", "Bandit01"};
+  struct TStand {
+    int32_t Mesh, X, Y;
+  };
+  std::vector<TStand> figures;
   for (int32_t i = 0; i < 4; ++i) {
-    StandFigure(render_, scene, arena_, left[i], 1, 1 + i, 0, "na_stand", 300 * i);
-    StandFigure(render_, scene, arena_, right[i], 4, 2 + i, 3.1415927f, "na_attack", 250 * i);
+    figures.push_back(
+        {StandFigure(render_, scene, arena_, left[i], 1, 1 + i, 0, "na_stand", 300 * i), 1, 1 + i});
+    figures.push_back(
+        {StandFigure(render_, scene, arena_, right[i], 4, 2 + i, 3.1415927f, "na_attack", 250 * i), 4,
+         2 + i});
   }
   Arena_UpdateView(arena_, true, true);
-  scene.InvalidatePasses();
-  scene.RenderPass_Find("PIPE")->Pipeline_Calculate();
-  scene.Render(false);
-  EXPECT_TRUE(Engine_ErrorText().empty()) << Engine_ErrorText();
-
-  const std::vector<uint8_t> rgb = ReadBack(w, h);
+  auto draw = [&] {
+    scene.InvalidatePasses();
+    scene.RenderPass_Find("PIPE")->Pipeline_Calculate();
+    scene.Render(false);
+    EXPECT_TRUE(Engine_ErrorText().empty()) << Engine_ErrorText();
+    return ReadBack(w, h);
+  };
+  const std::vector<uint8_t> rgb = draw();
   WritePng("battle_render_arena.png", w, h, rgb);
+  for (const TStand& f : figures) scene.MeshAt(f.Mesh)->Drawable = 0;
+  const std::vector<uint8_t> empty = draw();
 
-  // The field fills the lower half green; the figures break it up with other colours.
-  int32_t green = 0, other = 0;
-  for (int32_t y = h / 2; y < h; ++y)
-    for (int32_t x = 0; x < w; ++x) {
-      const uint8_t* p = &rgb[size_t((y * w + x) * 3)];
-      (p[1] > p[0] && p[1] > p[2] ? green : other)++;
-    }
-  EXPECT_GT(green, w * h / 8);
-  EXPECT_GT(other, w * h / 100);
+  // Where a field point lands in the frame, by the matrices "MAIN" draws the figures with.
+  T3D_RenderPass& main = *scene.RenderPass_Find("MAIN");
+  main.CopyMatrices();
+  const TMatrix4 view = Matrix_Multiply(Matrix_Multiply(scene.View, scene.Camera), scene.Projection);
+  auto pixel = [&](const TVec3& p, int32_t& x, int32_t& y) {
+    const TVec4 c = Vec4_Transform({p.x, p.y, p.z, 1}, view);
+    x = int32_t((c.x / c.w * 0.5f + 0.5f) * float(w));
+    y = int32_t((0.5f - c.y / c.w * 0.5f) * float(h));
+    return c.w > 0 && x >= 0 && x < w && y >= 0 && y < h;
+  };
+  auto at = [&](const std::vector<uint8_t>& frame, int32_t x, int32_t y) {
+    return &frame[size_t((y * w + x) * 3)];
+  };
+  auto differs = [&](int32_t x, int32_t y) { return std::memcmp(at(rgb, x, y), at(empty, x, y), 3) != 0; };
+  // Each figure stands on its cell: a little above the cell's centre the frame shows it, not the field.
+  for (const TStand& f : figures) {
+    SCOPED_TRACE(std::to_string(f.X) + "," + std::to_string(f.Y));
+    const TVec3 cell = Cell_ToWorld(f.X, f.Y);
+    int32_t x = 0, y = 0;
+    ASSERT_TRUE(pixel({cell.x, cell.y + 0.8f, cell.z}, x, y));
+    int32_t changed = 0, all = 0;
+    for (int32_t dy = -3; dy <= 3; ++dy)
+      for (int32_t dx = -3; dx <= 3; ++dx)
+        if (x + dx >= 0 && x + dx < w && y + dy >= 0 && y + dy < h) ++all, changed += differs(x + dx, y + dy);
+    EXPECT_GT(changed, all / 2);
+  }
+  // Cells nobody stands on, off the road and clear of the figures: the green field in both frames.
+  for (const auto& [cx, cy] : {std::pair{3, 1}, std::pair{5, 5}}) {
+    const TVec3 cell = Cell_ToWorld(cx, cy);
+    int32_t x = 0, y = 0;
+    ASSERT_TRUE(pixel(cell, x, y)) << cx << "," << cy;
+    const uint8_t* p = at(rgb, x, y);
+    EXPECT_FALSE(differs(x, y)) << cx << "," << cy;
+    EXPECT_TRUE(p[1] > p[0] && p[1] > p[2]) << "field at " << cx << "," << cy;
+  }
+  // The top corners are the scene's backdrop, which no figure reaches.
+  for (const int32_t x : {2, w - 3}) EXPECT_FALSE(differs(x, 2)) << x;
 }
 
 }  // namespace

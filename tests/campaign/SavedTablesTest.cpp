@@ -3,8 +3,11 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <stdexcept>
 #include <string>
 
+#include "campaign/Campaign.h"
+#include "campaign/CampaignDriver.h"
 #include "campaign/CampaignState.h"
 #include "campaign/SavedTables.h"
 #include "engine/Tv6_System/DatFile.h"
@@ -246,6 +249,25 @@ TEST(SavedTablesTest, WriterRefusesStatesThatBreakTheirCountsOrATableWrittenTwic
   EXPECT_NE(Engine_ErrorText().find("TABLE ALREADY WRITTEN"), std::string::npos);
   Engine_ClearErrorText();
   file.Done();
+}
+
+// The golden runs pin this hash: tables that cannot be written must stop the run, not hash as
+// an empty file.
+TEST(SavedTablesTest, TheStateHashFailsLoudlyWhenItsTablesCannotBeWritten) {
+  auto state = MakeState(2, 1, 0);
+  auto context = std::make_unique<TGameContext>();
+  auto map = std::make_unique<TMapState>();
+  const TMainAIOptions rules{};
+  const TCampaignHooks hooks{};
+  const TCampaign campaign{*state, *context, rules, *map, hooks};
+  const uint64_t hash = SavedTables_Hash(campaign);
+  EXPECT_EQ(SavedTables_Hash(campaign), hash);
+  state->ArmyTable[1].ItemCount = 9;  // more items than its inventory holds
+  Engine_ClearErrorText();
+  EXPECT_THROW(SavedTables_Hash(campaign), std::runtime_error);
+  Engine_ClearErrorText();
+  state->ArmyTable[1].ItemCount = 1;
+  EXPECT_EQ(SavedTables_Hash(campaign), hash);
 }
 
 TEST(SavedTablesTest, CopiesOfTheScenarioNumbersAreRefreshedBeforeSaving) {

@@ -108,13 +108,21 @@ TEST_F(BonusesSpellsTest, SpellsReadEffectsConditionsAndDerivedFlags) {
       "Effect1=eAttack,2,1,10\r\nEffect2=eBogus,5,5,5\r\nCondition=cAll,cLive,cNearby\r\n"
       "CostManaDecrease=1\r\nResultMultiply=2\r\nSpellPower=1,2,3,4\r\nSpellStrength=5,6,7,8\r\n"
       "VideoEffect=Holy\r\n"
-      "[2]\r\nName=Drain will\r\nMode=Witchcraft\r\nGlobal=BattleSpell\r\nPrevious=1,Bless\r\n"
+      "[2]\r\nName=Drain will\r\nMode=Witchcraft\r\nGlobal=BattleSpell\r\nPrevious=0,1,Bless\r\n"
       "Effect1=eDamage,10\r\nEffect2=eWill,0,-2,0,eWillLost\r\nEffect3=eSummonGhost\r\n"
       "Condition=cEnemyShoot\r\nCurseSpell=Y\r\n"
-      "[3]\r\nName=Ward\r\nMode=Witchcraft\r\nGlobal=RitualSpell\r\nCondition=cAlly\r\n"
-      "[Witchcraft]\r\nPreset1=Curses,2,3\r\nPreset5=Last,1,2,3,4,5,6,7,8,9\r\n");
-  ASSERT_EQ(rules_->SpellCount, 3);  // the school section holds presets, not a spell
-  EXPECT_EQ(rules_->SpellCountLoaded, 3);
+      "[Witchcraft]\r\nPreset1=Curses,2,3\r\nPreset5=Last,1,2,3,4,5,6,7,8,9\r\n"
+      "[3]\r\nName=Ward\r\nMode=Witchcraft\r\nGlobal=RitualSpell\r\nCondition=cAlly\r\n");
+  // The school's preset section is spell 3, an empty one; the section after it is spell 4.
+  ASSERT_EQ(rules_->SpellCount, 4);
+  EXPECT_EQ(rules_->SpellCountLoaded, 4);
+  const TSpell& school = Spell(3);
+  EXPECT_EQ(school.Name, u"");
+  EXPECT_EQ(school.School, 0);
+  EXPECT_EQ(school.Kind, 0);
+  EXPECT_EQ(school.Effect[0], 0);
+  EXPECT_EQ(school.TargetSide, 31);
+  EXPECT_EQ(Spell(4).Name, u"Ward");
   const TSpell& bless = Spell(1);
   EXPECT_EQ(bless.Name, u"Bless");
   EXPECT_EQ(bless.Descript, u"Blesses.");
@@ -139,7 +147,7 @@ TEST_F(BonusesSpellsTest, SpellsReadEffectsConditionsAndDerivedFlags) {
   EXPECT_EQ(bless.VideoEffect, "holy");
   EXPECT_EQ(bless.Icon, -1);
   const TSpell& drain = Spell(2);
-  EXPECT_EQ(drain.Previous, 1);
+  EXPECT_EQ(drain.Previous, 1);  // the whole value "0,1,Bless", every digit kept
   EXPECT_EQ(drain.TargetSide, 17);
   EXPECT_EQ(drain.WillLoss, 1);
   EXPECT_EQ(drain.WillLossEffect, 2);
@@ -147,7 +155,7 @@ TEST_F(BonusesSpellsTest, SpellsReadEffectsConditionsAndDerivedFlags) {
   EXPECT_EQ(drain.Summons, 1);
   EXPECT_EQ(drain.NeedsNearby, 0);
   EXPECT_TRUE(drain.CurseSpell);
-  EXPECT_EQ(Spell(3).TargetSide, 19);
+  EXPECT_EQ(Spell(4).TargetSide, 19);
   EXPECT_EQ(rules_->SchoolBattleSpells[4].Count, 1);  // the ritual spell is not listed
   EXPECT_EQ(rules_->SchoolBattleSpells[4].Spells[0], 2);
   EXPECT_EQ(rules_->SchoolBattleSpells[3].Spells[0], 1);

@@ -1,9 +1,19 @@
-// The map state: grid geometry, table capacities, copying, resetting and the unique numbers.
+// The map state: grid geometry, table capacities, copying, resetting, the unique numbers and the
+// game's own state filled by the scenario reader.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
+#include <string>
 
+#include "engine/Tv6_System/ErrorText.h"
+#include "engine/Tv6_System/Files.h"
 #include "gamedata/Global/MapTables.h"
+#include "gamedata/Global/RulesTables.h"
+#include "landscape/ScenarioReader.h"
+#include "landscape/ScenarioWriter.h"
+#include "tests/landscape/ScenarioTestSupport.h"
+#include "tests/support/TestSupport.h"
 
 TEST(MapTables, GridsAreFullSizeRowMajorByX) {
   auto state = std::make_unique<TMapState>();
@@ -75,7 +85,46 @@ TEST(MapTables, RecordsCompareByEveryByte) {
   EXPECT_TRUE(rowsA == rowsB);
 }
 
-TEST(MapTables, TheGameHoldsOneMapState) {
-  EXPECT_EQ(&GameMap(), &GameMap());
-  EXPECT_EQ(GameMap().MapTreeCount, 0);
+// The game reads its scenarios into its one map state: a read fills it, the next read replaces
+// it whole, and a refused file leaves the loaded scenario as it was.
+TEST(MapTables, TheGameReadsScenariosIntoItsOneMapState) {
+  const TScopedCodePage codePage(CODEPAGE_CYRILLIC);  // the sample's texts are Russian
+  TTestFolder folder("maptables");
+  TScenarioWriteContext write;
+  write.Now = [] { return int64_t{1}; };
+  auto first = MakeSampleScenario();
+  const std::string firstPath = NativeToEnginePath(folder.File("First.Zvl"));
+  ASSERT_TRUE(Map_WriteScenario(*first, firstPath, write));
+  auto second = MakeSampleScenario();
+  second->MapTrees[1].Scale *= 2;
+  second->MapInitRecord.SizeCode = first->MapInitRecord.SizeCode + 1;
+  const std::string secondPath = NativeToEnginePath(folder.File("Second.Zvl"));
+  ASSERT_TRUE(Map_WriteScenario(*second, secondPath, write));
+  const std::string brokenPath = folder.File("Broken.Zvl");
+  std::ofstream(brokenPath, std::ios::binary) << "GBDF and nothing more";
+
+  GameRules() = SampleRulesTables();
+  TMapState& game = GameMap();
+  game.Reset();
+  Engine_ClearErrorText();
+  ASSERT_TRUE(Map_ReadScenario(firstPath)) << Engine_ErrorText();
+  EXPECT_EQ(&GameMap(), &game);
+  ExpectSameScenario(game, *first);
+  EXPECT_EQ(game.ScenarioBaseName, "first");
+  EXPECT_TRUE(game.MapSizeChanged);  // nothing was loaded before
+
+  ASSERT_TRUE(Map_ReadScenario(secondPath)) << Engine_ErrorText();
+  ExpectSameScenario(game, *second);
+  EXPECT_EQ(game.MapTrees[1].Scale, second->MapTrees[1].Scale);
+  EXPECT_EQ(game.ScenarioBaseName, "second");
+  EXPECT_TRUE(game.MapSizeChanged);
+
+  EXPECT_FALSE(Map_ReadScenario(NativeToEnginePath(brokenPath)));
+  EXPECT_NE(Engine_ErrorText().find("Broken.Zvl"), std::string::npos) << Engine_ErrorText();
+  ExpectSameScenario(game, *second);
+  EXPECT_EQ(game.ScenarioBaseName, "second");
+
+  Engine_ClearErrorText();
+  game.Reset();
+  GameRules().Clear();
 }

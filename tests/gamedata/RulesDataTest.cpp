@@ -45,7 +45,8 @@ TEST_P(RulesDataTest, LoadsWithoutAnErrorLine) {
   EXPECT_EQ(errors_.Count(), 0u) << errors_.Text();
   EXPECT_GE(rules_->UnitCount, 40);
   EXPECT_GE(rules_->ItemCount, 150);
-  EXPECT_GE(rules_->SpellCount, 48);
+  // 56 spells, then the eight schools' preset sections, which take spell numbers 57..64 as empty spells.
+  EXPECT_EQ(rules_->SpellCount, 64);
   EXPECT_GE(rules_->AchievementList.size(), 10u);
   for (const TAchievement& achievement : rules_->AchievementList) {
     EXPECT_FALSE(achievement.Name.empty()) << achievement.UID;
@@ -54,7 +55,11 @@ TEST_P(RulesDataTest, LoadsWithoutAnErrorLine) {
   // Every name comes from the language variant, so none is left empty.
   for (int32_t i = 1; i <= rules_->UnitCount; ++i) EXPECT_FALSE(rules_->UnitTypeNames[i].Name.empty());
   for (int32_t i = 1; i <= rules_->ItemCount; ++i) EXPECT_FALSE(rules_->ItemNames[i].Name.empty());
-  for (int32_t i = 1; i <= rules_->SpellCount; ++i) EXPECT_FALSE(rules_->SpellTable[i].Descript.empty());
+  for (int32_t i = 1; i <= rules_->SpellCount; ++i) {
+    const TSpell& spell = rules_->SpellTable[i];
+    EXPECT_EQ(spell.Descript.empty(), i > 56) << i;
+    EXPECT_EQ(spell.School == 0, i > 56) << i;
+  }
   // The names files of both languages exist for the strategic AI.
   EXPECT_FALSE(Config_GetLangPath(data_, "Thornvale_Names.Ini", GetParam(), CONFIG_FALLBACK).empty());
 }

@@ -86,8 +86,8 @@ TEST_F(UnitsTest, KeysLandInTheirFields) {
       "Nature=People\r\nKind=Military\r\nSex=Female\r\nLevelUpName=Leader\r\n"
       "GarrisonUnit=guCaptain\r\nArmor=HeavyArmor\r\nShield=BigShield\r\nAlignment=Good\r\n"
       "Weapon=Sword,Lance,AllMace\r\nHorse=Y\r\nDagger=No\r\nCost=400\r\nStrength=55\r\n"
-      "StartExpirience=120\r\nLevelMultipler=150\r\nReplaceHead=283\r\nEquipRightHand=12,Sword\r\n"
-      "EquipLeftHand=40\r\nEquipHelmet=50\r\nEquipArmor=61,Plate\r\nSurrender=300\r\n"
+      "StartExpirience=120\r\nLevelMultipler=150\r\nReplaceHead=283\r\nEquipRightHand=1,2,Sword\r\n"
+      "EquipLeftHand=4,0\r\nEquipHelmet=50\r\nEquipArmor=6,1,Plate\r\nSurrender=300\r\n"
       "SortGroup=Bosses\r\nBonus=StrongArmor,HorseMaster\r\nBonusAdd=No,tLeader\r\n"
       "FallSound=fall_heavy\r\nFallSoundDelay=250\r\nImportantNPC=Yes\r\nUseQuiver=Yes\r\n");
   const TUnit& u = Unit(1);
@@ -117,6 +117,7 @@ TEST_F(UnitsTest, KeysLandInTheirFields) {
   EXPECT_EQ(u.StartExpirience, 120);
   EXPECT_EQ(u.LevelMultipler, 150);
   EXPECT_EQ(u.ReplaceHead, 283);
+  // The four items are whole values, whose integers keep every digit: "1,2,Sword" is 12.
   EXPECT_EQ(u.DefaultEquipment[0], 12);
   EXPECT_EQ(u.DefaultEquipment[1], 40);
   EXPECT_EQ(u.DefaultEquipment[2], 50);

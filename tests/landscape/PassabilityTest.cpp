@@ -161,6 +161,13 @@ TEST(Passability, BuildingsFromThePicture) {
   picture.SetVertex(4, 12, 1400);                               // no such building: ground
   picture.SetVertex(5, 12, uint16_t(PICK_ENTRANCE_BASE + 77));  // nor such entrance
   picture.SetPixel(1, 12, 1, 1, 1);                             // one pixel of four: not covered
+  // Water and cliff under a gate and a pier: blocked ground, walkable under the building.
+  map->MapVertices(3, 5).MoveCost = 1;
+  picture.SetVertex(3, 5, Pick_Code(TPickClass::Entrance, 1));
+  map->MapVertices(7, 6).MoveCost = 0;
+  picture.SetVertex(7, 6, 2);
+  map->MapVertices(9, 10).MoveCost = 0;
+  picture.SetVertex(9, 10, 3);  // unnamed: stays blocked
   const std::vector<int32_t> all;
   Land_CalkPassability(*map, TTerrainState{}, all, SourcesFor(picture, {false, false, true, false}));
 
@@ -170,7 +177,8 @@ TEST(Passability, BuildingsFromThePicture) {
     uint16_t Covering;
   };
   const Expect expected[] = {{3, 3, 0, 1},  {3, 4, 7, 1},  {6, 6, 7, 2},  {9, 9, 0, 3}, {12, 12, 0, 0},
-                             {4, 12, 5, 0}, {5, 12, 5, 0}, {1, 12, 5, 0}, {2, 3, 5, 0}, {3, 2, 5, 0}};
+                             {4, 12, 5, 0}, {5, 12, 5, 0}, {1, 12, 5, 0}, {2, 3, 5, 0}, {3, 2, 5, 0},
+                             {3, 5, 2, 1},  {7, 6, 2, 2},  {9, 10, 0, 3}};
   for (const Expect& e : expected) {
     EXPECT_EQ(map->MapVertices(e.X, e.Z).Passability, e.Passability) << e.X << "," << e.Z;
     EXPECT_EQ(map->MapVertices(e.X, e.Z).PassabilityCopy, e.Passability) << e.X << "," << e.Z;

@@ -240,7 +240,8 @@ TEST_F(ScenarioReader, RecordsStoredWithSizeZeroKeepTheirDefaults) {
   TRawContainer file = HandLaidMinimal();
   file.Add("MapTree", 0, 2, {});
   auto state = std::make_unique<TMapState>();
-  ASSERT_TRUE(Map_ReadScenario(*state, Write("ZeroSize.Zvl", file.Bytes()), SampleRules())) << Engine_ErrorText();
+  ASSERT_TRUE(Map_ReadScenario(*state, Write("ZeroSize.Zvl", file.Bytes()), SampleRules()))
+      << Engine_ErrorText();
   ASSERT_EQ(state->MapTreeCount, 2);
   EXPECT_EQ(+state->MapTrees[1].Kind, 0);
 }
@@ -363,7 +364,7 @@ TEST_F(ScenarioReader, HostileFilesAreRefusedAndLeaveTheLoadedScenario) {
   const THostileCase cases[] = {
       {"side above 1024", init(1025, 0)},
       {"negative side", init(-1, 0)},
-      {"size code 4 (1280)", init(2, 4)},
+      {"size code 4 with its side 1280", init(1280, 4)},
       {"no terrain", [](TRawContainer& f) { f.Remove("MapLandscape"); }},
       {"terrain truncated", replace("MapLandscape", 35, 8, 35 * 8)},
       {"terrain cells larger than 35 bytes", replace("MapLandscape", 36, 9, 36 * 9)},
@@ -501,6 +502,24 @@ TEST_F(ScenarioReader, HostileFilesAreRefusedAndLeaveTheLoadedScenario) {
     EXPECT_TRUE(*state == *before);
   }
   Engine_ClearErrorText();
+}
+
+// The side guards the grid; the size code is only remembered, whatever its value.
+TEST_F(ScenarioReader, AnySizeCodeReadsWhenItsSideFitsTheGrid) {
+  for (const uint8_t code : {uint8_t(3), uint8_t(4), uint8_t(5), uint8_t(255)}) {
+    SCOPED_TRACE(int(code));
+    TRawContainer file = HandLaidMinimal(3);
+    file.Remove("MapStory");
+    TMapStory story{};
+    story.SizeCode = code;
+    file.AddRecords("MapStory", std::vector<TMapStory>{story});
+    auto state = std::make_unique<TMapState>();
+    Engine_ClearErrorText();
+    ASSERT_TRUE(Map_ReadScenario(*state, Write("Code.Zvl", file.Bytes()), SampleRules()))
+        << Engine_ErrorText();
+    EXPECT_EQ(state->ScenarioHeader.SizeCode, code);
+    EXPECT_EQ(state->MapSide(), 3);
+  }
 }
 
 TEST_F(ScenarioReader, MissingAndDamagedFilesLeaveTheLoadedScenario) {

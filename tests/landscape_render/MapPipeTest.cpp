@@ -4,15 +4,18 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 
 #include "engine/Tv6_Render/Passes.h"
 #include "engine/Tv6_Render/Scene.h"
 #include "engine/Tv6_Render/SceneMesh.h"
 #include "engine/Tv6_Render/Texture.h"
+#include "gamedata/Global/RulesTables.h"
 #include "landscape/Light.h"
 #include "landscape/Render/ForestCells.h"
 #include "landscape/Render/LandCells.h"
 #include "landscape/Render/MapPipe.h"
+#include "landscape/Render/MapSceneArmies.h"
 #include "landscape/Terrain.h"
 #include "tests/landscape_render/MapRenderTestSupport.h"
 
@@ -164,6 +167,87 @@ TEST_F(MapPipe, AFigureWithMoreJointsThanTheMapShadersHoldIsRefused) {
   EXPECT_FALSE(MapFigure_FitsJoints(figure));
   EXPECT_NE(Engine_ErrorText().find("MapFigure_FitsJoints(Giant) -> MORE THAN 70 JOINTS!"), std::string::npos)
       << Engine_ErrorText();
+}
+
+// The value a mesh or scene constant list holds for a name, or nothing.
+const float* ConstantOf(const T3D_ShaderConstant& list, const char* name) {
+  for (const T3D_Constant& c : list.Constants)
+    if (c.Name == name) return c.Value;
+  return nullptr;
+}
+
+// A changed light clears "MAIN" to the sky and gives the army figures their materials; a frame
+// after it with the light unchanged writes no material constant at all.
+TEST_F(MapPipe, ChangedLightSetsTheSkyAndTheArmiesThenNothingUntilItChangesAgain) {
+  Start(64, 64, TMapProgram::Game);
+  ASSERT_TRUE(MapPipe_Create(pipe_, host_, 64, 64));
+  T3D_Scene& scene = Scene();
+  const int32_t slot = render_.Mesh_Create(MESH_NORMALMAPPED, "Part", 1);
+  std::vector<int32_t> land = {-1}, meshes;
+  for (int32_t i = 0; i < 5; ++i) meshes.push_back(scene.Mesh_Add(slot, "Part" + std::to_string(i)));
+  land.push_back(meshes[0]);
+
+  auto rules = std::make_unique<TRulesTables>();
+  TMaterialSettings& body = rules->UnitTypeTable[7].Material;
+  body.Ambient = 80, body.Gamma = 120, body.Occlusion = 50, body.Normal = 200, body.Specular = 40;
+  body.SpecularSRE = 150, body.ColorizationStrength = 30;
+  body.ColorRed = 1, body.ColorGreen = 0.5f, body.ColorBlue = 0.25f;
+  rules->ItemTable[12].Material.Ambient = 60;
+  TMapArmies armies;
+  armies.Rules.Rules = rules.get();
+  MapArmyRender_SetCount(armies.ArmyRenderTable, 3);
+  auto figure = [&](int32_t army, int32_t bodyMesh, int32_t swordMesh) {
+    TPersRenderAnimationData& f = armies.ArmyRenderTable[size_t(army)].Figure;
+    f.UnitType = 7, f.BodySceneMesh = bodyMesh;
+    f.HardPoints[HP_RIGHT].Item = 12, f.HardPoints[HP_RIGHT].SceneMesh = swordMesh;
+  };
+  figure(1, meshes[1], meshes[2]);
+  figure(2, meshes[3], meshes[4]);  // dead: its figure keeps what it had
+  armies.Source = [](int32_t army, TArmyOnMap& out) {
+    out.Alive = army == 1;
+    return army >= 1 && army <= 2;
+  };
+  TMapMaterialLists lists;
+  lists.Land.push_back(&land);
+  lists.Armies = &armies;
+
+  TLightState light;
+  Load_RavOzavOptions(light, NativeToEnginePath(std::string(TV_SOURCE_DIR) + "/data") + "\\");
+  Light_SetTimeOfDay(light, int64_t(10 * 60) * 10000);
+  ASSERT_TRUE(light.LightChanged);
+  const std::array<float, 6> a = light.CurrentLight.Set.ArmyFactors;
+  MapPipe_SetLightConstants(pipe_, host_, light, {}, lists);
+  EXPECT_FALSE(light.LightChanged);
+  EXPECT_EQ(pipe_.MaterialMeshesWritten, 3);  // a land cell, the living army's body and sword
+  EXPECT_EQ(Pass("MAIN").ClearColour, light.CurrentLight.SkyColor);
+  EXPECT_EQ(Pass("MAIN").ClearFlags, 3);
+  EXPECT_NE(light.CurrentLight.SkyColor, 0u);
+
+  const float* agso = ConstantOf(scene.MeshAt(meshes[1])->Constants, "k_AGSO");
+  const float* gloss = ConstantOf(scene.MeshAt(meshes[1])->Constants, "k_NormalGloss");
+  const float* energy = ConstantOf(scene.MeshAt(meshes[1])->Constants, "k_SREnergy");
+  const float* tint = ConstantOf(scene.MeshAt(meshes[1])->Constants, "clr_str");
+  ASSERT_TRUE(agso && gloss && energy && tint);
+  const float expected[4][4] = {{80 * a[0] / 100, 120 * a[1] / 100, a[2], 50 * a[3] / 100},
+                                {200 * a[4] / 100, 40 * a[5] / 100, 0, 0},
+                                {1.5f, 0, 0, 0},
+                                {0.25f, 0.5f, 1, 0.3f}};
+  const float* got[4] = {agso, gloss, energy, tint};
+  for (int r = 0; r < 4; ++r)
+    for (int k = 0; k < (r == 2 ? 1 : 4); ++k) EXPECT_FLOAT_EQ(got[r][k], expected[r][k]) << r << "," << k;
+  const float* sword = ConstantOf(scene.MeshAt(meshes[2])->Constants, "k_AGSO");
+  ASSERT_TRUE(sword);
+  EXPECT_FLOAT_EQ(sword[0], 60 * a[0] / 100);
+  EXPECT_EQ(ConstantOf(scene.MeshAt(meshes[3])->Constants, "k_AGSO"), nullptr);
+
+  MapPipe_SetLightConstants(pipe_, host_, light, {}, lists);
+  EXPECT_EQ(pipe_.MaterialMeshesWritten, 0);
+  light.LandMeshDirty = true;  // a rebuilt group alone is written again, the armies are not
+  MapPipe_SetLightConstants(pipe_, host_, light, {}, lists);
+  EXPECT_EQ(pipe_.MaterialMeshesWritten, 1);
+  Light_SetTimeOfDay(light, int64_t(10 * 60 + 1) * 10000);
+  MapPipe_SetLightConstants(pipe_, host_, light, {}, lists);
+  EXPECT_EQ(pipe_.MaterialMeshesWritten, 3);
 }
 
 // ---- A frame ---------------------------------------------------------------------------------

@@ -114,11 +114,17 @@ class RulesPictures : public ::testing::TestWithParam<uint8_t> {
 TEST_P(RulesPictures, EveryPictureAndModelTheRulesNameIsMade) {
   EXPECT_EQ(Engine_ErrorText(), "");
   EXPECT_GT(graphics_.Pictures.size(), 500u);
+  // The schools' preset sections are spells without a picture: they, and nothing else, show the
+  // picture of the unknown.
+  int32_t unknown = 0, pictureless = 0;
+  for (int32_t i = 1; i <= rules_->SpellCount; ++i) pictureless += rules_->SpellTable[i].File.empty();
+  EXPECT_EQ(pictureless, 8);
   for (const std::string& picture : graphics_.Pictures) {
-    EXPECT_EQ(Lower(picture).find("unknown.tga"), std::string::npos) << "a picture is missing";
+    unknown += Lower(picture).find("unknown.tga") != std::string::npos;
     EXPECT_EQ(Lower(picture).find("\\empty.dds"), std::string::npos) << "a portrait is missing";
     EXPECT_EQ(Lower(picture).find("notmodel.dds"), std::string::npos) << "a unit has no model";
   }
+  EXPECT_EQ(unknown, pictureless) << "a picture is missing";
   // Every item with an icon shows it, and every item with a model has it.
   for (int32_t i = 1; i <= rules_->ItemCount; ++i) {
     if (!rules_->ItemFiles[i].IconFileName.empty()) {

@@ -158,7 +158,7 @@ def build_spells():
         for i, row in enumerate(S[school]):
             (eng, rus, te, tr, kind, level, mana, gold, time, mass, bless, curse, effects, conditions, video) = row
             number = len(spells) + 1
-            previous = "-1" if i == 0 else "%d,%s" % (number - 1, S[school][i - 1][0])
+            previous = -1 if i == 0 else number - 1
             power = [level * 2, level * 3, level * 4, level * 5]
             spells.append({
                 "eng": eng, "rus": rus, "eng_text": te, "rus_text": tr, "Mode": school, "Global": kind,
