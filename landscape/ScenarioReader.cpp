@@ -5,6 +5,7 @@
 #include <memory>
 #include <new>
 #include <numbers>
+#include <unordered_map>
 
 #include "engine/Tv6_System/DatFile.h"
 #include "engine/Tv6_System/ErrorText.h"
@@ -263,30 +264,22 @@ bool TScenarioReader::ReadEvents(TMapScenario& map) {
   return true;
 }
 
-// Requirements of kind 8 with sub-kind 0..3 or 6 that name the same value share one group.
+// Requirements of kind 8 with sub-kind 0..3 or 6 that name the same value share one group,
+// numbered in order of first appearance.
 void CalkStoryEvents(TMapScenario& map) {
   map.StoryEventCalk.assign(static_cast<size_t>(map.StoryEventCount) + 1, TStoryEventCalkData());
+  std::unordered_map<int32_t, int32_t> groups;  // value -> group, for one event at a time
   for (int32_t e = 1; e <= map.StoryEventCount; ++e) {
     TStoryEventCalkData& calk = map.StoryEventCalk[e];
     const auto& rows = map.StoryEventRows[e].Requires;
+    groups.clear();
     for (size_t r = 0; r < rows.size(); ++r) {
       const TStoryRequire& row = rows[r];
-      const bool calculation = row.Kind == 8 && (row.SubKind <= 3 || row.SubKind == 6);
-      if (!calculation) continue;
-      if (calk.GroupCount == 0) {
-        calk.GroupCount = 1;
-        calk.Index.assign(rows.size(), 0);
-        calk.Index[r] = 1;
-        continue;
-      }
-      int32_t group = 0;
-      for (size_t j = 0; j <= r; ++j) {
-        if (rows[j].Values[0] == row.Values[0] && calk.Index[j] != 0) {
-          group = calk.Index[j];
-          break;
-        }
-      }
-      calk.Index[r] = group != 0 ? group : ++calk.GroupCount;
+      if (row.Kind != 8 || (row.SubKind > 3 && row.SubKind != 6)) continue;
+      if (calk.Index.empty()) calk.Index.assign(rows.size(), 0);
+      const auto [at, added] = groups.try_emplace(row.Values[0], calk.GroupCount + 1);
+      if (added) ++calk.GroupCount;
+      calk.Index[r] = at->second;
     }
   }
 }

@@ -607,6 +607,32 @@ TEST_F(ScenarioReader, APictureIsSizedOnlyForWhatItsDataCanHold) {
   Engine_ClearErrorText();
 }
 
+TEST_F(ScenarioReader, ManyCalculationRequirementsAreGroupedInOnePass) {
+  // 400,000 requirement rows of distinct values in one event: grouping by a scan of the earlier
+  // rows would take minutes. The values name armies the scenario lacks, so the file is refused
+  // once the rows are grouped.
+  constexpr int32_t kRows = 400'000;
+  TRawContainer file = HostileBase();
+  file.Remove("MapStoryEvent");
+  file.Remove("MapStoryRequire");
+  TStoryEventStart event{};
+  event.ChoiceMode = 1;
+  event.ChoiceCount = 1;
+  event.RequireCount = kRows;
+  file.AddRecords("MapStoryEvent", std::vector<TStoryEventStart>{event});
+  std::vector<TStoryRequire> rows(kRows, TStoryRequire{8, {}, 0, {}, {0, 0, 0}});
+  for (int32_t r = 0; r < kRows; ++r) rows[r].Values[0] = r;
+  file.AddRecords("MapStoryRequire", rows);
+  auto state = std::make_unique<TMapState>();
+  const std::string path = Write("Rows.Zvl", file.Bytes());
+  Engine_ClearErrorText();
+  EXPECT_FALSE(Map_ReadScenario(*state, path, SampleRules()));
+  EXPECT_EQ("\n\rMap_ReadScenario(" + path +
+                ") -> EVENT 1: REQUIREMENT OF KIND 8 NAMES AN ITEM THE SCENARIO DOES NOT HAVE!",
+            Engine_ErrorText());
+  Engine_ClearErrorText();
+}
+
 TEST_F(ScenarioReader, MissingAndDamagedFilesLeaveTheLoadedScenario) {
   auto state = std::make_unique<TMapState>();
   state->MapTreeCount = 4;
