@@ -569,21 +569,14 @@ TEST_F(ScenarioReader, RunningOutOfMemoryAnywhereLeavesTheLoadedScenario) {
   Engine_ClearErrorText();
 }
 
-// A packed container of one entry in one chunk.
-std::vector<uint8_t> PackedContainer(const std::string& name, int32_t elementSize,
-                                     const std::vector<uint8_t>& chunk) {
-  TRawContainer layout;
-  layout.Add(name, elementSize, 1, chunk);
-  std::vector<uint8_t> bytes = layout.Bytes();
-  bytes[6] = 9;  // level 9: the chunk is a bzip2 stream
-  return bytes;
-}
-
 TEST_F(ScenarioReader, APictureIsSizedOnlyForWhatItsDataCanHold) {
   // 250,000,000 bytes declared over a stream of a few bytes: refused before any room is made.
   auto state = std::make_unique<TMapState>();
-  const std::string path =
-      Write("Picture.Zvl", PackedContainer("MapStoryImage", 250'000'000, Bzip({1, 2, 3}, 9)));
+  const std::string path = Write("Picture.Zvl", [] {
+    TRawContainer file;
+    file.Add("MapStoryImage", 250'000'000, 1, {1, 2, 3});
+    return file.Bytes(9, [](const std::vector<uint8_t>& data) { return Bzip(data, 9); });
+  }());
   Engine_ClearErrorText();
   size_t peak;
   {
