@@ -103,11 +103,9 @@ std::vector<std::string> AllKeyNames() {
 
 // Both jobs in every iteration, so the ratio compares runs under the same conditions (timed
 // alone, whichever runs first pays for a cold heap).
-void BM_IniAgainstLineSplit(benchmark::State& state) {
+void TimeAgainstLineSplit(benchmark::State& state, const std::string& path,
+                          const std::vector<std::string>& sections, const std::vector<std::string>& keys) {
   using Clock = std::chrono::steady_clock;
-  const std::string& path = RulesPath();
-  const auto sections = AllSectionNames(kSections);
-  const auto keys = AllKeyNames();
   double split = 0, ini = 0;
   for (auto _ : state) {
     auto t0 = Clock::now();
@@ -121,6 +119,10 @@ void BM_IniAgainstLineSplit(benchmark::State& state) {
   state.counters["ratio_to_read_and_split"] = ini / split;
   state.counters["read_and_split_ms"] = 1000 * split / static_cast<double>(state.iterations());
   state.counters["ini_ms"] = 1000 * ini / static_cast<double>(state.iterations());
+}
+
+void BM_IniAgainstLineSplit(benchmark::State& state) {
+  TimeAgainstLineSplit(state, RulesPath(), AllSectionNames(kSections), AllKeyNames());
 }
 BENCHMARK(BM_IniAgainstLineSplit)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
@@ -138,7 +140,6 @@ std::string MiddleName(const char* prefix, int i, bool alike) {
 // alike keys. Second arg 1: the names are alike, 0: the control. Each iteration loads the file,
 // selects every section and reads every key.
 void BM_IniCollidingNames(benchmark::State& state) {
-  using Clock = std::chrono::steady_clock;
   const bool keys = state.range(0) == 1;
   const bool alike = state.range(1) == 1;
   const int sectionCount = keys ? 10 : 2000;
@@ -157,21 +158,10 @@ void BM_IniCollidingNames(benchmark::State& state) {
   if (!::mkdtemp(pattern)) std::abort();
   const std::string path = std::string(pattern) + "/Alike.Ini";
   if (!Platform_WriteFileAtomic(path, text.data(), text.size())) std::abort();
-  double split = 0, ini = 0;
-  for (auto _ : state) {
-    auto t0 = Clock::now();
-    benchmark::DoNotOptimize(ReadAndSplit(path));
-    auto t1 = Clock::now();
-    benchmark::DoNotOptimize(LoadSelectRead(path, sections, keyNames));
-    auto t2 = Clock::now();
-    split += std::chrono::duration<double>(t1 - t0).count();
-    ini += std::chrono::duration<double>(t2 - t1).count();
-  }
+  TimeAgainstLineSplit(state, path, sections, keyNames);
   std::remove(path.c_str());
   ::rmdir(pattern);
-  state.counters["ratio_to_read_and_split"] = ini / split;
   state.counters["file_mb"] = static_cast<double>(text.size()) / 1e6;
-  state.counters["ini_ms"] = 1000 * ini / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_IniCollidingNames)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
