@@ -85,6 +85,33 @@ function(tv_add_fuzzer name)
   set_property(GLOBAL APPEND PROPERTY TV_FUZZERS "${name}|${CMAKE_CURRENT_SOURCE_DIR}/corpus/${name}")
 endfunction()
 
+# Adds the seeds that a generator program writes to a fuzzer's corpus, at build time (no binary
+# seeds in the repository): the generator runs with ARGN and then the folder, and the fuzzer's
+# corpus becomes a folder in the build holding the checked-in seeds and the generated ones.
+#   tv_generate_seeds(fuzzer generator [args ...])
+function(tv_generate_seeds fuzzer generator)
+  if(NOT TARGET ${fuzzer})
+    return()
+  endif()
+  set(source ${CMAKE_CURRENT_SOURCE_DIR}/corpus/${fuzzer})
+  set(seeds ${CMAKE_CURRENT_BINARY_DIR}/corpus/${fuzzer})
+  set(stamp ${CMAKE_CURRENT_BINARY_DIR}/${fuzzer}_seeds.stamp)
+  file(GLOB checked_in CONFIGURE_DEPENDS ${source}/*)
+  add_custom_command(OUTPUT ${stamp}
+    COMMAND ${CMAKE_COMMAND} -E rm -rf ${seeds}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${seeds}
+    COMMAND ${CMAKE_COMMAND} -E copy_directory ${source} ${seeds}
+    COMMAND $<TARGET_FILE:${generator}> ${ARGN} ${seeds}
+    COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
+    DEPENDS ${generator} ${checked_in}
+    VERBATIM)
+  add_custom_target(${fuzzer}_seeds ALL DEPENDS ${stamp})
+  add_dependencies(${fuzzer} ${fuzzer}_seeds)
+  get_property(fuzzers GLOBAL PROPERTY TV_FUZZERS)
+  list(TRANSFORM fuzzers REPLACE "^${fuzzer}\\|.*$" "${fuzzer}|${seeds}")
+  set_property(GLOBAL PROPERTY TV_FUZZERS "${fuzzers}")
+endfunction()
+
 # Writes the list of fuzzers and their corpus folders for .ci/run.
 function(tv_write_fuzzer_list)
   get_property(fuzzers GLOBAL PROPERTY TV_FUZZERS)

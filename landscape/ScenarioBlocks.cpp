@@ -8,7 +8,7 @@ const TDatFileEntry* Scenario_FindBlock(TDatFile& file, std::string_view block) 
 }
 
 bool Scenario_CheckRecords(TDatFile& file, std::string_view block, size_t slotSize, int64_t count,
-                           std::string& reason) {
+                           std::string& reason, TEmptyRecords empty) {
   const TDatFileEntry* entry = Scenario_FindBlock(file, block);
   const std::string name = "\"" + std::string(block) + "\"";
   if (!entry) {
@@ -19,6 +19,10 @@ bool Scenario_CheckRecords(TDatFile& file, std::string_view block, size_t slotSi
   if (entry->ElementSize < 0 || static_cast<size_t>(entry->ElementSize) > slotSize) {
     reason = "BLOCK " + name + " STORES RECORDS OF " + std::to_string(entry->ElementSize) +
              " BYTES, LARGER THAN " + std::to_string(slotSize);
+    return false;
+  }
+  if (entry->ElementSize == 0 && count > 0 && empty == TEmptyRecords::Refused) {
+    reason = "BLOCK " + name + " STORES RECORDS OF 0 BYTES";
     return false;
   }
   const int64_t available =

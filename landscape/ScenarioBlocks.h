@@ -50,11 +50,16 @@ inline constexpr int32_t kStoredUnitBytes = 624;
 // The directory record of a block, or null when the file has none.
 const TDatFileEntry* Scenario_FindBlock(TDatFile& file, std::string_view block);
 
+// Records of a block stored with element size 0 carry no bytes. A table of fixed capacity takes
+// them as records that keep the slots' defaults (older, shorter records of nothing); a table
+// that grows with its count refuses them, or a few bytes could ask for any number of records.
+enum class TEmptyRecords : uint8_t { Defaults, Refused };
+
 // Checks that count records can be read from the block's cursor into slots of slotSize bytes: the
 // stored element size is at most slotSize and count elements remain. Otherwise reason is set
 // (in capitals, naming the block) and false returned.
 bool Scenario_CheckRecords(TDatFile& file, std::string_view block, size_t slotSize, int64_t count,
-                           std::string& reason);
+                           std::string& reason, TEmptyRecords empty = TEmptyRecords::Defaults);
 
 // Reads count records from the block's cursor into consecutive slots of slotSize bytes, each
 // stored element to the start of its slot (an older, shorter record leaves the slot's tail as it

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <new>
 #include <numbers>
+#include <unordered_map>
 
 #include "engine/Tv6_System/DatFile.h"
 #include "engine/Tv6_System/ErrorText.h"
@@ -21,6 +23,12 @@ constexpr double kPi = std::numbers::pi;
 // Bounds that no scenario of the editor reaches, so a hostile file cannot ask for gigabytes.
 constexpr int32_t kMaxStoryEvents = 65535;
 constexpr int32_t kMaxEventVariables = 65535;
+// Rows of one event (requirements, choices) and of one choice (results): a row is room made
+// before it is read.
+constexpr int32_t kMaxRequireRows = 1 << 20;
+constexpr int32_t kMaxChoices = 65535;
+constexpr int32_t kMaxResultRows = 1 << 20;
+constexpr TEmptyRecords kGrowing = TEmptyRecords::Refused;
 
 // Reads one scenario file into a fresh set of tables; the first refusal stops it.
 class TScenarioReader {
@@ -88,6 +96,8 @@ bool TScenarioReader::ReadHeader(TMapScenario& map) {
   if (const TDatFileEntry* image = Scenario_FindBlock(file_, kBlockStoryImage)) {
     if (image->ElementSize > 0) {
       if (image->ElementCount < 1) return Refuse("BLOCK \"MapStoryImage\" IS TRUNCATED");
+      // Unpacked before the picture is sized: a damaged block may declare any size.
+      if (!file_.LoadEntry(kBlockStoryImage)) return Damaged();
       map.ScenarioImage.resize(static_cast<size_t>(image->ElementSize));
       if (!file_.ReadBlock(kBlockStoryImage, map.ScenarioImage.data(), map.ScenarioImage.size(), 1, 0))
         return Damaged();
@@ -196,7 +206,7 @@ bool TScenarioReader::ReadEvents(TMapScenario& map) {
     return Refuse("BLOCK \"MapStoryEvent\" HOLDS " + std::to_string(count) + " EVENTS, MORE THAN " +
                   std::to_string(kMaxStoryEvents));
   std::string reason;
-  if (!Scenario_CheckRecords(file_, kBlockEvent, sizeof(TStoryEventStart), count, reason))
+  if (!Scenario_CheckRecords(file_, kBlockEvent, sizeof(TStoryEventStart), count, reason, kGrowing))
     return Refuse(reason);
   map.StoryEvents.assign(static_cast<size_t>(count) + 1, TStoryEventStart{});
   map.StoryEventRows.assign(static_cast<size_t>(count) + 1, TStoryEventRows());
@@ -211,8 +221,12 @@ bool TScenarioReader::ReadEvents(TMapScenario& map) {
     event.RequireSlot = 0;
     event.ChoiceSlot = 0;
     if (event.RequireCount < 0 || event.ChoiceCount < 0) return Refuse(which + " HAS A NEGATIVE ROW COUNT");
+    if (event.RequireCount > kMaxRequireRows || event.ChoiceCount > kMaxChoices)
+      return Refuse(which + " HAS MORE THAN " + std::to_string(kMaxRequireRows) + " REQUIREMENTS OR " +
+                    std::to_string(kMaxChoices) + " CHOICES");
     if (event.RequireCount > 0) {
-      if (!Scenario_CheckRecords(file_, kBlockRequire, sizeof(TStoryRequire), event.RequireCount, reason))
+      if (!Scenario_CheckRecords(file_, kBlockRequire, sizeof(TStoryRequire), event.RequireCount, reason,
+                                 kGrowing))
         return Refuse(which + ": " + reason);
       rows.Requires.assign(static_cast<size_t>(event.RequireCount), TStoryRequire{});
       if (!Scenario_ReadRecords(file_, kBlockRequire, rows.Requires.data(), sizeof(TStoryRequire),
@@ -223,7 +237,7 @@ bool TScenarioReader::ReadEvents(TMapScenario& map) {
     if ((event.ChoiceMode == 0 || event.ChoiceMode > 6) && event.ChoiceCount < 1)
       return Refuse(which + " IN CHOICE MODE " + std::to_string(event.ChoiceMode) + " HAS NO CHOICE");
     if (event.ChoiceCount > 0) {
-      if (!Scenario_CheckRecords(file_, kBlockSelect, sizeof(TSelect), event.ChoiceCount, reason))
+      if (!Scenario_CheckRecords(file_, kBlockSelect, sizeof(TSelect), event.ChoiceCount, reason, kGrowing))
         return Refuse(which + ": " + reason);
       std::vector<TSelect> selects(static_cast<size_t>(event.ChoiceCount), TSelect{});
       if (!Scenario_ReadRecords(file_, kBlockSelect, selects.data(), sizeof(TSelect), event.ChoiceCount))
@@ -235,8 +249,10 @@ bool TScenarioReader::ReadEvents(TMapScenario& map) {
         choice.Select.ResultSlot = 0;
         const int32_t results = choice.Select.ResultCount;
         if (results < 0) return Refuse(which + " HAS A NEGATIVE ROW COUNT");
+        if (results > kMaxResultRows)
+          return Refuse(which + " HAS A CHOICE OF MORE THAN " + std::to_string(kMaxResultRows) + " RESULTS");
         if (results == 0) continue;
-        if (!Scenario_CheckRecords(file_, kBlockResult, sizeof(TStoryResult), results, reason))
+        if (!Scenario_CheckRecords(file_, kBlockResult, sizeof(TStoryResult), results, reason, kGrowing))
           return Refuse(which + ": " + reason);
         choice.Results.assign(static_cast<size_t>(results), TStoryResult{});
         if (!Scenario_ReadRecords(file_, kBlockResult, choice.Results.data(), sizeof(TStoryResult), results))
@@ -247,30 +263,22 @@ bool TScenarioReader::ReadEvents(TMapScenario& map) {
   return true;
 }
 
-// Requirements of kind 8 with sub-kind 0..3 or 6 that name the same value share one group.
+// Requirements of kind 8 with sub-kind 0..3 or 6 that name the same value share one group,
+// numbered in order of first appearance.
 void CalkStoryEvents(TMapScenario& map) {
   map.StoryEventCalk.assign(static_cast<size_t>(map.StoryEventCount) + 1, TStoryEventCalkData());
+  std::unordered_map<int32_t, int32_t> groups;  // value -> group, for one event at a time
   for (int32_t e = 1; e <= map.StoryEventCount; ++e) {
     TStoryEventCalkData& calk = map.StoryEventCalk[e];
     const auto& rows = map.StoryEventRows[e].Requires;
+    groups.clear();
     for (size_t r = 0; r < rows.size(); ++r) {
       const TStoryRequire& row = rows[r];
-      const bool calculation = row.Kind == 8 && (row.SubKind <= 3 || row.SubKind == 6);
-      if (!calculation) continue;
-      if (calk.GroupCount == 0) {
-        calk.GroupCount = 1;
-        calk.Index.assign(rows.size(), 0);
-        calk.Index[r] = 1;
-        continue;
-      }
-      int32_t group = 0;
-      for (size_t j = 0; j <= r; ++j) {
-        if (rows[j].Values[0] == row.Values[0] && calk.Index[j] != 0) {
-          group = calk.Index[j];
-          break;
-        }
-      }
-      calk.Index[r] = group != 0 ? group : ++calk.GroupCount;
+      if (row.Kind != 8 || (row.SubKind > 3 && row.SubKind != 6)) continue;
+      if (calk.Index.empty()) calk.Index.assign(rows.size(), 0);
+      const auto [at, added] = groups.try_emplace(row.Values[0], calk.GroupCount + 1);
+      if (added) ++calk.GroupCount;
+      calk.Index[r] = at->second;
     }
   }
 }
@@ -279,7 +287,8 @@ bool TScenarioReader::ReadVariablesAndSounds(TMapScenario& map) {
   if (const TDatFileEntry* sounds = Scenario_FindBlock(file_, kBlockSounds)) {
     const int32_t count = sounds->ElementCount;
     std::string reason;
-    if (!Scenario_CheckRecords(file_, kBlockSounds, sizeof(TMapSound), count, reason)) return Refuse(reason);
+    if (!Scenario_CheckRecords(file_, kBlockSounds, sizeof(TMapSound), count, reason, kGrowing))
+      return Refuse(reason);
     map.SoundMap.assign(static_cast<size_t>(count), TMapSound{});
     if (!Scenario_ReadRecords(file_, kBlockSounds, map.SoundMap.data(), sizeof(TMapSound), count))
       return Damaged();
@@ -612,20 +621,44 @@ bool TScenarioReader::Read(TMapScenario& map) {
 
 bool Map_ReadScenario(TMapState& state, std::string_view path, const TScenarioReadContext& context) {
   TRulesTables& rules = context.Rules ? *context.Rules : GameRules();
-  auto fresh = std::make_unique<TMapScenario>();
-  TScenarioReader reader(path, context, rules, state);
-  if (!reader.Read(*fresh)) {
-    if (!reader.Reason().empty()) Engine_AppendError("Map_ReadScenario", path, reader.Reason());
+  std::string reason;
+  bool read = false;
+  try {
+    // Everything that allocates comes before the first change to state or rules.
+    auto fresh = std::make_unique<TMapScenario>();
+    TScenarioReader reader(path, context, rules, state);
+    read = reader.Read(*fresh);
+    if (!read) {
+      reason = reader.Reason();
+    } else {
+      std::string baseName = LowerStr(ExtractBaseName(path));
+      std::string folder = ExtractDir(path);
+      std::vector<TNamesLang> names(static_cast<size_t>(std::min(fresh->NamedCharacterCount, MaxUnitTypes)));
+      for (size_t k = 0; k < names.size(); ++k) {
+        const TNamedCharacter& character = fresh->NamedCharacters[k + 1];
+        names[k] = TNamesLang{character.Name, character.Description};
+      }
+      const int32_t previousCode = state.ScenarioTexts.Name.empty() ? -1 : state.ScenarioHeader.SizeCode;
+      state.ScenarioFileChanged = baseName != state.ScenarioBaseName;
+      state.ScenarioBaseName = std::move(baseName);
+      state.ScenarioFolder = std::move(folder);
+      state.MapSizeChanged = fresh->ScenarioHeader.SizeCode != previousCode;
+      static_cast<TMapScenario&>(state) = std::move(*fresh);
+      for (size_t k = 0; k < names.size(); ++k) {
+        const int32_t type = -static_cast<int32_t>(k + 1);
+        rules.UnitTypeTable[type] = state.NamedCharacters[k + 1].Unit;
+        rules.UnitTypeNames[type] = std::move(names[k]);
+      }
+    }
+  } catch (const std::bad_alloc&) {
+    // The partly read tables are gone by now, which leaves room for the error line.
+    read = false;
+    reason = "OUT OF MEMORY";
+  }
+  if (!read) {
+    if (!reason.empty()) Engine_AppendError("Map_ReadScenario", path, reason);
     return false;
   }
-  const int32_t previousCode = state.ScenarioTexts.Name.empty() ? -1 : state.ScenarioHeader.SizeCode;
-  const std::string baseName = LowerStr(ExtractBaseName(path));
-  state.ScenarioFileChanged = baseName != state.ScenarioBaseName;
-  state.ScenarioBaseName = baseName;
-  state.ScenarioFolder = ExtractDir(path);
-  state.MapSizeChanged = fresh->ScenarioHeader.SizeCode != previousCode;
-  static_cast<TMapScenario&>(state) = std::move(*fresh);
-  Map_PublishNamedCharacters(state, rules);
   if (context.SessionStart && !context.Editor) context.SessionStart();
   return true;
 }

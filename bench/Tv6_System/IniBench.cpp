@@ -1,7 +1,9 @@
 // INI speed on a rules-sized file (10,000 sections of 20 keys, about 5 MB): loading it,
 // selecting every section by name once and reading every key once, against the time it takes
 // just to read the file and split it into lines. The ratio is reported as the counter
-// "ratio_to_read_and_split" of BM_IniAgainstLineSplit.
+// "ratio_to_read_and_split" of BM_IniAgainstLineSplit. BM_IniCollidingNames does the same over
+// files whose names are alike but in their middle bytes (2,000 sections, and a section of
+// 12,000 keys): a hostile file must keep about the same ratio.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -101,11 +103,9 @@ std::vector<std::string> AllKeyNames() {
 
 // Both jobs in every iteration, so the ratio compares runs under the same conditions (timed
 // alone, whichever runs first pays for a cold heap).
-void BM_IniAgainstLineSplit(benchmark::State& state) {
+void TimeAgainstLineSplit(benchmark::State& state, const std::string& path,
+                          const std::vector<std::string>& sections, const std::vector<std::string>& keys) {
   using Clock = std::chrono::steady_clock;
-  const std::string& path = RulesPath();
-  const auto sections = AllSectionNames(kSections);
-  const auto keys = AllKeyNames();
   double split = 0, ini = 0;
   for (auto _ : state) {
     auto t0 = Clock::now();
@@ -120,7 +120,50 @@ void BM_IniAgainstLineSplit(benchmark::State& state) {
   state.counters["read_and_split_ms"] = 1000 * split / static_cast<double>(state.iterations());
   state.counters["ini_ms"] = 1000 * ini / static_cast<double>(state.iterations());
 }
+
+void BM_IniAgainstLineSplit(benchmark::State& state) {
+  TimeAgainstLineSplit(state, RulesPath(), AllSectionNames(kSections), AllKeyNames());
+}
 BENCHMARK(BM_IniAgainstLineSplit)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// Names of 40 bytes that differ only in bytes 8..15 and 24..31 (alike), or in their first
+// bytes as well (the control: the same lengths without the likeness).
+std::string MiddleName(const char* prefix, int i, bool alike) {
+  char name[41];
+  std::snprintf(name, sizeof name, "%.8s%08d_middle_%08d_the_end", prefix, i, i * 7);
+  if (!alike) std::snprintf(name, 9, "%08d", i * 13);
+  name[8] = prefix[7];
+  return name;
+}
+
+// First arg 0: 2,000 sections of alike names with 20 keys each; 1: 10 sections of 12,000
+// alike keys. Second arg 1: the names are alike, 0: the control. Each iteration loads the file,
+// selects every section and reads every key.
+void BM_IniCollidingNames(benchmark::State& state) {
+  const bool keys = state.range(0) == 1;
+  const bool alike = state.range(1) == 1;
+  const int sectionCount = keys ? 10 : 2000;
+  const int keyCount = keys ? 12000 : kKeys;
+  std::vector<std::string> sections, keyNames;
+  for (int s = 0; s < sectionCount; ++s) sections.push_back(MiddleName("Section_", s, alike || keys));
+  for (int k = 0; k < keyCount; ++k)
+    keyNames.push_back(keys ? MiddleName("KeyName_", k, alike) : KeyNameOf(k));
+  std::string text;
+  for (const std::string& section : sections) {
+    text += "[" + section + "]\r\n";
+    for (size_t k = 0; k < keyNames.size(); ++k)
+      text += keyNames[k] + " = " + std::to_string(k) + ", rules\r\n";
+  }
+  char pattern[] = "/tmp/ini_bench_XXXXXX";
+  if (!::mkdtemp(pattern)) std::abort();
+  const std::string path = std::string(pattern) + "/Alike.Ini";
+  if (!Platform_WriteFileAtomic(path, text.data(), text.size())) std::abort();
+  TimeAgainstLineSplit(state, path, sections, keyNames);
+  std::remove(path.c_str());
+  ::rmdir(pattern);
+  state.counters["file_mb"] = static_cast<double>(text.size()) / 1e6;
+}
+BENCHMARK(BM_IniCollidingNames)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // Selecting by name must cost the same per section whatever the section count.
 void BM_SelectEverySectionByName(benchmark::State& state) {

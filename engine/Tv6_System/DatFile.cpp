@@ -219,23 +219,38 @@ bool TDatFile::Load(int32_t index) {
   const TDatFileEntry& entry = Directory[index];
   const int64_t size = UnpackedSize(entry);
   const int64_t chunkBytes = int64_t{Header.ChunkSizeKB} * 1024;
-  buffer.Bytes.resize(static_cast<size_t>(size));
   // The chunk lengths were checked against the stored size at open.
   std::vector<TChunkSpan> spans;
   TByteReader reader(file_.data(), file_.size());
   reader.Seek(static_cast<size_t>(entry.DataOffset));
   const int64_t chunks = DataChunkCount(size, chunkBytes);
   spans.reserve(static_cast<size_t>(chunks));
-  for (int64_t i = 0; i < chunks; ++i) {
+  const char* early = nullptr;
+  for (int64_t i = 0; i < chunks && !early; ++i) {
     TChunkSpan span;
     span.SourceSize = reader.I32();
     span.Source = reader.Take(static_cast<size_t>(span.SourceSize));
-    span.Target = buffer.Bytes.data() + (chunkBytes ? chunkBytes * i : 0);
     span.TargetSize = Chunks_PartSize(size, chunkBytes, i);
+    // Room is made only for sizes the chunks can give: a few bytes may declare any size.
+    const int64_t yield =
+        reader.Failed() ? 0 : Chunks_MaxYield(span.Source, span.SourceSize, Header.Level != 0);
+    if (reader.Failed())
+      early = "CHUNK PAST END OF FILE";
+    else if (yield < 0)
+      early = "DAMAGED PACKED DATA";
+    else if (yield < span.TargetSize)
+      early = "DATA SHORTER THAN DECLARED";
     spans.push_back(span);
   }
-  std::string reason =
-      reader.Failed() ? "CHUNK PAST END OF FILE" : Chunks_Unpack(spans, Header.Level != 0, Workers);
+  std::string reason;
+  if (early) {
+    reason = early;
+  } else {
+    buffer.Bytes.resize(static_cast<size_t>(size));
+    for (int64_t i = 0; i < chunks; ++i)
+      spans[static_cast<size_t>(i)].Target = buffer.Bytes.data() + (chunkBytes ? chunkBytes * i : 0);
+    reason = Chunks_Unpack(spans, Header.Level != 0, Workers);
+  }
   if (!reason.empty()) {
     TRawBytes().swap(buffer.Bytes);
     buffer.State = TLoad::Failed;
@@ -245,6 +260,8 @@ bool TDatFile::Load(int32_t index) {
   buffer.State = TLoad::Loaded;
   return true;
 }
+
+bool TDatFile::LoadEntry(std::string_view name) { return Lookup(name) && Load(Current); }
 
 TDatFileEntry* TDatFile::Lookup(std::string_view name) {
   return FindEntry(name) ? &Directory[Current] : nullptr;

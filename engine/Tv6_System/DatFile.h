@@ -64,6 +64,9 @@ struct TDatFile {
   bool WriteBlock(std::string_view name, const void* data, int32_t elementSize, int32_t elementCount);
   // Appends the text and CR LF; the entry becomes one element of its whole length.
   bool WriteStr(std::string_view name, std::string_view text);
+  // Unpacks the entry now, so an owner can learn that it is damaged before sizing anything for
+  // it. False when it is absent or damaged (the damage gets its error line).
+  bool LoadEntry(std::string_view name);
   // Copies elementCount stored elements from element elementIndex (0 = the read cursor) into
   // destination and moves the cursor behind them; the copy stops at the end of the entry, and
   // the rest of destination keeps its contents. Nothing is copied (false) when the entry is

@@ -332,6 +332,20 @@ std::string Chunks_Unpack(std::vector<TChunkSpan>& chunks, bool packed, int32_t 
   return {};
 }
 
+int64_t Chunks_MaxYield(const uint8_t* source, int64_t sourceSize, bool packed) {
+  if (!packed) return std::max<int64_t>(sourceSize, 0);
+  if (sourceSize < 4 || source[0] != 'B' || source[1] != 'Z' || source[2] != 'h' || source[3] < '1' ||
+      source[3] > '9')
+    return -1;
+  // Per block: magic 48, check 32, randomised 1, origin 24, byte map 16 + 16, table count 3,
+  // selector count 15, one selector 1, two coding tables of three symbols 2 x (5 + 3), the end
+  // symbol 1.
+  constexpr int64_t kMinBlockBits = 173;
+  const int64_t blocks = (sourceSize - 4) * 8 / kMinBlockBits;
+  const int64_t symbols = int64_t{100000} * (source[3] - '0');
+  return blocks * (symbols / 5 + 1) * 259;
+}
+
 int64_t Chunks_UnpackBounded(const uint8_t* source, int64_t sourceSize, uint8_t* target, int64_t room,
                              bool& damaged) {
   damaged = false;

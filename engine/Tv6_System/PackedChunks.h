@@ -98,6 +98,13 @@ struct TChunkSpan {
 // Unpacks every chunk into its target, bounded by its room.
 void Chunks_UnpackEach(std::vector<TChunkSpan>& chunks, bool packed, int32_t workers);
 
+// The most bytes one chunk of sourceSize bytes can unpack to, found without unpacking it, so a
+// declared size is checked before room is made for it: a raw chunk holds its own bytes; a bzip2
+// stream holds whole blocks of at least 173 bits after its 4-byte head, each of at most 100,000 x
+// level symbols, and its run-length stage makes at most 259 bytes of 5 symbols. -1 when the
+// chunk does not start as a bzip2 stream.
+int64_t Chunks_MaxYield(const uint8_t* source, int64_t sourceSize, bool packed);
+
 // Unpacks one bzip2 stream into at most room bytes of target and returns the bytes written;
 // data beyond the room is dropped. damaged is set (and 0 returned) when the stream is rejected.
 int64_t Chunks_UnpackBounded(const uint8_t* source, int64_t sourceSize, uint8_t* target, int64_t room,

@@ -91,14 +91,23 @@ bool TZipFile::Unpack(const std::vector<uint8_t>& file) {
     span.TargetSize = Chunks_PartSize(size, chunkBytes, i);
     spans.push_back(span);
   }
-  // Room only for the chunks really present, so a file that declares much and holds little
-  // costs little.
-  int64_t room = 0;
-  for (const TChunkSpan& span : spans) room += span.TargetSize;
-  buffer_.assign(static_cast<size_t>(room), 0);
+  // Room only for what the chunks really present can give, so a file that declares much and
+  // holds little costs little; a chunk never gives more than its bound, so the data kept is the
+  // same as with room for the whole declared size. The room is not cleared: only the bytes that
+  // really unpack are touched, and they are what the buffer keeps.
+  int64_t room = 0, yields = 0;
+  for (TChunkSpan& span : spans) {
+    const int64_t yield = std::max<int64_t>(Chunks_MaxYield(span.Source, span.SourceSize, true), 0);
+    room += span.TargetSize;
+    yields += yield;
+    span.TargetSize = std::min(span.TargetSize, yield);
+  }
+  room = std::min(room, yields);
+  TRawBytes unpacked;
+  unpacked.resize(static_cast<size_t>(room));
   int64_t offset = 0;
   for (TChunkSpan& span : spans) {
-    span.Target = buffer_.data() + offset;
+    span.Target = unpacked.data() + offset;
     offset += span.TargetSize;
   }
   Chunks_UnpackEach(spans, true, Workers);
@@ -115,15 +124,15 @@ bool TZipFile::Unpack(const std::vector<uint8_t>& file) {
       break;
     }
     if (!span.Overflowed) {
-      if (span.Target != buffer_.data() + filled && span.Produced > 0) {
-        std::memmove(buffer_.data() + filled, span.Target, static_cast<size_t>(span.Produced));
+      if (span.Target != unpacked.data() + filled && span.Produced > 0) {
+        std::memmove(unpacked.data() + filled, span.Target, static_cast<size_t>(span.Produced));
       }
       filled += span.Produced;
       continue;
     }
     for (size_t j = i; j < spans.size() && filled < room; ++j) {
       bool damaged = false;
-      filled += Chunks_UnpackBounded(spans[j].Source, spans[j].SourceSize, buffer_.data() + filled,
+      filled += Chunks_UnpackBounded(spans[j].Source, spans[j].SourceSize, unpacked.data() + filled,
                                      room - filled, damaged);
       if (damaged) {
         reason = "DAMAGED PACKED DATA";
@@ -133,7 +142,7 @@ bool TZipFile::Unpack(const std::vector<uint8_t>& file) {
     break;
   }
   DataSize = static_cast<int32_t>(filled);
-  buffer_.resize(static_cast<size_t>(filled));
+  buffer_.assign(unpacked.data(), unpacked.data() + filled);
   Incomplete = filled != size;
   if (!reason) reason = scanReason;
   if (reason) return refuse(reason);

@@ -16,14 +16,24 @@
 #include "gamedata/Global/MapRecords.h"
 #include "gamedata/Global/UnitRecord.h"
 
+#ifdef TV_FUZZING
+// A fuzz target reads a scenario into a fresh set of tables per input: the tables are kept small
+// there, so an input costs a few hundred KB of them instead of 41 MB.
+constexpr int32_t Map_GridSide = 65;
+constexpr int32_t Map_MaxTrees = 1023;
+constexpr int32_t Map_MaxBuildings = 255;
+constexpr int32_t Map_MaxObjects = 255;
+constexpr int32_t Map_MaxNamedCharacters = 15;
+#else
 constexpr int32_t Map_GridSide = 1025;  // records per grid row, whatever the map size
-constexpr int32_t Map_MaxSide = 1024;   // largest N: the grid holds N + 1 vertices a side
 constexpr int32_t Map_MaxTrees = 65535;
 constexpr int32_t Map_MaxBuildings = 1500;
 constexpr int32_t Map_MaxObjects = 3000;
+constexpr int32_t Map_MaxNamedCharacters = 255;
+#endif
+constexpr int32_t Map_MaxSide = Map_GridSide - 1;  // largest N: the grid holds N + 1 vertices a side
 constexpr int32_t Map_MaxArmies = 250;
 constexpr int32_t Map_MaxPoints = 250;
-constexpr int32_t Map_MaxNamedCharacters = 255;
 
 // Unique-number kinds of the header's counters.
 constexpr uint8_t Map_UIDEvent = 0;
@@ -103,8 +113,10 @@ class TMapGrid {
   TZeroedArray<T> records_;
 };
 
+#ifndef TV_FUZZING
 static_assert(TMapGrid<TMapCell>::ByteSize() == 36'771'875);
 static_assert(TMapGrid<TMapVertex>::ByteSize() == 66'189'375);
+#endif
 
 // The texts and the group table that the header's reference slots name.
 struct TMapStoryTexts {

@@ -419,6 +419,8 @@ TEST_F(DatFileTest, DamagedPackedDataLeavesTheCallersRecordAlone) {
       {"unpacks shorter than declared", Bzip(Pattern(63), 1), "DATA SHORTER THAN DECLARED"},
       {"damaged stream", damaged, "DAMAGED PACKED DATA"},
       {"not a stream", Bytes(20, 'x'), "DAMAGED PACKED DATA"},
+      // Too short to unpack to the declared size: refused before room is made for it.
+      {"declares more than the stream can give", Bzip({}, 1), "DATA SHORTER THAN DECLARED"},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);

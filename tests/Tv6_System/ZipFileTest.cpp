@@ -1,15 +1,18 @@
 #include <bzlib.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "engine/Tv6_System/ErrorText.h"
+#include "engine/Tv6_System/PackedChunks.h"
 #include "engine/Tv6_System/ZipFile.h"
 #include "platform/System/FileSystem.h"
 #include "tests/Tv6_System/Bzip2TestSupport.h"
+#include "tests/support/AllocationMeter.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -295,6 +298,60 @@ TEST_F(ZipFileTest, HostileFiles) {
   EXPECT_TRUE(zip_.Incomplete);
   EXPECT_EQ(data, Contents());
   EXPECT_FALSE(Engine_HasErrors());
+}
+
+TEST_F(ZipFileTest, ADeclaredSizeCostsOnlyWhatTheChunksCanGive) {
+  // 250,000,000 bytes declared over a few packed bytes: the room made is bounded by what the
+  // stream can unpack to, not by the header.
+  const Bytes data = Pattern(3000);
+  struct TCase {
+    const char* Name;
+    Bytes File;
+    int32_t DataSize;
+    const char* Reason;
+  } cases[] = {
+      {"one small stream", PackedFile(0, 9, 250'000'000, {Bzip(data, 9)}), 3000, nullptr},
+      {"not a stream", PackedFile(0, 9, 250'000'000, {Bytes(100, 'z')}), 0, "DAMAGED PACKED DATA"},
+      {"stream then garbage", PackedFile(64, 9, 250'000'000, {Bzip(data, 9), Bytes(100, 'z')}), 3000,
+       "DAMAGED PACKED DATA"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Engine_ClearErrorText();
+    WriteFile(c.File);
+    size_t peak;
+    {
+      TMeterScope meter;
+      EXPECT_EQ(c.Reason == nullptr, zip_.Open(Path(), 0));
+      peak = meter.PeakAbove();
+    }
+    EXPECT_LT(peak, size_t{1} << 20);
+    EXPECT_TRUE(zip_.Incomplete);
+    EXPECT_EQ(data.begin() + c.DataSize,
+              std::mismatch(data.begin(), data.begin() + c.DataSize, zip_.Data()).first);
+    EXPECT_EQ(c.DataSize, zip_.DataSize);
+    EXPECT_EQ(c.Reason ? "\n\rTZipFile.Open(" + Path() + ") -> " + c.Reason + "!" : "", Engine_ErrorText());
+    zip_.Close(0x00);
+  }
+}
+
+TEST(PackedChunks, TheYieldBoundHoldsForStreamsOfRuns) {
+  // Long runs are what packs best; the bound must stay above what such streams really give and
+  // must not be far above it.
+  for (int level : {1, 9}) {
+    for (const Bytes& data : {Bytes(20'000'000, 0), Pattern(200'000), Bytes(1, 'x'), Bytes()}) {
+      SCOPED_TRACE(testing::Message() << "level " << level << ", " << data.size() << " bytes");
+      const Bytes stream = Bzip(data, level);
+      const int64_t bound = Chunks_MaxYield(stream.data(), static_cast<int64_t>(stream.size()), true);
+      EXPECT_GE(bound, static_cast<int64_t>(data.size()));
+      if (data.size() > 1'000'000) {
+        EXPECT_LT(bound, 8 * static_cast<int64_t>(data.size()));
+      }
+    }
+  }
+  const Bytes text(64, 'z');
+  EXPECT_EQ(-1, Chunks_MaxYield(text.data(), 64, true));
+  EXPECT_EQ(64, Chunks_MaxYield(text.data(), 64, false));
 }
 
 TEST_F(ZipFileTest, ChunksAreAppendedAndOnlyBytesBeyondTheSizeDropped) {

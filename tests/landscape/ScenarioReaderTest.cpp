@@ -11,7 +11,9 @@
 #include "landscape/ScenarioHeader.h"
 #include "landscape/ScenarioReader.h"
 #include "landscape/ScenarioWriter.h"
+#include "tests/Tv6_System/Bzip2TestSupport.h"
 #include "tests/landscape/ScenarioTestSupport.h"
+#include "tests/support/AllocationMeter.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -361,6 +363,18 @@ TEST_F(ScenarioReader, HostileFilesAreRefusedAndLeaveTheLoadedScenario) {
     };
   };
   const float nan = std::numeric_limits<float>::quiet_NaN();
+  constexpr int32_t kMaxCount = std::numeric_limits<int32_t>::max();
+  // Records of 0 bytes carry nothing: such a block must not make room for the count it claims.
+  auto emptyRows = [](const char* block, std::function<void(TStoryEventStart&, TSelect&)> edit) {
+    return [=](TRawContainer& f) {
+      TSelect select{0, 0, {}, 1, 0, 0};
+      f = HostileBase([&](TArmies&, TBuildings&, TStoryEventStart& e, TResults&) { edit(e, select); });
+      f.Remove("MapStorySelect");
+      f.AddRecords("MapStorySelect", std::vector<TSelect>{select});
+      f.Remove(block);
+      f.Add(block, 0, kMaxCount, {});
+    };
+  };
   const THostileCase cases[] = {
       {"side above 1024", init(1025, 0)},
       {"negative side", init(-1, 0)},
@@ -379,6 +393,16 @@ TEST_F(ScenarioReader, HostileFilesAreRefusedAndLeaveTheLoadedScenario) {
       {"named characters past 255", replace("MapNpcPeople", 1, 256, 256)},
       {"named character records larger than a unit", replace("MapNpcPeople", 1713, 1, 1713)},
       {"sound records larger than 9 bytes", replace("MapSounds", 10, 1, 10)},
+      {"300,000,000 sounds of 0 bytes", replace("MapSounds", 0, 300'000'000, 0)},
+      {"2^31-1 requirements of 0 bytes",
+       emptyRows("MapStoryRequire", [=](TStoryEventStart& e, TSelect&) { e.RequireCount = kMaxCount; })},
+      {"2^31-1 choices of 0 bytes",
+       emptyRows("MapStorySelect", [=](TStoryEventStart& e, TSelect&) { e.ChoiceCount = kMaxCount; })},
+      {"2^31-1 results of 0 bytes",
+       emptyRows("MapStoryResult", [=](TStoryEventStart&, TSelect& s) { s.ResultCount = kMaxCount; })},
+      {"2^31-1 requirements",
+       base([=](TArmies&, TBuildings&, TStoryEventStart& e, TResults&) { e.RequireCount = kMaxCount; })},
+      {"events of 0 bytes", replace("MapStoryEvent", 0, 10, 0)},
       {"picture without its element", replace("MapStoryImage", 16, 0, 0)},
       {"group table truncated",
        [](TRawContainer& f) {
@@ -495,7 +519,11 @@ TEST_F(ScenarioReader, HostileFilesAreRefusedAndLeaveTheLoadedScenario) {
     hostile.Change(file);
     const std::string path = Write("Hostile.Zvl", file.Bytes());
     Engine_ClearErrorText();
-    EXPECT_FALSE(Map_ReadScenario(*state, path, SampleRules()));
+    {
+      // No file here is worth more than a few MB of tables beside the fresh set.
+      TMeterLimit limit(size_t{64} << 20);
+      EXPECT_FALSE(Map_ReadScenario(*state, path, SampleRules()));
+    }
     const std::string errors = Engine_ErrorText();
     EXPECT_EQ(errors.find("Map_ReadScenario(" + path + ") -> "), 2u) << errors;
     EXPECT_EQ(errors.find("\n", 1), std::string::npos) << "more than one line: " << errors;
@@ -520,6 +548,100 @@ TEST_F(ScenarioReader, AnySizeCodeReadsWhenItsSideFitsTheGrid) {
     EXPECT_EQ(state->ScenarioHeader.SizeCode, code);
     EXPECT_EQ(state->MapSide(), 3);
   }
+}
+
+TEST_F(ScenarioReader, RunningOutOfMemoryAnywhereLeavesTheLoadedScenario) {
+  auto sample = MakeSampleScenario();
+  const std::string good = NativeToEnginePath(folder_.File("Good.Zvl"));
+  TScenarioWriteContext write;
+  write.Now = [] { return int64_t{1}; };
+  ASSERT_TRUE(Map_WriteScenario(*sample, good, write));
+  auto whole = std::make_unique<TMapState>();
+  ASSERT_TRUE(Map_ReadScenario(*whole, good, SampleRules()));
+  auto state = std::make_unique<TMapState>();
+  ASSERT_TRUE(Map_ReadScenario(*state, Write("Plain.Zvl", HandLaidMinimal().Bytes()), SampleRules()));
+  const auto before = std::make_unique<TMapState>(*state);
+  // Every limit either refuses the file with one line and the old tables, or reads all of it
+  // (from 1 KB up: the error line itself needs a few bytes).
+  bool refused = false, read = false;
+  for (size_t limit = 1024; limit <= size_t{8} << 20 && !read; limit *= 2) {
+    SCOPED_TRACE(limit);
+    Engine_ClearErrorText();
+    bool ok;
+    {
+      TMeterLimit meter(limit);
+      ok = Map_ReadScenario(*state, good, SampleRules());
+    }
+    if (ok) {
+      read = true;
+      whole->ScenarioFileChanged = state->ScenarioFileChanged;
+      EXPECT_TRUE(*state == *whole);
+      continue;
+    }
+    refused = true;
+    EXPECT_EQ("\n\rMap_ReadScenario(" + good + ") -> OUT OF MEMORY!", Engine_ErrorText());
+    EXPECT_TRUE(*state == *before);
+  }
+  EXPECT_TRUE(refused);
+  EXPECT_TRUE(read);
+  Engine_ClearErrorText();
+}
+
+TEST_F(ScenarioReader, APictureIsSizedOnlyForWhatItsDataCanHold) {
+  // 250,000,000 bytes declared over a stream of a few bytes: refused before any room is made.
+  auto state = std::make_unique<TMapState>();
+  const std::string path = Write("Picture.Zvl", [] {
+    TRawContainer file;
+    file.Add("MapStoryImage", 250'000'000, 1, {1, 2, 3});
+    return file.Bytes(9, [](const std::vector<uint8_t>& data) { return Bzip(data, 9); });
+  }());
+  Engine_ClearErrorText();
+  size_t peak;
+  {
+    TMeterScope meter;
+    TMeterLimit limit(size_t{64} << 20);
+    EXPECT_FALSE(Map_ReadScenario(*state, path, SampleRules()));
+    peak = meter.PeakAbove();
+  }
+  EXPECT_LT(peak, size_t{16} << 20);
+  EXPECT_EQ("\n\rTDatFile.Load(" + path + ", MapStoryImage) -> DATA SHORTER THAN DECLARED!",
+            Engine_ErrorText());
+  EXPECT_TRUE(state->ScenarioImage.empty());
+  // A picture that is all there is read whole.
+  const std::vector<uint8_t> picture(100'000, 7);
+  Engine_ClearErrorText();
+  TRawContainer file = HandLaidMinimal();
+  file.Add("MapStoryImage", 100'000, 1, picture);
+  ASSERT_TRUE(Map_ReadScenario(*state, Write("Whole.Zvl", file.Bytes()), SampleRules()))
+      << Engine_ErrorText();
+  EXPECT_EQ(state->ScenarioImage, picture);
+  Engine_ClearErrorText();
+}
+
+TEST_F(ScenarioReader, ManyCalculationRequirementsAreGroupedInOnePass) {
+  // 400,000 requirement rows of distinct values in one event: grouping by a scan of the earlier
+  // rows would take minutes. The values name armies the scenario lacks, so the file is refused
+  // once the rows are grouped.
+  constexpr int32_t kRows = 400'000;
+  TRawContainer file = HostileBase();
+  file.Remove("MapStoryEvent");
+  file.Remove("MapStoryRequire");
+  TStoryEventStart event{};
+  event.ChoiceMode = 1;
+  event.ChoiceCount = 1;
+  event.RequireCount = kRows;
+  file.AddRecords("MapStoryEvent", std::vector<TStoryEventStart>{event});
+  std::vector<TStoryRequire> rows(kRows, TStoryRequire{8, {}, 0, {}, {0, 0, 0}});
+  for (int32_t r = 0; r < kRows; ++r) rows[r].Values[0] = r;
+  file.AddRecords("MapStoryRequire", rows);
+  auto state = std::make_unique<TMapState>();
+  const std::string path = Write("Rows.Zvl", file.Bytes());
+  Engine_ClearErrorText();
+  EXPECT_FALSE(Map_ReadScenario(*state, path, SampleRules()));
+  EXPECT_EQ("\n\rMap_ReadScenario(" + path +
+                ") -> EVENT 1: REQUIREMENT OF KIND 8 NAMES AN ITEM THE SCENARIO DOES NOT HAVE!",
+            Engine_ErrorText());
+  Engine_ClearErrorText();
 }
 
 TEST_F(ScenarioReader, MissingAndDamagedFilesLeaveTheLoadedScenario) {

@@ -14,6 +14,7 @@
 #include "gamedata/Global/MapTables.h"
 #include "landscape/ScenarioReader.h"
 #include "platform/System/CodePage.h"
+#include "tests/landscape/RawContainer.h"
 
 // Narrow texts of the fixtures are Cyrillic: the tests run in code page 1251.
 class TScopedCodePage {
@@ -329,70 +330,3 @@ inline void ExpectSameScenario(const TMapScenario& a, const TMapScenario& b) {
   EXPECT_EQ(a.MapLowestHeight, b.MapLowestHeight);
   EXPECT_EQ(a.MapHighestHeight, b.MapHighestHeight);
 }
-
-// A container laid out by hand: raw chunks, one per entry, chunk size 0.
-class TRawContainer {
- public:
-  void Add(const std::string& name, int32_t elementSize, int32_t elementCount, std::vector<uint8_t> data) {
-    entries_.push_back({name, elementSize, elementCount, std::move(data)});
-  }
-  template <class T>
-  void AddRecords(const std::string& name, const std::vector<T>& records) {
-    std::vector<uint8_t> data(records.size() * sizeof(T));
-    if (!data.empty()) std::memcpy(data.data(), records.data(), data.size());
-    Add(name, sizeof(T), static_cast<int32_t>(records.size()), std::move(data));
-  }
-  // Zero-terminated narrow texts as one element.
-  void AddTexts(const std::string& name, const std::vector<std::string>& texts) {
-    std::vector<uint8_t> data;
-    for (const std::string& text : texts) {
-      data.insert(data.end(), text.begin(), text.end());
-      data.push_back(0);
-    }
-    Add(name, static_cast<int32_t>(data.size()), 1, data);
-  }
-  void Remove(const std::string& name) {
-    std::erase_if(entries_, [&](const TEntry& entry) { return entry.Name == name; });
-  }
-
-  std::vector<uint8_t> Bytes() const {
-    std::vector<uint8_t> file;
-    auto put32 = [&](int32_t value) {
-      const auto* bytes = reinterpret_cast<const uint8_t*>(&value);
-      file.insert(file.end(), bytes, bytes + 4);
-    };
-    file.insert(file.end(), {'G', 'B', 'D', 'F', 0, 0, 0});
-    put32(15);
-    put32(static_cast<int32_t>(entries_.size()));
-    int32_t offset = 15 + 85 * static_cast<int32_t>(entries_.size());
-    for (const TEntry& entry : entries_) {
-      const int32_t stored = entry.Data.empty() ? 0 : 4 + static_cast<int32_t>(entry.Data.size());
-      file.push_back(static_cast<uint8_t>(entry.Name.size()));
-      std::vector<uint8_t> name(64, 0);
-      std::memcpy(name.data(), entry.Name.data(), entry.Name.size());
-      file.insert(file.end(), name.begin(), name.end());
-      put32(offset);
-      put32(stored);
-      put32(entry.ElementSize);
-      put32(entry.ElementCount);
-      put32(static_cast<int32_t>(entry.Data.size()));
-      offset += stored;
-    }
-    for (const TEntry& entry : entries_) {
-      if (entry.Data.empty()) continue;
-      put32(static_cast<int32_t>(entry.Data.size()));
-      file.insert(file.end(), entry.Data.begin(), entry.Data.end());
-    }
-    while (file.size() < 101) file.push_back(0);  // a container is never shorter
-    return file;
-  }
-
- private:
-  struct TEntry {
-    std::string Name;
-    int32_t ElementSize;
-    int32_t ElementCount;
-    std::vector<uint8_t> Data;
-  };
-  std::vector<TEntry> entries_;
-};
