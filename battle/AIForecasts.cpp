@@ -27,6 +27,7 @@ int32_t Hit(TBattle& battle, int32_t side, int32_t unit, int32_t targetSide, int
 struct TPreviewed {
   uint32_t Full = 0;
   uint32_t Health = 0;
+  bool Caching = true;  // false: the pass keeps no answer
 };
 TPreviewed PreviewedUnits(const TBattleState& s) {
   TPreviewed changed;
@@ -80,6 +81,7 @@ template <typename Work>
 [[gnu::always_inline]] inline int32_t Kept(const TBattleState& s, TForecastBlows& blows, TPreviewed previewed,
                                            int32_t kind, int32_t side, int32_t unit, int32_t targetSide,
                                            int32_t targetUnit, Work work) {
+  if (!previewed.Caching) return work();
   const int32_t from = (side - 1) * BattleUnitsPerSide + unit - 1;
   const int32_t to = (targetSide - 1) * BattleUnitsPerSide + targetUnit - 1;
   TForecastBlows::TEntry& e =
@@ -186,6 +188,14 @@ TBattleForecast Battle_Forecast(const TBattleState& state, int32_t side, int32_t
   const TUnit* u = Battle_Unit(state, side, unit);
   return u ? BattleUnit_Forecast(*u, preview) : TBattleForecast{};
 }
+
+namespace {
+thread_local bool CachingOff = false;
+}  // namespace
+
+bool BattleAI_Caching() { return !CachingOff; }
+
+void BattleAI_SetCaching(bool on) { CachingOff = !on; }
 
 void TForecastBlows::Clear() {
   Unpreviewed.clear();
@@ -295,13 +305,14 @@ void AI_CalkForecasts(TBattle& battle, int32_t actSide, int32_t actUnit, TForeca
   thread_local TForecastBlows passBlows;
   if (!kept) passBlows.Clear();
   TForecastBlows& blows = kept ? *kept : passBlows;
-  const TPreviewed previewed = PreviewedUnits(s);
+  TPreviewed previewed = PreviewedUnits(s);
+  previewed.Caching = BattleAI_Caching();
   const bool preview = s.WorkSide != 0;
   // A preview that changed no unit (the spell does nothing to its target) sees the state of the
   // decision's own pass: its live units' forecasts come out as that pass's.
   const TForecastBlows::TOwnPass& own = blows.OwnPass;
-  if (preview && kept && (previewed.Full | previewed.Health) == 0 && own.Generation == blows.Generation &&
-      own.Side == actSide && own.Unit == actUnit) {
+  if (preview && kept && previewed.Caching && (previewed.Full | previewed.Health) == 0 &&
+      own.Generation == blows.Generation && own.Side == actSide && own.Unit == actUnit) {
     for (int32_t su = 1; su <= BattleSides; ++su)
       for (int32_t u = 1; u <= UnitCount(s, su); ++u) {
         TUnit& U = *Battle_Unit(s, su, u);
@@ -327,8 +338,8 @@ void AI_CalkForecasts(TBattle& battle, int32_t actSide, int32_t actUnit, TForeca
     TForecastBlows::TApproach& kept = blows.Approaches[size_t((side - 1) * BattleUnitsPerSide + unit - 1)];
     const int32_t reach = BattleUnit_Reach(s, side, unit);
     const int32_t enemySide = BattleUnit_EnemySide(s, side, unit);
-    if (kept.Generation != blows.Generation || kept.Alive != alive || kept.Reach != reach ||
-        kept.EnemySide != enemySide) {
+    if (!previewed.Caching || kept.Generation != blows.Generation || kept.Alive != alive ||
+        kept.Reach != reach || kept.EnemySide != enemySide) {
       Battle_CalkUnitMoveMap(s, side, unit, kept.Map);
       MoveMap_TrimToNearestAttack(s, side, unit, false, kept.Map);
       kept = {blows.Generation, alive, reach, enemySide, kept.Map};
@@ -582,5 +593,5 @@ void AI_CalkForecasts(TBattle& battle, int32_t actSide, int32_t actUnit, TForeca
       if (down && !preview) continue;  // already written
       BattleUnit_SetForecast(U, fc[size_t(su - 1)][size_t(u - 1)], preview);
     }
-  if (!preview && kept) blows.OwnPass = {blows.Generation, actSide, actUnit, fc};
+  if (!preview && kept && previewed.Caching) blows.OwnPass = {blows.Generation, actSide, actUnit, fc};
 }

@@ -136,6 +136,13 @@ struct TBlowCarry {
   std::array<TUnit, size_t(TForecastBlows::Units)> Units{};
 };
 
+// Whether the battle AI on this thread keeps worked-out answers: blows and routes within a decision,
+// blows carried between the decisions of a battle, the forecasts of a preview that changed
+// nothing. They change no decision; off, every pass works everything out afresh (the tests
+// compare both ways). On unless a TAIBattleScope turns it off.
+bool BattleAI_Caching();
+void BattleAI_SetCaching(bool on);
+
 // Writes the forecasts of every unit of both sides for the acting unit's decision: the real ones,
 // or the preview ones while a preview is active. Blows are kept in the given table between
 // passes over the same state; without one they are kept for this pass only.

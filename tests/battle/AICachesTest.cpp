@@ -1,0 +1,137 @@
+// The battle AI's kept answers (blows and routes within a decision, blows carried between
+// decisions, the forecasts of a preview that changed nothing) must change no decision: random
+// battles are fought with them and without them, and every decision compared.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "AIBattleWorld.h"
+#include "battle/AIChooseAction.h"
+
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int32_t RandomBattles = 60;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr int32_t RandomBattles = 60;
+#else
+constexpr int32_t RandomBattles = 300;
+#endif
+#else
+constexpr int32_t RandomBattles = 300;
+#endif
+
+// 64 bits at a time: a decision's record is hashed with both sides whole.
+uint64_t Mix(uint64_t h, const void* data, size_t size) {
+  const auto* bytes = static_cast<const uint8_t*>(data);
+  size_t i = 0;
+  for (; i + 8 <= size; i += 8) {
+    uint64_t word;
+    std::memcpy(&word, bytes + i, 8);
+    h = (h ^ word) * 0x100000001b3ull;
+    h ^= h >> 29;
+  }
+  for (; i < size; ++i) h = (h ^ bytes[i]) * 0x100000001b3ull;
+  return h;
+}
+
+// What one decision leaves: its turn record and result, the AI's maps, and both sides with the
+// forecasts, engaged flags and castable spells it wrote.
+uint64_t DecisionPrint(const TBattleState& s, const TBattleTurn& turn, bool decided) {
+  uint64_t h = decided ? 1 : 2;
+  h = Mix(h, &turn, sizeof turn);
+  h = Mix(h, &s.ActionMap, sizeof s.ActionMap);
+  h = Mix(h, &s.AIMap, sizeof s.AIMap);
+  h = Mix(h, &s.PlayerMoveMap, sizeof s.PlayerMoveMap);
+  h = Mix(h, &s.PlayerApproach, sizeof s.PlayerApproach);
+  return Mix(h, &s.Sides, sizeof s.Sides);
+}
+
+struct TRandomBattle {
+  std::vector<int32_t> First, Second;
+  int32_t Seed = 0;
+  uint8_t Kind = 0, DayPart = 0;
+};
+
+// The tests' own draws, 0..32767.
+struct TDraw {
+  uint32_t Seed;
+  uint32_t operator()() {
+    Seed = Seed * 214013u + 2531011u;
+    return (Seed >> 16) & 0x7fff;
+  }
+};
+
+std::vector<uint64_t> Fight(TAIBattleWorld& w, const TRandomBattle& b, bool caches) {
+  w.Prepare(b.First, b.Second, b.Seed);
+  std::vector<uint64_t> prints;
+  TBattleSimContext context;
+  context.AICaches = caches;
+  context.Decide = [&prints, caches](TBattle& battle, TBattleTurn& turn) {
+    EXPECT_EQ(BattleAI_Caching(), caches);
+    const bool decided = AI_ChooseAction(battle, turn);
+    prints.push_back(DecisionPrint(battle.State, turn, decided));
+    return decided;
+  };
+  TBattle battle = w.Battle();
+  Battle_Simulate(battle, (*w.Sides)[0], (*w.Sides)[1], b.Kind, b.DayPart, 2, context);
+  prints.push_back(w.Hash());
+  return prints;
+}
+
+TEST(AICaches, RandomBattlesDecideTheSameWithAndWithoutKeptAnswers) {
+  TAIBattleWorld w;
+  std::vector<int32_t> types;
+  for (int32_t t = 1; t <= w.Tables->UnitCount; ++t) {
+    const TUnit& type = w.Tables->UnitTypeTable[t];
+    if (type.Used && type.CurrentStats.Hits > 0) types.push_back(t);
+  }
+  ASSERT_GE(types.size(), 20u);
+  TDraw next{20261214u};
+  auto army = [&](size_t n) {
+    std::vector<int32_t> units;
+    for (size_t i = 0; i < n; ++i) units.push_back(types[next() % types.size()]);
+    return units;
+  };
+  std::vector<TRandomBattle> battles = {{w.GoldenArmy(0), w.GoldenArmy(1), 500, 0, 0}};
+  while (int32_t(battles.size()) < RandomBattles) {
+    TRandomBattle b;
+    b.First = army(1 + next() % 12);
+    b.Second = army(1 + next() % 12);
+    b.Seed = int32_t(next());
+    b.Kind = uint8_t(next() % 16);
+    b.DayPart = uint8_t(next() % 12);
+    battles.push_back(b);
+  }
+  int64_t decisions = 0;
+  for (size_t n = 0; n < battles.size(); ++n) {
+    const std::vector<uint64_t> kept = Fight(w, battles[n], true);
+    const std::vector<uint64_t> fresh = Fight(w, battles[n], false);
+    decisions += int64_t(kept.size()) - 1;
+    ASSERT_EQ(kept.size(), fresh.size()) << "battle " << n;
+    for (size_t k = 0; k < kept.size(); ++k)
+      ASSERT_EQ(kept[k], fresh[k]) << "battle " << n << ", decision " << k;
+  }
+  // The battles are long enough to carry blows over and to preview spells.
+  EXPECT_GT(decisions, 20 * int64_t(battles.size()));
+}
+
+// The switch holds inside the battle only.
+TEST(AICaches, TheSwitchHoldsForItsBattle) {
+  EXPECT_TRUE(BattleAI_Caching());
+  {
+    const TAIBattleScope scope(true, false);
+    EXPECT_FALSE(BattleAI_Caching());
+    {
+      const TAIBattleScope inner;
+      EXPECT_TRUE(BattleAI_Caching());
+    }
+    EXPECT_FALSE(BattleAI_Caching());
+  }
+  EXPECT_TRUE(BattleAI_Caching());
+}
+
+}  // namespace
