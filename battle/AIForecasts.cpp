@@ -55,28 +55,29 @@ TBattleForecast WriteDownForecast(TBattleState& s, int32_t side, int32_t unit, b
   return real;
 }
 
-// Works an answer out into the table's entry, with the units it read.
+// Works an answer out, with the units it read; into the table unless it read a unit the preview
+// changed.
 template <typename Work>
 [[gnu::noinline]] int32_t WorkOut(const TBattleState& s, TForecastBlows& blows, TForecastBlows::TEntry& e,
                                   TPreviewed previewed, int32_t side, int32_t unit, int32_t targetSide,
                                   int32_t targetUnit, Work work) {
   s.UnitReads.Mask = s.UnitReads.HealthMask = 0;
-  e.Value = work();
+  const int32_t value = work();
   // The attacker and the target count as read whatever the rules asked of them: the rules read
   // their records' fields directly. A preview changes no field but the working copy's.
-  e.UnitsRead = s.UnitReads.Mask | UnitRead_Bit(side, unit) | UnitRead_Bit(targetSide, targetUnit);
-  e.HealthRead = s.UnitReads.HealthMask;
-  e.Previewed = previewed.Full;
-  e.PreviewedHealth = previewed.Health;
-  e.Generation = blows.Generation;
-  if ((previewed.Full | previewed.Health) == 0)
-    blows.Unpreviewed.push_back(uint16_t(&e - blows.Entries.data()));
-  return e.Value;
+  const uint32_t read = s.UnitReads.Mask | UnitRead_Bit(side, unit) | UnitRead_Bit(targetSide, targetUnit);
+  const uint32_t healthRead = s.UnitReads.HealthMask;
+  if ((read & previewed.Full) != 0 || (healthRead & previewed.Health) != 0) return value;
+  // Read nothing the preview changed: the answer of the state without it.
+  if (e.Generation != blows.Generation)
+    blows.Listed[size_t(blows.ListedCount++)] = uint16_t(&e - blows.Entries.data());
+  e = {value, read, healthRead, blows.Generation};
+  return value;
 }
 
 // The answer of kind 0..2 for the attacker and target, from the table when it holds one that read
-// no unit whose working copy differs now or differed when it was worked out. Inline: a pass asks
-// far more often than it works anything out.
+// no unit whose working copy differs now. Inline: a pass asks far more often than it works
+// anything out.
 template <typename Work>
 [[gnu::always_inline]] inline int32_t Kept(const TBattleState& s, TForecastBlows& blows, TPreviewed previewed,
                                            int32_t kind, int32_t side, int32_t unit, int32_t targetSide,
@@ -86,8 +87,8 @@ template <typename Work>
   const int32_t to = (targetSide - 1) * BattleUnitsPerSide + targetUnit - 1;
   TForecastBlows::TEntry& e =
       blows.Entries[size_t((kind * TForecastBlows::Units + from) * TForecastBlows::Units + to)];
-  if (e.Generation == blows.Generation && (e.UnitsRead & (previewed.Full | e.Previewed)) == 0 &&
-      (e.HealthRead & (previewed.Health | e.PreviewedHealth)) == 0)
+  if (e.Generation == blows.Generation && (e.UnitsRead & previewed.Full) == 0 &&
+      (e.HealthRead & previewed.Health) == 0)
     return e.Value;
   return WorkOut(s, blows, e, previewed, side, unit, targetSide, targetUnit, work);
 }
@@ -198,7 +199,7 @@ bool BattleAI_Caching() { return !CachingOff; }
 void BattleAI_SetCaching(bool on) { CachingOff = !on; }
 
 void TForecastBlows::Clear() {
-  Unpreviewed.clear();
+  ListedCount = 0;
   if (++Generation == 0) {
     Entries.fill({});
     Approaches.fill({});
@@ -281,15 +282,16 @@ void TForecastBlows::CarryOver(const TBattle& battle, TBlowCarry& carry) {
   carry.Seen = true;
   carry.Occupancy = s.Occupancy;
   const uint32_t last = Generation;
-  CarryScratch.swap(Unpreviewed);
+  const int32_t listed = ListedCount;
   Clear();
   if (all || Generation != last + 1) return;
-  for (const uint16_t index : CarryScratch) {
+  // The list is compacted in place: the kept entries keep their order.
+  for (int32_t k = 0; k < listed; ++k) {
+    const uint16_t index = Listed[size_t(k)];
     TEntry& e = Entries[index];
-    if (e.Generation == last && (e.Previewed | e.PreviewedHealth) == 0 &&
-        ((e.UnitsRead | e.HealthRead) & changed) == 0) {
+    if (((e.UnitsRead | e.HealthRead) & changed) == 0) {
       e.Generation = Generation;
-      Unpreviewed.push_back(index);
+      Listed[size_t(ListedCount++)] = index;
     }
   }
   for (int32_t i = 0; i < Units; ++i)
