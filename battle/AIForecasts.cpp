@@ -261,7 +261,7 @@ void TForecastBlows::CarryOver(const TBattle& battle, TBlowCarry& carry) {
   const TBattleState& s = battle.State;
   const std::array<const void*, 5> identity = {&battle.State, &battle.UnitRules, &battle.Rules,
                                                &battle.SiegeInfo, &battle.Hooks};
-  bool all = !carry.Seen || carry.Battle != identity || carry.Occupancy != s.Occupancy;
+  bool all = !carry.Seen || carry.Battle != identity;
   carry.Battle = identity;
   uint32_t changed = 0;
   for (int32_t side = 1; side <= BattleSides; ++side) {
@@ -279,6 +279,21 @@ void TForecastBlows::CarryOver(const TBattle& battle, TBlowCarry& carry) {
       seen = u;
     }
   }
+  // A unit that moved has changed itself. Beyond the two units' records, the hit rules and the
+  // strike test read the field only on the cells next to the attacker's and the target's (the
+  // units engaging a shooter, a long sword's flanks, a pike's middle cell, a healing circle): the
+  // answers of a pair with no changed cell within one step of either stay as they were.
+  const bool moved = all || carry.Occupancy != s.Occupancy;
+  uint32_t nearMove = 0;  // bit i: table unit i stands within one step of a changed cell
+  for (int32_t i = 0; moved && !all && i < CellMapSize; ++i) {
+    if (carry.Occupancy[size_t(i)] == s.Occupancy[size_t(i)]) continue;
+    const TCell cell{i / 6 - 3, i % 6 + 1};
+    for (int32_t side = 1; side <= BattleSides; ++side)
+      for (int32_t unit = 1; unit <= std::clamp(carry.UnitCounts[size_t(side - 1)], 0, BattleUnitsPerSide);
+           ++unit)
+        if (Hex_Distance(BattleUnit_Cell(s, side, unit), cell) <= 1)
+          nearMove |= 1u << ((side - 1) * BattleUnitsPerSide + unit - 1);
+  }
   carry.Seen = true;
   carry.Occupancy = s.Occupancy;
   const uint32_t last = Generation;
@@ -289,12 +304,15 @@ void TForecastBlows::CarryOver(const TBattle& battle, TBlowCarry& carry) {
   for (int32_t k = 0; k < listed; ++k) {
     const uint16_t index = Listed[size_t(k)];
     TEntry& e = Entries[index];
-    if (((e.UnitsRead | e.HealthRead) & changed) == 0) {
+    const int32_t pair = index % (Units * Units);
+    if (((e.UnitsRead | e.HealthRead) & changed) == 0 && ((nearMove >> (pair / Units)) & 1) == 0 &&
+        ((nearMove >> (pair % Units)) & 1) == 0) {
       e.Generation = Generation;
       Listed[size_t(ListedCount++)] = index;
     }
   }
-  for (int32_t i = 0; i < Units; ++i)
+  // Routes depend on the whole field.
+  for (int32_t i = 0; !moved && i < Units; ++i)
     if (Approaches[size_t(i)].Generation == last &&
         (changed & UnitRead_Bit(i / BattleUnitsPerSide + 1, i % BattleUnitsPerSide + 1)) == 0)
       Approaches[size_t(i)].Generation = Generation;
