@@ -354,10 +354,35 @@ void AI_CalkForecasts(TBattle& battle, int32_t actSide, int32_t actUnit, TForeca
   for (int32_t side = 1; side <= BattleSides; ++side)
     for (int32_t unit = 1; unit <= BattleUnitsPerSide; ++unit)
       if (BattleUnit_Health(s, side, unit) > 0) alive |= UnitRead_Bit(side, unit);
+  // What the pass asks of every unit again and again, asked once: nothing it reads changes
+  // during the pass.
+  struct TUnitFacts {
+    int32_t Reach = 0;
+    int32_t EnemySide = 0;
+    bool Immobile = false;
+    bool Unhurtable = false;  // ThePhantom or bInvincible
+    bool AroundDone = false;
+    // The cell index in each reach direction 1..18, -1 where Cell_Neighbour finds none.
+    std::array<int8_t, HexDirections> Around{};
+  };
+  std::array<std::array<TUnitFacts, BattleUnitsPerSide + 1>, BattleSides> facts;
+  auto around = [&](int32_t side, int32_t unit) -> const std::array<int8_t, HexDirections>& {
+    TUnitFacts& f = facts[size_t(side - 1)][size_t(unit)];
+    if (!f.AroundDone) {
+      const TCell cell = BattleUnit_Cell(s, side, unit);
+      for (int32_t dir = 1; dir < HexDirections; ++dir) {
+        TCell c;
+        f.Around[size_t(dir)] = int8_t(Cell_Neighbour(s, cell, dir, c) ? CellMap_Index(c) : -1);
+      }
+      f.AroundDone = true;
+    }
+    return f.Around;
+  };
   auto approachMap = [&](int32_t side, int32_t unit) -> const TCellMap& {
     TForecastBlows::TApproach& kept = blows.Approaches[size_t((side - 1) * BattleUnitsPerSide + unit - 1)];
-    const int32_t reach = BattleUnit_Reach(s, side, unit);
-    const int32_t enemySide = BattleUnit_EnemySide(s, side, unit);
+    const TUnitFacts& f = facts[size_t(side - 1)][size_t(unit)];
+    const int32_t reach = f.Reach;
+    const int32_t enemySide = f.EnemySide;
     if (!previewed.Caching || kept.Generation != blows.Generation || kept.Alive != alive ||
         kept.Reach != reach || kept.EnemySide != enemySide) {
       Battle_CalkUnitMoveMap(s, side, unit, kept.Map);
@@ -375,6 +400,12 @@ void AI_CalkForecasts(TBattle& battle, int32_t actSide, int32_t actUnit, TForeca
       active[size_t(side - 1)][size_t(unit)] =
           BattleUnit_Health(s, side, unit) > 0 && !BattleUnit_HasBonus(s, side, unit, B::eParalysation);
       initiative[size_t(side - 1)][size_t(unit)] = BattleUnit_Initiative(s, side, unit);
+      TUnitFacts& f = facts[size_t(side - 1)][size_t(unit)];
+      f.Reach = BattleUnit_Reach(s, side, unit);
+      f.EnemySide = BattleUnit_EnemySide(s, side, unit);
+      f.Immobile = BattleUnit_HasBonus(s, side, unit, B::eImmobility);
+      f.Unhurtable = BattleUnit_HasBonus(s, side, unit, B::ThePhantom) ||
+                     BattleUnit_HasBonus(s, side, unit, B::bInvincible);
     }
 
   TApproachTable table{};
@@ -425,11 +456,12 @@ void AI_CalkForecasts(TBattle& battle, int32_t actSide, int32_t actUnit, TForeca
         if (v > 0) dealt += v, ++dealtCount;
       }
 
-      std::array<TCell, ApproachCandidates> cells{};
+      // The place of each reach direction round the unit in the table, in the order first met.
+      std::array<int8_t, HexDirections> placeOf;
+      placeOf.fill(-1);
       int32_t cellCount = 0;
       // Only the rows the unit before used are cleared: the whole table is large for every unit.
       std::fill_n(table.begin(), tableRows, TApproachTable::value_type{});
-      const TCell at = BattleUnit_Cell(s, su, u);
       const bool uFirst = BattleUnit_HasFirstStrike(s, su, u);
       auto extras = [&](int32_t x, bool approaching) {
         TBattleForecast& X = fc[size_t(sx - 1)][size_t(x - 1)];
@@ -466,9 +498,7 @@ void AI_CalkForecasts(TBattle& battle, int32_t actSide, int32_t actUnit, TForeca
       };
       auto strikeOf = [&](int32_t x, int32_t m) {
         TBattleForecast& X = fc[size_t(sx - 1)][size_t(x - 1)];
-        if (m == 0 &&
-            (BattleUnit_HasBonus(s, su, u, B::ThePhantom) || BattleUnit_HasBonus(s, su, u, B::bInvincible)))
-          X.FacesUnhurtable = 1;
+        if (m == 0 && facts[size_t(su - 1)][size_t(u)].Unhurtable) X.FacesUnhurtable = 1;
         X.MaxDamage = std::max(X.MaxDamage, m);
         if (acting && sx == actSide && x == actUnit) F.ActingDamage = m;
       };
@@ -490,23 +520,24 @@ void AI_CalkForecasts(TBattle& battle, int32_t actSide, int32_t actUnit, TForeca
             threatBefore += m, ++beforeCount;
             if (xMelee) meleeBefore += m, ++meleeBeforeCount;
           }
-        } else if (xMelee && !XU.Engaged && !BattleUnit_HasBonus(s, sx, x, B::eImmobility)) {
+        } else if (xMelee && !XU.Engaged && !facts[size_t(sx - 1)][size_t(x)].Immobile) {
           const TCellMap& map = approachMap(sx, x);
-          const int32_t reach = BattleUnit_Reach(s, sx, x);
+          const int32_t reach = facts[size_t(sx - 1)][size_t(x)].Reach;
+          const std::array<int8_t, HexDirections>& cellOf = around(su, u);
           std::array<int32_t, ApproachCandidates> mine{};
           int32_t mineCount = 0;
+          // Each direction names its own cell.
           for (int32_t dir = 1; dir <= reach; ++dir) {
-            TCell c;
-            if (!Cell_Neighbour(s, at, dir, c)) continue;
-            const int32_t v = CellMap_Get(map, c);
+            const int32_t c = cellOf[size_t(dir)];
+            if (c < 0) continue;
+            const int32_t v = map[size_t(c)];
             if (v < 1 || v >= MoveMapFree) continue;
-            int32_t index = 0;
-            while (index < cellCount && !Cell_Equal(cells[size_t(index)], c)) ++index;
-            if (index == cellCount) {
+            int8_t& place = placeOf[size_t(dir)];
+            if (place < 0) {
               if (cellCount == ApproachCandidates) continue;
-              cells[size_t(cellCount++)] = c;
+              place = int8_t(cellCount++);
             }
-            mine[size_t(mineCount++)] = index;
+            mine[size_t(mineCount++)] = place;
           }
           if (mineCount > 0) {
             const int32_t m = blowOn[size_t(x)];
@@ -546,20 +577,21 @@ void AI_CalkForecasts(TBattle& battle, int32_t actSide, int32_t actUnit, TForeca
         threatCount += allCount, meleeCount += allCount;
       }
 
-      if (hits == 0 && uMelee && !U.Engaged && !BattleUnit_HasBonus(s, su, u, B::eImmobility)) {
+      if (hits == 0 && uMelee && !U.Engaged && !facts[size_t(su - 1)][size_t(u)].Immobile) {
         const TCellMap& map = approachMap(su, u);
-        const int32_t reach = BattleUnit_Reach(s, su, u);
+        const int32_t reach = facts[size_t(su - 1)][size_t(u)].Reach;
         for (int32_t x = 1; x <= enemyCount; ++x) {
           if (!active[size_t(sx - 1)][size_t(x)]) continue;
-          const TCell xc = BattleUnit_Cell(s, sx, x);
-          TCell attackCell{};
+          const std::array<int8_t, HexDirections>& cellOf = around(sx, x);
+          int32_t last = -1;
           for (int32_t dir = 1; dir <= reach; ++dir) {
-            TCell c;
-            if (!Cell_Neighbour(s, xc, dir, c)) continue;
-            const int32_t v = CellMap_Get(map, c);
-            if (v >= 1 && v < MoveMapFree) attackCell = c;
+            const int32_t c = cellOf[size_t(dir)];
+            if (c < 0) continue;
+            const int32_t v = map[size_t(c)];
+            if (v >= 1 && v < MoveMapFree) last = c;
           }
-          if (attackCell.Y == 0) continue;
+          if (last < 0) continue;
+          const TCell attackCell{last / 6 - 3, last % 6 + 1};
           const int32_t v = Hit(battle, su, u, sx, x, 6, attackCell);
           if (v > 0) {
             ++hits, hitSum += v;
