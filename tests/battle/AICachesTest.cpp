@@ -106,17 +106,23 @@ TEST(AICaches, RandomBattlesDecideTheSameWithAndWithoutKeptAnswers) {
     b.DayPart = uint8_t(next() % 12);
     battles.push_back(b);
   }
-  int64_t decisions = 0;
+  int64_t decisions = 0, keptHits = 0, freshHits = 0;
   for (size_t n = 0; n < battles.size(); ++n) {
+    int64_t hits = BattleAI_Counters().Hits;
     const std::vector<uint64_t> kept = Fight(w, battles[n], true);
+    keptHits += BattleAI_Counters().Hits - hits;
+    hits = BattleAI_Counters().Hits;
     const std::vector<uint64_t> fresh = Fight(w, battles[n], false);
+    freshHits += BattleAI_Counters().Hits - hits;
     decisions += int64_t(kept.size()) - 1;
     ASSERT_EQ(kept.size(), fresh.size()) << "battle " << n;
     for (size_t k = 0; k < kept.size(); ++k)
       ASSERT_EQ(kept[k], fresh[k]) << "battle " << n << ", decision " << k;
   }
-  // The battles are long enough to carry blows over and to preview spells.
+  // The battles are long enough to carry blows over and to preview spells, and the switch takes
+  // the kept answers away.
   EXPECT_GT(decisions, 20 * int64_t(battles.size()));
+  EXPECT_LT(keptHits * 3, freshHits) << keptHits << " against " << freshHits;
 }
 
 // The switch holds inside the battle only.
