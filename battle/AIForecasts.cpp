@@ -408,6 +408,18 @@ void AI_CalkForecasts(TBattle& battle, int32_t actSide, int32_t actUnit, TForeca
                      BattleUnit_HasBonus(s, side, unit, B::bInvincible);
     }
 
+  // Whether each unit can strike each unit of the other side from where it stands: bit x of
+  // [side - 1][unit]. Each unit's evaluation asks it of both; asked once per pair.
+  std::array<std::array<uint16_t, BattleUnitsPerSide + 1>, BattleSides> strikesOn{};
+  for (int32_t side = 1; side <= BattleSides; ++side)
+    for (int32_t unit = 1; unit <= UnitCount(s, side); ++unit) {
+      if (!active[size_t(side - 1)][size_t(unit)]) continue;
+      const int32_t other = OtherSide(side);
+      for (int32_t x = 1; x <= UnitCount(s, other); ++x)
+        if (active[size_t(other - 1)][size_t(x)] && Strikes(s, blows, previewed, side, unit, other, x))
+          strikesOn[size_t(side - 1)][size_t(unit)] |= uint16_t(1u << x);
+    }
+
   TApproachTable table{};
   int32_t tableRows = 0;
   for (int32_t su = 1; su <= BattleSides; ++su) {
@@ -509,7 +521,7 @@ void AI_CalkForecasts(TBattle& battle, int32_t actSide, int32_t actUnit, TForeca
         const bool xMelee = XU.AttackClass == AttackMelee;
         const bool before =
             ActsBefore(actKey, ownKey, initiative[size_t(sx - 1)][size_t(x)], XU.ActionsLeft > 0);
-        if (Strikes(s, blows, previewed, sx, x, su, u)) {
+        if ((strikesOn[size_t(sx - 1)][size_t(x)] >> u) & 1) {
           const int32_t m = blowOn[size_t(x)];
           strikeOf(x, m);
           now += m;
@@ -552,7 +564,7 @@ void AI_CalkForecasts(TBattle& battle, int32_t actSide, int32_t actUnit, TForeca
             }
           }
         }
-        if (Strikes(s, blows, previewed, su, u, sx, x)) {
+        if ((strikesOn[size_t(su - 1)][size_t(u)] >> x) & 1) {
           const int32_t v = expected[size_t(x)];
           if (v > 0) {
             ++hits, hitSum += v;
