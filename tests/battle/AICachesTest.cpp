@@ -56,15 +56,6 @@ struct TRandomBattle {
   uint8_t Kind = 0, DayPart = 0;
 };
 
-// The tests' own draws, 0..32767.
-struct TDraw {
-  uint32_t Seed;
-  uint32_t operator()() {
-    Seed = Seed * 214013u + 2531011u;
-    return (Seed >> 16) & 0x7fff;
-  }
-};
-
 std::vector<uint64_t> Fight(TAIBattleWorld& w, const TRandomBattle& b, bool caches) {
   w.Prepare(b.First, b.Second, b.Seed);
   std::vector<uint64_t> prints;
@@ -84,23 +75,14 @@ std::vector<uint64_t> Fight(TAIBattleWorld& w, const TRandomBattle& b, bool cach
 
 TEST(AICaches, RandomBattlesDecideTheSameWithAndWithoutKeptAnswers) {
   TAIBattleWorld w;
-  std::vector<int32_t> types;
-  for (int32_t t = 1; t <= w.Tables->UnitCount; ++t) {
-    const TUnit& type = w.Tables->UnitTypeTable[t];
-    if (type.Used && type.CurrentStats.Hits > 0) types.push_back(t);
-  }
+  const std::vector<int32_t> types = w.FightingTypes();
   ASSERT_GE(types.size(), 20u);
   TDraw next{20261214u};
-  auto army = [&](size_t n) {
-    std::vector<int32_t> units;
-    for (size_t i = 0; i < n; ++i) units.push_back(types[next() % types.size()]);
-    return units;
-  };
   std::vector<TRandomBattle> battles = {{w.GoldenArmy(0), w.GoldenArmy(1), 500, 0, 0}};
   while (int32_t(battles.size()) < RandomBattles) {
     TRandomBattle b;
-    b.First = army(1 + next() % 12);
-    b.Second = army(1 + next() % 12);
+    b.First = next.Army(types, 1 + next() % 12);
+    b.Second = next.Army(types, 1 + next() % 12);
     b.Seed = int32_t(next());
     b.Kind = uint8_t(next() % 16);
     b.DayPart = uint8_t(next() % 12);
