@@ -282,17 +282,11 @@ void TForecastBlows::CarryOver(const TBattle& battle, TBlowCarry& carry) {
   // A unit that moved has changed itself. Beyond the two units' records, the hit rules and the
   // strike test read the field only on the cells next to the attacker's and the target's (the
   // units engaging a shooter, a long sword's flanks, a pike's middle cell, a healing circle): the
-  // answers of a pair with no changed cell within one step of either stay as they were. A
-  // caster's blow reads the field round every unit of its side (a mass cure's healing circles):
-  // a move drops them all.
+  // answers of a pair with no changed cell within one step of either stay as they were. A mass
+  // cure's circles round the caster's side count only units of that side, all of which it reads:
+  // any that moved has changed.
   const bool moved = all || carry.Occupancy != s.Occupancy;
   uint32_t nearMove = 0;  // bit i: table unit i stands within one step of a changed cell
-  uint32_t casters = 0;   // bit i: table unit i is a caster
-  for (int32_t side = 1; moved && !all && side <= BattleSides; ++side)
-    for (int32_t unit = 1; unit <= std::clamp(carry.UnitCounts[size_t(side - 1)], 0, BattleUnitsPerSide);
-         ++unit)
-      if (Battle_Unit(s, side, unit)->AttackClass == AttackMagic)
-        casters |= 1u << ((side - 1) * BattleUnitsPerSide + unit - 1);
   for (int32_t i = 0; moved && !all && i < CellMapSize; ++i) {
     if (carry.Occupancy[size_t(i)] == s.Occupancy[size_t(i)]) continue;
     const TCell cell{i / 6 - 3, i % 6 + 1};
@@ -313,9 +307,8 @@ void TForecastBlows::CarryOver(const TBattle& battle, TBlowCarry& carry) {
     const uint16_t index = Listed[size_t(k)];
     TEntry& e = Entries[index];
     const int32_t pair = index % (Units * Units);
-    const int32_t from = pair / Units, to = pair % Units;
-    if (((e.UnitsRead | e.HealthRead) & changed) == 0 && (((nearMove | casters) >> from) & 1) == 0 &&
-        ((nearMove >> to) & 1) == 0) {
+    if (((e.UnitsRead | e.HealthRead) & changed) == 0 && ((nearMove >> (pair / Units)) & 1) == 0 &&
+        ((nearMove >> (pair % Units)) & 1) == 0) {
       e.Generation = Generation;
       Listed[size_t(ListedCount++)] = index;
     }
