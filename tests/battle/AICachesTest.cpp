@@ -3,6 +3,7 @@
 // battles are fought with them and without them, and every decision compared.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -73,13 +74,36 @@ std::vector<uint64_t> Fight(TAIBattleWorld& w, const TRandomBattle& b, bool cach
   return prints;
 }
 
-TEST(AICaches, RandomBattlesDecideTheSameWithAndWithoutKeptAnswers) {
-  TAIBattleWorld w;
-  const std::vector<int32_t> types = w.FightingTypes();
-  ASSERT_GE(types.size(), 20u);
-  TDraw next{20261214u};
+// Fights every battle with the kept answers and without them; every decision must be the same.
+struct TBothWays {
+  int64_t Decisions = 0, KeptHits = 0, FreshHits = 0;
+};
+TBothWays ExpectSameBothWays(TAIBattleWorld& w, const std::vector<TRandomBattle>& battles) {
+  TBothWays both;
+  for (size_t n = 0; n < battles.size(); ++n) {
+    int64_t hits = BattleAI_Counters().Hits;
+    const std::vector<uint64_t> kept = Fight(w, battles[n], true);
+    both.KeptHits += BattleAI_Counters().Hits - hits;
+    hits = BattleAI_Counters().Hits;
+    const std::vector<uint64_t> fresh = Fight(w, battles[n], false);
+    both.FreshHits += BattleAI_Counters().Hits - hits;
+    both.Decisions += int64_t(kept.size()) - 1;
+    EXPECT_EQ(kept.size(), fresh.size()) << "battle " << n;
+    for (size_t k = 0; k < std::min(kept.size(), fresh.size()); ++k)
+      if (kept[k] != fresh[k]) {
+        ADD_FAILURE() << "battle " << n << ", decision " << k;
+        return both;
+      }
+  }
+  return both;
+}
+
+// Random armies of 1 to 12 units, the golden battle first.
+std::vector<TRandomBattle> RandomBattlesOf(const TAIBattleWorld& w, const std::vector<int32_t>& types,
+                                           uint32_t seed, int32_t count) {
+  TDraw next{seed};
   std::vector<TRandomBattle> battles = {{w.GoldenArmy(0), w.GoldenArmy(1), 500, 0, 0}};
-  while (int32_t(battles.size()) < RandomBattles) {
+  while (int32_t(battles.size()) < count) {
     TRandomBattle b;
     b.First = next.Army(types, 1 + next() % 12);
     b.Second = next.Army(types, 1 + next() % 12);
@@ -88,23 +112,47 @@ TEST(AICaches, RandomBattlesDecideTheSameWithAndWithoutKeptAnswers) {
     b.DayPart = uint8_t(next() % 12);
     battles.push_back(b);
   }
-  int64_t decisions = 0, keptHits = 0, freshHits = 0;
-  for (size_t n = 0; n < battles.size(); ++n) {
-    int64_t hits = BattleAI_Counters().Hits;
-    const std::vector<uint64_t> kept = Fight(w, battles[n], true);
-    keptHits += BattleAI_Counters().Hits - hits;
-    hits = BattleAI_Counters().Hits;
-    const std::vector<uint64_t> fresh = Fight(w, battles[n], false);
-    freshHits += BattleAI_Counters().Hits - hits;
-    decisions += int64_t(kept.size()) - 1;
-    ASSERT_EQ(kept.size(), fresh.size()) << "battle " << n;
-    for (size_t k = 0; k < kept.size(); ++k)
-      ASSERT_EQ(kept[k], fresh[k]) << "battle " << n << ", decision " << k;
-  }
+  return battles;
+}
+
+TEST(AICaches, RandomBattlesDecideTheSameWithAndWithoutKeptAnswers) {
+  TAIBattleWorld w;
+  const std::vector<int32_t> types = w.FightingTypes();
+  ASSERT_GE(types.size(), 20u);
+  const TBothWays both = ExpectSameBothWays(w, RandomBattlesOf(w, types, 20261214u, RandomBattles));
   // The battles are long enough to carry blows over and to preview spells, and the switch takes
   // the kept answers away.
-  EXPECT_GT(decisions, 20 * int64_t(battles.size()));
-  EXPECT_LT(keptHits * 3, freshHits) << keptHits << " against " << freshHits;
+  EXPECT_GT(both.Decisions, 20 * int64_t(RandomBattles));
+  EXPECT_LT(both.KeptHits * 3, both.FreshHits) << both.KeptHits << " against " << both.FreshHits;
+}
+
+// A mass cure that heals in circles reads the field round every unit of the caster's side: a move
+// anywhere there changes the caster's blows.
+TEST(AICaches, MassHealingCirclesFollowEveryMove) {
+  TAIBattleWorld w;
+  int32_t circles = 0;
+  for (int32_t sp = 1; sp <= w.Tables->SpellCount; ++sp) {
+    TSpell& spell = w.Tables->SpellTable[sp];
+    if (spell.Kind != 9 || !spell.MassEffect) continue;
+    spell.Effect[0] = uint8_t(TSpellEffect::eCure);
+    spell.EffectBonus[0] = uint8_t(TBonusType::eCureCircle);
+    ++circles;
+  }
+  ASSERT_GT(circles, 0);
+  // Armies with casters: every third unit a caster.
+  std::vector<int32_t> melee = w.FightingTypes(), casters;
+  for (int32_t k = 0; k < 3; ++k) casters.push_back(w.FindType(TBonusType{}, AttackMagic, k));
+  TDraw next{20261215u};
+  std::vector<TRandomBattle> battles;
+  for (int32_t b = 0; b < RandomBattles / 10; ++b) {
+    TRandomBattle battle;
+    for (std::vector<int32_t>* army : {&battle.First, &battle.Second})
+      for (uint32_t i = 0, n = 4 + next() % 9; i < n; ++i)
+        army->push_back(i % 3 == 0 ? casters[next() % casters.size()] : melee[next() % melee.size()]);
+    battle.Seed = int32_t(next());
+    battles.push_back(battle);
+  }
+  ExpectSameBothWays(w, battles);
 }
 
 // The switch holds inside the battle only.
