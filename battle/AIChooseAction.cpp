@@ -360,12 +360,18 @@ bool AI_IsOtherLivingUnit(const TAIDecision& d, int32_t side, int32_t unit) {
   return BattleUnit_Health(d.Battle.State, side, unit) > 0 && !(side == d.Side && unit == d.Unit);
 }
 
-TAIBattleScope::TAIBattleScope(bool carry)
-    : Carry(carry ? std::make_unique<TBlowCarry>() : nullptr), Outer(CurrentCarry) {
+TAIBattleScope::TAIBattleScope(bool carry, bool caching)
+    : Carry(carry && caching ? std::make_unique<TBlowCarry>() : nullptr),
+      Outer(CurrentCarry),
+      OuterCaching(BattleAI_Caching()) {
   CurrentCarry = Carry.get();
+  BattleAI_SetCaching(caching);
 }
 
-TAIBattleScope::~TAIBattleScope() { CurrentCarry = Outer; }
+TAIBattleScope::~TAIBattleScope() {
+  CurrentCarry = Outer;
+  BattleAI_SetCaching(OuterCaching);
+}
 
 bool AI_ChooseAction(TBattle& battle, TBattleTurn& turn) {
   TBattleState& s = battle.State;

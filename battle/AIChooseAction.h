@@ -29,10 +29,11 @@ bool AI_ChooseAction(TBattle& battle, TBattleTurn& turn);
 
 // While one lives on this thread, the decisions made on it are turns of one battle whose rules do
 // not change: each starts from the blows of the decisions before it that read nothing changed
-// since. A simulated battle opens one; with carry false it makes every decision start afresh.
+// since. A simulated battle opens one; with carry false it makes every decision start afresh, and
+// with caching false every decision also keeps nothing within itself (BattleAI_Caching).
 class TAIBattleScope {
  public:
-  explicit TAIBattleScope(bool carry = true);
+  explicit TAIBattleScope(bool carry = true, bool caching = true);
   ~TAIBattleScope();
   TAIBattleScope(const TAIBattleScope&) = delete;
   TAIBattleScope& operator=(const TAIBattleScope&) = delete;
@@ -40,6 +41,7 @@ class TAIBattleScope {
  private:
   std::unique_ptr<TBlowCarry> Carry;
   TBlowCarry* Outer = nullptr;
+  bool OuterCaching = true;
 };
 
 // Finishing step: stores the code and its value (MoveVariant, ability or potion slot).

@@ -27,6 +27,7 @@ int32_t Hit(TBattle& battle, int32_t side, int32_t unit, int32_t targetSide, int
 struct TPreviewed {
   uint32_t Full = 0;
   uint32_t Health = 0;
+  bool Caching = true;  // false: the pass keeps no answer
 };
 TPreviewed PreviewedUnits(const TBattleState& s) {
   TPreviewed changed;
@@ -54,38 +55,40 @@ TBattleForecast WriteDownForecast(TBattleState& s, int32_t side, int32_t unit, b
   return real;
 }
 
-// Works an answer out into the table's entry, with the units it read.
+// Works an answer out, with the units it read; into the table unless it read a unit the preview
+// changed.
 template <typename Work>
 [[gnu::noinline]] int32_t WorkOut(const TBattleState& s, TForecastBlows& blows, TForecastBlows::TEntry& e,
                                   TPreviewed previewed, int32_t side, int32_t unit, int32_t targetSide,
                                   int32_t targetUnit, Work work) {
   s.UnitReads.Mask = s.UnitReads.HealthMask = 0;
-  e.Value = work();
+  const int32_t value = work();
   // The attacker and the target count as read whatever the rules asked of them: the rules read
   // their records' fields directly. A preview changes no field but the working copy's.
-  e.UnitsRead = s.UnitReads.Mask | UnitRead_Bit(side, unit) | UnitRead_Bit(targetSide, targetUnit);
-  e.HealthRead = s.UnitReads.HealthMask;
-  e.Previewed = previewed.Full;
-  e.PreviewedHealth = previewed.Health;
-  e.Generation = blows.Generation;
-  if ((previewed.Full | previewed.Health) == 0)
-    blows.Unpreviewed.push_back(uint16_t(&e - blows.Entries.data()));
-  return e.Value;
+  const uint32_t read = s.UnitReads.Mask | UnitRead_Bit(side, unit) | UnitRead_Bit(targetSide, targetUnit);
+  const uint32_t healthRead = s.UnitReads.HealthMask;
+  if ((read & previewed.Full) != 0 || (healthRead & previewed.Health) != 0) return value;
+  // Read nothing the preview changed: the answer of the state without it.
+  if (e.Generation != blows.Generation)
+    blows.Listed[size_t(blows.ListedCount++)] = uint16_t(&e - blows.Entries.data());
+  e = {value, read, healthRead, blows.Generation};
+  return value;
 }
 
 // The answer of kind 0..2 for the attacker and target, from the table when it holds one that read
-// no unit whose working copy differs now or differed when it was worked out. Inline: a pass asks
-// far more often than it works anything out.
+// no unit whose working copy differs now. Inline: a pass asks far more often than it works
+// anything out.
 template <typename Work>
 [[gnu::always_inline]] inline int32_t Kept(const TBattleState& s, TForecastBlows& blows, TPreviewed previewed,
                                            int32_t kind, int32_t side, int32_t unit, int32_t targetSide,
                                            int32_t targetUnit, Work work) {
+  if (!previewed.Caching) return work();
   const int32_t from = (side - 1) * BattleUnitsPerSide + unit - 1;
   const int32_t to = (targetSide - 1) * BattleUnitsPerSide + targetUnit - 1;
   TForecastBlows::TEntry& e =
       blows.Entries[size_t((kind * TForecastBlows::Units + from) * TForecastBlows::Units + to)];
-  if (e.Generation == blows.Generation && (e.UnitsRead & (previewed.Full | e.Previewed)) == 0 &&
-      (e.HealthRead & (previewed.Health | e.PreviewedHealth)) == 0)
+  if (e.Generation == blows.Generation && (e.UnitsRead & previewed.Full) == 0 &&
+      (e.HealthRead & previewed.Health) == 0)
     return e.Value;
   return WorkOut(s, blows, e, previewed, side, unit, targetSide, targetUnit, work);
 }
@@ -187,8 +190,16 @@ TBattleForecast Battle_Forecast(const TBattleState& state, int32_t side, int32_t
   return u ? BattleUnit_Forecast(*u, preview) : TBattleForecast{};
 }
 
+namespace {
+thread_local bool CachingOff = false;
+}  // namespace
+
+bool BattleAI_Caching() { return !CachingOff; }
+
+void BattleAI_SetCaching(bool on) { CachingOff = !on; }
+
 void TForecastBlows::Clear() {
-  Unpreviewed.clear();
+  ListedCount = 0;
   if (++Generation == 0) {
     Entries.fill({});
     Approaches.fill({});
@@ -250,7 +261,7 @@ void TForecastBlows::CarryOver(const TBattle& battle, TBlowCarry& carry) {
   const TBattleState& s = battle.State;
   const std::array<const void*, 5> identity = {&battle.State, &battle.UnitRules, &battle.Rules,
                                                &battle.SiegeInfo, &battle.Hooks};
-  bool all = !carry.Seen || carry.Battle != identity || carry.Occupancy != s.Occupancy;
+  bool all = !carry.Seen || carry.Battle != identity;
   carry.Battle = identity;
   uint32_t changed = 0;
   for (int32_t side = 1; side <= BattleSides; ++side) {
@@ -268,21 +279,42 @@ void TForecastBlows::CarryOver(const TBattle& battle, TBlowCarry& carry) {
       seen = u;
     }
   }
+  // A unit that moved has changed itself. Beyond the two units' records, the hit rules and the
+  // strike test read the field only on the cells next to the attacker's and the target's (the
+  // units engaging a shooter, a long sword's flanks, a pike's middle cell, a healing circle): the
+  // answers of a pair with no changed cell within one step of either stay as they were. A mass
+  // cure's circles round the caster's side count only units of that side, all of which it reads:
+  // any that moved has changed.
+  const bool moved = all || carry.Occupancy != s.Occupancy;
+  uint32_t nearMove = 0;  // bit i: table unit i stands within one step of a changed cell
+  for (int32_t i = 0; moved && !all && i < CellMapSize; ++i) {
+    if (carry.Occupancy[size_t(i)] == s.Occupancy[size_t(i)]) continue;
+    const TCell cell{i / 6 - 3, i % 6 + 1};
+    for (int32_t side = 1; side <= BattleSides; ++side)
+      for (int32_t unit = 1; unit <= std::clamp(carry.UnitCounts[size_t(side - 1)], 0, BattleUnitsPerSide);
+           ++unit)
+        if (Hex_Distance(BattleUnit_Cell(s, side, unit), cell) <= 1)
+          nearMove |= 1u << ((side - 1) * BattleUnitsPerSide + unit - 1);
+  }
   carry.Seen = true;
   carry.Occupancy = s.Occupancy;
   const uint32_t last = Generation;
-  CarryScratch.swap(Unpreviewed);
+  const int32_t listed = ListedCount;
   Clear();
   if (all || Generation != last + 1) return;
-  for (const uint16_t index : CarryScratch) {
+  // The list is compacted in place: the kept entries keep their order.
+  for (int32_t k = 0; k < listed; ++k) {
+    const uint16_t index = Listed[size_t(k)];
     TEntry& e = Entries[index];
-    if (e.Generation == last && (e.Previewed | e.PreviewedHealth) == 0 &&
-        ((e.UnitsRead | e.HealthRead) & changed) == 0) {
+    const int32_t pair = index % (Units * Units);
+    if (((e.UnitsRead | e.HealthRead) & changed) == 0 && ((nearMove >> (pair / Units)) & 1) == 0 &&
+        ((nearMove >> (pair % Units)) & 1) == 0) {
       e.Generation = Generation;
-      Unpreviewed.push_back(index);
+      Listed[size_t(ListedCount++)] = index;
     }
   }
-  for (int32_t i = 0; i < Units; ++i)
+  // Routes depend on the whole field.
+  for (int32_t i = 0; !moved && i < Units; ++i)
     if (Approaches[size_t(i)].Generation == last &&
         (changed & UnitRead_Bit(i / BattleUnitsPerSide + 1, i % BattleUnitsPerSide + 1)) == 0)
       Approaches[size_t(i)].Generation = Generation;
@@ -295,13 +327,14 @@ void AI_CalkForecasts(TBattle& battle, int32_t actSide, int32_t actUnit, TForeca
   thread_local TForecastBlows passBlows;
   if (!kept) passBlows.Clear();
   TForecastBlows& blows = kept ? *kept : passBlows;
-  const TPreviewed previewed = PreviewedUnits(s);
+  TPreviewed previewed = PreviewedUnits(s);
+  previewed.Caching = BattleAI_Caching();
   const bool preview = s.WorkSide != 0;
   // A preview that changed no unit (the spell does nothing to its target) sees the state of the
   // decision's own pass: its live units' forecasts come out as that pass's.
   const TForecastBlows::TOwnPass& own = blows.OwnPass;
-  if (preview && kept && (previewed.Full | previewed.Health) == 0 && own.Generation == blows.Generation &&
-      own.Side == actSide && own.Unit == actUnit) {
+  if (preview && kept && previewed.Caching && (previewed.Full | previewed.Health) == 0 &&
+      own.Generation == blows.Generation && own.Side == actSide && own.Unit == actUnit) {
     for (int32_t su = 1; su <= BattleSides; ++su)
       for (int32_t u = 1; u <= UnitCount(s, su); ++u) {
         TUnit& U = *Battle_Unit(s, su, u);
@@ -323,12 +356,37 @@ void AI_CalkForecasts(TBattle& battle, int32_t actSide, int32_t actUnit, TForeca
   for (int32_t side = 1; side <= BattleSides; ++side)
     for (int32_t unit = 1; unit <= BattleUnitsPerSide; ++unit)
       if (BattleUnit_Health(s, side, unit) > 0) alive |= UnitRead_Bit(side, unit);
+  // What the pass asks of every unit again and again, asked once: nothing it reads changes
+  // during the pass.
+  struct TUnitFacts {
+    int32_t Reach = 0;
+    int32_t EnemySide = 0;
+    bool Immobile = false;
+    bool Unhurtable = false;  // ThePhantom or bInvincible
+    bool AroundDone = false;
+    // The cell index in each reach direction 1..18, -1 where Cell_Neighbour finds none.
+    std::array<int8_t, HexDirections> Around{};
+  };
+  std::array<std::array<TUnitFacts, BattleUnitsPerSide + 1>, BattleSides> facts;
+  auto around = [&](int32_t side, int32_t unit) -> const std::array<int8_t, HexDirections>& {
+    TUnitFacts& f = facts[size_t(side - 1)][size_t(unit)];
+    if (!f.AroundDone) {
+      const TCell cell = BattleUnit_Cell(s, side, unit);
+      for (int32_t dir = 1; dir < HexDirections; ++dir) {
+        TCell c;
+        f.Around[size_t(dir)] = int8_t(Cell_Neighbour(s, cell, dir, c) ? CellMap_Index(c) : -1);
+      }
+      f.AroundDone = true;
+    }
+    return f.Around;
+  };
   auto approachMap = [&](int32_t side, int32_t unit) -> const TCellMap& {
     TForecastBlows::TApproach& kept = blows.Approaches[size_t((side - 1) * BattleUnitsPerSide + unit - 1)];
-    const int32_t reach = BattleUnit_Reach(s, side, unit);
-    const int32_t enemySide = BattleUnit_EnemySide(s, side, unit);
-    if (kept.Generation != blows.Generation || kept.Alive != alive || kept.Reach != reach ||
-        kept.EnemySide != enemySide) {
+    const TUnitFacts& f = facts[size_t(side - 1)][size_t(unit)];
+    const int32_t reach = f.Reach;
+    const int32_t enemySide = f.EnemySide;
+    if (!previewed.Caching || kept.Generation != blows.Generation || kept.Alive != alive ||
+        kept.Reach != reach || kept.EnemySide != enemySide) {
       Battle_CalkUnitMoveMap(s, side, unit, kept.Map);
       MoveMap_TrimToNearestAttack(s, side, unit, false, kept.Map);
       kept = {blows.Generation, alive, reach, enemySide, kept.Map};
@@ -344,6 +402,24 @@ void AI_CalkForecasts(TBattle& battle, int32_t actSide, int32_t actUnit, TForeca
       active[size_t(side - 1)][size_t(unit)] =
           BattleUnit_Health(s, side, unit) > 0 && !BattleUnit_HasBonus(s, side, unit, B::eParalysation);
       initiative[size_t(side - 1)][size_t(unit)] = BattleUnit_Initiative(s, side, unit);
+      TUnitFacts& f = facts[size_t(side - 1)][size_t(unit)];
+      f.Reach = BattleUnit_Reach(s, side, unit);
+      f.EnemySide = BattleUnit_EnemySide(s, side, unit);
+      f.Immobile = BattleUnit_HasBonus(s, side, unit, B::eImmobility);
+      f.Unhurtable = BattleUnit_HasBonus(s, side, unit, B::ThePhantom) ||
+                     BattleUnit_HasBonus(s, side, unit, B::bInvincible);
+    }
+
+  // Whether each unit can strike each unit of the other side from where it stands: bit x of
+  // [side - 1][unit]. Each unit's evaluation asks it of both; asked once per pair.
+  std::array<std::array<uint16_t, BattleUnitsPerSide + 1>, BattleSides> strikesOn{};
+  for (int32_t side = 1; side <= BattleSides; ++side)
+    for (int32_t unit = 1; unit <= UnitCount(s, side); ++unit) {
+      if (!active[size_t(side - 1)][size_t(unit)]) continue;
+      const int32_t other = OtherSide(side);
+      for (int32_t x = 1; x <= UnitCount(s, other); ++x)
+        if (active[size_t(other - 1)][size_t(x)] && Strikes(s, blows, previewed, side, unit, other, x))
+          strikesOn[size_t(side - 1)][size_t(unit)] |= uint16_t(1u << x);
     }
 
   TApproachTable table{};
@@ -394,11 +470,12 @@ void AI_CalkForecasts(TBattle& battle, int32_t actSide, int32_t actUnit, TForeca
         if (v > 0) dealt += v, ++dealtCount;
       }
 
-      std::array<TCell, ApproachCandidates> cells{};
+      // The place of each reach direction round the unit in the table, in the order first met.
+      std::array<int8_t, HexDirections> placeOf;
+      placeOf.fill(-1);
       int32_t cellCount = 0;
       // Only the rows the unit before used are cleared: the whole table is large for every unit.
       std::fill_n(table.begin(), tableRows, TApproachTable::value_type{});
-      const TCell at = BattleUnit_Cell(s, su, u);
       const bool uFirst = BattleUnit_HasFirstStrike(s, su, u);
       auto extras = [&](int32_t x, bool approaching) {
         TBattleForecast& X = fc[size_t(sx - 1)][size_t(x - 1)];
@@ -435,9 +512,7 @@ void AI_CalkForecasts(TBattle& battle, int32_t actSide, int32_t actUnit, TForeca
       };
       auto strikeOf = [&](int32_t x, int32_t m) {
         TBattleForecast& X = fc[size_t(sx - 1)][size_t(x - 1)];
-        if (m == 0 &&
-            (BattleUnit_HasBonus(s, su, u, B::ThePhantom) || BattleUnit_HasBonus(s, su, u, B::bInvincible)))
-          X.FacesUnhurtable = 1;
+        if (m == 0 && facts[size_t(su - 1)][size_t(u)].Unhurtable) X.FacesUnhurtable = 1;
         X.MaxDamage = std::max(X.MaxDamage, m);
         if (acting && sx == actSide && x == actUnit) F.ActingDamage = m;
       };
@@ -448,7 +523,7 @@ void AI_CalkForecasts(TBattle& battle, int32_t actSide, int32_t actUnit, TForeca
         const bool xMelee = XU.AttackClass == AttackMelee;
         const bool before =
             ActsBefore(actKey, ownKey, initiative[size_t(sx - 1)][size_t(x)], XU.ActionsLeft > 0);
-        if (Strikes(s, blows, previewed, sx, x, su, u)) {
+        if ((strikesOn[size_t(sx - 1)][size_t(x)] >> u) & 1) {
           const int32_t m = blowOn[size_t(x)];
           strikeOf(x, m);
           now += m;
@@ -459,23 +534,24 @@ void AI_CalkForecasts(TBattle& battle, int32_t actSide, int32_t actUnit, TForeca
             threatBefore += m, ++beforeCount;
             if (xMelee) meleeBefore += m, ++meleeBeforeCount;
           }
-        } else if (xMelee && !XU.Engaged && !BattleUnit_HasBonus(s, sx, x, B::eImmobility)) {
+        } else if (xMelee && !XU.Engaged && !facts[size_t(sx - 1)][size_t(x)].Immobile) {
           const TCellMap& map = approachMap(sx, x);
-          const int32_t reach = BattleUnit_Reach(s, sx, x);
+          const int32_t reach = facts[size_t(sx - 1)][size_t(x)].Reach;
+          const std::array<int8_t, HexDirections>& cellOf = around(su, u);
           std::array<int32_t, ApproachCandidates> mine{};
           int32_t mineCount = 0;
+          // Each direction names its own cell.
           for (int32_t dir = 1; dir <= reach; ++dir) {
-            TCell c;
-            if (!Cell_Neighbour(s, at, dir, c)) continue;
-            const int32_t v = CellMap_Get(map, c);
+            const int32_t c = cellOf[size_t(dir)];
+            if (c < 0) continue;
+            const int32_t v = map[size_t(c)];
             if (v < 1 || v >= MoveMapFree) continue;
-            int32_t index = 0;
-            while (index < cellCount && !Cell_Equal(cells[size_t(index)], c)) ++index;
-            if (index == cellCount) {
+            int8_t& place = placeOf[size_t(dir)];
+            if (place < 0) {
               if (cellCount == ApproachCandidates) continue;
-              cells[size_t(cellCount++)] = c;
+              place = int8_t(cellCount++);
             }
-            mine[size_t(mineCount++)] = index;
+            mine[size_t(mineCount++)] = place;
           }
           if (mineCount > 0) {
             const int32_t m = blowOn[size_t(x)];
@@ -490,7 +566,7 @@ void AI_CalkForecasts(TBattle& battle, int32_t actSide, int32_t actUnit, TForeca
             }
           }
         }
-        if (Strikes(s, blows, previewed, su, u, sx, x)) {
+        if ((strikesOn[size_t(su - 1)][size_t(u)] >> x) & 1) {
           const int32_t v = expected[size_t(x)];
           if (v > 0) {
             ++hits, hitSum += v;
@@ -515,20 +591,21 @@ void AI_CalkForecasts(TBattle& battle, int32_t actSide, int32_t actUnit, TForeca
         threatCount += allCount, meleeCount += allCount;
       }
 
-      if (hits == 0 && uMelee && !U.Engaged && !BattleUnit_HasBonus(s, su, u, B::eImmobility)) {
+      if (hits == 0 && uMelee && !U.Engaged && !facts[size_t(su - 1)][size_t(u)].Immobile) {
         const TCellMap& map = approachMap(su, u);
-        const int32_t reach = BattleUnit_Reach(s, su, u);
+        const int32_t reach = facts[size_t(su - 1)][size_t(u)].Reach;
         for (int32_t x = 1; x <= enemyCount; ++x) {
           if (!active[size_t(sx - 1)][size_t(x)]) continue;
-          const TCell xc = BattleUnit_Cell(s, sx, x);
-          TCell attackCell{};
+          const std::array<int8_t, HexDirections>& cellOf = around(sx, x);
+          int32_t last = -1;
           for (int32_t dir = 1; dir <= reach; ++dir) {
-            TCell c;
-            if (!Cell_Neighbour(s, xc, dir, c)) continue;
-            const int32_t v = CellMap_Get(map, c);
-            if (v >= 1 && v < MoveMapFree) attackCell = c;
+            const int32_t c = cellOf[size_t(dir)];
+            if (c < 0) continue;
+            const int32_t v = map[size_t(c)];
+            if (v >= 1 && v < MoveMapFree) last = c;
           }
-          if (attackCell.Y == 0) continue;
+          if (last < 0) continue;
+          const TCell attackCell{last / 6 - 3, last % 6 + 1};
           const int32_t v = Hit(battle, su, u, sx, x, 6, attackCell);
           if (v > 0) {
             ++hits, hitSum += v;
@@ -582,5 +659,5 @@ void AI_CalkForecasts(TBattle& battle, int32_t actSide, int32_t actUnit, TForeca
       if (down && !preview) continue;  // already written
       BattleUnit_SetForecast(U, fc[size_t(su - 1)][size_t(u - 1)], preview);
     }
-  if (!preview && kept) blows.OwnPass = {blows.Generation, actSide, actUnit, fc};
+  if (!preview && kept && previewed.Caching) blows.OwnPass = {blows.Generation, actSide, actUnit, fc};
 }

@@ -5,7 +5,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
 #include "battle/AIMoveMaps.h"
 #include "battle/BattleState.h"
@@ -79,16 +78,13 @@ struct TBlowCarry;
 // strike the target from where it stands, each with the units it read. The spell choice runs one
 // pass per previewed target on an otherwise unchanged state: an answer that read no unit the
 // preview changed comes out the same, so it is kept from the earlier passes (and, in a simulated
-// battle, from earlier decisions).
+// battle, from earlier decisions). The table holds answers of the state without a preview only:
+// one that read a unit the preview changed is used for that preview alone.
 struct TForecastBlows {
   struct TEntry {
     int32_t Value = 0;
     uint32_t UnitsRead = 0;  // statistics and bonuses, and the attacker and the target
     uint32_t HealthRead = 0;
-    // The units whose working copy differed when it was worked out: in more than health, and in
-    // health alone.
-    uint32_t Previewed = 0;
-    uint32_t PreviewedHealth = 0;
     uint32_t Generation = 0;
   };
   static constexpr int32_t Units = BattleSides * BattleUnitsPerSide;
@@ -114,9 +110,10 @@ struct TForecastBlows {
     std::array<std::array<TBattleForecast, BattleUnitsPerSide>, BattleSides> Forecasts{};
   };
   TOwnPass OwnPass;
-  // The entries this generation worked out outside a preview (an entry may stand twice): only
-  // they can be carried over, and the table is far larger than one decision's blows.
-  std::vector<uint16_t> Unpreviewed, CarryScratch;
+  // The entries of this generation, each once: only they can be carried over, and the table is
+  // far larger than one decision's blows.
+  std::array<uint16_t, size_t(Kinds* Units* Units)> Listed{};
+  int32_t ListedCount = 0;
   static_assert(Kinds * Units * Units <= 0x10000);
   // Forgets every blow and route: the state changed.
   void Clear();
@@ -135,6 +132,13 @@ struct TBlowCarry {
   std::array<int32_t, BattleSides> UnitCounts{};
   std::array<TUnit, size_t(TForecastBlows::Units)> Units{};
 };
+
+// Whether the battle AI on this thread keeps worked-out answers: blows and routes within a decision,
+// blows carried between the decisions of a battle, the forecasts of a preview that changed
+// nothing. They change no decision; off, every pass works everything out afresh (the tests
+// compare both ways). On unless a TAIBattleScope turns it off.
+bool BattleAI_Caching();
+void BattleAI_SetCaching(bool on);
 
 // Writes the forecasts of every unit of both sides for the acting unit's decision: the real ones,
 // or the preview ones while a preview is active. Blows are kept in the given table between

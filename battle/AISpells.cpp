@@ -2,6 +2,7 @@
 // pass rerun under the preview, and the difference weighted by how long the effect matters; or
 // its energy bursts, a mana potion, meditation, or waiting.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
@@ -78,6 +79,16 @@ struct THealer {
   int32_t Value = 0;
   int32_t Mana = 0;
 };
+// The cure effects of the enemy healers' books, without allocating: one per effect of each book
+// place of each enemy at most.
+struct THealers {
+  std::array<THealer, size_t(BattleUnitsPerSide* UnitSpellBookSize * 3)> Items{};
+  size_t Count = 0;
+  bool empty() const { return Count == 0; }
+  void push_back(const THealer& healer) { Items[Count++] = healer; }
+  const THealer* begin() const { return Items.data(); }
+  const THealer* end() const { return Items.data() + Count; }
+};
 
 bool IsTargetCode(uint8_t code) { return code != 0 && code != mPoint; }
 
@@ -124,7 +135,7 @@ void AI_ScoreSpells(TAIDecision& d, TAISpellScores& scores) {
   for (int32_t x = 1; x <= UnitCount(s, enemy); ++x)
     if (Lives(s, enemy, x) && BattleUnit_HasBonus(s, enemy, x, B::pLifesteal)) lifestealer = x;
 
-  std::vector<THealer> healers;
+  THealers healers;
   // Only the previewed unit (and a strike circle's neighbours) change from one preview to the next,
   // and from the decision's own pass to the first preview.
   thread_local TForecastBlows ownBlows;

@@ -196,7 +196,7 @@ void Battle_Simulate(TBattle& battle, const TBattleArmy& side1, const TBattleArm
   TBattleTurn turn, last;
   TActionList list;
   // Both sides' decisions belong to this battle, under rules that stay as loaded above.
-  const TAIBattleScope scope;
+  const TAIBattleScope scope(true, context.AICaches);
   int32_t repeats = 0;
   bool failed = false;
   int64_t turns = 0;

@@ -21,6 +21,9 @@ struct TBattleSimContext {
   std::function<std::string(int32_t army)> ArmyCaption;
   bool Windowed = false;  // failures are shown and dumped only then
   std::function<void(const std::string& text, const std::string& caption)> ShowMessage;
+  // The battle AI keeps worked-out answers within and between its decisions; they change no
+  // decision, and off every decision works everything out afresh (for the tests that check so).
+  bool AICaches = true;
   // Called in place of a turn when set; lets tests make a turn fail.
   std::function<void(int32_t turnNumber)> BeforeTurn;
 };

@@ -2,7 +2,27 @@
 // 12 v 12 battle, and a 6 v 6 battle of the same kinds of units to show how the cost grows.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
+#include <new>
+
 #include "../../tests/battle/AIBattleWorld.h"
+
+namespace {
+// Every allocation of the program is counted, so that a decision that allocates shows.
+int64_t Allocations = 0;
+}  // namespace
+
+// Out of line, so that the compiler pairs no malloc it sees with a delete.
+[[gnu::noinline]] void* operator new(std::size_t size) {
+  ++Allocations;
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) { return operator new(size); }
+[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { operator delete(p); }
+void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
+void operator delete[](void* p, std::size_t) noexcept { operator delete(p); }
 
 namespace {
 
@@ -16,9 +36,15 @@ void RunBattles(benchmark::State& state, const std::vector<int32_t>& first,
   TAIBattleWorld& w = World();
   w.Prepare(first, second, 500);
   BattleAI_Counters() = {};
-  int64_t rounds = 0;
+  int64_t rounds = 0, inDecisions = 0;
+  const TBattleDecide decide = [&inDecisions](TBattle& battle, TBattleTurn& turn) {
+    const int64_t before = Allocations;
+    const bool decided = AI_ChooseAction(battle, turn);
+    inDecisions += Allocations - before;
+    return decided;
+  };
   for (auto _ : state) {
-    w.Fight();
+    w.Fight(decide);
     rounds += w.State->Round;
     benchmark::DoNotOptimize(w.State->Sides[0].Outcome);
   }
@@ -29,6 +55,7 @@ void RunBattles(benchmark::State& state, const std::vector<int32_t>& first,
   state.counters["calk_hits"] = benchmark::Counter(double(c.Hits), perBattle);
   state.counters["forecasts"] = benchmark::Counter(double(c.ForecastPasses), perBattle);
   state.counters["floods"] = benchmark::Counter(double(c.Floods), perBattle);
+  state.counters["decision_allocs"] = benchmark::Counter(double(inDecisions), perBattle);
 }
 
 std::vector<int32_t> Half(const std::vector<int32_t>& army) {

@@ -15,25 +15,6 @@ struct AIBattleTest : ::testing::Test {
 };
 TAIBattleWorld* AIBattleTest::world_ = nullptr;
 
-// The project's unit types that can fight.
-std::vector<int32_t> FightingTypes(const TAIBattleWorld& w) {
-  std::vector<int32_t> types;
-  for (int32_t t = 1; t <= w.Tables->UnitCount; ++t) {
-    const TUnit& type = w.Tables->UnitTypeTable[t];
-    if (type.Used && type.CurrentStats.Hits > 0) types.push_back(t);
-  }
-  return types;
-}
-
-// The tests' own draws, 0..32767.
-struct TDraw {
-  uint32_t Seed;
-  uint32_t operator()() {
-    Seed = Seed * 214013u + 2531011u;
-    return (Seed >> 16) & 0x7fff;
-  }
-};
-
 // The whole 12 v 12 battle pinned by a hash of both end sides. Regenerate only when a rule of the
 // battle or of its AI changes on purpose, and say so in the commit.
 // Re-pinned when the armies took the start cells the game gives (three per side stood off the field).
@@ -82,7 +63,7 @@ TEST_F(AIBattleTest, TheReservesOfAFullRosterNeverAct) {
 // Random pairings of the project's unit types: every battle ends by the rules, none freezes.
 TEST_F(AIBattleTest, NoPairingFreezes) {
   TAIBattleWorld& w = *world_;
-  const std::vector<int32_t> types = FightingTypes(w);
+  const std::vector<int32_t> types = w.FightingTypes();
   ASSERT_GE(types.size(), 20u);
   TDraw next{20260613u};
   for (int32_t pairing = 0; pairing < 1000; ++pairing) {
@@ -98,14 +79,10 @@ TEST_F(AIBattleTest, NoPairingFreezes) {
 // with decisions that work everything out afresh.
 TEST_F(AIBattleTest, CarriedBlowsGiveTheBattlesOfFreshDecisions) {
   TAIBattleWorld& w = *world_;
-  const std::vector<int32_t> types = FightingTypes(w);
+  const std::vector<int32_t> types = w.FightingTypes();
   ASSERT_GE(types.size(), 20u);
   TDraw next{20261213u};
-  auto army = [&](size_t n) {
-    std::vector<int32_t> units;
-    for (size_t i = 0; i < n; ++i) units.push_back(types[next() % types.size()]);
-    return units;
-  };
+  auto army = [&](size_t n) { return next.Army(types, n); };
   const TBattleDecide afresh = [](TBattle& battle, TBattleTurn& turn) {
     const TAIBattleScope scope(false);
     return AI_ChooseAction(battle, turn);

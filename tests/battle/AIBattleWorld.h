@@ -21,6 +21,21 @@
 #include "gamedata/Global/TimeSource.h"
 #include "gamedata/Global/Units.h"
 
+// The tests' own draws, 0..32767.
+struct TDraw {
+  uint32_t Seed;
+  uint32_t operator()() {
+    Seed = Seed * 214013u + 2531011u;
+    return (Seed >> 16) & 0x7fff;
+  }
+  // n units drawn from the types.
+  std::vector<int32_t> Army(const std::vector<int32_t>& types, size_t n) {
+    std::vector<int32_t> units;
+    for (size_t i = 0; i < n; ++i) units.push_back(types[(*this)() % types.size()]);
+    return units;
+  }
+};
+
 struct TAIBattleWorld {
   std::unique_ptr<TRulesTables> Tables = std::make_unique<TRulesTables>();
   std::unique_ptr<TMainAIOptions> AI = std::make_unique<TMainAIOptions>();
@@ -135,6 +150,16 @@ struct TAIBattleWorld {
     TBattleSimContext context;
     context.Decide = decide;
     Battle_Simulate(battle, (*Sides)[0], (*Sides)[1], 0, 0, 2, context);
+  }
+
+  // The project's unit types that can fight.
+  std::vector<int32_t> FightingTypes() const {
+    std::vector<int32_t> types;
+    for (int32_t t = 1; t <= Tables->UnitCount; ++t) {
+      const TUnit& type = Tables->UnitTypeTable[t];
+      if (type.Used && type.CurrentStats.Hits > 0) types.push_back(t);
+    }
+    return types;
   }
 
   // FNV-1a over both sides' records, their totals included.
