@@ -288,7 +288,8 @@ TEST_F(SampleFrame, WaterForestAndPlainLieWhereTheMapHasThem) {
 }
 
 // Every army standing in the start view shows its figure where the map puts it: the frame differs
-// there from the same frame without the figures, and nowhere far from the armies.
+// there from the same frame without the figures, and nowhere far from the armies. The figure is
+// lit: a model without its material settings would draw black.
 TEST_F(SampleFrame, ArmyFiguresStandWhereTheirArmiesAre) {
   const TVec3 start = PlayerStart();
   const std::vector<uint8_t> with = Frame(start, 40, 0.6f, 0.5f);
@@ -301,7 +302,7 @@ TEST_F(SampleFrame, ArmyFiguresStandWhereTheirArmiesAre) {
     const TMapArmy& army = map_.MapArmies[size_t(a)];
     int32_t x = 0, y = 0;
     if (!PixelOf({army.X, army.Y + 1.5f, army.Z}, x, y)) continue;
-    int32_t changed = 0, all = 0;
+    int32_t changed = 0, all = 0, light = 0;
     for (int32_t dy = -40; dy <= 40; ++dy)
       for (int32_t dx = -40; dx <= 40; ++dx) {
         const int32_t px = x + dx, py = y + dy;
@@ -309,9 +310,14 @@ TEST_F(SampleFrame, ArmyFiguresStandWhereTheirArmiesAre) {
         nearArmy[size_t(py * kWidth + px)] = 1;
         if (std::abs(dx) > 6 || std::abs(dy) > 6) continue;
         ++all;
-        changed += std::memcmp(At(with, px, py), At(without, px, py), 3) != 0;
+        if (std::memcmp(At(with, px, py), At(without, px, py), 3) == 0) continue;
+        ++changed;
+        // Black but for a few glints before the figures had their material settings.
+        light += Brightness(At(with, px, py)) > 30;
       }
     EXPECT_GT(changed, all / 4) << "army " << a << " at " << x << "," << y;
+    // Most of the figure's body is lit.
+    EXPECT_GT(light, changed / 2) << "army " << a << " drawn dark at " << x << "," << y;
     ++shown;
   }
   EXPECT_GE(shown, 1) << "no army in the start view";

@@ -10,6 +10,7 @@
 
 #include "engine/Tv6_Render/Render.h"
 #include "engine/Tv6_System/Files.h"
+#include "engine/Tv6_System/IniFile.h"
 #include "tools/WorldMaker/ModelBuilder.h"
 #include "tools/WorldMaker/WorldMaker.h"
 
@@ -418,15 +419,20 @@ void BeastBody(TMeshBuilder& m, const std::vector<TBoneDef>& bones, float size, 
   m.Box({-0.025f * s, t.y - 0.15f * s, t.z - 0.25f * s}, {0.025f * s, t.y, t.z}, Swatch(coat));
 }
 
-TModelPart Figure(const TRulesPictures::TUnit& unit, const std::string& name, const std::string& texture) {
+// The look of a unit's model, seeded by the model's name.
+TLook LookOfModel(const TRulesPictures::TUnit& unit) {
+  uint32_t seed = 0;
+  for (unsigned char c : unit.Model) seed = seed * 31u + c;
+  return LookOf(unit, seed);
+}
+
+TModelPart Figure(const TRulesPictures::TUnit& unit, const std::string& texture) {
   TModelPart part;
-  part.Name = name;
+  part.Name = unit.Model;
   part.Format = MESH_SKINNED;
   const std::string base = texture.substr(0, texture.size() - 6);
   part.Textures = {{0, texture}, {1, base + "_s.DDS"}, {2, base + "_n.DDS"}};
-  uint32_t seed = 0;
-  for (unsigned char c : name) seed = seed * 31u + c;
-  const TLook look = LookOf(unit, seed);
+  const TLook look = LookOfModel(unit);
   if (look.Beast) {
     const std::vector<TBoneDef> bones = QuadrupedBones(1.0f);
     BeastBody(part.Mesh, bones, 1.0f, look.Body);
@@ -538,6 +544,68 @@ TModelPart Item(const TRulesPictures::TItem& item, const std::string& texture) {
   return part;
 }
 
+// ---- Material settings -------------------------------------------------------------------------
+
+// How a model takes the light: 100 is the light's own strength for that kind of model. Without a
+// section the loader gives no sun and no sky light, so every model written here gets one.
+struct TMaterial {
+  int32_t Gamma = 100, Ambient = 100, Occlusion = 100, Normal = 100;
+  uint32_t Colour = 0xFFFFFF;
+  int32_t ColourStrength = 0, Specular = 20, SpecularSRE = 100;
+  std::string SpecularType;  // empty: none
+};
+
+TMaterial FigureMaterial(const TLook& look) {
+  TMaterial m;
+  if (look.Body == kMetal) m.Specular = 60, m.SpecularType = "Phong";
+  if (look.Beast) m.Specular = 10;  // fur does not shine
+  if (look.Bones) m.Ambient = 115, m.Colour = 0xC0D0F0, m.ColourStrength = 25;
+  if (look.Body == kStone) m.Normal = 140, m.Specular = 10, m.Colour = 0xE0D8C8, m.ColourStrength = 20;
+  return m;
+}
+
+TMaterial ItemMaterial(const TRulesPictures::TItem& item) {
+  static const std::set<std::string> blades{"Sword",     "Axe",     "Crowbill", "Mace",  "Dagger",
+                                            "LongSword", "Halberd", "Hammer",   "Spear", "Pike",
+                                            "Gun",       "Canon",   "Pitchfork"};
+  // Broad plates: the rougher model keeps their highlight wide.
+  static const std::set<std::string> plates{"Helm", "Armor", "Shield"};
+  const std::string& t = item.MainType;
+  TMaterial m;
+  if (blades.count(t)) {
+    m.Specular = 100, m.SpecularType = "Phong";
+  } else if (plates.count(t)) {
+    m.Specular = 80, m.SpecularSRE = 120, m.SpecularType = "Kook-Torrance";
+  } else if (t == "Spectral") {
+    m.Ambient = 150, m.Specular = 60, m.SpecularType = "Phong", m.Colour = 0xA0C8FF, m.ColourStrength = 40;
+  } else if (t == "Horse" || t == "Head" || t == "NPC") {
+    m.Specular = 15;
+  }
+  return m;
+}
+
+// One section per model file, named as the file: the loader matches the base name.
+void WriteMaterial(TIniFile& ini, const std::string& model, const TMaterial& m) {
+  ini.AddSection(model + ".D3D");
+  ini.WriteInteger("Gamma", m.Gamma);
+  ini.WriteInteger("Ambient", m.Ambient);
+  ini.WriteInteger("Occlusion", m.Occlusion);
+  ini.WriteInteger("Normal", m.Normal);
+  // In decimal: the reader takes the digits only.
+  ini.WriteInteger("Colorization_Color", m.Colour);
+  ini.WriteInteger("Colorization_Strength", m.ColourStrength);
+  ini.WriteInteger("Specular", m.Specular);
+  ini.WriteInteger("Specular_SRE", m.SpecularSRE);
+  if (!m.SpecularType.empty()) ini.WriteString("SpecularType", m.SpecularType);
+  ini.WriteBool("Shadow", true);
+  ini.WriteInteger("Scale", 100);
+}
+
+bool WriteSettings(const std::string& out, const std::string& relative, const TIniFile& ini) {
+  const std::string text = ini.SaveToBuffer() + "\r\n";
+  return World_WriteFile(out, relative, std::vector<uint8_t>(text.begin(), text.end()));
+}
+
 std::string EnginePath(const std::string& out, const std::string& relative) {
   return NativeToEnginePath(out + "/" + relative);
 }
@@ -564,7 +632,7 @@ void Figures_AddJobs(std::vector<TWorldJob>& pictures, std::vector<TWorldJob>& m
            T3D_Render& render = World_Renderer();
            const std::string texture = EnginePath(out, "Personages/Textures_Small/Figure_d.DDS");
            for (const TRulesPictures::TUnit& unit : part) {
-             std::vector<TModelPart> parts{Figure(unit, unit.Model, texture)};
+             std::vector<TModelPart> parts{Figure(unit, texture)};
              if (!Model_Write(render, EnginePath(out, "Personages/" + unit.Model + ".D3D"), parts))
                return false;
            }
@@ -575,6 +643,15 @@ void Figures_AddJobs(std::vector<TWorldJob>& pictures, std::vector<TWorldJob>& m
   std::set<std::string> models_;
   for (const TRulesPictures::TItem& item : rules.Items)
     if (!item.Model.empty() && models_.insert(item.Model).second) items.push_back(item);
+  pictures.push_back({"material settings", [units, items](const std::string& out) {
+                        TIniFile figures, weapons;
+                        for (const TRulesPictures::TUnit& unit : units)
+                          WriteMaterial(figures, unit.Model, FigureMaterial(LookOfModel(unit)));
+                        for (const TRulesPictures::TItem& item : items)
+                          WriteMaterial(weapons, item.Model, ItemMaterial(item));
+                        return WriteSettings(out, "Personages/Settings/Personages.aes", figures) &&
+                               WriteSettings(out, "Personages/Weapons/Settings/Weapons.aes", weapons);
+                      }});
   models.push_back(
       {"item models", [items](const std::string& out) {
          T3D_Render& render = World_Renderer();
