@@ -5,7 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include "engine/Tv6_PathFinder/Wavefront.h"
-#include "tests/campaign_battle/CampaignBattles.h"
+#include "tests/campaign_battle/CampaignBattleGame.h"
 
 namespace campaign_battle {
 

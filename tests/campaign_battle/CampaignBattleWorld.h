@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "campaign/Relations.h"
-#include "tests/campaign_battle/CampaignBattles.h"
+#include "tests/campaign_battle/CampaignBattleGame.h"
 
 namespace campaign_battle {
 

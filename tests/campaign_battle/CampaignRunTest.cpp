@@ -10,7 +10,6 @@
 #include "campaign/Relations.h"
 #include "campaign/StrategicPlan.h"
 #include "engine/Tv6_PathFinder/Wavefront.h"
-
 #include "tests/campaign_battle/CampaignBattleWorld.h"
 
 namespace {
@@ -44,11 +43,12 @@ TEST(CampaignRunTest, ThirtyDaysRepeatAndResumeFromACopy) {
   CampaignDriver_RunUntil(resumed->Driver, day30);
   EXPECT_EQ(SavedTables_Hash(resumed->Campaign), hash);
 
-  EXPECT_EQ(hash, 0xd753dfcda64c0bc3ULL) << std::hex << hash;
+  // Forecasts fight copies and leave the live armies' formations alone; encounters arrange them.
+  EXPECT_EQ(hash, 0xedf43952f2a51edbULL) << std::hex << hash;
   std::printf("30-day hash %016llx, encounters %lld, visits %lld, captures %lld, fights %lld\n",
               static_cast<unsigned long long>(hash), static_cast<long long>(stats.Encounters),
               static_cast<long long>(stats.BuildingVisits), static_cast<long long>(stats.Captures),
-              static_cast<long long>(world->Battles.Fights));
+              static_cast<long long>(world->Battles.Fights.load()));
 }
 
 // A crowd near the hero, all planned in one step: each plan keeps clear of the paths the plans

@@ -3,13 +3,14 @@
 // ground's move costs made as the map loader makes them, the campaign started with the hero
 // standing still and the battles fought by the battle rules and the battle AI.
 #include "gamedata/Global/BonusesSpells.h"
+#include "gamedata/Global/CoatsAchievements.h"
 #include "gamedata/Global/GameData.h"
 #include "gamedata/Global/Items.h"
 #include "gamedata/Global/Units.h"
 #include "landscape/Passability.h"
 #include "landscape/ScenarioReader.h"
 #include "landscape/Terrain.h"
-#include "tests/campaign_battle/CampaignBattles.h"
+#include "tests/campaign_battle/CampaignBattleGame.h"
 #include "tests/sampleworld/SampleWorldTestSupport.h"
 
 namespace sampleworld {
@@ -27,6 +28,7 @@ struct TBenchScenarioGame : campaign_battle::TCampaignBattleGame {
     Load_Spells(*Rules, Data, false);
     Load_Items(*Rules, Data, false);
     Load_Units(*Rules, Data, false, false);
+    Load_Achievements(*Rules, Data);  // the story's results name them
     TScenarioReadContext read;
     read.Data = &Data;
     read.Rules = Rules.get();
