@@ -1,7 +1,7 @@
 // The campaign runs by itself for 30 game days, the battle rules fighting its encounters; the
 // run is pinned by a hash of every saved table and repeats from a copy of its state. The world
 // is the benchmark's, smaller (12 armies on a 512 map) so that the run takes seconds. The resumed
-// copy plans side by side on workers and must still come out the same.
+// copies plan side by side on two and four workers and must still come out the same.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -25,10 +25,14 @@ TEST(CampaignRunTest, ThirtyDaysRepeatAndResumeFromACopy) {
   const int64_t day30 = world->State.GameClock + 30 * TicksPerDay;
   CampaignDriver_RunUntil(world->Driver, day10);
   const uint32_t seedAtDay10 = RandomSeed;
-  auto resumed = std::make_unique<TCampaignBattleWorld>(TestArmies, TestMapSide);
-  resumed->CopyGameFrom(*world);
-  resumed->PlanSideBySide(4);
-  EXPECT_EQ(SavedTables_Hash(resumed->Campaign), SavedTables_Hash(world->Campaign));
+  // Copies that plan side by side on two and on four workers.
+  std::unique_ptr<TCampaignBattleWorld> resumed[2];
+  for (int32_t i = 0; i < 2; ++i) {
+    resumed[i] = std::make_unique<TCampaignBattleWorld>(TestArmies, TestMapSide);
+    resumed[i]->CopyGameFrom(*world);
+    resumed[i]->PlanSideBySide(2 + 2 * i);
+    EXPECT_EQ(SavedTables_Hash(resumed[i]->Campaign), SavedTables_Hash(world->Campaign));
+  }
   CampaignDriver_RunUntil(world->Driver, day30);
   const uint64_t hash = SavedTables_Hash(world->Campaign);
 
@@ -39,16 +43,38 @@ TEST(CampaignRunTest, ThirtyDaysRepeatAndResumeFromACopy) {
   EXPECT_EQ(stats.DailyPasses, 30);
   EXPECT_GE(world->State.GameClock, day30);
 
-  RandomSeed = seedAtDay10;
-  CampaignDriver_RunUntil(resumed->Driver, day30);
-  EXPECT_EQ(SavedTables_Hash(resumed->Campaign), hash);
+  for (auto& copy : resumed) {
+    RandomSeed = seedAtDay10;
+    CampaignDriver_RunUntil(copy->Driver, day30);
+    EXPECT_EQ(SavedTables_Hash(copy->Campaign), hash) << copy->PlanWorkers.RunningThreads();
+  }
 
-  // Forecasts fight copies and leave the live armies' formations alone; encounters arrange them.
-  EXPECT_EQ(hash, 0xedf43952f2a51edbULL) << std::hex << hash;
-  std::printf("30-day hash %016llx, encounters %lld, visits %lld, captures %lld, fights %lld\n",
-              static_cast<unsigned long long>(hash), static_cast<long long>(stats.Encounters),
-              static_cast<long long>(stats.BuildingVisits), static_cast<long long>(stats.Captures),
-              static_cast<long long>(world->Battles.Fights.load()));
+  // The month reaches the buildings and the story: buildings change hands, are fought for,
+  // visited and gather income, and every story event fires.
+  const TCampaignState& state = world->State;
+  int32_t handedOver = 0, treasuries = 0;
+  for (int32_t b = 1; b <= state.BuildingCount; ++b) {
+    const TGameBuilding& building = state.BuildingStateTable[size_t(b)];
+    handedOver += building.OwnerChangeTime > 0 ? 1 : 0;
+    treasuries += building.Treasury > 0 || building.IncomePerDay > 0 ? 1 : 0;
+  }
+  EXPECT_GT(handedOver, 0);
+  EXPECT_GT(treasuries, 0);
+  EXPECT_GT(stats.BuildingFights, 0);
+  EXPECT_GT(stats.BuildingVisits, 0);
+  EXPECT_GT(stats.StoryEvents, 0);
+  for (int32_t e = 1; e <= StoryEvents; ++e) EXPECT_GT(state.StoryEventStates[size_t(e)].FireCount, 0) << e;
+
+  // The world's buildings cover their ground, so armies enter, assault and take them; incomes
+  // gather in treasuries, and the story follows the war.
+  EXPECT_EQ(hash, 0xff355f7e21f9e88eULL) << std::hex << hash;
+  std::printf(
+      "30-day hash %016llx, encounters %lld (at buildings %lld), visits %lld, captures %lld, fights %lld, "
+      "buildings handed over %d, with income %d, story events %lld\n",
+      static_cast<unsigned long long>(hash), static_cast<long long>(stats.Encounters),
+      static_cast<long long>(stats.BuildingFights), static_cast<long long>(stats.BuildingVisits),
+      static_cast<long long>(stats.Captures), static_cast<long long>(world->Battles.Fights.load()),
+      handedOver, treasuries, static_cast<long long>(stats.StoryEvents));
 }
 
 // A crowd near the hero, all planned in one step: each plan keeps clear of the paths the plans
