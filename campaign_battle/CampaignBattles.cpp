@@ -6,7 +6,9 @@
 #include "battle/AIChooseAction.h"
 #include "battle/BattleSides.h"
 #include "battle/Hits.h"
+#include "battle/HitsSupport.h"
 #include "campaign/Relations.h"
+#include "engine/Tv6_System/Parallelizer.h"
 
 namespace {
 
@@ -32,6 +34,34 @@ int32_t TargetArmy(const TCampaignState& state, int32_t target) {
 
 bool KnownArmy(const TCampaignState& state, int32_t a) {
   return a >= 0 && size_t(a) < state.ArmyTable.size() && size_t(a) < state.ArmyUnitsTable.size();
+}
+
+// A unit of the army that knows a summoning spell: its battles may draw the shared random generator
+// (a summoned unit is made with random equipment), so they keep their turn.
+bool MaySummon(const TCampaignBattles& battles, int32_t army) {
+  const TCampaignState& state = battles.Units.Campaign.State;
+  const int32_t count = std::min<int32_t>(state.ArmyTable[size_t(army)].UnitCount, RosterPlaces);
+  for (int32_t i = 1; i <= count; ++i)
+    for (const TUnitSpell& known : state.ArmyUnitsTable[size_t(army)].Place(i).SpellBook) {
+      const TSpell* spell = Spell_Of(battles.Units.Rules, known.Spell);
+      if (spell && spell->Summons) return true;
+    }
+  return false;
+}
+
+struct TForecastBatch {
+  TCampaignBattles* Battles = nullptr;
+  std::vector<TForecastJob*> Jobs;
+  std::atomic<size_t> Next{0};
+};
+
+// Each worker takes the next forecast not yet taken.
+void RunForecasts(int32_t, void* data) {
+  TForecastBatch& batch = *static_cast<TForecastBatch*>(data);
+  for (size_t i = batch.Next++; i < batch.Jobs.size(); i = batch.Next++) {
+    TForecastJob& job = *batch.Jobs[i];
+    job.Done = CampaignBattles_Forecast(*batch.Battles, job.Army, job.Target, job.Outcome);
+  }
 }
 
 void FightOut(TCampaignBattles& battles, const TSiegeInfo& siege, TBattleArmy& side1, TBattleArmy& side2) {
@@ -97,9 +127,30 @@ bool CampaignBattles_Fight(TCampaignBattles& battles, int32_t a, int32_t target,
   return true;
 }
 
+void CampaignBattles_ForecastBatch(TCampaignBattles& battles, TParallelizer* workers,
+                                   std::vector<TForecastJob>& jobs) {
+  if (!workers || workers->WorkerCount() < 2) return;
+  const TCampaignState& state = battles.Units.Campaign.State;
+  TForecastBatch batch;
+  batch.Battles = &battles;
+  for (TForecastJob& job : jobs) {
+    const int32_t other = TargetArmy(state, job.Target);
+    if (KnownArmy(state, job.Army) && KnownArmy(state, other) && !MaySummon(battles, job.Army) &&
+        !MaySummon(battles, other))
+      batch.Jobs.push_back(&job);
+  }
+  // A single battle gains nothing from the pool.
+  if (batch.Jobs.size() < 2) return;
+  battles.ForecastsAhead.fetch_add(int64_t(batch.Jobs.size()), std::memory_order_relaxed);
+  workers->Run(&RunForecasts, 0, workers->WorkerCount(), &batch, true);
+}
+
 void CampaignBattles_Bind(TCampaignBattles& battles, TStrategicAI& ai, TCampaignDriver* driver) {
   ai.Services.Battle_Forecast = [&battles](int32_t a, int32_t target, TForecastOutcome& forecast) {
     return CampaignBattles_Forecast(battles, a, target, forecast);
+  };
+  ai.Services.Battle_ForecastBatch = [&battles, &ai](std::vector<TForecastJob>& jobs) {
+    CampaignBattles_ForecastBatch(battles, ai.Services.Workers, jobs);
   };
   if (driver)
     driver->Fight = [&battles](int32_t a, int32_t target, TBattleArmy& side1, TBattleArmy& side2) {

@@ -4,6 +4,7 @@
 // driver, the benchmarks and the tests all bind these.
 #include <atomic>
 #include <cstdint>
+#include <vector>
 
 #include "battle/BattleRules.h"
 #include "battle/Simulate.h"
@@ -21,6 +22,7 @@ struct TCampaignBattles {
   TBattleRules BattleRules;
   TBattleSimContext SimContext;
   std::atomic<int64_t> Forecasts{0};
+  std::atomic<int64_t> ForecastsAhead{0};  // those fought side by side before a step's plans
   std::atomic<int64_t> Fights{0};
 };
 
@@ -35,6 +37,10 @@ bool CampaignBattles_Forecast(TCampaignBattles& battles, int32_t a, int32_t targ
 // caller applies them (AI_GetBattleResult). False as above.
 bool CampaignBattles_Fight(TCampaignBattles& battles, int32_t a, int32_t target, TBattleArmy& side1,
                            TBattleArmy& side2);
-// Installs the forecasts into the strategic AI's services and, when given, the fights into the
-// driver's encounters.
+// The forecasts of the jobs fought side by side on the workers (two or more), each on its own
+// thread's battle; those whose sides may summon are left undone, to be fought in their turn.
+void CampaignBattles_ForecastBatch(TCampaignBattles& battles, TParallelizer* workers,
+                                   std::vector<TForecastJob>& jobs);
+// Installs the forecasts (one by one, and ahead of a step's plans on the AI's planning workers) into
+// the strategic AI's services and, when given, the fights into the driver's encounters.
 void CampaignBattles_Bind(TCampaignBattles& battles, TStrategicAI& ai, TCampaignDriver* driver = nullptr);

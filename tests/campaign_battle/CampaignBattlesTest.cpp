@@ -6,6 +6,7 @@
 
 #include "campaign/EconomySupport.h"
 #include "engine/Tv6_System/ErrorText.h"
+#include "engine/Tv6_System/Parallelizer.h"
 #include "tests/campaign_battle/CampaignBattleWorld.h"
 
 namespace {
@@ -68,6 +69,34 @@ TEST_F(CampaignBattlesTest, ABuildingIsForecastWithItsOwnAssaultNotThePendingOne
   // The building's own volley does: the assault is begun from the building.
   building.SiegeVolley = 200;
   EXPECT_LT(HealthLeft(Forecast(1, -b)).first, open.first);
+}
+
+TEST_F(CampaignBattlesTest, ForecastsFoughtSideBySideAreThoseFoughtOneByOneButSummonersWait) {
+  // Army 3's leader knows a summoning spell: its battles draw the shared generator.
+  World->Rules->SpellCount = std::max(World->Rules->SpellCount, 1);
+  World->Rules->SpellTable[1].Summons = 1;
+  State.ArmyUnitsTable[3].Place(1).SpellBook[0].Spell = 1;
+  std::vector<TForecastJob> jobs;
+  for (const int32_t target : {2, 3, 4, 5, -1, -2, -3}) {
+    TForecastJob& job = jobs.emplace_back();
+    job.Army = 1;
+    job.Target = target;
+  }
+  TParallelizer workers;
+  workers.InitExact(4);
+  CampaignBattles_ForecastBatch(World->Battles, &workers, jobs);
+  for (const TForecastJob& job : jobs) {
+    EXPECT_EQ(job.Done, job.Target != 3) << job.Target;
+    if (!job.Done) continue;
+    const TForecastOutcome alone = Forecast(job.Army, job.Target);
+    EXPECT_EQ(job.Outcome.Side1Outcome, alone.Side1Outcome) << job.Target;
+    EXPECT_EQ(HealthLeft(job.Outcome), HealthLeft(alone)) << job.Target;
+    for (int32_t s = 0; s < 2; ++s) EXPECT_EQ(job.Outcome.Sides[s].StartCount, alone.Sides[s].StartCount);
+  }
+  // Without two workers every forecast waits for its plan.
+  for (TForecastJob& job : jobs) job.Done = false;
+  CampaignBattles_ForecastBatch(World->Battles, nullptr, jobs);
+  for (const TForecastJob& job : jobs) EXPECT_FALSE(job.Done);
 }
 
 TEST_F(CampaignBattlesTest, WithoutTheBattlesAnEncounterIsRefusedNotLost) {

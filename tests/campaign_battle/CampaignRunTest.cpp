@@ -1,7 +1,8 @@
 // The campaign runs by itself for 30 game days, the battle rules fighting its encounters; the
 // run is pinned by a hash of every saved table and repeats from a copy of its state. The world
 // is the benchmark's, smaller (12 armies on a 512 map) so that the run takes seconds. The resumed
-// copies plan side by side on two and four workers and must still come out the same.
+// copy plans side by side on four workers, and a second run on two workers with its forecasts
+// fought ahead side by side; both must still come out the same.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -25,14 +26,11 @@ TEST(CampaignRunTest, ThirtyDaysRepeatAndResumeFromACopy) {
   const int64_t day30 = world->State.GameClock + 30 * TicksPerDay;
   CampaignDriver_RunUntil(world->Driver, day10);
   const uint32_t seedAtDay10 = RandomSeed;
-  // Copies that plan side by side on two and on four workers.
-  std::unique_ptr<TCampaignBattleWorld> resumed[2];
-  for (int32_t i = 0; i < 2; ++i) {
-    resumed[i] = std::make_unique<TCampaignBattleWorld>(TestArmies, TestMapSide);
-    resumed[i]->CopyGameFrom(*world);
-    resumed[i]->PlanSideBySide(2 + 2 * i);
-    EXPECT_EQ(SavedTables_Hash(resumed[i]->Campaign), SavedTables_Hash(world->Campaign));
-  }
+  // A copy that plans side by side on four workers from day 10.
+  auto resumed = std::make_unique<TCampaignBattleWorld>(TestArmies, TestMapSide);
+  resumed->CopyGameFrom(*world);
+  resumed->PlanSideBySide(4);
+  EXPECT_EQ(SavedTables_Hash(resumed->Campaign), SavedTables_Hash(world->Campaign));
   CampaignDriver_RunUntil(world->Driver, day30);
   const uint64_t hash = SavedTables_Hash(world->Campaign);
 
@@ -43,11 +41,15 @@ TEST(CampaignRunTest, ThirtyDaysRepeatAndResumeFromACopy) {
   EXPECT_EQ(stats.DailyPasses, 30);
   EXPECT_GE(world->State.GameClock, day30);
 
-  for (auto& copy : resumed) {
-    RandomSeed = seedAtDay10;
-    CampaignDriver_RunUntil(copy->Driver, day30);
-    EXPECT_EQ(SavedTables_Hash(copy->Campaign), hash) << copy->PlanWorkers.RunningThreads();
-  }
+  RandomSeed = seedAtDay10;
+  CampaignDriver_RunUntil(resumed->Driver, day30);
+  EXPECT_EQ(SavedTables_Hash(resumed->Campaign), hash);
+  // The whole month again on two workers, the first days' forecasts fought ahead side by side.
+  auto sideBySide = std::make_unique<TCampaignBattleWorld>(TestArmies, TestMapSide);
+  sideBySide->PlanSideBySide(2);
+  CampaignDriver_RunUntil(sideBySide->Driver, day30);
+  EXPECT_EQ(SavedTables_Hash(sideBySide->Campaign), hash);
+  EXPECT_GT(sideBySide->Battles.ForecastsAhead.load(), 0);
 
   // The month reaches the buildings and the story: buildings change hands, are fought for,
   // visited and gather income, and every story event fires.
@@ -70,11 +72,13 @@ TEST(CampaignRunTest, ThirtyDaysRepeatAndResumeFromACopy) {
   EXPECT_EQ(hash, 0xff355f7e21f9e88eULL) << std::hex << hash;
   std::printf(
       "30-day hash %016llx, encounters %lld (at buildings %lld), visits %lld, captures %lld, fights %lld, "
-      "buildings handed over %d, with income %d, story events %lld\n",
+      "buildings handed over %d, with income %d, story events %lld, forecasts %lld (ahead %lld)\n",
       static_cast<unsigned long long>(hash), static_cast<long long>(stats.Encounters),
       static_cast<long long>(stats.BuildingFights), static_cast<long long>(stats.BuildingVisits),
       static_cast<long long>(stats.Captures), static_cast<long long>(world->Battles.Fights.load()),
-      handedOver, treasuries, static_cast<long long>(stats.StoryEvents));
+      handedOver, treasuries, static_cast<long long>(stats.StoryEvents),
+      static_cast<long long>(world->Battles.Forecasts.load()),
+      static_cast<long long>(sideBySide->Battles.ForecastsAhead.load()));
 }
 
 // A crowd near the hero, all planned in one step: each plan keeps clear of the paths the plans
