@@ -249,7 +249,7 @@ void Army_ArrangeFormation(TCampaignState& state, int32_t army) {
   gameArmy.UnitCount = static_cast<uint8_t>(count);
 }
 
-void Siege_AddShooters(TCampaignState& state, int32_t army) {
+void Siege_AddShooters(const TCampaignState& state, int32_t army, TSiegeInfo& siege) {
   if (army < 0 || size_t(army) >= state.ArmyTable.size() || size_t(army) >= state.ArmyUnitsTable.size())
     return;
   const TGameArmy& gameArmy = state.ArmyTable[size_t(army)];
@@ -264,24 +264,33 @@ void Siege_AddShooters(TCampaignState& state, int32_t army) {
     else if (unit.AttackClass == AttackMelee && BonusSet_Has(unit.BonusSet, int(TBonusType::pGuard)))
       sum += unit.CurrentStats.AttackBlow / 3;
   }
-  state.SiegeInfo.Volley = static_cast<uint16_t>(std::clamp<int64_t>(state.SiegeInfo.Volley + sum, 0, 65535));
+  siege.Volley = static_cast<uint16_t>(std::clamp<int64_t>(siege.Volley + sum, 0, 65535));
 }
 
-void Siege_Begin(TCampaignState& state, int32_t army, int32_t building, const TRelationGet& relationGet) {
-  state.SiegeInfo.Attacker = army;
-  state.SiegeInfo.AttackerSide = army;
+void Siege_AddShooters(TCampaignState& state, int32_t army) {
+  Siege_AddShooters(state, army, state.SiegeInfo);
+}
+
+void Siege_Begin(const TCampaignState& state, int32_t army, int32_t building, const TRelationGet& relationGet,
+                 TSiegeInfo& siege) {
+  siege.Attacker = army;
+  siege.AttackerSide = army;
   if (building >= 1 && size_t(building) < state.BuildingStateTable.size()) {
     const TGameBuilding& b = state.BuildingStateTable[size_t(building)];
-    state.SiegeInfo.SiegeValue = b.SiegeValue;
-    state.SiegeInfo.SiegeLevel = b.SiegeLevel;
-    state.SiegeInfo.Volley = b.SiegeVolley;
+    siege.SiegeValue = b.SiegeValue;
+    siege.SiegeLevel = b.SiegeLevel;
+    siege.Volley = b.SiegeVolley;
   }
-  Siege_AddShooters(state, Target_Index(state, building));
+  Siege_AddShooters(state, Target_Index(state, building), siege);
   if (!relationGet) return;
   const int32_t last = std::min<int32_t>(state.ArmyCount, int32_t(state.ArmyTable.size()) - 1);
   for (int32_t j = 0; j <= last; ++j) {
     const TGameArmy& other = state.ArmyTable[size_t(j)];
     if (j == army || !other.Alive || other.Building != building || !other.Stationary) continue;
-    if (relationGet(j, army, 0) < 0) Siege_AddShooters(state, j);
+    if (relationGet(j, army, 0) < 0) Siege_AddShooters(state, j, siege);
   }
+}
+
+void Siege_Begin(TCampaignState& state, int32_t army, int32_t building, const TRelationGet& relationGet) {
+  Siege_Begin(state, army, building, relationGet, state.SiegeInfo);
 }

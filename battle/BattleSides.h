@@ -43,3 +43,7 @@ void Siege_Begin(TCampaignState& state, int32_t army, int32_t building, const TR
 // Adds the shooting strength of an army (or garrison) to SiegeInfo's defenders' volley, which
 // stops at 65,535.
 void Siege_AddShooters(TCampaignState& state, int32_t army);
+// The same two into a siege record of the caller's: a forecast's assault leaves the pending one alone.
+void Siege_Begin(const TCampaignState& state, int32_t army, int32_t building, const TRelationGet& relationGet,
+                 TSiegeInfo& siege);
+void Siege_AddShooters(const TCampaignState& state, int32_t army, TSiegeInfo& siege);

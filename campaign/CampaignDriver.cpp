@@ -10,11 +10,17 @@
 #include "campaign/Contacts.h"
 #include "campaign/EconomySupport.h"
 #include "campaign/SavedTables.h"
+#include "campaign/StoryResults.h"
+#include "campaign/StoryScan.h"
 #include "campaign/StrategicPlan.h"
 #include "engine/Tv6_System/DatFile.h"
 #include "engine/Tv6_System/ErrorText.h"
 
 namespace {
+
+// Events carried out before one step at most: an event that holds again right after it ran, with no
+// repetition limit, would otherwise keep the step from ever ending.
+constexpr int32_t MaxEventsPerStep = 32;
 
 // Thirty years of 50,000-tick steps; a run asked for more is cut there.
 constexpr int64_t MaxDriverSteps = 30LL * 365 * 1440 * 10000 / CampaignDriver_StepTicks;
@@ -37,6 +43,7 @@ void Dispatch(TCampaignDriver& driver, int32_t a, int32_t code) {
       // A fight with the hero waits for the battle screen; the scripted hero never takes it up.
       if (HeroAmongContacts(state)) return;
       ++driver.Stats.Encounters;
+      if (!state.ContactList.empty() && state.ContactList.front() < 0) ++driver.Stats.BuildingFights;
       AI_ResolveEncounter(ai.Units, driver.Outcome, driver.Fight, a);
       return;
     case ContactUndefended:
@@ -51,6 +58,27 @@ void Dispatch(TCampaignDriver& driver, int32_t a, int32_t code) {
       return;
     default:
       return;
+  }
+}
+
+// The story check the map screen makes before each step: the first event that holds starts, and
+// the scripted player answers it with the variant its choice mode picked, else the first choice;
+// the next event follows at once. The map results are the event screen's; none is taken up here.
+void StoryStep(TCampaignDriver& driver) {
+  TStrategicAI& ai = driver.AI;
+  TCampaign& campaign = ai.Campaign();
+  TStoryContext story{ai.Units, ai.Economy};
+  story.Services.Army_SetWait = [&ai](int32_t army, bool on, int32_t minutes) {
+    Army_SetWait(ai, army, on, minutes);
+  };
+  story.Services.Land_PointOnSurface = ai.Services.Land_PointOnSurface;
+  for (int32_t n = 0; n < MaxEventsPerStep; ++n) {
+    const int32_t e = StoryEvent_ScanAll(campaign);
+    if (e <= 0) break;
+    const TStoryState& state = campaign.State.Story;
+    StoryEvent_Execute(story, e, state.EventVariantChosen ? state.EventVariantIndex : 0);
+    campaign.State.Story.MapResultList.clear();
+    ++driver.Stats.StoryEvents;
   }
 }
 
@@ -77,12 +105,20 @@ void CampaignDriver_Bind(TCampaignDriver& driver) {
   };
 }
 
-void CampaignDriver_Step(TCampaignDriver& driver, int64_t step) {
+bool CampaignDriver_Ready(const TCampaignDriver& driver) {
+  if (driver.Fight && driver.AI.Services.Battle_Forecast) return true;
+  Economy_ReportOnce("CampaignDriver_Step", "", "NO BATTLE BINDING");
+  return false;
+}
+
+bool CampaignDriver_Step(TCampaignDriver& driver, int64_t step) {
+  if (!CampaignDriver_Ready(driver)) return false;
   TStrategicAI& ai = driver.AI;
   TCampaign& campaign = ai.Campaign();
   TCampaignState& state = campaign.State;
   const int64_t start = Now(driver);
   ++driver.Stats.Steps;
+  StoryStep(driver);
 
   const int64_t hourlyMark = state.HourlyMark;
   const bool daily = GameClock_Advance(campaign, step);
@@ -114,17 +150,19 @@ void CampaignDriver_Step(TCampaignDriver& driver, int64_t step) {
   const int64_t end = Now(driver);
   driver.Stats.ArmiesNs += end - afterReplan;
   driver.Stats.SlowestStepNs = std::max(driver.Stats.SlowestStepNs, end - start);
+  return true;
 }
 
-void CampaignDriver_RunUntil(TCampaignDriver& driver, int64_t gameClock) {
+bool CampaignDriver_RunUntil(TCampaignDriver& driver, int64_t gameClock) {
   const TCampaignState& state = driver.AI.State();
   for (int64_t steps = 0; state.GameClock < gameClock; ++steps) {
     if (steps >= MaxDriverSteps) {
       Economy_ReportOnce("CampaignDriver_RunUntil", std::to_string(gameClock), "RUN TOO LONG");
-      return;
+      return false;
     }
-    CampaignDriver_Step(driver);
+    if (!CampaignDriver_Step(driver)) return false;
   }
+  return true;
 }
 
 uint64_t SavedTables_Hash(const TCampaign& campaign) {

@@ -1,7 +1,8 @@
 #pragma once
-// The campaign without a screen, for tests and benchmarks: the clock advances in fixed steps,
-// pending re-plans run, and every computer army is activated, moved and dispatched on its
-// contact code as the map screen would; the hero stands still. Not a feature of the game.
+// The campaign without a screen, for tests and benchmarks: the story events are checked and
+// answered, the clock advances in fixed steps, pending re-plans run, and every computer army is
+// activated, moved and dispatched on its contact code as the map screen would; the hero stands
+// still. Not a feature of the game.
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -17,8 +18,10 @@ struct TCampaignDriverStats {
   int64_t Replans = 0;         // AI_ReplanArmies passes
   int64_t PlannedArmies = 0;   // armies those passes planned
   int64_t Encounters = 0;      // AI_ResolveEncounter calls
+  int64_t BuildingFights = 0;  // those that fought a building's defenders first
   int64_t BuildingVisits = 0;  // AI_Army_MoveInBuilding calls
   int64_t Captures = 0;        // undefended buildings taken
+  int64_t StoryEvents = 0;     // story events carried out
   int64_t HourlyPasses = 0;
   int64_t DailyPasses = 0;
   int64_t HourlyNs = 0;  // clock steps that ran the hourly pass (and not the daily one)
@@ -40,10 +43,14 @@ struct TCampaignDriver {
 // Wires the change of owner into the economy's services, so the hourly pass and captures share
 // the driver's notices. Call before the scenario starts.
 void CampaignDriver_Bind(TCampaignDriver& driver);
-// One campaign step of step ticks.
-void CampaignDriver_Step(TCampaignDriver& driver, int64_t step = CampaignDriver_StepTicks);
-// Steps until GameClock reaches the time (at most a bound no run comes near).
-void CampaignDriver_RunUntil(TCampaignDriver& driver, int64_t gameClock);
+// Whether the battles are bound (the driver's fights and the AI's forecasts); false with an
+// error line otherwise: a game without its battles must not run.
+bool CampaignDriver_Ready(const TCampaignDriver& driver);
+// One campaign step of step ticks; false, with nothing done, when the battles are not bound.
+bool CampaignDriver_Step(TCampaignDriver& driver, int64_t step = CampaignDriver_StepTicks);
+// Steps until GameClock reaches the time (at most a bound no run comes near); false when a step
+// was refused or the bound was reached.
+bool CampaignDriver_RunUntil(TCampaignDriver& driver, int64_t gameClock);
 // The steady-clock nanoseconds the benchmarks and timings use.
 int64_t CampaignDriver_SteadyNanoseconds();
 

@@ -36,13 +36,18 @@ void Army_MarkBeaten(TCampaignState& state, int32_t a, int32_t victor) {
   }
 }
 
-void AI_ResolveEncounter(const TUnitContext& context, TBattleOutcome& outcome, const TBattleFightHook& fight,
+bool AI_ResolveEncounter(const TUnitContext& context, TBattleOutcome& outcome, const TBattleFightHook& fight,
                          int32_t a) {
   TCampaignState& state = context.Campaign.State;
-  if (state.ContactList.empty()) return;
+  if (state.ContactList.empty()) return true;
+  if (!fight) {
+    // A game without its battles is a fault of its start-up, not a lost battle.
+    Economy_ReportOnce("AI_ResolveEncounter", std::to_string(a), "NO BATTLE BINDING");
+    return false;
+  }
   if (a <= 0 || a > state.ArmyCount || !ArmyInTable(state, a)) {
     Economy_ReportOnce("AI_ResolveEncounter", std::to_string(a), "ARMY OUT OF RANGE");
-    return;
+    return true;
   }
   // The battle records are large; one pair serves the whole series.
   std::unique_ptr<TBattleArmy> side1, side2;
@@ -55,7 +60,7 @@ void AI_ResolveEncounter(const TUnitContext& context, TBattleOutcome& outcome, c
       continue;
     }
     if (state.ArmyTable[size_t(target)].HealthyCount > 0) {
-      if (state.ArmyTable[size_t(a)].HealthyCount == 0 || !fight) {
+      if (state.ArmyTable[size_t(a)].HealthyCount == 0) {
         // No unit of a can fight: the battle would divide by its empty side, so it is lost.
         Army_MarkBeaten(state, a, target);
         result = 3;
@@ -78,6 +83,7 @@ void AI_ResolveEncounter(const TUnitContext& context, TBattleOutcome& outcome, c
   if (contacts.front() < 0 && result == 0) {
     Building_ChangeOwner(context, outcome.Notices, a, -contacts.front(), 0);
   }
+  return true;
 }
 
 void Building_ChangeOwner(const TUnitContext& context, std::vector<TNotice>& notices, int32_t a, int32_t b,

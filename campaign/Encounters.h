@@ -15,8 +15,9 @@ using TBattleFightHook =
     std::function<bool(int32_t army, int32_t target, TBattleArmy& side1, TBattleArmy& side2)>;
 
 // Fights a's contacts in list order and applies each result; a building as the first contact
-// passes to a when its defenders are beaten or it had none.
-void AI_ResolveEncounter(const TUnitContext& context, TBattleOutcome& outcome, const TBattleFightHook& fight,
+// passes to a when its defenders are beaten or it had none. Without a fight hook nothing is
+// fought or changed: false, with an error line.
+bool AI_ResolveEncounter(const TUnitContext& context, TBattleOutcome& outcome, const TBattleFightHook& fight,
                          int32_t a);
 // Building b (0: the one a stands in) passes to army a; cause is the building that pressed it.
 void Building_ChangeOwner(const TUnitContext& context, std::vector<TNotice>& notices, int32_t a, int32_t b,

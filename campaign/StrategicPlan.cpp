@@ -250,9 +250,8 @@ void BindTracker(TPF_Tracker& tracker, const TPF_Map& map) {
 // before it; only armies near the hero's have them.
 bool PlanReadsOtherPaths(const TCampaign& campaign, int32_t a) {
   const TCampaignState& state = campaign.State;
-  return campaign.Context.CrowdAvoidance &&
-         Map_Distance(Army_MapPoint(state.ArmyTable[size_t(a)]), Army_MapPoint(state.ArmyTable[0])) <=
-             HeroAvoidRange;
+  return campaign.Context.CrowdAvoidance && Map_Distance(Army_MapPoint(state.ArmyTable[size_t(a)]),
+                                                         Army_MapPoint(state.ArmyTable[0])) <= HeroAvoidRange;
 }
 
 struct TWaveBatch {
@@ -395,6 +394,47 @@ bool AI_Army_PlanPath(TStrategicAI& ai, int32_t a) {
   return PlanFinish(ai, wave);
 }
 
+namespace {
+
+// The forecasts the target goals of these plans will ask for, fought ahead side by side: a
+// forecast reads rosters, buildings and relation values, which no plan changes, and each plan
+// takes its own in turn. Only the relation cells' flags choose them, never a score.
+void ForecastAhead(TStrategicAI& ai, const std::vector<int32_t>& armies) {
+  ai.ForecastsAhead.clear();
+  const auto ask = [&ai](int32_t a, int32_t target) {
+    TForecastJob& job = ai.ForecastsAhead.emplace_back();
+    job.Army = a;
+    job.Target = target;
+  };
+  if (!ai.Services.Battle_ForecastBatch) return;
+  TCampaign& campaign = ai.Campaign();
+  TCampaignState& state = campaign.State;
+  const TMapState& map = campaign.Map;
+  for (const int32_t a : armies) {
+    if (a == 0 || !PlannableArmy(state, a)) continue;
+    const TGameArmy& army = state.ArmyTable[size_t(a)];
+    if (army.TaskKind != TaskNone && !army.FreeTargeting) continue;
+    if (!army.Hidden) {
+      AI_Army_MeasureDistances(state, a);
+      const int32_t sight = SightRanges[std::min<size_t>(army.Behaviour, 14)];
+      for (int32_t d = 0; d <= state.ArmyCount && size_t(d) < state.NearDistances.size(); ++d) {
+        const int32_t distance = state.NearDistances[size_t(d)];
+        if (distance > 0 && distance <= sight && AI_ArmyForecastDue(state, a, d)) ask(a, d);
+      }
+    }
+    for (int32_t b = 1; b <= state.BuildingCount; ++b) {
+      const TMapBuilding* building = Economy_ScenarioBuilding(campaign, b);
+      if (building && size_t(b) < map.BuildingTexts.size() && !map.BuildingTexts[size_t(b)].Name.empty() &&
+          Army_InPatrolArea(campaign, a, Building_MapPoint(*building)) &&
+          AI_BuildingForecastDue(campaign, a, b))
+        ask(a, -b);
+    }
+  }
+  if (!ai.ForecastsAhead.empty()) ai.Services.Battle_ForecastBatch(ai.ForecastsAhead);
+}
+
+}  // namespace
+
 bool AI_ReplanArmies(TStrategicAI& ai) {
   TCampaignState& state = ai.State();
   for (std::vector<int32_t>& queue : state.ReplanQueues) queue.assign(1, 0);
@@ -423,15 +463,16 @@ bool AI_ReplanArmies(TStrategicAI& ai) {
   state.PendingReplans = std::max(state.PendingReplans, 0);
   const bool sideBySide = ai.Services.Workers && ai.Services.Workers->WorkerCount() >= 2 &&
                           state.Paths.PathGrid && state.Paths.PathFinderMap.Cost;
+  std::vector<int32_t> armies;
+  for (const std::vector<int32_t>& queue : state.ReplanQueues)
+    armies.insert(armies.end(), queue.begin() + 1, queue.end());
+  ForecastAhead(ai, armies);
   if (sideBySide) {
-    std::vector<int32_t> armies;
-    for (const std::vector<int32_t>& queue : state.ReplanQueues)
-      armies.insert(armies.end(), queue.begin() + 1, queue.end());
     PlanQueueSideBySide(ai, armies);
   } else {
-    for (const std::vector<int32_t>& queue : state.ReplanQueues)
-      for (size_t i = 1; i < queue.size(); ++i) AI_Army_PlanPath(ai, queue[i]);
+    for (const int32_t a : armies) AI_Army_PlanPath(ai, a);
   }
+  ai.ForecastsAhead.clear();
   return hero;
 }
 

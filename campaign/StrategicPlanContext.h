@@ -34,6 +34,17 @@ struct TForecastOutcome {
 // with its assault values), simulates the battle on copies and tells how it ended. The battle
 // library fills it; false when the battle could not be fought out.
 using TBattleForecastHook = std::function<bool(int32_t army, int32_t target, TForecastOutcome& forecast)>;
+// A forecast asked for before the plans of a step start.
+struct TForecastJob {
+  int32_t Army = 0;
+  int32_t Target = 0;  // an army, or -b for building b
+  bool Done = false;   // the outcome is filled
+  bool Taken = false;  // a plan used it
+  TForecastOutcome Outcome;
+};
+// Fights the forecasts it can side by side and marks them done; a forecast it leaves undone is
+// fought by its plan in turn (battles that draw the shared random generator keep their order).
+using TBattleForecastBatchHook = std::function<void(std::vector<TForecastJob>& jobs)>;
 
 struct TStrategicServices {
   // Real milliseconds that time the turns; empty: the game's TimeSource.
@@ -43,6 +54,8 @@ struct TStrategicServices {
   // Places the army's model on the map again.
   std::function<void(int32_t army)> MapScene_UpdateArmy;
   TBattleForecastHook Battle_Forecast;
+  // Empty: every forecast is fought when its plan asks for it.
+  TBattleForecastBatchHook Battle_ForecastBatch;
   // The loading progress counter: one step per army at scenario start.
   std::function<void()> Loading_Progress;
   // When set (two workers or more), the waves of the armies planned in one step run side by side
@@ -82,6 +95,8 @@ struct TStrategicAI {
   TEconomyServices Economy{};
   TStrategicServices Services{};
   TPlanWaveSlots WaveSlots;
+  // The forecasts fought ahead for the plans of the running step.
+  std::vector<TForecastJob> ForecastsAhead;
 
   TCampaign& Campaign() const { return Units.Campaign; }
   TCampaignState& State() const { return Units.Campaign.State; }

@@ -40,10 +40,23 @@ std::string TimeText(const TStrategicAI& ai) {
   return GameClock_ToText(campaign.State, campaign.Map.ScenarioHeader.StartDate, 0);
 }
 
+// The forecast fought ahead for this plan, once.
+bool TakeForecastAhead(TStrategicAI& ai, int32_t a, int32_t target, TForecastOutcome& forecast) {
+  for (TForecastJob& job : ai.ForecastsAhead)
+    if (job.Army == a && job.Target == target && job.Done && !job.Taken) {
+      job.Taken = true;
+      forecast = std::move(job.Outcome);
+      return true;
+    }
+  return false;
+}
+
 // The forecast's attack score as a weight; false when no forecast could be made.
 bool ForecastWeight(TStrategicAI& ai, int32_t a, int32_t target, int32_t r, int32_t& w) {
   TForecastOutcome forecast;
-  if (!ai.Services.Battle_Forecast || !ai.Services.Battle_Forecast(a, target, forecast)) return false;
+  if (!TakeForecastAhead(ai, a, target, forecast) &&
+      (!ai.Services.Battle_Forecast || !ai.Services.Battle_Forecast(a, target, forecast)))
+    return false;
   const TGameArmy& army = ai.State().ArmyTable[size_t(a)];
   const TMainAIRules& rules = AttitudeRules(ai.Campaign(), army);
   w = AI_ScoreToWeight(AI_AttackScore(forecast, Relation_Factor(r), rules.AtackArmyPriorityNormal,
@@ -240,6 +253,27 @@ bool ArmyPairExists(const TCampaignState& state, int32_t a, int32_t d) {
 }
 
 }  // namespace
+
+bool AI_ArmyForecastDue(const TCampaignState& state, int32_t a, int32_t d) {
+  if (!ArmyPairExists(state, a, d) || !state.ArmyTable[size_t(a)].AIOptions[0]) return false;
+  const bool hostile = Relation_Get(state, a, d, 0) < 0 || Relation_Get(state, d, a, 0) < 0;
+  return hostile && state.ArmyRelationTable[size_t(a)][size_t(d)].Recompute;
+}
+
+bool AI_BuildingForecastDue(const TCampaign& campaign, int32_t a, int32_t b) {
+  const TCampaignState& state = campaign.State;
+  if (a < 0 || b < 1 || size_t(a) >= state.BuildingRelationTable.size() ||
+      size_t(b) >= state.BuildingRelationTable[size_t(a)].size() ||
+      size_t(b) >= state.BuildingStateTable.size())
+    return false;
+  const TBuildingRelation& cell = state.BuildingRelationTable[size_t(a)][size_t(b)];
+  const TGameBuilding& building = state.BuildingStateTable[size_t(b)];
+  const int32_t g = Target_Index(state, b);
+  const bool defended = size_t(g) < state.ArmyTable.size() && state.ArmyTable[size_t(g)].HealthyCount != 0;
+  return cell.Recompute && !(cell.LastVisit + Score_VisitPause > state.GameClock) &&
+         (building.OwnerArmy >= 0 || building.OwnerFaction >= 0) && defended &&
+         Relation_Get(state, a, -b, 0) < 0;
+}
 
 int64_t Relation_Factor(int32_t r) { return Div((long double)(11 - int64_t(r)) * 10000, 16); }
 

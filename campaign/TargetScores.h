@@ -21,6 +21,11 @@ int64_t AI_AttackScore(const TForecastOutcome& forecast, int64_t F, int64_t N, i
 // S > 0: Round((10,010,000 - S) / 10000); otherwise Round(Round(S / 5) / 10000).
 int32_t AI_ScoreToWeight(int64_t S);
 
+// Whether AI_Army_TargetToArmy (a, d) and AI_Army_TargetToBuilding (a, b) would fight a forecast
+// now; they choose the forecasts fought ahead of a step's plans, never a score.
+bool AI_ArmyForecastDue(const TCampaignState& state, int32_t a, int32_t d);
+bool AI_BuildingForecastDue(const TCampaign& campaign, int32_t a, int32_t b);
+
 int32_t AI_Army_TargetToArmy(TStrategicAI& ai, int32_t a, int32_t d);
 int32_t AI_Army_TargetToBuilding(TStrategicAI& ai, int32_t a, int32_t b);
 // Minutes until the behaviour's preferred hour (> 0), since it (< 0), 0 beyond the window.

@@ -17,7 +17,7 @@ runs=(
   "Tv6_Render/tv6_render_tests RenderThreads*:MeshDevice.LoaderThread*:RenderDeviceTest.Deferred*:Passes.ManyEntriesAreComputedOnTheWorkerPool"
   "Tv6_System/tv6_system_tests ParallelizerTest.*:ErrorText.AppendsFromManyThreads*:RandomTest.DrawsFromManyThreads*"
   "platform_System/platform_system_tests SyncTest.*"
-  "campaign_battle/campaign_battle_tests CampaignRunTest.SideBySide*"
+  "campaign_battle/campaign_battle_tests CampaignRunTest.SideBySide*:CampaignBattlesTest.ForecastsFoughtSideBySide*"
 )
 targets=()
 for run in "${runs[@]}"; do targets+=("$(basename "${run%% *}")"); done

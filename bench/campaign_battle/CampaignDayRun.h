@@ -5,7 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include "engine/Tv6_PathFinder/Wavefront.h"
-#include "tests/campaign_battle/CampaignBattles.h"
+#include "tests/campaign_battle/CampaignBattleGame.h"
 
 namespace campaign_battle {
 
@@ -19,12 +19,14 @@ inline void CampaignDay_Run(benchmark::State& bench, TCampaignBattleGame& game, 
   };
   const int64_t entriesBefore = entriesMade();
   const int64_t forecastsBefore = game.Battles.Forecasts;
+  const int64_t aheadBefore = game.Battles.ForecastsAhead;
   for (auto _ : bench) CampaignDriver_RunUntil(game.Driver, game.State.GameClock + ticksPerDay);
   const TCampaignDriverStats& stats = game.Driver.Stats;
   const double days = double(bench.iterations());
   bench.counters["plans_per_day"] = double(stats.PlannedArmies) / days;
   bench.counters["replan_passes_per_day"] = double(stats.Replans) / days;
   bench.counters["forecasts_per_day"] = double(game.Battles.Forecasts - forecastsBefore) / days;
+  bench.counters["forecasts_ahead_per_day"] = double(game.Battles.ForecastsAhead - aheadBefore) / days;
   bench.counters["wave_entries_per_day"] = double(entriesMade() - entriesBefore) / days;
   bench.counters["encounters_per_day"] = double(stats.Encounters) / days;
   bench.counters["replan_ms_per_day"] = double(stats.ReplanNs) / 1e6 / days;

@@ -14,7 +14,7 @@
 inline void HeadlessCampaign_FixedRandomize() { RandomSeed = 20261213; }
 
 struct THeadlessCampaign : TCampaignTables {
-  TStrategicAI Strategic{Units, Hooks, {}, {}, {}};
+  TStrategicAI Strategic{Units, Hooks, {}, {}, {}, {}};
   TBattleOutcome Outcome;
   TCampaignDriver Driver{Strategic, Outcome, {}, {}, {}};
 

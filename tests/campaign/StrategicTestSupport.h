@@ -6,7 +6,7 @@
 #include "tests/campaign/EconomyTestSupport.h"
 
 struct TStrategicFixture : TEconomyFixture {
-  TStrategicAI AI{Context, Game.Hooks, {}, {}, {}};
+  TStrategicAI AI{Context, Game.Hooks, {}, {}, {}, {}};
   uint32_t NowMs = 1000;
 
   TStrategicFixture() {

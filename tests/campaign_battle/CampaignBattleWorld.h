@@ -1,13 +1,15 @@
 #pragma once
 // The "Bench" world built in code: a 1024 map with scattered obstacles, computer armies of three
-// factions (two at war) roaming wide zones, 40 named buildings with garrisons and hire slots, and
+// factions (two at war) roaming wide zones, 40 named buildings of the factions and their armies
+// (castles, villages, treasuries) with garrisons and hire slots, a story that follows the war, and
 // the hero standing still in the middle. The battle rules fight its forecasts and encounters, the
 // battle AI deciding every battle unit's turn.
 #include <cstring>
 #include <memory>
 
 #include "campaign/Relations.h"
-#include "tests/campaign_battle/CampaignBattles.h"
+#include "tests/campaign_battle/CampaignBattleGame.h"
+#include "tests/campaign_battle/CampaignBattleStory.h"
 
 namespace campaign_battle {
 
@@ -15,6 +17,17 @@ constexpr int32_t MapSide = 1024;
 constexpr int32_t BenchArmies = 60;
 constexpr int32_t BenchBuildings = 40;
 constexpr int64_t TicksPerDay = 1440LL * 10000;
+
+// Building b covers the vertices around its entrance, which stay open: an army standing there is
+// inside, as the landscape marks a building's ground.
+inline void MarkBuilding(TMapState& map, int32_t b, int32_t x, int32_t z) {
+  for (int32_t dx = -1; dx <= 1; ++dx)
+    for (int32_t dz = -1; dz <= 1; ++dz) {
+      TMapVertex& v = map.MapVertices(x + dx, z + dz);
+      v.CoveringBuilding = uint16_t(b);
+      v.Passability = v.PassabilityCopy = v.MoveCost;
+    }
+}
 
 struct TCampaignBattleWorld : TCampaignBattleGame {
   explicit TCampaignBattleWorld(int32_t armies = BenchArmies, int32_t mapSide = MapSide) {
@@ -47,7 +60,13 @@ struct TCampaignBattleWorld : TCampaignBattleGame {
       rules.MinHealingTarget = 100;
       rules.MaxHealingTarget = 300;
       rules.RandomTargetPriority = 700;
+      rules.BypassPossession = 300;
     }
+    for (TDifficultyRules& difficulty : AI.DifficultyRules)
+      difficulty.HeroIncome = difficulty.EnemyIncome = 100;
+    AI.CastleGoldReservePercent = 1000;  // ten days' income
+    AI.VillageGoldReservePercent = 300;
+    AI.OtherBuildingGoldReservePercent = 500;
 
     TMapState& map = *Map;
     map.MapInitRecord.MapSide = mapSide;
@@ -65,6 +84,7 @@ struct TCampaignBattleWorld : TCampaignBattleGame {
     map.ScenarioHeader.GroupCount = 3;
     map.ScenarioTexts.GroupTable = {{0, 0, 0, 0}, {0, 100, -100, 0}, {0, -100, 100, 0}, {0, 0, 0, 100}};
     map.ScenarioHeader.StartDate = 600;
+    map.ScenarioHeader.ManualIncome = 1;  // incomes gather in treasuries until the owner calls
     Context.HeroType = 1;
     map.ScenarioHeader.HeroClasses[0].StartGold = 500;
     map.ScenarioHeader.HeroClasses[0].Units[0] = TUnitSlot{1, 1, 2, -1, {}, {}};
@@ -89,6 +109,7 @@ struct TCampaignBattleWorld : TCampaignBattleGame {
       army.Owner = -1;
       army.TargetsEnemies = 1;
       army.TargetsAllies = 1;
+      army.Bypasses = 1;
       army.RandomTargets = 2;
       army.PatrolCount = 1;
       army.Patrol[0] = TPatrolPoint{int16_t(army.X), int16_t(army.Z), {0, 200}};
@@ -106,17 +127,24 @@ struct TCampaignBattleWorld : TCampaignBattleGame {
       building.X = building.CellX;
       building.Z = building.CellZ;
       building.BuildingType = uint8_t(b % 11);
-      building.Owner = -1;
+      // Every third building is held by an army of its faction, the rest by the faction alone;
+      // castles are assaulted, villages pay in person, the others gather treasuries.
+      building.Owner = int16_t(b <= armies && b % 3 == 0 ? b : -1);
       building.Group = 1 + b % 3;
       building.Healing = uint8_t(b % 2);
+      building.GoldIncome = uint8_t(5 + b % 7);
+      building.Services[0] = uint8_t(b % 4 == 1);
       building.Services[2] = 1;
+      building.Services[4] = uint8_t(b % 4 == 2);
+      building.GateDurability = int16_t(b % 4 == 1 ? 40 : 0);
+      building.BattleDefence = uint8_t(b % 4 == 1 ? 2 : 0);
+      building.DefenderAttack = int16_t(b % 4 == 1 ? 6 : 0);
       building.Hire[0] = THireEntry{int16_t(1 + b % 8), 4, 2, 1, 0, 0, 1, 1, 0, {}};
       building.Garrison[0] = TUnitSlot{int16_t(1 + b % 8), 2, 0, -1, {}, {}};
+      MarkBuilding(map, b, building.CellX, building.CellZ);
       map.BuildingTexts[size_t(b)].Name = "Building";
     }
-    map.StoryEventCount = 0;
-    map.StoryEvents.assign(1, TStoryEventStart{});
-    map.StoryEventRows.assign(1, TStoryEventRows{});
+    CampaignBattleStory_Make(map);
 
     StartScenario();
   }

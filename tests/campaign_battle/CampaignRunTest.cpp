@@ -1,7 +1,8 @@
 // The campaign runs by itself for 30 game days, the battle rules fighting its encounters; the
 // run is pinned by a hash of every saved table and repeats from a copy of its state. The world
 // is the benchmark's, smaller (12 armies on a 512 map) so that the run takes seconds. The resumed
-// copy plans side by side on workers and must still come out the same.
+// copy plans side by side on four workers, and a second run on two workers with its forecasts
+// fought ahead side by side; both must still come out the same.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -10,7 +11,6 @@
 #include "campaign/Relations.h"
 #include "campaign/StrategicPlan.h"
 #include "engine/Tv6_PathFinder/Wavefront.h"
-
 #include "tests/campaign_battle/CampaignBattleWorld.h"
 
 namespace {
@@ -26,6 +26,7 @@ TEST(CampaignRunTest, ThirtyDaysRepeatAndResumeFromACopy) {
   const int64_t day30 = world->State.GameClock + 30 * TicksPerDay;
   CampaignDriver_RunUntil(world->Driver, day10);
   const uint32_t seedAtDay10 = RandomSeed;
+  // A copy that plans side by side on four workers from day 10.
   auto resumed = std::make_unique<TCampaignBattleWorld>(TestArmies, TestMapSide);
   resumed->CopyGameFrom(*world);
   resumed->PlanSideBySide(4);
@@ -43,12 +44,41 @@ TEST(CampaignRunTest, ThirtyDaysRepeatAndResumeFromACopy) {
   RandomSeed = seedAtDay10;
   CampaignDriver_RunUntil(resumed->Driver, day30);
   EXPECT_EQ(SavedTables_Hash(resumed->Campaign), hash);
+  // The whole month again on two workers, the first days' forecasts fought ahead side by side.
+  auto sideBySide = std::make_unique<TCampaignBattleWorld>(TestArmies, TestMapSide);
+  sideBySide->PlanSideBySide(2);
+  CampaignDriver_RunUntil(sideBySide->Driver, day30);
+  EXPECT_EQ(SavedTables_Hash(sideBySide->Campaign), hash);
+  EXPECT_GT(sideBySide->Battles.ForecastsAhead.load(), 0);
 
-  EXPECT_EQ(hash, 0xd753dfcda64c0bc3ULL) << std::hex << hash;
-  std::printf("30-day hash %016llx, encounters %lld, visits %lld, captures %lld, fights %lld\n",
-              static_cast<unsigned long long>(hash), static_cast<long long>(stats.Encounters),
-              static_cast<long long>(stats.BuildingVisits), static_cast<long long>(stats.Captures),
-              static_cast<long long>(world->Battles.Fights));
+  // The month reaches the buildings and the story: buildings change hands, are fought for,
+  // visited and gather income, and every story event fires.
+  const TCampaignState& state = world->State;
+  int32_t handedOver = 0, treasuries = 0;
+  for (int32_t b = 1; b <= state.BuildingCount; ++b) {
+    const TGameBuilding& building = state.BuildingStateTable[size_t(b)];
+    handedOver += building.OwnerChangeTime > 0 ? 1 : 0;
+    treasuries += building.Treasury > 0 || building.IncomePerDay > 0 ? 1 : 0;
+  }
+  EXPECT_GT(handedOver, 0);
+  EXPECT_GT(treasuries, 0);
+  EXPECT_GT(stats.BuildingFights, 0);
+  EXPECT_GT(stats.BuildingVisits, 0);
+  EXPECT_GT(stats.StoryEvents, 0);
+  for (int32_t e = 1; e <= StoryEvents; ++e) EXPECT_GT(state.StoryEventStates[size_t(e)].FireCount, 0) << e;
+
+  // The world's buildings cover their ground, so armies enter, assault and take them; incomes
+  // gather in treasuries, and the story follows the war.
+  EXPECT_EQ(hash, 0xff355f7e21f9e88eULL) << std::hex << hash;
+  std::printf(
+      "30-day hash %016llx, encounters %lld (at buildings %lld), visits %lld, captures %lld, fights %lld, "
+      "buildings handed over %d, with income %d, story events %lld, forecasts %lld (ahead %lld)\n",
+      static_cast<unsigned long long>(hash), static_cast<long long>(stats.Encounters),
+      static_cast<long long>(stats.BuildingFights), static_cast<long long>(stats.BuildingVisits),
+      static_cast<long long>(stats.Captures), static_cast<long long>(world->Battles.Fights.load()),
+      handedOver, treasuries, static_cast<long long>(stats.StoryEvents),
+      static_cast<long long>(world->Battles.Forecasts.load()),
+      static_cast<long long>(sideBySide->Battles.ForecastsAhead.load()));
 }
 
 // A crowd near the hero, all planned in one step: each plan keeps clear of the paths the plans

@@ -13,7 +13,9 @@
 namespace sampleworld {
 namespace {
 
-constexpr uint64_t ThirtyDayHash = 0xe67cb37fbea0990bULL;
+// The driver checks and answers the story events before every step, as the map screen does, and
+// the buildings' entrances cover their ground: armies enter and fight for them.
+constexpr uint64_t ThirtyDayHash = 0xdd0964899d6ebdb5ULL;
 
 TEST(BenchScenarioRun, ThirtyDaysGiveThePinnedHash) {
   Engine_ClearErrorText();
@@ -25,18 +27,21 @@ TEST(BenchScenarioRun, ThirtyDaysGiveThePinnedHash) {
   const TCampaignDriverStats& stats = game->Driver.Stats;
   // The armies patrol their zones: they plan, weigh each other up, and some meet and fight.
   EXPECT_GT(stats.PlannedArmies, 1000);
-  EXPECT_GT(game->Battles.Forecasts, 0);
+  EXPECT_GT(game->Battles.Forecasts.load(), 0);
   EXPECT_GT(stats.Encounters, 0);
+  EXPECT_GT(stats.BuildingVisits, 0);
+  EXPECT_GT(stats.BuildingFights, 0);
   EXPECT_EQ(stats.DailyPasses, 30);
   EXPECT_EQ(Engine_ErrorText(), "");
   EXPECT_EQ(hash, ThirtyDayHash) << std::hex << hash;
   std::printf(
       "Bench 30-day hash %016llx: plans %lld, forecasts %lld, encounters %lld, visits %lld, "
-      "captures %lld, fights %lld\n",
+      "captures %lld, fights %lld, at buildings %lld, story events %lld\n",
       static_cast<unsigned long long>(hash), static_cast<long long>(stats.PlannedArmies),
-      static_cast<long long>(game->Battles.Forecasts), static_cast<long long>(stats.Encounters),
+      static_cast<long long>(game->Battles.Forecasts.load()), static_cast<long long>(stats.Encounters),
       static_cast<long long>(stats.BuildingVisits), static_cast<long long>(stats.Captures),
-      static_cast<long long>(game->Battles.Fights));
+      static_cast<long long>(game->Battles.Fights.load()), static_cast<long long>(stats.BuildingFights),
+      static_cast<long long>(stats.StoryEvents));
 }
 
 TEST(BenchScenarioRun, ACopyAtDayTenResumesSideBySideToThePinnedHash) {
