@@ -281,6 +281,38 @@ TEST_F(UnitRecalcTest, SpellBookOfANewMageTakesTheRootsThenLearnsAlongTheTree) {
   for (int i = 0; i < UnitSpellBookSize; ++i) EXPECT_LE(master.SpellBook[i].Spell, Rules->SpellCount);
 }
 
+// A learn limit above seven (a hero's grows with his level) still filters spell levels by the whole
+// limit; only the count of spells is bound by the book.
+TEST_F(UnitRecalcTest, AHerosLearnLimitAboveSevenFiltersSpellLevelsWhole) {
+  const int32_t hero = AddType(10, 0);
+  ASSERT_EQ(hero, 1);
+  Type(hero).BaseStats.MagicPower = 6;
+  Type(hero).MagicSchool = 2;
+  Type(hero).Level = 3;
+  auto addSpell = [&](int32_t previous, int32_t level) {
+    const int32_t n = ++Rules->SpellCount;
+    Rules->SpellTable[n].School = 2;
+    Rules->SpellTable[n].Previous = previous;
+    Rules->SpellTable[n].Level = level;
+    auto& list = Rules->SchoolBattleSpells[2];
+    list.Spells[list.Count++] = n;
+    return n;
+  };
+  const int32_t root = addSpell(-1, 1);
+  const int32_t deep = addSpell(root, 9);
+  struct {
+    int32_t experienceLevel;  // limit = 3 - 1 + experience level
+    int32_t second;
+  } const cases[] = {{6, 0}, {7, deep}, {8, deep}};
+  for (const auto& c : cases) {
+    TUnit unit = MakeUnit(hero);
+    unit.ExperienceLevel = c.experienceLevel;
+    Recalc(unit, RecalcPromotion);
+    EXPECT_EQ(unit.SpellBook[0].Spell, root) << c.experienceLevel;
+    EXPECT_EQ(unit.SpellBook[1].Spell, c.second) << c.experienceLevel;
+  }
+}
+
 TEST_F(UnitRecalcTest, ASpellPresetOfLevelNineKeepsSevenEntries) {
   const int32_t type = AddType(10, 0);
   Type(type).BaseStats.MagicPower = 6;
