@@ -44,7 +44,8 @@ TEST(CampaignRunTest, ThirtyDaysRepeatAndResumeFromACopy) {
   CampaignDriver_RunUntil(resumed->Driver, day30);
   EXPECT_EQ(SavedTables_Hash(resumed->Campaign), hash);
 
-  EXPECT_EQ(hash, 0xd753dfcda64c0bc3ULL) << std::hex << hash;
+  // Re-pinned when random way points came to weigh their attitude's kept priority.
+  EXPECT_EQ(hash, 0xb2e05cac286cfa82ULL) << std::hex << hash;
   std::printf("30-day hash %016llx, encounters %lld, visits %lld, captures %lld, fights %lld\n",
               static_cast<unsigned long long>(hash), static_cast<long long>(stats.Encounters),
               static_cast<long long>(stats.BuildingVisits), static_cast<long long>(stats.Captures),

@@ -13,7 +13,8 @@
 namespace sampleworld {
 namespace {
 
-constexpr uint64_t ThirtyDayHash = 0xe67cb37fbea0990bULL;
+// Re-pinned when random way points came to weigh their attitude's kept priority.
+constexpr uint64_t ThirtyDayHash = 0x4d134852d2dc36e2ULL;
 
 TEST(BenchScenarioRun, ThirtyDaysGiveThePinnedHash) {
   Engine_ClearErrorText();
