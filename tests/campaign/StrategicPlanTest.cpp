@@ -295,10 +295,6 @@ TEST_F(StrategicPlanTest, HostileArmiesPlanTowardsEachOther) {
   EXPECT_LT(Map_Distance(Army_MapPoint(Army(1)), Army_MapPoint(Army(2))), before - 30);
 }
 
-}  // namespace
-
-namespace {
-
 // The shipped priorities 85, 75, 65, 55, 45 of the five attitudes: a random way point starts at
 // (100 - priority) x 10, so the attitude that likes random targets most gets the nearest start.
 TEST_F(StrategicPlanTest, RandomWayPointsWeighByTheAttitudesPriority) {
