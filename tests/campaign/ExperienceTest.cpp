@@ -102,19 +102,10 @@ TEST_F(ExperienceTest, UpgradesWaitForAChoiceAndReplaceTheType) {
 // on an upgrade), as many spells as the new type's level allows, one draw each. The recomputation
 // that follows rebuilds the book from the new type, so the draws are what shows.
 TEST_F(ExperienceTest, AnUpgradedMageLearnsFromItsOldSchoolOneDrawPerSpell) {
-  auto addSpell = [&](int32_t school, int32_t previous) {
-    const int32_t n = ++Rules->SpellCount;
-    Rules->SpellTable[n].School = uint8_t(school);
-    Rules->SpellTable[n].Previous = previous;
-    Rules->SpellTable[n].Level = 1;
-    auto& list = Rules->SchoolBattleSpells[size_t(school)];
-    list.Spells[list.Count++] = n;
-    return n;
-  };
-  const int32_t root = addSpell(2, -1);
-  const int32_t child = addSpell(2, root);
-  addSpell(2, child);
-  addSpell(2, root);
+  const int32_t root = AddSpell(2, -1);
+  const int32_t child = AddSpell(2, root);
+  AddSpell(2, child);
+  AddSpell(2, root);
   const int32_t mage = AddType(10, 0);
   Type(mage).BaseStats.MagicPower = 6;
   Type(mage).MagicSchool = 2;

@@ -254,19 +254,10 @@ TEST_F(UnitRecalcTest, SpellBookOfANewMageTakesTheRootsThenLearnsAlongTheTree) {
   Type(type).BaseStats.MagicPower = 6;
   Type(type).MagicSchool = 2;
   Type(type).Level = 3;  // learns up to two spells of level up to 2
-  auto addSpell = [&](int32_t previous, int32_t level) {
-    const int32_t n = ++Rules->SpellCount;
-    Rules->SpellTable[n].School = 2;
-    Rules->SpellTable[n].Previous = previous;
-    Rules->SpellTable[n].Level = level;
-    auto& list = Rules->SchoolBattleSpells[2];
-    list.Spells[list.Count++] = n;
-    return n;
-  };
-  const int32_t root = addSpell(-1, 1);
-  const int32_t child = addSpell(root, 1);
-  const int32_t grandChild = addSpell(child, 2);
-  addSpell(child, 5);  // too high a level
+  const int32_t root = AddSpell(2, -1, 1);
+  const int32_t child = AddSpell(2, root, 1);
+  const int32_t grandChild = AddSpell(2, child, 2);
+  AddSpell(2, child, 5);  // too high a level
   TUnit unit = MakeUnit(type);
   EXPECT_EQ(unit.AttackClass, AttackMagic);
   EXPECT_EQ(unit.SpellBook[0].Spell, root);
@@ -289,17 +280,8 @@ TEST_F(UnitRecalcTest, AHerosLearnLimitAboveSevenFiltersSpellLevelsWhole) {
   Type(hero).BaseStats.MagicPower = 6;
   Type(hero).MagicSchool = 2;
   Type(hero).Level = 3;
-  auto addSpell = [&](int32_t previous, int32_t level) {
-    const int32_t n = ++Rules->SpellCount;
-    Rules->SpellTable[n].School = 2;
-    Rules->SpellTable[n].Previous = previous;
-    Rules->SpellTable[n].Level = level;
-    auto& list = Rules->SchoolBattleSpells[2];
-    list.Spells[list.Count++] = n;
-    return n;
-  };
-  const int32_t root = addSpell(-1, 1);
-  const int32_t deep = addSpell(root, 9);
+  const int32_t root = AddSpell(2, -1, 1);
+  const int32_t deep = AddSpell(2, root, 9);
   struct {
     int32_t experienceLevel;  // limit = 3 - 1 + experience level
     int32_t second;

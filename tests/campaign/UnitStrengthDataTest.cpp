@@ -8,12 +8,9 @@
 
 #include "campaign/MainAIOptions.h"
 #include "campaign/UnitStrength.h"
-#include "engine/Tv6_System/Files.h"
-#include "gamedata/Global/BonusesSpells.h"
-#include "gamedata/Global/GameData.h"
-#include "gamedata/Global/Items.h"
 #include "gamedata/Global/RulesNames.h"
 #include "gamedata/Global/Units.h"
+#include "tests/campaign/ProjectRulesTestSupport.h"
 
 namespace {
 
@@ -27,12 +24,7 @@ class UnitStrengthDataTest : public ::testing::Test {
   static void SetUpTestSuite() {
     rules_ = new TRulesTables();
     TGameData data;
-    GameData_Init(data, NativeToEnginePath(std::string(TV_SOURCE_DIR) + "/data") + "\\");
-    Language_Switch(data, langEng);
-    Load_Bonuses(*rules_, data, false);
-    Load_Spells(*rules_, data, false);
-    Load_Items(*rules_, data, false);
-    Load_Units(*rules_, data, false, false);
+    ProjectRules_Load(*rules_, data);
   }
   static void TearDownTestSuite() { delete rules_; }
 
