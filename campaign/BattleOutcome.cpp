@@ -193,7 +193,8 @@ uint8_t ApplyBattle(const TUnitContext& context, TBattleOutcome& outcome, const 
       }
   }
   const int32_t l = w == 0 ? 0 : 3 - w;
-  state.DailyBattleCount += 1;
+  // The day's count is of battles that someone won.
+  if (w != 0) state.DailyBattleCount += 1;
 
   Battle_WriteBackSide(context, battle.Side1);
   Battle_WriteBackSide(context, battle.Side2);

@@ -132,7 +132,10 @@ bool CampaignDriver_Step(TCampaignDriver& driver, int64_t step) {
   }
 
   if (state.PendingReplans > 0) {
-    AI_ReplanArmies(ai);
+    if (driver.Replan)
+      driver.Replan(ai);
+    else
+      AI_ReplanArmies(ai);
     ++driver.Stats.Replans;
     for (const std::vector<int32_t>& queue : state.ReplanQueues)
       if (!queue.empty()) driver.Stats.PlannedArmies += queue[0];

@@ -38,6 +38,8 @@ struct TCampaignDriver {
   TCampaignDriverStats Stats{};
   // Monotonic nanoseconds; empty: nothing is timed.
   std::function<int64_t()> Nanoseconds;
+  // The plans of a step; empty: the game's planner. Tests put a reference planner here.
+  std::function<void(TStrategicAI&)> Replan;
 };
 
 // Wires the change of owner into the economy's services, so the hourly pass and captures share

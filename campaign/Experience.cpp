@@ -20,10 +20,12 @@ bool Knows(const TUnit& unit, int32_t spell) {
   return false;
 }
 
+// Called before the unit is recomputed: its school and preset are still those of the type it had,
+// while the bound comes from its (possibly new) type.
 void LearnSpells(const TRulesTables& rules, TUnit& unit) {
   if (!TRangeArray<TUnit, -MaxUnitTypes, MaxUnitTypes>::InRange(unit.TypeIndex)) return;
   const TUnit& type = rules.UnitTypeTable[unit.TypeIndex];
-  const int32_t school = type.MagicSchool;
+  const int32_t school = unit.MagicSchool;
   if (school < 1 || school > 8) return;
   const int32_t bound = std::min(type.Level - 1, UnitSpellBookSize);
   const int32_t preset = unit.SpellPreset;
@@ -43,12 +45,16 @@ void LearnSpells(const TRulesTables& rules, TUnit& unit) {
       }
       if (count == 0) break;
       const int32_t chosen = candidates[AI_RandomInt(count)];
-      // Into the first empty entry, so a book with a gap never loses a spell.
-      for (TUnitSpell& entry : unit.SpellBook)
-        if (entry.Spell == 0) {
-          entry = {chosen, 1};
-          break;
-        }
+      // Entry known + 1; in a book with a gap that entry may hold a spell, which must not be lost:
+      // the first empty entry takes the new one then.
+      TUnitSpell* target = &unit.SpellBook[size_t(known)];
+      if (target->Spell != 0)
+        for (TUnitSpell& entry : unit.SpellBook)
+          if (entry.Spell == 0) {
+            target = &entry;
+            break;
+          }
+      *target = {chosen, 1};
       ++known;
     }
   } else if (preset <= SpellPresetsPerSchool) {

@@ -143,15 +143,14 @@ void Formation_PlaceUnit(TGameArmy& army, TArmyUnits& roster, int32_t u, int32_t
     else if (row >= 2 && IsMeleeAt(army, roster, 2, row))
       from = row;
     if (from == 0) continue;
-    const int32_t moved = Cell(army, 2, from);
-    Cell(army, 1, row) = moved;
-    // The fighter's own record follows its cell, so the battle set-up finds both where they stand.
-    SetCell(roster.Place(moved), 1, row);
+    // Only u's record is set: the fighter who steps forward keeps its old column and row until
+    // the formation is arranged before a battle, which reads them from the cells.
+    Cell(army, 1, row) = Cell(army, 2, from);
     Cell(army, 2, from) = u;
     SetCell(unit, 2, from);
     return;
   }
-  SetCell(unit, 0, 0);
+  // No cell: the unit keeps whatever column and row it had.
 }
 
 void Army_PlaceUnit(const TUnitContext& context, int32_t a, int32_t u, int32_t style) {

@@ -108,9 +108,10 @@ int32_t TExecution::TakeItems(int32_t a, int32_t item, int32_t count) {
     for (int32_t slot = 1; slot <= UnitEquipSlots && taken < count; ++slot) {
       int32_t& worn = unit.Equipment[slot - 1];
       if (worn != item) continue;
+      // The weapon carried while riding (slot 14) is not for the taking.
       const int32_t builtIn = unit.DefaultEquipment[slot - 1];
-      if (slot <= 4 && item == builtIn) continue;
-      worn = (slot <= 4 || slot == 14) ? builtIn : 0;
+      if (slot == 14 || (slot <= 4 && item == builtIn)) continue;
+      worn = slot <= 4 ? builtIn : 0;
       ++taken;
       Unit_Recalc(rules, unit, RecalcRefresh, -1, removed);
     }

@@ -101,7 +101,8 @@ void AddTargetGoals(TStrategicAI& ai, int32_t a) {
         building->BuildingType <= 5)
       tracker.AddPenalty(entrance, HolyPenaltyRadius, 2);
   }
-  const int32_t weight = 1000 - AttitudeRules(campaign, army).RandomTargetPriority;
+  // Kept as (100 - the file's priority) x 10 already: a higher priority is a nearer start.
+  const int32_t weight = AttitudeRules(campaign, army).RandomTargetPriority;
   const uint32_t own = Army_MapPoint(army);
   for (int32_t i = 0; i < std::min<int32_t>(army.RandomWayPointMode, 4); ++i) {
     TRandomWayPoint& way = army.RandomWayPoints[i];

@@ -211,8 +211,9 @@ void FillSpellBook(const TUnitRules& r, TUnit& unit, int32_t weaponCode) {
       limit = r.BV(B::pLifesteal);
       if (n > limit) n = 0;
     }
-    limit = std::min(limit, UnitSpellBookSize);
-    while (n < limit) {
+    // The limit filters spell levels whole; only the count is bound by the book's seven entries.
+    const int32_t room = std::min(limit, UnitSpellBookSize);
+    while (n < room) {
       int32_t candidates[MaxSchoolBattleSpells];
       int32_t count = 0;
       for (int32_t i = 0; i < listCount; ++i) {

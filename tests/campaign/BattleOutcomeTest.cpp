@@ -78,14 +78,15 @@ TEST_F(BattleOutcomeTest, WinnerRules) {
     uint8_t outcome1, outcome2, resolvedFast;
     bool boss;
     int32_t deadArmy;  // -1: nobody marked dead
+    bool counted;      // one more of the day's battles (those with a winner)
   };
   const Case cases[] = {
-      {"computer win", 1, 0, 3, 0, false, 2},
-      {"computer undecided", 1, 1, 1, 0, false, -1},
-      {"player undecided counts as lost", 0, 1, 1, 0, false, -1},
-      {"player fast win against a boss is lost", 0, 0, 3, 1, true, -1},
-      {"player fast win without a boss", 0, 0, 3, 1, false, 2},
-      {"player slow win against a boss", 0, 0, 3, 0, true, 2},
+      {"computer win", 1, 0, 3, 0, false, 2, true},
+      {"computer undecided", 1, 1, 1, 0, false, -1, false},
+      {"player undecided counts as lost", 0, 1, 1, 0, false, -1, true},
+      {"player fast win against a boss is lost", 0, 0, 3, 1, true, -1, true},
+      {"player fast win without a boss", 0, 0, 3, 1, false, 2, true},
+      {"player slow win against a boss", 0, 0, 3, 0, true, 2, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -101,7 +102,9 @@ TEST_F(BattleOutcomeTest, WinnerRules) {
     if (c.boss) Game.State.ArmyUnitsTable[2].Place(2).SortGroup = 13;
     Field(*Side1, c.army1, c.outcome1);
     Field(*Side2, 2, c.outcome2);
+    const int32_t battles = Game.State.DailyBattleCount;
     Finish(c.resolvedFast);
+    EXPECT_EQ(Game.State.DailyBattleCount, battles + (c.counted ? 1 : 0));
     EXPECT_EQ(Game.State.ArmyTable[2].Alive, c.deadArmy == 2 ? 0 : 1);
     // The player's army is never marked dead by a battle.
     EXPECT_EQ(Game.State.ArmyTable[0].Alive, 1);

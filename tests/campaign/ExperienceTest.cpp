@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "campaign/Experience.h"
+#include "engine/Tv6_System/Random.h"
 #include "tests/campaign/UnitRulesTestSupport.h"
 
 namespace {
@@ -95,6 +96,35 @@ TEST_F(ExperienceTest, UpgradesWaitForAChoiceAndReplaceTheType) {
   EXPECT_EQ(unit.ExperienceLevel, 1);
   EXPECT_EQ(unit.PendingUpgrades, 0);
   EXPECT_EQ(unit.NewLevelUnseen, 0);
+}
+
+// A magic unit's level-up learns from the school it has before its recomputation (the old type's
+// on an upgrade), as many spells as the new type's level allows, one draw each. The recomputation
+// that follows rebuilds the book from the new type, so the draws are what shows.
+TEST_F(ExperienceTest, AnUpgradedMageLearnsFromItsOldSchoolOneDrawPerSpell) {
+  const int32_t root = AddSpell(2, -1);
+  const int32_t child = AddSpell(2, root);
+  AddSpell(2, child);
+  AddSpell(2, root);
+  const int32_t mage = AddType(10, 0);
+  Type(mage).BaseStats.MagicPower = 6;
+  Type(mage).MagicSchool = 2;
+  Type(mage).Level = 3;  // root and one spell
+  const int32_t adept = AddType(10, 0);
+  Type(adept).BaseStats.MagicPower = 8;
+  Type(adept).Level = 5;  // room for four; no school of its own, so its book stays empty
+  Type(mage).NextUnit[0] = adept;
+  TUnit& unit = Enlist(1, mage);
+  ASSERT_EQ(unit.AttackClass, AttackMagic);
+  ASSERT_EQ(unit.SpellBook[0].Spell, root);
+  ASSERT_NE(unit.SpellBook[1].Spell, 0);
+  unit.Experience = unit.NextLevelExperience;
+  RandomSeed = 12345;
+  uint32_t expected = RandomSeed;
+  for (int draw = 0; draw < 2; ++draw) expected = expected * 214013u + 2531011u;  // two spells learnt
+  LevelUp(adept);
+  EXPECT_EQ(unit.TypeIndex, adept);
+  EXPECT_EQ(RandomSeed, expected);
 }
 
 TEST_F(ExperienceTest, AHeroLearnsOneRandomSkillPerWaitingLevel) {

@@ -45,9 +45,15 @@ TEST_F(FormationTest, RangedUnitsFillColumnTwoThenThreeThenTheFrontInStyleZero) 
     EXPECT_EQ(CellOf(p), expected[size_t(p - 1)]) << "unit " << p;
     EXPECT_EQ(army.Formation[expected[size_t(p - 1)].first - 1][expected[size_t(p - 1)].second - 1], p);
   }
-  Put(13, AttackRanged);
+  // No cell left: the unit stays out of the formation and its own column and row are left as they
+  // were (arranging the formation before a battle finds it a cell).
+  TUnit& late = Put(13, AttackRanged);
+  late.FormationColumn = 3;
+  late.FormationRow = 6;
   Formation_PlaceUnit(army, roster, 13, 0);
-  EXPECT_EQ(CellOf(13), std::make_pair(0, 0));  // no cell left: stays without one
+  EXPECT_EQ(CellOf(13), std::make_pair(3, 6));
+  for (const auto& column : army.Formation)
+    for (const int32_t cell : column) EXPECT_NE(cell, 13);
 }
 
 TEST_F(FormationTest, ClassesTakeTheirColumnsInTheStylesRowOrder) {
@@ -99,7 +105,9 @@ TEST_F(FormationTest, PairedWeaponsHoldAFrontCellThatAFullFormationHandsOn) {
   EXPECT_EQ(army.Formation[0][2], 10);
 }
 
-TEST_F(FormationTest, AFullFormationGivesAHeldCellToTheMeleeBehindItAndBothRecordsFollow) {
+// Only the placed unit's record is set: the fighter that steps forward keeps its old column and
+// row in its own record.
+TEST_F(FormationTest, AFullFormationGivesAHeldCellToTheMeleeBehindIt) {
   // Every valid cell taken, front row 2 held.
   int32_t place = 1;
   for (int32_t c = 1; c <= 3; ++c)
@@ -119,7 +127,7 @@ TEST_F(FormationTest, AFullFormationGivesAHeldCellToTheMeleeBehindItAndBothRecor
   Put(12, AttackRanged);
   Formation_PlaceUnit(army, roster, 12, 0);
   EXPECT_EQ(army.Formation[0][1], behind);
-  EXPECT_EQ(CellOf(behind), std::make_pair(1, 2));
+  EXPECT_EQ(CellOf(behind), std::make_pair(2, 3));
   EXPECT_EQ(army.Formation[1][2], 12);
   EXPECT_EQ(CellOf(12), std::make_pair(2, 3));
 }

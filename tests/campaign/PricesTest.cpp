@@ -82,6 +82,51 @@ TEST_F(PricesTest, HealingCostsMoreTheMoreIsMissingAndHealsWhenPaid) {
   EXPECT_EQ(Unit_CalkHealingCost(Context, HeroArmy, 1, 0), 2 * grave);
 }
 
+// The shipped healing rules (minimum 5, 100 percent, heavy wounds 250 percent, 20 percent a level,
+// rates 8, 15 and 35); the prices worked out by hand from the healing price's steps.
+TEST_F(PricesTest, HealingPricesOfTheShippedRules) {
+  Game.Rules.MinHealingCost = 5;
+  Game.Rules.HealingCostPercent = 100;
+  Game.Rules.HeavyWoundsPercent = 250;
+  Game.Rules.UnitLevelPercent = 20;
+  Game.Rules.PeasantHealing = 8;
+  Game.Rules.RecruitHealing = 15;
+  Game.Rules.NobleHealing = 35;
+  struct {
+    const char* what;
+    int32_t level, experienceLevel, health, hits, wounds, capacity;
+    bool important, noble;
+    int32_t price;
+  } const cases[] = {
+      {"two thirds missing: h 9.6, t 6.4 halved", 1, 0, 10, 30, 0, 4, false, false, 8},
+      {"one point missing", 1, 0, 29, 30, 0, 4, false, false, 5},
+      {"full health, no wounds", 1, 0, 30, 30, 0, 4, false, false, 0},
+      {"dead", 1, 0, 0, 30, 0, 4, false, false, 0},
+      {"one wound of four", 1, 0, 30, 30, 1, 4, false, false, 6},
+      {"one wound short of the capacity", 1, 0, 30, 30, 3, 4, false, false, 17},
+      {"wounds at the capacity", 1, 0, 30, 30, 4, 4, false, false, 0},
+      {"wounds at the capacity, important", 1, 0, 30, 30, 4, 4, true, false, 10},
+      {"past the capacity, important", 1, 0, 30, 30, 5, 4, true, false, 11},
+      {"level 3: the recruit rate", 3, 0, 20, 40, 0, 4, false, false, 11},
+      {"experience level 4 on level 3", 3, 4, 20, 40, 2, 4, false, false, 23},
+      {"pNoble", 2, 0, 1, 50, 0, 4, false, true, 29},
+      {"6.5 rounds to 6", 1, 0, 11, 16, 0, 4, false, false, 6},
+  };
+  TUnit& unit = Enlist(1, Recruit);
+  for (const auto& c : cases) {
+    unit.Level = c.level;
+    unit.ExperienceLevel = c.experienceLevel;
+    unit.Health = int16_t(c.health);
+    unit.CurrentStats.Hits = int16_t(c.hits);
+    unit.HeavyWounds = c.wounds;
+    unit.WoundCapacity = c.capacity;
+    unit.ImportantNPC = c.important ? 1 : 0;
+    std::memset(unit.BonusSet, 0, sizeof unit.BonusSet);
+    if (c.noble) BonusSet_Include(unit.BonusSet, int(B::pNoble));
+    EXPECT_EQ(Unit_CalkHealingCost(Context, 1, 1, 0), c.price) << c.what;
+  }
+}
+
 TEST_F(PricesTest, UpkeepAndPocketMoney) {
   TMainAIOptions& rules = Game.Rules;
   rules.MercenaryMaintenance = 5;

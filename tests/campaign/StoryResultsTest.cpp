@@ -71,6 +71,23 @@ TEST_F(StoryResultsTest, TakingItemsEmptiesTheInventoryFirstThenEquipmentFromThe
   EXPECT_EQ(Counted, std::vector<int32_t>{0});
 }
 
+// The weapon a rider carries for fighting on foot (slot 14) is never taken: the walk passes it and
+// takes the piece from an earlier unit.
+TEST_F(StoryResultsTest, TakingItemsLeavesTheSpareWeaponSlotAlone) {
+  const int32_t item = AddItem(TItemType(40));
+  const int32_t type = AddType();
+  TUnit& first = Enlist(0, type);
+  first.Equipment[6] = item;
+  TUnit& last = Enlist(0, type);
+  last.Equipment[13] = item;
+  last.DefaultEquipment[13] = item;
+  GiveItems(0, {});
+  Run({Row(rsItems, 0, 1, 2, 0, item, 0)});
+  EXPECT_EQ(Unit(0, 2).Equipment[13], item);
+  EXPECT_EQ(Unit(0, 1).Equipment[6], 0);
+  EXPECT_EQ(Traces().EventItemChanges, (std::vector<TEventItemChange>{{item, 1, -1}}));
+}
+
 TEST_F(StoryResultsTest, GivingItemsAppendsThemToTheInventory) {
   const int32_t item = AddItem(TItemType(40));
   GiveItems(1, {7});

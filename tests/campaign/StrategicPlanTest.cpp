@@ -2,11 +2,13 @@
 
 #include "campaign/AIRandom.h"
 #include "campaign/Contacts.h"
+#include "campaign/MainAIOptions.h"
 #include "campaign/MapDistance.h"
 #include "campaign/Relations.h"
 #include "campaign/StrategicPlan.h"
 #include "campaign/TargetScores.h"
 #include "engine/Tv6_PathFinder/Wavefront.h"
+#include "engine/Tv6_System/Script.h"
 #include "tests/campaign/StrategicTestSupport.h"
 
 namespace {
@@ -291,6 +293,24 @@ TEST_F(StrategicPlanTest, HostileArmiesPlanTowardsEachOther) {
     Army_Move(AI, 2, 10000);
   }
   EXPECT_LT(Map_Distance(Army_MapPoint(Army(1)), Army_MapPoint(Army(2))), before - 30);
+}
+
+// The shipped priorities 85, 75, 65, 55, 45 of the five attitudes: a random way point starts at
+// (100 - priority) x 10, so the attitude that likes random targets most gets the nearest start.
+TEST_F(StrategicPlanTest, RandomWayPointsWeighByTheAttitudesPriority) {
+  Build(1, 0);
+  TScript script = TScript::FromBuffer("[MainAI]\nRandomTargetPriority = 85, 75, 65, 55, 45\n", true);
+  MainAIOptions_ReadRules(script, Game.Rules);
+  Place(1, 150.0f, 150.0f);
+  Army(1).RandomWayPointMode = 1;
+  const int32_t expected[] = {150, 250, 350, 450, 550};
+  for (uint8_t attitude = 0; attitude < 5; ++attitude) {
+    Army(1).Attitude = attitude;
+    Army(1).RandomWayPoints[0] = TRandomWayPoint{250, 250};
+    ASSERT_TRUE(AI_Army_PlanPath(AI, 1)) << int(attitude);
+    ASSERT_EQ(Tracker(1).SourceCount, 1) << int(attitude);
+    EXPECT_EQ(Tracker(1).Sources[0].Distance, expected[attitude] + 1) << int(attitude);
+  }
 }
 
 }  // namespace

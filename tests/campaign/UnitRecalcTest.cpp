@@ -254,19 +254,10 @@ TEST_F(UnitRecalcTest, SpellBookOfANewMageTakesTheRootsThenLearnsAlongTheTree) {
   Type(type).BaseStats.MagicPower = 6;
   Type(type).MagicSchool = 2;
   Type(type).Level = 3;  // learns up to two spells of level up to 2
-  auto addSpell = [&](int32_t previous, int32_t level) {
-    const int32_t n = ++Rules->SpellCount;
-    Rules->SpellTable[n].School = 2;
-    Rules->SpellTable[n].Previous = previous;
-    Rules->SpellTable[n].Level = level;
-    auto& list = Rules->SchoolBattleSpells[2];
-    list.Spells[list.Count++] = n;
-    return n;
-  };
-  const int32_t root = addSpell(-1, 1);
-  const int32_t child = addSpell(root, 1);
-  const int32_t grandChild = addSpell(child, 2);
-  addSpell(child, 5);  // too high a level
+  const int32_t root = AddSpell(2, -1, 1);
+  const int32_t child = AddSpell(2, root, 1);
+  const int32_t grandChild = AddSpell(2, child, 2);
+  AddSpell(2, child, 5);  // too high a level
   TUnit unit = MakeUnit(type);
   EXPECT_EQ(unit.AttackClass, AttackMagic);
   EXPECT_EQ(unit.SpellBook[0].Spell, root);
@@ -279,6 +270,29 @@ TEST_F(UnitRecalcTest, SpellBookOfANewMageTakesTheRootsThenLearnsAlongTheTree) {
   EXPECT_TRUE(master.SpellBook[2].Spell == grandChild || master.SpellBook[3].Spell == grandChild);
   EXPECT_EQ(master.SpellBook[4].Spell, 0);
   for (int i = 0; i < UnitSpellBookSize; ++i) EXPECT_LE(master.SpellBook[i].Spell, Rules->SpellCount);
+}
+
+// A learn limit above seven (a hero's grows with his level) still filters spell levels by the whole
+// limit; only the count of spells is bound by the book.
+TEST_F(UnitRecalcTest, AHerosLearnLimitAboveSevenFiltersSpellLevelsWhole) {
+  const int32_t hero = AddType(10, 0);
+  ASSERT_EQ(hero, 1);
+  Type(hero).BaseStats.MagicPower = 6;
+  Type(hero).MagicSchool = 2;
+  Type(hero).Level = 3;
+  const int32_t root = AddSpell(2, -1, 1);
+  const int32_t deep = AddSpell(2, root, 9);
+  struct {
+    int32_t experienceLevel;  // limit = 3 - 1 + experience level
+    int32_t second;
+  } const cases[] = {{6, 0}, {7, deep}, {8, deep}};
+  for (const auto& c : cases) {
+    TUnit unit = MakeUnit(hero);
+    unit.ExperienceLevel = c.experienceLevel;
+    Recalc(unit, RecalcPromotion);
+    EXPECT_EQ(unit.SpellBook[0].Spell, root) << c.experienceLevel;
+    EXPECT_EQ(unit.SpellBook[1].Spell, c.second) << c.experienceLevel;
+  }
 }
 
 TEST_F(UnitRecalcTest, ASpellPresetOfLevelNineKeepsSevenEntries) {

@@ -13,6 +13,7 @@
 #include "gamedata/Global/GameData.h"
 #include "gamedata/Global/Items.h"
 #include "gamedata/Global/Units.h"
+#include "tests/campaign/ProjectRulesTestSupport.h"
 
 namespace {
 
@@ -23,12 +24,7 @@ class UnitRulesDataTest : public ::testing::Test {
     rules_ = new TRulesTables();
     ai_ = new TMainAIOptions();
     TGameData data;
-    GameData_Init(data, NativeToEnginePath(std::string(TV_SOURCE_DIR) + "/data") + "\\");
-    Language_Switch(data, langEng);
-    Load_Bonuses(*rules_, data, false);
-    Load_Spells(*rules_, data, false);
-    Load_Items(*rules_, data, false);
-    Load_Units(*rules_, data, false, false);
+    ProjectRules_Load(*rules_, data);
     Load_MainAIOptions(*ai_, data, *rules_, Unit_TypeRecalcHook(*rules_, *ai_));
   }
   static void TearDownTestSuite() {

@@ -24,6 +24,17 @@ struct TUnitRulesFixture {
   }
   TItems& Item(int32_t index) { return Rules->ItemTable[index]; }
 
+  // A spell of the school's battle list that follows previous (-1: a root every mage knows).
+  int32_t AddSpell(int32_t school, int32_t previous, int32_t level = 1) {
+    const int32_t n = ++Rules->SpellCount;
+    Rules->SpellTable[n].School = uint8_t(school);
+    Rules->SpellTable[n].Previous = previous;
+    Rules->SpellTable[n].Level = level;
+    TSchoolBattleSpells& list = Rules->SchoolBattleSpells[size_t(school)];
+    list.Spells[list.Count++] = n;
+    return n;
+  }
+
   // A plain melee soldier of kind Recruit: HP 10, AT 5, everything else 0 or neutral.
   int32_t AddType(int16_t hits = 10, int16_t attack = 5) {
     const int32_t index = ++Rules->UnitCount;
