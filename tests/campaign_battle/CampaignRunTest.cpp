@@ -68,8 +68,9 @@ TEST(CampaignRunTest, ThirtyDaysRepeatAndResumeFromACopy) {
   for (int32_t e = 1; e <= StoryEvents; ++e) EXPECT_GT(state.StoryEventStates[size_t(e)].FireCount, 0) << e;
 
   // The world's buildings cover their ground, so armies enter, assault and take them; incomes
-  // gather in treasuries, and the story follows the war.
-  EXPECT_EQ(hash, 0xff355f7e21f9e88eULL) << std::hex << hash;
+  // gather in treasuries, and the story follows the war. Random way points weigh their attitude's
+  // kept priority.
+  EXPECT_EQ(hash, 0xf5edce040b7dd455ULL) << std::hex << hash;
   std::printf(
       "30-day hash %016llx, encounters %lld (at buildings %lld), visits %lld, captures %lld, fights %lld, "
       "buildings handed over %d, with income %d, story events %lld, forecasts %lld (ahead %lld)\n",

@@ -14,8 +14,9 @@ namespace sampleworld {
 namespace {
 
 // The driver checks and answers the story events before every step, as the map screen does, and
-// the buildings' entrances cover their ground: armies enter and fight for them.
-constexpr uint64_t ThirtyDayHash = 0xdd0964899d6ebdb5ULL;
+// the buildings' entrances cover their ground: armies enter and fight for them. Random way points
+// weigh their attitude's kept priority.
+constexpr uint64_t ThirtyDayHash = 0x6571507e8e5b0885ULL;
 
 TEST(BenchScenarioRun, ThirtyDaysGiveThePinnedHash) {
   Engine_ClearErrorText();
