@@ -10,20 +10,11 @@
 
 #include "AIBattleWorld.h"
 #include "battle/AIChooseAction.h"
+#include "tests/SanitizedBuild.h"
 
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr int32_t RandomBattles = 60;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr int32_t RandomBattles = 60;
-#else
-constexpr int32_t RandomBattles = 300;
-#endif
-#else
-constexpr int32_t RandomBattles = 300;
-#endif
+constexpr int32_t RandomBattles = SanitizedBuild ? 60 : 300;
 
 // 64 bits at a time: a decision's record is hashed with both sides whole.
 uint64_t Mix(uint64_t h, const void* data, size_t size) {

@@ -15,6 +15,7 @@
 #include "campaign/MapDistance.h"
 #include "campaign/PathGrid.h"
 #include "engine/Tv6_System/ErrorText.h"
+#include "tests/SanitizedBuild.h"
 #include "tests/campaign/ReferencePlanner.h"
 #include "tests/sampleworld/BenchScenarioGame.h"
 
@@ -133,17 +134,7 @@ void PlanLockstep(bool crowdAvoidance, int32_t days) {
 
 // Two games of a month take a minute or so; under the sanitizers, where a game day is several
 // times slower, ten days.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr int32_t PlanDays = 10;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr int32_t PlanDays = 10;
-#else
-constexpr int32_t PlanDays = 30;
-#endif
-#else
-constexpr int32_t PlanDays = 30;
-#endif
+constexpr int32_t PlanDays = SanitizedBuild ? 10 : 30;
 
 TEST(BenchPlanning, TheGamesPlannerPlansAsWrittenWithoutCrowdAvoidance) { PlanLockstep(false, PlanDays); }
 
