@@ -329,6 +329,8 @@ void AI_CalkForecasts(TBattle& battle, int32_t actSide, int32_t actUnit, TForeca
   TForecastBlows& blows = kept ? *kept : passBlows;
   TPreviewed previewed = PreviewedUnits(s);
   previewed.Caching = BattleAI_Caching();
+  // The pass changes nothing the hit rules read.
+  const TSteadyHits steady(previewed.Caching);
   const bool preview = s.WorkSide != 0;
   // A preview that changed no unit (the spell does nothing to its target) sees the state of the
   // decision's own pass: its live units' forecasts come out as that pass's.
