@@ -27,7 +27,7 @@ int32_t Hit(TBattle& battle, int32_t side, int32_t unit, int32_t targetSide, int
 struct TPreviewed {
   uint32_t Full = 0;
   uint32_t Health = 0;
-  uint32_t Alive = 0;   // units the preview brought down (or up)
+  uint32_t Cure = 0;    // units whose life, health statistic or will the preview changed
   bool Caching = true;  // false: the pass keeps no answer
 };
 TPreviewed PreviewedUnits(const TBattleState& s) {
@@ -37,11 +37,17 @@ TPreviewed PreviewedUnits(const TBattleState& s) {
       w && (std::memcmp(w->PreviewStats, &w->CurrentStats, sizeof w->CurrentStats) != 0 ||
             std::memcmp(w->PreviewBonusSet, w->BonusSet, BonusSetBytes) != 0))
     changed.Full = UnitRead_Bit(s.WorkSide, s.WorkUnit);
+  if (const TUnit* w = Battle_Unit(s, s.WorkSide, s.WorkUnit)) {
+    TUnitStats preview;
+    std::memcpy(&preview, w->PreviewStats, sizeof preview);
+    if (preview.Hits != w->CurrentStats.Hits || preview.Will != w->CurrentStats.Will)
+      changed.Cure = UnitRead_Bit(s.WorkSide, s.WorkUnit);
+  }
   for (int32_t side = 1; side <= BattleSides; ++side)
     for (int32_t unit = 1; unit <= BattleUnitsPerSide; ++unit)
       if (const TUnit* u = Battle_Unit(s, side, unit); u->PreviewHealth != u->Health) {
         changed.Health |= UnitRead_Bit(side, unit);
-        if ((u->PreviewHealth > 0) != (u->Health > 0)) changed.Alive |= UnitRead_Bit(side, unit);
+        if ((u->PreviewHealth > 0) != (u->Health > 0)) changed.Cure |= UnitRead_Bit(side, unit);
       }
   return changed;
 }
@@ -65,20 +71,20 @@ template <typename Work>
                                   TPreviewed previewed, int32_t side, int32_t unit, int32_t targetSide,
                                   int32_t targetUnit, Work work) {
   s.UnitReads.Mask = s.UnitReads.HealthMask = 0;
-  Battle_AliveReads() = 0;
+  Battle_CureReads() = 0;
   const int32_t value = work();
   // The attacker and the target count as read whatever the rules asked of them: the rules read
   // their records' fields directly. A preview changes no field but the working copy's.
   const uint32_t read = s.UnitReads.Mask | UnitRead_Bit(side, unit) | UnitRead_Bit(targetSide, targetUnit);
   const uint32_t healthRead = s.UnitReads.HealthMask;
-  const uint32_t aliveRead = Battle_AliveReads();
+  const uint32_t cureRead = Battle_CureReads();
   if ((read & previewed.Full) != 0 || (healthRead & previewed.Health) != 0 ||
-      (aliveRead & previewed.Alive) != 0)
+      (cureRead & previewed.Cure) != 0)
     return value;
   // Read nothing the preview changed: the answer of the state without it.
   if (e.Generation != blows.Generation)
     blows.Listed[size_t(blows.ListedCount++)] = uint16_t(&e - blows.Entries.data());
-  e = {value, read, healthRead, aliveRead, blows.Generation};
+  e = {value, read, healthRead, cureRead, blows.Generation};
   return value;
 }
 
@@ -95,7 +101,7 @@ template <typename Work>
   TForecastBlows::TEntry& e =
       blows.Entries[size_t((kind * TForecastBlows::Units + from) * TForecastBlows::Units + to)];
   if (e.Generation == blows.Generation && (e.UnitsRead & previewed.Full) == 0 &&
-      (e.HealthRead & previewed.Health) == 0 && (e.AliveRead & previewed.Alive) == 0)
+      (e.HealthRead & previewed.Health) == 0 && (e.CureRead & previewed.Cure) == 0)
     return e.Value;
   return WorkOut(s, blows, e, previewed, side, unit, targetSide, targetUnit, work);
 }
@@ -314,7 +320,7 @@ void TForecastBlows::CarryOver(const TBattle& battle, TBlowCarry& carry) {
     const uint16_t index = Listed[size_t(k)];
     TEntry& e = Entries[index];
     const int32_t pair = index % (Units * Units);
-    if (((e.UnitsRead | e.HealthRead | e.AliveRead) & changed) == 0 &&
+    if (((e.UnitsRead | e.HealthRead | e.CureRead) & changed) == 0 &&
         ((nearMove >> (pair / Units)) & 1) == 0 && ((nearMove >> (pair % Units)) & 1) == 0) {
       e.Generation = Generation;
       Listed[size_t(ListedCount++)] = index;

@@ -94,7 +94,7 @@ int32_t IntSqrtRound(int64_t v) {
 struct TSideCure {
   uint32_t Generation = 0;
   int64_t Powers = 0, Weight = 0;
-  uint32_t Mask = 0, AliveMask = 0;
+  uint32_t Read = 0;
 };
 struct TSideCures {
   bool On = false;
@@ -102,15 +102,16 @@ struct TSideCures {
   std::array<TSideCure, size_t(BattleSides* BattleUnitsPerSide* UnitSpellBookSize * 3)> Items{};
 };
 thread_local TSideCures SideCures;
-thread_local uint32_t AliveReads = 0;
+thread_local uint32_t CureReads = 0;
 
 void AddSideCure(const TBattle& battle, int32_t side, int32_t unit, int32_t slot, int32_t spellNo, int32_t e,
                  int64_t level, int32_t percent, int32_t duration, int64_t& powers, int64_t& sv) {
   const TBattleState& s = battle.State;
-  // The powers read the units' statistics, never their health: of that only whether they live.
+  // Of each unit the powers read whether it lives, its health statistic and its will (a cure's
+  // power), and the cells round it: the reads go to CureReads, not to the unit masks.
   auto work = [&](int64_t& p, int64_t& w) {
-    const uint32_t healthMask = s.UnitReads.HealthMask;
-    s.UnitReads.HealthMask = 0;
+    const TUnitReads outer = s.UnitReads;
+    s.UnitReads.Mask = s.UnitReads.HealthMask = 0;
     const TBattleArmy* own = Battle_Side(s, side);
     for (int32_t u = 1; own && u <= std::clamp(own->UnitCount, 0, BattleUnitsPerSide); ++u) {
       if (BattleUnit_Health(s, side, u) <= 0) continue;
@@ -118,10 +119,11 @@ void AddSideCure(const TBattle& battle, int32_t side, int32_t unit, int32_t slot
       p += v2;
       if (v2 > 0) w += Spell_DurationWeight(v2, duration) / 2;
     }
-    const uint32_t alive = s.UnitReads.HealthMask;
-    s.UnitReads.HealthMask = healthMask;
-    AliveReads |= alive;
-    return alive;
+    const uint32_t read = s.UnitReads.Mask | s.UnitReads.HealthMask;
+    s.UnitReads.Mask = outer.Mask;
+    s.UnitReads.HealthMask = outer.HealthMask;
+    CureReads |= read;
+    return read;
   };
   TSideCures& kept = SideCures;
   if (!kept.On) {
@@ -132,16 +134,11 @@ void AddSideCure(const TBattle& battle, int32_t side, int32_t unit, int32_t slot
   TSideCure& c = kept.Items[size_t(
       (((side - 1) * BattleUnitsPerSide + unit - 1) * UnitSpellBookSize + slot - 1) * 3 + e - 1)];
   if (c.Generation != kept.Generation) {
-    const uint32_t mask = s.UnitReads.Mask;
-    s.UnitReads.Mask = 0;
-    c = {kept.Generation, 0, 0, 0, 0};
-    c.AliveMask = work(c.Powers, c.Weight);
-    c.Mask = s.UnitReads.Mask;
-    s.UnitReads.Mask |= mask;
+    c = {kept.Generation, 0, 0, 0};
+    c.Read = work(c.Powers, c.Weight);
   } else {
     // The answer counts the units it read, as working it out would have.
-    s.UnitReads.Mask |= c.Mask;
-    AliveReads |= c.AliveMask;
+    CureReads |= c.Read;
   }
   powers += c.Powers;
   sv += c.Weight;
@@ -149,7 +146,7 @@ void AddSideCure(const TBattle& battle, int32_t side, int32_t unit, int32_t slot
 
 }  // namespace
 
-uint32_t& Battle_AliveReads() { return AliveReads; }
+uint32_t& Battle_CureReads() { return CureReads; }
 
 TSteadyHits::TSteadyHits(bool on) : WasOn(SideCures.On) {
   SideCures.On = on;

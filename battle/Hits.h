@@ -24,10 +24,10 @@ class TSteadyHits {
  private:
   bool WasOn = false;
 };
-// The units of which the hit rules asked only whether they live (health above 0) since the caller
-// last cleared it: a mass cure's sum over its side. Such a read is not in UnitReads.HealthMask: a
-// blow that read it holds while those units live on whatever their health.
-uint32_t& Battle_AliveReads();
+// The units a mass cure's sum over its side read since the caller last cleared it, in neither
+// UnitReads mask: of each only whether it lives (health above 0), its health statistic (stat 1)
+// and its will (stat 8). A blow that read them holds while those stay, whatever else changes.
+uint32_t& Battle_CureReads();
 // The damage of one hit of the attacker on the defender; action is the attack code.
 int32_t Battle_CalkAttackMods(TBattle& battle, int32_t side, int32_t unit, int32_t targetSide,
                               int32_t targetUnit, int32_t action, bool engaged, int32_t distance,
