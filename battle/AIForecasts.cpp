@@ -277,6 +277,7 @@ void TForecastBlows::CarryOver(const TBattle& battle, TBlowCarry& carry) {
   bool all = !carry.Seen || carry.Battle != identity;
   carry.Battle = identity;
   uint32_t changed = 0;
+  uint32_t cureChanged = 0;  // changed in what a mass cure's sum reads
   for (int32_t side = 1; side <= BattleSides; ++side) {
     const int32_t count = Battle_Side(s, side)->UnitCount;
     all = all || carry.UnitCounts[size_t(side - 1)] != count;
@@ -287,6 +288,9 @@ void TForecastBlows::CarryOver(const TBattle& battle, TBlowCarry& carry) {
       TUnit& seen = carry.Units[size_t((side - 1) * BattleUnitsPerSide + unit - 1)];
       if (SameForBlows(u, seen)) continue;
       changed |= UnitRead_Bit(side, unit);
+      if ((u.Health > 0) != (seen.Health > 0) || u.CurrentStats.Hits != seen.CurrentStats.Hits ||
+          u.CurrentStats.Will != seen.CurrentStats.Will)
+        cureChanged |= UnitRead_Bit(side, unit);
       // The field's queries read any unit's attack class without asking for the unit.
       all = all || u.AttackClass != seen.AttackClass;
       seen = u;
@@ -296,8 +300,8 @@ void TForecastBlows::CarryOver(const TBattle& battle, TBlowCarry& carry) {
   // strike test read the field only on the cells next to the attacker's and the target's (the
   // units engaging a shooter, a long sword's flanks, a pike's middle cell, a healing circle): the
   // answers of a pair with no changed cell within one step of either stay as they were. A mass
-  // cure's circles round the caster's side count only units of that side, all of which it reads:
-  // any that moved has changed.
+  // cure's circles round the caster's side read the cells next to each unit of that side: an
+  // answer that read a unit standing within one step of a changed cell is worked out again.
   const bool moved = all || carry.Occupancy != s.Occupancy;
   uint32_t nearMove = 0;  // bit i: table unit i stands within one step of a changed cell
   for (int32_t i = 0; moved && !all && i < CellMapSize; ++i) {
@@ -320,7 +324,7 @@ void TForecastBlows::CarryOver(const TBattle& battle, TBlowCarry& carry) {
     const uint16_t index = Listed[size_t(k)];
     TEntry& e = Entries[index];
     const int32_t pair = index % (Units * Units);
-    if (((e.UnitsRead | e.HealthRead | e.CureRead) & changed) == 0 &&
+    if (((e.UnitsRead | e.HealthRead) & changed) == 0 && (e.CureRead & (cureChanged | nearMove)) == 0 &&
         ((nearMove >> (pair / Units)) & 1) == 0 && ((nearMove >> (pair % Units)) & 1) == 0) {
       e.Generation = Generation;
       Listed[size_t(ListedCount++)] = index;
