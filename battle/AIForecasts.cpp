@@ -27,6 +27,7 @@ int32_t Hit(TBattle& battle, int32_t side, int32_t unit, int32_t targetSide, int
 struct TPreviewed {
   uint32_t Full = 0;
   uint32_t Health = 0;
+  uint32_t Cure = 0;    // units whose life, health statistic or will the preview changed
   bool Caching = true;  // false: the pass keeps no answer
 };
 TPreviewed PreviewedUnits(const TBattleState& s) {
@@ -36,10 +37,18 @@ TPreviewed PreviewedUnits(const TBattleState& s) {
       w && (std::memcmp(w->PreviewStats, &w->CurrentStats, sizeof w->CurrentStats) != 0 ||
             std::memcmp(w->PreviewBonusSet, w->BonusSet, BonusSetBytes) != 0))
     changed.Full = UnitRead_Bit(s.WorkSide, s.WorkUnit);
+  if (const TUnit* w = Battle_Unit(s, s.WorkSide, s.WorkUnit)) {
+    TUnitStats preview;
+    std::memcpy(&preview, w->PreviewStats, sizeof preview);
+    if (preview.Hits != w->CurrentStats.Hits || preview.Will != w->CurrentStats.Will)
+      changed.Cure = UnitRead_Bit(s.WorkSide, s.WorkUnit);
+  }
   for (int32_t side = 1; side <= BattleSides; ++side)
     for (int32_t unit = 1; unit <= BattleUnitsPerSide; ++unit)
-      if (const TUnit* u = Battle_Unit(s, side, unit); u->PreviewHealth != u->Health)
+      if (const TUnit* u = Battle_Unit(s, side, unit); u->PreviewHealth != u->Health) {
         changed.Health |= UnitRead_Bit(side, unit);
+        if ((u->PreviewHealth > 0) != (u->Health > 0)) changed.Cure |= UnitRead_Bit(side, unit);
+      }
   return changed;
 }
 
@@ -62,16 +71,20 @@ template <typename Work>
                                   TPreviewed previewed, int32_t side, int32_t unit, int32_t targetSide,
                                   int32_t targetUnit, Work work) {
   s.UnitReads.Mask = s.UnitReads.HealthMask = 0;
+  Battle_CureReads() = 0;
   const int32_t value = work();
   // The attacker and the target count as read whatever the rules asked of them: the rules read
   // their records' fields directly. A preview changes no field but the working copy's.
   const uint32_t read = s.UnitReads.Mask | UnitRead_Bit(side, unit) | UnitRead_Bit(targetSide, targetUnit);
   const uint32_t healthRead = s.UnitReads.HealthMask;
-  if ((read & previewed.Full) != 0 || (healthRead & previewed.Health) != 0) return value;
+  const uint32_t cureRead = Battle_CureReads();
+  if ((read & previewed.Full) != 0 || (healthRead & previewed.Health) != 0 ||
+      (cureRead & previewed.Cure) != 0)
+    return value;
   // Read nothing the preview changed: the answer of the state without it.
   if (e.Generation != blows.Generation)
     blows.Listed[size_t(blows.ListedCount++)] = uint16_t(&e - blows.Entries.data());
-  e = {value, read, healthRead, blows.Generation};
+  e = {value, read, healthRead, cureRead, blows.Generation};
   return value;
 }
 
@@ -88,7 +101,7 @@ template <typename Work>
   TForecastBlows::TEntry& e =
       blows.Entries[size_t((kind * TForecastBlows::Units + from) * TForecastBlows::Units + to)];
   if (e.Generation == blows.Generation && (e.UnitsRead & previewed.Full) == 0 &&
-      (e.HealthRead & previewed.Health) == 0)
+      (e.HealthRead & previewed.Health) == 0 && (e.CureRead & previewed.Cure) == 0)
     return e.Value;
   return WorkOut(s, blows, e, previewed, side, unit, targetSide, targetUnit, work);
 }
@@ -264,6 +277,7 @@ void TForecastBlows::CarryOver(const TBattle& battle, TBlowCarry& carry) {
   bool all = !carry.Seen || carry.Battle != identity;
   carry.Battle = identity;
   uint32_t changed = 0;
+  uint32_t cureChanged = 0;  // changed in what a mass cure's sum reads
   for (int32_t side = 1; side <= BattleSides; ++side) {
     const int32_t count = Battle_Side(s, side)->UnitCount;
     all = all || carry.UnitCounts[size_t(side - 1)] != count;
@@ -274,6 +288,9 @@ void TForecastBlows::CarryOver(const TBattle& battle, TBlowCarry& carry) {
       TUnit& seen = carry.Units[size_t((side - 1) * BattleUnitsPerSide + unit - 1)];
       if (SameForBlows(u, seen)) continue;
       changed |= UnitRead_Bit(side, unit);
+      if ((u.Health > 0) != (seen.Health > 0) || u.CurrentStats.Hits != seen.CurrentStats.Hits ||
+          u.CurrentStats.Will != seen.CurrentStats.Will)
+        cureChanged |= UnitRead_Bit(side, unit);
       // The field's queries read any unit's attack class without asking for the unit.
       all = all || u.AttackClass != seen.AttackClass;
       seen = u;
@@ -283,8 +300,8 @@ void TForecastBlows::CarryOver(const TBattle& battle, TBlowCarry& carry) {
   // strike test read the field only on the cells next to the attacker's and the target's (the
   // units engaging a shooter, a long sword's flanks, a pike's middle cell, a healing circle): the
   // answers of a pair with no changed cell within one step of either stay as they were. A mass
-  // cure's circles round the caster's side count only units of that side, all of which it reads:
-  // any that moved has changed.
+  // cure's circles round the caster's side read the cells next to each unit of that side: an
+  // answer that read a unit standing within one step of a changed cell is worked out again.
   const bool moved = all || carry.Occupancy != s.Occupancy;
   uint32_t nearMove = 0;  // bit i: table unit i stands within one step of a changed cell
   for (int32_t i = 0; moved && !all && i < CellMapSize; ++i) {
@@ -307,8 +324,8 @@ void TForecastBlows::CarryOver(const TBattle& battle, TBlowCarry& carry) {
     const uint16_t index = Listed[size_t(k)];
     TEntry& e = Entries[index];
     const int32_t pair = index % (Units * Units);
-    if (((e.UnitsRead | e.HealthRead) & changed) == 0 && ((nearMove >> (pair / Units)) & 1) == 0 &&
-        ((nearMove >> (pair % Units)) & 1) == 0) {
+    if (((e.UnitsRead | e.HealthRead) & changed) == 0 && (e.CureRead & (cureChanged | nearMove)) == 0 &&
+        ((nearMove >> (pair / Units)) & 1) == 0 && ((nearMove >> (pair % Units)) & 1) == 0) {
       e.Generation = Generation;
       Listed[size_t(ListedCount++)] = index;
     }
@@ -329,6 +346,8 @@ void AI_CalkForecasts(TBattle& battle, int32_t actSide, int32_t actUnit, TForeca
   TForecastBlows& blows = kept ? *kept : passBlows;
   TPreviewed previewed = PreviewedUnits(s);
   previewed.Caching = BattleAI_Caching();
+  // The pass changes nothing the hit rules read.
+  const TSteadyHits steady(previewed.Caching);
   const bool preview = s.WorkSide != 0;
   // A preview that changed no unit (the spell does nothing to its target) sees the state of the
   // decision's own pass: its live units' forecasts come out as that pass's.

@@ -85,6 +85,7 @@ struct TForecastBlows {
     int32_t Value = 0;
     uint32_t UnitsRead = 0;  // statistics and bonuses, and the attacker and the target
     uint32_t HealthRead = 0;
+    uint32_t CureRead = 0;  // only what a mass cure reads: alive, health statistic, will
     uint32_t Generation = 0;
   };
   static constexpr int32_t Units = BattleSides * BattleUnitsPerSide;

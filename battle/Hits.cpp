@@ -1,6 +1,7 @@
 #include "battle/Hits.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -89,7 +90,74 @@ int32_t IntSqrtRound(int64_t v) {
   return static_cast<int32_t>(RoundHalfEven(std::sqrt((long double)std::llabs(v))));
 }
 
+// A mass cure's powers and weights over the caster's living side, with the units the sum read.
+struct TSideCure {
+  uint32_t Generation = 0;
+  int64_t Powers = 0, Weight = 0;
+  uint32_t Read = 0;
+};
+struct TSideCures {
+  bool On = false;
+  uint32_t Generation = 0;
+  std::array<TSideCure, size_t(BattleSides* BattleUnitsPerSide* UnitSpellBookSize * 3)> Items{};
+};
+thread_local TSideCures SideCures;
+thread_local uint32_t CureReads = 0;
+
+void AddSideCure(const TBattle& battle, int32_t side, int32_t unit, int32_t slot, int32_t spellNo, int32_t e,
+                 int64_t level, int32_t percent, int32_t duration, int64_t& powers, int64_t& sv) {
+  const TBattleState& s = battle.State;
+  // Of each unit the powers read whether it lives, its health statistic and its will (a cure's
+  // power), and the cells round it: the reads go to CureReads, not to the unit masks.
+  auto work = [&](int64_t& p, int64_t& w) {
+    const TUnitReads outer = s.UnitReads;
+    s.UnitReads.Mask = s.UnitReads.HealthMask = 0;
+    const TBattleArmy* own = Battle_Side(s, side);
+    for (int32_t u = 1; own && u <= std::clamp(own->UnitCount, 0, BattleUnitsPerSide); ++u) {
+      if (BattleUnit_Health(s, side, u) <= 0) continue;
+      const int32_t v2 = Spell_CalkPower(battle, spellNo, e, level, percent, side, u, 0);
+      p += v2;
+      if (v2 > 0) w += Spell_DurationWeight(v2, duration) / 2;
+    }
+    const uint32_t read = s.UnitReads.Mask | s.UnitReads.HealthMask;
+    s.UnitReads.Mask = outer.Mask;
+    s.UnitReads.HealthMask = outer.HealthMask;
+    CureReads |= read;
+    return read;
+  };
+  TSideCures& kept = SideCures;
+  if (!kept.On) {
+    work(powers, sv);
+    return;
+  }
+  // Integer sums: adding the side's total at once comes to the same as adding it unit by unit.
+  TSideCure& c = kept.Items[size_t(
+      (((side - 1) * BattleUnitsPerSide + unit - 1) * UnitSpellBookSize + slot - 1) * 3 + e - 1)];
+  if (c.Generation != kept.Generation) {
+    c = {kept.Generation, 0, 0, 0};
+    c.Read = work(c.Powers, c.Weight);
+  } else {
+    // The answer counts the units it read, as working it out would have.
+    CureReads |= c.Read;
+  }
+  powers += c.Powers;
+  sv += c.Weight;
+}
+
 }  // namespace
+
+uint32_t& Battle_CureReads() { return CureReads; }
+
+TSteadyHits::TSteadyHits(bool on) : WasOn(SideCures.On) {
+  SideCures.On = on;
+  ++SideCures.Generation;
+}
+
+TSteadyHits::~TSteadyHits() {
+  SideCures.On = WasOn;
+  // What was worked out under this one may not hold once it ends.
+  ++SideCures.Generation;
+}
 
 int32_t Battle_CalkAttackMods(TBattle& battle, int32_t side, int32_t unit, int32_t targetSide,
                               int32_t targetUnit, int32_t action, bool engaged, int32_t distance,
@@ -315,13 +383,7 @@ int32_t Battle_CalkHit(TBattle& battle, int32_t side, int32_t unit, int32_t targ
             break;
           case E::eCure:
             if (spell->MassEffect) {
-              const TBattleArmy* own = Battle_Side(s, side);
-              for (int32_t u = 1; own && u <= std::clamp(own->UnitCount, 0, BattleUnitsPerSide); ++u) {
-                if (BattleUnit_Health(s, side, u) <= 0) continue;
-                const int32_t v2 = Spell_CalkPower(battle, spellNo, e, level, percent, side, u, 0);
-                powers += v2;
-                if (v2 > 0) sv += Spell_DurationWeight(v2, duration) / 2;
-              }
+              AddSideCure(battle, side, unit, slot, spellNo, e, level, percent, duration, powers, sv);
             } else if (v > 0) {
               sv += w / 2;
             }

@@ -11,6 +11,23 @@
 // 3 the kill total; 3 and 6 attack from cell a, 4 and 5 take the target to stand on cell a.
 int32_t Battle_CalkHit(TBattle& battle, int32_t side, int32_t unit, int32_t targetSide, int32_t targetUnit,
                        uint8_t mode, TCell cellA = {}, TCell cellB = {});
+// While one lives, the caller promises that nothing the hit rules read changes: a mass cure's sum
+// over the caster's side, the same for every target, is worked out once per caster, spell and
+// effect rather than once per target. Off (on false) every hit works it out afresh.
+class TSteadyHits {
+ public:
+  explicit TSteadyHits(bool on);
+  ~TSteadyHits();
+  TSteadyHits(const TSteadyHits&) = delete;
+  TSteadyHits& operator=(const TSteadyHits&) = delete;
+
+ private:
+  bool WasOn = false;
+};
+// The units a mass cure's sum over its side read since the caller last cleared it, in neither
+// UnitReads mask: of each only whether it lives (health above 0), its health statistic (stat 1)
+// and its will (stat 8). A blow that read them holds while those stay, whatever else changes.
+uint32_t& Battle_CureReads();
 // The damage of one hit of the attacker on the defender; action is the attack code.
 int32_t Battle_CalkAttackMods(TBattle& battle, int32_t side, int32_t unit, int32_t targetSide,
                               int32_t targetUnit, int32_t action, bool engaged, int32_t distance,

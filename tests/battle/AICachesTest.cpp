@@ -127,9 +127,13 @@ TEST(AICaches, MassHealingCirclesFollowEveryMove) {
     if (spell.Kind != 9 || !spell.MassEffect) continue;
     spell.Effect[0] = uint8_t(TSpellEffect::eCure);
     spell.EffectBonus[0] = uint8_t(TBonusType::eCureCircle);
+    // A fixed value would pass the circle over.
+    spell.EffectValue[0] = 0;
     ++circles;
   }
   ASSERT_GT(circles, 0);
+  // Each neighbour adds half the health statistic.
+  w.Tables->BonusValueByType[size_t(TBonusType::eCureCircle)] = 50;
   // Armies with casters: every third unit a caster.
   std::vector<int32_t> melee = w.FightingTypes(), casters;
   for (int32_t k = 0; k < 3; ++k) casters.push_back(w.FindType(TBonusType{}, AttackMagic, k));
