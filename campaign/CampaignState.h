@@ -63,6 +63,19 @@ struct TPathTables {
   bool operator==(const TPathTables& other) const;
 };
 
+// Record tables compare byte for byte, reserved bytes included; declared before
+// the structs whose defaulted comparison uses them (clang decides there whether it can).
+#define TV_CAMPAIGN_BYTE_EQUAL(T) \
+  inline bool operator==(const T& a, const T& b) { return std::memcmp(&a, &b, sizeof(T)) == 0; }
+TV_CAMPAIGN_BYTE_EQUAL(TGameArmy)
+TV_CAMPAIGN_BYTE_EQUAL(TGameBuilding)
+TV_CAMPAIGN_BYTE_EQUAL(TArmyRelation)
+TV_CAMPAIGN_BYTE_EQUAL(TBuildingRelation)
+TV_CAMPAIGN_BYTE_EQUAL(TStoryEventState)
+TV_CAMPAIGN_BYTE_EQUAL(TPointState)
+TV_CAMPAIGN_BYTE_EQUAL(TSiegeInfo)
+#undef TV_CAMPAIGN_BYTE_EQUAL
+
 // Filled by Hero_StoreCarryOver and used by Hero_ApplyCarryOver; survives the next scenario.
 struct THeroCarryOver {
   int64_t GameClock = 0;
@@ -135,18 +148,6 @@ struct TCampaignState {
 
   bool operator==(const TCampaignState&) const = default;
 };
-
-// Record tables compare byte for byte, reserved bytes included.
-#define TV_CAMPAIGN_BYTE_EQUAL(T) \
-  inline bool operator==(const T& a, const T& b) { return std::memcmp(&a, &b, sizeof(T)) == 0; }
-TV_CAMPAIGN_BYTE_EQUAL(TGameArmy)
-TV_CAMPAIGN_BYTE_EQUAL(TGameBuilding)
-TV_CAMPAIGN_BYTE_EQUAL(TArmyRelation)
-TV_CAMPAIGN_BYTE_EQUAL(TBuildingRelation)
-TV_CAMPAIGN_BYTE_EQUAL(TStoryEventState)
-TV_CAMPAIGN_BYTE_EQUAL(TPointState)
-TV_CAMPAIGN_BYTE_EQUAL(TSiegeInfo)
-#undef TV_CAMPAIGN_BYTE_EQUAL
 
 // Sizes the tables for the counts already set in the state (ArmyCount, BuildingCount): the army
 // tables to ArmyCount + BuildingCount + 1 and the army work tables to ArmyCount + 1, each only

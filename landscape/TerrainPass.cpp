@@ -7,9 +7,11 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <new>
 #include <queue>
 #include <vector>
 
+#include "engine/Tv6_System/PackedChunks.h"
 #include "engine/Tv6_System/Parallelizer.h"
 #include "landscape/Terrain.h"
 #include "landscape/TerrainVertex.h"
@@ -25,6 +27,26 @@ void Progress(const TLandPassOptions& options, int32_t n, int32_t every) {
 int32_t ModelCount(const std::vector<int32_t>& counts, int32_t index) {
   return index >= 0 && index < static_cast<int32_t>(counts.size()) ? counts[index] : 0;
 }
+
+// The pass's work grids, one byte a vertex each, in one block on huge pages and never cleared
+// (each step writes every byte it later reads): faulting a few MB in 4 KB pages on the calling
+// thread cost more than whole parallel steps.
+class TWorkGrids {
+ public:
+  enum : int32_t { Drops, NextDrops, Changed, NextChanged, TreeClasses, Count };
+  explicit TWorkGrids(int32_t n) : size_(size_t(n + 1) * size_t(n + 1)) {
+    block_ = static_cast<uint8_t*>(Packed_AllocateLarge(size_ * Count));
+    if (!block_) throw std::bad_alloc();
+  }
+  ~TWorkGrids() { Packed_FreeLarge(block_); }
+  TWorkGrids(const TWorkGrids&) = delete;
+  TWorkGrids& operator=(const TWorkGrids&) = delete;
+  uint8_t* Grid(int32_t which) { return block_ + size_ * size_t(which); }
+
+ private:
+  size_t size_;
+  uint8_t* block_;
+};
 
 // Positions, water heights and the texture layers before the limit.
 void InitialVertices(TMapState& map, int32_t n, TParallelizer* workers) {
@@ -51,12 +73,13 @@ void InitialVertices(TMapState& map, int32_t n, TParallelizer* workers) {
 // computed again until a round changes little; the rest is mended one by one in the pass's order.
 // The one-by-one pass's drops are the only ones that agree with every vertex's neighbours, so
 // each way ends with the same bytes (one thread: a single chunk, nothing to mend).
-std::vector<int8_t> LimitTextures(TMapState& map, int32_t n, TParallelizer* workers) {
+const int8_t* LimitTextures(TMapState& map, int32_t n, TWorkGrids& grids, TParallelizer* workers) {
   constexpr int32_t kMaxRounds = 8;
   const int32_t stride = n + 1;
-  const size_t count = size_t(stride) * stride;
-  std::vector<int8_t> drops(count, -1), next(count, -1);
-  std::vector<uint8_t> changed(count, 0), changedNext(count, 0);
+  int8_t* drops = reinterpret_cast<int8_t*>(grids.Grid(TWorkGrids::Drops));
+  int8_t* next = reinterpret_cast<int8_t*>(grids.Grid(TWorkGrids::NextDrops));
+  uint8_t* changed = grids.Grid(TWorkGrids::Changed);
+  uint8_t* changedNext = grids.Grid(TWorkGrids::NextChanged);
   auto index = [stride](int32_t x, int32_t z) { return size_t(x) * stride + z; };
   // The vertices before (x, z) in the pass's order whose layers it reads.
   auto beforeChanged = [&](int32_t x, int32_t z) {
@@ -67,15 +90,15 @@ std::vector<int8_t> LimitTextures(TMapState& map, int32_t n, TParallelizer* work
 
   std::atomic<int64_t> changes{0};
   auto chunks = [&](int32_t first, int32_t last) {
-    const TLimitDrops known{drops.data(), first, last};
+    const TLimitDrops known{drops, first, last};
     int64_t local = 0;
     for (int32_t z = 0; z <= n; ++z)
       for (int32_t x = first; x <= last; ++x) {
         const size_t i = index(x, z);
         const TMapVertex& vertex = map.MapVertices(x, z);
-        if (vertex.LayerCount == 3)
-          drops[i] = static_cast<int8_t>(
-              TerrainVertex_LimitDrop(TerrainVertexView{map, n, true, x, z}, vertex, x, z, &known));
+        drops[i] = vertex.LayerCount == 3 ? static_cast<int8_t>(TerrainVertex_LimitDrop(
+                                                TerrainVertexView{map, n, true, x, z}, vertex, x, z, &known))
+                                          : int8_t{-1};
         // A drop on the chunk's edge was not seen by the rows beside it.
         changed[i] = drops[i] >= 0 && ((x == first && first > 0) || (x == last && last < n));
         local += changed[i];
@@ -84,9 +107,12 @@ std::vector<int8_t> LimitTextures(TMapState& map, int32_t n, TParallelizer* work
   };
   Terrain_ForChunks(workers, n + 1, 16, chunks);
 
-  for (int32_t round = 1; round <= kMaxRounds && changes.load() * 200 >= int64_t(count); ++round) {
+  // The rounds run on the workers, the mending on the calling thread: round on while more than a
+  // few dozen vertices changed.
+  constexpr int64_t kMendAtMost = 64;
+  for (int32_t round = 1; round <= kMaxRounds && changes.load() > kMendAtMost; ++round) {
     changes = 0;
-    const TLimitDrops known{drops.data(), 0, n};
+    const TLimitDrops known{drops, 0, n};
     auto work = [&](int32_t first, int32_t last) {
       int64_t local = 0;
       for (int32_t x = first; x <= last; ++x)
@@ -104,8 +130,8 @@ std::vector<int8_t> LimitTextures(TMapState& map, int32_t n, TParallelizer* work
       changes += local;
     };
     Terrain_ForChunks(workers, n + 1, 16, work);
-    drops.swap(next);
-    changed.swap(changedNext);
+    std::swap(drops, next);
+    std::swap(changed, changedNext);
   }
   if (changes.load() == 0) return drops;
 
@@ -119,10 +145,19 @@ std::vector<int8_t> LimitTextures(TMapState& map, int32_t n, TParallelizer* work
         again.push(az * stride + ax);
     }
   };
-  for (int32_t x = 0; x <= n; ++x)
-    for (int32_t z = 0; z <= n; ++z)
-      if (changed[index(x, z)]) after(x, z);
-  const TLimitDrops known{drops.data(), 0, n};
+  // The changed vertices, found by the workers a chunk of rows each.
+  constexpr int32_t kRows = 16;
+  std::vector<std::vector<int32_t>> found(size_t(n / kRows + 1));
+  auto scan = [&](int32_t first, int32_t last) {
+    std::vector<int32_t>& list = found[size_t(first / kRows)];
+    for (int32_t x = first; x <= last; ++x)
+      for (int32_t z = 0; z <= n; ++z)
+        if (changed[index(x, z)]) list.push_back(z * stride + x);
+  };
+  Terrain_ForChunks(workers, n + 1, kRows, scan);
+  for (const std::vector<int32_t>& list : found)
+    for (const int32_t key : list) after(key % stride, key / stride);
+  const TLimitDrops known{drops, 0, n};
   int32_t previous = -1;
   while (!again.empty()) {
     const int32_t key = again.top();
@@ -140,7 +175,7 @@ std::vector<int8_t> LimitTextures(TMapState& map, int32_t n, TParallelizer* work
   return drops;
 }
 
-void FinishVertices(TMapState& map, int32_t n, const std::vector<int8_t>& drops, TParallelizer* workers) {
+void FinishVertices(TMapState& map, int32_t n, const int8_t* drops, TParallelizer* workers) {
   auto work = [&](int32_t first, int32_t last) {
     for (int32_t x = first; x <= last; ++x)
       for (int32_t z = 0; z <= n; ++z) {
@@ -151,20 +186,27 @@ void FinishVertices(TMapState& map, int32_t n, const std::vector<int8_t>& drops,
   Terrain_ForChunks(workers, n + 1, 16, work);
 }
 
-void PlaceTrees(TMapState& map, int32_t n, const TLandModelCounts* models) {
+// Each worker takes the trees standing on its rows of vertices, in the trees' order, so a later
+// tree on a vertex still wins.
+void PlaceTrees(TMapState& map, int32_t n, const TLandModelCounts* models, TParallelizer* workers) {
   const int32_t count = std::min<int32_t>(map.MapTreeCount, int32_t(map.MapTrees.size()) - 1);
-  for (int32_t t = 1; t <= count; ++t) {
-    TMapTree& tree = map.MapTrees[t];
-    if (models && tree.Variant >= ModelCount(models->TreeKinds, tree.Kind)) tree.Variant = 0;
-    map.MapVertices(Land_RoundToGrid(tree.X, n), Land_RoundToGrid(tree.Z, n)).Tree = static_cast<uint16_t>(t);
-    tree.Block = Land_CellIndex16(map, tree.X, tree.Z);
-  }
+  auto work = [&](int32_t first, int32_t last) {
+    for (int32_t t = 1; t <= count; ++t) {
+      TMapTree& tree = map.MapTrees[t];
+      const int32_t x = Land_RoundToGrid(tree.X, n);
+      if (x < first || x > last) continue;
+      if (models && tree.Variant >= ModelCount(models->TreeKinds, tree.Kind)) tree.Variant = 0;
+      map.MapVertices(x, Land_RoundToGrid(tree.Z, n)).Tree = static_cast<uint16_t>(t);
+      tree.Block = Land_CellIndex16(map, tree.X, tree.Z);
+    }
+  };
+  Terrain_ForChunks(workers, n + 1, 128, work);
 }
 
 // Vertex kinds, and the cells' heights raised to -300 (read as raised since the first step).
-void KindsAndHeights(TMapState& map, int32_t n, TParallelizer* workers) {
+void KindsAndHeights(TMapState& map, int32_t n, TWorkGrids& grids, TParallelizer* workers) {
   // Each kind counts the trees of 48 neighbours: read them from a byte a vertex.
-  std::vector<uint8_t> treeClasses(size_t(n + 1) * (n + 1));
+  uint8_t* treeClasses = grids.Grid(TWorkGrids::TreeClasses);
   auto classes = [&](int32_t first, int32_t last) {
     for (int32_t x = first; x <= last; ++x)
       for (int32_t z = 0; z <= n; ++z)
@@ -176,7 +218,7 @@ void KindsAndHeights(TMapState& map, int32_t n, TParallelizer* workers) {
       for (int32_t z = 0; z <= n; ++z) {
         TMapCell& cell = map.MapCells(x, z);
         if (cell.Height < -300) cell.Height = -300;
-        TerrainVertex_Kind(map, x, z, treeClasses.data());
+        TerrainVertex_Kind(map, x, z, treeClasses);
       }
   };
   Terrain_ForChunks(workers, n + 1, 16, work);
@@ -295,13 +337,13 @@ void Land_CalkTexturesAndNormals(TMapState& map, TTerrainState& terrain, const T
   BlockGrid_Build(map, terrain.ForestCellsPerRow, terrain.BlockGrid, true, workers);
   ClearVertices(map, workers);
 
+  TWorkGrids grids(n);
   InitialVertices(map, n, workers);
-  const std::vector<int8_t> drops = LimitTextures(map, n, workers);
-  FinishVertices(map, n, drops, workers);
+  FinishVertices(map, n, LimitTextures(map, n, grids, workers), workers);
   Progress(options, n, 16);
 
-  PlaceTrees(map, n, options.Models);
-  KindsAndHeights(map, n, workers);
+  PlaceTrees(map, n, options.Models, workers);
+  KindsAndHeights(map, n, grids, workers);
   Progress(options, n, 32);
 
   PlaceBuildingsAndObjects(map, n, options.Models);

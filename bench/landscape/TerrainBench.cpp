@@ -1,11 +1,11 @@
 // The terrain pass on a full-size map (N = 1024): one thread on the calling thread, then the
 // engine's worker pool with 2, 4 and 8 workers. The first run checks that the workers give the
-// same bytes as one thread.
+// same bytes as one thread. The speed-up on a busy machine: compare critical_ms (ThreadTimes.h).
 #include <benchmark/benchmark.h>
 
-#include <ctime>
 #include <memory>
 
+#include "bench/landscape/ThreadTimes.h"
 #include "engine/Tv6_System/Parallelizer.h"
 #include "landscape/Terrain.h"
 #include "tests/landscape/TerrainTestSupport.h"
@@ -49,15 +49,12 @@ void BM_TerrainPass(benchmark::State& state) {
     workers.InitExact(workerCount);
     options.Workers = &workers;
   }
-  // Processor time of every thread of the process: on a busy machine the workers may wait for a
-  // processor, which this tells apart from work the pool adds.
-  const std::clock_t start = std::clock();
+  const auto start = ThreadTimes_Now();
   for (auto _ : state) {
     Land_CalkTexturesAndNormals(*map, terrain, options);
     benchmark::DoNotOptimize(map->MapVertices.Data());
   }
-  const double allThreadsMs = 1000.0 * double(std::clock() - start) / CLOCKS_PER_SEC;
-  state.counters["all_threads_ms"] = benchmark::Counter(allThreadsMs / double(state.iterations()));
+  ThreadTimes_Report(state, start);
   state.SetItemsProcessed(state.iterations() * int64_t(kSide + 1) * (kSide + 1));
 }
 

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "bench/landscape/ThreadTimes.h"
 #include "engine/Tv6_Render/Meshes.h"
 #include "engine/Tv6_Render/Render.h"
 #include "engine/Tv6_System/Parallelizer.h"
@@ -68,6 +69,7 @@ void BM_CellGeometry(benchmark::State& state) {
   const int32_t perRow = kSide / 64;
   std::vector<TLandCellGeometry> cells(static_cast<size_t>(perRow * perRow));
   int64_t triangles = 0;
+  const auto start = ThreadTimes_Now();
   for (auto _ : state) {
     auto work = [&](int32_t first, int32_t last) {
       for (int32_t c = first; c <= last; ++c) Cell_BuildLandGeometry(Map(), perRow, c + 1, cells[size_t(c)]);
@@ -75,6 +77,7 @@ void BM_CellGeometry(benchmark::State& state) {
     Terrain_ForChunks(workerCount > 1 ? &workers : nullptr, perRow * perRow, 1, work);
     benchmark::DoNotOptimize(cells.data());
   }
+  ThreadTimes_Report(state, start);
   for (const TLandCellGeometry& g : cells)
     for (const TIntArray& i : g.Indices) triangles += int64_t(i.size() / 3);
   state.counters["triangles"] = double(triangles);
@@ -96,6 +99,7 @@ void BM_CellsBuildLand(benchmark::State& state) {
   T3D_Render render;
   TMapRenderHost host;
   host.Render = &render;
+  const auto start = ThreadTimes_Now();
   for (auto _ : state) {
     TLandCells cells;
     Cells_BuildLand(cells, Map(), kSide / 64, host, workerCount > 1 ? &workers : nullptr);
@@ -104,6 +108,7 @@ void BM_CellsBuildLand(benchmark::State& state) {
       for (size_t c = 1; c < slots->size(); ++c) render.Mesh_Free((*slots)[c]);
     state.ResumeTiming();
   }
+  ThreadTimes_Report(state, start);
   if (workerCount > 1) workers.Done();
 }
 BENCHMARK(BM_CellsBuildLand)->Arg(1)->Arg(4)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();

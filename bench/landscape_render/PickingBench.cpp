@@ -1,5 +1,6 @@
-// Picking one point against a bare read-back of one texel from the same copy: between camera
-// changes a pick costs the read-back and the decoding only.
+// Picking after a camera change (the pass drawn and its target read back from the offscreen
+// context with glReadPixels), the read-back of the target alone, and a pick between camera changes
+// against a bare read of one texel from the copy: between changes a pick costs the texel only.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -39,6 +40,29 @@ TPickingBench& Bench() {
   static TPickingBench bench;
   return bench;
 }
+
+void BM_PickObjectAfterCameraMove(benchmark::State& state) {
+  TPickingBench& b = Bench();
+  if (!b.Ready) return state.SkipWithError("no device");
+  TPickResult result;
+  int32_t x = 0;
+  for (auto _ : state) {
+    b.Pipe.MapCameraChanged = 1;
+    benchmark::DoNotOptimize(Pick_Object(b.Pipe, b.Host, (x++) & 255, 100, result));
+  }
+  b.Pipe.MapCameraChanged = 0;
+  if (result.Renders != int32_t(state.iterations())) state.SkipWithError("a pick did not draw its pass");
+}
+BENCHMARK(BM_PickObjectAfterCameraMove)->Unit(benchmark::kMicrosecond);
+
+// The read-back a pick waits for: the whole target (256 x 256) through glReadPixels.
+void BM_ReadBackTarget(benchmark::State& state) {
+  TPickingBench& b = Bench();
+  if (!b.Ready) return state.SkipWithError("no device");
+  for (auto _ : state) b.Render.Texture_GetRenderTargetData(b.Pipe.PickIndexTarget, b.Pipe.PickIndexCopy);
+  state.SetBytesProcessed(int64_t(state.iterations()) * 256 * 256 * 2);
+}
+BENCHMARK(BM_ReadBackTarget)->Unit(benchmark::kMicrosecond);
 
 void BM_PickObject(benchmark::State& state) {
   TPickingBench& b = Bench();

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 #include "engine/Tv6_Render/Render.h"
 #include "landscape/Terrain.h"
@@ -340,17 +343,23 @@ void Cells_BuildLand(TLandCells& cells, const TMapState& map, int32_t landCellsP
   cells.WaterCellCount = cells.PlainCellCount = cells.HillCellCount = 0;
   cells.KeyMs = cells.StagingMs = cells.TriangleMs = cells.MeshMs = 0;
   // Cells do not share vertices: their geometry is built independently, a row of cells at a time
-  // so that the geometry waiting for its meshes stays small.
+  // so that the geometry waiting for its meshes stays small. The meshes are made on the calling
+  // thread in cell order (their slots and names follow it, and the device wants its own thread):
+  // with workers, the next row's geometry is built meanwhile, two rows of geometry at most.
   const int32_t perRow = cells.LandCellsPerRow;
-  std::vector<TLandCellGeometry> row(static_cast<size_t>(perRow));
-  for (int32_t r = 0; r < perRow; ++r) {
+  std::vector<TLandCellGeometry> rows[2] = {std::vector<TLandCellGeometry>(size_t(perRow)),
+                                            std::vector<TLandCellGeometry>(size_t(perRow))};
+  auto buildRow = [&](int32_t r) {
+    std::vector<TLandCellGeometry>& row = rows[r % 2];
     auto work = [&](int32_t first, int32_t last) {
       for (int32_t k = first; k <= last; ++k)
         Cell_BuildLandGeometry(map, perRow, r * perRow + k + 1, row[size_t(k)]);
     };
     Terrain_ForChunks(workers, perRow, 1, work);
+  };
+  auto storeRow = [&](int32_t r) {
     for (int32_t k = 0; k < perRow; ++k) {
-      const TLandCellGeometry& g = row[size_t(k)];
+      const TLandCellGeometry& g = rows[r % 2][size_t(k)];
       cells.KeyMs += g.KeyMs, cells.StagingMs += g.StagingMs, cells.TriangleMs += g.TriangleMs;
       if (host.Editor()) host.Step();
       const auto clock = std::chrono::steady_clock::now();
@@ -358,6 +367,46 @@ void Cells_BuildLand(TLandCells& cells, const TMapState& map, int32_t landCellsP
       cells.MeshMs += MillisecondsSince(clock);
       host.Step();
     }
+  };
+  if (!workers || workers->WorkerCount() <= 1 || perRow < 2) {
+    for (int32_t r = 0; r < perRow; ++r) buildRow(r), storeRow(r);
+  } else {
+    std::mutex lock;
+    std::condition_variable changed;
+    int32_t built = -1, stored = -1;
+    std::thread builder([&] {
+      for (int32_t r = 0; r < perRow; ++r) {
+        {
+          std::unique_lock<std::mutex> hold(lock);
+          changed.wait(hold, [&] { return stored >= r - 2; });  // its buffer's row is stored
+          if (stored >= perRow) return;                         // the calling thread gave up
+        }
+        buildRow(r);
+        std::lock_guard<std::mutex> hold(lock);
+        built = r;
+        changed.notify_all();
+      }
+    });
+    auto setStored = [&](int32_t r) {
+      std::lock_guard<std::mutex> hold(lock);
+      stored = r;
+      changed.notify_all();
+    };
+    try {
+      for (int32_t r = 0; r < perRow; ++r) {
+        {
+          std::unique_lock<std::mutex> hold(lock);
+          changed.wait(hold, [&] { return built >= r; });
+        }
+        storeRow(r);
+        setStored(r);
+      }
+    } catch (...) {
+      setStored(perRow);
+      builder.join();
+      throw;
+    }
+    builder.join();
   }
   auto sum = [](double ms) { return std::to_string(int64_t(ms)); };
   host.LogLine(1, "Расчет глобальных индексов текстур = " + sum(cells.KeyMs));
