@@ -453,7 +453,8 @@ TEST_P(SampleStories, TheKnightTheMysticAndTheBaronessAreOffered) {
   for (int32_t k = 1; k <= 6; ++k)
     if (header.HeroClassOffered[k - 1]) {
       offered.insert(k);
-      EXPECT_EQ(header.HeroClasses[k - 1].Units[0].UnitType, k) << "hero kind " << k;
+      const int32_t type = header.HeroClasses[k - 1].Units[0].UnitType;  // a packed field: read, not bound
+      EXPECT_EQ(type, k) << "hero kind " << k;
     }
   EXPECT_EQ(offered, (std::set<int32_t>{1, 2, 6}));
 }
