@@ -7,6 +7,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "campaign/StoryConditions.h"
+#include "campaign/StoryResults.h"
 #include "gamedata/Global/RulesNames.h"
 #include "gamedata/Global/Units.h"
 #include "platform/System/CodePage.h"
@@ -25,111 +27,80 @@ TStoryRow Row(uint8_t kind, int32_t b1, int32_t b2, int32_t b3, int32_t b4, int3
   return r;
 }
 
-// Requirement and result kinds of the story rules.
-enum : uint8_t {
-  kEventDone = 0,
-  kVariable = 1,
-  kDate = 2,
-  kArmyMet = 3,
-  kArmyFate = 4,
-  kOwner = 5,
-  kItemCount = 6,
-  kUnitCount = 7,
-  kCalculation = 8,
-  kHeroValue = 9,
-  kDiplomacy = 10,
-  kFollowUp = 11,
-};
-enum : uint8_t {
-  kGold = 0,
-  kExperience = 1,
-  kItems = 2,
-  kUnits = 3,
-  kArmy = 4,
-  kBuilding = 5,
-  kSetVariable = 6,
-  kQuest = 8,
-  kRelations = 9,
-  kEventTime = 10,
-  kPoint = 11,
-  kEvent = 12,
-  kHero = 13,
-};
-
 [[noreturn]] void Fail(const std::string& what) { throw std::logic_error("ScenarioMaker story: " + what); }
 
 }  // namespace
 
-TStoryRow FromDay(int32_t day, int32_t window) { return Row(kDate, 0, 0, 0, 0, day, 1, window); }
-TStoryRow WhenDue(int32_t window) { return Row(kDate, 2, 0, 0, 0, 0, 1, window); }
+TStoryRow FromDay(int32_t day, int32_t window) { return Row(rqDateTime, 0, 0, 0, 0, day, 1, window); }
+TStoryRow WhenDue(int32_t window) { return Row(rqDateTime, 2, 0, 0, 0, 0, 1, window); }
 TStoryRow Done(int32_t event, int32_t answer, int32_t group) {
-  return Row(kEventDone, group, answer, 0, 0, event);
+  return Row(rqEventDone, group, answer, 0, 0, event);
 }
-TStoryRow NotDone(int32_t event) { return Row(kEventDone, 0, 0, 0, 0, -event); }
+TStoryRow NotDone(int32_t event) { return Row(rqEventDone, 0, 0, 0, 0, -event); }
 TStoryRow VariableIs(int32_t variable, int32_t comparison, int32_t value, int32_t group) {
-  return Row(kVariable, group, comparison, 0, 0, variable, value);
+  return Row(rqVariable, group, comparison, 0, 0, variable, value);
 }
-TStoryRow Meets(int32_t army) { return Row(kArmyMet, 0, 0, 0, 0, army); }
-TStoryRow BeatenByHero(int32_t army) { return Row(kArmyFate, 0, 0, 0, 0, army); }
-TStoryRow HeroOwns(int32_t building) { return Row(kOwner, 0, 0, 0, 0, building); }
-TStoryRow Carries(int32_t item, int32_t count) { return Row(kItemCount, 0, count, 0, 0, item); }
-TStoryRow HasUnits(int32_t type, int32_t count) { return Row(kUnitCount, 0, count, 0, 1, type); }
-TStoryRow Lacks(int32_t type) { return Row(kUnitCount, 0, 1, 1, 1, type); }
-TStoryRow InBuilding(int32_t building) { return Row(kCalculation, 0, 0, 0, 6, 0, building, 0); }
+TStoryRow Meets(int32_t army) { return Row(rqArmyMet, 0, 0, 0, 0, army); }
+TStoryRow BeatenByHero(int32_t army) { return Row(rqArmyFate, 0, 0, 0, 0, army); }
+TStoryRow HeroOwns(int32_t building) { return Row(rqBuildingOwner, 0, 0, 0, 0, building); }
+TStoryRow Carries(int32_t item, int32_t count) { return Row(rqItemCount, 0, count, 0, 0, item); }
+TStoryRow HasUnits(int32_t type, int32_t count) { return Row(rqUnitCount, 0, count, 0, 1, type); }
+TStoryRow Lacks(int32_t type) { return Row(rqUnitCount, 0, 1, 1, 1, type); }
+TStoryRow InBuilding(int32_t building) { return Row(rqCalculation, 0, 0, 0, 6, 0, building, 0); }
 TStoryRow NearPoint(int32_t point, int32_t distance) {
-  return Row(kCalculation, 1, 0, 0, 0, 0, point, distance);
+  return Row(rqCalculation, 1, 0, 0, 0, 0, point, distance);
 }
 TStoryRow NearBuilding(int32_t building, int32_t distance) {
-  return Row(kCalculation, 0, 0, 0, 0, 0, building, distance);
+  return Row(rqCalculation, 0, 0, 0, 0, 0, building, distance);
 }
-TStoryRow HeroArmyAbove(int32_t units) { return Row(kHeroValue, 0, Above, 0, 0, 3, units); }
+TStoryRow HeroArmyAbove(int32_t units) { return Row(rqHeroValue, 0, Above, 0, 0, 3, units); }
 TStoryRow FactionsBelow(int32_t group, int32_t towards, int32_t value) {
-  return Row(kDiplomacy, 0, 0, 0, 0, group, towards, value);
+  return Row(rqDiplomacy, 0, 0, 0, 0, group, towards, value);
 }
-TStoryRow FollowUpOf(int32_t parent) { return Row(kFollowUp, 0, 0, 0, 0, parent); }
+TStoryRow FollowUpOf(int32_t parent) { return Row(rqFollowUp, 0, 0, 0, 0, parent); }
 
-TStoryRow Gold(int32_t amount) { return Row(kGold, 0, 0, 0, 0, amount); }
-TStoryRow Experience(int32_t amount) { return Row(kExperience, 0, 0, 0, 0, amount); }
-TStoryRow GiveItem(int32_t item, int32_t count) { return Row(kItems, 0, 0, count, 0, item); }
-TStoryRow TakeItem(int32_t item, int32_t count) { return Row(kItems, 0, 1, count, 0, item); }
+TStoryRow Gold(int32_t amount) { return Row(rsGold, 0, 0, 0, 0, amount); }
+TStoryRow Experience(int32_t amount) { return Row(rsExperience, 0, 0, 0, 0, amount); }
+TStoryRow GiveItem(int32_t item, int32_t count) { return Row(rsItems, 0, 0, count, 0, item); }
+TStoryRow TakeItem(int32_t item, int32_t count) { return Row(rsItems, 0, 1, count, 0, item); }
 TStoryRow JoinHero(int32_t type, int32_t count, int32_t hireClass) {
-  return Row(kUnits, 0, 0, count, hireClass, type);
+  return Row(rsUnits, 0, 0, count, hireClass, type);
 }
-TStoryRow LeaveHero(int32_t type, int32_t count) { return Row(kUnits, 0, 1, count, 0, type); }
+TStoryRow LeaveHero(int32_t type, int32_t count) { return Row(rsUnits, 0, 1, count, 0, type); }
 TStoryRow SetVariable(int32_t variable, int32_t value) {
-  return Row(kSetVariable, 0, 2, 0, 0, variable, value);
+  return Row(rsVariable, 0, 2, 0, 0, variable, value);
 }
 TStoryRow AddVariable(int32_t variable, int32_t value) {
-  return Row(kSetVariable, 0, 0, 0, 0, variable, value);
+  return Row(rsVariable, 0, 0, 0, 0, variable, value);
 }
-TStoryRow AttacksHero(int32_t army) { return Row(kArmy, 4, 0, 0, 0, army); }
-TStoryRow ArmyToPoint(int32_t army, int32_t point) { return Row(kArmy, 5, 0, 2, 0, army, point); }
-TStoryRow ArmyGuards(int32_t army, int32_t building) { return Row(kArmy, 2, 0, 1, 5, army, building); }
-TStoryRow ArmyLeaves(int32_t army) { return Row(kArmy, 1, 0, 0, 0, army); }
-TStoryRow ArmyWounded(int32_t army, int32_t amount) { return Row(kArmy, 7, 0, 0, 0, army, amount); }
-TStoryRow BuildingTo(int32_t building, int32_t army) { return Row(kBuilding, 7, 0, 0, 0, building, army); }
-TStoryRow IncomeDue(int32_t building) { return Row(kBuilding, 6, 0, 0, 0, building); }
+TStoryRow AttacksHero(int32_t army) { return Row(rsArmy, 4, 0, 0, 0, army); }
+TStoryRow ArmyToPoint(int32_t army, int32_t point) { return Row(rsArmy, 5, 0, 2, 0, army, point); }
+TStoryRow ArmyGuards(int32_t army, int32_t building) { return Row(rsArmy, 2, 0, 1, 5, army, building); }
+TStoryRow ArmyLeaves(int32_t army) { return Row(rsArmy, 1, 0, 0, 0, army); }
+TStoryRow ArmyWounded(int32_t army, int32_t amount) { return Row(rsArmy, 7, 0, 0, 0, army, amount); }
+TStoryRow BuildingTo(int32_t building, int32_t army) { return Row(rsBuilding, 7, 0, 0, 0, building, army); }
+TStoryRow IncomeDue(int32_t building) { return Row(rsBuilding, 6, 0, 0, 0, building); }
 TStoryRow OpenAfter(int32_t event, int32_t days, int32_t hours) {
-  return Row(kEventTime, 0, 0, hours, 0, event, days);
+  return Row(rsEventTime, 0, 0, hours, 0, event, days);
 }
 TStoryRow FactionsCloser(int32_t group, int32_t towards, int32_t amount) {
-  return Row(kRelations, 0, 0, 0, 0, group, towards, amount);
+  return Row(rsDiplomacy, 0, 0, 0, 0, group, towards, amount);
 }
 TStoryRow FactionsApart(int32_t group, int32_t towards, int32_t amount) {
-  return Row(kRelations, 0, 0, 0, 1, group, towards, amount);
+  return Row(rsDiplomacy, 0, 0, 0, 1, group, towards, amount);
 }
-TStoryRow ShowPoint(int32_t point) { return Row(kPoint, 0, 2, 0, 0, point); }
-TStoryRow Forces(int32_t event) { return Row(kEvent, 0, 0, 0, 0, event); }
-TStoryRow HeroRests(int32_t hours) { return Row(kHero, 0, hours, 0, 0, 0); }
-TStoryRow HeroHealed(int32_t amount) { return Row(kHero, 8, 0, 0, 0, 0, amount); }
-TStoryRow HeroWounded(int32_t amount) { return Row(kHero, 9, 0, 1, 0, 0, amount); }
-TStoryRow HeroSentTo(int32_t building) { return Row(kHero, 2, 1, 0, 0, building); }
-TStoryRow Achievement(int32_t index) { return Row(kHero, 5, 0, 0, 0, index); }
-TStoryRow QuestDone(int32_t questEvent) { return Row(kQuest, 0, 0, 0, 0, questEvent); }
-TStoryRow QuestLine(int32_t questEvent) { return Row(kQuest, 3, 0, 0, 0, questEvent); }
-TStoryRow MarkBuilding(int32_t building) { return Row(kQuest, 2, 1, 0, 0, building); }
-TStoryRow MarkPoint(int32_t point) { return Row(kQuest, 2, 2, 0, 0, point); }
-TStoryRow MarkArmy(int32_t army) { return Row(kQuest, 2, 3, 0, 0, army); }
+TStoryRow ShowPoint(int32_t point) { return Row(rsPoint, 0, 2, 0, 0, point); }
+TStoryRow Forces(int32_t event) { return Row(rsEvent, 0, 0, 0, 0, event); }
+TStoryRow HeroRests(int32_t hours) { return Row(rsHero, 0, hours, 0, 0, 0); }
+TStoryRow HeroHealed(int32_t amount) { return Row(rsHero, 8, 0, 0, 0, 0, amount); }
+TStoryRow HeroWounded(int32_t amount) { return Row(rsHero, 9, 0, 1, 0, 0, amount); }
+TStoryRow HeroSentTo(int32_t building) { return Row(rsHero, 2, 1, 0, 0, building); }
+TStoryRow Achievement(int32_t index) { return Row(rsHero, 5, 0, 0, 0, index); }
+TStoryRow QuestDone(int32_t questEvent) { return Row(rsQuest, 0, 0, 0, 0, questEvent); }
+TStoryRow QuestLine(int32_t questEvent) { return Row(rsQuest, 3, 0, 0, 0, questEvent); }
+TStoryRow MarkBuilding(int32_t building) { return Row(rsQuest, 2, 1, 0, 0, building); }
+TStoryRow MarkPoint(int32_t point) { return Row(rsQuest, 2, 2, 0, 0, point); }
+TStoryRow MarkArmy(int32_t army) { return Row(rsQuest, 2, 3, 0, 0, army); }
 
 int32_t Story_Unit(const TRulesTables& rules, const char* tag) {
   const int32_t type = Unit_FindByTag(rules, tag);
