@@ -1,0 +1,4 @@
+#include "game/Saves/SaveGame.h"
+
+std::atomic<int32_t> SaveGame_State{0};
+std::thread SaveGame_Thread;
