@@ -93,7 +93,7 @@ void ClearTables() {
   SfxTable.clear();
   DeathVoices.clear();
   HurtVoices.clear();
-  WeaponHitSounds.assign(BonusTypeCount, {});
+  WeaponHitSounds.clear();
   for (auto& list : ArmourHitSounds) list.clear();
   for (auto& list : ArmourStepSounds) list.clear();
   InterfaceSounds.fill(0);
@@ -257,6 +257,7 @@ void LoadHitSounds() {
   TStringArray files;
   FindFilesList(Music_Folder() + "SFX\\fall_*.wav", files, false);
   for (std::string& file : files) file = LowerStr(file);
+  WeaponHitSounds.assign(BonusTypeCount, {});
   for (int32_t w = static_cast<int32_t>(TBonusType::bSword); w <= static_cast<int32_t>(TBonusType::bBook5);
        ++w)
     LoadFallSounds(files, BonusTypeNames[w].substr(1), true, WeaponHitSounds[w]);
@@ -300,8 +301,8 @@ std::vector<int32_t> Sound_LoadEffectSounds(const std::vector<std::string>& effe
 }
 
 void Sound_LoadAll() {
-  if (!MusicEnabled) return;
   ClearTables();
+  if (!MusicEnabled) return;
   LoadInterfaceAndLoops();
   TIniFile ini;
   ini.Load(Music_Folder() + "Sounds.ini");
