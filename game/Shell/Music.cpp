@@ -1,5 +1,7 @@
 #include "game/Shell/Music.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -28,6 +30,11 @@ constexpr int32_t kUnderAmbience = 333;
 constexpr int32_t kRefusedDraws = 500;
 
 int32_t Now() { return static_cast<int32_t>(TimeSource(true)); }
+
+// The screens' clock time after a span; a file that claims an absurd length must not overflow it.
+int32_t After(int64_t span) {
+  return static_cast<int32_t>(std::clamp<int64_t>(int64_t(Now()) + span, INT32_MIN, INT32_MAX));
+}
 
 }  // namespace
 
@@ -99,7 +106,7 @@ void Music_PlayTrack(int32_t index, int32_t delayMs) {
     return;
   }
   const TMusicEntry& entry = MusicTable[index];
-  NextMusicChange = Now() + (delayMs != 0 ? delayMs : entry.Duration);
+  NextMusicChange = After(delayMs != 0 ? delayMs : entry.Duration);
   Music_Crossfade(entry.Sound);
   CurrentMusicEntry = index;
 }
@@ -115,7 +122,7 @@ int32_t Music_PlayRandom(int32_t kind, int32_t delayMs) {
     index = Music_Random(MusicTableSize);
   }
   const TMusicEntry& entry = MusicTable[index];
-  NextMusicChange = Now() + (delayMs != 0 ? delayMs : entry.Duration - Music_Random(10000));
+  NextMusicChange = After(delayMs != 0 ? delayMs : int64_t(entry.Duration) - Music_Random(10000));
   Music_Crossfade(entry.Sound);
   CurrentMusicEntry = index;
   return index;

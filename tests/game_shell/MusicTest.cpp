@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <string>
 
 #include "tests/game_shell/MusicTestFixture.h"
@@ -81,6 +82,10 @@ TEST_F(MusicDirector, PlayTrackCrossfadesOverTwoSeconds) {
 
   Music_PlayTrack(3, 500);
   EXPECT_EQ(NextMusicChange, int32_t(gNow) + 500);
+  // A file that claims an absurd length puts the change off as far as the clock goes.
+  MusicTable[4] = TMusicEntry{mkMap, 0, mtAny, piece, INT32_MAX};
+  Music_PlayTrack(4, 0);
+  EXPECT_EQ(NextMusicChange, INT32_MAX);
 }
 
 TEST_F(MusicDirector, PlayTrackOutsideTheTableWritesOneErrorLine) {

@@ -315,6 +315,37 @@ TEST_F(SoundTables, InterfaceSoundsLoopsAndEffectSounds) {
   EXPECT_EQ(FileOf(effects[1]), "");
 }
 
+TEST_F(SoundTables, CutAndMalformedFilesLoadSilentlyOrNotAtAllAndPlayWithoutHarm) {
+  const auto ogg = Ogg(1.0);
+  const auto wav = Wav();
+  Put("half.ogg", std::vector<uint8_t>(ogg.begin(), ogg.begin() + ogg.size() / 2));
+  Put("head.ogg", std::vector<uint8_t>(ogg.begin(), ogg.begin() + 60));
+  Put("SFX\\cut.wav", std::vector<uint8_t>(wav.begin(), wav.begin() + 60));
+  Put("UI\\btn_click.wav", std::vector<uint8_t>(wav.begin(), wav.begin() + 30));
+  Put("UI\\btn_point.wav", wav);
+  Put("Sounds.ini", Text("[Music]\r\n00=half.ogg, map\r\n01=head.ogg, map\r\n02=\"unclosed.ogg, map\r\n"
+                         "03=,,,\r\n04=\"\"\r\n[SFX]\r\n000_Info=cut.wav, gui, 0\r\n001_Info=\"\", battle\r\n"
+                         "001_Attacker=,,\r\n001_Receiver=\r\n"));
+  Sound_LoadAll();
+  EXPECT_EQ(MusicTable[1].Sound, 0);
+  for (int32_t i : {2, 3, 4}) EXPECT_EQ(MusicTable[i].Sound, 0) << i;
+  EXPECT_EQ(InterfaceSounds[isBtnClick], 0);
+  EXPECT_NE(InterfaceSounds[isBtnPoint], 0);
+  ASSERT_EQ(SfxTable.size(), 2u + 4u * 7u);
+  EXPECT_TRUE(SfxTable[1].Attacker.none());
+  EXPECT_EQ(SfxTable[1].Receiver, 0);
+
+  // Whatever loaded plays through the output for a while.
+  std::vector<int16_t> block(441 * 2);
+  for (int32_t i = 0; i < 5; ++i) Music_PlayTrack(i, 0);
+  for (const TSfxEntry& e : SfxTable) Sound_Play(e.Voices[0].Sound, false, false);
+  for (int32_t step = 0; step < 300; ++step) {
+    Run(10);
+    Audio_RenderLoopback(block.data(), 441);
+  }
+  EXPECT_EQ(CurrentMusicEntry, 4);
+}
+
 TEST_F(SoundTables, NothingLoadsWithMusicOff) {
   Put("UI\\btn_click.wav", Wav());
   Put("SFX\\click.wav", Wav());
