@@ -346,6 +346,33 @@ TEST_F(SoundTables, CutAndMalformedFilesLoadSilentlyOrNotAtAllAndPlayWithoutHarm
   EXPECT_EQ(CurrentMusicEntry, 4);
 }
 
+TEST_F(SoundTables, MusicLoadGoesByTheExtension) {
+  Put("a.ogg", Ogg(0.2));
+  Put("B.OGG", Ogg(0.2));
+  Put("c.wav", Wav());
+  Put("d.mp3", Wav());
+  Put("e.ogg.wav", Wav());
+  Put("Sub\\f.ogg", Ogg(0.2));
+  struct Case {
+    const char* name;
+    bool streamed, loads;
+  };
+  const Case cases[] = {{"a.ogg", true, true},        {"a.ogg", false, true},
+                        {"B.OGG", true, true},        {"c.wav", true, false},
+                        {"c.wav", false, true},       {"d.mp3", false, false},
+                        {"e.ogg.wav", false, true},   {"Sub\\f.ogg", true, true},
+                        {"missing.ogg", true, false}, {"noextension", false, false}};
+  for (const Case& c : cases) {
+    int32_t slot = -1;
+    Music_Load(c.name, slot, c.streamed, 6, false);
+    EXPECT_EQ(slot != 0, c.loads) << c.name << " " << c.streamed;
+    if (slot) {
+      EXPECT_EQ(Sound_GetSlot(slot)->streamed, c.streamed) << c.name;
+      EXPECT_EQ(GroupOf(slot), 6);
+    }
+  }
+}
+
 TEST_F(SoundTables, NothingLoadsWithMusicOff) {
   Put("UI\\btn_click.wav", Wav());
   Put("SFX\\click.wav", Wav());
