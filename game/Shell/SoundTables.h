@@ -54,7 +54,8 @@ struct TSfxEntry {
 // Section "SFX" in key order, then voices, hit sounds, footsteps and effect sounds as loaded.
 extern std::vector<TSfxEntry> SfxTable;
 
-// SfxTable indices below are -1 where no file was found for them.
+// SfxTable indices below; -1 = none (no fall file of that ground). A named file that is missing
+// or unreadable still has its entry, with sound slots 0.
 struct TVoiceSounds {
   std::string Name;
   int32_t Plain = -1;
