@@ -440,6 +440,8 @@ TWave Ambient_Loop(std::string_view name, float seconds) {
     MixInto(w, WindBed(s, 380, 1.0f, rng), 0, 0.6f);
     MixInto(w, WindBed(s, 900, 0.9f, rng), 0, 0.25f);
   }
+  // Sounds that ran on past the end are cut where the crossfade has faded them out already.
+  w.resize(Samples(s));
   Reverb(w, 0.15f, 1.3f, true);
   Normalize(w, 0.6f);
   return MakeLoop(w, kOverlap);
