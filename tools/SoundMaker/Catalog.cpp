@@ -49,6 +49,12 @@ std::string Join(std::initializer_list<std::string_view> parts) {
 
 std::vector<uint8_t> Wav(const TWave& w) { return Wav_Encode(w); }
 
+// One-shot sounds end where they have died away (about -50 dB).
+std::vector<uint8_t> Shot(TWave w) {
+  TrimTail(w, 0.003f);
+  return Wav_Encode(w);
+}
+
 std::vector<uint8_t> Ogg(const TWave& w, float quality) {
   std::vector<uint8_t> out;
   if (!Ogg_Encode(w, quality, out)) out.clear();
@@ -194,7 +200,7 @@ std::vector<TSoundFile> SoundMaker_Catalog(const TSoundMakerInput& input) {
                                         "point",           "window_m_appear",   "window_m_disappear",
                                         "window_p_appear", "window_p_collapse", "window_p_expand"};
   for (const char* name : kUi)
-    add(std::string("UI/") + name + ".wav", [name] { return Wav(Ui_Sound(name)); });
+    add(std::string("UI/") + name + ".wav", [name] { return Shot(Ui_Sound(name)); });
 
   static constexpr const char* kLoops[][2] = {{"plain_day_loop.ogg", "plain_day"},
                                               {"plain_night_loop.ogg", "plain_night"},
@@ -221,30 +227,30 @@ std::vector<TSoundFile> SoundMaker_Catalog(const TSoundMakerInput& input) {
     for (const bool death : {true, false})
       for (const bool variant : {false, true})
         add("Voices/" + std::string(death ? "death_" : "hurt_") + tag + (variant ? "_var" : "") + ".wav",
-            [tag, death, variant] { return Wav(Voice_Sound(tag, death, variant)); });
+            [tag, death, variant] { return Shot(Voice_Sound(tag, death, variant)); });
 
   for (const TSfxEntry& e : SoundMaker_SfxEntries()) {
     const std::string base = e.file.substr(0, e.file.size() - 4);
-    add("SFX/" + e.file, [base] { return Wav(Sfx_Sound(base)); });
+    add("SFX/" + e.file, [base] { return Shot(Sfx_Sound(base)); });
   }
   for (const TFallSound& f : SoundMaker_Falls())
     for (const bool stone : {false, true}) {
       const std::string what = f.what;
       add("SFX/fall_" + what + (stone ? "_stone_" : "_soil_") + std::to_string(f.frames) + ".wav",
-          [what, stone] { return Wav(Fall_Sound(what, stone)); });
+          [what, stone] { return Shot(Fall_Sound(what, stone)); });
     }
   for (const bool metal : {false, true})
     for (const bool stone : {false, true})
       for (const int take : {1, 2})
         add("SFX/steps/footstep_" + std::string(metal ? "metal_" : "soft_") + (stone ? "stone" : "grass") +
                 std::to_string(take) + ".wav",
-            [metal, stone, take] { return Wav(Step_Sound(metal, stone, take)); });
+            [metal, stone, take] { return Shot(Step_Sound(metal, stone, take)); });
   for (const char* kind : {"shirt", "leather", "chainmail", "breastplate"})
     for (const int take : {1, 2, 3})
       add("SFX/steps/" + std::string(kind) + "_foley" + std::to_string(take) + ".wav",
-          [kind, take] { return Wav(Foley_Sound(kind, take)); });
+          [kind, take] { return Shot(Foley_Sound(kind, take)); });
   for (const std::string& effect : input.effectNames)
-    add("VFX/m_" + effect + ".wav", [effect] { return Wav(Spell_Sound(effect)); });
+    add("VFX/m_" + effect + ".wav", [effect] { return Shot(Spell_Sound(effect)); });
   return files;
 }
 

@@ -572,7 +572,7 @@ TWave Sfx_Sound(std::string_view name) {
     Place(w, Brass(MidiHz(52), 1.8f), 1.3f, 1.0f);
     Reverb(w, 0.35f, 1.5f);
   } else if (Has(name, "bell")) {
-    for (int k = 0; k < 3; ++k) Place(w, Bell(MidiHz(50), 3.5f, 0.8f), k * 1.6f, 1.0f);
+    for (int k = 0; k < 2; ++k) Place(w, Bell(MidiHz(50), 3.0f, 0.8f), k * 1.4f, 1.0f);
   } else if (Has(name, "door")) {
     w = Creak(0.9f, 650, rng);
     Place(w, Thud(70, 0.08f, rng), 0.95f, 1.0f);

@@ -162,7 +162,7 @@ class TComposer {
     Ending();
     Reverb(out_, 0.22f, 1.1f);
     out_.resize(Samples(p_.seconds));
-    Normalize(out_, 0.85f);
+    Loudness(out_, -15.0f);
     FadeIn(out_, 0.02f);
     FadeOut(out_, 2.5f);
     return std::move(out_);
@@ -353,7 +353,7 @@ class TComposer {
           MixAt(out_, Bell(MidiHz(static_cast<float>(p_.tonic - 12)), 3.0f, 0.4f), Time(b, 0), 0.18f);
         break;
       case S::Dance:
-        Hit(TDrum::Frame, b, 0, 0.28f);
+        Hit(TDrum::Frame, b, 0, 0.2f);
         for (int32_t k = 1; k < p_.beats; ++k) Hit(TDrum::Shaker, b, 2.0f * k, 0.10f);
         break;
       case S::Drone:

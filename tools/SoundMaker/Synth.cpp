@@ -132,6 +132,18 @@ void Normalize(TWave& w, float peak) {
   if (m > 1e-9f) Scale(w, peak / m);
 }
 
+void Loudness(TWave& w, float rmsDb) {
+  double energy = 0;
+  for (const float s : w) energy += double(s) * s;
+  if (w.empty() || energy <= 0) return;
+  Scale(w, std::pow(10.0f, rmsDb / 20) / static_cast<float>(std::sqrt(energy / w.size())));
+  constexpr float kKnee = 0.7f;
+  for (float& s : w) {
+    const float m = std::fabs(s);
+    if (m > kKnee) s = std::copysign(kKnee + (1 - kKnee) * std::tanh((m - kKnee) / (1 - kKnee)), s) * 0.9f;
+  }
+}
+
 void FadeIn(TWave& w, float seconds) {
   const size_t n = std::min(w.size(), Samples(seconds));
   for (size_t i = 0; i < n; ++i) w[i] *= static_cast<float>(i) / n;
@@ -140,6 +152,15 @@ void FadeIn(TWave& w, float seconds) {
 void FadeOut(TWave& w, float seconds) {
   const size_t n = std::min(w.size(), Samples(seconds));
   for (size_t i = 0; i < n; ++i) w[w.size() - 1 - i] *= static_cast<float>(i) / n;
+}
+
+void TrimTail(TWave& w, float level) {
+  size_t last = w.size();
+  while (last > 0 && std::fabs(w[last - 1]) < level) --last;
+  const size_t keep = std::min(w.size(), last + Samples(0.02f));
+  if (keep == w.size()) return;
+  w.resize(keep);
+  FadeOut(w, 0.02f);
 }
 
 TWave MakeLoop(const TWave& w, float overlapSeconds) {

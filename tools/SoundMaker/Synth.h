@@ -57,8 +57,13 @@ void MixAt(TWave& dst, const TWave& src, float seconds, float gain);
 void Scale(TWave& w, float gain);
 // Scales so that the largest magnitude is peak (silence stays silent).
 void Normalize(TWave& w, float peak);
+// Scales to the given RMS level (dB below full scale) and rounds off the peaks that rise above
+// 0.7 so that nothing reaches 1.
+void Loudness(TWave& w, float rmsDb);
 void FadeIn(TWave& w, float seconds);
 void FadeOut(TWave& w, float seconds);
+// Cuts a one-shot sound after it has died away below level, with a short fade.
+void TrimTail(TWave& w, float level);
 // Wraps the last overlap seconds of w over its start so that its end runs on into its start.
 TWave MakeLoop(const TWave& w, float overlapSeconds);
 // A small Schroeder room; wrap feeds the tail past the end back into the start (for loops).
