@@ -191,8 +191,8 @@ class TComposer {
     for (int32_t k = 0; k < 4; ++k) progA_[k] = set[a][k], progB_[k] = set[b][k];
   }
 
-  // Sections of four bars: A A B A ...
-  bool SectionB(int32_t bar) const { return (bar / 4) % 4 == 2; }
+  // Sections of four bars, A B A B ...: a short piece still gets its second tune.
+  bool SectionB(int32_t bar) const { return (bar / 4) % 2 == 1; }
   int32_t Chord(int32_t bar) const {
     if (bar >= bars_ - 1) return 0;
     return SectionB(bar) ? progB_[bar % 4] : progA_[bar % 4];
@@ -296,7 +296,9 @@ class TComposer {
         if (rel % 2 == 1) degree -= 1;
         if (rel == 6) degree += 1;
       }
-      Note(Pitch(degree, leadBase), Time(b, static_cast<float>(inBar)), n.length * eighth_, 0.32f);
+      // the first beat of the bar leans a little harder
+      const float accent = inBar == 0 ? 1.1f : rng_.Range(0.85f, 1.0f);
+      Note(Pitch(degree, leadBase), Time(b, static_cast<float>(inBar)), n.length * eighth_, 0.32f * accent);
     }
   }
 
