@@ -14,6 +14,7 @@
 #include "gamedata/Global/RulesNames.h"
 #include "tests/soundmaker/SoundMakerTestSupport.h"
 #include "tools/SoundMaker/Music.h"
+#include "tools/SoundMaker/SoundMaker.h"
 
 namespace soundmaker_test {
 namespace {
@@ -21,20 +22,6 @@ namespace {
 std::string Lower(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
   return text;
-}
-
-// Every distinct value of key over the sections of a rules file of the repository's data.
-std::vector<std::string> RulesValues(const char* file, const char* key) {
-  TIniFile ini;
-  EXPECT_TRUE(ini.Load(NativeToEnginePath(std::string(TV_SOURCE_DIR) + "/data/Config/" + file)));
-  std::vector<std::string> values;
-  for (int32_t s = 0; s < ini.SectionCount(); ++s) {
-    ini.SelectSectionIndex(s);
-    const std::string value = ini.ReadString(key);
-    if (!value.empty() && std::find(values.begin(), values.end(), value) == values.end())
-      values.push_back(value);
-  }
-  return values;
 }
 
 // A WAV the engine's reader takes, mono 16-bit 22,050 Hz, short and not silent.
@@ -101,7 +88,10 @@ TEST(SoundMakerOutput, EverySoundTheScreensNameExists) {
       ExpectGoodWav(music / "SFX" / "steps" / (std::string(f) + s + ".wav"), 1.0f);
 
   // A death and a hurt voice, each with its variant, for every voice tag of the units.
-  const std::vector<std::string> tags = RulesValues("Units.Ini", "VoiceTag");
+  snd::TSoundMakerInput input;
+  std::string reason;
+  ASSERT_TRUE(snd::SoundMaker_ReadInput(std::string(TV_SOURCE_DIR) + "/data", input, reason)) << reason;
+  const std::vector<std::string>& tags = input.voiceTags;
   EXPECT_GE(tags.size(), 5u);
   for (const std::string& tag : tags)
     for (const char* kind : {"death_", "hurt_"})
@@ -109,10 +99,9 @@ TEST(SoundMakerOutput, EverySoundTheScreensNameExists) {
         ExpectGoodWav(music / "Voices" / (kind + tag + variant + ".wav"), 2.5f);
 
   // A sound for every spell's visual effect.
-  const std::vector<std::string> effects = RulesValues("Spells.Ini", "VideoEffect");
-  EXPECT_GE(effects.size(), 20u);
-  for (const std::string& effect : effects)
-    ExpectGoodWav(music / "VFX" / ("m_" + Lower(effect) + ".wav"), 4.0f);
+  EXPECT_GE(input.effectNames.size(), 20u);
+  for (const std::string& effect : input.effectNames)
+    ExpectGoodWav(music / "VFX" / ("m_" + effect + ".wav"), 4.0f);
 }
 
 // The engine's INI reader over the made Sounds.ini.

@@ -25,12 +25,8 @@ TWave Whoosh(float hz0, float hz1, float seconds, float q, TRng& rng) {
 
 // A low body blow: a falling sine with a burst of dark noise.
 TWave Thud(float hz, float decay, TRng& rng) {
-  TWave w = Glide(hz * 1.6f, hz, decay * 4);
-  Multiply(w, DecayEnvelope(decay * 4, 0.002f, decay));
-  TBiquad f;
-  f.LowPass(hz * 6, 0.7f);
-  TWave n = Filtered(Noise(decay * 2, rng), f);
-  Multiply(n, DecayEnvelope(decay * 2, 0.001f, decay * 0.4f));
+  TWave w = ToneBurst(hz * 1.6f, hz, decay * 4, 0.002f, decay);
+  TWave n = NoiseBurst(decay * 2, TBiquad().LowPass(hz * 6, 0.7f), 0.001f, decay * 0.4f, rng);
   MixInto(w, n, 0, 1.2f);
   Normalize(w, 1.0f);
   return w;
@@ -40,28 +36,15 @@ TWave Thud(float hz, float decay, TRng& rng) {
 TWave Clang(float hz, float seconds, TRng& rng) {
   TWave w = Bell(hz, seconds, 2.5f + rng.Uniform());
   MixInto(w, Bell(hz * 1.47f, seconds * 0.6f, 3.0f), 0, 0.5f);
-  TBiquad f;
-  f.HighPass(1500, 0.7f);
-  TWave tick = Filtered(Noise(0.01f, rng), f);
-  MixInto(w, tick, 0, 0.5f);
+  MixInto(w, Filtered(Noise(0.01f, rng), TBiquad().HighPass(1500, 0.7f)), 0, 0.5f);
   Normalize(w, 1.0f);
   return w;
 }
 
 // A hollow knock of wood.
 TWave Knock(float hz, float decay, TRng& rng) {
-  TBiquad f;
-  f.BandPass(hz, 8.0f);
-  TWave w = Filtered(Noise(decay * 5, rng), f);
-  Multiply(w, DecayEnvelope(decay * 5, 0.001f, decay));
-  MixInto(
-      w,
-      [&] {
-        TWave t = Glide(hz * 0.5f, hz * 0.45f, decay * 4);
-        Multiply(t, DecayEnvelope(decay * 4, 0.001f, decay));
-        return t;
-      }(),
-      0, 0.3f);
+  TWave w = NoiseBurst(decay * 5, TBiquad().BandPass(hz, 8.0f), 0.001f, decay, rng);
+  MixInto(w, ToneBurst(hz * 0.5f, hz * 0.45f, decay * 4, 0.001f, decay), 0, 0.3f);
   Normalize(w, 1.0f);
   return w;
 }
@@ -111,8 +94,7 @@ TWave Jingle(float seconds, int count, float hz, TRng& rng) {
 }
 
 TWave Tone(float hz, float seconds, float decay) {
-  TWave w = Glide(hz, hz, seconds);
-  Multiply(w, DecayEnvelope(seconds, 0.004f, decay));
+  TWave w = ToneBurst(hz, hz, seconds, 0.004f, decay);
   FadeOut(w, 0.02f);
   return w;
 }
@@ -210,8 +192,7 @@ TWave WaterBed(float seconds, float hz, float period, TRng& rng) {
 void Plinks(TWave& w, float seconds, int count, float gain, TRng& rng) {
   for (int k = 0; k < count; ++k) {
     const float hz = rng.Range(500.0f, 1100.0f);
-    TWave b = Glide(hz, hz * 1.8f, 0.05f);
-    Multiply(b, DecayEnvelope(0.05f, 0.002f, 0.015f));
+    TWave b = ToneBurst(hz, hz * 1.8f, 0.05f, 0.002f, 0.015f);
     Place(w, b, rng.Uniform() * seconds, gain * rng.Range(0.4f, 1.0f));
   }
 }
@@ -285,10 +266,7 @@ TWave Ui_Sound(std::string_view name) {
     }
   };
   if (name == "btn_click") {
-    TBiquad f;
-    f.BandPass(2400, 1.5f);
-    w = Filtered(Noise(0.03f, rng), f);
-    Multiply(w, DecayEnvelope(0.03f, 0.0005f, 0.004f));
+    w = NoiseBurst(0.03f, TBiquad().BandPass(2400, 1.5f), 0.0005f, 0.004f, rng);
     Place(w, Tone(1800, 0.04f, 0.008f), 0, 0.4f);
   } else if (name == "btn_click_fail") {
     for (int k = 0; k < 2; ++k) {
@@ -464,10 +442,7 @@ TWave Voice_Sound(std::string_view tag, bool death, bool variant) {
     v.breath = 0.12f;
   };
   if (tag == "Stone") {  // no throat: grinding and crumbling rock
-    TBiquad f;
-    f.LowPass(400, 0.8f);
-    TWave w = Filtered(Noise(v.seconds, rng), f);
-    Multiply(w, DecayEnvelope(v.seconds, 0.02f, v.seconds * 0.4f));
+    TWave w = NoiseBurst(v.seconds, TBiquad().LowPass(400, 0.8f), 0.02f, v.seconds * 0.4f, rng);
     Normalize(w, 1.0f);
     for (int k = 0; k < (death ? 12 : 4); ++k)
       Place(w, Knock(rng.Range(300.0f, 900.0f), 0.02f, rng), rng.Uniform() * v.seconds, 0.6f);
@@ -526,10 +501,7 @@ TWave Sfx_Sound(std::string_view name) {
     w = Thud(80, 0.07f, rng);
     if (!flesh) Place(w, Clang(plate ? 700.0f : 520.0f, 0.4f, rng), 0, plate ? 0.8f : 0.5f);
   } else if (Has(name, "hit_pierce")) {
-    TBiquad f;
-    f.BandPass(2200, 1.5f);
-    w = Filtered(Noise(0.05f, rng), f);
-    Multiply(w, DecayEnvelope(0.05f, 0.002f, 0.012f));
+    w = NoiseBurst(0.05f, TBiquad().BandPass(2200, 1.5f), 0.002f, 0.012f, rng);
     if (flesh)
       Place(w, Thud(150, 0.03f, rng), 0.02f, 0.8f);
     else
@@ -539,19 +511,14 @@ TWave Sfx_Sound(std::string_view name) {
     Place(w, Thud(120, 0.03f, rng), 0.05f, 0.6f);
   } else if (Has(name, "hit_punch")) {
     w = Thud(100, 0.04f, rng);
-    TBiquad f;
-    f.BandPass(1200, 1.0f);
-    TWave slap = Filtered(Noise(0.02f, rng), f);
-    Multiply(slap, DecayEnvelope(0.02f, 0.001f, 0.005f));
+    TWave slap = NoiseBurst(0.02f, TBiquad().BandPass(1200, 1.0f), 0.001f, 0.005f, rng);
     Place(w, slap, 0, 0.8f);
   } else if (Has(name, "hit_magic")) {
-    w = Glide(1400, 300, 0.35f);
-    Multiply(w, DecayEnvelope(0.35f, 0.005f, 0.1f));
+    w = ToneBurst(1400, 300, 0.35f, 0.005f, 0.1f);
     Place(w, Bell(MidiHz(88), 0.6f, 0.5f), 0.02f, 0.4f);
   } else if (Has(name, "hit_ghost")) {
     w = Whoosh(600, 2400, 0.5f, 3.0f, rng);
-    TWave hollow = Glide(220, 150, 0.6f);
-    Multiply(hollow, DecayEnvelope(0.6f, 0.1f, 0.2f));
+    TWave hollow = ToneBurst(220, 150, 0.6f, 0.1f, 0.2f);
     Place(w, hollow, 0.05f, 0.5f);
     Reverb(w, 0.5f, 1.5f);
   } else if (Has(name, "hit_shield")) {
@@ -577,15 +544,9 @@ TWave Sfx_Sound(std::string_view name) {
     w = Creak(0.9f, 650, rng);
     Place(w, Thud(70, 0.08f, rng), 0.95f, 1.0f);
   } else if (Has(name, "thunder")) {
-    TBiquad f;
-    f.LowPass(300, 0.7f);
-    w = Filtered(Noise(3.0f, rng), f);
-    Multiply(w, DecayEnvelope(3.0f, 0.05f, 0.9f));
+    w = NoiseBurst(3.0f, TBiquad().LowPass(300, 0.7f), 0.05f, 0.9f, rng);
     Normalize(w, 1.0f);
-    TBiquad crack;
-    crack.HighPass(1500, 0.7f);
-    TWave c = Filtered(Noise(0.3f, rng), crack);
-    Multiply(c, DecayEnvelope(0.3f, 0.002f, 0.06f));
+    TWave c = NoiseBurst(0.3f, TBiquad().HighPass(1500, 0.7f), 0.002f, 0.06f, rng);
     Place(w, c, 0, 0.7f);
   } else if (Has(name, "wolves")) {
     for (int k = 0; k < 2; ++k) {
@@ -655,10 +616,7 @@ TWave Step_Sound(bool metal, bool stone, int take) {
       NameSeed(std::string(metal ? "metal" : "soft") + (stone ? "stone" : "grass") + std::to_string(take)));
   TWave w;
   if (stone) {
-    TBiquad f;
-    f.BandPass(1800, 1.2f);
-    w = Filtered(Noise(0.04f, rng), f);
-    Multiply(w, DecayEnvelope(0.04f, 0.001f, 0.008f));
+    w = NoiseBurst(0.04f, TBiquad().BandPass(1800, 1.2f), 0.001f, 0.008f, rng);
     Place(w, Thud(120, 0.02f, rng), 0, 0.6f);
     const TWave heel = w;
     Place(w, heel, 0.05f, 0.5f);  // then the toe
@@ -702,10 +660,7 @@ TWave Spell_Sound(std::string_view effect) {
     return false;
   };
   if (any({"fire", "hell", "brimstone", "rage"})) {  // roar and crackle
-    TBiquad f;
-    f.LowPass(900 * pitch, 0.8f);
-    w = Filtered(Noise(1.4f, rng), f);
-    Multiply(w, DecayEnvelope(1.4f, 0.15f, 0.5f));
+    w = NoiseBurst(1.4f, TBiquad().LowPass(900 * pitch, 0.8f), 0.15f, 0.5f, rng);
     Normalize(w, 1.0f);
     Place(w, Crackle(1.2f, 0.02f, 3000, rng), 0.1f, 0.5f);
   } else if (any({"holy", "bless", "heal", "purify", "ward", "spirit", "calm", "command", "bargain"})) {
@@ -719,8 +674,7 @@ TWave Spell_Sound(std::string_view effect) {
   } else if (any({"unholy", "drain", "soul", "possession", "bones", "raise", "wail", "terror", "hex", "evil",
                   "unbless", "banish", "phantom", "summon"})) {
     for (int k = 0; k < 3; ++k) {
-      TWave d = Glide(110 * pitch * (1 + 0.012f * k), 70 * pitch, 1.5f);
-      Multiply(d, DecayEnvelope(1.5f, 0.3f, 0.5f));
+      TWave d = ToneBurst(110 * pitch * (1 + 0.012f * k), 70 * pitch, 1.5f, 0.3f, 0.5f);
       Place(w, d, 0, 0.5f);
     }
     Place(w, Whoosh(1800, 300, 1.2f, 2.0f, rng), 0.1f, 0.5f);
@@ -732,11 +686,8 @@ TWave Spell_Sound(std::string_view effect) {
     if (any({"venom", "acid"})) Place(w, WaterBed(0.8f, 600, 0.25f, rng), 0.1f, 0.6f);
     if (effect == "hawk") Place(w, Glide(2400, 1800, 0.4f), 0.2f, 0.3f);
   } else if (any({"thunder", "spark", "surge", "haste", "quicksilver"})) {
-    TBiquad f;
-    f.HighPass(2000, 0.7f);
-    TWave zap = Filtered(Noise(0.3f, rng), f);
+    TWave zap = NoiseBurst(0.3f, TBiquad().HighPass(2000, 0.7f), 0.002f, 0.1f, rng);
     for (size_t i = 0; i < zap.size(); ++i) zap[i] *= (i / 220) % 2 ? 1.0f : 0.2f;
-    Multiply(zap, DecayEnvelope(0.3f, 0.002f, 0.1f));
     w = zap;
     if (effect == "thunder")
       Place(w, Sfx_Sound("thunder"), 0.1f, 0.8f);
@@ -747,8 +698,7 @@ TWave Spell_Sound(std::string_view effect) {
     for (int k = 0; k < 6; ++k)
       Place(w, Bell(MidiHz(84.0f + 2 * rng.Below(8)), 0.8f, 0.4f), rng.Uniform() * 0.8f, 0.25f);
   } else {
-    w = Glide(300 * pitch, 1200 * pitch, 0.8f);
-    Multiply(w, DecayEnvelope(0.8f, 0.05f, 0.3f));
+    w = ToneBurst(300 * pitch, 1200 * pitch, 0.8f, 0.05f, 0.3f);
     Place(w, Whoosh(800, 2400, 0.8f, 2.0f, rng), 0, 0.5f);
   }
   Normalize(w, 0.8f);

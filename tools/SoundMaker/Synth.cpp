@@ -87,22 +87,25 @@ uint64_t NameSeed(std::string_view name) {
 
 float MidiHz(float midi) { return 440.0f * std::exp2((midi - 69.0f) / 12.0f); }
 
-void TBiquad::LowPass(float hz, float q) {
+TBiquad& TBiquad::LowPass(float hz, float q) {
   const float w = 2 * kPi * std::clamp(hz, 10.0f, kRate * 0.45f) / kRate;
   const float alpha = std::sin(w) / (2 * q), c = std::cos(w), a0 = 1 + alpha;
   b0 = (1 - c) / 2 / a0, b1 = (1 - c) / a0, b2 = b0, a1 = -2 * c / a0, a2 = (1 - alpha) / a0;
+  return *this;
 }
 
-void TBiquad::HighPass(float hz, float q) {
+TBiquad& TBiquad::HighPass(float hz, float q) {
   const float w = 2 * kPi * std::clamp(hz, 10.0f, kRate * 0.45f) / kRate;
   const float alpha = std::sin(w) / (2 * q), c = std::cos(w), a0 = 1 + alpha;
   b0 = (1 + c) / 2 / a0, b1 = -(1 + c) / a0, b2 = b0, a1 = -2 * c / a0, a2 = (1 - alpha) / a0;
+  return *this;
 }
 
-void TBiquad::BandPass(float hz, float q) {
+TBiquad& TBiquad::BandPass(float hz, float q) {
   const float w = 2 * kPi * std::clamp(hz, 10.0f, kRate * 0.45f) / kRate;
   const float alpha = std::sin(w) / (2 * q), c = std::cos(w), a0 = 1 + alpha;
   b0 = alpha / a0, b1 = 0, b2 = -alpha / a0, a1 = -2 * c / a0, a2 = (1 - alpha) / a0;
+  return *this;
 }
 
 float TBiquad::Run(float x) {
@@ -234,6 +237,18 @@ TWave Filtered(const TWave& w, TBiquad f) {
   TWave out(w.size());
   for (size_t i = 0; i < w.size(); ++i) out[i] = f.Run(w[i]);
   return out;
+}
+
+TWave NoiseBurst(float seconds, TBiquad filter, float attack, float decay, TRng& rng) {
+  TWave w = Filtered(Noise(seconds, rng), filter);
+  Multiply(w, DecayEnvelope(seconds, attack, decay));
+  return w;
+}
+
+TWave ToneBurst(float hz0, float hz1, float seconds, float attack, float decay) {
+  TWave w = Glide(hz0, hz1, seconds);
+  Multiply(w, DecayEnvelope(seconds, attack, decay));
+  return w;
 }
 
 TWave Glide(float hz0, float hz1, float seconds) {
@@ -387,14 +402,10 @@ TWave Bass(float hz, float seconds) {
 TWave Drum(TDrum kind, TRng& rng, float pitch) {
   TWave w;
   auto noisy = [&](float seconds, float decay, TBiquad filter) {
-    TWave n = Filtered(Noise(seconds, rng), filter);
-    Multiply(n, DecayEnvelope(seconds, 0.001f, decay));
-    return n;
+    return NoiseBurst(seconds, filter, 0.001f, decay, rng);
   };
   auto tone = [&](float hz0, float hz1, float seconds, float decay) {
-    TWave t = Glide(hz0 * pitch, hz1 * pitch, seconds);
-    Multiply(t, DecayEnvelope(seconds, 0.002f, decay));
-    return t;
+    return ToneBurst(hz0 * pitch, hz1 * pitch, seconds, 0.002f, decay);
   };
   TBiquad f;
   switch (kind) {

@@ -39,9 +39,9 @@ float MidiHz(float midi);
 struct TBiquad {
   float b0 = 1, b1 = 0, b2 = 0, a1 = 0, a2 = 0;
   float x1 = 0, x2 = 0, y1 = 0, y2 = 0;
-  void LowPass(float hz, float q);
-  void HighPass(float hz, float q);
-  void BandPass(float hz, float q);  // peak gain 1
+  TBiquad& LowPass(float hz, float q);
+  TBiquad& HighPass(float hz, float q);
+  TBiquad& BandPass(float hz, float q);  // peak gain 1
   float Run(float x);
 };
 
@@ -74,9 +74,13 @@ TWave Noise(float seconds, TRng& rng);
 TWave DecayEnvelope(float seconds, float attack, float decay);
 void Multiply(TWave& w, const TWave& env);
 TWave Filtered(const TWave& w, TBiquad f);
+// Filtered noise under an attack and an exponential decay.
+TWave NoiseBurst(float seconds, TBiquad filter, float attack, float decay, TRng& rng);
 
 // Sine whose frequency glides exponentially from hz0 to hz1 over the sound.
 TWave Glide(float hz0, float hz1, float seconds);
+// The same under an attack and an exponential decay.
+TWave ToneBurst(float hz0, float hz1, float seconds, float attack, float decay);
 
 // Instruments: one note each, level about 1 at their loudest.
 TWave Pluck(float hz, float seconds, float brightness, TRng& rng);  // Karplus-Strong string
