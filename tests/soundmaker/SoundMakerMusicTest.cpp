@@ -109,7 +109,7 @@ TEST(SoundMakerMusic, PiecesWithABeatKeepTheirTempo) {
 TEST(SoundMakerMusic, MoodsFollowTheKinds) {
   for (const snd::TPiece& piece : snd::Music_Pieces()) {
     SCOPED_TRACE(piece.file);
-    if (piece.kind == 4 || (piece.kind == 0 && piece.time == 2)) {
+    if (piece.kind == 4 || piece.time == 2) {  // defeat and every night piece
       EXPECT_TRUE(snd::Mode_IsMinor(piece.mode));
     }
     if (piece.kind == 5) {
