@@ -199,7 +199,7 @@ void Plinks(TWave& w, float seconds, int count, float gain, TRng& rng) {
 
 void Frogs(TWave& w, float seconds, int count, float gain, TRng& rng) {
   for (int k = 0; k < count; ++k) {
-    TVoiceSpec v;
+    TVoiceShape v;
     v.f0Start = rng.Range(20.0f, 32.0f), v.f0End = v.f0Start * 0.9f;
     v.seconds = rng.Range(0.15f, 0.35f), v.roughness = 0.3f, v.breath = 0.05f;
     v.formantShift = rng.Range(0.6f, 0.9f), v.vowel = 2, v.attack = 0.01f;
@@ -226,7 +226,7 @@ void Gulls(TWave& w, float seconds, int count, float gain, TRng& rng) {
     const float at = rng.Uniform() * seconds;
     const int calls = 2 + rng.Below(3);
     for (int c = 0; c < calls; ++c) {
-      TVoiceSpec v;
+      TVoiceShape v;
       v.f0Start = rng.Range(900.0f, 1200.0f), v.f0End = v.f0Start * 0.7f;
       v.seconds = rng.Range(0.2f, 0.35f), v.roughness = 0.15f, v.breath = 0.05f, v.formantShift = 2.2f,
       v.vowel = 3;
@@ -238,7 +238,7 @@ void Gulls(TWave& w, float seconds, int count, float gain, TRng& rng) {
 void Murmur(TWave& w, float seconds, int syllables, float gain, TRng& rng) {
   TWave crowd;
   for (int k = 0; k < syllables; ++k) {
-    TVoiceSpec v;
+    TVoiceShape v;
     const bool woman = rng.Below(3) == 0;
     v.f0Start = woman ? rng.Range(190.0f, 250.0f) : rng.Range(95.0f, 150.0f);
     v.f0End = v.f0Start * rng.Range(0.85f, 1.15f);
@@ -430,7 +430,7 @@ TWave Voice_Sound(std::string_view tag, bool death, bool variant) {
   key += death ? ":death" : ":hurt";
   if (variant) key += ":var";
   TRng rng(NameSeed(key));
-  TVoiceSpec v;
+  TVoiceShape v;
   v.seconds = death ? rng.Range(0.9f, 1.3f) : rng.Range(0.25f, 0.4f);
   v.vowel = variant ? 1 + rng.Below(2) : (death ? 0 : 3);
   const float take = variant ? 0.92f : 1.0f;
@@ -550,7 +550,7 @@ TWave Sfx_Sound(std::string_view name) {
     Place(w, c, 0, 0.7f);
   } else if (Has(name, "wolves")) {
     for (int k = 0; k < 2; ++k) {
-      TVoiceSpec v;
+      TVoiceShape v;
       v.f0Start = 420.0f + 60 * k, v.f0End = 520.0f + 40 * k, v.seconds = 1.8f, v.formantShift = 1.5f,
       v.vowel = 2;
       v.roughness = 0.05f, v.breath = 0.05f, v.attack = 0.3f;

@@ -454,40 +454,40 @@ TWave Drum(TDrum kind, TRng& rng, float pitch) {
   return w;
 }
 
-TWave Voice(const TVoiceSpec& spec, TRng& rng) {
+TWave Voice(const TVoiceShape& shape, TRng& rng) {
   static constexpr float kFormant[5][3] = {
       {730, 1090, 2440}, {570, 840, 2410}, {300, 870, 2240}, {530, 1840, 2480}, {390, 1990, 2550}};
   static constexpr float kGain[3] = {1.0f, 0.5f, 0.22f};
-  TWave src(Samples(spec.seconds));
+  TWave src(Samples(shape.seconds));
   float phase = 0, jitter = 0;
   TOnePole growl;
   growl.Set(30.0f);
-  const float ratio = spec.f0End / spec.f0Start;
+  const float ratio = shape.f0End / shape.f0Start;
   for (size_t i = 0; i < src.size(); ++i) {
     const float t = static_cast<float>(i) / src.size();
-    if (i % 64 == 0) jitter = rng.Signed() * spec.roughness * 0.08f;
-    const float f0 = spec.f0Start * std::pow(ratio, t) * (1 + jitter);
+    if (i % 64 == 0) jitter = rng.Signed() * shape.roughness * 0.08f;
+    const float f0 = shape.f0Start * std::pow(ratio, t) * (1 + jitter);
     const float dt = f0 / kRate;
     // a falling saw is close enough to the glottal flow's derivative
     const float pulse = 1 - 2 * phase + PolyBlep(phase, dt);
     phase += dt;
     if (phase >= 1) phase -= 1;
-    const float am = 1 + spec.roughness * 1.5f * growl.Run(rng.Signed() * 3);
-    src[i] = pulse * am + spec.breath * rng.Signed();
+    const float am = 1 + shape.roughness * 1.5f * growl.Run(rng.Signed() * 3);
+    src[i] = pulse * am + shape.breath * rng.Signed();
   }
   TWave out(src.size(), 0.0f);
   for (int k = 0; k < 3; ++k) {
     TBiquad f;
-    const float hz = kFormant[spec.vowel % 5][k] * spec.formantShift;
+    const float hz = kFormant[shape.vowel % 5][k] * shape.formantShift;
     f.BandPass(hz, hz / (70.0f + 30.0f * k));
     const TWave band = Filtered(src, f);
     for (size_t i = 0; i < out.size(); ++i) out[i] += band[i] * kGain[k];
   }
   for (size_t i = 0; i < out.size(); ++i) {
     const float t = static_cast<float>(i) / kRate;
-    const float left = spec.seconds - t;
-    float e = std::min(1.0f, t / spec.attack);
-    e *= std::min(1.0f, left / (spec.seconds * 0.45f));
+    const float left = shape.seconds - t;
+    float e = std::min(1.0f, t / shape.attack);
+    e *= std::min(1.0f, left / (shape.seconds * 0.45f));
     out[i] *= e;
   }
   Normalize(out, 0.9f);

@@ -96,7 +96,7 @@ TWave Drum(TDrum kind, TRng& rng, float pitch = 1.0f);
 
 // A voice: a glottal pulse train through vowel formants. f0 glides from f0Start to f0End;
 // roughness adds jitter and noise (growls), vowel picks the formants.
-struct TVoiceSpec {
+struct TVoiceShape {
   float f0Start = 120, f0End = 90;
   float seconds = 0.5f;
   float roughness = 0.1f;
@@ -105,6 +105,6 @@ struct TVoiceSpec {
   int vowel = 0;              // 0 a, 1 o, 2 u, 3 e, 4 i
   float attack = 0.03f;
 };
-TWave Voice(const TVoiceSpec& spec, TRng& rng);
+TWave Voice(const TVoiceShape& shape, TRng& rng);
 
 }  // namespace snd
