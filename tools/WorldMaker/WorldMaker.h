@@ -50,6 +50,9 @@ void Figures_AddJobs(std::vector<TWorldJob>& pictures, std::vector<TWorldJob>& m
 // The arena scenes (one scene file per arena kind) with their pieces and textures.
 void Arenas_AddJobs(std::vector<TWorldJob>& pictures, std::vector<TWorldJob>& models);
 
+// The pictures of the play screens (map, menus, events, journal, buildings, camp, battle screens).
+void InterfacePlay_AddJobs(std::vector<TWorldJob>& jobs);
+
 // Writes one picture as a DDS (or TGA when the name ends in ".tga").
 bool World_WritePicture(const std::string& outFolder, const std::string& relative, const TPicture& picture,
                         TDxt kind = TDxt::Dxt1, bool normalMap = false);

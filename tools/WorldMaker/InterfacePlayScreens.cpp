@@ -1,0 +1,138 @@
+// Each play screen's own pictures: the ones its layout names and the ones its screen code loads by
+// name (name plates, the day dial, the minimap scroll, the event selector, ...).
+#include <string>
+#include <utility>
+
+#include "tools/WorldMaker/InterfacePlay.h"
+
+namespace {
+
+const uint32_t kGold = 0xE2C071, kRed = 0xC04030, kBlue = 0x6A9AD8, kGreen = 0x6AB04A;
+
+void MapPictures(TPlayPictures& l) {
+  // Name plates of the buildings, by the width of the name.
+  const int32_t plates[] = {110, 152, 194, 236};
+  for (int32_t i = 0; i < 4; ++i)
+    l.push_back({"Windows/Map/Over_Title_" + std::to_string(i + 1) + ".DDS", [w = plates[i], i] {
+                   return PlayPicture_Plate(w, 30, TUiMaterial::Parchment, 0x0717e + uint32_t(i));
+                 }});
+  l.push_back({"Windows/Map/panel_resource.dds",
+               [] { return PlayPicture_Plate(620, 54, TUiMaterial::DarkWood, 0x7e5); }});
+  l.push_back({"Windows/Map/icon_gold.dds", [] { return PlayPicture_Icon(30, TPlaySignKind::Coin, kGold); }});
+  l.push_back(
+      {"Windows/Map/icon_income.dds", [] { return PlayPicture_Icon(30, TPlaySignKind::Up, kGreen); }});
+  l.push_back(
+      {"Windows/Map/icon_castle.dds", [] { return PlayPicture_Symbol(30, TSymbol::Tower, 0xC8C0B0); }});
+  l.push_back(
+      {"Windows/Map/icon_units.dds", [] { return PlayPicture_Icon(30, TPlaySignKind::People, 0xD8C8A8); }});
+  l.push_back({"Windows/Map/day_dial.dds", [] { return PlayPicture_DayDial(186); }});
+  l.push_back({"Windows/Map/time_bezel.dds", [] { return PlayPicture_Bezel(214, 92); }});
+  l.push_back({"Windows/Map/speed_plate.dds",
+               [] { return PlayPicture_Plate(246, 84, TUiMaterial::DarkWood, 0x5eed); }});
+  for (const auto& [name, kind] :
+       {std::pair{"go", TPlaySignKind::Play}, std::pair{"pause", TPlaySignKind::Pause}}) {
+    const std::string base = std::string("Windows/Map/") + name;
+    const TPlaySign sign = PlaySign_Of(kind);
+    l.push_back({base + "_simple.dds", [sign] {
+                   TPicture p = Ui_Button(40, 40, TUiButtonState::Normal);
+                   sign(p, 20, 20, 20, Rgba(0xB89858));
+                   return p;
+                 }});
+    l.push_back({base + "_light.dds", [sign] {
+                   TPicture p = Ui_Button(40, 40, TUiButtonState::Hover);
+                   sign(p, 20, 20, 20, Rgba(0xFFE7A8));
+                   return p;
+                 }});
+    l.push_back({base + "_putted.dds", [sign] {
+                   TPicture p = Ui_Button(40, 40, TUiButtonState::Pressed);
+                   sign(p, 20, 21, 20, Rgba(0xFFD060));
+                   return p;
+                 }});
+  }
+  l.push_back({"Windows/Map/pause_shadow.dds", [] { return PlayPicture_TopShade(256, 100); }});
+  l.push_back({"Windows/Map/pause_sign.dds", [] {
+                 TPicture p = PlayPicture_Plate(180, 60, TUiMaterial::DarkWood, 0x9a05e);
+                 PlaySign_Of(TPlaySignKind::Pause)(p, 90, 30, 30, Rgba(kGold));
+                 return p;
+               }});
+  PlayPictures_AddButton(l, "Windows/Map/btn_army", 68, 68, TUiMaterial::DarkWood,
+                         PlaySign_Of(TPlaySignKind::Tent));
+  PlayPictures_AddButton(l, "Windows/Map/btn_journal", 68, 68, TUiMaterial::DarkWood,
+                         PlaySign_Of(TPlaySignKind::Book));
+  PlayPictures_AddButton(l, "Windows/Map/btn_menu", 68, 68, TUiMaterial::DarkWood,
+                         PlaySign_Of(TPlaySignKind::Menu));
+  // The companions button carries its caption on the right of the sign.
+  PlayPictures_AddButton(l, "Windows/Map/btn_companions", 176, 44, TUiMaterial::DarkWood,
+                         [](TPicture& p, float, float cy, float size, const TRgba& c) {
+                           PlaySign_Of(TPlaySignKind::People)(p, 24, cy, size, c);
+                         });
+  l.push_back({"Windows/Map/companion_slot.dds", [] { return PlayPicture_Cell(70, 70, 0xC8A050); }});
+  l.push_back({"Windows/Map/companions_bar.dds", [] { return PlayPicture_Glass(720, 110, 0.7f); }});
+  l.push_back({"Windows/Map/companions_glow.dds", [] { return PlayPicture_Band(196, 64, 0xFFD070, 0.5f); }});
+  // Loaded by the map screen: the journal notice, the black sheets of the scripted fades, and
+  // the minimap scroll around the journal minimap.
+  l.push_back({"Common/Quest.DDS", [] { return PlayPicture_Symbol(32, TSymbol::Star, 0xFFD24A); }});
+  l.push_back({"Common/Black.DDS", [] { return TPicture(16, 16, Rgba(0x000000)); }});
+  l.push_back({"Windows/Common/scroll_quest_up.DDS", [] { return PlayPicture_ScrollRoll(320, 53); }});
+  l.push_back({"Windows/Common/scroll_quest_dawn.DDS", [] { return PlayPicture_ScrollRoll(326, 64); }});
+  l.push_back({"Windows/Journal/quest_texture_paper512.DDS",
+               [] { return Ui_Panel(512, 512, TUiMaterial::Parchment, 0x9a9e6, 2); }});
+  for (const char* state : {"off", "on"})
+    for (const char* click : {"", "_click"})
+      l.push_back({std::string("Windows/Journal/button_turn_") + state + click + ".DDS", [state, click] {
+                     const bool on = state[1] == 'n';
+                     TPicture p =
+                         Ui_Button(32, 32, click[0] ? TUiButtonState::Pressed : TUiButtonState::Normal);
+                     PlaySign_Of(on ? TPlaySignKind::Up : TPlaySignKind::Down)(p, 16, 16, 16, Rgba(kGold));
+                     return p;
+                   }});
+}
+
+void EventPictures(TPlayPictures& l) {
+  l.push_back({"Windows/Event/text_frame.dds", [] { return PlayPicture_Glass(512, 384); }});
+  l.push_back({"Windows/Event/results_area.dds", [] { return PlayPicture_Glass(512, 256, 0.7f); }});
+  l.push_back({"Windows/Event/image_frame.dds",
+               [] { return PlayPicture_Backdrop(640, 400, 0xe7e47, TSymbol::Tree, 0x40506a); }});
+  l.push_back({"Windows/Event/speaker_left.dds", [] { return PlayPicture_Band(460, 40, 0x000000, 0.55f); }});
+  // The choice list's selection band (loaded by the event screen).
+  l.push_back({"Common/Selector.DDS", [] { return PlayPicture_Band(512, 28, 0xE2B050, 0.45f); }});
+}
+
+void VictoryPictures(TPlayPictures& l) {
+  l.push_back(
+      {"Windows/Victory/back.dds", [] { return Ui_Panel(760, 700, TUiMaterial::DarkWood, 0x71c70, 16); }});
+  l.push_back({"Windows/Victory/laurel.dds", [] { return PlayPicture_Symbol(96, TSymbol::Crown, kGold); }});
+  l.push_back({"Windows/Victory/skull.dds", [] { return PlayPicture_Symbol(96, TSymbol::Skull, 0xC8C0B0); }});
+  l.push_back({"Windows/Victory/army_area.dds", [] { return PlayPicture_Glass(680, 320, 0.55f); }});
+  l.push_back({"Windows/Victory/trophy_strip.dds", [] { return PlayPicture_Glass(512, 109, 0.75f); }});
+  l.push_back({"Windows/Victory/reward_plate.dds",
+               [] { return PlayPicture_Plate(300, 64, TUiMaterial::Parchment, 0x9e3a); }});
+}
+
+void BattleLoadingPictures(TPlayPictures& l) {
+  l.push_back({"Windows/BattleLoading/background.dds",
+               [] { return PlayPicture_Backdrop(1024, 720, 0xba771e, TSymbol::Sword, 0x502018); }});
+  l.push_back({"Windows/BattleLoading/emblem.dds",
+               [] { return PlayPicture_Shield(150, 180, 0x7A1E18, TSymbol::Sword); }});
+  l.push_back(
+      {"Windows/BattleLoading/bar_frame.dds", [] { return Ui_Frame(290, 34, 4, Rgba(0x9C7A3C), 6); }});
+  l.push_back({"Windows/BattleLoading/bar_back.dds", [] { return Ui_Bar(270, 14, Rgba(0x201410)); }});
+  l.push_back({"Windows/BattleLoading/bar.dds", [] { return Ui_Bar(254, 14, Rgba(0xC05A20)); }});
+  l.push_back({"Windows/BattleLoading/label_plate.dds", [] { return PlayPicture_Glass(520, 60, 0.6f); }});
+}
+
+}  // namespace
+
+void InterfacePlay_AddScreenJobs(std::vector<TWorldJob>& jobs) {
+  const std::pair<const char*, void (*)(TPlayPictures&)> screens[] = {
+      {"map", MapPictures},
+      {"event", EventPictures},
+      {"victory", VictoryPictures},
+      {"battle loading", BattleLoadingPictures},
+  };
+  for (const auto& [name, add] : screens) {
+    TPlayPictures list;
+    add(list);
+    PlayPictures_AddJob(jobs, std::string("play screen pictures: ") + name, std::move(list));
+  }
+}
