@@ -75,6 +75,30 @@ const std::vector<TLayout>& Layouts() {
         {"c_Units", "11/15"},
         {"c_Units2", "-120"}},
        {}},
+      {"Event",
+       {"b_Close", "c_Close", "b_Yes", "c_Yes", "b_No", "c_No", "sb_Bar", "c_1", "c_2", "c_3", "c_4"},
+       {"s_Image", "tex", "s_Area"},
+       {"Dialogue.mode", "Image.mode", "YesNo.vis", "Scroll.vis", "tex.X", "tex.Y", "tex.Width", "tex.Height",
+        "Items.vis", "c_1.Visible", "c_2.Visible", "c_3.Visible", "c_4.Visible", "c_1.Y", "c_4.Y",
+        "s_Area.Width", "s_Area.Height", "s_Area.Y"},
+       {{"c_Close", "Next"},
+        {"c_Yes", "Yes"},
+        {"c_No", "No"},
+        {"c_1", "Items received"},
+        {"c_2", "Items lost"},
+        {"c_3", "Units joined"},
+        {"c_4", "Units left"}},
+       {{"Dialogue.mode", "1"},
+        {"YesNo.vis", "1"},
+        {"Scroll.vis", "1"},
+        {"tex.Width", "760"},
+        {"tex.Height", "300"},
+        {"Items.vis", "1"},
+        {"s_Area.Width", "420"},
+        {"s_Area.Height", "140"},
+        {"s_Area.Y", "70"},
+        {"c_1.Visible", "1"},
+        {"c_1.Y", "83"}}},
   };
   return layouts;
 }
@@ -289,6 +313,11 @@ TEST_F(PlayLayoutsTest, SwitchesShowAndHideTheirGroups) {
        {{"b_Companions.Visible", "0"}, {"frame.Visible", "0"}, {"s_Companion1.Visible", "1"}},
        {"b_Companions_Close"},
        {"b_Companions", "c_Companions"}},
+      {"Event", {{"YesNo.vis", "0"}}, {"b_Close", "c_Close"}, {"b_Yes", "b_No", "c_Yes", "c_No"}},
+      {"Event", {{"YesNo.vis", "1"}}, {"b_Yes", "b_No", "c_Yes", "c_No"}, {"b_Close", "c_Close"}},
+      {"Event", {{"Scroll.vis", "0"}}, {}, {"sb_Bar"}},
+      {"Event", {{"Scroll.vis", "1"}}, {"sb_Bar"}, {}},
+      {"Event", {{"Items.vis", "0"}}, {}, {"c_1", "c_2", "c_3", "c_4"}},
   };
   for (const TCase& c : cases) {
     auto w = Load(c.window, "_Eng");
