@@ -116,6 +116,7 @@ const std::vector<TLayout>& Layouts() {
         {"c_ExitToMenu", "Main menu"},
         {"c_ExitToWin", "Quit the game"}},
        {{"Reward.vis", "1"}, {"Items.vis", "1"}, {"s_List.Width", "416"}, {"s_List.Height", "109"}}},
+      {"BattleLoading", {"c_Label"}, {"s_Bar"}, {}, {{"c_Label", "The armies take their places..."}}, {}},
   };
   return layouts;
 }
