@@ -116,6 +116,45 @@ const std::vector<TLayout>& Layouts() {
         {"c_ExitToMenu", "Main menu"},
         {"c_ExitToWin", "Quit the game"}},
        {{"Reward.vis", "1"}, {"Items.vis", "1"}, {"s_List.Width", "416"}, {"s_List.Height", "109"}}},
+      {"MapMenu",
+       {"c_Title", "b_LoadGame", "c_LoadGame", "b_SaveGame", "c_SaveGame", "b_RestartScenario",
+        "c_RestartScenario", "b_Options", "c_Options", "b_ExitToMenu", "c_ExitToMenu", "b_ExitToDesktop",
+        "c_ExitToDesktop", "b_Close", "c_Close"},
+       {},
+       {},
+       {{"c_Title", "Menu"},
+        {"c_LoadGame", "Load"},
+        {"c_SaveGame", "Save"},
+        {"c_RestartScenario", "Restart the scenario"},
+        {"c_Options", "Options"},
+        {"c_ExitToMenu", "Main menu"},
+        {"c_ExitToDesktop", "Quit the game"},
+        {"c_Close", "Continue"}},
+       {}},
+      {"Assault",
+       {"c_Title", "c_Info", "c_Ask", "c_Army", "c_ArmyEnemy", "b_Yes", "c_Yes", "b_No", "c_No"},
+       {"s_Army", "s_Enemy"},
+       {"s_Army.X", "s_Army.Y", "s_Enemy.X", "s_Enemy.Y"},
+       {{"c_Title", "Assault"},
+        {"c_Info", "The defenders shoot first: this is how your army would stand after their volley."},
+        {"c_Ask", "Begin the assault?"},
+        {"c_Army", "Your army"},
+        {"c_ArmyEnemy", "The defenders"},
+        {"c_Yes", "Begin"},
+        {"c_No", "Retreat"}},
+       {}},
+      {"BattleMenu",
+       {"c_Title", "b_LoadGame", "c_LoadGame", "b_Restart", "c_Restart", "b_Options", "c_Options",
+        "b_ExitToMenu", "c_ExitToMenu", "b_Close", "c_Close"},
+       {},
+       {},
+       {{"c_Title", "Battle"},
+        {"c_LoadGame", "Load"},
+        {"c_Restart", "Restart the battle"},
+        {"c_Options", "Options"},
+        {"c_ExitToMenu", "Main menu"},
+        {"c_Close", "Continue"}},
+       {}},
       {"BattleLoading", {"c_Label"}, {"s_Bar"}, {}, {{"c_Label", "The armies take their places..."}}, {}},
   };
   return layouts;
@@ -385,7 +424,11 @@ TEST_F(PlayLayoutsTest, WindowsDrawOnTheScreenWithoutOverlaps) {
     for (size_t i = 0; i < w->Objects.size(); ++i) {
       const TGUI_Object* o = w->Objects[i];
       if (o == nullptr || !o->Visible) continue;
-      EXPECT_TRUE(o->X >= 0 && o->Y >= 0 && o->X + o->Width <= kScreenWidth &&
+      // A caption's X is its left edge, centre or right edge by its alignment.
+      int32_t left = o->X;
+      if (auto* label = dynamic_cast<const TGUI_Label*>(o))
+        left -= label->Align == 2 ? o->Width / 2 : (label->Align == 3 ? o->Width : 0);
+      EXPECT_TRUE(left >= 0 && o->Y >= 0 && left + o->Width <= kScreenWidth &&
                   o->Y + o->Height <= kScreenHeight)
           << w->ObjectNames[i].Name << " at " << o->X << "," << o->Y;
       const uint8_t kind = w->ObjectNames[i].Kind;

@@ -121,6 +121,19 @@ void BattleLoadingPictures(TPlayPictures& l) {
   l.push_back({"Windows/BattleLoading/label_plate.dds", [] { return PlayPicture_Glass(520, 60, 0.6f); }});
 }
 
+void MenuPictures(TPlayPictures& l) {
+  l.push_back(
+      {"Windows/MapMenu/back.dds", [] { return Ui_Panel(480, 560, TUiMaterial::DarkWood, 0x3e1u, 14); }});
+  l.push_back(
+      {"Windows/BattleMenu/back.dds", [] { return Ui_Panel(480, 430, TUiMaterial::DarkWood, 0x3e2u, 14); }});
+  l.push_back(
+      {"Windows/Assault/back.dds", [] { return Ui_Panel(1100, 560, TUiMaterial::DarkWood, 0xa55au, 16); }});
+  l.push_back({"Windows/Assault/army_area.dds", [] { return PlayPicture_Glass(460, 200, 0.6f); }});
+  l.push_back({"Windows/Assault/enemy_area.dds", [] { return PlayPicture_Glass(460, 200, 0.6f); }});
+  l.push_back(
+      {"Windows/Assault/versus.dds", [] { return PlayPicture_Shield(60, 72, 0x6A1A14, TSymbol::Sword); }});
+}
+
 }  // namespace
 
 void InterfacePlay_AddScreenJobs(std::vector<TWorldJob>& jobs) {
@@ -129,6 +142,7 @@ void InterfacePlay_AddScreenJobs(std::vector<TWorldJob>& jobs) {
       {"event", EventPictures},
       {"victory", VictoryPictures},
       {"battle loading", BattleLoadingPictures},
+      {"menus and the assault prompt", MenuPictures},
   };
   for (const auto& [name, add] : screens) {
     TPlayPictures list;
