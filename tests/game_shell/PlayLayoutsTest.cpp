@@ -155,6 +155,14 @@ const std::vector<TLayout>& Layouts() {
         {"c_ExitToMenu", "Main menu"},
         {"c_Close", "Continue"}},
        {}},
+      {"Journal",
+       {"b_Close", "b_Main", "b_Other", "b_Done", "b_All", "b_Plus", "b_Minus", "c_Title", "c_Zoom",
+        "c_MapName", "sb_Bar", "cb_Castles", "cb_Armies", "cb_Coats", "cb_Tituls"},
+       {"s_Map", "s_List"},
+       {"s_List.X", "s_List.Y", "s_List.Width", "s_List.Height", "s_Map.X", "s_Map.Y", "s_Map.Width",
+        "s_Map.Height", "c_MapName.X", "c_MapName.Y"},
+       {{"c_Title", "Journal"}, {"c_Zoom", "x1.5"}, {"c_MapName", "The Vale of Thorns"}},
+       {}},
       {"BattleLoading", {"c_Label"}, {"s_Bar"}, {}, {{"c_Label", "The armies take their places..."}}, {}},
   };
   return layouts;

@@ -1,5 +1,7 @@
 // Each play screen's own pictures: the ones its layout names and the ones its screen code loads by
 // name (name plates, the day dial, the minimap scroll, the event selector, ...).
+#include <cmath>
+#include <cstdlib>
 #include <string>
 #include <utility>
 
@@ -134,6 +136,102 @@ void MenuPictures(TPlayPictures& l) {
       {"Windows/Assault/versus.dds", [] { return PlayPicture_Shield(60, 72, 0x6A1A14, TSymbol::Sword); }});
 }
 
+// An open book: a leather cover with two parchment pages.
+TPicture Book(int32_t w, int32_t h) {
+  TPicture p = Ui_Panel(w, h, TUiMaterial::DarkWood, 0xb00c, 18);
+  const int32_t half = w / 2;
+  for (int32_t side = 0; side < 2; ++side) {
+    TPicture page = Ui_Panel(half - 36, h - 48, TUiMaterial::Parchment, 0x9a9e0u + uint32_t(side), 6);
+    p.Paste(page, side == 0 ? 30 : half + 6, 24);
+  }
+  // The fold between the pages.
+  for (int32_t y = 24; y < h - 24; ++y)
+    for (int32_t dx = -14; dx <= 14; ++dx)
+      p.Blend(half + dx, y, Rgba(0x000000), 0.35f * (1.0f - float(std::abs(dx)) / 14.0f));
+  return p;
+}
+
+// A parchment map stand-in: faint grid and a compass rose.
+TPicture MapSheet(int32_t size) {
+  TPicture p = Ui_Panel(size, size, TUiMaterial::Parchment, 0x3a9, 4);
+  for (int32_t k = 1; k < 8; ++k) {
+    const float at = float(size) * float(k) / 8.0f;
+    Draw_Line(p, at, 6, at, float(size) - 6, 1, Rgba(0x7a6040, 0.35f));
+    Draw_Line(p, 6, at, float(size) - 6, at, 1, Rgba(0x7a6040, 0.35f));
+  }
+  Draw_Star(p, float(size) * 0.85f, float(size) * 0.15f, float(size) * 0.07f, float(size) * 0.02f, 4,
+            Rgba(0x6a4a2a));
+  return p;
+}
+
+// The minimap's marker icons: columns by relation (own, friendly, hostile, neutral), rows by
+// building kind; the army icon of each column sits in its first row.
+TPicture MapIcons() {
+  const uint32_t colours[] = {0x3a7ad8, 0x4ab04a, 0xc83a2a, 0xb0a890};
+  TPicture p(128, 32 * 22);
+  for (int32_t c = 0; c < 4; ++c)
+    for (int32_t r = 0; r < 22; ++r) {
+      const float cx = float(c * 32 + 16), cy = float(r * 32 + 16);
+      if (r == 0) {
+        Draw_Disc(p, cx, cy, 10, Rgba(colours[c]));
+        Draw_Disc(p, cx, cy, 5, Rgba(0xffffff, 0.8f));
+      } else {
+        Symbol_Draw(p, r % 3 == 0 ? TSymbol::Tower : (r % 3 == 1 ? TSymbol::Crown : TSymbol::Cross), cx, cy,
+                    26, Rgba(colours[c]));
+      }
+    }
+  Picture_Outline(p, Rgba(0x1a1008));
+  return p;
+}
+
+void JournalPictures(TPlayPictures& l) {
+  l.push_back({"Windows/Journal/book.dds", [] { return Book(1400, 900); }});
+  PlayPictures_AddButton(l, "Windows/Journal/tab", 104, 34, TUiMaterial::Parchment, nullptr);
+  l.push_back({"Windows/Journal/list_area.dds", [] { return PlayPicture_Band(512, 512, 0x5a4020, 0.12f); }});
+  l.push_back({"Windows/Journal/map_back.dds", [] { return MapSheet(560); }});
+  l.push_back({"Windows/Journal/map_frame.dds", [] { return Ui_Frame(576, 576, 6, Rgba(0x7a5a30), 6); }});
+  const std::pair<const char*, TSymbol> filters[] = {{"castles", TSymbol::Tower},
+                                                     {"armies", TSymbol::Sword},
+                                                     {"coats", TSymbol::Crown},
+                                                     {"tituls", TSymbol::Lozenge}};
+  for (const auto& [name, symbol] : filters)
+    for (const char* state : {"off", "on", "off_click", "on_click"})
+      l.push_back(
+          {std::string("Windows/Journal/filter_") + name + "_" + state + ".dds", [symbol, state] {
+             const bool on = state[1] == 'n', click = std::string(state).find("click") != std::string::npos;
+             TPicture p = Ui_Button(44, 44, click ? TUiButtonState::Pressed : TUiButtonState::Normal,
+                                    TUiMaterial::Parchment);
+             Symbol_Draw(p, symbol, 22, click ? 23 : 22, 26, on ? Rgba(0x5a2a10) : Rgba(0x9a8a70, 0.6f));
+             return p;
+           }});
+  // Loaded by the journal and its minimap.
+  l.push_back(
+      {"Windows/Journal/quest_done.DDS", [] { return PlayPicture_Symbol(32, TSymbol::Star, 0x4ab04a); }});
+  l.push_back(
+      {"Windows/Journal/quest_fail.DDS", [] { return PlayPicture_Symbol(32, TSymbol::Cross, 0xc83a2a); }});
+  l.push_back({"Windows/Journal/separator_quest_part.DDS", [] { return PlayPicture_Separator(300, 14); }});
+  for (const char* name : {"off", "on"})
+    for (const char* click : {"", "_click"})
+      l.push_back({std::string("Windows/Journal/button_track_") + name + click + ".tga", [name, click] {
+                     TPicture p = PlayPicture_Cell(24, 24, 0x9c7a3c);
+                     if (name[1] == 'n')
+                       Symbol_Draw(p, TSymbol::Eye, 12, click[0] ? 13 : 12, 16, Rgba(0xE2C071));
+                     return p;
+                   }});
+  l.push_back({"Windows/Journal/AllMapIcons.tga", [] { return MapIcons(); }});
+  l.push_back({"Windows/Journal/Map_icon_bkg.tga", [] { return PlayPicture_Band(64, 24, 0x1a1008, 0.55f); }});
+  l.push_back(
+      {"Windows/Journal/Map_bkg.dds", [] { return Ui_Panel(256, 256, TUiMaterial::Parchment, 0x3aa, 2); }});
+  l.push_back(
+      {"Windows/Journal/minimap_trapezoid.tga", [] { return Ui_Frame(64, 64, 2, Rgba(0xffffff), 0); }});
+  l.push_back({"Common/Hero.DDS", [] {
+                 TPicture p(32, 32);
+                 Draw_Polygon(p, {{16, 2}, {27, 28}, {16, 22}, {5, 28}}, Rgba(0xffd24a));
+                 Picture_Outline(p, Rgba(0x1a1008));
+                 return p;
+               }});
+}
+
 }  // namespace
 
 void InterfacePlay_AddScreenJobs(std::vector<TWorldJob>& jobs) {
@@ -143,6 +241,7 @@ void InterfacePlay_AddScreenJobs(std::vector<TWorldJob>& jobs) {
       {"victory", VictoryPictures},
       {"battle loading", BattleLoadingPictures},
       {"menus and the assault prompt", MenuPictures},
+      {"journal", JournalPictures},
   };
   for (const auto& [name, add] : screens) {
     TPlayPictures list;
