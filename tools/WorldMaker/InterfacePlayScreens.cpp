@@ -232,6 +232,83 @@ void JournalPictures(TPlayPictures& l) {
                }});
 }
 
+void BuildingPictures(TPlayPictures& l) {
+  l.push_back({"Windows/Building/place.dds",
+               [] { return PlayPicture_Backdrop(1024, 760, 0xb1d9, TSymbol::Tower, 0x6a5030); }});
+  l.push_back({"Windows/Building/frame.dds", [] { return Ui_Frame(1400, 1050, 26, Rgba(0x4a3018), 14); }});
+  l.push_back({"Windows/Building/desc_back.dds",
+               [] { return Ui_Panel(400, 160, TUiMaterial::Parchment, 0xdec, 8); }});
+  l.push_back({"Windows/Building/tab_socket.dds", [] { return PlayPicture_Glow(76, 0xFFD070); }});
+  const std::pair<const char*, TPlaySign> tabs[] = {
+      {"enc", PlaySign_Of(TPlaySignKind::People)},
+      {"hire", [](TPicture& p, float cx, float cy, float s,
+                  const TRgba& c) { Symbol_Draw(p, TSymbol::Sword, cx, cy, s * 1.6f, c); }},
+      {"trade", PlaySign_Of(TPlaySignKind::Coin)},
+      {"actions", [](TPicture& p, float cx, float cy, float s,
+                     const TRgba& c) { Symbol_Draw(p, TSymbol::Heart, cx, cy, s * 1.4f, c); }},
+      {"garrison", [](TPicture& p, float cx, float cy, float s, const TRgba& c) {
+         Symbol_Draw(p, TSymbol::Tower, cx, cy, s * 1.5f, c);
+       }}};
+  for (const auto& [name, sign] : tabs)
+    PlayPictures_AddButton(l, std::string("Windows/Building/tab_") + name, 68, 68, TUiMaterial::DarkWood,
+                           sign);
+  l.push_back({"Windows/Building/army_back.dds", [] { return PlayPicture_Glass(500, 322, 0.6f); }});
+  l.push_back({"Windows/Building/garrison_back.dds", [] { return PlayPicture_Glass(420, 322, 0.6f); }});
+  l.push_back({"Windows/Building/list_back.dds", [] { return PlayPicture_Glass(392, 496, 0.7f); }});
+  l.push_back({"Windows/Building/hire_back.dds", [] { return PlayPicture_Glass(375, 444, 0.7f); }});
+  l.push_back({"Windows/Building/action_row.dds", [] { return PlayPicture_Glass(400, 84, 0.72f); }});
+  PlayPictures_AddButton(l, "Windows/Building/btn_action", 100, 56, TUiMaterial::DarkWood, nullptr);
+  PlayPictures_AddButton(l, "Windows/Building/btn_dismiss", 44, 44, TUiMaterial::DarkWood,
+                         PlaySign_Of(TPlaySignKind::Close));
+  PlayPictures_AddButton(l, "Windows/Building/btn_exit", 180, 58, TUiMaterial::DarkWood,
+                         [](TPicture& p, float cx, float cy, float s, const TRgba& c) {
+                           PlaySign_Of(TPlaySignKind::Left)(p, cx - s * 0.5f, cy, s, c);
+                           Draw_Rect(p, cx - s * 0.2f, cy - s * 0.12f, cx + s * 1.1f, cy + s * 0.12f, c);
+                         });
+  l.push_back({"Windows/Building/equip_back.dds", [] { return PlayPicture_Glass(400, 580, 0.6f); }});
+  l.push_back({"Windows/Building/items_back.dds", [] { return PlayPicture_Glass(404, 436, 0.7f); }});
+  const std::pair<const char*, TSymbol> filters[] = {{"all", TSymbol::Star},      {"weapon", TSymbol::Sword},
+                                                     {"armor", TSymbol::Lozenge}, {"goods", TSymbol::Disc},
+                                                     {"talismans", TSymbol::Eye}, {"potions", TSymbol::Drop},
+                                                     {"horses", TSymbol::Arrow}};
+  for (const auto& [name, symbol] : filters)
+    for (const char* state : {"off", "on", "off_click", "on_click"})
+      l.push_back({std::string("Windows/Building/filter_") + name + "_" + state + ".dds", [symbol, state] {
+                     const bool on = state[1] == 'n',
+                                click = std::string(state).find("click") != std::string::npos;
+                     TPicture p = Ui_Button(54, 44, click ? TUiButtonState::Pressed : TUiButtonState::Normal);
+                     Symbol_Draw(p, symbol, 27, click ? 23 : 22, 26, on ? Rgba(0xFFE08A) : Rgba(0x9a8a70));
+                     return p;
+                   }});
+  // Loaded by the building screen: the encounter frame and speaker, the hire rows and the talk button.
+  l.push_back({"Windows/Building/slot_talk.DDS", [] { return PlayPicture_Glass(410, 150, 0.75f); }});
+  l.push_back({"Windows/Building/Beer.DDS", [] { return PlayPicture_Symbol(90, TSymbol::Drop, 0xC89030); }});
+  l.push_back({"Windows/Building/slot_recruitment.tga", [] { return PlayPicture_Glass(375, 130, 0.75f); }});
+  l.push_back({"Windows/Building/recruitment_cost.tga",
+               [] { return PlayPicture_Plate(120, 34, TUiMaterial::Parchment, 0xc057); }});
+  for (const char* state : {"inactive", "active", "click"}) {
+    const TUiButtonState look = state[0] == 'i'
+                                    ? TUiButtonState::Normal
+                                    : (state[0] == 'a' ? TUiButtonState::Hover : TUiButtonState::Pressed);
+    l.push_back({std::string("Windows/Common/button_talk1_") + state + ".DDS",
+                 [look] { return Ui_Button(110, 36, look); }});
+    l.push_back({std::string("Windows/Common/button_recruit_") + state + ".DDS",
+                 [look] { return Ui_Button(110, 36, look); }});
+  }
+  l.push_back({"Windows/Common/button_trade_disabled.DDS",
+               [] { return Ui_Button(110, 36, TUiButtonState::Disabled); }});
+  const std::pair<const char*, TSymbol> stats[] = {{"Health", TSymbol::Heart},
+                                                   {"Initiative", TSymbol::Bolt},
+                                                   {"MeleeArmor", TSymbol::Lozenge},
+                                                   {"DistantArmor", TSymbol::Arrow},
+                                                   {"Willpower", TSymbol::Eye}};
+  for (const auto& [name, symbol] : stats)
+    l.push_back({std::string("Windows/Common/Icons/Charact_") + name + ".tga",
+                 [symbol] { return PlayPicture_Symbol(20, symbol, 0xE2C071); }});
+  l.push_back(
+      {"Common/Icons/Personages/Random.DDS", [] { return PlayPicture_Symbol(80, TSymbol::Star, 0xB0A890); }});
+}
+
 }  // namespace
 
 void InterfacePlay_AddScreenJobs(std::vector<TWorldJob>& jobs) {
@@ -242,6 +319,7 @@ void InterfacePlay_AddScreenJobs(std::vector<TWorldJob>& jobs) {
       {"battle loading", BattleLoadingPictures},
       {"menus and the assault prompt", MenuPictures},
       {"journal", JournalPictures},
+      {"building", BuildingPictures},
   };
   for (const auto& [name, add] : screens) {
     TPlayPictures list;
