@@ -2,6 +2,7 @@
 // name (name plates, the day dial, the minimap scroll, the event selector, ...).
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
 #include <string>
 #include <utility>
 
@@ -309,6 +310,57 @@ void BuildingPictures(TPlayPictures& l) {
       {"Common/Icons/Personages/Random.DDS", [] { return PlayPicture_Symbol(80, TSymbol::Star, 0xB0A890); }});
 }
 
+// A talent or unit-line arrow pointing up; wide ones lean to the right over k node columns.
+TPicture TalentArrow(int32_t w, int32_t h, bool active) {
+  TPicture p(w, h);
+  const TRgba c = active ? Rgba(0xFFD060) : Rgba(0x9a8a70);
+  Draw_Line(p, 6, float(h) - 2, float(w) - 8, 10, 4, c);
+  Draw_Polygon(p, {{float(w) - 14, 4}, {float(w) - 1, 8}, {float(w) - 10, 18}}, c);
+  return p;
+}
+
+void TentPictures(TPlayPictures& l) {
+  PlayPictures_AddButton(l, "Windows/Tent/btn_payment", 44, 44, TUiMaterial::DarkWood,
+                         PlaySign_Of(TPlaySignKind::Coin));
+  l.push_back({"Windows/Tent/stats_back.dds", [] { return PlayPicture_Glass(500, 500, 0.7f); }});
+  l.push_back({"Windows/Tent/skills_back.dds", [] { return PlayPicture_Band(476, 140, 0x000000, 0.35f); }});
+  l.push_back({"Windows/Tent/slot_equip.dds", [] { return PlayPicture_Cell(96, 96, 0xB89048); }});
+  for (const char* state : {"off", "on", "off_click", "on_click"})
+    l.push_back({std::string("Windows/Tent/take_horse_") + state + ".dds", [state] {
+                   TPicture p = PlayPicture_Cell(30, 30, 0x9c7a3c);
+                   if (state[1] == 'n') Symbol_Draw(p, TSymbol::Arrow, 15, 15, 20, Rgba(0xFFD060));
+                   return p;
+                 }});
+  l.push_back({"Windows/Tent/items_back.dds", [] { return PlayPicture_Glass(404, 776, 0.7f); }});
+  l.push_back({"Windows/Tent/tree_back.dds", [] { return PlayPicture_Glass(420, 900, 0.85f); }});
+  const char* talents[] = {"commander",       "inspiration",         "front",
+                           "leader",          "masterofsieges",      "merchant",
+                           "wanderer",        "feudallord",          "ironconstitution",
+                           "lancer",          "tournamentschampion", "rage",
+                           "twohandedweapon", "powerfulstrike",      "pointblankshot",
+                           "adjustmentfire",  "aimedshot",           "preparedshot",
+                           "stunningshot",    "longrange",           "stream",
+                           "necromancy",      "astrology",           "metaphysics",
+                           "energyburst",     "punishingfire"};
+  for (size_t i = 0; i < std::size(talents); ++i) {
+    const TSymbol symbol = TSymbol(int32_t(i) % int32_t(TSymbol::Count));
+    PlayPictures_AddButton(l, std::string("Windows/Tent/talent_") + talents[i], 64, 64, TUiMaterial::Stone,
+                           [symbol](TPicture& p, float cx, float cy, float s, const TRgba& c) {
+                             Symbol_Draw(p, symbol, cx, cy, s * 1.3f, c);
+                           });
+  }
+  // Loaded at start from the Tent folder: node frames, arrows and the selection glows.
+  l.push_back({"Tent/slot_talent_inactive.DDS", [] { return PlayPicture_Cell(70, 83, 0x7a6a50); }});
+  l.push_back({"Tent/slot_talent_active.DDS", [] { return PlayPicture_Cell(70, 83, 0xFFD060); }});
+  const std::pair<const char*, int32_t> arrows[] = {{"", 26}, {"_02", 120}, {"_03", 220}};
+  for (const auto& [suffix, width] : arrows)
+    for (bool active : {false, true})
+      l.push_back({std::string("Tent/talent_arrow_") + (active ? "active" : "inactive") + suffix + ".DDS",
+                   [w = width, active] { return TalentArrow(w, 32, active); }});
+  l.push_back({"Tent/Army_Selection.DDS", [] { return PlayPicture_Glow(96, 0xFFD070); }});
+  l.push_back({"Tent/Invent_Selection.DDS", [] { return PlayPicture_Glow(96, 0x80C0FF); }});
+}
+
 }  // namespace
 
 void InterfacePlay_AddScreenJobs(std::vector<TWorldJob>& jobs) {
@@ -320,6 +372,7 @@ void InterfacePlay_AddScreenJobs(std::vector<TWorldJob>& jobs) {
       {"menus and the assault prompt", MenuPictures},
       {"journal", JournalPictures},
       {"building", BuildingPictures},
+      {"camp", TentPictures},
   };
   for (const auto& [name, add] : screens) {
     TPlayPictures list;
