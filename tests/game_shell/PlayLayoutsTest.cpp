@@ -599,6 +599,53 @@ TEST_F(PlayLayoutsTest, WindowsDrawOnTheScreenWithoutOverlaps) {
   }
 }
 
+// The pictures the screens' code loads by name (not through a layout) are in the interface folder;
+// a name without an extension is looked for as ".TGA", then ".DDS", as the sprite loader does.
+TEST_F(PlayLayoutsTest, PicturesTheScreensLoadByNameAreThere) {
+  const char* const names[] = {
+      // map: name plates, journal notice, fades, minimap scroll, resource hint
+      "Windows\\Map\\Over_Title_1.DDS", "Windows\\Map\\Over_Title_2.DDS", "Windows\\Map\\Over_Title_3.DDS",
+      "Windows\\Map\\Over_Title_4.DDS", "Common\\Quest.DDS", "Common\\Black.DDS",
+      "Windows\\_OldGraphics\\Gold.tga", "Windows\\Common\\scroll_quest_up.DDS",
+      "Windows\\Common\\scroll_quest_dawn.DDS", "Windows\\Journal\\quest_texture_paper512.DDS",
+      "Windows\\Journal\\button_turn_off.DDS", "Windows\\Journal\\button_turn_on.DDS",
+      "Windows\\Journal\\button_turn_off_click.DDS", "Windows\\Journal\\button_turn_on_click.DDS",
+      // events and victory
+      "Common\\Selector.DDS", "Common\\Icons\\Items\\Trophy_04.DDS",
+      // battle loading: the personages' bars
+      "Windows\\Battle\\HealthBar2", "Windows\\Battle\\HealthBar2_Red", "Windows\\Battle\\HealthBar2_Gray",
+      "Windows\\Battle\\ManaBar_Blue",
+      // journal list and minimap
+      "Windows\\Journal\\quest_done", "Windows\\Journal\\quest_fail",
+      "Windows\\Journal\\separator_quest_part.DDS", "Windows\\Journal\\button_track_off.tga",
+      "Windows\\Journal\\button_track_off_click.tga", "Windows\\Journal\\button_track_on.tga",
+      "Windows\\Journal\\button_track_on_click.tga", "Windows\\Journal\\AllMapIcons.tga",
+      "Windows\\Journal\\Map_icon_bkg.tga", "Windows\\Journal\\Map_bkg.dds",
+      "Windows\\Journal\\minimap_trapezoid.tga", "Common\\Hero.DDS",
+      // building: encounters and hire rows
+      "Windows\\Building\\slot_talk.DDS", "Windows\\Building\\Beer.DDS",
+      "Windows\\Building\\slot_recruitment.tga", "Windows\\Building\\recruitment_cost.tga",
+      "Windows\\Common\\button_talk1_inactive.DDS", "Windows\\Common\\button_talk1_active.DDS",
+      "Windows\\Common\\button_talk1_click.DDS", "Windows\\Common\\button_recruit_inactive",
+      "Windows\\Common\\button_recruit_active", "Windows\\Common\\button_recruit_click",
+      "Windows\\Common\\button_trade_disabled", "Windows\\Common\\Icons\\Charact_Health.tga",
+      "Windows\\Common\\Icons\\Charact_Initiative.tga", "Windows\\Common\\Icons\\Charact_MeleeArmor.tga",
+      "Windows\\Common\\Icons\\Charact_DistantArmor.tga", "Windows\\Common\\Icons\\Charact_Willpower.tga",
+      "Common\\Icons\\Personages\\Random.DDS",
+      // camp: tree nodes, arrows and glows
+      "Tent\\slot_talent_inactive.DDS", "Tent\\slot_talent_active.DDS", "Tent\\talent_arrow_inactive.DDS",
+      "Tent\\talent_arrow_inactive_02.DDS", "Tent\\talent_arrow_inactive_03.DDS",
+      "Tent\\talent_arrow_active.DDS", "Tent\\talent_arrow_active_02.DDS", "Tent\\talent_arrow_active_03.DDS",
+      "Tent\\Army_Selection.DDS", "Tent\\Invent_Selection.DDS"};
+  for (const std::string name : names) {
+    const std::string path = InterfaceFolder() + name;
+    const bool found = name.find('.') != std::string::npos
+                           ? Platform_FileExists(path)
+                           : Platform_FileExists(path + ".TGA") || Platform_FileExists(path + ".DDS");
+    EXPECT_TRUE(found) << name;
+  }
+}
+
 // Broken files load without a crash: what is missing stays missing and the rest still works.
 TEST_F(PlayLayoutsTest, HostileLayoutsLoadWithoutCrash) {
   std::ifstream in(BuildFolder() / "bin" / "Interface" / "Map.ini", std::ios::binary);

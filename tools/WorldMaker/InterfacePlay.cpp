@@ -359,52 +359,29 @@ void InterfacePlay_AddJobs(std::vector<TWorldJob>& jobs) {
   PlayPictures_AddButton(shared, "Windows/Play/btn_wide", 280, 54, TUiMaterial::DarkWood, nullptr);
   PlayPictures_AddButton(shared, "Windows/Play/btn_mid", 220, 48, TUiMaterial::DarkWood, nullptr);
   PlayPictures_AddButton(shared, "Windows/Play/btn_small", 150, 40, TUiMaterial::DarkWood, nullptr);
-  const std::pair<const char*, TPlaySignKind> signs[] = {
-      {"plus", TPlaySignKind::Plus},   {"minus", TPlaySignKind::Minus}, {"left", TPlaySignKind::Left},
-      {"right", TPlaySignKind::Right}, {"up", TPlaySignKind::Up},       {"down", TPlaySignKind::Down},
-      {"close", TPlaySignKind::Close}};
+  const std::pair<const char*, TPlaySignKind> signs[] = {{"plus", TPlaySignKind::Plus},
+                                                         {"minus", TPlaySignKind::Minus},
+                                                         {"left", TPlaySignKind::Left},
+                                                         {"right", TPlaySignKind::Right},
+                                                         {"close", TPlaySignKind::Close}};
   for (const auto& [name, kind] : signs)
     PlayPictures_AddButton(shared, std::string("Windows/Play/btn_") + name, 40, 40, TUiMaterial::DarkWood,
                            PlaySign_Of(kind));
   shared.push_back(
       {"Windows/Play/title_plate.dds", [] { return Plate(560, 60, TUiMaterial::DarkWood, 0x7171e); }});
-  shared.push_back(
-      {"Windows/Play/panel_wood.dds", [] { return Ui_Panel(512, 512, TUiMaterial::DarkWood, 0x3d00d); }});
-  shared.push_back({"Windows/Play/panel_parchment.dds",
-                    [] { return Ui_Panel(512, 512, TUiMaterial::Parchment, 0x9a9e5); }});
-  shared.push_back(
-      {"Windows/Play/panel_stone.dds", [] { return Ui_Panel(512, 512, TUiMaterial::Stone, 0x57011); }});
-  shared.push_back({"Windows/Play/panel_glass.dds", [] { return GlassPanel(512, 512); }});
-  shared.push_back({"Windows/Play/separator.dds", [] { return Separator(400, 14); }});
-  shared.push_back({"Windows/Play/shade_top.dds", [] { return TopShade(256, 100); }});
-  // Scroll bars: two arrows, a slider and the track tile.
+  // Scroll bars: the two arrows in three looks and the slider.
   for (const auto& [name, kind] :
-       {std::pair{"sb_up", TPlaySignKind::Up}, std::pair{"sb_down", TPlaySignKind::Down}}) {
-    shared.push_back({std::string("Windows/Play/") + name + ".dds", [kind] {
-                        return SignedButton(22, 22, TUiButtonState::Normal, TUiMaterial::DarkWood,
-                                            PlaySign_Of(kind));
-                      }});
-    shared.push_back({std::string("Windows/Play/") + name + "_hover.dds", [kind] {
-                        return SignedButton(22, 22, TUiButtonState::Hover, TUiMaterial::DarkWood,
-                                            PlaySign_Of(kind));
-                      }});
-    shared.push_back({std::string("Windows/Play/") + name + "_pressed.dds", [kind] {
-                        return SignedButton(22, 22, TUiButtonState::Pressed, TUiMaterial::DarkWood,
-                                            PlaySign_Of(kind));
-                      }});
-  }
+       {std::pair{"sb_up", TPlaySignKind::Up}, std::pair{"sb_down", TPlaySignKind::Down}})
+    for (const auto& [suffix, state] :
+         {std::pair{"", TUiButtonState::Normal}, std::pair{"_hover", TUiButtonState::Hover},
+          std::pair{"_pressed", TUiButtonState::Pressed}})
+      shared.push_back({std::string("Windows/Play/") + name + suffix + ".dds", [kind, state] {
+                          return SignedButton(22, 22, state, TUiMaterial::DarkWood, PlaySign_Of(kind));
+                        }});
   shared.push_back({"Windows/Play/sb_slider.dds", [] { return Ui_Button(18, 40, TUiButtonState::Normal); }});
   shared.push_back(
       {"Windows/Play/sb_slider_hover.dds", [] { return Ui_Button(18, 40, TUiButtonState::Hover); }});
-  shared.push_back({"Windows/Play/sb_track.dds", [] { return Ui_Bar(22, 64, Rgba(0x2a2018)); }});
   shared.push_back({"Windows/Play/coin.dds", [] { return Icon(48, CoinSign, kGold); }});
-  shared.push_back({"Windows/Play/check_off.dds", [] { return Cell(30, 30, 0x9c7a3c); }});
-  shared.push_back({"Windows/Play/check_on.dds", [] {
-                      TPicture p = Cell(30, 30, 0xe2c071);
-                      Draw_Line(p, 7, 15, 13, 22, 4, kGold);
-                      Draw_Line(p, 13, 22, 24, 8, 4, kGold);
-                      return p;
-                    }});
   PlayPictures_AddJob(jobs, "play screens: shared pieces", std::move(shared));
   InterfacePlay_AddScreenJobs(jobs);
 }

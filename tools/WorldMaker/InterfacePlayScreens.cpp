@@ -75,6 +75,8 @@ void MapPictures(TPlayPictures& l) {
   // Loaded by the map screen: the journal notice, the black sheets of the scripted fades, and
   // the minimap scroll around the journal minimap.
   l.push_back({"Common/Quest.DDS", [] { return PlayPicture_Symbol(32, TSymbol::Star, 0xFFD24A); }});
+  l.push_back(
+      {"Windows/_OldGraphics/Gold.tga", [] { return PlayPicture_Icon(20, TPlaySignKind::Coin, kGold); }});
   l.push_back({"Common/Black.DDS", [] { return TPicture(16, 16, Rgba(0x000000)); }});
   l.push_back({"Windows/Common/scroll_quest_up.DDS", [] { return PlayPicture_ScrollRoll(320, 53); }});
   l.push_back({"Windows/Common/scroll_quest_dawn.DDS", [] { return PlayPicture_ScrollRoll(326, 64); }});
@@ -96,15 +98,22 @@ void EventPictures(TPlayPictures& l) {
   l.push_back({"Windows/Event/results_area.dds", [] { return PlayPicture_Glass(512, 256, 0.7f); }});
   l.push_back({"Windows/Event/image_frame.dds",
                [] { return PlayPicture_Backdrop(640, 400, 0xe7e47, TSymbol::Tree, 0x40506a); }});
-  l.push_back({"Windows/Event/speaker_left.dds", [] { return PlayPicture_Band(460, 40, 0x000000, 0.55f); }});
   // The choice list's selection band (loaded by the event screen).
   l.push_back({"Common/Selector.DDS", [] { return PlayPicture_Band(512, 28, 0xE2B050, 0.45f); }});
 }
 
 void VictoryPictures(TPlayPictures& l) {
+  // The gold trophy of the victory list and of the event results.
+  l.push_back({"Common/Icons/Items/Trophy_04.DDS", [] {
+                 TPicture p(89, 89);
+                 const TPlaySign coin = PlaySign_Of(TPlaySignKind::Coin);
+                 for (const auto& [x, y] : {std::pair{30.0f, 58.0f}, {58.0f, 58.0f}, {44.0f, 34.0f}})
+                   coin(p, x, y, 44, Rgba(kGold));
+                 Picture_Outline(p, Rgba(0x24160C));
+                 return p;
+               }});
   l.push_back(
       {"Windows/Victory/back.dds", [] { return Ui_Panel(760, 700, TUiMaterial::DarkWood, 0x71c70, 16); }});
-  l.push_back({"Windows/Victory/laurel.dds", [] { return PlayPicture_Symbol(96, TSymbol::Crown, kGold); }});
   l.push_back({"Windows/Victory/skull.dds", [] { return PlayPicture_Symbol(96, TSymbol::Skull, 0xC8C0B0); }});
   l.push_back({"Windows/Victory/army_area.dds", [] { return PlayPicture_Glass(680, 320, 0.55f); }});
   l.push_back({"Windows/Victory/trophy_strip.dds", [] { return PlayPicture_Glass(512, 109, 0.75f); }});
@@ -121,6 +130,14 @@ void BattleLoadingPictures(TPlayPictures& l) {
       {"Windows/BattleLoading/bar_frame.dds", [] { return Ui_Frame(290, 34, 4, Rgba(0x9C7A3C), 6); }});
   l.push_back({"Windows/BattleLoading/bar_back.dds", [] { return Ui_Bar(270, 14, Rgba(0x201410)); }});
   l.push_back({"Windows/BattleLoading/bar.dds", [] { return Ui_Bar(254, 14, Rgba(0xC05A20)); }});
+  // The personages' bars the battle scene build loads.
+  const std::pair<const char*, uint32_t> bars[] = {{"HealthBar2", 0x4AB04A},
+                                                   {"HealthBar2_Red", 0xC83A2A},
+                                                   {"HealthBar2_Gray", 0x8A8A8A},
+                                                   {"ManaBar_Blue", 0x3A7AD8}};
+  for (const auto& [name, colour] : bars)
+    l.push_back(
+        {std::string("Windows/Battle/") + name + ".DDS", [c = colour] { return Ui_Bar(64, 8, Rgba(c)); }});
   l.push_back({"Windows/BattleLoading/label_plate.dds", [] { return PlayPicture_Glass(520, 60, 0.6f); }});
 }
 
