@@ -116,14 +116,15 @@ TPicture Icon(int32_t size, const TSign& sign, const TRgba& colour) {
   return p;
 }
 
-// A plate for a title or a name: a wooden panel with pointed ends.
-TPicture Plate(int32_t w, int32_t h, TUiMaterial material, uint32_t seed) {
-  TPicture p = Ui_Panel(w, h, material, seed, float(h) * 0.45f);
-  return p;
+}  // namespace
+
+// A plate for a title or a name: a panel with round ends.
+TPicture PlayPicture_Plate(int32_t w, int32_t h, TUiMaterial material, uint32_t seed) {
+  return Ui_Panel(w, h, material, seed, float(h) * 0.45f);
 }
 
 // Black fading to transparent from top to bottom.
-TPicture TopShade(int32_t w, int32_t h) {
+TPicture PlayPicture_TopShade(int32_t w, int32_t h) {
   TPicture p(w, h);
   for (int32_t y = 0; y < h; ++y)
     for (int32_t x = 0; x < w; ++x) p.At(x, y) = Rgba(0x000000, 0.75f * (1.0f - float(y) / float(h)));
@@ -131,7 +132,7 @@ TPicture TopShade(int32_t w, int32_t h) {
 }
 
 // A translucent dark panel with a thin gold rim: text frames that the screens resize.
-TPicture GlassPanel(int32_t w, int32_t h, float alpha = 0.82f) {
+TPicture PlayPicture_Glass(int32_t w, int32_t h, float alpha) {
   TPicture p(w, h);
   for (int32_t y = 0; y < h; ++y)
     for (int32_t x = 0; x < w; ++x) {
@@ -153,7 +154,7 @@ TPicture GlassPanel(int32_t w, int32_t h, float alpha = 0.82f) {
 }
 
 // A dark vignette picture with a big faint emblem: the stand-in backgrounds of full screens.
-TPicture Backdrop(int32_t w, int32_t h, uint32_t seed, TSymbol emblem, uint32_t tint) {
+TPicture PlayPicture_Backdrop(int32_t w, int32_t h, uint32_t seed, TSymbol emblem, uint32_t tint) {
   TPicture p = Ui_Panel(w, h, TUiMaterial::Stone, seed, 2);
   for (int32_t y = 0; y < h; ++y)
     for (int32_t x = 0; x < w; ++x) {
@@ -170,7 +171,7 @@ TPicture Backdrop(int32_t w, int32_t h, uint32_t seed, TSymbol emblem, uint32_t 
 }
 
 // The day dial: day sky on the upper half, night sky on the lower, a sun and a moon.
-TPicture DayDial(int32_t size) {
+TPicture PlayPicture_DayDial(int32_t size) {
   TPicture p(size, size);
   const float r = float(size) * 0.5f;
   for (int32_t y = 0; y < size; ++y)
@@ -193,7 +194,7 @@ TPicture DayDial(int32_t size) {
 }
 
 // A ring that frames a round picture, with a pointer at its top.
-TPicture Bezel(int32_t size, float inner) {
+TPicture PlayPicture_Bezel(int32_t size, float inner) {
   TPicture p(size, size);
   const float r = float(size) * 0.5f - 1;
   for (int32_t y = 0; y < size; ++y)
@@ -214,10 +215,10 @@ TPicture Bezel(int32_t size, float inner) {
 }
 
 // A slot frame with an item cell look.
-TPicture Cell(int32_t w, int32_t h, uint32_t tint) { return Ui_Slot(w, h, Rgba(tint)); }
+TPicture PlayPicture_Cell(int32_t w, int32_t h, uint32_t tint) { return Ui_Slot(w, h, Rgba(tint)); }
 
 // A glowing ring, transparent inside.
-TPicture Glow(int32_t size, uint32_t colour) {
+TPicture PlayPicture_Glow(int32_t size, uint32_t colour) {
   TPicture p(size, size);
   const float r = float(size) * 0.5f;
   for (int32_t y = 0; y < size; ++y)
@@ -230,7 +231,7 @@ TPicture Glow(int32_t size, uint32_t colour) {
 }
 
 // A rolled paper end of a scroll.
-TPicture ScrollRoll(int32_t w, int32_t h) {
+TPicture PlayPicture_ScrollRoll(int32_t w, int32_t h) {
   TPicture p(w, h);
   for (int32_t y = 0; y < h; ++y)
     for (int32_t x = 0; x < w; ++x) {
@@ -247,7 +248,7 @@ TPicture ScrollRoll(int32_t w, int32_t h) {
 }
 
 // A thin gilt line for separating parts of a panel.
-TPicture Separator(int32_t w, int32_t h) {
+TPicture PlayPicture_Separator(int32_t w, int32_t h) {
   TPicture p(w, h);
   Draw_Line(p, 6, float(h) * 0.5f, float(w) - 6, float(h) * 0.5f, 2, kDarkGold);
   Draw_Star(p, float(w) * 0.5f, float(h) * 0.5f, float(h) * 0.5f, float(h) * 0.2f, 4, kGold);
@@ -255,7 +256,7 @@ TPicture Separator(int32_t w, int32_t h) {
 }
 
 // A horizontal selection band that fades out at both ends.
-TPicture Band(int32_t w, int32_t h, uint32_t colour, float alpha) {
+TPicture PlayPicture_Band(int32_t w, int32_t h, uint32_t colour, float alpha) {
   TPicture p(w, h);
   for (int32_t y = 0; y < h; ++y)
     for (int32_t x = 0; x < w; ++x) {
@@ -265,8 +266,6 @@ TPicture Band(int32_t w, int32_t h, uint32_t colour, float alpha) {
     }
   return p;
 }
-
-}  // namespace
 
 void PlayPictures_AddButton(TPlayPictures& list, const std::string& base, int32_t w, int32_t h,
                             TUiMaterial material, const TPlaySign& sign) {
@@ -318,15 +317,6 @@ TPicture PlayPicture_Icon(int32_t size, TPlaySignKind kind, uint32_t colour) {
 TPicture PlayPicture_Symbol(int32_t size, TSymbol symbol, uint32_t colour) {
   return Icon(size, SymbolSign(symbol), Rgba(colour));
 }
-TPicture PlayPicture_Plate(int32_t w, int32_t h, TUiMaterial material, uint32_t seed) {
-  return Plate(w, h, material, seed);
-}
-TPicture PlayPicture_TopShade(int32_t w, int32_t h) { return TopShade(w, h); }
-TPicture PlayPicture_Glass(int32_t w, int32_t h, float alpha) { return GlassPanel(w, h, alpha); }
-TPicture PlayPicture_Backdrop(int32_t w, int32_t h, uint32_t seed, TSymbol emblem, uint32_t tint) {
-  return Backdrop(w, h, seed, emblem, tint);
-}
-TPicture PlayPicture_DayDial(int32_t size) { return DayDial(size); }
 TPicture PlayPicture_Shield(int32_t w, int32_t h, uint32_t field, TSymbol symbol) {
   TPicture p(w, h);
   Draw_Polygon(p, Shield_Outline(2, 2, float(w) - 4, float(h) - 4), kDarkGold);
@@ -336,21 +326,13 @@ TPicture PlayPicture_Shield(int32_t w, int32_t h, uint32_t field, TSymbol symbol
   Picture_Outline(p, kInk);
   return p;
 }
-TPicture PlayPicture_Bezel(int32_t size, float inner) { return Bezel(size, inner); }
-TPicture PlayPicture_Cell(int32_t w, int32_t h, uint32_t tint) { return Cell(w, h, tint); }
-TPicture PlayPicture_Glow(int32_t size, uint32_t colour) { return Glow(size, colour); }
-TPicture PlayPicture_ScrollRoll(int32_t w, int32_t h) { return ScrollRoll(w, h); }
-TPicture PlayPicture_Separator(int32_t w, int32_t h) { return Separator(w, h); }
-TPicture PlayPicture_Band(int32_t w, int32_t h, uint32_t colour, float alpha) {
-  return Band(w, h, colour, alpha);
-}
 
-void PlayPictures_AddJob(std::vector<TWorldJob>& jobs, const std::string& name, TPlayPictures list) {
-  jobs.push_back({name, [list = std::move(list)](const std::string& out) {
-                    for (const auto& [file, make] : list)
-                      if (!World_WritePicture(out, "Interface/" + file, make(), TDxt::Dxt5)) return false;
-                    return true;
-                  }});
+void PlayPictures_AddJobs(std::vector<TWorldJob>& jobs, const std::string& name, const TPlayPictures& list) {
+  // One job a picture, so that the big backgrounds spread over the threads.
+  for (const auto& [file, make] : list)
+    jobs.push_back({name + ": " + file, [file = file, make = make](const std::string& out) {
+                      return World_WritePicture(out, "Interface/" + file, make(), TDxt::Dxt5);
+                    }});
 }
 
 void InterfacePlay_AddJobs(std::vector<TWorldJob>& jobs) {
@@ -367,8 +349,8 @@ void InterfacePlay_AddJobs(std::vector<TWorldJob>& jobs) {
   for (const auto& [name, kind] : signs)
     PlayPictures_AddButton(shared, std::string("Windows/Play/btn_") + name, 40, 40, TUiMaterial::DarkWood,
                            PlaySign_Of(kind));
-  shared.push_back(
-      {"Windows/Play/title_plate.dds", [] { return Plate(560, 60, TUiMaterial::DarkWood, 0x7171e); }});
+  shared.push_back({"Windows/Play/title_plate.dds",
+                    [] { return PlayPicture_Plate(560, 60, TUiMaterial::DarkWood, 0x7171e); }});
   // Scroll bars: the two arrows in three looks and the slider.
   for (const auto& [name, kind] :
        {std::pair{"sb_up", TPlaySignKind::Up}, std::pair{"sb_down", TPlaySignKind::Down}})
@@ -382,6 +364,6 @@ void InterfacePlay_AddJobs(std::vector<TWorldJob>& jobs) {
   shared.push_back(
       {"Windows/Play/sb_slider_hover.dds", [] { return Ui_Button(18, 40, TUiButtonState::Hover); }});
   shared.push_back({"Windows/Play/coin.dds", [] { return Icon(48, CoinSign, kGold); }});
-  PlayPictures_AddJob(jobs, "play screens: shared pieces", std::move(shared));
+  PlayPictures_AddJobs(jobs, "play screens", shared);
   InterfacePlay_AddScreenJobs(jobs);
 }

@@ -36,8 +36,8 @@ TPlaySign PlaySign_Of(TPlaySignKind kind);
 // A button in its four states: <base>_normal.dds, _hover, _pressed, _disabled.
 void PlayPictures_AddButton(TPlayPictures& list, const std::string& base, int32_t w, int32_t h,
                             TUiMaterial material, const TPlaySign& sign);
-// One job that writes the pictures of the list (DXT5, so that rims keep their soft edges).
-void PlayPictures_AddJob(std::vector<TWorldJob>& jobs, const std::string& name, TPlayPictures list);
+// The jobs that write the pictures of the list (DXT5, so that rims keep their soft edges).
+void PlayPictures_AddJobs(std::vector<TWorldJob>& jobs, const std::string& name, const TPlayPictures& list);
 
 TPicture PlayPicture_Icon(int32_t size, TPlaySignKind kind, uint32_t colour);
 TPicture PlayPicture_Symbol(int32_t size, TSymbol symbol, uint32_t colour);

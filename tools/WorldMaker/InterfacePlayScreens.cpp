@@ -394,6 +394,6 @@ void InterfacePlay_AddScreenJobs(std::vector<TWorldJob>& jobs) {
   for (const auto& [name, add] : screens) {
     TPlayPictures list;
     add(list);
-    PlayPictures_AddJob(jobs, std::string("play screen pictures: ") + name, std::move(list));
+    PlayPictures_AddJobs(jobs, std::string("play screen pictures: ") + name, list);
   }
 }
