@@ -549,8 +549,43 @@ TEST_F(PlayLayoutsTest, SwitchesShowAndHideTheirGroups) {
   }
 }
 
-// Drawn once as the screen would show it: on the screen, captions on their buttons, no two
-// buttons over each other.
+// Laid out on the screen: everything on it, captions on their buttons, no two buttons over each
+// other.
+void ExpectPlacedOnScreen(const TGUI_GraphicWindow& w, int32_t screenWidth, int32_t screenHeight) {
+  std::vector<const TGUI_Object*> buttons;
+  for (size_t i = 0; i < w.Objects.size(); ++i) {
+    const TGUI_Object* o = w.Objects[i];
+    if (o == nullptr || !o->Visible) continue;
+    // A caption's X is its left edge, centre or right edge by its alignment.
+    int32_t left = o->X;
+    if (auto* label = dynamic_cast<const TGUI_Label*>(o))
+      left -= label->Align == 2 ? o->Width / 2 : (label->Align == 3 ? o->Width : 0);
+    EXPECT_TRUE(left >= 0 && o->Y >= 0 && left + o->Width <= screenWidth && o->Y + o->Height <= screenHeight)
+        << w.ObjectNames[i].Name << " at " << o->X << "," << o->Y;
+    const uint8_t kind = w.ObjectNames[i].Kind;
+    if (kind == GUI_KIND_BUTTON || kind == GUI_KIND_CHECKBOX) buttons.push_back(o);
+    // A button's caption sits on its button.
+    const std::string& name = w.ObjectNames[i].Name;
+    if (kind == GUI_KIND_CAPTION && name.size() > 2) {
+      const TGUI_Object* button = w.FindObject("b_" + name.substr(2));
+      if (button != nullptr && button->Visible) {
+        EXPECT_GT(o->X, button->X) << name;
+        EXPECT_LT(o->X, button->X + button->Width) << name;
+        EXPECT_GT(o->Y, button->Y - 4) << name;
+        EXPECT_LT(o->Y, button->Y + button->Height) << name;
+      }
+    }
+  }
+  for (size_t a = 0; a < buttons.size(); ++a)
+    for (size_t b = a + 1; b < buttons.size(); ++b) {
+      const TGUI_Object &p = *buttons[a], &q = *buttons[b];
+      const bool apart =
+          p.X + p.Width <= q.X || q.X + q.Width <= p.X || p.Y + p.Height <= q.Y || q.Y + q.Height <= p.Y;
+      EXPECT_TRUE(apart) << "buttons at " << p.X << "," << p.Y << " and " << q.X << "," << q.Y;
+    }
+}
+
+// Drawn once as the screen would show it, and laid out again on wider screens.
 TEST_F(PlayLayoutsTest, WindowsDrawOnTheScreenWithoutOverlaps) {
   for (const TLayout& layout : Layouts()) {
     SCOPED_TRACE(layout.Name);
@@ -559,43 +594,26 @@ TEST_F(PlayLayoutsTest, WindowsDrawOnTheScreenWithoutOverlaps) {
     w->Layout();
     for (const auto& [name, text] : layout.Texts)
       if (auto* label = dynamic_cast<TGUI_Label*>(w->FindObject(name))) label->SetText(Narrow_ToWide(text));
-    std::vector<const TGUI_Object*> buttons;
-    for (size_t i = 0; i < w->Objects.size(); ++i) {
-      const TGUI_Object* o = w->Objects[i];
-      if (o == nullptr || !o->Visible) continue;
-      // A caption's X is its left edge, centre or right edge by its alignment.
-      int32_t left = o->X;
-      if (auto* label = dynamic_cast<const TGUI_Label*>(o))
-        left -= label->Align == 2 ? o->Width / 2 : (label->Align == 3 ? o->Width : 0);
-      EXPECT_TRUE(left >= 0 && o->Y >= 0 && left + o->Width <= kScreenWidth &&
-                  o->Y + o->Height <= kScreenHeight)
-          << w->ObjectNames[i].Name << " at " << o->X << "," << o->Y;
-      const uint8_t kind = w->ObjectNames[i].Kind;
-      if (kind == GUI_KIND_BUTTON || kind == GUI_KIND_CHECKBOX) buttons.push_back(o);
-      // A button's caption sits on its button.
-      const std::string& name = w->ObjectNames[i].Name;
-      if (kind == GUI_KIND_CAPTION && name.size() > 2) {
-        const TGUI_Object* button = w->FindObject("b_" + name.substr(2));
-        if (button != nullptr && button->Visible) {
-          EXPECT_GT(o->X, button->X) << name;
-          EXPECT_LT(o->X, button->X + button->Width) << name;
-          EXPECT_GT(o->Y, button->Y - 4) << name;
-          EXPECT_LT(o->Y, button->Y + button->Height) << name;
-        }
-      }
-    }
-    for (size_t a = 0; a < buttons.size(); ++a)
-      for (size_t b = a + 1; b < buttons.size(); ++b) {
-        const TGUI_Object &p = *buttons[a], &q = *buttons[b];
-        const bool apart =
-            p.X + p.Width <= q.X || q.X + q.Width <= p.X || p.Y + p.Height <= q.Y || q.Y + q.Height <= p.Y;
-        EXPECT_TRUE(apart) << "buttons at " << p.X << "," << p.Y << " and " << q.X << "," << q.Y;
-      }
+    ExpectPlacedOnScreen(*w, kScreenWidth, kScreenHeight);
     const std::vector<uint8_t> rgb = Frame(*w);
     ASSERT_EQ(rgb.size(), size_t(kScreenWidth) * kScreenHeight * 3);
     WritePng(BuildFolder() / "test-frames" / ("layout-" + std::string(layout.Name) + ".png"), kScreenWidth,
              kScreenHeight, rgb);
     EXPECT_EQ(Engine_ErrorText(), "");
+
+    const auto saved = GUI_ScreenSize;
+    for (const auto& [width, height] : {std::pair{1920, 1080}, std::pair{2560, 1440}}) {
+      SCOPED_TRACE(width);
+      static int32_t screenWidth, screenHeight;
+      screenWidth = width, screenHeight = height;
+      GUI_ScreenSize = [](T3D_Render*, int32_t, const std::string&, int32_t& w, int32_t& h) {
+        w = screenWidth, h = screenHeight;
+        return true;
+      };
+      w->Layout();
+      ExpectPlacedOnScreen(*w, width, height);
+    }
+    GUI_ScreenSize = saved;
   }
 }
 
