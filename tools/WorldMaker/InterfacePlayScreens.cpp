@@ -143,9 +143,9 @@ void BattleLoadingPictures(TPlayPictures& l) {
 
 void MenuPictures(TPlayPictures& l) {
   l.push_back(
-      {"Windows/MapMenu/back.dds", [] { return Ui_Panel(480, 560, TUiMaterial::DarkWood, 0x3e1u, 14); }});
+      {"Windows/MapMenu/back.dds", [] { return Ui_Panel(480, 560, TUiMaterial::Parchment, 0x3e1u, 14); }});
   l.push_back(
-      {"Windows/BattleMenu/back.dds", [] { return Ui_Panel(480, 430, TUiMaterial::DarkWood, 0x3e2u, 14); }});
+      {"Windows/BattleMenu/back.dds", [] { return Ui_Panel(480, 430, TUiMaterial::Parchment, 0x3e2u, 14); }});
   l.push_back(
       {"Windows/Assault/back.dds", [] { return Ui_Panel(1100, 560, TUiMaterial::DarkWood, 0xa55au, 16); }});
   l.push_back({"Windows/Assault/army_area.dds", [] { return PlayPicture_Glass(460, 200, 0.6f); }});
