@@ -175,21 +175,12 @@ void AddPictures(std::vector<TWorldJob>& jobs) {
            TSymbol Symbol;
            uint32_t Colour;
          };
-         const TNamedIcon named[] = {{"Weapon_Sword", TSymbol::Sword, 0xC8CDD4},
-                                     {"Weapon_Bow", TSymbol::Arrow, 0xB08850},
-                                     {"Charact_SpellPower", TSymbol::Star, 0x9070F0},
-                                     {"Charact_Health", TSymbol::Heart, 0xD03030},
-                                     {"Charact_WoundHeal", TSymbol::Cross, 0x50C050},
-                                     {"Charact_Initiative", TSymbol::Bolt, 0xF0D040},
-                                     {"Charact_MeleeArmor", TSymbol::Tower, 0xA0A8B0},
-                                     {"Charact_DistantArmor", TSymbol::Lozenge, 0x8090A0},
-                                     {"Charact_Willpower", TSymbol::Eye, 0x60A0E0},
-                                     {"Status_Wounded", TSymbol::Drop, 0xC02020},
-                                     {"HorseShoe", TSymbol::Crescent, 0xB0B4B8},
-                                     {"Unit_Companion", TSymbol::Crown, 0xF0C850},
-                                     {"Unit_Harrison", TSymbol::Tower, 0x7090C0},
-                                     {"Unit_Mercenary", TSymbol::Disc, 0xD8B040},
-                                     {"NoIcon", TSymbol::Disc, 0x707070}};
+         const TNamedIcon named[] = {
+             {"Weapon_Sword", TSymbol::Sword, 0xC8CDD4},      {"Weapon_Bow", TSymbol::Arrow, 0xB08850},
+             {"Charact_SpellPower", TSymbol::Star, 0x9070F0}, {"Charact_WoundHeal", TSymbol::Cross, 0x50C050},
+             {"Status_Wounded", TSymbol::Drop, 0xC02020},     {"HorseShoe", TSymbol::Crescent, 0xB0B4B8},
+             {"Unit_Companion", TSymbol::Crown, 0xF0C850},    {"Unit_Harrison", TSymbol::Tower, 0x7090C0},
+             {"Unit_Mercenary", TSymbol::Disc, 0xD8B040},     {"NoIcon", TSymbol::Disc, 0x707070}};
          for (const TNamedIcon& icon : named)
            if (!World_WritePicture(out, icons + icon.Name + ".tga", Icon(icon.Symbol, Rgba(icon.Colour))))
              return false;

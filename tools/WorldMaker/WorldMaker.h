@@ -57,6 +57,9 @@ void SharedSprites_AddJobs(std::vector<TWorldJob>& pictures, std::vector<TWorldJ
 // lists; false when that file cannot be read.
 bool Tutorials_AddJobs(std::vector<TWorldJob>& jobs, const std::string& dataFolder);
 
+// The pictures of the play screens (map, menus, events, journal, buildings, camp, battle screens).
+void InterfacePlay_AddJobs(std::vector<TWorldJob>& jobs);
+
 // Writes one picture as a DDS (or TGA when the name ends in ".tga").
 bool World_WritePicture(const std::string& outFolder, const std::string& relative, const TPicture& picture,
                         TDxt kind = TDxt::Dxt1, bool normalMap = false);
