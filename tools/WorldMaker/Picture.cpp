@@ -1,11 +1,14 @@
 #include "tools/WorldMaker/Picture.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
+#include <set>
 
 namespace {
 
@@ -446,10 +449,24 @@ std::vector<uint8_t> Tga_Encode(const TPicture& picture) {
   return out;
 }
 
+bool World_OneWriterPerFile = false;
+
 bool World_WriteFile(const std::string& folder, const std::string& relative,
                      const std::vector<uint8_t>& bytes) {
   namespace fs = std::filesystem;
   const fs::path path = fs::path(folder) / relative;
+  if (World_OneWriterPerFile) {
+    // The game finds files whatever their letter case: two jobs making one name would race.
+    static std::mutex lock;
+    static std::set<std::string> written;
+    std::string key = path.lexically_normal().string();
+    for (char& c : key) c = char(std::tolower(static_cast<unsigned char>(c)));
+    const std::lock_guard<std::mutex> guard(lock);
+    if (!written.insert(key).second) {
+      std::fprintf(stderr, "WorldMaker: %s is made by two jobs\n", path.string().c_str());
+      return false;
+    }
+  }
   std::error_code error;
   fs::create_directories(path.parent_path(), error);
   // Beside the target, then renamed over it: a reader never sees half a file.

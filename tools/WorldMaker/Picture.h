@@ -76,6 +76,8 @@ void Dxt_EncodeBlock(const TRgba block[16], TDxt kind, uint8_t* out);
 // A 32-bit TGA, top row first.
 std::vector<uint8_t> Tga_Encode(const TPicture& picture);
 
+// When set (the world maker's run), a second write of one file name, in any letter case, fails.
+extern bool World_OneWriterPerFile;
 // Writes a file under the output folder (native path, "/" separated relative name), making the
 // folders on the way; the file appears whole or not at all.
 bool World_WriteFile(const std::string& folder, const std::string& relative,

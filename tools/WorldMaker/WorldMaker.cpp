@@ -67,6 +67,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "WorldMaker: %s\n", error.c_str());
     return 1;
   }
+  World_OneWriterPerFile = true;
   std::vector<TWorldJob> pictures, models;
   Textures_AddJobs(pictures);
   Icons_AddJobs(pictures, rules);
