@@ -112,10 +112,12 @@ void TReplayPlayer::Load(const TReplayRecording& recording) {
     Keys.insert(Keys.end(), block.Keys.begin(), block.Keys.end());
     Pointer.insert(Pointer.end(), block.Pointer.begin(), block.Pointer.end());
   }
-  // Stamps never go back: a recording that says otherwise is played in file order.
-  for (size_t i = 1; i < Keys.size(); ++i) Keys[i].Time = std::max(Keys[i].Time, Keys[i - 1].Time);
-  for (size_t i = 1; i < Pointer.size(); ++i)
-    Pointer[i].Time = std::max(Pointer[i].Time, Pointer[i - 1].Time);
+  // Stamps never go back and the clock stays positive: a recording that says otherwise is played
+  // in file order.
+  for (size_t i = 0; i < Keys.size(); ++i)
+    Keys[i].Time = std::max(Keys[i].Time, i > 0 ? Keys[i - 1].Time : 1);
+  for (size_t i = 0; i < Pointer.size(); ++i)
+    Pointer[i].Time = std::max(Pointer[i].Time, i > 0 ? Pointer[i - 1].Time : 1);
   NextKey = NextPointer = 0;
   Started = false;
   Played = TReplayKeySnapshot{};

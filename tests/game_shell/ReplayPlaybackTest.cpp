@@ -51,43 +51,52 @@ class ReplayPlaybackTest : public ShellFrameTest {
     if (GUI_Keys[0x20].Released) ++Spaces;
   }
 
+  // A scripted run recorded into the file, with enough input to span a few one-second blocks.
+  void RecordScriptedRun(const std::string& file) {
+    ScreenWidth = kWidth, ScreenHeight = kHeight;
+    std::string script = "wait Alpha_Window\nclick b_Next\nwait Beta_Window 10\nclick Again\n";
+    for (int32_t i = 0; i < 50; ++i) script += "key space\nwheel " + std::to_string(i % 3 - 1) + "\n";
+    script += "key shift down\nclick Again\nkey shift up\nkey f\n";
+    std::ofstream(Path("play.script")) << script;
+    BuildWindows();
+    testing::internal::CaptureStdout();
+    Replay_Init({"gamerecord", file, "--script", Path("play.script"), "--frames", Path("frames")});
+    RunFrames(Alpha, 1000, [this](int32_t frame) { CountSpaces(frame); });
+    testing::internal::GetCapturedStdout();
+    ASSERT_EQ(Script_ExitCode(), 0);
+    Replay_WriteBlock(true);
+    Replay_Close();
+    Script_Stop();
+  }
+
+  // Starts again on a fresh game window, keeping the file.
+  void FreshWindow(const std::string& keep) {
+    const std::string bytes = ReadBytes(keep);
+    TearDown();
+    SetUp();
+    std::ofstream(keep, std::ios::binary) << bytes;
+    BuildWindows();
+  }
+
   TGUI_GraphicWindow *Alpha = nullptr, *Beta = nullptr;
   int32_t Clicks = 0, Spaces = 0;
 };
 
 TEST_F(ReplayPlaybackTest, RecordPlayBackAndRecordAgainGiveTheSameBlocks) {
-  ScreenWidth = kWidth, ScreenHeight = kHeight;
   const std::string first = Path("first.replay"), second = Path("second.replay");
-  // Enough input to span a few one-second blocks.
-  std::string script = "wait Alpha_Window\nclick b_Next\nwait Beta_Window 10\nclick Again\n";
-  for (int32_t i = 0; i < 50; ++i) script += "key space\nwheel " + std::to_string(i % 3 - 1) + "\n";
-  script += "key shift down\nclick Again\nkey shift up\nkey f\n";
-  std::ofstream(Path("play.script")) << script;
-  BuildWindows();
-  testing::internal::CaptureStdout();
-  Replay_Init({"gamerecord", first, "--script", Path("play.script"), "--frames", Path("frames")});
-  RunFrames(Alpha, 1000, [this](int32_t frame) { CountSpaces(frame); });
-  testing::internal::GetCapturedStdout();
-  ASSERT_EQ(Script_ExitCode(), 0);
-  Replay_WriteBlock(true);
-  Replay_Close();
-  Script_Stop();
+  RecordScriptedRun(first);
   const int32_t recordedClicks = Clicks, recordedSpaces = Spaces;
   EXPECT_EQ(recordedClicks, 2);
   EXPECT_EQ(recordedSpaces, 50);
 
   // Play it back in a fresh game window while a second recorder runs.
-  const std::string recorded = ReadBytes(first);
   // The first run ended with its last record; the second records as long.
   int32_t lastStamp = 0;
   for (const TReplayBlock& block : Parsed(first).Blocks) {
     if (!block.Keys.empty()) lastStamp = std::max(lastStamp, block.Keys.back().Time);
     if (!block.Pointer.empty()) lastStamp = std::max(lastStamp, block.Pointer.back().Time);
   }
-  TearDown();
-  SetUp();
-  std::ofstream(first, std::ios::binary) << recorded;
-  BuildWindows();
+  FreshWindow(first);
   Replay_Init({"gamereplay", first});
   ASSERT_EQ(ReplayMode, 2);
   TReplayRecorder again;
@@ -124,4 +133,28 @@ TEST_F(ReplayPlaybackTest, RecordPlayBackAndRecordAgainGiveTheSameBlocks) {
     }
     EXPECT_EQ(b.Blocks[i].Pointer, a.Blocks[i].Pointer);
   }
+}
+
+TEST_F(ReplayPlaybackTest, ACutRecordingPlaysItsWholeRecordsWithOneErrorLine) {
+  const std::string file = Path("cut.replay");
+  RecordScriptedRun(file);
+  const int32_t recordedSpaces = Spaces;
+  std::filesystem::resize_file(file, std::filesystem::file_size(file) / 2);
+  FreshWindow(file);
+  Replay_Init({"gamereplay", file});
+  ASSERT_EQ(ReplayMode, 2);
+  const std::string errors = Engine_ErrorText();
+  EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+  EXPECT_NE(errors.find("cut.replay) -> RECORDING count"), std::string::npos) << errors;
+  int32_t doneAt = 0;
+  RunFrames(
+      Alpha, 1000, [this](int32_t frame) { CountSpaces(frame); },
+      [&](int32_t frame) {
+        if (doneAt == 0 && Replay_PlaybackDone()) doneAt = frame;
+        if (doneAt != 0 && frame == doneAt + 2) Window_InjectClose();
+      });
+  EXPECT_NE(doneAt, 0);
+  EXPECT_EQ(Clicks, 1) << "the second click lay in the lost tail";
+  EXPECT_GT(Spaces, 10);
+  EXPECT_LT(Spaces, recordedSpaces);
 }

@@ -205,3 +205,33 @@ TEST_F(ReplayRecorderTest, FitScreenNeverMakesAScreenBelowOnePixel) {
     Replay_Close();
   }
 }
+
+TEST(ReplayPlayerTest, TheClockFollowsTheStampsAndStaysPositive) {
+  for (TGUI_KeyState& k : GUI_Keys) k = TGUI_KeyState{};
+  GUI_MouseWinX = GUI_MouseWinY = 0;
+  const struct {
+    const char* name;
+    std::vector<int32_t> stamps;
+    std::vector<int32_t> frames;
+  } cases[] = {
+      // 25 ms a frame between records, a record's own stamp when it falls within the next frame.
+      {"stamps", {1000, 1010, 1100}, {1000, 1010, 1035, 1060, 1085, 1100}},
+      {"backwards and below zero", {-50, -70, 40}, {1, 1, 26, 40}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TReplayRecording recording;
+    for (int32_t t : c.stamps) recording.Blocks.emplace_back().Pointer.push_back({t, 0, 0, 0});
+    TReplayPlayer player;
+    player.Load(recording);
+    std::vector<int32_t> frames;
+    while (!player.Done() && frames.size() < 20) {
+      player.BeginFrame();
+      frames.push_back(player.Now);
+      player.Feed();
+    }
+    player.BeginFrame();
+    frames.push_back(player.Now);
+    EXPECT_EQ(frames, c.frames);
+  }
+}
