@@ -32,6 +32,7 @@ constexpr uint32_t ScriptSeed = 12345;
 constexpr int32_t ScriptStartClock = 1000;
 
 struct TScriptRun {
+  bool Started = false;  // the seed and the clock are the run's
   bool Running = false;
   int32_t ExitCode = 0;
   std::vector<TScriptAction> Actions;
@@ -186,16 +187,11 @@ bool Act(const TScriptAction& a) {
 }
 
 void StartRun(const std::string& framesDir, const std::string& testName) {
+  Run = TScriptRun{};
+  Run.Started = true;
   Run.Running = true;
-  Run.Next = 0;
-  Run.WaitedFrames = 0;
-  Run.Clock = ScriptStartClock;
   Run.FramesDir = framesDir.empty() ? Script_DefaultFramesDir() : framesDir;
   Run.TestName = testName.empty() ? "game" : testName;
-  Run.LastTop = nullptr;
-  Run.ShotWindow = nullptr;
-  Run.ShotCount = 0;
-  Run.SettleFrames = 0;
   Randomize_TSC_SetFixed(true, ScriptSeed);
   TimeSource = [](bool) { return Run.Clock; };
 }
@@ -311,7 +307,6 @@ bool Script_Start(const std::string& scriptPath, const std::string& framesDir, c
   std::string text, error;
   std::vector<TScriptAction> actions;
   StartRun(framesDir, testName);
-  Run.Actions.clear();
   if (!Platform_ReadFile(scriptPath, text)) {
     Fail(scriptPath + ": cannot read the script");
     return false;
@@ -324,15 +319,8 @@ bool Script_Start(const std::string& scriptPath, const std::string& framesDir, c
   return true;
 }
 
-void Script_StartActions(std::vector<TScriptAction> actions, const std::string& framesDir,
-                         const std::string& testName) {
-  StartRun(framesDir, testName);
-  Run.ExitCode = 0;
-  Run.Actions = std::move(actions);
-}
-
 void Script_Stop() {
-  if (Run.Running || Run.ExitCode != 0) {
+  if (Run.Started) {
     Randomize_TSC_SetFixed(false);
     TimeSource_Reset();
   }

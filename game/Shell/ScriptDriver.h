@@ -45,9 +45,7 @@ int32_t Script_VirtualKey(std::string_view name);
 // Loads the script and starts the run (fixed seed, 25 ms frames). False with the reason on
 // standard error when the script cannot be read; the run then fails at its first frame.
 bool Script_Start(const std::string& scriptPath, const std::string& framesDir, const std::string& testName);
-// Starts a run of actions already parsed (tests).
-void Script_StartActions(std::vector<TScriptAction> actions, const std::string& framesDir,
-                         const std::string& testName);
+// Ends the run and gives the random seed and the clock back.
 void Script_Stop();
 bool Script_Running();
 // 0 while nothing failed; 1 after a timed-out wait, an unreadable script or engine errors.

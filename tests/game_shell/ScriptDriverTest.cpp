@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "engine/Tv6_GUI/Button.h"
+#include "engine/Tv6_System/Engine.h"
 #include "engine/Tv6_System/Random.h"
 #include "game/Shell/PngWrite.h"
 #include "platform/Video/VirtualKeys.h"
@@ -118,6 +119,13 @@ TEST(ScriptParseTest, KeyNames) {
   EXPECT_EQ(Script_VirtualKey("f25"), -1);
   EXPECT_EQ(Script_VirtualKey("13"), 13);
   EXPECT_EQ(Script_VirtualKey("-1"), -1);
+}
+
+TEST(ScriptParseTest, FramesGoBesideTheProgramFolder) {
+  const std::string kept = Engine_ProgramFolder;
+  Engine_ProgramFolder = "/tmp/tv/build/bin\\";
+  EXPECT_EQ(Script_DefaultFramesDir(), "/tmp/tv/build/test-frames");
+  Engine_ProgramFolder = kept;
 }
 
 class ScriptRunTest : public ShellFrameTest {
