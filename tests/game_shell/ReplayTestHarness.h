@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/Tv6_GUI/Label.h"
+#include "engine/Tv6_GUI/Object.h"
 #include "engine/Tv6_GUI/Processor.h"
 #include "engine/Tv6_GUI/Window.h"
 #include "engine/Tv6_GUI/WindowDescription.h"
@@ -51,6 +52,7 @@ class ShellFrameTest : public ::testing::Test {
     GUI_Windows.clear();
     GUI_ResetTextHooks();
     Windows.clear();
+    Widgets.clear();  // objects added in code belong to their maker
     Render.reset();
     Window_Shutdown();
     TimeSource_Reset();
@@ -75,6 +77,7 @@ class ShellFrameTest : public ::testing::Test {
   TWidget* AddWidget(TGUI_GraphicWindow& window, const std::string& name, int32_t x, int32_t y, int32_t w,
                      int32_t h) {
     auto* widget = new TWidget(Render.get());
+    Widgets.emplace_back(widget);
     widget->X = x, widget->Y = y, widget->Width = w, widget->Height = h;
     window.AddObject(widget, name, 2);
     return widget;
@@ -103,6 +106,7 @@ class ShellFrameTest : public ::testing::Test {
   std::unique_ptr<TGUI_Processor> Processor;
   std::unique_ptr<T3D_Render> Render;
   std::vector<std::unique_ptr<TGUI_GraphicWindow>> Windows;
+  std::vector<std::unique_ptr<TGUI_Object>> Widgets;
   std::filesystem::path Folder;
   int32_t Frames = 0;
 };
