@@ -3,6 +3,7 @@
 // reaches far past its bytes, and one with a negative pointer count.
 //   replay_seeds <folder>
 #include <cstdio>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -16,10 +17,8 @@ std::string PutInt(int32_t v) {
 }
 
 bool WriteSeed(const std::string& folder, const char* name, const std::string& bytes) {
-  FILE* file = std::fopen((folder + "/" + name).c_str(), "wb");
-  if (!file) return false;
-  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  return std::fclose(file) == 0 && written;
+  std::ofstream out(folder + "/" + name, std::ios::binary);
+  return static_cast<bool>(out.write(bytes.data(), std::streamsize(bytes.size())).flush());
 }
 
 }  // namespace
