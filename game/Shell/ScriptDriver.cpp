@@ -76,15 +76,17 @@ std::string_view TakeWord(std::string_view& s) {
   return word;
 }
 
-void Fail(const std::string& reason) {
+// Reports the failure; a run still going closes the game.
+void Fail(const std::string& reason, bool close = true) {
   std::fprintf(stderr, "script: %s\n", reason.c_str());
   std::fflush(stderr);
   Run.ExitCode = 1;
+  Run.Running = false;
+  if (!close) return;
   if (Window_Handle() != nullptr)
     Window_InjectClose();
   else
     Run.CloseDue = true;
-  Run.Running = false;
 }
 
 TGUI_Window* Top() { return GUI_Processor != nullptr ? GUI_Processor->TopWindow : nullptr; }
@@ -329,6 +331,16 @@ void Script_Stop() {
 
 bool Script_Running() { return Run.Running; }
 int32_t Script_ExitCode() { return Run.ExitCode; }
+
+int32_t Script_Finish() {
+  if (Run.Started && Run.ExitCode == 0) {
+    if (Run.Running && Run.Next < Run.Actions.size())
+      Fail("the game ended before line " + std::to_string(Run.Actions[Run.Next].Line), false);
+    else if (Engine_HasErrors())
+      Fail("engine errors:" + Engine_ErrorText(), false);
+  }
+  return Run.ExitCode;
+}
 
 void Script_BeforeGui() {
   if (Run.CloseDue) {

@@ -50,6 +50,9 @@ void Script_Stop();
 bool Script_Running();
 // 0 while nothing failed; 1 after a timed-out wait, an unreadable script or engine errors.
 int32_t Script_ExitCode();
+// After the message loop: the program's exit code, once more checking the engine's error text and
+// that the game did not end with script lines left.
+int32_t Script_Finish();
 // The frames folder when none is given: build/test-frames beside the program's folder.
 std::string Script_DefaultFramesDir();
 

@@ -54,6 +54,9 @@ class ShellFrameTest : public ::testing::Test {
     Windows.clear();
     Widgets.clear();  // objects added in code belong to their maker
     Render.reset();
+    // Input injected after the run ended must not reach the next test's window.
+    for (bool quit = false; Window_PumpOne(quit);) {
+    }
     Window_Shutdown();
     TimeSource_Reset();
     std::filesystem::remove_all(Folder);

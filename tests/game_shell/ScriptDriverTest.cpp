@@ -255,3 +255,22 @@ TEST_F(ScriptRunTest, EngineErrorsFailTheRun) {
   EXPECT_NE(Err.find("Texture_Load(Missing.dds) -> FILE NOT FOUND!"), std::string::npos) << Err;
   EXPECT_LT(Frames, 10);
 }
+
+TEST_F(ScriptRunTest, TheExitCodeTakesALastLookAtTheEnd) {
+  BuildWindows();
+  RunScript("wait Alpha_Window\n", 100);
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(Script_Finish(), 0);
+  Engine_AppendError("Sound_Update", "Music", "STREAM LOST");  // during the last frames
+  EXPECT_EQ(Script_Finish(), 1);
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("Sound_Update(Music) -> STREAM LOST!"),
+            std::string::npos);
+}
+
+TEST_F(ScriptRunTest, AGameThatEndsWithLinesLeftFails) {
+  BuildWindows();
+  RunScript("wait Alpha_Window\nkey space\nwait Beta_Window 500\n", 5);  // the window closes at frame 5
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(Script_Finish(), 1);
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("the game ended before line 3"), std::string::npos);
+}
