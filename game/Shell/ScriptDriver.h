@@ -3,8 +3,9 @@
 // the recording's playback uses, one action a frame, from the before-frame hook. While it runs the
 // random seed is fixed and the screens' clock moves 25 ms a frame. Each new top window is printed
 // on standard output as "window <name> <state hash>" and its first drawn frame is written as a PNG
-// to <frames dir>/<test>-<nn>-<window>.png. A timed-out wait or any engine error text ends the run
-// with a non-zero exit code (the reason on standard error).
+// to <frames dir>/<test>-<nn>-<window>.png. After its last line the run closes the game. A
+// timed-out wait or any engine error text ends the run with a non-zero exit code (the reason on
+// standard error); the program returns Script_Finish().
 //
 // Script lines ("#" starts a comment):
 //   wait <WindowName> [frames]   until that window is on top (at most frames, default 2000)
