@@ -2,8 +2,6 @@
 // Fixtures of the map render tests: a renderer on the offscreen context, a program folder with
 // small landscape textures (solid DXT1 tiles), models written with the engine's saver, small maps,
 // and the frame written out as a PNG for a person to look at.
-#include <zlib.h>
-
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -16,6 +14,7 @@
 #include "engine/Tv6_Render/Render.h"
 #include "engine/Tv6_System/ErrorText.h"
 #include "engine/Tv6_System/Files.h"
+#include "game/Shell/PngWrite.h"
 #include "gamedata/Global/MapTables.h"
 #include "landscape/Render/MapRender.h"
 #include "tests/support/TestSupport.h"
@@ -86,36 +85,7 @@ class TLandscapeFolder {
 
 // Writes RGB rows (top first) as a PNG into the build folder.
 inline void WritePng(const std::string& name, int32_t w, int32_t h, const std::vector<uint8_t>& rgb) {
-  std::string raw;
-  for (int32_t y = 0; y < h; ++y) {
-    raw.push_back('\0');
-    raw.append(reinterpret_cast<const char*>(rgb.data() + size_t(y) * size_t(w) * 3), size_t(w) * 3);
-  }
-  uLongf packedSize = compressBound(uLong(raw.size()));
-  std::string packed(packedSize, '\0');
-  compress2(reinterpret_cast<Bytef*>(packed.data()), &packedSize, reinterpret_cast<const Bytef*>(raw.data()),
-            uLong(raw.size()), 6);
-  packed.resize(packedSize);
-  std::string out("\x89PNG\r\n\x1a\n", 8);
-  auto chunk = [&](const char* type, const std::string& data) {
-    const uint32_t n = uint32_t(data.size());
-    const char len[4] = {char(n >> 24), char(n >> 16), char(n >> 8), char(n)};
-    out.append(len, 4);
-    std::string body = std::string(type, 4) + data;
-    out += body;
-    const uint32_t crc = uint32_t(crc32(0, reinterpret_cast<const Bytef*>(body.data()), uInt(body.size())));
-    const char c[4] = {char(crc >> 24), char(crc >> 16), char(crc >> 8), char(crc)};
-    out.append(c, 4);
-  };
-  std::string header(13, '\0');
-  for (int k = 0; k < 4; ++k)
-    header[size_t(k)] = char(uint32_t(w) >> (24 - 8 * k)),
-    header[size_t(4 + k)] = char(uint32_t(h) >> (24 - 8 * k));
-  header[8] = 8, header[9] = 2;
-  chunk("IHDR", header);
-  chunk("IDAT", packed);
-  chunk("IEND", "");
-  std::ofstream(std::string(TV_BUILD_DIR) + "/" + name, std::ios::binary) << out;
+  Png_Write(std::string(TV_BUILD_DIR) + "/" + name, w, h, rgb);
 }
 
 // A flat dry map of side n: texture 1 everywhere at full weight, kind LandFlat, full sky light.
