@@ -1,7 +1,11 @@
 #include "game/Shell/ShellGlobals.h"
 
+#include <vector>
+
 #include "battle/Render/ArenaPipe.h"
+#include "engine/Tv6_Render/ImageReaders.h"
 #include "engine/Tv6_System/IniFile.h"
+#include "engine/Tv6_System/PixelBuffer.h"
 #include "engine/Tv6_System/TextConvert.h"
 #include "game/Shell/ScreenText.h"
 #include "gamedata/Global/Config.h"
@@ -9,6 +13,8 @@
 #include "gamedata/Support/SupportRender.h"
 #include "landscape/Render/MapPipe.h"
 #include "platform/System/CodePage.h"
+#include "platform/System/FileSystem.h"
+#include "platform/Video/GameWindow.h"
 
 std::string UserFolder;
 TIniFile* OptionsIni = nullptr;
@@ -128,4 +134,46 @@ void Shell_ReadScreenSize(int32_t desktopWidth, int32_t desktopHeight) {
     ScreenWidth = desktopWidth;
     ScreenHeight = desktopHeight;
   }
+}
+
+std::array<intptr_t, 9> SystemCursorHandles{};
+
+bool Shell_LoadSystemCursors() {
+  struct TCursorFile {
+    const char* Name;
+    int32_t HotX, HotY;
+  };
+  static constexpr TCursorFile kFiles[9] = {{nullptr, 0, 0},
+                                            {"Cursor.tga", 0, 0},
+                                            {"Loading.tga", 17, 10},
+                                            {"Cursor_battle.tga", 18, 17},
+                                            {"Cursor_action.tga", 0, 0},
+                                            {"Cursor_enter.tga", 15, 17},
+                                            {"Cursor_move.tga", 0, 0},
+                                            {"Inspect.tga", 0, 0},
+                                            {"Cursor_stop.tga", 0, 0}};
+  const std::string folder =
+      GameData().Folders.InterfaceFolder + GameData().Folders.CommonFolder + "Cursors\\";
+  for (int32_t kind = 1; kind <= 8; ++kind) {
+    const TCursorFile& file = kFiles[kind];
+    int32_t format = 0;
+    TPixelBuffer* pixels = nullptr;
+    intptr_t& handle = SystemCursorHandles[static_cast<size_t>(kind)];
+    handle = 0;
+    if (!Platform_FileExists(folder + file.Name) || !Load_TGA(folder + file.Name, format, pixels) || !pixels)
+      continue;
+    const int32_t bytes = pixels->bitsPerPixel / 8;
+    if (bytes == 3 || bytes == 4) {
+      std::vector<uint8_t> bgra(static_cast<size_t>(pixels->width) * static_cast<size_t>(pixels->height) * 4);
+      for (size_t i = 0, n = bgra.size() / 4; i < n; ++i)
+        for (size_t k = 0; k < 4; ++k)
+          bgra[i * 4 + k] =
+              k < static_cast<size_t>(bytes) ? pixels->data[i * static_cast<size_t>(bytes) + k] : 255;
+      handle = Window_CreateCursor(bgra.data(), pixels->width, pixels->height, file.HotX, file.HotY);
+    }
+    Buffer_Free(pixels);
+  }
+  if (SystemCursorHandles[1] == 0) return false;
+  Window_SetCursor(SystemCursorHandles[1]);
+  return true;
 }

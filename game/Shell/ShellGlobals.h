@@ -62,3 +62,8 @@ void Shell_ReadRenderSettings();
 // The screen size of "ScreenResolution"; the desktop's when either value is 0, absent or beyond
 // any device (16384).
 void Shell_ReadScreenSize(int32_t desktopWidth, int32_t desktopHeight);
+// The system cursor of each kind 1..8 (0: not made), made from the cursor pictures of the
+// interface folder when SystemCursors is on; true when kind 1 was made, and then it is the
+// window's pointer.
+extern std::array<intptr_t, 9> SystemCursorHandles;
+bool Shell_LoadSystemCursors();
