@@ -295,7 +295,9 @@ void ShowTip(TGUI_GraphicWindow& window) {
   LoadingTips->MarginY = (LoadingTips->Height - LoadingTips->TextHeight()) / 2;
 }
 
-void CreateGuiScene() {
+}  // namespace
+
+void Loading_CreateScene2D() {
   T3D_Render& render = Render();
   GuiScene = render.Scene_Create(GuiSceneName);
   T3D_Scene* scene = render.Scene_Get(GuiScene);
@@ -312,7 +314,7 @@ void CreateGuiScene() {
   T3D_RenderPass* blur = add("BLUR", 22, ScreenWidth, ScreenHeight, "Blur_PS.bin");
   blur->SetConstantSlot(SHADER_PIXEL, 0, "Source_Size", 1);
   blur->SetConstantSlot(SHADER_PIXEL, 1, "Blur_Radius", 1);
-  blur->SetTexture(GameMapPipe().BackdropTarget, 0, true, -1);
+  if (GameMapPipe().BackdropTarget >= 0) blur->SetTexture(GameMapPipe().BackdropTarget, 0, true, -1);
   BlurSourceSize[0] = static_cast<float>(ScreenWidth);
   scene->Constants.Add(SHADER_PIXEL, 0, "Source_Size", BlurSourceSize, -1);
   scene->Constants.Add(SHADER_PIXEL, 1, "Blur_Radius", BlurRadius, -1);
@@ -349,8 +351,6 @@ void CreateGuiScene() {
     quad->ImportGeometry(vertices, TIntArray{0, 2, 1, 0, 3, 2});
   }
 }
-
-}  // namespace
 
 TWorldResources& GameWorld() {
   static TWorldResources world;
@@ -421,7 +421,7 @@ void Loading_CreateWindow() {
   Arena_SetViewport(arena, ScreenWidth, ScreenHeight);
   Arena_UpdateView(arena, true, true);
 
-  CreateGuiScene();
+  Loading_CreateScene2D();
 
   render.Texture_SetDefaults(3, 1);
   Windows.push_back(std::make_unique<TGUI_GraphicWindow>(&render, "Loading_Window"));

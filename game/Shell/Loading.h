@@ -90,6 +90,10 @@ TGUI_GraphicWindow* Screen_LoadWindow(std::string_view name);
 // The progress bar's width for the bytes loaded and the expected total: 0 before the first
 // byte or without a total, else 1..230 (ties to even).
 int32_t Loading_BarWidth(int64_t progress, int32_t barSize);
+// The scene "2D": "BLUR" (off) over the map's backdrop, "GUI" on the virtual screen with the
+// windows' sprites, "MAIN" stretching it to the back buffer; and the quad that lays the GUI
+// picture over the map and arena scenes.
+void Loading_CreateScene2D();
 void Loading_CreateWindow();
 void Loading_WindowProc(int32_t code, TGUI_Window* window);
 void Loading_LoaderThread();
