@@ -17,6 +17,7 @@ runs=(
   "Tv6_Render/tv6_render_tests RenderThreads*:MeshDevice.LoaderThread*:RenderDeviceTest.Deferred*:Passes.ManyEntriesAreComputedOnTheWorkerPool"
   "Tv6_System/tv6_system_tests ParallelizerTest.*:ErrorText.AppendsFromManyThreads*:RandomTest.DrawsFromManyThreads*"
   "platform_System/platform_system_tests SyncTest.*"
+  "Tv6_Sound/tv6_sound_tests SoundThreads.*"
   "campaign_battle/campaign_battle_tests CampaignRunTest.SideBySide*:CampaignBattlesTest.ForecastsFoughtSideBySide*"
 )
 targets=()

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <mutex>
 
 #include "engine/Tv6_Sound/OggDecoder.h"
 #include "engine/Tv6_Sound/WaveFile.h"
@@ -53,6 +54,13 @@ struct TSoundDevice {
   TStreamRing rings[kSoundRings + 1];
   std::list<TSoundFade> fades;
 };
+
+// Sounds are loaded on the loader thread while the frame plays and fades on the main thread:
+// every operation on the slot table holds this lock.
+std::recursive_mutex& SoundLock() {
+  static std::recursive_mutex lock;
+  return lock;
+}
 
 TSoundDevice& Device() {
   static TSoundDevice device;
@@ -301,6 +309,7 @@ int32_t Sound_Attenuation(int32_t volume, int32_t master) {
 }
 
 bool Sound_Init(int32_t channels, int32_t rate, int32_t bits, bool use3D, intptr_t window) {
+  const std::lock_guard<std::recursive_mutex> lock(SoundLock());
   Sound_Done();
   TSoundDevice& d = Device();
   std::string error;
@@ -330,6 +339,7 @@ bool Sound_Init(int32_t channels, int32_t rate, int32_t bits, bool use3D, intptr
 }
 
 void Sound_Done() {
+  const std::lock_guard<std::recursive_mutex> lock(SoundLock());
   TSoundDevice& d = Device();
   d.fades.clear();
   for (auto& ring : d.rings) ring = TStreamRing();
@@ -346,6 +356,7 @@ bool Sound_Ready() { return Device().ready; }
 const TGlobalSound* Sound_GetSlot(int32_t slot) { return ValidSlot(slot) ? &Device().slots[slot] : nullptr; }
 
 bool Sound_IsPlaying(int32_t slot) {
+  const std::lock_guard<std::recursive_mutex> lock(SoundLock());
   if (!ValidSlot(slot)) return false;
   const TGlobalSound& s = Device().slots[slot];
   if (s.buffer) return s.buffer->IsPlaying();
@@ -354,6 +365,7 @@ bool Sound_IsPlaying(int32_t slot) {
 
 int32_t Sound_LoadWAVFromMemory(std::string_view name, const uint8_t* data, size_t size, int32_t& slot,
                                 int32_t groupKey, bool use3D) {
+  const std::lock_guard<std::recursive_mutex> lock(SoundLock());
   slot = 0;
   if (!Device().ready) return 0;
   TWaveInfo info;
@@ -409,6 +421,8 @@ int32_t OGG_LoadSoundFromMemory(std::string_view name, const uint8_t* data, size
     Engine_AppendError("OGG_LoadSound", name, "NO SOUND DATA");
     return 0;
   }
+  // Decoded outside the lock: the loader thread must not hold up the frame's sound work.
+  const std::lock_guard<std::recursive_mutex> lock(SoundLock());
   int32_t free = FirstFreeSlot();
   if (!free) return 0;
   bool positional = use3D && Device().use3D;
@@ -439,6 +453,7 @@ int32_t OGG_LoadSound(std::string_view path, int32_t& slot, int32_t groupKey, bo
 
 int32_t Sound_OpenStreamFromMemory(std::string_view name, std::vector<uint8_t> image, int32_t& slot,
                                    int32_t groupKey) {
+  const std::lock_guard<std::recursive_mutex> lock(SoundLock());
   slot = 0;
   TSoundDevice& d = Device();
   if (!d.ready) return 0;
@@ -495,6 +510,7 @@ bool OGG_GetInfo(std::string_view path, int32_t* size, int32_t* channels, int32_
 }
 
 void Sound_Play(int32_t slot, bool restart, bool loop) {
+  const std::lock_guard<std::recursive_mutex> lock(SoundLock());
   if (!ValidSlot(slot)) return;
   TGlobalSound& s = Device().slots[slot];
   if (s.streamed)
@@ -504,6 +520,7 @@ void Sound_Play(int32_t slot, bool restart, bool loop) {
 }
 
 void Sound_Stop(int32_t slot) {
+  const std::lock_guard<std::recursive_mutex> lock(SoundLock());
   if (!ValidSlot(slot)) return;
   TSoundDevice& d = Device();
   TGlobalSound& s = d.slots[slot];
@@ -522,6 +539,7 @@ void Sound_Stop(int32_t slot) {
 }
 
 void Sound_SetVolume(int32_t slot, int32_t volume) {
+  const std::lock_guard<std::recursive_mutex> lock(SoundLock());
   if (!ValidSlot(slot)) return;
   TSoundDevice& d = Device();
   TGlobalSound& s = d.slots[slot];
@@ -535,6 +553,7 @@ void Sound_SetVolume(int32_t slot, int32_t volume) {
 }
 
 void Sound_SetGroupVolume(int32_t groupKey, int32_t volume) {
+  const std::lock_guard<std::recursive_mutex> lock(SoundLock());
   if (!Device().ready) return;
   for (int32_t i = 1; i <= kSoundSlots; ++i) {
     const TGlobalSound& s = Device().slots[i];
@@ -543,6 +562,7 @@ void Sound_SetGroupVolume(int32_t groupKey, int32_t volume) {
 }
 
 void Sound_SetGroupMaster(int32_t groupKey, int32_t master) {
+  const std::lock_guard<std::recursive_mutex> lock(SoundLock());
   if (!Device().ready) return;
   for (int32_t i = 1; i <= kSoundSlots; ++i) {
     TGlobalSound& s = Device().slots[i];
@@ -553,6 +573,7 @@ void Sound_SetGroupMaster(int32_t groupKey, int32_t master) {
 }
 
 int32_t Sound_Duplicate(int32_t slot) {
+  const std::lock_guard<std::recursive_mutex> lock(SoundLock());
   if (!ValidSlot(slot)) return 0;
   TSoundDevice& d = Device();
   if (!d.slots[slot].buffer) return 0;
@@ -583,12 +604,14 @@ int32_t Sound_Duplicate(int32_t slot) {
 }
 
 void Sound_Free(int32_t slot) {
+  const std::lock_guard<std::recursive_mutex> lock(SoundLock());
   if (!ValidSlot(slot)) return;
   if (IsFree(Device().slots[slot])) return;
   ReleaseSlot(slot);
 }
 
 void Sound_SetPosition3D(int32_t slot, float x, float y, float z) {
+  const std::lock_guard<std::recursive_mutex> lock(SoundLock());
   if (!ValidSlot(slot)) return;
   TSoundDevice& d = Device();
   TGlobalSound& s = d.slots[slot];
@@ -598,6 +621,7 @@ void Sound_SetPosition3D(int32_t slot, float x, float y, float z) {
 }
 
 void Sound_SetListener(const TSoundVector& position, const TSoundVector& front, const TSoundVector& top) {
+  const std::lock_guard<std::recursive_mutex> lock(SoundLock());
   TSoundDevice& d = Device();
   if (!d.ready || !d.use3D) return;
   Audio_SetListener(TAudioVector{position.x, position.y, position.z}, TAudioVector{front.x, front.y, front.z},
@@ -606,6 +630,7 @@ void Sound_SetListener(const TSoundVector& position, const TSoundVector& front, 
 }
 
 void Sound_Fade(int32_t startMs, int32_t durationMs, int32_t fromVolume, int32_t targetVolume, int32_t slot) {
+  const std::lock_guard<std::recursive_mutex> lock(SoundLock());
   if (!ValidSlot(slot)) return;
   auto& fades = Device().fades;
   auto at =
@@ -614,6 +639,7 @@ void Sound_Fade(int32_t startMs, int32_t durationMs, int32_t fromVolume, int32_t
 }
 
 void Sound_Update() {
+  const std::lock_guard<std::recursive_mutex> lock(SoundLock());
   TSoundDevice& d = Device();
   if (!d.ready) return;
   const uint32_t clock = GetGameTime(true);

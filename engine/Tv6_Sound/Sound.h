@@ -2,7 +2,8 @@
 // The engine's sound unit: a fixed table of sound slots (1 .. 32768, 0 = none) holding static sounds
 // (WAV, or Ogg Vorbis decoded whole) or streamed Ogg Vorbis music played through a pool of rings;
 // group keys with per-group volumes and masters, timed fades, and 3D sounds around a listener.
-// No thread of its own: the frame handler calls Sound_Update once per frame. Main thread only.
+// No thread of its own: the frame handler calls Sound_Update once per frame. Loading may run on
+// another thread beside it: the operations share one lock.
 // Without a sound device every operation does nothing and loads give slot 0.
 #include <cstddef>
 #include <cstdint>

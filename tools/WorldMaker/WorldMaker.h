@@ -50,6 +50,13 @@ void Figures_AddJobs(std::vector<TWorldJob>& pictures, std::vector<TWorldJob>& m
 // The arena scenes (one scene file per arena kind) with their pieces and textures.
 void Arenas_AddJobs(std::vector<TWorldJob>& pictures, std::vector<TWorldJob>& models);
 
+// The pictures and marker models the game loads once at start for every screen.
+void SharedSprites_AddJobs(std::vector<TWorldJob>& pictures, std::vector<TWorldJob>& models);
+
+// The tutorials book's pages in each language, for the pages the data folder's tutorials file
+// lists; false when that file cannot be read.
+bool Tutorials_AddJobs(std::vector<TWorldJob>& jobs, const std::string& dataFolder);
+
 // Writes one picture as a DDS (or TGA when the name ends in ".tga").
 bool World_WritePicture(const std::string& outFolder, const std::string& relative, const TPicture& picture,
                         TDxt kind = TDxt::Dxt1, bool normalMap = false);
