@@ -33,8 +33,11 @@ T3D_Render* HintRender() { return SupportRender().Render.get(); }
 
 T3D_Sprite* SpriteOf(int32_t slot) {
   T3D_Render* render = HintRender();
-  return render != nullptr && slot > 0 ? render->Sprite_Get(slot) : nullptr;
+  return render != nullptr ? render->Sprite_Get(slot) : nullptr;
 }
+
+// A line's icons: 0 (or a failed load) is none.
+T3D_Sprite* IconOf(int32_t slot) { return slot > 0 ? SpriteOf(slot) : nullptr; }
 
 int32_t Pixels(float value) { return static_cast<int32_t>(std::lrint(value)); }
 
@@ -50,16 +53,22 @@ bool LineEmpty(const THintLine& line) {
 bool LabelHasText(const THintLine& line) { return line.Label && !line.Label->GetText().empty(); }
 
 // The list's lines were aligned to the width it had when they were added; a new width aligns
-// them again.
+// them again. The line sprites get the labels' text states as well: the list sets only their
+// blend field, and glyphs drawn without alpha blending show as solid blocks.
 void SetListWidth(TGUI_StringList& list, int32_t width) {
   list.Width = width;
   const int32_t avail = width - 2 * list.MarginX;
   T3D_Render* render = HintRender();
   for (int32_t i = 0; i < list.Count; ++i) {
     TGUI_ListLine& line = list.Lines[static_cast<size_t>(i)];
-    const T3D_Sprite* sprite = render != nullptr ? render->Sprite_Get(line.TextSprite) : nullptr;
+    T3D_Sprite* sprite = render != nullptr ? render->Sprite_Get(line.TextSprite) : nullptr;
     const int32_t w = sprite != nullptr ? Pixels(sprite->Width) : 0;
     line.XOffset = line.Align == 2 ? (avail - w) / 2 : line.Align == 3 ? avail - w : 0;
+    if (sprite == nullptr) continue;
+    sprite->SetState(RS_FILTER0, 0);
+    sprite->SetState(RS_ALPHAMODE, 0x02000000);
+    sprite->SetState(RS_CULL, 4);
+    GUI_SetTextBlending(render, line.TextSprite, 1);
   }
 }
 
@@ -208,11 +217,11 @@ int32_t THint::IconSprite(const THintLine& line) const {
 
 void THint::MeasureLine(const THintLine& line, int32_t& width, int32_t& height, int64_t* textLength) const {
   width = height = 0;
-  if (const T3D_Sprite* icon = SpriteOf(IconSprite(line))) {
+  if (const T3D_Sprite* icon = IconOf(IconSprite(line))) {
     height = Pixels(icon->Height);
     if (line.Stretched == 0) width = Pixels(icon->Width);
   }
-  if (const T3D_Sprite* icon = SpriteOf(line.RightIcon)) {
+  if (const T3D_Sprite* icon = IconOf(line.RightIcon)) {
     width += Pixels(icon->Width);
     height = std::max(height, Pixels(icon->Height));
   }
@@ -424,7 +433,7 @@ void THint::DrawLines(int32_t layer) {
     MeasureLine(line, lineWidth, lineHeight, nullptr);
     line.Y = lineY;
     const int32_t iconSlot = IconSprite(line);
-    T3D_Sprite* icon = SpriteOf(iconSlot);
+    T3D_Sprite* icon = IconOf(iconSlot);
     const int32_t iconWidth = icon != nullptr ? Pixels(icon->Width) : 0;
     const int32_t iconHeight = icon != nullptr ? Pixels(icon->Height) : 0;
     const int32_t labelWidth = LabelHasText(line) ? line.Label->Width : 0;
@@ -444,7 +453,7 @@ void THint::DrawLines(int32_t layer) {
       if (line.Stretched != 0) icon->SetQuadUV(Width, iconHeight, 0, 0, 0);
       DrawSprite(layer, iconSlot, X, lineY + (lineHeight - iconHeight) / 2);
     }
-    const T3D_Sprite* rightIcon = SpriteOf(line.RightIcon);
+    const T3D_Sprite* rightIcon = IconOf(line.RightIcon);
     const int32_t rightWidth = rightIcon != nullptr ? Pixels(rightIcon->Width) : 0;
     if (LabelHasText(line)) {
       TGUI_Label& label = *line.Label;
