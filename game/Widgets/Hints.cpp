@@ -236,7 +236,7 @@ void THint::MeasureLine(const THintLine& line, int32_t& width, int32_t& height, 
     if (textLength != nullptr)
       for (int32_t i = 0; i < list.Count; ++i)
         *textLength += static_cast<int64_t>(list.Texts[size_t(i)].size());
-    width += list.Width;
+    width += list.ListWidth();
     height = std::max(height, list.TextHeight() + 2 * list.MarginY);
   }
 }
@@ -249,12 +249,11 @@ void THint::Layout(int32_t minimumWidth) {
   int32_t width = minimumWidth, height = 0;
   int64_t textLength = 0;
   for (THintLine& line : Lines) {
-    if (line.List) {
-      TGUI_StringList& list = *line.List;
-      SetListWidth(list, list.ListWidth());
-      // The hint grows with its text, so the list must show all of it.
-      list.SetHeight(std::max(list.Height, list.TextHeight() + 2 * list.MarginY));
-    }
+    // The list keeps the width the screen wraps its text at: a screen that refills the list of a
+    // laid-out hint (the map's time hint on every move) would otherwise wrap the new text at the
+    // width of the old one. The hint grows with its text, so the list must show all of it.
+    if (line.List)
+      line.List->SetHeight(std::max(line.List->Height, line.List->TextHeight() + 2 * line.List->MarginY));
     int32_t lineWidth = 0, lineHeight = 0;
     MeasureLine(line, lineWidth, lineHeight, &textLength);
     width = std::max(width, lineWidth);
@@ -446,9 +445,11 @@ void THint::DrawLines(int32_t layer) {
         list.X = X + iconWidth;
         listWidth = Width - iconWidth - labelWidth;
       }
-      if (listWidth != list.Width) SetListWidth(list, listWidth);
+      const int32_t wrapWidth = list.Width;
+      SetListWidth(list, listWidth);
       list.Y = lineY + (lineHeight - list.TextHeight()) / 2 - list.MarginY;
       list.Draw(layer);
+      list.Width = wrapWidth;
     } else if (icon != nullptr) {
       if (line.Stretched != 0) icon->SetQuadUV(Width, iconHeight, 0, 0, 0);
       DrawSprite(layer, iconSlot, X, lineY + (lineHeight - iconHeight) / 2);

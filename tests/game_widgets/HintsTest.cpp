@@ -127,7 +127,7 @@ TEST_F(Hints, LayoutMeasuresTheLinesAndSwitchesOffWithoutText) {
   THint& hint = WidgetHint(u"Go");
   const TGUI_StringList& list = *hint.Lines[0].List;
   EXPECT_EQ(hint.Width, list.ListWidth());
-  EXPECT_EQ(list.Width, hint.Width);
+  EXPECT_EQ(list.Width, 400);  // the screens' wrap width stays
   EXPECT_EQ(hint.Height, std::max(32, list.TextHeight() + 12));
   EXPECT_EQ(hint.Height, 32);  // a one-line hint is at least 32 high
   EXPECT_EQ(hint.State, hsWaiting);
@@ -154,16 +154,35 @@ TEST_F(Hints, LayoutMeasuresTheLinesAndSwitchesOffWithoutText) {
   EXPECT_EQ(hint.Width, std::max(int32_t(icon->Width), label->Width + 12));
   EXPECT_EQ(hint.Height, std::max(32, int32_t(icon->Height) + label->Height));
 
-  // Several wrapped lines of different widths: the list shrinks to the widest and every line
-  // stays centred inside it.
+  // Several wrapped lines of different widths: the body fits the widest and every line is drawn
+  // centred inside it.
+  hint.Setup(HintNotHovered, HintHovered, Owners[0].get(), true, nullptr);
   hint.Clear();
   hint.AddText(u"A long description of the old watchtower that guards the river ford. Short.", Hint_Font());
   const TGUI_StringList& wrapped = *hint.Lines[0].List;
   ASSERT_GE(wrapped.Count, 2);
+  Frame(16, 0);
+  Frame(16, 0);
+  ASSERT_EQ(hint.State, hsShown);
   for (int32_t i = 0; i < wrapped.Count; ++i) {
     const int32_t w = int32_t(Render->Sprite_Get(wrapped.Lines[size_t(i)].TextSprite)->Width);
-    EXPECT_NEAR(wrapped.Lines[size_t(i)].XOffset, (wrapped.Width - 12 - w) / 2, 1) << i;
+    EXPECT_NEAR(wrapped.Lines[size_t(i)].XOffset, (hint.Width - 12 - w) / 2, 1) << i;
   }
+}
+
+TEST_F(Hints, ARefilledListWrapsAtTheScreensWidthNotTheLastText) {
+  Start();
+  THint& hint = WidgetHint(u"7:05");
+  Frame(16, 0);
+  Frame(16, 0);
+  // The map's time hint on a move: the list is cleared and filled anew, the hint laid out again.
+  TGUI_StringList& list = *hint.Lines[0].List;
+  list.Clear();
+  list.AddText(u"Evening, 10:15 of the third day", Hint_Font(), -1, 2, HintTextColor, -1000);
+  hint.Layout(80);
+  hint.State = hsShown;
+  EXPECT_EQ(list.Count, 1);
+  EXPECT_EQ(hint.Width, list.ListWidth());
 }
 
 TEST_F(Hints, RebuildingAHintOnEveryMoveLeavesNoSpritesBehind) {
