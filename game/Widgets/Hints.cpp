@@ -158,18 +158,19 @@ void THint::AddLine() {
   Lines.emplace_back();
 }
 
-void THint::SetLineIcon(int32_t sprite) {
+THintLine& THint::ChangeLastLine() {
   if (Lines.empty()) AddLine();
-  Lines.back().Icon = sprite;
   ChangeTime = Clock_GetTime(true);
   State = hsWaiting;
+  return Lines.back();
 }
+
+void THint::SetLineIcon(int32_t sprite) { ChangeLastLine().Icon = sprite; }
 
 TGUI_StringList* THint::LineList() {
   T3D_Render* render = HintRender();
   if (render == nullptr) return nullptr;
-  if (Lines.empty()) AddLine();
-  THintLine& line = Lines.back();
+  THintLine& line = ChangeLastLine();
   if (!line.List) {
     line.List = std::make_unique<TGUI_StringList>(render, HintListCapacity);
     TGUI_StringList& list = *line.List;
@@ -181,16 +182,13 @@ TGUI_StringList* THint::LineList() {
     list.Y = -500;
     list.MarginX = list.MarginY = 6;
   }
-  ChangeTime = Clock_GetTime(true);
-  State = hsWaiting;
   return line.List.get();
 }
 
 TGUI_Label* THint::LineLabel() {
   T3D_Render* render = HintRender();
   if (render == nullptr) return nullptr;
-  if (Lines.empty()) AddLine();
-  THintLine& line = Lines.back();
+  THintLine& line = ChangeLastLine();
   if (!line.Label) {
     line.Label = std::make_unique<TGUI_Label>(render);
     TGUI_Label& label = *line.Label;
@@ -204,8 +202,6 @@ TGUI_Label* THint::LineLabel() {
     label.SetColor(HintTextColor);
     label.Align = 3;
   }
-  ChangeTime = Clock_GetTime(true);
-  State = hsWaiting;
   return line.Label.get();
 }
 

@@ -93,6 +93,8 @@ class THint {
 
  private:
   void FreeLines();
+  // The last line (added when there is none), marked as changed now: the hint waits anew.
+  THintLine& ChangeLastLine();
   int32_t IconSprite(const THintLine& line) const;
   void MeasureLine(const THintLine& line, int32_t& width, int32_t& height, int64_t* textLength) const;
   void Place();

@@ -1,52 +1,16 @@
 // A frame of the "2D" scene with a widget hint beside the pointer and two building notices stacked
 // above their owner, written as build/test-frames/hints-01.png for a person to look at.
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "engine/Tv6_GUI/Label.h"
 #include "tests/game_widgets/HintTestSupport.h"
+#include "tests/landscape_render/MapRenderTestSupport.h"
 
 namespace {
-
-// Writes RGB rows (top first) as a PNG.
-void WritePng(const std::string& path, int32_t w, int32_t h, const std::vector<uint8_t>& rgb) {
-  std::string raw;
-  for (int32_t y = 0; y < h; ++y) {
-    raw.push_back('\0');
-    raw.append(reinterpret_cast<const char*>(rgb.data() + size_t(y) * size_t(w) * 3), size_t(w) * 3);
-  }
-  uLongf packedSize = compressBound(uLong(raw.size()));
-  std::string packed(packedSize, '\0');
-  compress2(reinterpret_cast<Bytef*>(packed.data()), &packedSize, reinterpret_cast<const Bytef*>(raw.data()),
-            uLong(raw.size()), 6);
-  packed.resize(packedSize);
-  std::string out("\x89PNG\r\n\x1a\n", 8);
-  auto chunk = [&](const char* type, const std::string& data) {
-    const uint32_t n = uint32_t(data.size());
-    const char length[4] = {char(n >> 24), char(n >> 16), char(n >> 8), char(n)};
-    out.append(length, 4);
-    const std::string body = std::string(type, 4) + data;
-    out += body;
-    const uint32_t crc = uint32_t(crc32(0, reinterpret_cast<const Bytef*>(body.data()), uInt(body.size())));
-    const char c[4] = {char(crc >> 24), char(crc >> 16), char(crc >> 8), char(crc)};
-    out.append(c, 4);
-  };
-  std::string header(13, '\0');
-  for (int k = 0; k < 4; ++k)
-    header[size_t(k)] = char(uint32_t(w) >> (24 - 8 * k)),
-    header[size_t(4 + k)] = char(uint32_t(h) >> (24 - 8 * k));
-  header[8] = 8, header[9] = 2;
-  chunk("IHDR", header);
-  chunk("IDAT", packed);
-  chunk("IEND", "");
-  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-  std::ofstream(path, std::ios::binary) << out;
-}
 
 class HintFrame : public HintFixture {
  protected:
@@ -167,7 +131,8 @@ TEST_F(HintFrame, AWidgetHintAndTwoNoticesOverAScreen) {
   Render->Scene_Get(Layer)->Render(false);
   int32_t width = 0, height = 0;
   const std::vector<uint8_t> rgb = ReadBack(width, height);
-  WritePng(std::string(TV_FRAMES_DIR) + "/hints-01.png", width, height, rgb);
+  std::filesystem::create_directories(std::string(TV_BUILD_DIR) + "/test-frames");
+  maptest::WritePng("test-frames/hints-01.png", width, height, rgb);
 
   auto at = [&](int32_t x, int32_t y, int32_t channel) {
     return int(rgb[(size_t(y) * size_t(width) + size_t(x)) * 3 + size_t(channel)]);
