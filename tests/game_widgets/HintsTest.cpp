@@ -264,6 +264,13 @@ TEST_F(Hints, BuildingNoticesNameTheBuildingAndTheOther) {
   EXPECT_EQ(ListText(HintTable[1]), u"Greyhold was taken by Red Baron.");
   EXPECT_EQ(ListText(HintTable[2]), u"Redmarsh held out against the Wolves.");
   EXPECT_EQ(HintTable[1].Owner, Owners[1].get());
+
+  // The game's own texts hold both keys.
+  TextsIni = std::make_unique<TIniFile>();
+  TextsIni->Load(NativeToEnginePath(std::string(TV_SOURCE_DIR) + "/data/Config/Texts.Ini"));
+  Hints_BuildingNotice(u"Greyhold", u"Red Baron", -1, Owners[1].get());
+  TextsIni.reset();
+  EXPECT_EQ(ListText(HintTable[3]), u"Greyhold is lost: Red Baron has taken it!");
 }
 
 TEST_F(Hints, PlacementKeepsToTheOwnerThePointerAndTheScreen) {
