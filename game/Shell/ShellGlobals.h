@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 class TIniFile;
 
@@ -26,3 +27,43 @@ extern int32_t InventoryCellSize, InventorySmallCellSize, InventoryListHeight;
 extern int32_t MissingSprite;
 // The sprite cursor of each kind 1..8 (index 0 unused; -1 not loaded).
 extern std::array<int32_t, 9> CursorSprites;
+
+// ---- The start-up's steps, each callable on its own -----------------------------------------------
+struct TMapPipe;
+struct TArena;
+// The map and arena pipes of the game's scenes, built by the loading screen.
+TMapPipe& GameMapPipe();
+TArena& GameArena();
+
+// One row of the language table.
+struct TShellLanguage {
+  std::string_view Code, Upper, Suffix;
+  uint8_t Text, Fallback;
+  int CodePage;  // 0: the code page is left as it is
+};
+// The row of "Global_Language" as the options hold it (any letter case); the last row for any
+// other text.
+const TShellLanguage& Shell_FindLanguage(std::string_view globalLanguage);
+// Sets LanguageCode and the other language values, the game data's text languages and the code
+// page of narrow texts from the row of globalLanguage.
+void Shell_SetLanguage(std::string_view globalLanguage);
+// GuiWidth, GuiHeight and their scales for a screen: the screen itself, or the 1500 x 1050
+// reference fitted to its aspect when it is smaller; GuiScaled set.
+void Shell_SetVirtualScreen(int32_t screenWidth, int32_t screenHeight);
+// UserFolder (userFolder, or the local application-data folder + "\Thornvale\"), the options file
+// seeded from the program folder's copy when the user has none, OptionsIni, the mod choice and
+// the arena keys.
+void Shell_OpenOptions(std::string_view userFolder = {});
+// TextsIni from "Texts.ini" of the configuration folder (the mod's first), section "Texts".
+void Shell_LoadTexts();
+// The pipes' fixed settings and the options the renderer and the sound read: shadow size,
+// alpha to coverage, MusicEnabled.
+void Shell_ReadRenderSettings();
+// The screen size of "ScreenResolution"; the desktop's when either value is 0, absent or beyond
+// any device (16384).
+void Shell_ReadScreenSize(int32_t desktopWidth, int32_t desktopHeight);
+// The system cursor of each kind 1..8 (0: not made), made from the cursor pictures of the
+// interface folder when SystemCursors is on; true when kind 1 was made, and then it is the
+// window's pointer.
+extern std::array<intptr_t, 9> SystemCursorHandles;
+bool Shell_LoadSystemCursors();

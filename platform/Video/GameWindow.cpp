@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -430,6 +431,22 @@ void Window_ShowCursor(bool show) {
 }
 
 bool Window_CursorVisible() { return CursorCounter >= 0; }
+
+intptr_t Window_CreateCursor(const uint8_t* bgra, int32_t width, int32_t height, int32_t hotX, int32_t hotY) {
+  if (bgra == nullptr || width <= 0 || height <= 0 || !SDL_WasInit(SDL_INIT_VIDEO)) return 0;
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(bgra), width, height, 32,
+                                                            width * 4, SDL_PIXELFORMAT_BGRA32);
+  if (surface == nullptr) return 0;
+  SDL_Cursor* cursor =
+      SDL_CreateColorCursor(surface, std::clamp(hotX, 0, width - 1), std::clamp(hotY, 0, height - 1));
+  SDL_FreeSurface(surface);
+  return reinterpret_cast<intptr_t>(cursor);
+}
+
+void Window_SetCursor(intptr_t cursor) {
+  if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
+  SDL_SetCursor(cursor != 0 ? reinterpret_cast<SDL_Cursor*>(cursor) : SDL_GetDefaultCursor());
+}
 
 // ---- Synthetic input --------------------------------------------------------------------------
 

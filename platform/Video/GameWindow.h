@@ -114,6 +114,11 @@ void Window_GetPointer(int32_t& x, int32_t& y);
 // The system cursor's display switch.
 void Window_ShowCursor(bool show);
 bool Window_CursorVisible();
+// A colour cursor from 32-bit pixels (bytes B, G, R, A, top row first) with its hot spot; 0 when
+// the video driver cannot make one.
+intptr_t Window_CreateCursor(const uint8_t* bgra, int32_t width, int32_t height, int32_t hotX, int32_t hotY);
+// Makes the cursor the window's pointer (0: the system arrow).
+void Window_SetCursor(intptr_t cursor);
 
 // ---- Synthetic input, delivered through the same event path as real input ----
 void Window_InjectKey(int32_t virtualKey, bool down);

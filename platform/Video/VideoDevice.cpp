@@ -144,6 +144,21 @@ GLenum CompareOf(int32_t c) {
   }
 }
 
+GLenum BlendOpOf(int32_t op) {
+  switch (op) {
+    case D3DBLENDOP_SUBTRACT:
+      return GL_FUNC_SUBTRACT;
+    case D3DBLENDOP_REVSUBTRACT:
+      return GL_FUNC_REVERSE_SUBTRACT;
+    case D3DBLENDOP_MIN:
+      return GL_MIN;
+    case D3DBLENDOP_MAX:
+      return GL_MAX;
+    default:
+      return GL_FUNC_ADD;
+  }
+}
+
 GLenum BlendOf(int32_t b) {
   switch (b) {
     case D3DBLEND_ZERO:
@@ -1130,10 +1145,14 @@ void TVideoDevice::ApplyBlend() {
     glEnable(GL_BLEND);
   else
     glDisable(GL_BLEND);
-  glBlendFunc(BlendOf(srcBlend_), BlendOf(destBlend_));
-  glBlendEquation(blendOp_ == D3DBLENDOP_SUBTRACT      ? GL_FUNC_SUBTRACT
-                  : blendOp_ == D3DBLENDOP_REVSUBTRACT ? GL_FUNC_REVERSE_SUBTRACT
-                                                       : GL_FUNC_ADD);
+  if (separateAlpha_) {
+    glBlendFuncSeparate(BlendOf(srcBlend_), BlendOf(destBlend_), BlendOf(srcBlendAlpha_),
+                        BlendOf(destBlendAlpha_));
+    glBlendEquationSeparate(BlendOpOf(blendOp_), BlendOpOf(blendOpAlpha_));
+  } else {
+    glBlendFunc(BlendOf(srcBlend_), BlendOf(destBlend_));
+    glBlendEquation(BlendOpOf(blendOp_));
+  }
 }
 
 TVideoResult TVideoDevice::SetRenderState(int32_t state, int32_t value) {
@@ -1178,6 +1197,18 @@ TVideoResult TVideoDevice::SetRenderState(int32_t state, int32_t value) {
       break;
     case D3DRS_ALPHABLENDENABLE:
       blendEnable_ = value != 0, ApplyBlend();
+      break;
+    case D3DRS_SEPARATEALPHABLENDENABLE:
+      separateAlpha_ = value != 0, ApplyBlend();
+      break;
+    case D3DRS_SRCBLENDALPHA:
+      srcBlendAlpha_ = value, ApplyBlend();
+      break;
+    case D3DRS_DESTBLENDALPHA:
+      destBlendAlpha_ = value, ApplyBlend();
+      break;
+    case D3DRS_BLENDOPALPHA:
+      blendOpAlpha_ = value, ApplyBlend();
       break;
     case D3DRS_CULLMODE:
       // Rows are stored top first, which mirrors the picture: screen-clockwise is GL's

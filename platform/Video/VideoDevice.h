@@ -286,6 +286,9 @@ class TVideoDevice {
   int32_t cull_ = D3DCULL_CCW, zfunc_ = D3DCMP_LESSEQUAL, fill_ = D3DFILL_SOLID;
   bool zenable_ = true, zwrite_ = true, blendEnable_ = false, scissor_ = false;
   int32_t srcBlend_ = D3DBLEND_ONE, destBlend_ = D3DBLEND_ZERO, blendOp_ = D3DBLENDOP_ADD;
+  // The alpha channel's own factors and operation, used while separate alpha blending is on.
+  bool separateAlpha_ = false;
+  int32_t srcBlendAlpha_ = D3DBLEND_ONE, destBlendAlpha_ = D3DBLEND_ZERO, blendOpAlpha_ = D3DBLENDOP_ADD;
   bool alphaTest_ = false;
   int32_t alphaRef_ = 0, alphaFunc_ = D3DCMP_ALWAYS;
   bool alphaToCoverage_ = false;

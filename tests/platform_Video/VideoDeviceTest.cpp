@@ -233,6 +233,31 @@ TEST_F(VideoDeviceTest, AlphaTestAndBlendingActOnPixels) {
   EXPECT_EQ(Pixel(bits, 8, 0, 1) & 0xFFFFFF, 0x0000FFu);  // second row untouched
 }
 
+TEST_F(VideoDeviceTest, SeparateAlphaBlendingKeepsTheLargerAlpha) {
+  TVideoTexture* rt = Target(6, 1, 0x80000000);  // black, alpha 128
+  device_->SetPixelShader(constantPs_);
+  device_->SetRenderState(D3DRS_ALPHABLENDENABLE, 1);
+  device_->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+  device_->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+  SetColor(1, 0, 0, 0.25f);
+  Quad(0, 0, 2, 1);  // one blend for every channel: alpha 0.25 * 0.25 + 0.75 * 0.5
+  device_->SetRenderState(D3DRS_SEPARATEALPHABLENDENABLE, 1);
+  device_->SetRenderState(D3DRS_SRCBLENDALPHA, D3DBLEND_ONE);
+  device_->SetRenderState(D3DRS_DESTBLENDALPHA, D3DBLEND_ONE);
+  device_->SetRenderState(D3DRS_BLENDOPALPHA, D3DBLENDOP_MAX);
+  Quad(2, 0, 4, 1);  // the target's alpha is the larger
+  SetColor(1, 0, 0, 0.75f);
+  Quad(4, 0, 6, 1);  // the drawn alpha is the larger
+  device_->SetRenderState(D3DRS_SEPARATEALPHABLENDENABLE, 0);
+  const std::vector<uint8_t> bits = ReadBack(rt);
+  EXPECT_NEAR(int(Pixel(bits, 6, 0, 0) >> 24), 112, 1);
+  EXPECT_NEAR(int(Pixel(bits, 6, 2, 0) >> 24), 128, 1);
+  EXPECT_NEAR(int(Pixel(bits, 6, 4, 0) >> 24), 191, 1);
+  // The colour channels blend as before.
+  EXPECT_NEAR(int((Pixel(bits, 6, 2, 0) >> 16) & 255), 64, 1);
+  EXPECT_NEAR(int((Pixel(bits, 6, 4, 0) >> 16) & 255), 191, 1);
+}
+
 TEST_F(VideoDeviceTest, CullModesFollowScreenWinding) {
   TVideoTexture* rt = Target(4, 1, 0);
   device_->SetPixelShader(constantPs_);

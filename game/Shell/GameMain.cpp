@@ -1,0 +1,132 @@
+// The game program: the launcher's handshake, one instance, the options and texts, the language,
+// the renderer and the game window, the cursors and the start-up music, then the loading screen
+// and the GUI's message loop; the shut-down after it.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "campaign/AIMain.h"
+#include "engine/Tv6_GUI/Processor.h"
+#include "engine/Tv6_GUI/WindowDescription.h"
+#include "engine/Tv6_Particles/Particles.h"
+#include "engine/Tv6_Render/Render.h"
+#include "engine/Tv6_Sound/Sound.h"
+#include "engine/Tv6_System/Engine.h"
+#include "engine/Tv6_System/ErrorText.h"
+#include "engine/Tv6_System/IniFile.h"
+#include "game/Shell/Loading.h"
+#include "game/Shell/Music.h"
+#include "game/Shell/Replay.h"
+#include "game/Shell/ScreenText.h"
+#include "game/Shell/ShellGlobals.h"
+#include "gamedata/Global/GameData.h"
+#include "gamedata/Support/SupportRender.h"
+#include "platform/Handshake/StartHandshake.h"
+#include "platform/System/FileSystem.h"
+#include "platform/Video/GameWindow.h"
+
+// Graphics drivers of hybrid machines look for these to pick the discrete adapter.
+extern "C" {
+__attribute__((visibility("default"), used)) int32_t NvOptimusEnablement = 0;
+__attribute__((visibility("default"), used)) int32_t AmdPowerXpressRequestHighPerformance = 0;
+}
+
+namespace {
+
+// For tests of the whole program: with THORNVALE_WINDOW_LOG set, each new top window is written
+// to standard error as "window <name>", the program quits once the window named by the value is
+// on top, and the engine's error text is written there too at the end.
+const char* WindowLogTarget() { return std::getenv("THORNVALE_WINDOW_LOG"); }
+
+void InstallWindowLog(TGUI_Processor& processor) {
+  if (WindowLogTarget() == nullptr) return;
+  processor.OnAfterFrame = [after = processor.OnAfterFrame] {
+    static std::string last;
+    if (after) after();
+    const TGUI_Window* top = GUI_Processor != nullptr ? GUI_Processor->TopWindow : nullptr;
+    const std::string name = top != nullptr ? top->Name : std::string();
+    if (name == last) return;
+    last = name;
+    std::fprintf(stderr, "window %s\n", name.c_str());
+    if (name == WindowLogTarget()) Window_InjectClose();
+  };
+}
+
+void StartMusic() {
+  if (!MusicEnabled) return;
+  Sound_Init(2, 44100, 16, true);
+  int32_t first = 0, second = 0;
+  Music_Load("01 The Thorn Vale.ogg", first, true, 1, false);
+  Music_Load("28 The Raven.ogg", second, true, 1, false);
+  OptionsIni->SelectSection("Main");
+  Sound_SetVolumes(OptionsIni->ReadInteger("Music_MusicVolume", -1, 0),
+                   OptionsIni->ReadInteger("Music_VolumeEffects", -1, 0));
+  CurrentMusicEntry = CurrentMusicSlot = 0;
+  AmbientEntry = AmbientSlot = -1;
+  Music_Crossfade(first);
+  NextMusicChange = Clock_GetTime(true) + 10'000'000;
+}
+
+int RunGame(const std::vector<std::string>& args) {
+  if (!StartHandshake_Check(Platform_NativePath(Engine_ProgramFolder))) return 0;
+  TGUI_Processor processor("Thornvale");
+  if (processor.AlreadyRunning()) return 0;
+
+  Shell_OpenOptions();
+  Shell_LoadTexts();
+  Shell_ReadRenderSettings();
+  OptionsIni->SelectSection("Main");
+  Shell_SetLanguage(OptionsIni->ReadString("Global_Language"));
+  Replay_Init(args);
+
+  Render_SetAdapter(OptionsIni->ReadInteger("Render_Adapter", 1, 0));
+  TSupportRender& support = SupportRender();
+  support.Render = std::make_unique<T3D_Render>();
+  T3D_Render& render = *support.Render;
+  Shell_ReadScreenSize(render.DisplayWidth, render.DisplayHeight);
+  if (ReplayMode == 2) Replay_FitScreen();
+
+  processor.Init(ScreenWidth, ScreenHeight, true, &render);
+  if (!Support_InitRender(Window_Handle(), ScreenWidth, ScreenHeight, false)) return 1;
+  Shell_SetVirtualScreen(ScreenWidth, ScreenHeight);
+  GUI_SetVirtualScale(ScreenWidth, ScreenHeight);
+  InventoryCellSize = 96;
+  InventorySmallCellSize = 70;
+  InventoryListHeight = 375;
+  CursorKind = 2;
+  OptionsIni->SelectSection("Main");
+  SystemCursors = OptionsIni->ReadBool("Render_SystemCursor", -1, false);
+  if (SystemCursors && Shell_LoadSystemCursors()) processor.ShowCursor(true);
+
+  StartMusic();
+  Particles_SetRender(&render);
+  MissingSprite = Sprite_Load(GameData().Folders.InterfaceFolder + "Unknown.tga", false);
+
+  Loading_CreateWindow();
+  InstallWindowLog(processor);
+  processor.Run(Loading_Window);
+
+  if (ReplayMode == 1) Replay_WriteBlock(true);
+  Loading_Free();
+  Support_Shutdown(support);
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  NvOptimusEnablement = 1;
+  AmdPowerXpressRequestHighPerformance = 1;
+  Engine_Startup();
+  GameData_Startup();
+  AIMain_Initialization();
+  const int result = RunGame(std::vector<std::string>(argv + 1, argv + argc));
+  AIMain_Finalization();
+  GameData_Shutdown();
+  if (WindowLogTarget() != nullptr && Engine_HasErrors())
+    std::fprintf(stderr, "ERRORS:%s\n", Engine_ErrorText().c_str());
+  Engine_Shutdown();
+  return result;
+}

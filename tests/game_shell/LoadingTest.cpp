@@ -1,0 +1,141 @@
+// The loading screen: the progress bar's width, and the "2D" scene that stretches the virtual
+// screen to the back buffer whatever shape the GUI target had to be made in.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Tv6_Render/Meshes.h"
+#include "engine/Tv6_Render/Passes.h"
+#include "engine/Tv6_Render/Render.h"
+#include "engine/Tv6_Render/Scene.h"
+#include "engine/Tv6_Render/Sprite.h"
+#include "engine/Tv6_System/Files.h"
+#include "game/Shell/Loading.h"
+#include "game/Shell/ShellGlobals.h"
+#include "gamedata/Global/GameData.h"
+#include "gamedata/Support/SupportRender.h"
+#include "tests/support/TestSupport.h"
+#include "tests/tools/OffscreenSprites.h"
+
+namespace {
+
+TEST(Loading, BarWidth) {
+  struct Case {
+    int64_t progress;
+    int32_t size, width;
+  } cases[] = {
+      {0, 1000, 0},
+      {-50, 1000, 0},
+      {1, 1000, 0},
+      {5, 1000, 1},
+      {500, 1000, 115},
+      {1000, 1000, 230},
+      {5000, 1000, 230},
+      {100, 0, 0},
+      {100, -5, 0},
+      // Halves go to the even neighbour.
+      {1, 460, 0},
+      {3, 460, 2},
+      {5, 460, 2},
+      {7, 460, 4},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(Loading_BarWidth(c.progress, c.size), c.width) << c.progress << "/" << c.size;
+}
+
+class LoadingScene : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    GameData_Init(GameData(), NativeToEnginePath(std::string(TV_SOURCE_DIR) + "/data"));
+    std::vector<uint8_t> tga = SolidTga(8, 8);
+    std::ofstream(folder_.File("White.tga"), std::ios::binary)
+        .write(reinterpret_cast<const char*>(tga.data()), static_cast<std::streamsize>(tga.size()));
+  }
+  void TearDown() override {
+    Support_Shutdown(SupportRender());
+    GameData_Init(GameData(), "");
+  }
+  T3D_Render& Start(int32_t width, int32_t height) {
+    TSupportRender& support = SupportRender();
+    Support_Shutdown(support);
+    EXPECT_TRUE(Support_InitRender(nullptr, width, height, false));
+    ScreenWidth = width;
+    ScreenHeight = height;
+    Shell_SetVirtualScreen(width, height);
+    Loading_CreateScene2D();
+    return *support.Render;
+  }
+  // Red channel of the back buffer.
+  std::vector<uint8_t> ReadBack(T3D_Render& render, int32_t& width) {
+    TVideoDevice* device = render.Device;
+    TVideoSurface* surface = render.BackBuffer;
+    TVideoSurface* copy = nullptr;
+    const int32_t w = surface->Width(), h = surface->Height();
+    EXPECT_EQ(device->CreateOffscreenPlainSurface(w, h, surface->Format(), D3DPOOL_SYSTEMMEM, &copy), D3D_OK);
+    EXPECT_EQ(device->GetRenderTargetData(surface, copy), D3D_OK);
+    TVideoLockedRect locked{};
+    EXPECT_EQ(device->LockRect(copy, &locked, nullptr, D3DLOCK_READONLY), D3D_OK);
+    std::vector<uint8_t> red(size_t(w) * size_t(h));
+    for (int32_t y = 0; y < h; ++y)
+      for (int32_t x = 0; x < w; ++x)
+        red[size_t(y * w + x)] = static_cast<uint8_t*>(locked.bits)[y * locked.pitch + x * 4 + 2];
+    device->UnlockRect(copy);
+    device->Release(copy);
+    width = w;
+    return red;
+  }
+  TTestFolder folder_{"tv_loading_scene"};
+};
+
+// A sprite over the top left quarter of the virtual screen covers the top left quarter of the
+// window, for screens whose GUI target is wider than tall, taller than wide, or unscaled.
+TEST_F(LoadingScene, TheVirtualScreenFillsTheBackBuffer) {
+  struct Case {
+    int32_t width, height;
+    float u, v;
+  } cases[] = {
+      {320, 256, 1.0f, 0.8f},     // 1500 x 1200 in a square of 1500
+      {240, 400, 0.6f, 1.0f},     // 1500 x 2500 in a square of 2500
+      {1600, 1200, 1.0f, 0.75f},  // unscaled, in a square of 1600
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+    T3D_Render& render = Start(c.width, c.height);
+    T3D_Scene* scene = render.Scene_Get(GuiScene);
+    ASSERT_NE(scene, nullptr);
+    ASSERT_NE(scene->RenderPass_Find("BLUR"), nullptr);
+    const T3D_RenderPass* main = scene->RenderPass_Find("MAIN");
+    ASSERT_NE(main, nullptr);
+    EXPECT_FLOAT_EQ(main->QuadVertices[2].U, c.u);
+    EXPECT_FLOAT_EQ(main->QuadVertices[2].V, c.v);
+    const T3D_Mesh* quad = render.Mesh_Get(SupportRender().GuiQuadMesh);
+    ASSERT_NE(quad, nullptr);
+    ASSERT_EQ(quad->VertexCount, 4);
+    ASSERT_EQ(quad->IndexCount, 6);
+    float uv[2];
+    std::memcpy(uv, quad->VertexBlock.data() + 2 * quad->VertexSize + 16, sizeof(uv));
+    EXPECT_FLOAT_EQ(uv[0], c.u);
+    EXPECT_FLOAT_EQ(uv[1], c.v);
+
+    const int32_t sprite = Sprite_Load(folder_.File("White.tga"), true);
+    render.Sprite_Get(sprite)->SetSize(-1, static_cast<float>(GuiWidth / 2),
+                                       static_cast<float>(GuiHeight / 2));
+    render.Scene_DrawSprite(GuiScene, sprite, 0, 0, -1);
+    scene->Render(false);
+    int32_t width = 0;
+    const std::vector<uint8_t> red = ReadBack(render, width);
+    auto lit = [&](int32_t x, int32_t y) { return red[size_t(y * width + x)] > 128; };
+    const int32_t w = c.width, h = c.height;
+    EXPECT_TRUE(lit(w / 4, h / 4));
+    EXPECT_TRUE(lit(w / 2 - 3, h / 2 - 3));
+    EXPECT_FALSE(lit(w / 2 + 3, h / 4));
+    EXPECT_FALSE(lit(w / 4, h / 2 + 3));
+    EXPECT_FALSE(lit(w - 2, h - 2));
+  }
+}
+
+}  // namespace
