@@ -90,7 +90,10 @@ TEST(SharedSprites, EveryPictureAndModelTheLoaderReadsIsMade) {
                          "Interface/Common/Hex_Parts.D3D",
                          "Interface/Common/Hex_FlatArrow.D3D",
                          "Interface/Common/Way_Arrow.D3D",
-                         "Interface/Common/Selections/Arrow.DDS"};
+                         "Interface/Common/Selections/Arrow.DDS",
+                         "Interface/Common/LittleFrame_line.DDS",
+                         "Interface/Common/LittleFrame_corner.DDS",
+                         "Interface/Common/Black.DDS"};
   for (const char* file : files) EXPECT_TRUE(fs::exists(ProgramFolder() / file)) << file;
 }
 

@@ -219,6 +219,29 @@ void AddPictures(std::vector<TWorldJob>& jobs) {
                            Write(out, kWindows + "_OldGraphics/NewLevelSign.DDS", sign) &&
                            Write(out, kCommon + "HEX_grid.DDS", HexGrid());
                   }});
+  // The hint pop-ups' frame: a gold band tiled along each side and a studded top-right corner
+  // the hints turn for the other three.
+  jobs.push_back({"hint frame", [](const std::string& out) {
+                    const uint32_t band[5] = {0x2A1A0A, 0xF4D890, 0xD0A848, 0x8C6820, 0x2A1A0A};
+                    TPicture line(16, 12), corner(27, 15);
+                    for (int32_t x = 0; x < 16; ++x) {
+                      for (int32_t r = 0; r < 5; ++r) line.At(x, 3 + r) = Rgba(band[r]);
+                      line.At(x, 8) = Rgba(0x000000, 0.35f);
+                    }
+                    for (int32_t r = 0; r < 5; ++r) {
+                      for (int32_t x = 0; x <= 22 - r; ++x) corner.At(x, 4 + r) = Rgba(band[r]);
+                      for (int32_t y = 4 + r; y < 15; ++y) corner.At(22 - r, y) = Rgba(band[r]);
+                    }
+                    for (int32_t y = 0; y < 15; ++y)
+                      for (int32_t x = 0; x < 27; ++x) {
+                        const float d =
+                            std::fabs(float(x) + 0.5f - 20.5f) + std::fabs(float(y) + 0.5f - 6.5f);
+                        if (d <= 6.0f)
+                          corner.At(x, y) = Rgba(d >= 5.0f ? 0x2A1A0A : d < 2.5f ? 0xFFF0C0 : 0xD8B048);
+                      }
+                    return Write(out, kCommon + "LittleFrame_line.DDS", line) &&
+                           Write(out, kCommon + "LittleFrame_corner.DDS", corner);
+                  }});
   jobs.push_back({"battle action icons", [](const std::string& out) {
                     const std::string folder = kCommon + "Icons/Abilities/";
                     const TPicture sand = Hourglass(Rgba(0xE0C070)), flag = RetreatFlag();
