@@ -10,6 +10,7 @@
 #include "campaign/SavedTables.h"
 #include "campaign/ScenarioStart.h"
 #include "engine/Tv6_System/DatFile.h"
+#include "engine/Tv6_System/Engine.h"
 #include "engine/Tv6_System/ErrorText.h"
 #include "engine/Tv6_System/Files.h"
 #include "engine/Tv6_System/TextConvert.h"
@@ -329,8 +330,9 @@ bool SaveGame_ScenarioExists(std::string_view path, std::string_view programFold
   TSaveGameData data;
   const bool read = FileFound(path) && file.Open(path) && ReadHead(file, data);
   file.Done();
-  return read &&
-         FileFound(SaveGame_ScenarioPath(programFolder, data.ScenarioFolder, data.ScenarioBaseName()));
+  const std::string_view program =
+      programFolder.empty() ? std::string_view(Engine_ProgramFolder) : programFolder;
+  return read && FileFound(SaveGame_ScenarioPath(program, data.ScenarioFolder, data.ScenarioBaseName()));
 }
 
 std::atomic<int32_t> SaveGame_State{0};

@@ -107,8 +107,9 @@ void SaveGame_Finish();
 // error line naming the file, when the save cannot be used (the running game keeps its tables) or
 // its scenario cannot be read.
 bool SaveGame_Read(TGameSession& session, std::string_view path, float& mapSpeed, std::u16string& heroName);
-// Whether the save opens and the scenario file it names exists.
-bool SaveGame_ScenarioExists(std::string_view path, std::string_view programFolder);
+// Whether the save opens and the scenario file it names exists; programFolder empty:
+// Engine_ProgramFolder.
+bool SaveGame_ScenarioExists(std::string_view path, std::string_view programFolder = {});
 
 // ---- Steps of the above, for the save list, the tests and the fuzz target ------------------------
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/Tv6_System/DatFile.h"
+#include "engine/Tv6_System/Engine.h"
 #include "engine/Tv6_System/ErrorText.h"
 #include "tests/game_saves/SaveWorld.h"
 
@@ -348,6 +349,12 @@ TEST_F(SaveGame, AnotherScenarioIsReadFromTheSavesFolderOrTheDefaultOne) {
   EXPECT_EQ(saved.Data[2], TBytes({'M', 'o', 'd', 's', '\\', 'E', 'x', 't', 'r', 'a', '\\', 13, 10}));
   EXPECT_TRUE(SaveGame_ScenarioExists(farSave, World.Program));
   EXPECT_TRUE(SaveGame_ScenarioExists(valleySave, World.Program));
+  {
+    const std::string program = Engine_ProgramFolder;
+    Engine_ProgramFolder = World.Program;
+    EXPECT_TRUE(SaveGame_ScenarioExists(farSave));
+    Engine_ProgramFolder = program;
+  }
 
   TSceneLog log;
   log.Bind(Session());
