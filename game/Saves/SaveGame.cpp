@@ -216,21 +216,12 @@ void SaveGame_Apply(TGameSession& session, TSaveGameData& data) {
   TGameContext& context = session.Context;
   const TSaveGameHead& head = data.Head;
 
+  // The read tables replace the whole running game; only the hero's carry-over stays.
   for (TPF_Tracker& tracker : state.Paths.ArmyTrackerTable) tracker.Done();
-  CampaignState_ClearGame(state);
   TCampaignState& loaded = *data.Tables;
-  state.ArmyCount = loaded.ArmyCount;
-  state.BuildingCount = loaded.BuildingCount;
-  state.GroupCount = loaded.GroupCount;
-  state.ArmyTable = std::move(loaded.ArmyTable);
-  state.ArmyUnitsTable = std::move(loaded.ArmyUnitsTable);
-  state.ArmyItemsTable = std::move(loaded.ArmyItemsTable);
-  state.ArmyRelationTable = std::move(loaded.ArmyRelationTable);
-  state.BuildingRelationTable = std::move(loaded.BuildingRelationTable);
-  state.FactionRelationTable = std::move(loaded.FactionRelationTable);
-  state.BuildingStateTable = std::move(loaded.BuildingStateTable);
-  state.SavedEventStates = std::move(loaded.SavedEventStates);
-  state.PointStates = std::move(loaded.PointStates);
+  loaded.HeroCarryOver = std::move(state.HeroCarryOver);
+  loaded.CarryOverPresent = state.CarryOverPresent;
+  state = std::move(loaded);
 
   context.SaveVersion = head.Version;
   state.GameClock = head.GameClock;
