@@ -325,14 +325,17 @@ TEST_F(SaveGame, TheSameScenarioIsKeptAndTheSceneRefreshesItsArmies) {
   ASSERT_TRUE(Load(path));
   EXPECT_EQ(World.ScenarioReads, reads);
   EXPECT_FALSE(World.Map->ScenarioFileChanged);
-  std::vector<std::string> expected = {"ClearArmies", "SetArmyCount 6"};
-  for (int32_t a = 0; a <= 6; ++a) expected.push_back("UpdateArmy " + std::to_string(a));
-  expected.push_back("SortScene");
-  // Armies the start's path plans move in between do not count here.
-  std::vector<std::string> calls;
-  for (size_t i = 0; i < log.Calls.size(); ++i)
-    if (log.Calls[i].rfind("UpdateArmy", 0) != 0 || i + 8 >= log.Calls.size()) calls.push_back(log.Calls[i]);
-  EXPECT_EQ(calls, expected);
+  // The campaign's start may place armies it plans a path for on the way; the load then places
+  // every army once more, in order, before sorting.
+  const std::vector<std::string>& calls = log.Calls;
+  ASSERT_GE(calls.size(), 10u);
+  EXPECT_EQ(std::vector<std::string>(calls.begin(), calls.begin() + 2),
+            std::vector<std::string>({"ClearArmies", "SetArmyCount 6"}));
+  std::vector<std::string> last;
+  for (int32_t a = 0; a <= 6; ++a) last.push_back("UpdateArmy " + std::to_string(a));
+  last.push_back("SortScene");
+  EXPECT_EQ(std::vector<std::string>(calls.end() - 8, calls.end()), last);
+  for (size_t i = 2; i + 8 < calls.size(); ++i) EXPECT_EQ(calls[i].rfind("UpdateArmy ", 0), 0u) << calls[i];
 }
 
 TEST_F(SaveGame, AnotherScenarioIsReadFromTheSavesFolderOrTheDefaultOne) {
