@@ -1,0 +1,92 @@
+#pragma once
+// The running game: the map state and rules it plays on, the campaign's tables and model, the
+// strategic AI, the battle binding and the driver, built the way the headless driver builds them,
+// and what a saved game keeps beside them (the map camera, the scenario's data folder). The game
+// holds one (GameSession()); tests build their own over a map and rules of their own. Window-free:
+// what the map scene does at loading comes in through hooks the map screen fills.
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "campaign/Campaign.h"
+#include "campaign/CampaignDriver.h"
+#include "campaign/EquipmentOps.h"
+#include "campaign/PathGrid.h"
+#include "campaign/ScenarioStart.h"
+#include "campaign/StrategicPlanContext.h"
+#include "campaign_battle/CampaignBattles.h"
+#include "engine/Tv6_System/Engine.h"
+#include "landscape/ScenarioReader.h"
+
+// The map scene's part in loading a game, in the order a load calls them; empty does nothing.
+struct TGameSceneHooks {
+  std::function<void()> ClearArmies;                 // every army's scene items and render entries
+  std::function<void()> ClearMap;                    // the "MAP" scene's meshes and map items
+  std::function<void()> BuildTerrain;                // textures, normals, terrain and forest meshes
+  std::function<void(int32_t armies)> SetArmyCount;  // render entries of armies 0..armies
+  std::function<void()> AddLandscape;                // landscape, buildings, objects and trees
+  std::function<void()> AddArmies;
+  std::function<void(int32_t army)> UpdateArmy;
+  std::function<void()> SortScene;  // the "MAP" scene's draw order by its "MAIN" pass
+};
+
+struct TGameSession {
+  TGameSession(TMapState& map, TRulesTables& rules) : Map(map), Rules(rules) {
+    CampaignDriver_Bind(Driver);
+    CampaignBattles_Bind(Battles, Strategic, &Driver);
+    Read.Rules = &rules;
+    Strategic.Services.MapScene_UpdateArmy = [this](int32_t army) {
+      if (Scene.UpdateArmy) Scene.UpdateArmy(army);
+    };
+  }
+  TGameSession(const TGameSession&) = delete;
+  TGameSession& operator=(const TGameSession&) = delete;
+
+  TMapState& Map;
+  TRulesTables& Rules;
+  TCampaignState State;
+  TGameContext Context;
+  TMainAIOptions AI;
+  TCampaignHooks Hooks;
+  TCampaign Campaign{State, Context, AI, Map, Hooks};
+  TUnitContext Units{Campaign, Rules};
+  TStrategicAI Strategic{Units, Hooks, {}, {}, {}, {}};
+  TBattleOutcome Outcome;
+  TCampaignDriver Driver{Strategic, Outcome, {}, {}, {}, {}};
+  TCampaignBattles Battles{Units};
+
+  // How scenarios are read (languages, rules, the telemetry's session record).
+  TScenarioReadContext Read;
+  // Engine form with a trailing backslash; empty: Engine_ProgramFolder.
+  std::string ProgramFolder;
+  // The running scenario's data root below the program folder ("\" the program folder itself).
+  std::string ScenarioDataFolder = "\\";
+  // The map camera's 13 values in the map screen's order.
+  std::array<float, 13> Camera{};
+  // The "DifficultyLevel" option, the fall-back of a save without a valid difficulty.
+  int32_t DifficultyOption = 2;
+
+  TGameSceneHooks Scene;
+  // The tutorial pages' shown flags, one byte a page; empty: the save holds none.
+  std::function<std::vector<uint8_t>()> TutorialFlags;
+  std::function<void(const std::vector<uint8_t>& flags)> SetTutorialFlags;
+  // The telemetry stream recorded so far; empty: the save holds none.
+  std::function<std::vector<uint8_t>()> StatData;
+
+  const std::string& ProgramFolderPath() const {
+    return ProgramFolder.empty() ? Engine_ProgramFolder : ProgramFolder;
+  }
+};
+
+// The game's own session over GameMap() and GameRules(), made on first use.
+TGameSession& GameSession();
+
+// A new game of the scenario in the session's map: the campaign cleared, the path grid and every
+// table built from the scenario (a seed of 0 draws one).
+inline void GameSession_StartNew(TGameSession& session, int32_t seed) {
+  CampaignState_ClearGame(session.State);
+  PathMap_Rebuild(session.Campaign);
+  AI_StartScenario(session.Strategic, 0, seed);
+}
