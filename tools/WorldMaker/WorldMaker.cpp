@@ -72,6 +72,8 @@ int main(int argc, char** argv) {
   Icons_AddJobs(pictures, rules);
   Models_AddJobs(pictures, models, rules);
   Arenas_AddJobs(pictures, models);
+  InterfaceFront_AddJobs(pictures);
+  WindowBackgrounds_AddJobs(pictures);
   // The models share one renderer: one thread.
   if (!RunJobs(pictures, out, threads) || !RunJobs(models, out, 1)) return 1;
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

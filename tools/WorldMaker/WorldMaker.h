@@ -50,6 +50,10 @@ void Figures_AddJobs(std::vector<TWorldJob>& pictures, std::vector<TWorldJob>& m
 // The arena scenes (one scene file per arena kind) with their pieces and textures.
 void Arenas_AddJobs(std::vector<TWorldJob>& pictures, std::vector<TWorldJob>& models);
 
+// The front screens' window pictures and the painted scenes behind them.
+void InterfaceFront_AddJobs(std::vector<TWorldJob>& jobs);
+void WindowBackgrounds_AddJobs(std::vector<TWorldJob>& jobs);
+
 // Writes one picture as a DDS (or TGA when the name ends in ".tga").
 bool World_WritePicture(const std::string& outFolder, const std::string& relative, const TPicture& picture,
                         TDxt kind = TDxt::Dxt1, bool normalMap = false);
