@@ -1,0 +1,341 @@
+// The front screens' window description files as the game loads them from the program folder:
+// every widget, sprite and layout value their screens name is there, with its pictures and fonts,
+// placed on the 1500 x 1050 virtual screen without overlaps, in both languages; each window is
+// drawn once into build/test-frames/layout-<Name>.png for a person to look at. A damaged file
+// still loads.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Tv6_GUI/Button.h"
+#include "engine/Tv6_GUI/CheckBox.h"
+#include "engine/Tv6_GUI/Label.h"
+#include "engine/Tv6_GUI/ScrollBar.h"
+#include "engine/Tv6_GUI/WindowDescription.h"
+#include "engine/Tv6_Render/Font.h"
+#include "engine/Tv6_Render/Render.h"
+#include "engine/Tv6_Render/Scene.h"
+#include "engine/Tv6_Render/Sprite.h"
+#include "engine/Tv6_Render/SpriteOverlay.h"
+#include "engine/Tv6_Render/Texture.h"
+#include "engine/Tv6_System/Crc32.h"
+#include "engine/Tv6_System/ErrorText.h"
+#include "engine/Tv6_System/TextConvert.h"
+#include "platform/System/CodePage.h"
+
+namespace {
+
+constexpr int32_t kScreenWidth = 1500, kScreenHeight = 1050;
+
+// The program folder the build fills: bin/ beside tests/ in the build folder.
+std::filesystem::path ProgramFolder() {
+  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe");
+  return exe.parent_path().parent_path().parent_path() / "bin";
+}
+
+struct TCaption {
+  const char* Name;
+  const char* Sample;  // what the screen would write into it, for the picture; "" keeps the file's text
+};
+
+struct TVariable {
+  const char* Name;
+  const char* Value;  // set (fixed) before the layout as the screen does; "" only checks the name
+};
+
+struct TWindowCase {
+  const char* Name;
+  bool Background;  // the screen draws "s_Background" itself, under the window
+  std::vector<TCaption> Captions;
+  std::vector<const char*> Buttons, CheckBoxes, ScrollBars, Sprites;
+  std::vector<TVariable> Variables;
+};
+
+const std::vector<TWindowCase>& Cases() {
+  static const std::vector<TWindowCase> cases = {
+      {"Loading",
+       true,
+       {{"c_Label", "Loading..."}},
+       {},
+       {},
+       {},
+       {"s_Background", "s_Bar", "frame"},
+       {{"frame.X", ""}, {"frame.Y", ""}, {"frame.Width", ""}, {"frame.Height", ""}, {"frame.Visible", "1"}}},
+      {"MainMenu",
+       true,
+       {{"c_ContinueGame", "Continue"},
+        {"c_NewGame", "New game"},
+        {"c_LoadGame", "Load game"},
+        {"c_Options", "Options"},
+        {"c_Credits", "Credits"},
+        {"c_TopScores", "Tutorials"},
+        {"c_Exit", "Quit"}},
+       {"Btn_ContinueGame", "Btn_NewGame", "Btn_LoadGame", "Btn_Options", "Btn_Credits", "Btn_TopScores",
+        "Btn_Exit"},
+       {},
+       {},
+       {"s_Background"},
+       {}},
+  };
+  return cases;
+}
+
+// A PNG of RGB rows in stored (uncompressed) deflate blocks, so that no packer is needed.
+void WritePng(const std::filesystem::path& path, int32_t w, int32_t h, const std::vector<uint8_t>& rgb) {
+  std::string raw;
+  for (int32_t y = 0; y < h; ++y) {
+    raw.push_back('\0');
+    raw.append(reinterpret_cast<const char*>(rgb.data() + size_t(y) * size_t(w) * 3), size_t(w) * 3);
+  }
+  std::string z = "\x78\x01";
+  for (size_t at = 0; at < raw.size(); at += 65535) {
+    const size_t n = std::min<size_t>(65535, raw.size() - at);
+    z.push_back(at + n == raw.size() ? '\x01' : '\x00');
+    for (uint16_t v : {uint16_t(n), uint16_t(~n)}) z.push_back(char(v & 255)), z.push_back(char(v >> 8));
+    z.append(raw, at, n);
+  }
+  uint32_t a = 1, b = 0;
+  for (unsigned char c : raw) a = (a + c) % 65521, b = (b + a) % 65521;
+  for (int k = 3; k >= 0; --k) z.push_back(char(((b << 16 | a) >> (8 * k)) & 255));
+  std::string out("\x89PNG\r\n\x1a\n", 8);
+  auto be32 = [&out](uint32_t v) {
+    for (int k = 3; k >= 0; --k) out.push_back(char((v >> (8 * k)) & 255));
+  };
+  auto chunk = [&](const char* type, const std::string& data) {
+    be32(uint32_t(data.size()));
+    const std::string body = std::string(type, 4) + data;
+    out += body;
+    uint32_t crc = 0xFFFFFFFFu;
+    for (unsigned char c : body) crc = Calc_CRC32(c, crc);
+    be32(~crc);
+  };
+  std::string header;
+  for (uint32_t v : {uint32_t(w), uint32_t(h)})
+    for (int k = 3; k >= 0; --k) header.push_back(char((v >> (8 * k)) & 255));
+  header += std::string("\x08\x02\x00\x00\x00", 5);
+  chunk("IHDR", header);
+  chunk("IDAT", z);
+  chunk("IEND", "");
+  std::ofstream(path, std::ios::binary) << out;
+}
+
+class FrontLayoutsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Engine_ClearErrorText();
+    interface_ = (ProgramFolder() / "Interface").string() + "/";
+    render_ = std::make_unique<T3D_Render>();
+    ASSERT_TRUE(render_->Init(nullptr, kScreenWidth, kScreenHeight, false, 0, 0, 75));
+    layer_ = render_->Scene_Create("2D");
+  }
+  void TearDown() override {
+    window_.reset();
+    Render_FreeSprites(*render_);
+    Render_FreeFonts(*render_);
+    render_.reset();
+  }
+
+  TGUI_GraphicWindow& Load(const TWindowCase& c, const std::string& suffix) {
+    window_ = std::make_unique<TGUI_GraphicWindow>(render_.get(), std::string(c.Name) + "_Window");
+    window_->Layer = layer_;
+    window_->AddAlias("%%", suffix);
+    window_->LoadFromFile(interface_ + c.Name + ".ini", "GUI", interface_ + "Unknown.tga");
+    for (const TVariable& v : c.Variables)
+      if (*v.Value) window_->SetVariable(v.Name, v.Value, true);
+    window_->Layout();
+    return *window_;
+  }
+
+  // A picture a widget or sprite shows: loaded from a file of the interface folder.
+  void ExpectPicture(int32_t slot, const std::string& what) {
+    const T3D_Sprite* sprite = render_->Sprite_Get(slot);
+    ASSERT_NE(sprite, nullptr) << what;
+    const T3D_Texture* texture = nullptr;
+    for (const T3D_SpriteTexture& t : sprite->Textures)
+      if (t.Stage == 0) texture = render_->Texture_Get(t.Slot);
+    ASSERT_NE(texture, nullptr) << what << ": no picture";
+    EXPECT_GT(texture->ImageWidth, 0) << what;
+    EXPECT_NE(texture->Name, "unknown.tga") << what;
+  }
+
+  // The window drawn as its screen draws it, read back as RGB rows.
+  std::vector<uint8_t> Draw(TGUI_GraphicWindow& w, const TWindowCase& c) {
+    if (c.Background) {
+      render_->Scene_DrawSprite(layer_, w.FindSprite("s_Background"), 0, 0, -1);
+    } else {
+      // Overlay windows lie over the main menu's scene.
+      backdrop_ = w.LoadImageSprite(interface_ + "Common/Images/castle.dds", 1, backdrop_);
+      render_->Sprite_Get(backdrop_)->SetSize(-1, kScreenWidth, kScreenHeight);
+      render_->Scene_DrawSprite(layer_, backdrop_, 0, 0, -1);
+    }
+    w.Visible = 1;
+    w.Draw();
+    if (target_ < 0) target_ = render_->Texture_Create(1, kScreenWidth, kScreenHeight, 1, 21, 75);
+    TVideoDevice* device = render_->Device;
+    T3D_Texture* target = render_->Texture_Get(target_);
+    device->SetRenderTarget(0, target->Surface);
+    device->SetDepthStencilSurface(target->DepthSurface);
+    device->SetViewport(0, 0, kScreenWidth, kScreenHeight, 0, 1);
+    device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1, 0);
+    T3D_ConstantTemplate constants;
+    T3D_Overlay& overlay = render_->Scene_Get(layer_)->Overlay;
+    Sprite_DrawOverlay(*render_, overlay, "GUI", constants);
+    overlay.Items.clear();
+    overlay.ClipDepth = 0;
+    TVideoSurface* copy = nullptr;
+    std::vector<uint8_t> rgb;
+    if (device->CreateOffscreenPlainSurface(kScreenWidth, kScreenHeight, 21, D3DPOOL_SYSTEMMEM, &copy) !=
+        D3D_OK)
+      return rgb;
+    device->GetRenderTargetData(target->Surface, copy);
+    TVideoLockedRect locked{};
+    if (device->LockRect(copy, &locked, nullptr, D3DLOCK_READONLY) == D3D_OK) {
+      rgb.resize(size_t(kScreenWidth) * kScreenHeight * 3);
+      for (int32_t y = 0; y < kScreenHeight; ++y)
+        for (int32_t x = 0; x < kScreenWidth; ++x) {
+          const uint8_t* p =
+              static_cast<uint8_t*>(locked.bits) + size_t(y) * size_t(locked.pitch) + size_t(x) * 4;
+          uint8_t* q = &rgb[(size_t(y) * kScreenWidth + size_t(x)) * 3];
+          q[0] = p[2], q[1] = p[1], q[2] = p[0];
+        }
+      device->UnlockRect(copy);
+    }
+    device->Release(copy);
+    return rgb;
+  }
+
+  std::string interface_;
+  std::unique_ptr<T3D_Render> render_;
+  std::unique_ptr<TGUI_GraphicWindow> window_;
+  int32_t layer_ = -1, target_ = -1, backdrop_ = -1;
+};
+
+struct TRect {
+  std::string Name;
+  int32_t X0, Y0, X1, Y1;
+};
+
+TEST_F(FrontLayoutsTest, EveryWindowHasItsWidgetsPicturesAndPlacesInBothLanguages) {
+  ASSERT_TRUE(std::filesystem::exists(interface_ + "Common/Fonts/Candara_19px_white.ini"))
+      << "the program folder " << interface_ << " is not built";
+  for (const TWindowCase& c : Cases()) {
+    for (const std::string suffix : {"_Eng", "_Rus"}) {
+      SCOPED_TRACE(std::string(c.Name) + suffix);
+      Engine_ClearErrorText();
+      ASSERT_TRUE(std::filesystem::exists(interface_ + c.Name + ".ini"));
+      TGUI_GraphicWindow& w = Load(c, suffix);
+      EXPECT_FALSE(w.Objects.empty());
+      std::vector<TRect> placed;
+      auto place = [&](const std::string& name, const TGUI_Object& o) {
+        if (!o.Visible) return;
+        EXPECT_GE(o.X, 0) << name;
+        EXPECT_GE(o.Y, 0) << name;
+        EXPECT_LE(o.X + o.Width, kScreenWidth) << name;
+        EXPECT_LE(o.Y + o.Height, kScreenHeight) << name;
+        placed.push_back({name, o.X, o.Y, o.X + o.Width, o.Y + o.Height});
+      };
+      for (const char* name : c.Buttons) {
+        auto* b = dynamic_cast<TGUI_Button*>(w.FindObject(name));
+        ASSERT_NE(b, nullptr) << name;
+        for (int32_t image : {b->Normal, b->Hover, b->Pressed, b->DisabledLook}) ExpectPicture(image, name);
+        place(name, *b);
+      }
+      for (const char* name : c.CheckBoxes) {
+        auto* b = dynamic_cast<TGUI_CheckBox*>(w.FindObject(name));
+        ASSERT_NE(b, nullptr) << name;
+        for (int32_t image : {b->Unchecked, b->Checked, b->UncheckedPressed, b->CheckedPressed,
+                              b->UncheckedDisabled, b->CheckedDisabled})
+          ExpectPicture(image, name);
+        place(name, *b);
+      }
+      for (const char* name : c.ScrollBars) {
+        auto* b = dynamic_cast<TGUI_ScrollBar*>(w.FindObject(name));
+        ASSERT_NE(b, nullptr) << name;
+        for (int32_t image : {b->FirstArrow, b->SecondArrow, b->FirstArrowPressed, b->SecondArrowPressed,
+                              b->FirstArrowHover, b->SecondArrowHover, b->Slider, b->SliderHover})
+          ExpectPicture(image, name);
+        EXPECT_GT(b->Width, 0) << name;
+        EXPECT_GT(b->Height, 0) << name;
+        place(name, *b);
+      }
+      for (const TCaption& caption : c.Captions) {
+        auto* label = dynamic_cast<TGUI_Label*>(w.FindObject(caption.Name));
+        ASSERT_NE(label, nullptr) << caption.Name;
+        EXPECT_NE(render_->Font_Get(label->GetFont()), nullptr) << caption.Name << ": no font";
+        if (*caption.Sample) label->SetText(Narrow_ToWide(caption.Sample));
+        if (label->Visible) {
+          EXPECT_GE(label->X, 0) << caption.Name;
+          EXPECT_GE(label->Y, 0) << caption.Name;
+          EXPECT_LT(label->X, kScreenWidth) << caption.Name;
+          EXPECT_LT(label->Y, kScreenHeight) << caption.Name;
+        }
+      }
+      for (const char* name : c.Sprites) {
+        const int32_t slot = w.FindSprite(name);
+        ASSERT_GE(slot, 0) << name;
+        ExpectPicture(slot, name);
+      }
+      for (const TVariable& v : c.Variables) {
+        const std::string lower = LowerStr(v.Name);
+        const bool named =
+            std::any_of(w.Formulas.begin(), w.Formulas.end(), [&](const TGUI_LayoutFormula& f) {
+              return f.Name == lower || f.Formula.find(lower) != std::string::npos;
+            });
+        EXPECT_TRUE(named) << v.Name;
+      }
+      // No two widgets that show at once cover each other.
+      for (size_t i = 0; i < placed.size(); ++i)
+        for (size_t j = i + 1; j < placed.size(); ++j) {
+          const TRect &a = placed[i], &b = placed[j];
+          EXPECT_FALSE(a.X0 < b.X1 && b.X0 < a.X1 && a.Y0 < b.Y1 && b.Y0 < a.Y1)
+              << a.Name << " over " << b.Name;
+        }
+      EXPECT_EQ(Engine_ErrorText(), "");
+      if (suffix != "_Eng") continue;
+      const std::vector<uint8_t> rgb = Draw(w, c);
+      ASSERT_EQ(rgb.size(), size_t(kScreenWidth) * kScreenHeight * 3);
+      // Something was drawn all over: no black holes where a picture is missing.
+      size_t dark = 0;
+      for (size_t i = 0; i < rgb.size(); i += 3) dark += rgb[i] + rgb[i + 1] + rgb[i + 2] == 0;
+      EXPECT_LT(dark, rgb.size() / 3 / 100);
+      const std::filesystem::path frames = ProgramFolder().parent_path() / "test-frames";
+      std::filesystem::create_directories(frames);
+      WritePng(frames / (std::string("layout-") + c.Name + ".png"), kScreenWidth, kScreenHeight, rgb);
+    }
+  }
+}
+
+TEST_F(FrontLayoutsTest, ADamagedFileLoadsWithoutTheBrokenParts) {
+  std::ifstream in(interface_ + "MainMenu.ini", std::ios::binary);
+  ASSERT_TRUE(in) << "the program folder is not built";
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // The declaration of one button goes, a picture list loses its items, lines break off.
+  const size_t declared = text.find("Btn_Options : button");
+  ASSERT_NE(declared, std::string::npos);
+  text.erase(declared, std::string("Btn_Options : button").size());
+  const size_t pictures = text.find("Btn_Exit.file =");
+  ASSERT_NE(pictures, std::string::npos);
+  text.insert(pictures + std::string("Btn_Exit.file =").size(), " ,,,,");
+  text +=
+      "\nc_Exit.x = (((\nBtn_NewGame.y = Btn_NewGame.y +\n: sprite\n.x = 5\ns_Panel.file = nothing.dds,1,2\n";
+  text.resize(text.size() - 3);
+  window_ = std::make_unique<TGUI_GraphicWindow>(render_.get(), "MainMenu_Window");
+  window_->Layer = layer_;
+  window_->LoadFromBuffer(text, interface_, "GUI", interface_ + "Unknown.tga");
+  window_->Layout();
+  EXPECT_EQ(window_->FindObject("Btn_Options"), nullptr);
+  auto* exit = dynamic_cast<TGUI_Button*>(window_->FindObject("Btn_Exit"));
+  ASSERT_NE(exit, nullptr);
+  EXPECT_NE(window_->FindObject("Btn_NewGame"), nullptr);
+  window_->Draw();
+  render_->Scene_Get(layer_)->Overlay.Items.clear();
+}
+
+}  // namespace
