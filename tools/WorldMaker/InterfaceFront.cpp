@@ -330,6 +330,29 @@ TPicture CoatBlank() {
   return p;
 }
 
+// The top scores' table: a parchment sheet with a heading band and ten banded rows, 50 apart from
+// 80 down.
+TPicture ScoresBoard() {
+  TPicture p = Ui_Panel(1160, 600, TUiMaterial::Parchment, 1733, 8);
+  Draw_Rect(p, 12, 12, 1148, 68, Rgba(0x6b4a1c, 0.25f));
+  for (int32_t i = 0; i < 10; i += 2)
+    Draw_Rect(p, 12, 76 + float(i) * 50, 1148, 124 + float(i) * 50, Rgba(0x6b4a1c, 0.1f));
+  for (float x : {100.0f, 360.0f, 650.0f, 825.0f, 965.0f, 1095.0f})
+    Draw_Rect(p, x - 2, 16, x, 580, Rgba(0x6b4a1c, 0.18f));
+  return p;
+}
+
+// The achievements' board: ten by five sunken places, 100 apart, the first 40 in from the corner.
+TPicture AchievementsBoard() {
+  TPicture p = Ui_Panel(1080, 580, TUiMaterial::Parchment, 1811, 8);
+  const TPicture slot = Ui_Slot(76, 76, Rgba(0xb08a3c));
+  for (int32_t r = 0; r < 5; ++r)
+    for (int32_t c = 0; c < 10; ++c)
+      for (int32_t y = 0; y < 76; ++y)
+        for (int32_t x = 0; x < 76; ++x) p.Blend(34 + c * 100 + x, 34 + r * 100 + y, slot.At(x, y), 1);
+  return p;
+}
+
 // A black veil laid over the screen under an overlay window.
 TPicture Veil() { return TPicture(16, 16, Rgba(0x000000, 0.55f)); }
 
@@ -343,10 +366,11 @@ struct TButtonSet {
 
 void InterfaceFront_AddJobs(std::vector<TWorldJob>& jobs) {
   // Plain plates in four states: the widget sizes the layouts are drawn around.
-  static const TButtonSet kPlates[] = {
-      {"btn_menu", 380, 62, TUiMaterial::DarkWood},  {"btn", 210, 56, TUiMaterial::DarkWood},
-      {"btn_small", 150, 46, TUiMaterial::DarkWood}, {"tab", 230, 52, TUiMaterial::Parchment},
-      {"choice", 170, 50, TUiMaterial::Stone},       {"row", 802, 86, TUiMaterial::Parchment}};
+  static const TButtonSet kPlates[] = {{"btn_menu", 380, 62, TUiMaterial::DarkWood},
+                                       {"btn", 210, 56, TUiMaterial::DarkWood},
+                                       {"btn_small", 150, 46, TUiMaterial::DarkWood},
+                                       {"tab", 230, 52, TUiMaterial::Parchment},
+                                       {"choice", 170, 50, TUiMaterial::DarkWood}};
   for (const TButtonSet& set : kPlates)
     jobs.push_back({"front " + set.Name, [set](const std::string& out) {
                       for (TUiButtonState state : kStates)
@@ -428,7 +452,7 @@ void InterfaceFront_AddJobs(std::vector<TWorldJob>& jobs) {
     float Corner;
   };
   static const TPanel kPanels[] = {{"panel_menu", 460, 640, TUiMaterial::DarkWood, 16},
-                                   {"panel_large", 1200, 880, TUiMaterial::Stone, 18},
+                                   {"panel_large", 1200, 880, TUiMaterial::DarkWood, 18},
                                    {"panel_medium", 760, 480, TUiMaterial::DarkWood, 16},
                                    {"page_large", 1080, 660, TUiMaterial::Parchment, 10},
                                    {"page_medium", 660, 300, TUiMaterial::Parchment, 10},
@@ -448,8 +472,10 @@ void InterfaceFront_AddJobs(std::vector<TWorldJob>& jobs) {
                            Write(out, "tips_scroll", Scroll(900, 120, 91)) &&
                            Write(out, "bar_fill", BarFill()) && Write(out, "bar_bed", BarBed(252, 27)) &&
                            Write(out, "coat_blank", CoatBlank()) && Write(out, "veil", Veil()) &&
-                           Write(out, "frame_list", Ui_Frame(520, 740, 4, Rgba(0x9c7a3c), 8)) &&
-                           Write(out, "frame_region", Ui_Frame(880, 560, 4, Rgba(0x9c7a3c), 8)) &&
-                           Write(out, "slot_coat", Ui_Slot(74, 74, Rgba(0xb08a3c)));
+
+                           Write(out, "frame_region", Ui_Slot(880, 620, Rgba(0x9c7a3c))) &&
+                           Write(out, "slot_coat", Ui_Slot(74, 74, Rgba(0xb08a3c))) &&
+                           Write(out, "scores_board", ScoresBoard()) &&
+                           Write(out, "achievements_board", AchievementsBoard());
                   }});
 }

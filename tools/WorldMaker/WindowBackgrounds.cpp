@@ -566,6 +566,69 @@ bool MakeScene(const std::string& out, const TSceneKind& kind) {
                             TDxt::Dxt1);
 }
 
+// ---- Particles over the scenes --------------------------------------------------------------------
+// The screens run an effect at the middle of the 1500 x 1050 virtual screen and scale everything,
+// that middle included, by the picture's width on screen / 1280: an offset (dx, dy) therefore lands
+// on the picture's pixel (750 + dx, 525 + dy).
+
+// Fireflies over the grass: warm dots drifting on waves, lit up and out again.
+const char* const kFireflies =
+    "MinTime=2500\r\nMaxTime=5000\r\nTimeInfinity=Yes\r\nTimeSys=3600000\r\nTimeSpeed=14\r\nUseAlpha=No\r\n"
+    "StartRectangle=Yes\r\nStartSizeX=1280\r\nStartSizeY=220\r\nStartCenterX=-110\r\nStartCenterY=195\r\n"
+    "SpeedMin=6\r\nSpeedMax=22\r\nSpeedDirection=0\r\nSpeedAngle=180\r\n"
+    "WaveAmplitude=12\r\nWaveLength=80\r\nWaveScatter=5\r\nWaveRandomPhase=Yes\r\nWaveTransverse=Yes\r\n"
+    "SizeStart=30\r\nSizeMiddle=60\r\nSizeEnd=20\r\nUseSizeMid=Yes\r\nSizeMiddleTime=50\r\n"
+    "ColorStart=255,190,40,0\r\nColorMiddle=255,220,90,255\r\nColorEnd=255,190,40,0\r\n"
+    "UseColorMid=Yes\r\nColorMiddleTime=50\r\nUseAlphaMid=Yes\r\nAlphaMiddleTime=50\r\n";
+
+// Snow falling over the whole picture, drifting right.
+const char* const kSnow =
+    "MinTime=11000\r\nMaxTime=15000\r\nTimeInfinity=Yes\r\nTimeSys=3600000\r\nTimeSpeed=36\r\nUseAlpha="
+    "Yes\r\n"
+    "StartRectangle=Yes\r\nStartSizeX=1500\r\nStartSizeY=20\r\nStartCenterX=-110\r\nStartCenterY=-535\r\n"
+    "SpeedMin=55\r\nSpeedMax=85\r\nSpeedDirection=0\r\nSpeedAngle=12\r\nWindDirection=-90\r\nWindSpeed=14\r\n"
+    "WaveAmplitude=8\r\nWaveLength=120\r\nWaveScatter=5\r\nWaveRandomPhase=Yes\r\nWaveTransverse=Yes\r\n"
+    "SizeStart=45\r\nSizeEnd=45\r\nSizeScatter=20\r\n"
+    "ColorStart=255,255,255,210\r\nColorEnd=235,240,255,160\r\n";
+
+// Smoke from the chimney of the house in front.
+const char* const kSmoke =
+    "MinTime=4000\r\nMaxTime=6000\r\nTimeInfinity=Yes\r\nTimeSys=3600000\r\nTimeSpeed=5\r\nUseAlpha=Yes\r\n"
+    "StartSizeX=6\r\nStartSizeY=3\r\nStartCenterX=-55\r\nStartCenterY=-220\r\n"
+    "SpeedMin=18\r\nSpeedMax=28\r\nSpeedDirection=180\r\nSpeedAngle=12\r\nWindDirection=-90\r\nWindSpeed="
+    "10\r\n"
+    "SizeStart=40\r\nSizeEnd=170\r\nSizeScatter=15\r\nRotateStart=20\r\nRotateEnd=5\r\nRotateScatter=10\r\n"
+    "ColorStart=215,215,215,0\r\nColorMiddle=200,200,200,190\r\nColorEnd=180,180,180,0\r\n"
+    "UseColorMid=Yes\r\nColorMiddleTime=25\r\nUseAlphaMid=Yes\r\nAlphaMiddleTime=25\r\n";
+
+// A soft round dot, white, for a particle's texture.
+TPicture Dot(int32_t size, float noise) {
+  TPicture p(size, size);
+  const float c = float(size) * 0.5f;
+  for (int32_t y = 0; y < size; ++y)
+    for (int32_t x = 0; x < size; ++x) {
+      const float d = std::hypot(float(x) + 0.5f - c, float(y) + 0.5f - c) / c;
+      const float n = noise > 0 ? 1 - noise + noise * Noise_Fractal(7, float(x) / 8, float(y) / 8, 64, 3) : 1;
+      const float a = Clamp01(1 - d) * Clamp01(1 - d) * n;
+      p.At(x, y) = {1, 1, 1, a};
+    }
+  return p;
+}
+
+struct TEffect {
+  const char* Scene;
+  const char* System;
+  int32_t Size;
+  float Noise;
+};
+
+bool MakeEffect(const std::string& out, const TEffect& e) {
+  const std::string base = std::string("Interface/Common/Images/") + e.Scene + "/" + e.Scene;
+  const std::string text = std::string("[Main]\r\nSystemsCount=1\r\n[System1]\r\n") + e.System;
+  return World_WriteFile(out, base + ".psi", std::vector<uint8_t>(text.begin(), text.end())) &&
+         World_WritePicture(out, base + "1.TGA", Dot(e.Size, e.Noise));
+}
+
 }  // namespace
 
 void WindowBackgrounds_AddJobs(std::vector<TWorldJob>& jobs) {
@@ -578,4 +641,12 @@ void WindowBackgrounds_AddJobs(std::vector<TWorldJob>& jobs) {
   for (const TSceneKind& kind : kScenes)
     jobs.push_back({std::string("background ") + kind.Name,
                     [kind](const std::string& out) { return MakeScene(out, kind); }});
+  static const TEffect kEffects[] = {
+      {"village_night", kFireflies, 16, 0}, {"house_night", kFireflies, 16, 0},
+      {"altar_night", kFireflies, 16, 0},   {"rhuins_night", kFireflies, 16, 0},
+      {"castle_night", kFireflies, 16, 0},  {"town_night", kSnow, 16, 0},
+      {"house", kSmoke, 32, 0.6f}};
+  for (const TEffect& effect : kEffects)
+    jobs.push_back({std::string("particles ") + effect.Scene,
+                    [effect](const std::string& out) { return MakeEffect(out, effect); }});
 }
