@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -19,6 +20,7 @@
 #include "engine/Tv6_GUI/Label.h"
 #include "engine/Tv6_GUI/ScrollBar.h"
 #include "engine/Tv6_GUI/WindowDescription.h"
+#include "engine/Tv6_Particles/Particles.h"
 #include "engine/Tv6_Render/Font.h"
 #include "engine/Tv6_Render/Render.h"
 #include "engine/Tv6_Render/Scene.h"
@@ -52,7 +54,8 @@ struct TVariable {
 
 struct TWindowCase {
   const char* Name;
-  bool Background;  // the screen draws "s_Background" itself, under the window
+  const char* Frame;  // the picture's name
+  bool Background;    // the screen draws "s_Background" itself, under the window
   std::vector<TCaption> Captions;
   std::vector<const char*> Buttons, CheckBoxes, ScrollBars, Sprites;
   std::vector<TVariable> Variables;
@@ -61,6 +64,7 @@ struct TWindowCase {
 const std::vector<TWindowCase>& Cases() {
   static const std::vector<TWindowCase> cases = {
       {"Loading",
+       "Loading",
        true,
        {{"c_Label", "Loading..."}},
        {},
@@ -69,6 +73,7 @@ const std::vector<TWindowCase>& Cases() {
        {"s_Background", "s_Bar", "frame"},
        {{"frame.X", ""}, {"frame.Y", ""}, {"frame.Width", ""}, {"frame.Height", ""}, {"frame.Visible", "1"}}},
       {"MainMenu",
+       "MainMenu",
        true,
        {{"c_ContinueGame", "Continue"},
         {"c_NewGame", "New game"},
@@ -83,6 +88,348 @@ const std::vector<TWindowCase>& Cases() {
        {},
        {"s_Background"},
        {}},
+      {"ScenarioLoading",
+       "ScenarioLoading",
+       true,
+       {{"c_Label", "Loading..."}},
+       {},
+       {},
+       {},
+       {"s_Background", "s_Bar", "frame"},
+       {{"frame.X", ""}, {"frame.Y", ""}, {"frame.Width", ""}, {"frame.Height", ""}, {"frame.Visible", "1"}}},
+      {"TutorReminder",
+       "TutorReminder",
+       false,
+       {{"c_Title", "The prologue"},
+        {"c_Text", "Would you like to play the prologue first?"},
+        {"c_No", "No"},
+        {"c_Yes", "Yes"}},
+       {"b_Yes", "b_No"},
+       {},
+       {},
+       {},
+       {}},
+      {"SelectScenario",
+       "SelectScenario",
+       false,
+       {{"c_Title", "Choose a scenario"},
+        {"c_Main", "Scenarios"},
+        {"c_Users", "Your scenarios"},
+        {"c_Yes", "Next"},
+        {"c_MapName", "The Border Road"}},
+       {"b_Yes", "b_No", "b_Main", "b_Users"},
+       {},
+       {"sb_Bar"},
+       {"s_List"},
+       {{"tex.Width", "500"},
+        {"tex.Height", "820"},
+        {"Scroll.vis", "1"},
+        {"s_List.X", ""},
+        {"s_List.Y", ""},
+        {"s_List.Width", ""},
+        {"s_List.Height", ""}}},
+      {"SelectHero",
+       "SelectHero",
+       false,
+       {{"c_Title", "Choose your hero"},
+        {"c_KnightName", "Knight"},
+        {"c_BaronessName", "Baroness"},
+        {"c_MysticName", "Mystic"},
+        {"c_Hero", "Name of the hero"},
+        {"c_CoatName", "Coat of arms"},
+        {"c_Yes", "Next"},
+        {"c_No", "Back"},
+        {"c_HeroName", "Sir Aldric"}},
+       {"b_Yes", "b_No", "Btn_Knight", "Btn_Baroness", "Btn_Mystic", "b_ArrowLeft", "b_ArrowRight"},
+       {},
+       {},
+       {"s_Coat"},
+       {}},
+      {"SelectLevel",
+       "SelectLevel",
+       false,
+       {{"c_Back", "Back"},
+        {"c_Next", "Start"},
+        {"c_DifficultyLevel", "Difficulty"},
+        {"c_DL1", "Squire"},
+        {"c_DL2", "Knight"},
+        {"c_DL3", "Lord"},
+        {"c_DL4", "King"},
+        {"c_SUP", "Personal units"}},
+       {"b_Back", "b_Next", "b_DL1", "b_DL2", "b_DL3", "b_DL4"},
+       {"cb_SUP"},
+       {},
+       {},
+       {}},
+      {"SaveLoad",
+       "SaveLoad",
+       false,
+       {{"c_Title", "Load a game"}, {"c_Yes", "Load"}, {"c_No", "Cancel"}, {"cCurrentUser", ""}},
+       {"b_Yes", "b_No", "b_D", "b_Private", "b_Auto"},
+       {"cbCurrentUser"},
+       {"sb_Bar"},
+       {"rgn_Saves"},
+       {{"MainMenu.mode", "1"},
+        {"Save.mode", "0"},
+        {"cCurrentUser.Visible", "0"},
+        {"cbCurrentUser.Visible", "0"},
+        {"rgn_Saves.X", ""},
+        {"rgn_Saves.Y", ""},
+        {"rgn_Saves.Width", ""},
+        {"rgn_Saves.Height", ""}}},
+      {"Options",
+       "Options",
+       false,
+       {{"c_Page1", "Game"},
+        {"c_Page2", "Sound"},
+        {"c_Page3", "Graphics"},
+        {"c_GameControl", "Game"},
+        {"c_MusicControl", "Sound"},
+        {"c_GraphicsControl", "Graphics"},
+        {"c_HeroPath", "Show the path of the hero"},
+        {"c_SecondClickToPath", "Second click to march"},
+        {"c_DifficultyLevel", "Difficulty"},
+        {"c_MusicVolume", "Music volume"},
+        {"c_VolumeEffects", "Effects volume"},
+        {"c_MusicCache", "Keep music in memory"},
+        {"c_InterfaceSound", "Interface sounds"},
+        {"c_EventsSound", "Event sounds"},
+        {"c_InterfaceAnimation", "Animated interface"},
+        {"c_VolumetricFog", "Volumetric fog"},
+        {"c_ReflectionsInWater", "Reflections in water"},
+        {"c_MSAA", "Multisampling"},
+        {"c_ATOC", "Alpha to coverage"},
+        {"c_AO", "Ambient occlusion"},
+        {"c_ArmorReflections", "Armour reflections"},
+        {"c_RSM", "Bounced light"},
+        {"c_HDRRendering", "HDR rendering"},
+        {"c_ShadowsResolution", "Shadow resolution"},
+        {"c_TextureQuality", "Texture quality"},
+        {"c_InterfaceSize", "Interface size"},
+        {"c_AutoSave", "Autosave"},
+        {"c_CascadeBattle", "Fast battles"},
+        {"c_UseTutorial", "Tutorial hints"},
+        {"c_IndividualSort", "Sort units by hand"},
+        {"c_TimeLiturgia", "Hours of prayer"},
+        {"c_BattleGrid", "Battle grid"},
+        {"c_ActionNum", "Action numbers"},
+        {"c_DL1", "Squire"},
+        {"c_DL2", "Knight"},
+        {"c_DL3", "Lord"},
+        {"c_DL4", "King"},
+        {"c_SQ1", "Low"},
+        {"c_SQ2", "Medium"},
+        {"c_SQ3", "High"},
+        {"c_IS1", "Small"},
+        {"c_IS2", "Medium"},
+        {"c_IS3", "Large"},
+        {"c_Yes", "Apply"},
+        {"c_No", "Cancel"}},
+       {"b_Page1", "b_Page2", "b_Page3", "b_DL1", "b_DL2", "b_DL3", "b_DL4", "b_SQ1", "b_SQ2", "b_SQ3",
+        "b_TQ1", "b_TQ2", "b_TQ3", "b_IS1", "b_IS2", "b_IS3", "b_Yes", "b_No"},
+       {"cb_HeroPath",
+        "cb_SecondClickToPath",
+        "cb_DifficultyLevel",
+        "cb_MusicCache",
+        "cb_InterfaceSound",
+        "cb_EventsSound",
+        "cb_InterfaceAnimation",
+        "cb_VolumetricFog",
+        "cb_ReflectionsInWater",
+        "cb_MSAA",
+        "cb_ATOC",
+        "cb_AO",
+        "cb_ArmorReflections",
+        "cb_RSM",
+        "cb_HDRRendering",
+        "cb_AutoSave",
+        "cb_CascadeBattle",
+        "cb_UseTutorial",
+        "cb_IndividualSort",
+        "cb_TimeLiturgia",
+        "cb_BattleGrid",
+        "cb_ActionNum"},
+       {"sb_BarMusic", "sb_BarEffects"},
+       {"s_LevelText"},
+       {{"Menu.Page", "1"}, {"s_LevelText.X", ""}, {"s_LevelText.Y", ""}, {"s_LevelText.Width", ""}}},
+      {"Options",
+       "Options-2",
+       false,
+       {{"c_Page1", "Game"},
+        {"c_Page2", "Sound"},
+        {"c_Page3", "Graphics"},
+        {"c_GameControl", "Game"},
+        {"c_MusicControl", "Sound"},
+        {"c_GraphicsControl", "Graphics"},
+        {"c_HeroPath", "Show the path of the hero"},
+        {"c_SecondClickToPath", "Second click to march"},
+        {"c_DifficultyLevel", "Difficulty"},
+        {"c_MusicVolume", "Music volume"},
+        {"c_VolumeEffects", "Effects volume"},
+        {"c_MusicCache", "Keep music in memory"},
+        {"c_InterfaceSound", "Interface sounds"},
+        {"c_EventsSound", "Event sounds"},
+        {"c_InterfaceAnimation", "Animated interface"},
+        {"c_VolumetricFog", "Volumetric fog"},
+        {"c_ReflectionsInWater", "Reflections in water"},
+        {"c_MSAA", "Multisampling"},
+        {"c_ATOC", "Alpha to coverage"},
+        {"c_AO", "Ambient occlusion"},
+        {"c_ArmorReflections", "Armour reflections"},
+        {"c_RSM", "Bounced light"},
+        {"c_HDRRendering", "HDR rendering"},
+        {"c_ShadowsResolution", "Shadow resolution"},
+        {"c_TextureQuality", "Texture quality"},
+        {"c_InterfaceSize", "Interface size"},
+        {"c_AutoSave", "Autosave"},
+        {"c_CascadeBattle", "Fast battles"},
+        {"c_UseTutorial", "Tutorial hints"},
+        {"c_IndividualSort", "Sort units by hand"},
+        {"c_TimeLiturgia", "Hours of prayer"},
+        {"c_BattleGrid", "Battle grid"},
+        {"c_ActionNum", "Action numbers"},
+        {"c_DL1", "Squire"},
+        {"c_DL2", "Knight"},
+        {"c_DL3", "Lord"},
+        {"c_DL4", "King"},
+        {"c_SQ1", "Low"},
+        {"c_SQ2", "Medium"},
+        {"c_SQ3", "High"},
+        {"c_IS1", "Small"},
+        {"c_IS2", "Medium"},
+        {"c_IS3", "Large"},
+        {"c_Yes", "Apply"},
+        {"c_No", "Cancel"}},
+       {"b_Page1", "b_Page2", "b_Page3", "b_DL1", "b_DL2", "b_DL3", "b_DL4", "b_SQ1", "b_SQ2", "b_SQ3",
+        "b_TQ1", "b_TQ2", "b_TQ3", "b_IS1", "b_IS2", "b_IS3", "b_Yes", "b_No"},
+       {"cb_HeroPath",
+        "cb_SecondClickToPath",
+        "cb_DifficultyLevel",
+        "cb_MusicCache",
+        "cb_InterfaceSound",
+        "cb_EventsSound",
+        "cb_InterfaceAnimation",
+        "cb_VolumetricFog",
+        "cb_ReflectionsInWater",
+        "cb_MSAA",
+        "cb_ATOC",
+        "cb_AO",
+        "cb_ArmorReflections",
+        "cb_RSM",
+        "cb_HDRRendering",
+        "cb_AutoSave",
+        "cb_CascadeBattle",
+        "cb_UseTutorial",
+        "cb_IndividualSort",
+        "cb_TimeLiturgia",
+        "cb_BattleGrid",
+        "cb_ActionNum"},
+       {"sb_BarMusic", "sb_BarEffects"},
+       {"s_LevelText"},
+       {{"Menu.Page", "2"}, {"s_LevelText.X", ""}, {"s_LevelText.Y", ""}, {"s_LevelText.Width", ""}}},
+      {"Options",
+       "Options-3",
+       false,
+       {{"c_Page1", "Game"},
+        {"c_Page2", "Sound"},
+        {"c_Page3", "Graphics"},
+        {"c_GameControl", "Game"},
+        {"c_MusicControl", "Sound"},
+        {"c_GraphicsControl", "Graphics"},
+        {"c_HeroPath", "Show the path of the hero"},
+        {"c_SecondClickToPath", "Second click to march"},
+        {"c_DifficultyLevel", "Difficulty"},
+        {"c_MusicVolume", "Music volume"},
+        {"c_VolumeEffects", "Effects volume"},
+        {"c_MusicCache", "Keep music in memory"},
+        {"c_InterfaceSound", "Interface sounds"},
+        {"c_EventsSound", "Event sounds"},
+        {"c_InterfaceAnimation", "Animated interface"},
+        {"c_VolumetricFog", "Volumetric fog"},
+        {"c_ReflectionsInWater", "Reflections in water"},
+        {"c_MSAA", "Multisampling"},
+        {"c_ATOC", "Alpha to coverage"},
+        {"c_AO", "Ambient occlusion"},
+        {"c_ArmorReflections", "Armour reflections"},
+        {"c_RSM", "Bounced light"},
+        {"c_HDRRendering", "HDR rendering"},
+        {"c_ShadowsResolution", "Shadow resolution"},
+        {"c_TextureQuality", "Texture quality"},
+        {"c_InterfaceSize", "Interface size"},
+        {"c_AutoSave", "Autosave"},
+        {"c_CascadeBattle", "Fast battles"},
+        {"c_UseTutorial", "Tutorial hints"},
+        {"c_IndividualSort", "Sort units by hand"},
+        {"c_TimeLiturgia", "Hours of prayer"},
+        {"c_BattleGrid", "Battle grid"},
+        {"c_ActionNum", "Action numbers"},
+        {"c_DL1", "Squire"},
+        {"c_DL2", "Knight"},
+        {"c_DL3", "Lord"},
+        {"c_DL4", "King"},
+        {"c_SQ1", "Low"},
+        {"c_SQ2", "Medium"},
+        {"c_SQ3", "High"},
+        {"c_IS1", "Small"},
+        {"c_IS2", "Medium"},
+        {"c_IS3", "Large"},
+        {"c_Yes", "Apply"},
+        {"c_No", "Cancel"}},
+       {"b_Page1", "b_Page2", "b_Page3", "b_DL1", "b_DL2", "b_DL3", "b_DL4", "b_SQ1", "b_SQ2", "b_SQ3",
+        "b_TQ1", "b_TQ2", "b_TQ3", "b_IS1", "b_IS2", "b_IS3", "b_Yes", "b_No"},
+       {"cb_HeroPath",
+        "cb_SecondClickToPath",
+        "cb_DifficultyLevel",
+        "cb_MusicCache",
+        "cb_InterfaceSound",
+        "cb_EventsSound",
+        "cb_InterfaceAnimation",
+        "cb_VolumetricFog",
+        "cb_ReflectionsInWater",
+        "cb_MSAA",
+        "cb_ATOC",
+        "cb_AO",
+        "cb_ArmorReflections",
+        "cb_RSM",
+        "cb_HDRRendering",
+        "cb_AutoSave",
+        "cb_CascadeBattle",
+        "cb_UseTutorial",
+        "cb_IndividualSort",
+        "cb_TimeLiturgia",
+        "cb_BattleGrid",
+        "cb_ActionNum"},
+       {"sb_BarMusic", "sb_BarEffects"},
+       {"s_LevelText"},
+       {{"Menu.Page", "3"}, {"s_LevelText.X", ""}, {"s_LevelText.Y", ""}, {"s_LevelText.Width", ""}}},
+      {"Transfer", "Transfer", false, {{"c_Title", "On to the next land"}}, {}, {}, {}, {"s_Bar"}, {}},
+      {"ScenarioEnd", "ScenarioEnd", false, {}, {}, {}, {}, {"s_Background"}, {}},
+      {"TopScores",
+       "TopScores",
+       false,
+       {{"c_Num", ""},
+        {"c_UserName", ""},
+        {"c_Scenario", ""},
+        {"c_DifLevel1", ""},
+        {"c_Quests1", ""},
+        {"c_Time", ""},
+        {"c_Wounds1", ""},
+        {"c_Battles1", ""},
+        {"c_Scores", ""},
+        {"c_Experience", ""}},
+       {"b_Yes"},
+       {},
+       {"sb_Bar"},
+       {"s_inner_border", "s_ml5", "w_"},
+       {{"s_inner_border.Y", ""},
+        {"s_ml5.X", ""},
+        {"w_.X", ""},
+        {"w_.Y", ""},
+        {"w_.Width", ""},
+        {"w_.Height", ""},
+        {"c_Num.X", ""},
+        {"c_Experience.X", ""}}},
+      {"Achievements", "Achievements", false, {}, {"b_Yes"}, {}, {}, {"w_"}, {{"w_.X", ""}, {"w_.Y", ""}}},
   };
   return cases;
 }
@@ -177,6 +524,11 @@ class FrontLayoutsTest : public ::testing::Test {
     }
     w.Visible = 1;
     w.Draw();
+    return ReadBack();
+  }
+
+  // Draws what the layer has queued into a screen-sized target and reads it back as RGB rows.
+  std::vector<uint8_t> ReadBack() {
     if (target_ < 0) target_ = render_->Texture_Create(1, kScreenWidth, kScreenHeight, 1, 21, 75);
     TVideoDevice* device = render_->Device;
     T3D_Texture* target = render_->Texture_Get(target_);
@@ -231,7 +583,7 @@ TEST_F(FrontLayoutsTest, EveryWindowHasItsWidgetsPicturesAndPlacesInBothLanguage
       Engine_ClearErrorText();
       ASSERT_TRUE(std::filesystem::exists(interface_ + c.Name + ".ini"));
       TGUI_GraphicWindow& w = Load(c, suffix);
-      EXPECT_FALSE(w.Objects.empty());
+      EXPECT_FALSE(w.Objects.empty() && w.Sprites.empty());
       std::vector<TRect> placed;
       auto place = [&](const std::string& name, const TGUI_Object& o) {
         if (!o.Visible) return;
@@ -290,6 +642,14 @@ TEST_F(FrontLayoutsTest, EveryWindowHasItsWidgetsPicturesAndPlacesInBothLanguage
             });
         EXPECT_TRUE(named) << v.Name;
       }
+      // Every formula found a value for each name it uses.
+      for (const TGUI_LayoutFormula& f : w.Formulas) {
+        std::string text = f.WorkText;
+        for (const char* function : {"crop", "abs", "sign", "round", "trunc"})
+          for (size_t at; (at = text.find(function)) != std::string::npos;) text.erase(at, strlen(function));
+        EXPECT_EQ(text.find_first_of("abcdefghijklmnopqrstuvwxyz_"), std::string::npos)
+            << f.Name << " = " << f.Formula << " left " << f.WorkText;
+      }
       // No two widgets that show at once cover each other.
       for (size_t i = 0; i < placed.size(); ++i)
         for (size_t j = i + 1; j < placed.size(); ++j) {
@@ -307,9 +667,51 @@ TEST_F(FrontLayoutsTest, EveryWindowHasItsWidgetsPicturesAndPlacesInBothLanguage
       EXPECT_LT(dark, rgb.size() / 3 / 100);
       const std::filesystem::path frames = ProgramFolder().parent_path() / "test-frames";
       std::filesystem::create_directories(frames);
-      WritePng(frames / (std::string("layout-") + c.Name + ".png"), kScreenWidth, kScreenHeight, rgb);
+      WritePng(frames / (std::string("layout-") + c.Frame + ".png"), kScreenWidth, kScreenHeight, rgb);
     }
   }
+}
+
+TEST_F(FrontLayoutsTest, EveryBackgroundIsThereAndSomeBringTheirParticles) {
+  static const char* const kNames[] = {"altar",      "altar_night",  "castle",       "castle_night",
+                                       "harbor",     "harbor_night", "house",        "house_night",
+                                       "market",     "market_night", "rhuins",       "rhuins_night",
+                                       "town_night", "village",      "village_night"};
+  const std::string images = interface_ + "Common/Images/";
+  TGUI_GraphicWindow w(render_.get(), "Background_Window");
+  Particles_SetRender(render_.get());
+  int32_t effects = 0;
+  for (const char* name : kNames) {
+    SCOPED_TRACE(name);
+    const int32_t slot = w.LoadImageSprite(images + name + ".dds", 1, -1);
+    ExpectPicture(slot, name);
+    const T3D_Texture* texture = render_->Texture_Get(render_->Sprite_Get(slot)->Textures[0].Slot);
+    EXPECT_EQ(texture->ImageWidth, 1280);
+    const std::string psi = images + name + "/" + name + ".psi";
+    if (!std::filesystem::exists(psi)) continue;
+    ++effects;
+    TParticles effect;
+    Particles_Load(psi, interface_ + "Shaders/Sprite_VS.bin", interface_ + "Shaders/Sprite_PS.bin", "GUI",
+                   effect);
+    ASSERT_EQ(effect.SystemsCount, 1);
+    EXPECT_GT(effect.Systems[0].TextureWidth, 0);
+    EXPECT_GT(effect.Systems[0].SlotCount, 0);
+    // As the screens do: started 3000 ms back, drawn at the middle, scaled to the screen.
+    render_->Sprite_Get(slot)->SetSize(-1, kScreenWidth, kScreenHeight);
+    render_->Scene_DrawSprite(layer_, slot, 0, 0, -1);
+    Particles_Start(effect, -3000, kScreenWidth / 2.0f, kScreenHeight / 2.0f);
+    for (int32_t t = -3000; t <= 0; t += 100)
+      Particles_Process(effect, layer_, t, kScreenWidth / 2.0f, kScreenHeight / 2.0f, kScreenWidth / 1280.0f,
+                        true);
+    const std::vector<uint8_t> rgb = ReadBack();
+    ASSERT_FALSE(rgb.empty());
+    const std::filesystem::path frames = ProgramFolder().parent_path() / "test-frames";
+    std::filesystem::create_directories(frames);
+    WritePng(frames / (std::string("background-") + name + ".png"), kScreenWidth, kScreenHeight, rgb);
+    Particles_Free(effect);
+  }
+  EXPECT_GE(effects, 3);
+  Particles_SetRender(nullptr);
 }
 
 TEST_F(FrontLayoutsTest, ADamagedFileLoadsWithoutTheBrokenParts) {
