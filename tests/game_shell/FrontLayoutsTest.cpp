@@ -403,7 +403,7 @@ const std::vector<TWindowCase>& Cases() {
        {"s_LevelText"},
        {{"Menu.Page", "3"}, {"s_LevelText.X", ""}, {"s_LevelText.Y", ""}, {"s_LevelText.Width", ""}}},
       {"Transfer", "Transfer", false, {{"c_Title", "On to the next land"}}, {}, {}, {}, {"s_Bar"}, {}},
-      {"ScenarioEnd", "ScenarioEnd", false, {}, {}, {}, {}, {"s_Background"}, {}},
+      {"ScenarioEnd", "ScenarioEnd", false, {}, {}, {}, {}, {"s_Background", "s_Candle"}, {}},
       {"TopScores",
        "TopScores",
        false,
@@ -481,8 +481,10 @@ class FrontLayoutsTest : public ::testing::Test {
     render_ = std::make_unique<T3D_Render>();
     ASSERT_TRUE(render_->Init(nullptr, kScreenWidth, kScreenHeight, false, 0, 0, 75));
     layer_ = render_->Scene_Create("2D");
+    Particles_SetRender(render_.get());
   }
   void TearDown() override {
+    Particles_SetRender(nullptr);
     window_.reset();
     Render_FreeSprites(*render_);
     Render_FreeFonts(*render_);
@@ -524,7 +526,29 @@ class FrontLayoutsTest : public ::testing::Test {
     }
     w.Visible = 1;
     w.Draw();
-    return ReadBack();
+    // The credits light their candle.
+    TParticles candle;
+    if (std::string(c.Name) == "ScenarioEnd")
+      QueueEffect(interface_ + "Common/Images/Book_Candle/Book_Candle.psi", candle);
+    std::vector<uint8_t> rgb = ReadBack();
+    Particles_Free(candle);
+    return rgb;
+  }
+
+  // As the screens run an effect: started 3000 ms back, at the middle of the screen, scaled by the
+  // background's width / 1280; queued on the layer at the clock's time 0.
+  void QueueEffect(const std::string& psi, TParticles& effect) {
+    Particles_Load(psi, interface_ + "Shaders/Sprite_VS.bin", interface_ + "Shaders/Sprite_PS.bin", "GUI",
+                   effect);
+    ASSERT_GT(effect.SystemsCount, 0) << psi;
+    for (const TParticleSystem& system : effect.Systems) {
+      EXPECT_GT(system.TextureWidth, 0) << psi;
+      EXPECT_GT(system.SlotCount, 0) << psi;
+    }
+    const float x = kScreenWidth / 2.0f, y = kScreenHeight / 2.0f;
+    Particles_Start(effect, -3000, x, y);
+    for (int32_t t = -3000; t <= 0; t += 100)
+      Particles_Process(effect, layer_, t, x, y, kScreenWidth / 1280.0f, true);
   }
 
   // Draws what the layer has queued into a screen-sized target and reads it back as RGB rows.
@@ -679,7 +703,6 @@ TEST_F(FrontLayoutsTest, EveryBackgroundIsThereAndSomeBringTheirParticles) {
                                        "town_night", "village",      "village_night"};
   const std::string images = interface_ + "Common/Images/";
   TGUI_GraphicWindow w(render_.get(), "Background_Window");
-  Particles_SetRender(render_.get());
   int32_t effects = 0;
   for (const char* name : kNames) {
     SCOPED_TRACE(name);
@@ -690,19 +713,10 @@ TEST_F(FrontLayoutsTest, EveryBackgroundIsThereAndSomeBringTheirParticles) {
     const std::string psi = images + name + "/" + name + ".psi";
     if (!std::filesystem::exists(psi)) continue;
     ++effects;
-    TParticles effect;
-    Particles_Load(psi, interface_ + "Shaders/Sprite_VS.bin", interface_ + "Shaders/Sprite_PS.bin", "GUI",
-                   effect);
-    ASSERT_EQ(effect.SystemsCount, 1);
-    EXPECT_GT(effect.Systems[0].TextureWidth, 0);
-    EXPECT_GT(effect.Systems[0].SlotCount, 0);
-    // As the screens do: started 3000 ms back, drawn at the middle, scaled to the screen.
     render_->Sprite_Get(slot)->SetSize(-1, kScreenWidth, kScreenHeight);
     render_->Scene_DrawSprite(layer_, slot, 0, 0, -1);
-    Particles_Start(effect, -3000, kScreenWidth / 2.0f, kScreenHeight / 2.0f);
-    for (int32_t t = -3000; t <= 0; t += 100)
-      Particles_Process(effect, layer_, t, kScreenWidth / 2.0f, kScreenHeight / 2.0f, kScreenWidth / 1280.0f,
-                        true);
+    TParticles effect;
+    QueueEffect(psi, effect);
     const std::vector<uint8_t> rgb = ReadBack();
     ASSERT_FALSE(rgb.empty());
     const std::filesystem::path frames = ProgramFolder().parent_path() / "test-frames";
@@ -711,7 +725,6 @@ TEST_F(FrontLayoutsTest, EveryBackgroundIsThereAndSomeBringTheirParticles) {
     Particles_Free(effect);
   }
   EXPECT_GE(effects, 3);
-  Particles_SetRender(nullptr);
 }
 
 TEST_F(FrontLayoutsTest, ADamagedFileLoadsWithoutTheBrokenParts) {

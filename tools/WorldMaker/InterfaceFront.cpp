@@ -353,6 +353,19 @@ TPicture AchievementsBoard() {
   return p;
 }
 
+// A candle on a brass dish, its wick at (40, 14), for the credits.
+TPicture Candle() {
+  TPicture p(80, 112);
+  Draw_Ellipse(p, 40, 100, 38, 10, Rgba(0x6b4a1c));
+  Draw_Ellipse(p, 40, 96, 36, 9, Rgba(0xc9a048));
+  Draw_Rect(p, 26, 24, 54, 96, Rgba(0xeae0c8));
+  Draw_Ellipse(p, 40, 24, 14, 4, Rgba(0xf6efdc));
+  for (float x : {30.0f, 47.0f}) Draw_Ellipse(p, x, 36 + (x - 30) * 1.2f, 3, 10, Rgba(0xf6efdc));
+  Draw_Line(p, 40, 24, 40, 13, 2, Rgba(0x2a1a10));
+  Picture_Shade(p, 0.4f);
+  return p;
+}
+
 // A black veil laid over the screen under an overlay window.
 TPicture Veil() { return TPicture(16, 16, Rgba(0x000000, 0.55f)); }
 
@@ -475,7 +488,7 @@ void InterfaceFront_AddJobs(std::vector<TWorldJob>& jobs) {
 
                            Write(out, "frame_region", Ui_Slot(880, 620, Rgba(0x9c7a3c))) &&
                            Write(out, "slot_coat", Ui_Slot(74, 74, Rgba(0xb08a3c))) &&
-                           Write(out, "scores_board", ScoresBoard()) &&
+                           Write(out, "scores_board", ScoresBoard()) && Write(out, "candle", Candle()) &&
                            Write(out, "achievements_board", AchievementsBoard());
                   }});
 }

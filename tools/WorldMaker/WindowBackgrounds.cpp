@@ -615,18 +615,47 @@ TPicture Dot(int32_t size, float noise) {
   return p;
 }
 
-struct TEffect {
-  const char* Scene;
-  const char* System;
-  int32_t Size;
+// The credits' candle: a flickering flame, its halo and a few sparks, standing on the wick of the
+// candle the credits window shows at the lower right (the screen's pixel 1320, 930).
+const char* const kFlame =
+    "MinTime=300\r\nMaxTime=600\r\nTimeInfinity=Yes\r\nTimeSys=3600000\r\nTimeSpeed=24\r\nUseAlpha=No\r\n"
+    "StartSizeX=4\r\nStartSizeY=2\r\nStartCenterX=376\r\nStartCenterY=268\r\n"
+    "SpeedMin=25\r\nSpeedMax=45\r\nSpeedDirection=180\r\nSpeedAngle=8\r\n"
+    "SizeStart=45\r\nSizeEnd=12\r\nSizeScatter=8\r\n"
+    "ColorStart=255,200,100,170\r\nColorEnd=255,80,10,0\r\n";
+const char* const kHalo =
+    "MinTime=400\r\nMaxTime=400\r\nTimeInfinity=Yes\r\nTimeSys=3600000\r\nTimeSpeed=5\r\nUseAlpha=No\r\n"
+    "StartSizeX=2\r\nStartSizeY=2\r\nStartCenterX=376\r\nStartCenterY=262\r\n"
+    "SizeStart=130\r\nSizeEnd=130\r\nSizeScatter=12\r\nColorScatter=15\r\n"
+    "ColorStart=255,150,60,20\r\nColorEnd=255,150,60,20\r\n";
+const char* const kSparks =
+    "MinTime=1500\r\nMaxTime=2500\r\nTimeInfinity=Yes\r\nTimeSys=3600000\r\nTimeSpeed=2\r\nUseAlpha=No\r\n"
+    "StartSizeX=4\r\nStartSizeY=2\r\nStartCenterX=376\r\nStartCenterY=262\r\n"
+    "SpeedMin=20\r\nSpeedMax=40\r\nSpeedDirection=180\r\nSpeedAngle=20\r\n"
+    "WaveAmplitude=6\r\nWaveLength=40\r\nWaveRandomPhase=Yes\r\nWaveTransverse=Yes\r\n"
+    "SizeStart=30\r\nSizeEnd=10\r\nColorStart=255,200,90,255\r\nColorEnd=255,90,20,0\r\n";
+
+struct TSystem {
+  const char* Keys;
+  int32_t Size;  // of its texture, a soft dot
   float Noise;
 };
 
+struct TEffect {
+  const char* Name;  // the folder and the file's base name
+  std::vector<TSystem> Systems;
+};
+
 bool MakeEffect(const std::string& out, const TEffect& e) {
-  const std::string base = std::string("Interface/Common/Images/") + e.Scene + "/" + e.Scene;
-  const std::string text = std::string("[Main]\r\nSystemsCount=1\r\n[System1]\r\n") + e.System;
-  return World_WriteFile(out, base + ".psi", std::vector<uint8_t>(text.begin(), text.end())) &&
-         World_WritePicture(out, base + "1.TGA", Dot(e.Size, e.Noise));
+  const std::string base = std::string("Interface/Common/Images/") + e.Name + "/" + e.Name;
+  std::string text = "[Main]\r\nSystemsCount=" + std::to_string(e.Systems.size()) + "\r\n";
+  for (size_t i = 0; i < e.Systems.size(); ++i) {
+    text += "[System" + std::to_string(i + 1) + "]\r\n" + e.Systems[i].Keys;
+    if (!World_WritePicture(out, base + std::to_string(i + 1) + ".TGA",
+                            Dot(e.Systems[i].Size, e.Systems[i].Noise)))
+      return false;
+  }
+  return World_WriteFile(out, base + ".psi", std::vector<uint8_t>(text.begin(), text.end()));
 }
 
 }  // namespace
@@ -641,12 +670,15 @@ void WindowBackgrounds_AddJobs(std::vector<TWorldJob>& jobs) {
   for (const TSceneKind& kind : kScenes)
     jobs.push_back({std::string("background ") + kind.Name,
                     [kind](const std::string& out) { return MakeScene(out, kind); }});
-  static const TEffect kEffects[] = {
-      {"village_night", kFireflies, 16, 0}, {"house_night", kFireflies, 16, 0},
-      {"altar_night", kFireflies, 16, 0},   {"rhuins_night", kFireflies, 16, 0},
-      {"castle_night", kFireflies, 16, 0},  {"town_night", kSnow, 16, 0},
-      {"house", kSmoke, 32, 0.6f}};
+  static const TEffect kEffects[] = {{"village_night", {{kFireflies, 16, 0}}},
+                                     {"house_night", {{kFireflies, 16, 0}}},
+                                     {"altar_night", {{kFireflies, 16, 0}}},
+                                     {"rhuins_night", {{kFireflies, 16, 0}}},
+                                     {"castle_night", {{kFireflies, 16, 0}}},
+                                     {"town_night", {{kSnow, 16, 0}}},
+                                     {"house", {{kSmoke, 32, 0.6f}}},
+                                     {"Book_Candle", {{kHalo, 64, 0}, {kFlame, 32, 0}, {kSparks, 8, 0}}}};
   for (const TEffect& effect : kEffects)
-    jobs.push_back({std::string("particles ") + effect.Scene,
+    jobs.push_back({std::string("particles ") + effect.Name,
                     [effect](const std::string& out) { return MakeEffect(out, effect); }});
 }
