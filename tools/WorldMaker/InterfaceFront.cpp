@@ -369,6 +369,19 @@ TPicture Candle() {
 // A black veil laid over the screen under an overlay window.
 TPicture Veil() { return TPicture(16, 16, Rgba(0x000000, 0.55f)); }
 
+// Veils that fade in from their top edge (a band under a screen's foot) or from both sides (a
+// column down the middle).
+TPicture VeilFade(bool across) {
+  TPicture p(across ? 256 : 16, across ? 16 : 256);
+  for (int32_t y = 0; y < p.Height(); ++y)
+    for (int32_t x = 0; x < p.Width(); ++x) {
+      const float t = across ? 1 - std::fabs(float(x) - 127.5f) / 128 : float(y) / 255;
+      const float ramp = std::clamp(t / (across ? 0.3f : 0.45f), 0.0f, 1.0f);
+      p.At(x, y) = Rgba(0x000000, 0.62f * ramp * ramp * (3 - 2 * ramp));
+    }
+  return p;
+}
+
 struct TButtonSet {
   std::string Name;
   int32_t Width, Height;
@@ -485,6 +498,8 @@ void InterfaceFront_AddJobs(std::vector<TWorldJob>& jobs) {
                            Write(out, "tips_scroll", Scroll(900, 120, 91)) &&
                            Write(out, "bar_fill", BarFill()) && Write(out, "bar_bed", BarBed(252, 27)) &&
                            Write(out, "coat_blank", CoatBlank()) && Write(out, "veil", Veil()) &&
+                           Write(out, "veil_band", VeilFade(false)) &&
+                           Write(out, "veil_column", VeilFade(true)) &&
 
                            Write(out, "frame_region", Ui_Slot(880, 620, Rgba(0x9c7a3c))) &&
                            Write(out, "slot_coat", Ui_Slot(74, 74, Rgba(0xb08a3c))) &&
