@@ -588,6 +588,20 @@ TEST_F(FrontLayoutsTest, EveryBackgroundIsThereAndSomeBringTheirParticles) {
   EXPECT_GE(effects, 3);
 }
 
+TEST_F(FrontLayoutsTest, ThePicturesTheScreensLoadByNameAreThere) {
+  TGUI_GraphicWindow w(render_.get(), "Pictures_Window");
+  for (const char* name : {"Windows/Journal/BigScroll.DDS", "Windows/SaveLoad/slot_save2.DDS",
+                           "Windows/SaveLoad/slot_save_glow2.DDS"}) {
+    const int32_t slot = w.LoadImageSprite(interface_ + name, 1, -1);
+    ExpectPicture(slot, name);
+    render_->Sprite_Free(slot);
+  }
+  // The save rows are as wide and high as the screen lays them out.
+  const int32_t row = w.LoadImageSprite(interface_ + "Windows/SaveLoad/slot_save2.DDS", 1, -1);
+  EXPECT_EQ(render_->Sprite_Get(row)->Width, 802);
+  EXPECT_EQ(render_->Sprite_Get(row)->Height, 86);
+}
+
 TEST_F(FrontLayoutsTest, ADamagedFileLoadsWithoutTheBrokenParts) {
   std::ifstream in(interface_ + "MainMenu.ini", std::ios::binary);
   ASSERT_TRUE(in) << "the program folder is not built";

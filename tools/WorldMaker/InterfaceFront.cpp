@@ -382,6 +382,19 @@ TPicture VeilFade(bool across) {
   return p;
 }
 
+// A row of the saves list and its glow when chosen: 802 x 86, the screen writes the texts on it.
+TPicture SaveRow() {
+  TPicture p = Ui_Panel(802, 86, TUiMaterial::DarkWood, 2027, 8);
+  Draw_Rect(p, 30, 40, 772, 41, Rgba(0xc9a048, 0.35f));
+  return p;
+}
+TPicture SaveRowGlow() {
+  TPicture p = Ui_Frame(802, 86, 6, Rgba(0xffd27a, 0.85f), 8);
+  for (int32_t y = 0; y < 86; ++y)
+    for (int32_t x = 0; x < 802; ++x) p.Blend(x, y, Rgba(0xffd27a), 0.06f);
+  return p;
+}
+
 struct TButtonSet {
   std::string Name;
   int32_t Width, Height;
@@ -491,6 +504,16 @@ void InterfaceFront_AddJobs(std::vector<TWorldJob>& jobs) {
                           Ui_Panel(panel.Width, panel.Height, panel.Material,
                                    Hash_U32(uint32_t(panel.Width), uint32_t(panel.Height)), panel.Corner));
                     }});
+
+  // Pictures the screens load by name: the scenario rows' scroll and the saves' rows.
+  jobs.push_back({"front rows", [](const std::string& out) {
+                    return World_WritePicture(out, "Interface/Windows/Journal/BigScroll.DDS",
+                                              Scroll(500, 76, 313), TDxt::Dxt5) &&
+                           World_WritePicture(out, "Interface/Windows/SaveLoad/slot_save2.DDS", SaveRow(),
+                                              TDxt::Dxt5) &&
+                           World_WritePicture(out, "Interface/Windows/SaveLoad/slot_save_glow2.DDS",
+                                              SaveRowGlow(), TDxt::Dxt5);
+                  }});
 
   jobs.push_back({"front ornaments", [](const std::string& out) {
                     return Write(out, "ribbon", Ribbon(680, 84)) && Write(out, "crest", Crest(256)) &&
