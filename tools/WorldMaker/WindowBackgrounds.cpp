@@ -364,23 +364,31 @@ void Harbor(TScene& s) {
   Sky(s, 480, 0x4f86c0, 0xf0dcc0, 300, 150);
   Ridge(s, Hills(s.Seed + 1, 450, 90, 260), 0x8494a4, 0x6e8090, 0.45f, s.Seed + 2);
   Water(s, 470, 320);
-  // The quay town on the right.
-  auto shore = [](float x) { return x < 720 ? 2000.0f : 560 - (x - 720) * 0.08f; };
-  Ridge(s, shore, 0x7a6e58, 0x5a5040, 0, s.Seed + 3, 30);
+  // The quay town on the right: a stone quay along the far shore, its houses and the lighthouse.
+  Draw_Polygon(s.P, {{700, 512}, {1280, 486}, {1280, 520}, {700, 540}}, s.C(0x9a9080));
+  Draw_Polygon(s.P, {{700, 540}, {1280, 520}, {1280, 556}, {700, 570}}, s.C(0x6a6256));
+  for (int32_t k = 0; k < 12; ++k) {
+    const float x = 700 + float(k) * 50;
+    Draw_Line(s.P, x, 540 - float(k) * 1.7f, x, 570 - float(k) * 1.2f, 1.2f, s.C(0x000000, 0.25f));
+  }
   for (int32_t k = 0; k < 6; ++k)
-    House(s, 740 + float(k) * 92, 520 - float(k) * 7, 84, 90 + 30 * s.R(4, uint32_t(k)),
+    House(s, 720 + float(k) * 92, 522 - float(k) * 4.5f, 84, 90 + 30 * s.R(4, uint32_t(k)),
           k % 2 ? 0xd8c8a8 : 0xc0a888, k % 3 ? 0x8a3a2a : 0x5a4a6a, uint32_t(k) * 7);
-  Tower(s, 1180, 470, 60, 190, 0xd8d0c0, true, 99);  // the lighthouse
+  Tower(s, 1180, 492, 60, 210, 0xd8d0c0, true, 99);  // the lighthouse
   s.Glows.push_back({1200, 300, 20, 18, Rgba(0xfff0a0)});
-  // The pier.
-  Draw_Rect(s.P, 560, 600, 1280, 622, s.C(0x6a4a2e));
-  for (int32_t k = 0; k < 16; ++k)
-    Draw_Rect(s.P, 570 + float(k) * 46, 618, 578 + float(k) * 46, 680, s.C(0x3a2616));
-  Boat(s, 260, 620, 120, 0xf0e8d8);
+  // A jetty from the quay out into the water, on posts.
+  for (int32_t k = 0; k < 6; ++k) {
+    const float t = float(k) / 5, x = 780 - t * 160, y = 560 + t * 160, w = 3 + t * 6;
+    Draw_Rect(s.P, x - w, y, x + w, y + 20 + t * 50, s.C(0x3a2616));
+  }
+  Draw_Polygon(s.P, {{760, 560}, {800, 558}, {700, 720}, {600, 720}}, s.C(0x6a4a2e));
+  Draw_Polygon(s.P, {{600, 720}, {700, 720}, {700, 732}, {600, 732}}, s.C(0x4a3020));
+  Boat(s, 260, 640, 120, 0xf0e8d8);
   Boat(s, 520, 560, 70, 0xd8c090);
-  Boat(s, 860, 700, 150, 0xe8d0b0);
+  Boat(s, 960, 720, 150, 0xe8d0b0);
   Boat(s, 90, 520, 40, 0xf0e8d8);
-  for (int32_t k = 0; k < 5; ++k) s.Glows.push_back({620 + float(k) * 140, 586, 6, 10, Rgba(0xffb040)});
+  for (int32_t k = 0; k < 3; ++k)
+    s.Glows.push_back({700 - float(k) * 50, 610 + float(k) * 50, 6, 10, Rgba(0xffb040)});
 }
 
 void HouseScene(TScene& s) {
@@ -427,6 +435,8 @@ void Market(TScene& s) {
   Stall(s, 1130, 670, 180, 0xc08a20, 4);
   for (float x : {400.0f, 760.0f, 1100.0f}) {
     Draw_Rect(s.P, x, 520, x + 6, 640, s.C(0x2a2a2a));
+    Draw_Rect(s.P, x - 8, 502, x + 14, 524, s.C(0x2a2a2a));
+    Draw_Polygon(s.P, {{x - 10, 502}, {x + 3, 492}, {x + 16, 502}}, s.C(0x2a2a2a));
     s.Glows.push_back({x - 6, 506, 18, 18, Rgba(0xffb850)});
   }
 }
@@ -434,6 +444,9 @@ void Market(TScene& s) {
 void Altar(TScene& s) {
   Sky(s, 470, 0x3a6aa8, 0xead4b4, 640, 140);
   Ridge(s, Hills(s.Seed + 1, 460, 90, 260), 0x7a8ca0, 0x64788c, 0.45f, s.Seed + 2);
+  // The forest floor under the pines.
+  Ridge(
+      s, [](float x) { return 528 + 8 * std::sin(x / 90); }, 0x2f4a2a, 0x22381f, 0.08f, s.Seed + 7);
   for (int32_t k = 0; k < 22; ++k)
     Pine(s, float(k) * 62 + 20 * s.R(3, uint32_t(k)), 540 + 20 * s.R(4, uint32_t(k)), 170);
   Ridge(
