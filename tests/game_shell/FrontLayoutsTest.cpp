@@ -356,7 +356,11 @@ class FrontLayoutsTest : public ::testing::Test {
     window_ = std::make_unique<TGUI_GraphicWindow>(render_.get(), std::string(c.Name) + "_Window");
     window_->Layer = layer_;
     window_->AddAlias("%%", suffix);
+    // The game reads layout texts in the code page of its language.
+    const int savedCodePage = Platform_CodePage();
+    if (suffix == "_Rus") Platform_SetCodePage(CODEPAGE_CYRILLIC);
     window_->LoadFromFile(interface_ + c.Name + ".ini", "GUI", interface_ + "Unknown.tga");
+    Platform_SetCodePage(savedCodePage);
     for (const TVariable& v : c.Variables)
       if (*v.Value) window_->SetVariable(v.Name, v.Value, true);
     window_->Layout();
@@ -527,6 +531,24 @@ TEST_F(FrontLayoutsTest, EveryWindowHasItsWidgetsPicturesAndPlacesInBothLanguage
             });
         EXPECT_TRUE(named) << v.Name;
       }
+      // A caption the window carries itself shows in the window's language: its Russian twin
+      // "<name>_Rus" under "_Rus", the English one otherwise.
+      for (size_t i = 0; i < w.ObjectNames.size(); ++i) {
+        const std::string& name = w.ObjectNames[i].Name;
+        if (name.size() < 5 || name.compare(name.size() - 4, 4, "_rus") != 0) continue;
+        auto* russian = dynamic_cast<TGUI_Label*>(w.Objects[i]);
+        auto* english = dynamic_cast<TGUI_Label*>(w.FindObject(name.substr(0, name.size() - 4)));
+        ASSERT_TRUE(russian && english) << name;
+        const bool inRussian = suffix == "_Rus";
+        EXPECT_EQ(russian->Visible != 0, inRussian) << name;
+        if (inRussian) {
+          EXPECT_EQ(english->Visible, 0) << name;
+          EXPECT_TRUE(std::any_of(russian->Text.begin(), russian->Text.end(),
+                                  [](char16_t ch) { return ch >= 0x410 && ch <= 0x44F; }))
+              << name << ": not read as Cyrillic";
+        }
+        EXPECT_EQ(russian->X, english->X) << name;
+      }
       // Every formula found a value for each name it uses.
       for (const TGUI_LayoutFormula& f : w.Formulas) {
         std::string text = f.WorkText;
@@ -543,7 +565,12 @@ TEST_F(FrontLayoutsTest, EveryWindowHasItsWidgetsPicturesAndPlacesInBothLanguage
               << a.Name << " over " << b.Name;
         }
       EXPECT_EQ(Engine_ErrorText(), "");
-      if (suffix != "_Eng") continue;
+      // Drawn in English, and in Russian too where the window carries Russian captions.
+      const bool twins =
+          std::any_of(w.ObjectNames.begin(), w.ObjectNames.end(), [](const TGUI_ObjectName& n) {
+            return n.Name.size() > 4 && n.Name.compare(n.Name.size() - 4, 4, "_rus") == 0;
+          });
+      if (suffix != "_Eng" && !twins) continue;
       const std::vector<uint8_t> rgb = Draw(w, c);
       ASSERT_EQ(rgb.size(), size_t(kScreenWidth) * kScreenHeight * 3);
       // Something was drawn all over: no black holes where a picture is missing.
@@ -552,7 +579,8 @@ TEST_F(FrontLayoutsTest, EveryWindowHasItsWidgetsPicturesAndPlacesInBothLanguage
       EXPECT_LT(dark, rgb.size() / 3 / 100);
       const std::filesystem::path frames = ProgramFolder().parent_path() / "test-frames";
       std::filesystem::create_directories(frames);
-      WritePng(frames / (std::string("layout-") + c.Frame + ".png"), kScreenWidth, kScreenHeight, rgb);
+      WritePng(frames / (std::string("layout-") + c.Frame + (suffix == "_Eng" ? "" : "-Rus") + ".png"),
+               kScreenWidth, kScreenHeight, rgb);
     }
   }
 }
