@@ -38,17 +38,45 @@ class TScene {
 
 float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
 
+// Fractal noise over the picture from the row first on, worked out every step pixels and
+// interpolated in between: the scenes' textures are soft, and the noise is most of their cost.
+class TNoiseGrid {
+ public:
+  TNoiseGrid(uint32_t seed, float scaleX, float scaleY, int32_t octaves, int32_t step, int32_t first = 0)
+      : step_(step), first_(std::max(0, first) / step), columns_(kWidth / step + 2) {
+    const int32_t rows = kHeight / step + 2 - first_;
+    values_.resize(size_t(columns_) * size_t(std::max(rows, 0)));
+    for (int32_t r = 0; r < rows; ++r)
+      for (int32_t c = 0; c < columns_; ++c)
+        values_[size_t(r) * size_t(columns_) + size_t(c)] =
+            Noise_Fractal(seed, float(c * step) / scaleX, float((r + first_) * step) / scaleY, 64, octaves);
+  }
+  float At(int32_t x, int32_t y) const {
+    const int32_t c = x / step_, r = y / step_ - first_;
+    const float fx = float(x % step_) / float(step_), fy = float(y % step_) / float(step_);
+    auto v = [&](int32_t dc, int32_t dr) {
+      return values_[size_t(r + dr) * size_t(columns_) + size_t(c + dc)];
+    };
+    return (v(0, 0) * (1 - fx) + v(1, 0) * fx) * (1 - fy) + (v(0, 1) * (1 - fx) + v(1, 1) * fx) * fy;
+  }
+
+ private:
+  int32_t step_, first_, columns_;
+  std::vector<float> values_;
+};
+
 // ---- Sky ----------------------------------------------------------------------------------------
 
 void Sky(TScene& s, float horizon, uint32_t top, uint32_t low, float sunX, float sunY) {
   const TRgba nightTop = Rgba(0x070b1e), nightLow = Rgba(0x1d2c4e);
+  const TNoiseGrid clouds(s.Seed + 11, 420, 150, 5, 4);
   for (int32_t y = 0; y < kHeight; ++y)
     for (int32_t x = 0; x < kWidth; ++x) {
       const float t = Clamp01(float(y) / horizon);
       TRgba c =
           s.Night ? Rgba_Mix(nightTop, nightLow, t * t) : Rgba_Mix(Rgba(top), Rgba(low), std::pow(t, 1.4f));
       // Clouds: soft fractal bands, thinner towards the horizon.
-      const float n = Noise_Fractal(s.Seed + 11, float(x) / 420, float(y) / 150, 64, 5);
+      const float n = clouds.At(x, y);
       const float cloud = Clamp01((n - 0.52f) * 3.2f) * (1 - t * 0.6f);
       const TRgba cloudColour = s.Night ? Rgba(0x2a3550) : Rgba_Mix(Rgba(0xffffff), Rgba(0xf3d9b8), t);
       c = Rgba_Mix(c, cloudColour, cloud * (s.Night ? 0.5f : 0.85f));
@@ -82,11 +110,15 @@ void Sky(TScene& s, float horizon, uint32_t top, uint32_t low, float sunX, float
 void Ridge(TScene& s, const std::function<float(float)>& height, uint32_t colour, uint32_t shade, float haze,
            uint32_t seed, float grain = 60) {
   const TRgba hazeColour = s.Night ? Rgba(0x1d2c4e) : Rgba(0xc8d8e8);
+  std::vector<float> tops(kWidth);
+  for (int32_t x = 0; x < kWidth; ++x) tops[size_t(x)] = height(float(x));
+  const float highest = *std::min_element(tops.begin(), tops.end());
+  const TNoiseGrid noise(seed, grain, grain, 4, 2, int32_t(std::max(0.0f, std::floor(highest))));
   for (int32_t x = 0; x < kWidth; ++x) {
-    const float top = height(float(x));
+    const float top = tops[size_t(x)];
     for (int32_t y = std::max(0, int32_t(std::floor(top))); y < kHeight; ++y) {
       const float cover = Clamp01(float(y) + 1 - top);
-      const float n = Noise_Fractal(seed, float(x) / grain, float(y) / grain, 64, 4);
+      const float n = noise.At(x, y);
       const float depth = Clamp01((float(y) - top) / 140.0f);
       TRgba c = Rgba_Mix(Rgba(colour), Rgba(shade), Clamp01(n * 1.3f - 0.2f + depth * 0.25f));
       c = s.Tint(c);
