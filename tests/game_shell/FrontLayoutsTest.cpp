@@ -458,10 +458,37 @@ class FrontLayoutsTest : public ::testing::Test {
   int32_t layer_ = -1, target_ = -1, backdrop_ = -1;
 };
 
-struct TRect {
-  std::string Name;
-  int32_t X0, Y0, X1, Y1;
-};
+// The widgets that show lie inside the screen and no two of them cover each other; the captions
+// that show are anchored inside it.
+void ExpectPlaced(TGUI_GraphicWindow& w, const TWindowCase& c, int32_t width, int32_t height) {
+  struct TRect {
+    std::string Name;
+    int32_t X0, Y0, X1, Y1;
+  };
+  std::vector<TRect> placed;
+  std::vector<const char*> widgets = c.Buttons;
+  widgets.insert(widgets.end(), c.CheckBoxes.begin(), c.CheckBoxes.end());
+  widgets.insert(widgets.end(), c.ScrollBars.begin(), c.ScrollBars.end());
+  for (const char* name : widgets) {
+    const TGUI_Object* o = w.FindObject(name);
+    if (o == nullptr || !o->Visible) continue;
+    EXPECT_GE(o->X, 0) << name;
+    EXPECT_GE(o->Y, 0) << name;
+    EXPECT_LE(o->X + o->Width, width) << name;
+    EXPECT_LE(o->Y + o->Height, height) << name;
+    placed.push_back({name, o->X, o->Y, o->X + o->Width, o->Y + o->Height});
+  }
+  for (size_t i = 0; i < placed.size(); ++i)
+    for (size_t j = i + 1; j < placed.size(); ++j) {
+      const TRect &a = placed[i], &b = placed[j];
+      EXPECT_FALSE(a.X0 < b.X1 && b.X0 < a.X1 && a.Y0 < b.Y1 && b.Y0 < a.Y1) << a.Name << " over " << b.Name;
+    }
+  for (const TCaption& caption : c.Captions) {
+    const TGUI_Object* label = w.FindObject(caption.Name);
+    if (label == nullptr || !label->Visible) continue;
+    EXPECT_TRUE(label->X >= 0 && label->X < width && label->Y >= 0 && label->Y < height) << caption.Name;
+  }
+}
 
 TEST_F(FrontLayoutsTest, EveryWindowHasItsWidgetsPicturesAndPlacesInBothLanguages) {
   ASSERT_TRUE(std::filesystem::exists(interface_ + "Common/Fonts/Candara_19px_white.ini"))
@@ -473,20 +500,10 @@ TEST_F(FrontLayoutsTest, EveryWindowHasItsWidgetsPicturesAndPlacesInBothLanguage
       ASSERT_TRUE(std::filesystem::exists(interface_ + c.Name + ".ini"));
       TGUI_GraphicWindow& w = Load(c, suffix);
       EXPECT_FALSE(w.Objects.empty() && w.Sprites.empty());
-      std::vector<TRect> placed;
-      auto place = [&](const std::string& name, const TGUI_Object& o) {
-        if (!o.Visible) return;
-        EXPECT_GE(o.X, 0) << name;
-        EXPECT_GE(o.Y, 0) << name;
-        EXPECT_LE(o.X + o.Width, kScreenWidth) << name;
-        EXPECT_LE(o.Y + o.Height, kScreenHeight) << name;
-        placed.push_back({name, o.X, o.Y, o.X + o.Width, o.Y + o.Height});
-      };
       for (const char* name : c.Buttons) {
         auto* b = dynamic_cast<TGUI_Button*>(w.FindObject(name));
         ASSERT_NE(b, nullptr) << name;
         for (int32_t image : {b->Normal, b->Hover, b->Pressed, b->DisabledLook}) ExpectPicture(image, name);
-        place(name, *b);
       }
       for (const char* name : c.CheckBoxes) {
         auto* b = dynamic_cast<TGUI_CheckBox*>(w.FindObject(name));
@@ -494,7 +511,6 @@ TEST_F(FrontLayoutsTest, EveryWindowHasItsWidgetsPicturesAndPlacesInBothLanguage
         for (int32_t image : {b->Unchecked, b->Checked, b->UncheckedPressed, b->CheckedPressed,
                               b->UncheckedDisabled, b->CheckedDisabled})
           ExpectPicture(image, name);
-        place(name, *b);
       }
       for (const char* name : c.ScrollBars) {
         auto* b = dynamic_cast<TGUI_ScrollBar*>(w.FindObject(name));
@@ -504,19 +520,12 @@ TEST_F(FrontLayoutsTest, EveryWindowHasItsWidgetsPicturesAndPlacesInBothLanguage
           ExpectPicture(image, name);
         EXPECT_GT(b->Width, 0) << name;
         EXPECT_GT(b->Height, 0) << name;
-        place(name, *b);
       }
       for (const TCaption& caption : c.Captions) {
         auto* label = dynamic_cast<TGUI_Label*>(w.FindObject(caption.Name));
         ASSERT_NE(label, nullptr) << caption.Name;
         EXPECT_NE(render_->Font_Get(label->GetFont()), nullptr) << caption.Name << ": no font";
         if (*caption.Sample) label->SetText(Narrow_ToWide(caption.Sample));
-        if (label->Visible) {
-          EXPECT_GE(label->X, 0) << caption.Name;
-          EXPECT_GE(label->Y, 0) << caption.Name;
-          EXPECT_LT(label->X, kScreenWidth) << caption.Name;
-          EXPECT_LT(label->Y, kScreenHeight) << caption.Name;
-        }
       }
       for (const char* name : c.Sprites) {
         const int32_t slot = w.FindSprite(name);
@@ -557,13 +566,7 @@ TEST_F(FrontLayoutsTest, EveryWindowHasItsWidgetsPicturesAndPlacesInBothLanguage
         EXPECT_EQ(text.find_first_of("abcdefghijklmnopqrstuvwxyz_"), std::string::npos)
             << f.Name << " = " << f.Formula << " left " << f.WorkText;
       }
-      // No two widgets that show at once cover each other.
-      for (size_t i = 0; i < placed.size(); ++i)
-        for (size_t j = i + 1; j < placed.size(); ++j) {
-          const TRect &a = placed[i], &b = placed[j];
-          EXPECT_FALSE(a.X0 < b.X1 && b.X0 < a.X1 && a.Y0 < b.Y1 && b.Y0 < a.Y1)
-              << a.Name << " over " << b.Name;
-        }
+      ExpectPlaced(w, c, kScreenWidth, kScreenHeight);
       EXPECT_EQ(Engine_ErrorText(), "");
       // Drawn in English, and in Russian too where the window carries Russian captions.
       const bool twins =
@@ -582,6 +585,16 @@ TEST_F(FrontLayoutsTest, EveryWindowHasItsWidgetsPicturesAndPlacesInBothLanguage
       WritePng(frames / (std::string("layout-") + c.Frame + (suffix == "_Eng" ? "" : "-Rus") + ".png"),
                kScreenWidth, kScreenHeight, rgb);
     }
+  }
+}
+
+TEST_F(FrontLayoutsTest, OnAWiderScreenEveryWindowStillFits) {
+  // The formulas' screen is the size of the layer's "GUI" pass: a 16:9 screen of 1920 x 1080.
+  render_->Scene_Get(layer_)->RenderPass_Add("GUI", 0, 0, 1920, 1080);
+  for (const TWindowCase& c : Cases()) {
+    SCOPED_TRACE(c.Frame);
+    TGUI_GraphicWindow& w = Load(c, "_Eng");
+    ExpectPlaced(w, c, 1920, 1080);
   }
 }
 
