@@ -277,9 +277,10 @@ TPicture Separator(int32_t w) {
   TPicture p(w, 16);
   const float fw = float(w);
   for (int32_t x = 0; x < w; ++x) {
-    const float t = std::fabs(float(x) - fw * 0.5f) / (fw * 0.5f);
-    p.Blend(x, 7, Rgba(0xc9a048, 1 - t * t), 1);
-    p.Blend(x, 8, Rgba(0x6b4a1c, 1 - t * t), 1);
+    const float t = std::fabs(float(x) - fw * 0.5f) / (fw * 0.5f), a = 1 - t * t * t * t;
+    p.Blend(x, 6, Rgba(0xe0bc60, a), 1);
+    p.Blend(x, 7, Rgba(0xc9a048, a), 1);
+    p.Blend(x, 8, Rgba(0x3a2410, a * 0.8f), 1);
   }
   Draw_Polygon(p, {{fw * 0.5f - 12, 8}, {fw * 0.5f, 1}, {fw * 0.5f + 12, 8}, {fw * 0.5f, 15}},
                Rgba(0xc9a048));
