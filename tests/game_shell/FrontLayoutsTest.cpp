@@ -5,6 +5,7 @@
 // still loads.
 #include <gtest/gtest.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -27,7 +28,6 @@
 #include "engine/Tv6_Render/Sprite.h"
 #include "engine/Tv6_Render/SpriteOverlay.h"
 #include "engine/Tv6_Render/Texture.h"
-#include "engine/Tv6_System/Crc32.h"
 #include "engine/Tv6_System/ErrorText.h"
 #include "engine/Tv6_System/TextConvert.h"
 #include "platform/System/CodePage.h"
@@ -295,23 +295,18 @@ const std::vector<TWindowCase>& Cases() {
   return cases;
 }
 
-// A PNG of RGB rows in stored (uncompressed) deflate blocks, so that no packer is needed.
+// A PNG of RGB rows.
 void WritePng(const std::filesystem::path& path, int32_t w, int32_t h, const std::vector<uint8_t>& rgb) {
   std::string raw;
   for (int32_t y = 0; y < h; ++y) {
     raw.push_back('\0');
     raw.append(reinterpret_cast<const char*>(rgb.data() + size_t(y) * size_t(w) * 3), size_t(w) * 3);
   }
-  std::string z = "\x78\x01";
-  for (size_t at = 0; at < raw.size(); at += 65535) {
-    const size_t n = std::min<size_t>(65535, raw.size() - at);
-    z.push_back(at + n == raw.size() ? '\x01' : '\x00');
-    for (uint16_t v : {uint16_t(n), uint16_t(~n)}) z.push_back(char(v & 255)), z.push_back(char(v >> 8));
-    z.append(raw, at, n);
-  }
-  uint32_t a = 1, b = 0;
-  for (unsigned char c : raw) a = (a + c) % 65521, b = (b + a) % 65521;
-  for (int k = 3; k >= 0; --k) z.push_back(char(((b << 16 | a) >> (8 * k)) & 255));
+  uLongf packedSize = compressBound(uLong(raw.size()));
+  std::string z(packedSize, '\0');
+  compress2(reinterpret_cast<Bytef*>(z.data()), &packedSize, reinterpret_cast<const Bytef*>(raw.data()),
+            uLong(raw.size()), 6);
+  z.resize(packedSize);
   std::string out("\x89PNG\r\n\x1a\n", 8);
   auto be32 = [&out](uint32_t v) {
     for (int k = 3; k >= 0; --k) out.push_back(char((v >> (8 * k)) & 255));
@@ -320,9 +315,7 @@ void WritePng(const std::filesystem::path& path, int32_t w, int32_t h, const std
     be32(uint32_t(data.size()));
     const std::string body = std::string(type, 4) + data;
     out += body;
-    uint32_t crc = 0xFFFFFFFFu;
-    for (unsigned char c : body) crc = Calc_CRC32(c, crc);
-    be32(~crc);
+    be32(uint32_t(crc32(0, reinterpret_cast<const Bytef*>(body.data()), uInt(body.size()))));
   };
   std::string header;
   for (uint32_t v : {uint32_t(w), uint32_t(h)})
