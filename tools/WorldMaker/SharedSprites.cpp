@@ -148,11 +148,6 @@ TPicture HexGrid() {
   return p;
 }
 
-TPicture SaveSlot(int32_t width, int32_t height) {
-  TPicture p = Ui_Panel(width, height, TUiMaterial::Parchment, 0x5a7e, 8);
-  return p;
-}
-
 void AddPictures(std::vector<TWorldJob>& jobs) {
   jobs.push_back({"army slots", [](const std::string& out) {
                     return Write(out, kCommon + "Army_Locked.DDS", Padlock(86, 71)) &&
@@ -308,7 +303,7 @@ void AddPictures(std::vector<TWorldJob>& jobs) {
                            Write(out, kCommon + "Invent_Selection_Long.DDS", Glow(96, 376, 10)) &&
                            Write(out, kCommon + "Invent_Selection_List.DDS", Glow(400, 48, 8));
                   }});
-  jobs.push_back({"trade and save buttons", [](const std::string& out) {
+  jobs.push_back({"trade buttons", [](const std::string& out) {
                     const std::string common = kWindows + "Common/";
                     const std::pair<const char*, TUiButtonState> states[] = {
                         {"inactive", TUiButtonState::Normal},
@@ -322,9 +317,7 @@ void AddPictures(std::vector<TWorldJob>& jobs) {
                         for (int32_t x = 0; x < 28; ++x) button.Blend(x + 10, y + 6, coin.At(x, y), 1);
                       if (!Write(out, common + "button_trade_" + name + ".DDS", button)) return false;
                     }
-                    const std::string saves = kWindows + "SaveLoad/";
-                    return Write(out, saves + "slot_save2.DDS", SaveSlot(512, 96)) &&
-                           Write(out, saves + "slot_save_glow2.DDS", Glow(512, 96, 12));
+                    return true;
                   }});
 }
 
