@@ -26,6 +26,8 @@ int32_t Hit(TBattle& battle, int32_t side, int32_t unit, int32_t targetSide, int
 // whose health the preview changed (the previewed unit, the neighbours a strike circle would hurt).
 struct TPreviewed {
   uint32_t Full = 0;
+  int32_t Work = -1;    // the previewed unit's table index when Full names it
+  uint16_t Fields = 0;  // what of it changed, as TUnitReads::Fields counts reads
   uint32_t Health = 0;
   uint32_t Cure = 0;    // units whose life, health statistic or will the preview changed
   bool Caching = true;  // false: the pass keeps no answer
@@ -33,10 +35,17 @@ struct TPreviewed {
 TPreviewed PreviewedUnits(const TBattleState& s) {
   TPreviewed changed;
   if (s.WorkSide == 0) return changed;
-  if (const TUnit* w = Battle_Unit(s, s.WorkSide, s.WorkUnit);
-      w && (std::memcmp(w->PreviewStats, &w->CurrentStats, sizeof w->CurrentStats) != 0 ||
-            std::memcmp(w->PreviewBonusSet, w->BonusSet, BonusSetBytes) != 0))
-    changed.Full = UnitRead_Bit(s.WorkSide, s.WorkUnit);
+  if (const TUnit* w = Battle_Unit(s, s.WorkSide, s.WorkUnit)) {
+    TUnitStats preview;
+    std::memcpy(&preview, w->PreviewStats, sizeof preview);
+    for (int32_t k = 0; k < UnitStatCount; ++k)
+      if (preview[k] != w->CurrentStats[k]) changed.Fields |= uint16_t(1u << k);
+    if (std::memcmp(w->PreviewBonusSet, w->BonusSet, BonusSetBytes) != 0) changed.Fields |= UnitRead_BonusSet;
+    if (changed.Fields != 0) {
+      changed.Full = UnitRead_Bit(s.WorkSide, s.WorkUnit);
+      changed.Work = UnitRead_Index(s.WorkSide, s.WorkUnit);
+    }
+  }
   if (const TUnit* w = Battle_Unit(s, s.WorkSide, s.WorkUnit)) {
     TUnitStats preview;
     std::memcpy(&preview, w->PreviewStats, sizeof preview);
@@ -64,13 +73,28 @@ TBattleForecast WriteDownForecast(TBattleState& s, int32_t side, int32_t unit, b
   return real;
 }
 
-// Works an answer out, with the units it read; into the table unless it read a unit the preview
+// Whether an answer of the attacker and target at these table indices read what the preview
+// changed. Of the previewed unit only its working copy differs, which the rules read through the
+// unit queries alone: as the attacker or the target, the fields it asked for tell.
+bool ReadChanged(uint32_t read, uint32_t healthRead, uint32_t cureRead, uint16_t attackerFields,
+                 uint16_t targetFields, int32_t from, int32_t to, const TPreviewed& previewed) {
+  if ((healthRead & previewed.Health) != 0 || (cureRead & previewed.Cure) != 0) return true;
+  if ((read & previewed.Full) == 0) return false;
+  const int32_t work = previewed.Work;
+  if (work != from && work != to) return true;
+  const uint16_t fields = (work == from ? attackerFields : 0) | (work == to ? targetFields : 0);
+  return (fields & previewed.Fields) != 0;
+}
+
+// Works an answer out, with the units it read; into the table unless it read what the preview
 // changed.
 template <typename Work>
 [[gnu::noinline]] int32_t WorkOut(const TBattleState& s, TForecastBlows& blows, TForecastBlows::TEntry& e,
                                   TPreviewed previewed, int32_t side, int32_t unit, int32_t targetSide,
                                   int32_t targetUnit, Work work) {
   s.UnitReads.Mask = s.UnitReads.HealthMask = 0;
+  const int32_t from = UnitRead_Index(side, unit), to = UnitRead_Index(targetSide, targetUnit);
+  s.UnitReads.Fields[size_t(from)] = s.UnitReads.Fields[size_t(to)] = 0;
   Battle_CureReads() = 0;
   const int32_t value = work();
   // The attacker and the target count as read whatever the rules asked of them: the rules read
@@ -78,13 +102,14 @@ template <typename Work>
   const uint32_t read = s.UnitReads.Mask | UnitRead_Bit(side, unit) | UnitRead_Bit(targetSide, targetUnit);
   const uint32_t healthRead = s.UnitReads.HealthMask;
   const uint32_t cureRead = Battle_CureReads();
-  if ((read & previewed.Full) != 0 || (healthRead & previewed.Health) != 0 ||
-      (cureRead & previewed.Cure) != 0)
+  const uint16_t attackerFields = s.UnitReads.Fields[size_t(from)];
+  const uint16_t targetFields = s.UnitReads.Fields[size_t(to)];
+  if (ReadChanged(read, healthRead, cureRead, attackerFields, targetFields, from, to, previewed))
     return value;
   // Read nothing the preview changed: the answer of the state without it.
   if (e.Generation != blows.Generation)
     blows.Listed[size_t(blows.ListedCount++)] = uint16_t(&e - blows.Entries.data());
-  e = {value, read, healthRead, cureRead, blows.Generation};
+  e = {value, read, healthRead, cureRead, blows.Generation, attackerFields, targetFields};
   return value;
 }
 
@@ -100,8 +125,9 @@ template <typename Work>
   const int32_t to = (targetSide - 1) * BattleUnitsPerSide + targetUnit - 1;
   TForecastBlows::TEntry& e =
       blows.Entries[size_t((kind * TForecastBlows::Units + from) * TForecastBlows::Units + to)];
-  if (e.Generation == blows.Generation && (e.UnitsRead & previewed.Full) == 0 &&
-      (e.HealthRead & previewed.Health) == 0 && (e.CureRead & previewed.Cure) == 0)
+  if (e.Generation == blows.Generation &&
+      !ReadChanged(e.UnitsRead, e.HealthRead, e.CureRead, e.AttackerFields, e.TargetFields,
+                   UnitRead_Index(side, unit), UnitRead_Index(targetSide, targetUnit), previewed))
     return e.Value;
   return WorkOut(s, blows, e, previewed, side, unit, targetSide, targetUnit, work);
 }

@@ -87,6 +87,9 @@ struct TForecastBlows {
     uint32_t HealthRead = 0;
     uint32_t CureRead = 0;  // only what a mass cure reads: alive, health statistic, will
     uint32_t Generation = 0;
+    // Which statistics and whether the bonus set of the attacker and of the target were read
+    // (TUnitReads::Fields): a preview changes one unit's working copy, most often one statistic.
+    uint16_t AttackerFields = 0, TargetFields = 0;
   };
   static constexpr int32_t Units = BattleSides * BattleUnitsPerSide;
   static constexpr int32_t Kinds = 3;  // hit mode 0, hit mode 4, can strike
