@@ -88,12 +88,18 @@ bool ReadChanged(uint32_t read, uint32_t healthRead, uint32_t cureRead, uint16_t
 
 // Works an answer out, with the units it read; into the table unless it read what the preview
 // changed.
+using TPartReads = TForecastBlows::TPartReads;
+
 template <typename Work>
 [[gnu::noinline]] int32_t WorkOut(const TBattleState& s, TForecastBlows& blows, TForecastBlows::TEntry& e,
-                                  TPreviewed previewed, int32_t side, int32_t unit, int32_t targetSide,
-                                  int32_t targetUnit, Work work) {
-  s.UnitReads.Mask = s.UnitReads.HealthMask = 0;
+                                  TPreviewed previewed, TPartReads* reads, int32_t side, int32_t unit,
+                                  int32_t targetSide, int32_t targetUnit, Work work) {
   const int32_t from = UnitRead_Index(side, unit), to = UnitRead_Index(targetSide, targetUnit);
+  // What the part that asks read itself is put back afterwards.
+  const uint32_t outerMask = s.UnitReads.Mask, outerHealth = s.UnitReads.HealthMask;
+  const uint32_t outerCure = Battle_CureReads();
+  const uint16_t outerFrom = s.UnitReads.Fields[size_t(from)], outerTo = s.UnitReads.Fields[size_t(to)];
+  s.UnitReads.Mask = s.UnitReads.HealthMask = 0;
   s.UnitReads.Fields[size_t(from)] = s.UnitReads.Fields[size_t(to)] = 0;
   Battle_CureReads() = 0;
   const int32_t value = work();
@@ -104,6 +110,11 @@ template <typename Work>
   const uint32_t cureRead = Battle_CureReads();
   const uint16_t attackerFields = s.UnitReads.Fields[size_t(from)];
   const uint16_t targetFields = s.UnitReads.Fields[size_t(to)];
+  s.UnitReads.Mask = outerMask, s.UnitReads.HealthMask = outerHealth;
+  s.UnitReads.Fields[size_t(to)] = outerTo;
+  s.UnitReads.Fields[size_t(from)] = outerFrom;
+  Battle_CureReads() = outerCure;
+  if (reads) reads->Add(read, healthRead, cureRead, from, attackerFields, to, targetFields);
   if (ReadChanged(read, healthRead, cureRead, attackerFields, targetFields, from, to, previewed))
     return value;
   // Read nothing the preview changed: the answer of the state without it.
@@ -118,8 +129,8 @@ template <typename Work>
 // anything out.
 template <typename Work>
 [[gnu::always_inline]] inline int32_t Kept(const TBattleState& s, TForecastBlows& blows, TPreviewed previewed,
-                                           int32_t kind, int32_t side, int32_t unit, int32_t targetSide,
-                                           int32_t targetUnit, Work work) {
+                                           TPartReads* reads, int32_t kind, int32_t side, int32_t unit,
+                                           int32_t targetSide, int32_t targetUnit, Work work) {
   if (!previewed.Caching) return work();
   const int32_t from = (side - 1) * BattleUnitsPerSide + unit - 1;
   const int32_t to = (targetSide - 1) * BattleUnitsPerSide + targetUnit - 1;
@@ -127,20 +138,24 @@ template <typename Work>
       blows.Entries[size_t((kind * TForecastBlows::Units + from) * TForecastBlows::Units + to)];
   if (e.Generation == blows.Generation &&
       !ReadChanged(e.UnitsRead, e.HealthRead, e.CureRead, e.AttackerFields, e.TargetFields,
-                   UnitRead_Index(side, unit), UnitRead_Index(targetSide, targetUnit), previewed))
+                   UnitRead_Index(side, unit), UnitRead_Index(targetSide, targetUnit), previewed)) {
+    if (reads)
+      reads->Add(e.UnitsRead, e.HealthRead, e.CureRead, UnitRead_Index(side, unit), e.AttackerFields,
+                 UnitRead_Index(targetSide, targetUnit), e.TargetFields);
     return e.Value;
-  return WorkOut(s, blows, e, previewed, side, unit, targetSide, targetUnit, work);
+  }
+  return WorkOut(s, blows, e, previewed, reads, side, unit, targetSide, targetUnit, work);
 }
 
 // A blow of mode 0 or 4. A spell caster's blow is the same in both modes (its cells do not count).
 [[gnu::always_inline]] inline int32_t Blow(TBattle& battle, TForecastBlows& blows, TPreviewed previewed,
-                                           int32_t side, int32_t unit, int32_t targetSide, int32_t targetUnit,
-                                           uint8_t mode) {
+                                           TPartReads* reads, int32_t side, int32_t unit, int32_t targetSide,
+                                           int32_t targetUnit, uint8_t mode) {
   const TBattleState& s = battle.State;
   const TUnit* attacker = Battle_Unit(s, side, unit);
   if (!attacker || !Battle_Unit(s, targetSide, targetUnit)) return 0;
   if (attacker->AttackClass == AttackMagic) mode = 0;
-  return Kept(s, blows, previewed, mode == 4 ? 1 : 0, side, unit, targetSide, targetUnit,
+  return Kept(s, blows, previewed, reads, mode == 4 ? 1 : 0, side, unit, targetSide, targetUnit,
               [&] { return Hit(battle, side, unit, targetSide, targetUnit, mode); });
 }
 
@@ -149,8 +164,51 @@ template <typename Work>
                                            int32_t side, int32_t unit, int32_t targetSide,
                                            int32_t targetUnit) {
   if (!Battle_Unit(s, side, unit) || !Battle_Unit(s, targetSide, targetUnit)) return false;
-  return Kept(s, blows, previewed, 2, side, unit, targetSide, targetUnit,
+  return Kept(s, blows, previewed, nullptr, 2, side, unit, targetSide, targetUnit,
               [&] { return BattleUnit_CanHit(s, side, unit, targetSide, targetUnit) ? 1 : 0; }) != 0;
+}
+
+// The fields a unit's own part of a pass writes into its forecast.
+void CopyOwnFields(TBattleForecast& to, const TBattleForecast& from) {
+  to.Value = from.Value;
+  to.ActingDamage = from.ActingDamage;
+  to.ThreatBeforeTurn = from.ThreatBeforeTurn;
+  to.Threat = from.Threat;
+  to.MeleeThreatBeforeTurn = from.MeleeThreatBeforeTurn;
+  to.MeleeThreat = from.MeleeThreat;
+  to.ThreatBeforeTurnCount = from.ThreatBeforeTurnCount;
+  to.ThreatCount = from.ThreatCount;
+  to.MeleeThreatBeforeTurnCount = from.MeleeThreatBeforeTurnCount;
+  to.MeleeThreatCount = from.MeleeThreatCount;
+  to.AttackValue = from.AttackValue;
+  to.TargetCount = from.TargetCount;
+  to.KillCount = from.KillCount;
+}
+
+// The fields the acting unit's part writes into its enemies' forecasts.
+void CopyStrikeBacks(TBattleForecast& to, const TBattleForecast& from) {
+  to.StrikeBack = from.StrikeBack;
+  to.StrikeBackStance = from.StrikeBackStance;
+  to.FirstStrikeValue = from.FirstStrikeValue;
+  to.CounterValue = from.CounterValue;
+  to.FirstStrikeSaving = from.FirstStrikeSaving;
+  to.ExtraStrike = from.ExtraStrike;
+}
+bool SameStrikeBacks(const TBattleForecast& a, const TBattleForecast& b) {
+  return a.StrikeBack == b.StrikeBack && a.StrikeBackStance == b.StrikeBackStance &&
+         a.FirstStrikeValue == b.FirstStrikeValue && a.CounterValue == b.CounterValue &&
+         a.FirstStrikeSaving == b.FirstStrikeSaving && a.ExtraStrike == b.ExtraStrike;
+}
+
+// What the kept answer of the strike test of the attacker on the target read, added to a part's.
+void AddStrikeReads(const TForecastBlows& blows, TPartReads& reads, int32_t side, int32_t unit,
+                    int32_t targetSide, int32_t targetUnit) {
+  const int32_t from = (side - 1) * BattleUnitsPerSide + unit - 1;
+  const int32_t to = (targetSide - 1) * BattleUnitsPerSide + targetUnit - 1;
+  const TForecastBlows::TEntry& e =
+      blows.Entries[size_t((2 * TForecastBlows::Units + from) * TForecastBlows::Units + to)];
+  reads.Add(e.UnitsRead, e.HealthRead, e.CureRead, UnitRead_Index(side, unit), e.AttackerFields,
+            UnitRead_Index(targetSide, targetUnit), e.TargetFields);
 }
 
 int32_t UnitCount(const TBattleState& state, int32_t side) {
@@ -377,7 +435,7 @@ void AI_CalkForecasts(TBattle& battle, int32_t actSide, int32_t actUnit, TForeca
   const bool preview = s.WorkSide != 0;
   // A preview that changed no unit (the spell does nothing to its target) sees the state of the
   // decision's own pass: its live units' forecasts come out as that pass's.
-  const TForecastBlows::TOwnPass& own = blows.OwnPass;
+  TForecastBlows::TOwnPass& own = blows.OwnPass;
   if (preview && kept && previewed.Caching && (previewed.Full | previewed.Health) == 0 &&
       own.Generation == blows.Generation && own.Side == actSide && own.Unit == actUnit) {
     for (int32_t su = 1; su <= BattleSides; ++su)
@@ -442,6 +500,7 @@ void AI_CalkForecasts(TBattle& battle, int32_t actSide, int32_t actUnit, TForeca
   // Who can act, and in which order, stays put through the pass: asked once per unit, not per pair.
   std::array<std::array<bool, BattleUnitsPerSide + 1>, BattleSides> active{};
   std::array<std::array<int32_t, BattleUnitsPerSide + 1>, BattleSides> initiative{};
+  TForecastBlows::TSteadyUnits asked{};
   for (int32_t side = 1; side <= BattleSides; ++side)
     for (int32_t unit = 1; unit <= UnitCount(s, side); ++unit) {
       active[size_t(side - 1)][size_t(unit)] =
@@ -453,7 +512,33 @@ void AI_CalkForecasts(TBattle& battle, int32_t actSide, int32_t actUnit, TForeca
       f.Immobile = BattleUnit_HasBonus(s, side, unit, B::eImmobility);
       f.Unhurtable = BattleUnit_HasBonus(s, side, unit, B::ThePhantom) ||
                      BattleUnit_HasBonus(s, side, unit, B::bInvincible);
+      asked[size_t(side - 1)][size_t(unit)] = {
+          active[size_t(side - 1)][size_t(unit)],     f.Immobile, f.Unhurtable,
+          initiative[size_t(side - 1)][size_t(unit)], f.Reach,    f.EnemySide};
     }
+
+  // The decision's own pass keeps each unit's part with what it read. A preview under which the
+  // same units live and can act as they could there takes the part of every unit that read
+  // nothing the preview changed: it would come out the same. Only the previewed unit's turn order
+  // key may differ: its part and its enemies' parts read it. The strike-backs the acting unit's
+  // part writes are read by the parts of its side after it, worked out again when they changed.
+  // Only a spell caster previews: other units' passes keep no parts.
+  const bool ownPass = !preview && kept && previewed.Caching;
+  const bool record = ownPass && acting && acting->AttackClass == AttackMagic;
+  bool incremental = preview && kept && previewed.Caching && own.Generation == blows.Generation &&
+                     own.Side == actSide && own.Unit == actUnit && own.PartsKept && own.Alive == alive &&
+                     own.ActKey == actKey;
+  bool keyChanged = false;
+  if (incremental && own.Steady != asked) {
+    TForecastBlows::TSteadyUnits same = asked;
+    if (previewed.Work >= 0) {
+      int32_t& key = same[size_t(s.WorkSide - 1)][size_t(s.WorkUnit)].Initiative;
+      key = own.Steady[size_t(s.WorkSide - 1)][size_t(s.WorkUnit)].Initiative;
+    }
+    keyChanged = previewed.Work >= 0 && own.Steady == same;
+    incremental = keyChanged;
+  }
+  bool strikeBacksChanged = false;
 
   // Whether each unit can strike each unit of the other side from where it stands: bit x of
   // [side - 1][unit]. Each unit's evaluation asks it of both; asked once per pair.
@@ -474,13 +559,51 @@ void AI_CalkForecasts(TBattle& battle, int32_t actSide, int32_t actUnit, TForeca
     const int32_t enemyCount = UnitCount(s, sx);
     for (int32_t u = 1; u <= UnitCount(s, su); ++u) {
       TUnit& U = *Battle_Unit(s, su, u);
-      TBattleForecast& F = fc[size_t(su - 1)][size_t(u - 1)];
+      TBattleForecast& slot = fc[size_t(su - 1)][size_t(u - 1)];
+      const bool isActing = su == actSide && u == actUnit;
+      if (record) {
+        s.UnitReads.Mask = s.UnitReads.HealthMask = 0;
+        s.UnitReads.Fields.fill(0);
+        Battle_CureReads() = 0;
+      }
       const int32_t health = BattleUnit_Health(s, su, u);
       if (health < 1 || BattleUnit_HasBonus(s, su, u, B::eParalysation)) {
         const TBattleForecast real = WriteDownForecast(s, su, u, preview);
-        if (!preview) F = real;
+        if (!preview) slot = real;
         continue;
       }
+      if (incremental) {
+        const TForecastBlows::TUnitPart& part = own.Parts[size_t(su - 1)][size_t(u - 1)];
+        const TPartReads& r = part.Reads;
+        const bool readChanged =
+            (r.Health & previewed.Health) != 0 || (r.Cure & previewed.Cure) != 0 ||
+            (r.Others & previewed.Full) != 0 ||
+            (previewed.Work >= 0 && (r.Fields[size_t(previewed.Work)] & previewed.Fields) != 0) ||
+            (keyChanged && (su != s.WorkSide || u == s.WorkUnit)) ||
+            (strikeBacksChanged && su == actSide && u > actUnit);
+        if (!readChanged) {
+          CopyOwnFields(slot, part.Own);
+          for (int32_t x = 1; x <= enemyCount; ++x) {
+            TBattleForecast& X = fc[size_t(sx - 1)][size_t(x - 1)];
+            X.MaxDamage = std::max(X.MaxDamage, part.Took[size_t(x)]);
+            if ((part.MetUnhurtable >> x) & 1) X.FacesUnhurtable = 1;
+            if (isActing) CopyStrikeBacks(X, own.AfterActing[size_t(x - 1)]);
+          }
+          continue;
+        }
+      }
+      // Outside the own pass the part is not kept.
+      thread_local TForecastBlows::TUnitPart scratch;
+      TForecastBlows::TUnitPart& P = record ? own.Parts[size_t(su - 1)][size_t(u - 1)] : scratch;
+      P.Took.fill(0);
+      P.MetUnhurtable = 0;
+      P.Own.ActingDamage = 0;
+      TPartReads* reads = nullptr;
+      if (record) {
+        P.Reads = {};
+        reads = &P.Reads;
+      }
+      TBattleForecast& F = P.Own;
       const int32_t maxHP = BattleUnit_GetStat(s, su, u, 1);
       int64_t threat = 0;
       int64_t loss = 0;
@@ -496,7 +619,6 @@ void AI_CalkForecasts(TBattle& battle, int32_t actSide, int32_t actUnit, TForeca
       if (BattleUnit_HasBonus(s, su, u, B::eInvalid))
         threat += RoundHalfEven(static_cast<long double>(maxHP) * R.BV(B::eInvalid) / 100);
 
-      const bool isActing = su == actSide && u == actUnit;
       const int32_t ownKey = initiative[size_t(su - 1)][size_t(u)];
       const bool uMelee = U.AttackClass == AttackMelee;
       int64_t total = 0, dealt = 0, now = 0, hitSum = 0, maxIn = 0, approach = 0;
@@ -508,8 +630,9 @@ void AI_CalkForecasts(TBattle& battle, int32_t actSide, int32_t actUnit, TForeca
       std::array<int32_t, BattleUnitsPerSide + 1> blowOn{}, expected{};
       for (int32_t x = 1; x <= enemyCount; ++x) {
         if (!active[size_t(sx - 1)][size_t(x)]) continue;
-        blowOn[size_t(x)] = Blow(battle, blows, previewed, sx, x, su, u, 0);
-        expected[size_t(x)] = Blow(battle, blows, previewed, su, u, sx, x, 4);
+        blowOn[size_t(x)] = Blow(battle, blows, previewed, reads, sx, x, su, u, 0);
+        expected[size_t(x)] = Blow(battle, blows, previewed, reads, su, u, sx, x, 4);
+        if (reads) AddStrikeReads(blows, *reads, su, u, sx, x), AddStrikeReads(blows, *reads, sx, x, su, u);
         total += blowOn[size_t(x)];
         const int32_t v = expected[size_t(x)];
         if (v > 0) dealt += v, ++dealtCount;
@@ -557,8 +680,10 @@ void AI_CalkForecasts(TBattle& battle, int32_t actSide, int32_t actUnit, TForeca
       };
       auto strikeOf = [&](int32_t x, int32_t m) {
         TBattleForecast& X = fc[size_t(sx - 1)][size_t(x - 1)];
-        if (m == 0 && facts[size_t(su - 1)][size_t(u)].Unhurtable) X.FacesUnhurtable = 1;
+        if (m == 0 && facts[size_t(su - 1)][size_t(u)].Unhurtable)
+          X.FacesUnhurtable = 1, P.MetUnhurtable |= uint16_t(1u << x);
         X.MaxDamage = std::max(X.MaxDamage, m);
+        P.Took[size_t(x)] = m;
         if (acting && sx == actSide && x == actUnit) F.ActingDamage = m;
       };
 
@@ -661,7 +786,7 @@ void AI_CalkForecasts(TBattle& battle, int32_t actSide, int32_t actUnit, TForeca
       if (U.AttackClass == AttackMagic) {
         for (int32_t t = 1; t <= UnitCount(s, su); ++t) {
           if (!active[size_t(su - 1)][size_t(t)]) continue;
-          const int32_t v = Blow(battle, blows, previewed, su, u, su, t, 0);
+          const int32_t v = Blow(battle, blows, previewed, reads, su, u, su, t, 0);
           if (v > 0) ++hits, ++dealtCount, hitSum += v, dealt += v;
         }
       }
@@ -695,6 +820,20 @@ void AI_CalkForecasts(TBattle& battle, int32_t actSide, int32_t actUnit, TForeca
       F.MeleeThreatCount = meleeCount;
       F.MeleeThreatBeforeTurn = ClampToInt32(meleeBefore);
       F.MeleeThreatBeforeTurnCount = meleeBeforeCount;
+      CopyOwnFields(slot, F);
+      if (record) {
+        // The part's own questions, beside those of the answers it took.
+        for (size_t i = 0; i < P.Reads.Fields.size(); ++i) P.Reads.Fields[i] |= s.UnitReads.Fields[i];
+        P.Reads.Health |= s.UnitReads.HealthMask;
+        P.Reads.Cure |= Battle_CureReads();
+      }
+      if (isActing) {
+        const std::array<TBattleForecast, BattleUnitsPerSide>& after = fc[size_t(sx - 1)];
+        if (record) own.AfterActing = after;
+        for (int32_t x = 1; incremental && x <= enemyCount; ++x)
+          strikeBacksChanged =
+              strikeBacksChanged || !SameStrikeBacks(after[size_t(x - 1)], own.AfterActing[size_t(x - 1)]);
+      }
     }
   }
   for (int32_t su = 1; su <= BattleSides; ++su)
@@ -704,5 +843,13 @@ void AI_CalkForecasts(TBattle& battle, int32_t actSide, int32_t actUnit, TForeca
       if (down && !preview) continue;  // already written
       BattleUnit_SetForecast(U, fc[size_t(su - 1)][size_t(u - 1)], preview);
     }
-  if (!preview && kept && previewed.Caching) blows.OwnPass = {blows.Generation, actSide, actUnit, fc};
+  if (ownPass) {
+    own.PartsKept = record;
+    own.Generation = blows.Generation;
+    own.Side = actSide, own.Unit = actUnit;
+    own.Forecasts = fc;
+    own.Alive = alive;
+    own.ActKey = actKey;
+    own.Steady = asked;
+  }
 }
