@@ -352,6 +352,16 @@ bool SameForBlows(const TUnit& a, const TUnit& b) {
   return std::memcmp(x + from, y + from, sizeof(TUnit) - from) == 0;
 }
 
+// The unit as the blows see it but for how much health it has left while it lives: the rules read
+// that through BattleUnit_Health alone, and the record's health only for whether the unit lives.
+bool SameButHealth(const TUnit& a, const TUnit& b) {
+  if ((a.Health > 0) != (b.Health > 0)) return false;
+  thread_local TUnit c;
+  c = b;
+  c.Health = a.Health;
+  return SameForBlows(a, c);
+}
+
 }  // namespace
 
 void TForecastBlows::CarryOver(const TBattle& battle, TBlowCarry& carry) {
@@ -361,7 +371,8 @@ void TForecastBlows::CarryOver(const TBattle& battle, TBlowCarry& carry) {
   bool all = !carry.Seen || carry.Battle != identity;
   carry.Battle = identity;
   uint32_t changed = 0;
-  uint32_t cureChanged = 0;  // changed in what a mass cure's sum reads
+  uint32_t cureChanged = 0;    // changed in what a mass cure's sum reads
+  uint32_t healthChanged = 0;  // changed only in how much health a living unit has left
   for (int32_t side = 1; side <= BattleSides; ++side) {
     const int32_t count = Battle_Side(s, side)->UnitCount;
     all = all || carry.UnitCounts[size_t(side - 1)] != count;
@@ -371,6 +382,11 @@ void TForecastBlows::CarryOver(const TBattle& battle, TBlowCarry& carry) {
       const TUnit& u = *Battle_Unit(s, side, unit);
       TUnit& seen = carry.Units[size_t((side - 1) * BattleUnitsPerSide + unit - 1)];
       if (SameForBlows(u, seen)) continue;
+      if (SameButHealth(u, seen)) {
+        healthChanged |= UnitRead_Bit(side, unit);
+        seen = u;
+        continue;
+      }
       changed |= UnitRead_Bit(side, unit);
       if ((u.Health > 0) != (seen.Health > 0) || u.CurrentStats.Hits != seen.CurrentStats.Hits ||
           u.CurrentStats.Will != seen.CurrentStats.Will)
@@ -408,8 +424,9 @@ void TForecastBlows::CarryOver(const TBattle& battle, TBlowCarry& carry) {
     const uint16_t index = Listed[size_t(k)];
     TEntry& e = Entries[index];
     const int32_t pair = index % (Units * Units);
-    if (((e.UnitsRead | e.HealthRead) & changed) == 0 && (e.CureRead & (cureChanged | nearMove)) == 0 &&
-        ((nearMove >> (pair / Units)) & 1) == 0 && ((nearMove >> (pair % Units)) & 1) == 0) {
+    if ((e.UnitsRead & changed) == 0 && (e.HealthRead & (changed | healthChanged)) == 0 &&
+        (e.CureRead & (cureChanged | nearMove)) == 0 && ((nearMove >> (pair / Units)) & 1) == 0 &&
+        ((nearMove >> (pair % Units)) & 1) == 0) {
       e.Generation = Generation;
       Listed[size_t(ListedCount++)] = index;
     }
