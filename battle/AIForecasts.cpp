@@ -403,15 +403,18 @@ void TForecastBlows::CarryOver(const TBattle& battle, TBlowCarry& carry) {
   // cure's circles round the caster's side read the cells next to each unit of that side: an
   // answer that read a unit standing within one step of a changed cell is worked out again.
   const bool moved = all || carry.Occupancy != s.Occupancy;
-  uint32_t nearMove = 0;  // bit i: table unit i stands within one step of a changed cell
+  uint32_t nearMove = 0;      // bit i: table unit i stands within one step of a changed cell
+  uint32_t nearMoveRead = 0;  // the same units by their UnitRead_Bit, as the cure reads name them
   for (int32_t i = 0; moved && !all && i < CellMapSize; ++i) {
     if (carry.Occupancy[size_t(i)] == s.Occupancy[size_t(i)]) continue;
     const TCell cell{i / 6 - 3, i % 6 + 1};
     for (int32_t side = 1; side <= BattleSides; ++side)
       for (int32_t unit = 1; unit <= std::clamp(carry.UnitCounts[size_t(side - 1)], 0, BattleUnitsPerSide);
            ++unit)
-        if (Hex_Distance(BattleUnit_Cell(s, side, unit), cell) <= 1)
+        if (Hex_Distance(BattleUnit_Cell(s, side, unit), cell) <= 1) {
           nearMove |= 1u << ((side - 1) * BattleUnitsPerSide + unit - 1);
+          nearMoveRead |= UnitRead_Bit(side, unit);
+        }
   }
   carry.Seen = true;
   carry.Occupancy = s.Occupancy;
@@ -420,16 +423,17 @@ void TForecastBlows::CarryOver(const TBattle& battle, TBlowCarry& carry) {
   Clear();
   if (all || Generation != last + 1) return;
   // The list is compacted in place: the kept entries keep their order.
+  const uint32_t healthDrop = changed | healthChanged, cureDrop = cureChanged | nearMoveRead;
   for (int32_t k = 0; k < listed; ++k) {
     const uint16_t index = Listed[size_t(k)];
     TEntry& e = Entries[index];
-    const int32_t pair = index % (Units * Units);
-    if ((e.UnitsRead & changed) == 0 && (e.HealthRead & (changed | healthChanged)) == 0 &&
-        (e.CureRead & (cureChanged | nearMove)) == 0 && ((nearMove >> (pair / Units)) & 1) == 0 &&
-        ((nearMove >> (pair % Units)) & 1) == 0) {
-      e.Generation = Generation;
-      Listed[size_t(ListedCount++)] = index;
+    if (((e.UnitsRead & changed) | (e.HealthRead & healthDrop) | (e.CureRead & cureDrop)) != 0) continue;
+    if (nearMove != 0) {
+      const int32_t pair = index % (Units * Units);
+      if (((nearMove >> (pair / Units)) & 1) != 0 || ((nearMove >> (pair % Units)) & 1) != 0) continue;
     }
+    e.Generation = Generation;
+    Listed[size_t(ListedCount++)] = index;
   }
   // Routes depend on the whole field.
   for (int32_t i = 0; !moved && i < Units; ++i)
