@@ -300,6 +300,7 @@ void TForecastBlows::Clear() {
   if (++Generation == 0) {
     Entries.fill({});
     Approaches.fill({});
+    Arounds.fill({});
     Generation = 1;
   }
 }
@@ -435,11 +436,13 @@ void TForecastBlows::CarryOver(const TBattle& battle, TBlowCarry& carry) {
     e.Generation = Generation;
     Listed[size_t(ListedCount++)] = index;
   }
-  // Routes depend on the whole field.
-  for (int32_t i = 0; !moved && i < Units; ++i)
+  // Routes depend on the whole field, the cells round a unit on where the units stand.
+  for (int32_t i = 0; !moved && i < Units; ++i) {
     if (Approaches[size_t(i)].Generation == last &&
         (changed & UnitRead_Bit(i / BattleUnitsPerSide + 1, i % BattleUnitsPerSide + 1)) == 0)
       Approaches[size_t(i)].Generation = Generation;
+    if (Arounds[size_t(i)].Generation == last) Arounds[size_t(i)].Generation = Generation;
+  }
 }
 
 void AI_CalkForecasts(TBattle& battle, int32_t actSide, int32_t actUnit, TForecastBlows* kept) {
@@ -487,22 +490,19 @@ void AI_CalkForecasts(TBattle& battle, int32_t actSide, int32_t actUnit, TForeca
     int32_t EnemySide = 0;
     bool Immobile = false;
     bool Unhurtable = false;  // ThePhantom or bInvincible
-    bool AroundDone = false;
-    // The cell index in each reach direction 1..18, -1 where Cell_Neighbour finds none.
-    std::array<int8_t, HexDirections> Around{};
   };
   std::array<std::array<TUnitFacts, BattleUnitsPerSide + 1>, BattleSides> facts;
   auto around = [&](int32_t side, int32_t unit) -> const std::array<int8_t, HexDirections>& {
-    TUnitFacts& f = facts[size_t(side - 1)][size_t(unit)];
-    if (!f.AroundDone) {
+    TForecastBlows::TAround& kept = blows.Arounds[size_t((side - 1) * BattleUnitsPerSide + unit - 1)];
+    if (!previewed.Caching || kept.Generation != blows.Generation) {
       const TCell cell = BattleUnit_Cell(s, side, unit);
       for (int32_t dir = 1; dir < HexDirections; ++dir) {
         TCell c;
-        f.Around[size_t(dir)] = int8_t(Cell_Neighbour(s, cell, dir, c) ? CellMap_Index(c) : -1);
+        kept.Cells[size_t(dir)] = int8_t(Cell_Neighbour(s, cell, dir, c) ? CellMap_Index(c) : -1);
       }
-      f.AroundDone = true;
+      kept.Generation = blows.Generation;
     }
-    return f.Around;
+    return kept.Cells;
   };
   auto approachMap = [&](int32_t side, int32_t unit) -> const TCellMap& {
     TForecastBlows::TApproach& kept = blows.Approaches[size_t((side - 1) * BattleUnitsPerSide + unit - 1)];

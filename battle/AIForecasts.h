@@ -105,6 +105,13 @@ struct TForecastBlows {
     TCellMap Map{};
   };
   std::array<TApproach, size_t(Units)> Approaches{};
+  // The cell in each reach direction 1..18 round a unit (-1 where Cell_Neighbour finds none), for
+  // the passes over the same field.
+  struct TAround {
+    uint32_t Generation = 0;
+    std::array<int8_t, HexDirections> Cells{};
+  };
+  std::array<TAround, size_t(Units)> Arounds{};
   uint32_t Generation = 1;
   // What a unit's part of a pass read that a preview can change: the fields of each unit
   // (TUnitReads::Fields, at UnitRead_Index), the units an answer read besides its attacker and
