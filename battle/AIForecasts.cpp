@@ -541,7 +541,8 @@ void AI_CalkForecasts(TBattle& battle, int32_t actSide, int32_t actUnit, TForeca
   // The decision's own pass keeps each unit's part with what it read. A preview under which the
   // same units live and can act as they could there takes the part of every unit that read
   // nothing the preview changed: it would come out the same. Only the previewed unit's turn order
-  // key may differ: its part and its enemies' parts read it. The strike-backs the acting unit's
+  // key may differ: its part and its enemies' parts read it, to learn who acts before whom, and
+  // are worked out again where that changed. The strike-backs the acting unit's
   // part writes are read by the parts of its side after it, worked out again when they changed.
   // Only a spell caster previews: other units' passes keep no parts.
   const bool ownPass = !preview && kept && previewed.Caching;
@@ -559,6 +560,26 @@ void AI_CalkForecasts(TBattle& battle, int32_t actSide, int32_t actUnit, TForeca
     keyChanged = previewed.Work >= 0 && own.Steady == same;
     incremental = keyChanged;
   }
+  // Whether the part of the unit learns otherwise who acts before whom under the changed key.
+  auto orderChanged = [&](int32_t su, int32_t u) {
+    const int32_t ws = s.WorkSide, wu = s.WorkUnit;
+    const int32_t was = own.Steady[size_t(ws - 1)][size_t(wu)].Initiative,
+                  is = initiative[size_t(ws - 1)][size_t(wu)];
+    if (su == ws && u == wu) {
+      const int32_t sx = OtherSide(ws);
+      for (int32_t x = 1; x <= UnitCount(s, sx); ++x) {
+        if (!active[size_t(sx - 1)][size_t(x)]) continue;
+        const int32_t key = initiative[size_t(sx - 1)][size_t(x)];
+        const bool acts = Battle_Unit(s, sx, x)->ActionsLeft > 0;
+        if (ActsBefore(actKey, was, key, acts) != ActsBefore(actKey, is, key, acts)) return true;
+      }
+      return false;
+    }
+    if (su == ws || !active[size_t(ws - 1)][size_t(wu)]) return false;  // not its enemy
+    const int32_t key = initiative[size_t(su - 1)][size_t(u)];
+    const bool acts = Battle_Unit(s, ws, wu)->ActionsLeft > 0;
+    return ActsBefore(actKey, key, was, acts) != ActsBefore(actKey, key, is, acts);
+  };
   bool strikeBacksChanged = false;
 
   // Whether each unit can strike each unit of the other side from where it stands: bit x of
@@ -600,8 +621,7 @@ void AI_CalkForecasts(TBattle& battle, int32_t actSide, int32_t actUnit, TForeca
             (r.Health & previewed.Health) != 0 || (r.Cure & previewed.Cure) != 0 ||
             (r.Others & previewed.Full) != 0 ||
             (previewed.Work >= 0 && (r.Fields[size_t(previewed.Work)] & previewed.Fields) != 0) ||
-            (keyChanged && (su != s.WorkSide || u == s.WorkUnit)) ||
-            (strikeBacksChanged && su == actSide && u > actUnit);
+            (keyChanged && orderChanged(su, u)) || (strikeBacksChanged && su == actSide && u > actUnit);
         if (!readChanged) {
           CopyOwnFields(slot, part.Own);
           for (int32_t x = 1; x <= enemyCount; ++x) {
