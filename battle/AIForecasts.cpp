@@ -475,6 +475,8 @@ void AI_CalkForecasts(TBattle& battle, int32_t actSide, int32_t actUnit, TForeca
     return;
   }
   std::array<std::array<TBattleForecast, BattleUnitsPerSide>, BattleSides> fc{};
+  // The sides' unit counts, asked once: the loops below ask them for every pair.
+  const std::array<int32_t, BattleSides + 1> count = {0, UnitCount(s, 1), UnitCount(s, 2)};
   const int32_t actKey = BattleUnit_Initiative(s, actSide, actUnit);
   const TUnit* acting = Battle_Unit(s, actSide, actUnit);
   // A unit's routes to its nearest attack positions do not depend on whom the pass evaluates, and
@@ -523,7 +525,7 @@ void AI_CalkForecasts(TBattle& battle, int32_t actSide, int32_t actUnit, TForeca
   std::array<std::array<int32_t, BattleUnitsPerSide + 1>, BattleSides> initiative{};
   TForecastBlows::TSteadyUnits asked{};
   for (int32_t side = 1; side <= BattleSides; ++side)
-    for (int32_t unit = 1; unit <= UnitCount(s, side); ++unit) {
+    for (int32_t unit = 1; unit <= count[size_t(side)]; ++unit) {
       active[size_t(side - 1)][size_t(unit)] =
           BattleUnit_Health(s, side, unit) > 0 && !BattleUnit_HasBonus(s, side, unit, B::eParalysation);
       initiative[size_t(side - 1)][size_t(unit)] = BattleUnit_Initiative(s, side, unit);
@@ -567,7 +569,7 @@ void AI_CalkForecasts(TBattle& battle, int32_t actSide, int32_t actUnit, TForeca
                   is = initiative[size_t(ws - 1)][size_t(wu)];
     if (su == ws && u == wu) {
       const int32_t sx = OtherSide(ws);
-      for (int32_t x = 1; x <= UnitCount(s, sx); ++x) {
+      for (int32_t x = 1; x <= count[size_t(sx)]; ++x) {
         if (!active[size_t(sx - 1)][size_t(x)]) continue;
         const int32_t key = initiative[size_t(sx - 1)][size_t(x)];
         const bool acts = Battle_Unit(s, sx, x)->ActionsLeft > 0;
@@ -586,10 +588,10 @@ void AI_CalkForecasts(TBattle& battle, int32_t actSide, int32_t actUnit, TForeca
   // [side - 1][unit]. Each unit's evaluation asks it of both; asked once per pair.
   std::array<std::array<uint16_t, BattleUnitsPerSide + 1>, BattleSides> strikesOn{};
   for (int32_t side = 1; side <= BattleSides; ++side)
-    for (int32_t unit = 1; unit <= UnitCount(s, side); ++unit) {
+    for (int32_t unit = 1; unit <= count[size_t(side)]; ++unit) {
       if (!active[size_t(side - 1)][size_t(unit)]) continue;
       const int32_t other = OtherSide(side);
-      for (int32_t x = 1; x <= UnitCount(s, other); ++x)
+      for (int32_t x = 1; x <= count[size_t(other)]; ++x)
         if (active[size_t(other - 1)][size_t(x)] && Strikes(s, blows, previewed, side, unit, other, x))
           strikesOn[size_t(side - 1)][size_t(unit)] |= uint16_t(1u << x);
     }
@@ -598,8 +600,8 @@ void AI_CalkForecasts(TBattle& battle, int32_t actSide, int32_t actUnit, TForeca
   int32_t tableRows = 0;
   for (int32_t su = 1; su <= BattleSides; ++su) {
     const int32_t sx = OtherSide(su);
-    const int32_t enemyCount = UnitCount(s, sx);
-    for (int32_t u = 1; u <= UnitCount(s, su); ++u) {
+    const int32_t enemyCount = count[size_t(sx)];
+    for (int32_t u = 1; u <= count[size_t(su)]; ++u) {
       TUnit& U = *Battle_Unit(s, su, u);
       TBattleForecast& slot = fc[size_t(su - 1)][size_t(u - 1)];
       const bool isActing = su == actSide && u == actUnit;
@@ -825,7 +827,7 @@ void AI_CalkForecasts(TBattle& battle, int32_t actSide, int32_t actUnit, TForeca
         }
       }
       if (U.AttackClass == AttackMagic) {
-        for (int32_t t = 1; t <= UnitCount(s, su); ++t) {
+        for (int32_t t = 1; t <= count[size_t(su)]; ++t) {
           if (!active[size_t(su - 1)][size_t(t)]) continue;
           const int32_t v = Blow(battle, blows, previewed, reads, su, u, su, t, 0);
           if (v > 0) ++hits, ++dealtCount, hitSum += v, dealt += v;
