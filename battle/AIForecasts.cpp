@@ -168,37 +168,23 @@ template <typename Work>
               [&] { return BattleUnit_CanHit(s, side, unit, targetSide, targetUnit) ? 1 : 0; }) != 0;
 }
 
+// Forecast fields copied or compared together.
+template <auto... Field>
+struct TForecastFields {
+  static void Copy(TBattleForecast& to, const TBattleForecast& from) { ((to.*Field = from.*Field), ...); }
+  static bool Same(const TBattleForecast& a, const TBattleForecast& b) {
+    return ((a.*Field == b.*Field) && ...);
+  }
+};
+using TF = TBattleForecast;
 // The fields a unit's own part of a pass writes into its forecast.
-void CopyOwnFields(TBattleForecast& to, const TBattleForecast& from) {
-  to.Value = from.Value;
-  to.ActingDamage = from.ActingDamage;
-  to.ThreatBeforeTurn = from.ThreatBeforeTurn;
-  to.Threat = from.Threat;
-  to.MeleeThreatBeforeTurn = from.MeleeThreatBeforeTurn;
-  to.MeleeThreat = from.MeleeThreat;
-  to.ThreatBeforeTurnCount = from.ThreatBeforeTurnCount;
-  to.ThreatCount = from.ThreatCount;
-  to.MeleeThreatBeforeTurnCount = from.MeleeThreatBeforeTurnCount;
-  to.MeleeThreatCount = from.MeleeThreatCount;
-  to.AttackValue = from.AttackValue;
-  to.TargetCount = from.TargetCount;
-  to.KillCount = from.KillCount;
-}
-
+using TOwnFields = TForecastFields<&TF::Value, &TF::ActingDamage, &TF::ThreatBeforeTurn, &TF::Threat,
+                                   &TF::MeleeThreatBeforeTurn, &TF::MeleeThreat, &TF::ThreatBeforeTurnCount,
+                                   &TF::ThreatCount, &TF::MeleeThreatBeforeTurnCount, &TF::MeleeThreatCount,
+                                   &TF::AttackValue, &TF::TargetCount, &TF::KillCount>;
 // The fields the acting unit's part writes into its enemies' forecasts.
-void CopyStrikeBacks(TBattleForecast& to, const TBattleForecast& from) {
-  to.StrikeBack = from.StrikeBack;
-  to.StrikeBackStance = from.StrikeBackStance;
-  to.FirstStrikeValue = from.FirstStrikeValue;
-  to.CounterValue = from.CounterValue;
-  to.FirstStrikeSaving = from.FirstStrikeSaving;
-  to.ExtraStrike = from.ExtraStrike;
-}
-bool SameStrikeBacks(const TBattleForecast& a, const TBattleForecast& b) {
-  return a.StrikeBack == b.StrikeBack && a.StrikeBackStance == b.StrikeBackStance &&
-         a.FirstStrikeValue == b.FirstStrikeValue && a.CounterValue == b.CounterValue &&
-         a.FirstStrikeSaving == b.FirstStrikeSaving && a.ExtraStrike == b.ExtraStrike;
-}
+using TStrikeBacks = TForecastFields<&TF::StrikeBack, &TF::StrikeBackStance, &TF::FirstStrikeValue,
+                                     &TF::CounterValue, &TF::FirstStrikeSaving, &TF::ExtraStrike>;
 
 // What the kept answer of the strike test of the attacker on the target read, added to a part's.
 void AddStrikeReads(const TForecastBlows& blows, TPartReads& reads, int32_t side, int32_t unit,
@@ -625,12 +611,12 @@ void AI_CalkForecasts(TBattle& battle, int32_t actSide, int32_t actUnit, TForeca
             (previewed.Work >= 0 && (r.Fields[size_t(previewed.Work)] & previewed.Fields) != 0) ||
             (keyChanged && orderChanged(su, u)) || (strikeBacksChanged && su == actSide && u > actUnit);
         if (!readChanged) {
-          CopyOwnFields(slot, part.Own);
+          TOwnFields::Copy(slot, part.Own);
           for (int32_t x = 1; x <= enemyCount; ++x) {
             TBattleForecast& X = fc[size_t(sx - 1)][size_t(x - 1)];
             X.MaxDamage = std::max(X.MaxDamage, part.Took[size_t(x)]);
             if ((part.MetUnhurtable >> x) & 1) X.FacesUnhurtable = 1;
-            if (isActing) CopyStrikeBacks(X, own.AfterActing[size_t(x - 1)]);
+            if (isActing) TStrikeBacks::Copy(X, own.AfterActing[size_t(x - 1)]);
           }
           continue;
         }
@@ -863,7 +849,7 @@ void AI_CalkForecasts(TBattle& battle, int32_t actSide, int32_t actUnit, TForeca
       F.MeleeThreatCount = meleeCount;
       F.MeleeThreatBeforeTurn = ClampToInt32(meleeBefore);
       F.MeleeThreatBeforeTurnCount = meleeBeforeCount;
-      CopyOwnFields(slot, F);
+      TOwnFields::Copy(slot, F);
       if (record) {
         // The part's own questions, beside those of the answers it took.
         for (size_t i = 0; i < P.Reads.Fields.size(); ++i) P.Reads.Fields[i] |= s.UnitReads.Fields[i];
@@ -875,7 +861,7 @@ void AI_CalkForecasts(TBattle& battle, int32_t actSide, int32_t actUnit, TForeca
         if (record) own.AfterActing = after;
         for (int32_t x = 1; incremental && x <= enemyCount; ++x)
           strikeBacksChanged =
-              strikeBacksChanged || !SameStrikeBacks(after[size_t(x - 1)], own.AfterActing[size_t(x - 1)]);
+              strikeBacksChanged || !TStrikeBacks::Same(after[size_t(x - 1)], own.AfterActing[size_t(x - 1)]);
       }
     }
   }
