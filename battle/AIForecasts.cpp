@@ -156,7 +156,10 @@ template <typename Work>
   if (!attacker || !Battle_Unit(s, targetSide, targetUnit)) return 0;
   if (attacker->AttackClass == AttackMagic) mode = 0;
   return Kept(s, blows, previewed, reads, mode == 4 ? 1 : 0, side, unit, targetSide, targetUnit,
-              [&] { return Hit(battle, side, unit, targetSide, targetUnit, mode); });
+              // By value: the pass asks far more often than it works anything out.
+              [&battle, side, unit, targetSide, targetUnit, mode] {
+                return Hit(battle, side, unit, targetSide, targetUnit, mode);
+              });
 }
 
 // Whether the attacker can strike the target from where it stands.
@@ -165,7 +168,9 @@ template <typename Work>
                                            int32_t targetUnit) {
   if (!Battle_Unit(s, side, unit) || !Battle_Unit(s, targetSide, targetUnit)) return false;
   return Kept(s, blows, previewed, nullptr, 2, side, unit, targetSide, targetUnit,
-              [&] { return BattleUnit_CanHit(s, side, unit, targetSide, targetUnit) ? 1 : 0; }) != 0;
+              [&s, side, unit, targetSide, targetUnit] {
+                return BattleUnit_CanHit(s, side, unit, targetSide, targetUnit) ? 1 : 0;
+              }) != 0;
 }
 
 // Forecast fields copied or compared together.
