@@ -679,7 +679,8 @@ void AI_CalkForecasts(TBattle& battle, int32_t actSide, int32_t actUnit, TForeca
       // Only the rows the unit before used are cleared: the whole table is large for every unit.
       std::fill_n(table.begin(), tableRows, TApproachTable::value_type{});
       const bool uFirst = BattleUnit_HasFirstStrike(s, su, u);
-      auto extras = [&](int32_t x, bool approaching) {
+      // Worked out for the acting unit alone: the loop's counters go by value.
+      auto extras = [&battle, &s, &R, &fc, &U, &blowOn, sx, su, u, uFirst](int32_t x, bool approaching) {
         TBattleForecast& X = fc[size_t(sx - 1)][size_t(x - 1)];
         const TUnit& XU = *Battle_Unit(s, sx, x);
         const bool xFirst = BattleUnit_HasFirstStrike(s, sx, x);
