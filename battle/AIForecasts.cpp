@@ -148,13 +148,12 @@ template <typename Work>
 }
 
 // A blow of mode 0 or 4. A spell caster's blow is the same in both modes (its cells do not count).
+// Both units are places 1..BattleUnitsPerSide of their sides; magic: the attacker is a caster.
 [[gnu::always_inline]] inline int32_t Blow(TBattle& battle, TForecastBlows& blows, TPreviewed previewed,
-                                           TPartReads* reads, int32_t side, int32_t unit, int32_t targetSide,
-                                           int32_t targetUnit, uint8_t mode) {
+                                           TPartReads* reads, bool magic, int32_t side, int32_t unit,
+                                           int32_t targetSide, int32_t targetUnit, uint8_t mode) {
   const TBattleState& s = battle.State;
-  const TUnit* attacker = Battle_Unit(s, side, unit);
-  if (!attacker || !Battle_Unit(s, targetSide, targetUnit)) return 0;
-  if (attacker->AttackClass == AttackMagic) mode = 0;
+  if (magic) mode = 0;
   return Kept(s, blows, previewed, reads, mode == 4 ? 1 : 0, side, unit, targetSide, targetUnit,
               // By value: the pass asks far more often than it works anything out.
               [&battle, side, unit, targetSide, targetUnit, mode] {
@@ -483,6 +482,7 @@ void AI_CalkForecasts(TBattle& battle, int32_t actSide, int32_t actUnit, TForeca
     int32_t EnemySide = 0;
     bool Immobile = false;
     bool Unhurtable = false;  // ThePhantom or bInvincible
+    bool Magic = false;       // a spell caster
   };
   std::array<std::array<TUnitFacts, BattleUnitsPerSide + 1>, BattleSides> facts;
   auto around = [&](int32_t side, int32_t unit) -> const std::array<int8_t, HexDirections>& {
@@ -522,6 +522,7 @@ void AI_CalkForecasts(TBattle& battle, int32_t actSide, int32_t actUnit, TForeca
       initiative[size_t(side - 1)][size_t(unit)] = BattleUnit_Initiative(s, side, unit);
       TUnitFacts& f = facts[size_t(side - 1)][size_t(unit)];
       f.Reach = BattleUnit_Reach(s, side, unit);
+      f.Magic = Battle_Unit(s, side, unit)->AttackClass == AttackMagic;
       f.EnemySide = BattleUnit_EnemySide(s, side, unit);
       f.Immobile = BattleUnit_HasBonus(s, side, unit, B::eImmobility);
       f.Unhurtable = BattleUnit_HasBonus(s, side, unit, B::ThePhantom) ||
@@ -664,8 +665,10 @@ void AI_CalkForecasts(TBattle& battle, int32_t actSide, int32_t actUnit, TForeca
       std::array<int32_t, BattleUnitsPerSide + 1> blowOn{}, expected{};
       for (int32_t x = 1; x <= enemyCount; ++x) {
         if (!active[size_t(sx - 1)][size_t(x)]) continue;
-        blowOn[size_t(x)] = Blow(battle, blows, previewed, reads, sx, x, su, u, 0);
-        expected[size_t(x)] = Blow(battle, blows, previewed, reads, su, u, sx, x, 4);
+        blowOn[size_t(x)] =
+            Blow(battle, blows, previewed, reads, facts[size_t(sx - 1)][size_t(x)].Magic, sx, x, su, u, 0);
+        expected[size_t(x)] =
+            Blow(battle, blows, previewed, reads, facts[size_t(su - 1)][size_t(u)].Magic, su, u, sx, x, 4);
         if (reads) AddStrikeReads(blows, *reads, su, u, sx, x), AddStrikeReads(blows, *reads, sx, x, su, u);
         total += blowOn[size_t(x)];
         const int32_t v = expected[size_t(x)];
@@ -821,7 +824,7 @@ void AI_CalkForecasts(TBattle& battle, int32_t actSide, int32_t actUnit, TForeca
       if (U.AttackClass == AttackMagic) {
         for (int32_t t = 1; t <= count[size_t(su)]; ++t) {
           if (!active[size_t(su - 1)][size_t(t)]) continue;
-          const int32_t v = Blow(battle, blows, previewed, reads, su, u, su, t, 0);
+          const int32_t v = Blow(battle, blows, previewed, reads, true, su, u, su, t, 0);
           if (v > 0) ++hits, ++dealtCount, hitSum += v, dealt += v;
         }
       }
