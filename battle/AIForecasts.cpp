@@ -161,11 +161,11 @@ template <typename Work>
               });
 }
 
-// Whether the attacker can strike the target from where it stands.
+// Whether the attacker can strike the target from where it stands; both are places
+// 1..BattleUnitsPerSide of their sides.
 [[gnu::always_inline]] inline bool Strikes(const TBattleState& s, TForecastBlows& blows, TPreviewed previewed,
                                            int32_t side, int32_t unit, int32_t targetSide,
                                            int32_t targetUnit) {
-  if (!Battle_Unit(s, side, unit) || !Battle_Unit(s, targetSide, targetUnit)) return false;
   return Kept(s, blows, previewed, nullptr, 2, side, unit, targetSide, targetUnit,
               [&s, side, unit, targetSide, targetUnit] {
                 return BattleUnit_CanHit(s, side, unit, targetSide, targetUnit) ? 1 : 0;
