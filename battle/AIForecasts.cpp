@@ -164,12 +164,19 @@ template <typename Work>
 // Whether the attacker can strike the target from where it stands; both are places
 // 1..BattleUnitsPerSide of their sides.
 [[gnu::always_inline]] inline bool Strikes(const TBattleState& s, TForecastBlows& blows, TPreviewed previewed,
-                                           int32_t side, int32_t unit, int32_t targetSide,
+                                           TPartReads* reads, int32_t side, int32_t unit, int32_t targetSide,
                                            int32_t targetUnit) {
-  return Kept(s, blows, previewed, nullptr, 2, side, unit, targetSide, targetUnit,
+  return Kept(s, blows, previewed, reads, 2, side, unit, targetSide, targetUnit,
               [&s, side, unit, targetSide, targetUnit] {
                 return BattleUnit_CanHit(s, side, unit, targetSide, targetUnit) ? 1 : 0;
               }) != 0;
+}
+
+// Whether what a part of the decision's own pass read differs under the preview.
+bool ReadsChanged(const TPartReads& r, const TPreviewed& previewed) {
+  return (r.Health & previewed.Health) != 0 || (r.Cure & previewed.Cure) != 0 ||
+         (r.Others & previewed.Full) != 0 ||
+         (previewed.Work >= 0 && (r.Fields[size_t(previewed.Work)] & previewed.Fields) != 0);
 }
 
 // Forecast fields copied or compared together.
@@ -577,16 +584,24 @@ void AI_CalkForecasts(TBattle& battle, int32_t actSide, int32_t actUnit, TForeca
   bool strikeBacksChanged = false;
 
   // Whether each unit can strike each unit of the other side from where it stands: bit x of
-  // [side - 1][unit]. Each unit's evaluation asks it of both; asked once per pair.
+  // [side - 1][unit]. Each unit's evaluation asks it of both; asked once per pair, and taken from
+  // the own pass by a preview that changed nothing those answers read.
   std::array<std::array<uint16_t, BattleUnitsPerSide + 1>, BattleSides> strikesOn{};
-  for (int32_t side = 1; side <= BattleSides; ++side)
-    for (int32_t unit = 1; unit <= count[size_t(side)]; ++unit) {
-      if (!active[size_t(side - 1)][size_t(unit)]) continue;
-      const int32_t other = OtherSide(side);
-      for (int32_t x = 1; x <= count[size_t(other)]; ++x)
-        if (active[size_t(other - 1)][size_t(x)] && Strikes(s, blows, previewed, side, unit, other, x))
-          strikesOn[size_t(side - 1)][size_t(unit)] |= uint16_t(1u << x);
-    }
+  if (record) own.StrikeReads = {};
+  if (incremental && !ReadsChanged(own.StrikeReads, previewed)) {
+    strikesOn = own.StrikesOn;
+  } else {
+    for (int32_t side = 1; side <= BattleSides; ++side)
+      for (int32_t unit = 1; unit <= count[size_t(side)]; ++unit) {
+        if (!active[size_t(side - 1)][size_t(unit)]) continue;
+        const int32_t other = OtherSide(side);
+        for (int32_t x = 1; x <= count[size_t(other)]; ++x)
+          if (active[size_t(other - 1)][size_t(x)] &&
+              Strikes(s, blows, previewed, record ? &own.StrikeReads : nullptr, side, unit, other, x))
+            strikesOn[size_t(side - 1)][size_t(unit)] |= uint16_t(1u << x);
+      }
+  }
+  if (record) own.StrikesOn = strikesOn;
 
   TApproachTable table{};
   int32_t tableRows = 0;
@@ -610,12 +625,8 @@ void AI_CalkForecasts(TBattle& battle, int32_t actSide, int32_t actUnit, TForeca
       }
       if (incremental) {
         const TForecastBlows::TUnitPart& part = own.Parts[size_t(su - 1)][size_t(u - 1)];
-        const TPartReads& r = part.Reads;
-        const bool readChanged =
-            (r.Health & previewed.Health) != 0 || (r.Cure & previewed.Cure) != 0 ||
-            (r.Others & previewed.Full) != 0 ||
-            (previewed.Work >= 0 && (r.Fields[size_t(previewed.Work)] & previewed.Fields) != 0) ||
-            (keyChanged && orderChanged(su, u)) || (strikeBacksChanged && su == actSide && u > actUnit);
+        const bool readChanged = ReadsChanged(part.Reads, previewed) || (keyChanged && orderChanged(su, u)) ||
+                                 (strikeBacksChanged && su == actSide && u > actUnit);
         if (!readChanged) {
           TOwnFields::Copy(slot, part.Own);
           for (int32_t x = 1; x <= enemyCount; ++x) {

@@ -157,6 +157,9 @@ struct TForecastBlows {
     int32_t ActKey = 0;
     TSteadyUnits Steady{};
     std::array<std::array<TUnitPart, BattleUnitsPerSide>, BattleSides> Parts{};
+    // Who can strike whom from where they stand, and what those answers read together.
+    std::array<std::array<uint16_t, BattleUnitsPerSide + 1>, BattleSides> StrikesOn{};
+    TPartReads StrikeReads;
     // The acting unit's enemies' forecasts right after its part, which writes their strike-backs.
     std::array<TBattleForecast, BattleUnitsPerSide> AfterActing{};
   };
