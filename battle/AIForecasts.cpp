@@ -522,21 +522,33 @@ void AI_CalkForecasts(TBattle& battle, int32_t actSide, int32_t actUnit, TForeca
   std::array<std::array<bool, BattleUnitsPerSide + 1>, BattleSides> active{};
   std::array<std::array<int32_t, BattleUnitsPerSide + 1>, BattleSides> initiative{};
   TForecastBlows::TSteadyUnits asked{};
+  // Under a preview of the caster's own pass with the same units alive, only the previewed unit's
+  // working copy differs: the others answer as they did there.
+  const bool askedBefore = preview && kept && previewed.Caching && own.Generation == blows.Generation &&
+                           own.Side == actSide && own.Unit == actUnit && own.PartsKept && own.Alive == alive;
   for (int32_t side = 1; side <= BattleSides; ++side)
     for (int32_t unit = 1; unit <= count[size_t(side)]; ++unit) {
-      active[size_t(side - 1)][size_t(unit)] =
-          BattleUnit_Health(s, side, unit) > 0 && !BattleUnit_HasBonus(s, side, unit, B::eParalysation);
-      initiative[size_t(side - 1)][size_t(unit)] = BattleUnit_Initiative(s, side, unit);
       TUnitFacts& f = facts[size_t(side - 1)][size_t(unit)];
-      f.Reach = BattleUnit_Reach(s, side, unit);
+      TForecastBlows::TSteady& a = asked[size_t(side - 1)][size_t(unit)];
       f.Magic = Battle_Unit(s, side, unit)->AttackClass == AttackMagic;
-      f.EnemySide = BattleUnit_EnemySide(s, side, unit);
-      f.Immobile = BattleUnit_HasBonus(s, side, unit, B::eImmobility);
-      f.Unhurtable = BattleUnit_HasBonus(s, side, unit, B::ThePhantom) ||
-                     BattleUnit_HasBonus(s, side, unit, B::bInvincible);
-      asked[size_t(side - 1)][size_t(unit)] = {
-          active[size_t(side - 1)][size_t(unit)],     f.Immobile, f.Unhurtable,
-          initiative[size_t(side - 1)][size_t(unit)], f.Reach,    f.EnemySide};
+      if (askedBefore && !(side == s.WorkSide && unit == s.WorkUnit)) {
+        a = own.Steady[size_t(side - 1)][size_t(unit)];
+      } else {
+        a.Active =
+            BattleUnit_Health(s, side, unit) > 0 && !BattleUnit_HasBonus(s, side, unit, B::eParalysation);
+        a.Initiative = BattleUnit_Initiative(s, side, unit);
+        a.Reach = BattleUnit_Reach(s, side, unit);
+        a.EnemySide = BattleUnit_EnemySide(s, side, unit);
+        a.Immobile = BattleUnit_HasBonus(s, side, unit, B::eImmobility);
+        a.Unhurtable = BattleUnit_HasBonus(s, side, unit, B::ThePhantom) ||
+                       BattleUnit_HasBonus(s, side, unit, B::bInvincible);
+      }
+      active[size_t(side - 1)][size_t(unit)] = a.Active;
+      initiative[size_t(side - 1)][size_t(unit)] = a.Initiative;
+      f.Reach = a.Reach;
+      f.EnemySide = a.EnemySide;
+      f.Immobile = a.Immobile;
+      f.Unhurtable = a.Unhurtable;
     }
 
   // The decision's own pass keeps each unit's part with what it read. A preview under which the
@@ -548,9 +560,7 @@ void AI_CalkForecasts(TBattle& battle, int32_t actSide, int32_t actUnit, TForeca
   // Only a spell caster previews: other units' passes keep no parts.
   const bool ownPass = !preview && kept && previewed.Caching;
   const bool record = ownPass && acting && acting->AttackClass == AttackMagic;
-  bool incremental = preview && kept && previewed.Caching && own.Generation == blows.Generation &&
-                     own.Side == actSide && own.Unit == actUnit && own.PartsKept && own.Alive == alive &&
-                     own.ActKey == actKey;
+  bool incremental = askedBefore && own.ActKey == actKey;
   bool keyChanged = false;
   if (incremental && own.Steady != asked) {
     TForecastBlows::TSteadyUnits same = asked;
