@@ -26,6 +26,8 @@ int32_t Hit(TBattle& battle, int32_t side, int32_t unit, int32_t targetSide, int
 // whose health the preview changed (the previewed unit, the neighbours a strike circle would hurt).
 struct TPreviewed {
   uint32_t Full = 0;
+  int32_t Work = -1;    // the previewed unit's table index when Full names it
+  uint16_t Fields = 0;  // what of it changed, as TUnitReads::Fields counts reads
   uint32_t Health = 0;
   uint32_t Cure = 0;    // units whose life, health statistic or will the preview changed
   bool Caching = true;  // false: the pass keeps no answer
@@ -33,10 +35,17 @@ struct TPreviewed {
 TPreviewed PreviewedUnits(const TBattleState& s) {
   TPreviewed changed;
   if (s.WorkSide == 0) return changed;
-  if (const TUnit* w = Battle_Unit(s, s.WorkSide, s.WorkUnit);
-      w && (std::memcmp(w->PreviewStats, &w->CurrentStats, sizeof w->CurrentStats) != 0 ||
-            std::memcmp(w->PreviewBonusSet, w->BonusSet, BonusSetBytes) != 0))
-    changed.Full = UnitRead_Bit(s.WorkSide, s.WorkUnit);
+  if (const TUnit* w = Battle_Unit(s, s.WorkSide, s.WorkUnit)) {
+    TUnitStats preview;
+    std::memcpy(&preview, w->PreviewStats, sizeof preview);
+    for (int32_t k = 0; k < UnitStatCount; ++k)
+      if (preview[k] != w->CurrentStats[k]) changed.Fields |= uint16_t(1u << k);
+    if (std::memcmp(w->PreviewBonusSet, w->BonusSet, BonusSetBytes) != 0) changed.Fields |= UnitRead_BonusSet;
+    if (changed.Fields != 0) {
+      changed.Full = UnitRead_Bit(s.WorkSide, s.WorkUnit);
+      changed.Work = UnitRead_Index(s.WorkSide, s.WorkUnit);
+    }
+  }
   if (const TUnit* w = Battle_Unit(s, s.WorkSide, s.WorkUnit)) {
     TUnitStats preview;
     std::memcpy(&preview, w->PreviewStats, sizeof preview);
@@ -64,13 +73,34 @@ TBattleForecast WriteDownForecast(TBattleState& s, int32_t side, int32_t unit, b
   return real;
 }
 
-// Works an answer out, with the units it read; into the table unless it read a unit the preview
+// Whether an answer of the attacker and target at these table indices read what the preview
+// changed. Of the previewed unit only its working copy differs, which the rules read through the
+// unit queries alone: as the attacker or the target, the fields it asked for tell.
+bool ReadChanged(uint32_t read, uint32_t healthRead, uint32_t cureRead, uint16_t attackerFields,
+                 uint16_t targetFields, int32_t from, int32_t to, const TPreviewed& previewed) {
+  if ((healthRead & previewed.Health) != 0 || (cureRead & previewed.Cure) != 0) return true;
+  if ((read & previewed.Full) == 0) return false;
+  const int32_t work = previewed.Work;
+  if (work != from && work != to) return true;
+  const uint16_t fields = (work == from ? attackerFields : 0) | (work == to ? targetFields : 0);
+  return (fields & previewed.Fields) != 0;
+}
+
+// Works an answer out, with the units it read; into the table unless it read what the preview
 // changed.
+using TPartReads = TForecastBlows::TPartReads;
+
 template <typename Work>
 [[gnu::noinline]] int32_t WorkOut(const TBattleState& s, TForecastBlows& blows, TForecastBlows::TEntry& e,
-                                  TPreviewed previewed, int32_t side, int32_t unit, int32_t targetSide,
-                                  int32_t targetUnit, Work work) {
+                                  TPreviewed previewed, TPartReads* reads, int32_t side, int32_t unit,
+                                  int32_t targetSide, int32_t targetUnit, Work work) {
+  const int32_t from = UnitRead_Index(side, unit), to = UnitRead_Index(targetSide, targetUnit);
+  // What the part that asks read itself is put back afterwards.
+  const uint32_t outerMask = s.UnitReads.Mask, outerHealth = s.UnitReads.HealthMask;
+  const uint32_t outerCure = Battle_CureReads();
+  const uint16_t outerFrom = s.UnitReads.Fields[size_t(from)], outerTo = s.UnitReads.Fields[size_t(to)];
   s.UnitReads.Mask = s.UnitReads.HealthMask = 0;
+  s.UnitReads.Fields[size_t(from)] = s.UnitReads.Fields[size_t(to)] = 0;
   Battle_CureReads() = 0;
   const int32_t value = work();
   // The attacker and the target count as read whatever the rules asked of them: the rules read
@@ -78,13 +108,19 @@ template <typename Work>
   const uint32_t read = s.UnitReads.Mask | UnitRead_Bit(side, unit) | UnitRead_Bit(targetSide, targetUnit);
   const uint32_t healthRead = s.UnitReads.HealthMask;
   const uint32_t cureRead = Battle_CureReads();
-  if ((read & previewed.Full) != 0 || (healthRead & previewed.Health) != 0 ||
-      (cureRead & previewed.Cure) != 0)
+  const uint16_t attackerFields = s.UnitReads.Fields[size_t(from)];
+  const uint16_t targetFields = s.UnitReads.Fields[size_t(to)];
+  s.UnitReads.Mask = outerMask, s.UnitReads.HealthMask = outerHealth;
+  s.UnitReads.Fields[size_t(to)] = outerTo;
+  s.UnitReads.Fields[size_t(from)] = outerFrom;
+  Battle_CureReads() = outerCure;
+  if (reads) reads->Add(read, healthRead, cureRead, from, attackerFields, to, targetFields);
+  if (ReadChanged(read, healthRead, cureRead, attackerFields, targetFields, from, to, previewed))
     return value;
   // Read nothing the preview changed: the answer of the state without it.
   if (e.Generation != blows.Generation)
     blows.Listed[size_t(blows.ListedCount++)] = uint16_t(&e - blows.Entries.data());
-  e = {value, read, healthRead, cureRead, blows.Generation};
+  e = {value, read, healthRead, cureRead, blows.Generation, attackerFields, targetFields};
   return value;
 }
 
@@ -93,38 +129,83 @@ template <typename Work>
 // anything out.
 template <typename Work>
 [[gnu::always_inline]] inline int32_t Kept(const TBattleState& s, TForecastBlows& blows, TPreviewed previewed,
-                                           int32_t kind, int32_t side, int32_t unit, int32_t targetSide,
-                                           int32_t targetUnit, Work work) {
+                                           TPartReads* reads, int32_t kind, int32_t side, int32_t unit,
+                                           int32_t targetSide, int32_t targetUnit, Work work) {
   if (!previewed.Caching) return work();
   const int32_t from = (side - 1) * BattleUnitsPerSide + unit - 1;
   const int32_t to = (targetSide - 1) * BattleUnitsPerSide + targetUnit - 1;
   TForecastBlows::TEntry& e =
       blows.Entries[size_t((kind * TForecastBlows::Units + from) * TForecastBlows::Units + to)];
-  if (e.Generation == blows.Generation && (e.UnitsRead & previewed.Full) == 0 &&
-      (e.HealthRead & previewed.Health) == 0 && (e.CureRead & previewed.Cure) == 0)
+  if (e.Generation == blows.Generation &&
+      !ReadChanged(e.UnitsRead, e.HealthRead, e.CureRead, e.AttackerFields, e.TargetFields,
+                   UnitRead_Index(side, unit), UnitRead_Index(targetSide, targetUnit), previewed)) {
+    if (reads)
+      reads->Add(e.UnitsRead, e.HealthRead, e.CureRead, UnitRead_Index(side, unit), e.AttackerFields,
+                 UnitRead_Index(targetSide, targetUnit), e.TargetFields);
     return e.Value;
-  return WorkOut(s, blows, e, previewed, side, unit, targetSide, targetUnit, work);
+  }
+  return WorkOut(s, blows, e, previewed, reads, side, unit, targetSide, targetUnit, work);
 }
 
 // A blow of mode 0 or 4. A spell caster's blow is the same in both modes (its cells do not count).
+// Both units are places 1..BattleUnitsPerSide of their sides; magic: the attacker is a caster.
 [[gnu::always_inline]] inline int32_t Blow(TBattle& battle, TForecastBlows& blows, TPreviewed previewed,
-                                           int32_t side, int32_t unit, int32_t targetSide, int32_t targetUnit,
-                                           uint8_t mode) {
+                                           TPartReads* reads, bool magic, int32_t side, int32_t unit,
+                                           int32_t targetSide, int32_t targetUnit, uint8_t mode) {
   const TBattleState& s = battle.State;
-  const TUnit* attacker = Battle_Unit(s, side, unit);
-  if (!attacker || !Battle_Unit(s, targetSide, targetUnit)) return 0;
-  if (attacker->AttackClass == AttackMagic) mode = 0;
-  return Kept(s, blows, previewed, mode == 4 ? 1 : 0, side, unit, targetSide, targetUnit,
-              [&] { return Hit(battle, side, unit, targetSide, targetUnit, mode); });
+  if (magic) mode = 0;
+  return Kept(s, blows, previewed, reads, mode == 4 ? 1 : 0, side, unit, targetSide, targetUnit,
+              // By value: the pass asks far more often than it works anything out.
+              [&battle, side, unit, targetSide, targetUnit, mode] {
+                return Hit(battle, side, unit, targetSide, targetUnit, mode);
+              });
 }
 
-// Whether the attacker can strike the target from where it stands.
+// Whether the attacker can strike the target from where it stands; both are places
+// 1..BattleUnitsPerSide of their sides.
 [[gnu::always_inline]] inline bool Strikes(const TBattleState& s, TForecastBlows& blows, TPreviewed previewed,
-                                           int32_t side, int32_t unit, int32_t targetSide,
+                                           TPartReads* reads, int32_t side, int32_t unit, int32_t targetSide,
                                            int32_t targetUnit) {
-  if (!Battle_Unit(s, side, unit) || !Battle_Unit(s, targetSide, targetUnit)) return false;
-  return Kept(s, blows, previewed, 2, side, unit, targetSide, targetUnit,
-              [&] { return BattleUnit_CanHit(s, side, unit, targetSide, targetUnit) ? 1 : 0; }) != 0;
+  return Kept(s, blows, previewed, reads, 2, side, unit, targetSide, targetUnit,
+              [&s, side, unit, targetSide, targetUnit] {
+                return BattleUnit_CanHit(s, side, unit, targetSide, targetUnit) ? 1 : 0;
+              }) != 0;
+}
+
+// Whether what a part of the decision's own pass read differs under the preview.
+bool ReadsChanged(const TPartReads& r, const TPreviewed& previewed) {
+  return (r.Health & previewed.Health) != 0 || (r.Cure & previewed.Cure) != 0 ||
+         (r.Others & previewed.Full) != 0 ||
+         (previewed.Work >= 0 && (r.Fields[size_t(previewed.Work)] & previewed.Fields) != 0);
+}
+
+// Forecast fields copied or compared together.
+template <auto... Field>
+struct TForecastFields {
+  static void Copy(TBattleForecast& to, const TBattleForecast& from) { ((to.*Field = from.*Field), ...); }
+  static bool Same(const TBattleForecast& a, const TBattleForecast& b) {
+    return ((a.*Field == b.*Field) && ...);
+  }
+};
+using TF = TBattleForecast;
+// The fields a unit's own part of a pass writes into its forecast.
+using TOwnFields = TForecastFields<&TF::Value, &TF::ActingDamage, &TF::ThreatBeforeTurn, &TF::Threat,
+                                   &TF::MeleeThreatBeforeTurn, &TF::MeleeThreat, &TF::ThreatBeforeTurnCount,
+                                   &TF::ThreatCount, &TF::MeleeThreatBeforeTurnCount, &TF::MeleeThreatCount,
+                                   &TF::AttackValue, &TF::TargetCount, &TF::KillCount>;
+// The fields the acting unit's part writes into its enemies' forecasts.
+using TStrikeBacks = TForecastFields<&TF::StrikeBack, &TF::StrikeBackStance, &TF::FirstStrikeValue,
+                                     &TF::CounterValue, &TF::FirstStrikeSaving, &TF::ExtraStrike>;
+
+// What the kept answer of the strike test of the attacker on the target read, added to a part's.
+void AddStrikeReads(const TForecastBlows& blows, TPartReads& reads, int32_t side, int32_t unit,
+                    int32_t targetSide, int32_t targetUnit) {
+  const int32_t from = (side - 1) * BattleUnitsPerSide + unit - 1;
+  const int32_t to = (targetSide - 1) * BattleUnitsPerSide + targetUnit - 1;
+  const TForecastBlows::TEntry& e =
+      blows.Entries[size_t((2 * TForecastBlows::Units + from) * TForecastBlows::Units + to)];
+  reads.Add(e.UnitsRead, e.HealthRead, e.CureRead, UnitRead_Index(side, unit), e.AttackerFields,
+            UnitRead_Index(targetSide, targetUnit), e.TargetFields);
 }
 
 int32_t UnitCount(const TBattleState& state, int32_t side) {
@@ -216,6 +297,7 @@ void TForecastBlows::Clear() {
   if (++Generation == 0) {
     Entries.fill({});
     Approaches.fill({});
+    Arounds.fill({});
     Generation = 1;
   }
 }
@@ -268,6 +350,16 @@ bool SameForBlows(const TUnit& a, const TUnit& b) {
   return std::memcmp(x + from, y + from, sizeof(TUnit) - from) == 0;
 }
 
+// The unit as the blows see it but for how much health it has left while it lives: the rules read
+// that through BattleUnit_Health alone, and the record's health only for whether the unit lives.
+bool SameButHealth(const TUnit& a, const TUnit& b) {
+  if ((a.Health > 0) != (b.Health > 0)) return false;
+  thread_local TUnit c;
+  c = b;
+  c.Health = a.Health;
+  return SameForBlows(a, c);
+}
+
 }  // namespace
 
 void TForecastBlows::CarryOver(const TBattle& battle, TBlowCarry& carry) {
@@ -277,7 +369,8 @@ void TForecastBlows::CarryOver(const TBattle& battle, TBlowCarry& carry) {
   bool all = !carry.Seen || carry.Battle != identity;
   carry.Battle = identity;
   uint32_t changed = 0;
-  uint32_t cureChanged = 0;  // changed in what a mass cure's sum reads
+  uint32_t cureChanged = 0;    // changed in what a mass cure's sum reads
+  uint32_t healthChanged = 0;  // changed only in how much health a living unit has left
   for (int32_t side = 1; side <= BattleSides; ++side) {
     const int32_t count = Battle_Side(s, side)->UnitCount;
     all = all || carry.UnitCounts[size_t(side - 1)] != count;
@@ -287,6 +380,11 @@ void TForecastBlows::CarryOver(const TBattle& battle, TBlowCarry& carry) {
       const TUnit& u = *Battle_Unit(s, side, unit);
       TUnit& seen = carry.Units[size_t((side - 1) * BattleUnitsPerSide + unit - 1)];
       if (SameForBlows(u, seen)) continue;
+      if (SameButHealth(u, seen)) {
+        healthChanged |= UnitRead_Bit(side, unit);
+        seen = u;
+        continue;
+      }
       changed |= UnitRead_Bit(side, unit);
       if ((u.Health > 0) != (seen.Health > 0) || u.CurrentStats.Hits != seen.CurrentStats.Hits ||
           u.CurrentStats.Will != seen.CurrentStats.Will)
@@ -303,15 +401,18 @@ void TForecastBlows::CarryOver(const TBattle& battle, TBlowCarry& carry) {
   // cure's circles round the caster's side read the cells next to each unit of that side: an
   // answer that read a unit standing within one step of a changed cell is worked out again.
   const bool moved = all || carry.Occupancy != s.Occupancy;
-  uint32_t nearMove = 0;  // bit i: table unit i stands within one step of a changed cell
+  uint32_t nearMove = 0;      // bit i: table unit i stands within one step of a changed cell
+  uint32_t nearMoveRead = 0;  // the same units by their UnitRead_Bit, as the cure reads name them
   for (int32_t i = 0; moved && !all && i < CellMapSize; ++i) {
     if (carry.Occupancy[size_t(i)] == s.Occupancy[size_t(i)]) continue;
     const TCell cell{i / 6 - 3, i % 6 + 1};
     for (int32_t side = 1; side <= BattleSides; ++side)
       for (int32_t unit = 1; unit <= std::clamp(carry.UnitCounts[size_t(side - 1)], 0, BattleUnitsPerSide);
            ++unit)
-        if (Hex_Distance(BattleUnit_Cell(s, side, unit), cell) <= 1)
+        if (Hex_Distance(BattleUnit_Cell(s, side, unit), cell) <= 1) {
           nearMove |= 1u << ((side - 1) * BattleUnitsPerSide + unit - 1);
+          nearMoveRead |= UnitRead_Bit(side, unit);
+        }
   }
   carry.Seen = true;
   carry.Occupancy = s.Occupancy;
@@ -320,21 +421,25 @@ void TForecastBlows::CarryOver(const TBattle& battle, TBlowCarry& carry) {
   Clear();
   if (all || Generation != last + 1) return;
   // The list is compacted in place: the kept entries keep their order.
+  const uint32_t healthDrop = changed | healthChanged, cureDrop = cureChanged | nearMoveRead;
   for (int32_t k = 0; k < listed; ++k) {
     const uint16_t index = Listed[size_t(k)];
     TEntry& e = Entries[index];
-    const int32_t pair = index % (Units * Units);
-    if (((e.UnitsRead | e.HealthRead) & changed) == 0 && (e.CureRead & (cureChanged | nearMove)) == 0 &&
-        ((nearMove >> (pair / Units)) & 1) == 0 && ((nearMove >> (pair % Units)) & 1) == 0) {
-      e.Generation = Generation;
-      Listed[size_t(ListedCount++)] = index;
+    if (((e.UnitsRead & changed) | (e.HealthRead & healthDrop) | (e.CureRead & cureDrop)) != 0) continue;
+    if (nearMove != 0) {
+      const int32_t pair = index % (Units * Units);
+      if (((nearMove >> (pair / Units)) & 1) != 0 || ((nearMove >> (pair % Units)) & 1) != 0) continue;
     }
+    e.Generation = Generation;
+    Listed[size_t(ListedCount++)] = index;
   }
-  // Routes depend on the whole field.
-  for (int32_t i = 0; !moved && i < Units; ++i)
+  // Routes depend on the whole field, the cells round a unit on where the units stand.
+  for (int32_t i = 0; !moved && i < Units; ++i) {
     if (Approaches[size_t(i)].Generation == last &&
         (changed & UnitRead_Bit(i / BattleUnitsPerSide + 1, i % BattleUnitsPerSide + 1)) == 0)
       Approaches[size_t(i)].Generation = Generation;
+    if (Arounds[size_t(i)].Generation == last) Arounds[size_t(i)].Generation = Generation;
+  }
 }
 
 void AI_CalkForecasts(TBattle& battle, int32_t actSide, int32_t actUnit, TForecastBlows* kept) {
@@ -351,7 +456,7 @@ void AI_CalkForecasts(TBattle& battle, int32_t actSide, int32_t actUnit, TForeca
   const bool preview = s.WorkSide != 0;
   // A preview that changed no unit (the spell does nothing to its target) sees the state of the
   // decision's own pass: its live units' forecasts come out as that pass's.
-  const TForecastBlows::TOwnPass& own = blows.OwnPass;
+  TForecastBlows::TOwnPass& own = blows.OwnPass;
   if (preview && kept && previewed.Caching && (previewed.Full | previewed.Health) == 0 &&
       own.Generation == blows.Generation && own.Side == actSide && own.Unit == actUnit) {
     for (int32_t su = 1; su <= BattleSides; ++su)
@@ -367,6 +472,8 @@ void AI_CalkForecasts(TBattle& battle, int32_t actSide, int32_t actUnit, TForeca
     return;
   }
   std::array<std::array<TBattleForecast, BattleUnitsPerSide>, BattleSides> fc{};
+  // The sides' unit counts, asked once: the loops below ask them for every pair.
+  const std::array<int32_t, BattleSides + 1> count = {0, UnitCount(s, 1), UnitCount(s, 2)};
   const int32_t actKey = BattleUnit_Initiative(s, actSide, actUnit);
   const TUnit* acting = Battle_Unit(s, actSide, actUnit);
   // A unit's routes to its nearest attack positions do not depend on whom the pass evaluates, and
@@ -382,22 +489,20 @@ void AI_CalkForecasts(TBattle& battle, int32_t actSide, int32_t actUnit, TForeca
     int32_t EnemySide = 0;
     bool Immobile = false;
     bool Unhurtable = false;  // ThePhantom or bInvincible
-    bool AroundDone = false;
-    // The cell index in each reach direction 1..18, -1 where Cell_Neighbour finds none.
-    std::array<int8_t, HexDirections> Around{};
+    bool Magic = false;       // a spell caster
   };
   std::array<std::array<TUnitFacts, BattleUnitsPerSide + 1>, BattleSides> facts;
   auto around = [&](int32_t side, int32_t unit) -> const std::array<int8_t, HexDirections>& {
-    TUnitFacts& f = facts[size_t(side - 1)][size_t(unit)];
-    if (!f.AroundDone) {
+    TForecastBlows::TAround& kept = blows.Arounds[size_t((side - 1) * BattleUnitsPerSide + unit - 1)];
+    if (!previewed.Caching || kept.Generation != blows.Generation) {
       const TCell cell = BattleUnit_Cell(s, side, unit);
       for (int32_t dir = 1; dir < HexDirections; ++dir) {
         TCell c;
-        f.Around[size_t(dir)] = int8_t(Cell_Neighbour(s, cell, dir, c) ? CellMap_Index(c) : -1);
+        kept.Cells[size_t(dir)] = int8_t(Cell_Neighbour(s, cell, dir, c) ? CellMap_Index(c) : -1);
       }
-      f.AroundDone = true;
+      kept.Generation = blows.Generation;
     }
-    return f.Around;
+    return kept.Cells;
   };
   auto approachMap = [&](int32_t side, int32_t unit) -> const TCellMap& {
     TForecastBlows::TApproach& kept = blows.Approaches[size_t((side - 1) * BattleUnitsPerSide + unit - 1)];
@@ -416,45 +521,145 @@ void AI_CalkForecasts(TBattle& battle, int32_t actSide, int32_t actUnit, TForeca
   // Who can act, and in which order, stays put through the pass: asked once per unit, not per pair.
   std::array<std::array<bool, BattleUnitsPerSide + 1>, BattleSides> active{};
   std::array<std::array<int32_t, BattleUnitsPerSide + 1>, BattleSides> initiative{};
+  TForecastBlows::TSteadyUnits asked{};
+  // Under a preview of the caster's own pass with the same units alive, only the previewed unit's
+  // working copy differs: the others answer as they did there.
+  const bool askedBefore = preview && kept && previewed.Caching && own.Generation == blows.Generation &&
+                           own.Side == actSide && own.Unit == actUnit && own.PartsKept && own.Alive == alive;
   for (int32_t side = 1; side <= BattleSides; ++side)
-    for (int32_t unit = 1; unit <= UnitCount(s, side); ++unit) {
-      active[size_t(side - 1)][size_t(unit)] =
-          BattleUnit_Health(s, side, unit) > 0 && !BattleUnit_HasBonus(s, side, unit, B::eParalysation);
-      initiative[size_t(side - 1)][size_t(unit)] = BattleUnit_Initiative(s, side, unit);
+    for (int32_t unit = 1; unit <= count[size_t(side)]; ++unit) {
       TUnitFacts& f = facts[size_t(side - 1)][size_t(unit)];
-      f.Reach = BattleUnit_Reach(s, side, unit);
-      f.EnemySide = BattleUnit_EnemySide(s, side, unit);
-      f.Immobile = BattleUnit_HasBonus(s, side, unit, B::eImmobility);
-      f.Unhurtable = BattleUnit_HasBonus(s, side, unit, B::ThePhantom) ||
-                     BattleUnit_HasBonus(s, side, unit, B::bInvincible);
+      TForecastBlows::TSteady& a = asked[size_t(side - 1)][size_t(unit)];
+      f.Magic = Battle_Unit(s, side, unit)->AttackClass == AttackMagic;
+      if (askedBefore && !(side == s.WorkSide && unit == s.WorkUnit)) {
+        a = own.Steady[size_t(side - 1)][size_t(unit)];
+      } else {
+        a.Active =
+            BattleUnit_Health(s, side, unit) > 0 && !BattleUnit_HasBonus(s, side, unit, B::eParalysation);
+        a.Initiative = BattleUnit_Initiative(s, side, unit);
+        a.Reach = BattleUnit_Reach(s, side, unit);
+        a.EnemySide = BattleUnit_EnemySide(s, side, unit);
+        a.Immobile = BattleUnit_HasBonus(s, side, unit, B::eImmobility);
+        a.Unhurtable = BattleUnit_HasBonus(s, side, unit, B::ThePhantom) ||
+                       BattleUnit_HasBonus(s, side, unit, B::bInvincible);
+      }
+      active[size_t(side - 1)][size_t(unit)] = a.Active;
+      initiative[size_t(side - 1)][size_t(unit)] = a.Initiative;
+      f.Reach = a.Reach;
+      f.EnemySide = a.EnemySide;
+      f.Immobile = a.Immobile;
+      f.Unhurtable = a.Unhurtable;
     }
 
-  // Whether each unit can strike each unit of the other side from where it stands: bit x of
-  // [side - 1][unit]. Each unit's evaluation asks it of both; asked once per pair.
-  std::array<std::array<uint16_t, BattleUnitsPerSide + 1>, BattleSides> strikesOn{};
-  for (int32_t side = 1; side <= BattleSides; ++side)
-    for (int32_t unit = 1; unit <= UnitCount(s, side); ++unit) {
-      if (!active[size_t(side - 1)][size_t(unit)]) continue;
-      const int32_t other = OtherSide(side);
-      for (int32_t x = 1; x <= UnitCount(s, other); ++x)
-        if (active[size_t(other - 1)][size_t(x)] && Strikes(s, blows, previewed, side, unit, other, x))
-          strikesOn[size_t(side - 1)][size_t(unit)] |= uint16_t(1u << x);
+  // The decision's own pass keeps each unit's part with what it read. A preview under which the
+  // same units live and can act as they could there takes the part of every unit that read
+  // nothing the preview changed: it would come out the same. Only the previewed unit's turn order
+  // key may differ: its part and its enemies' parts read it, to learn who acts before whom, and
+  // are worked out again where that changed. The strike-backs the acting unit's
+  // part writes are read by the parts of its side after it, worked out again when they changed.
+  // Only a spell caster previews: other units' passes keep no parts.
+  const bool ownPass = !preview && kept && previewed.Caching;
+  const bool record = ownPass && acting && acting->AttackClass == AttackMagic;
+  bool incremental = askedBefore && own.ActKey == actKey;
+  bool keyChanged = false;
+  if (incremental && own.Steady != asked) {
+    TForecastBlows::TSteadyUnits same = asked;
+    if (previewed.Work >= 0) {
+      int32_t& key = same[size_t(s.WorkSide - 1)][size_t(s.WorkUnit)].Initiative;
+      key = own.Steady[size_t(s.WorkSide - 1)][size_t(s.WorkUnit)].Initiative;
     }
+    keyChanged = previewed.Work >= 0 && own.Steady == same;
+    incremental = keyChanged;
+  }
+  // Whether the part of the unit learns otherwise who acts before whom under the changed key.
+  auto orderChanged = [&](int32_t su, int32_t u) {
+    const int32_t ws = s.WorkSide, wu = s.WorkUnit;
+    const int32_t was = own.Steady[size_t(ws - 1)][size_t(wu)].Initiative,
+                  is = initiative[size_t(ws - 1)][size_t(wu)];
+    if (su == ws && u == wu) {
+      const int32_t sx = OtherSide(ws);
+      for (int32_t x = 1; x <= count[size_t(sx)]; ++x) {
+        if (!active[size_t(sx - 1)][size_t(x)]) continue;
+        const int32_t key = initiative[size_t(sx - 1)][size_t(x)];
+        const bool acts = Battle_Unit(s, sx, x)->ActionsLeft > 0;
+        if (ActsBefore(actKey, was, key, acts) != ActsBefore(actKey, is, key, acts)) return true;
+      }
+      return false;
+    }
+    if (su == ws || !active[size_t(ws - 1)][size_t(wu)]) return false;  // not its enemy
+    const int32_t key = initiative[size_t(su - 1)][size_t(u)];
+    const bool acts = Battle_Unit(s, ws, wu)->ActionsLeft > 0;
+    return ActsBefore(actKey, key, was, acts) != ActsBefore(actKey, key, is, acts);
+  };
+  bool strikeBacksChanged = false;
+
+  // Whether each unit can strike each unit of the other side from where it stands: bit x of
+  // [side - 1][unit]. Each unit's evaluation asks it of both; asked once per pair, and taken from
+  // the own pass by a preview that changed nothing those answers read.
+  std::array<std::array<uint16_t, BattleUnitsPerSide + 1>, BattleSides> strikesOn{};
+  if (record) own.StrikeReads = {};
+  if (incremental && !ReadsChanged(own.StrikeReads, previewed)) {
+    strikesOn = own.StrikesOn;
+  } else {
+    for (int32_t side = 1; side <= BattleSides; ++side)
+      for (int32_t unit = 1; unit <= count[size_t(side)]; ++unit) {
+        if (!active[size_t(side - 1)][size_t(unit)]) continue;
+        const int32_t other = OtherSide(side);
+        for (int32_t x = 1; x <= count[size_t(other)]; ++x)
+          if (active[size_t(other - 1)][size_t(x)] &&
+              Strikes(s, blows, previewed, record ? &own.StrikeReads : nullptr, side, unit, other, x))
+            strikesOn[size_t(side - 1)][size_t(unit)] |= uint16_t(1u << x);
+      }
+  }
+  if (record) own.StrikesOn = strikesOn;
 
   TApproachTable table{};
   int32_t tableRows = 0;
   for (int32_t su = 1; su <= BattleSides; ++su) {
     const int32_t sx = OtherSide(su);
-    const int32_t enemyCount = UnitCount(s, sx);
-    for (int32_t u = 1; u <= UnitCount(s, su); ++u) {
+    const int32_t enemyCount = count[size_t(sx)];
+    for (int32_t u = 1; u <= count[size_t(su)]; ++u) {
       TUnit& U = *Battle_Unit(s, su, u);
-      TBattleForecast& F = fc[size_t(su - 1)][size_t(u - 1)];
+      TBattleForecast& slot = fc[size_t(su - 1)][size_t(u - 1)];
+      const bool isActing = su == actSide && u == actUnit;
+      if (record) {
+        s.UnitReads.Mask = s.UnitReads.HealthMask = 0;
+        s.UnitReads.Fields.fill(0);
+        Battle_CureReads() = 0;
+      }
       const int32_t health = BattleUnit_Health(s, su, u);
       if (health < 1 || BattleUnit_HasBonus(s, su, u, B::eParalysation)) {
         const TBattleForecast real = WriteDownForecast(s, su, u, preview);
-        if (!preview) F = real;
+        if (!preview) slot = real;
         continue;
       }
+      if (incremental) {
+        const TForecastBlows::TUnitPart& part = own.Parts[size_t(su - 1)][size_t(u - 1)];
+        const bool readChanged = ReadsChanged(part.Reads, previewed) || (keyChanged && orderChanged(su, u)) ||
+                                 (strikeBacksChanged && su == actSide && u > actUnit);
+        if (!readChanged) {
+          TOwnFields::Copy(slot, part.Own);
+          for (int32_t x = 1; x <= enemyCount; ++x) {
+            TBattleForecast& X = fc[size_t(sx - 1)][size_t(x - 1)];
+            X.MaxDamage = std::max(X.MaxDamage, part.Took[size_t(x)]);
+            if ((part.MetUnhurtable >> x) & 1) X.FacesUnhurtable = 1;
+            if (isActing) TStrikeBacks::Copy(X, own.AfterActing[size_t(x - 1)]);
+          }
+          continue;
+        }
+      }
+      // Outside the own pass the part is not kept.
+      thread_local TForecastBlows::TUnitPart scratch;
+      TForecastBlows::TUnitPart& P = record ? own.Parts[size_t(su - 1)][size_t(u - 1)] : scratch;
+      P.Took.fill(0);
+      P.MetUnhurtable = 0;
+      P.Own.ActingDamage = 0;
+      TPartReads* reads = nullptr;
+      if (record) {
+        P.Reads = {};
+        reads = &P.Reads;
+      }
+      TBattleForecast& F = P.Own;
       const int32_t maxHP = BattleUnit_GetStat(s, su, u, 1);
       int64_t threat = 0;
       int64_t loss = 0;
@@ -470,7 +675,6 @@ void AI_CalkForecasts(TBattle& battle, int32_t actSide, int32_t actUnit, TForeca
       if (BattleUnit_HasBonus(s, su, u, B::eInvalid))
         threat += RoundHalfEven(static_cast<long double>(maxHP) * R.BV(B::eInvalid) / 100);
 
-      const bool isActing = su == actSide && u == actUnit;
       const int32_t ownKey = initiative[size_t(su - 1)][size_t(u)];
       const bool uMelee = U.AttackClass == AttackMelee;
       int64_t total = 0, dealt = 0, now = 0, hitSum = 0, maxIn = 0, approach = 0;
@@ -482,8 +686,11 @@ void AI_CalkForecasts(TBattle& battle, int32_t actSide, int32_t actUnit, TForeca
       std::array<int32_t, BattleUnitsPerSide + 1> blowOn{}, expected{};
       for (int32_t x = 1; x <= enemyCount; ++x) {
         if (!active[size_t(sx - 1)][size_t(x)]) continue;
-        blowOn[size_t(x)] = Blow(battle, blows, previewed, sx, x, su, u, 0);
-        expected[size_t(x)] = Blow(battle, blows, previewed, su, u, sx, x, 4);
+        blowOn[size_t(x)] =
+            Blow(battle, blows, previewed, reads, facts[size_t(sx - 1)][size_t(x)].Magic, sx, x, su, u, 0);
+        expected[size_t(x)] =
+            Blow(battle, blows, previewed, reads, facts[size_t(su - 1)][size_t(u)].Magic, su, u, sx, x, 4);
+        if (reads) AddStrikeReads(blows, *reads, su, u, sx, x), AddStrikeReads(blows, *reads, sx, x, su, u);
         total += blowOn[size_t(x)];
         const int32_t v = expected[size_t(x)];
         if (v > 0) dealt += v, ++dealtCount;
@@ -496,7 +703,8 @@ void AI_CalkForecasts(TBattle& battle, int32_t actSide, int32_t actUnit, TForeca
       // Only the rows the unit before used are cleared: the whole table is large for every unit.
       std::fill_n(table.begin(), tableRows, TApproachTable::value_type{});
       const bool uFirst = BattleUnit_HasFirstStrike(s, su, u);
-      auto extras = [&](int32_t x, bool approaching) {
+      // Worked out for the acting unit alone: the loop's counters go by value.
+      auto extras = [&battle, &s, &R, &fc, &U, &blowOn, sx, su, u, uFirst](int32_t x, bool approaching) {
         TBattleForecast& X = fc[size_t(sx - 1)][size_t(x - 1)];
         const TUnit& XU = *Battle_Unit(s, sx, x);
         const bool xFirst = BattleUnit_HasFirstStrike(s, sx, x);
@@ -531,8 +739,10 @@ void AI_CalkForecasts(TBattle& battle, int32_t actSide, int32_t actUnit, TForeca
       };
       auto strikeOf = [&](int32_t x, int32_t m) {
         TBattleForecast& X = fc[size_t(sx - 1)][size_t(x - 1)];
-        if (m == 0 && facts[size_t(su - 1)][size_t(u)].Unhurtable) X.FacesUnhurtable = 1;
+        if (m == 0 && facts[size_t(su - 1)][size_t(u)].Unhurtable)
+          X.FacesUnhurtable = 1, P.MetUnhurtable |= uint16_t(1u << x);
         X.MaxDamage = std::max(X.MaxDamage, m);
+        P.Took[size_t(x)] = m;
         if (acting && sx == actSide && x == actUnit) F.ActingDamage = m;
       };
 
@@ -633,9 +843,9 @@ void AI_CalkForecasts(TBattle& battle, int32_t actSide, int32_t actUnit, TForeca
         }
       }
       if (U.AttackClass == AttackMagic) {
-        for (int32_t t = 1; t <= UnitCount(s, su); ++t) {
+        for (int32_t t = 1; t <= count[size_t(su)]; ++t) {
           if (!active[size_t(su - 1)][size_t(t)]) continue;
-          const int32_t v = Blow(battle, blows, previewed, su, u, su, t, 0);
+          const int32_t v = Blow(battle, blows, previewed, reads, true, su, u, su, t, 0);
           if (v > 0) ++hits, ++dealtCount, hitSum += v, dealt += v;
         }
       }
@@ -669,6 +879,20 @@ void AI_CalkForecasts(TBattle& battle, int32_t actSide, int32_t actUnit, TForeca
       F.MeleeThreatCount = meleeCount;
       F.MeleeThreatBeforeTurn = ClampToInt32(meleeBefore);
       F.MeleeThreatBeforeTurnCount = meleeBeforeCount;
+      TOwnFields::Copy(slot, F);
+      if (record) {
+        // The part's own questions, beside those of the answers it took.
+        for (size_t i = 0; i < P.Reads.Fields.size(); ++i) P.Reads.Fields[i] |= s.UnitReads.Fields[i];
+        P.Reads.Health |= s.UnitReads.HealthMask;
+        P.Reads.Cure |= Battle_CureReads();
+      }
+      if (isActing) {
+        const std::array<TBattleForecast, BattleUnitsPerSide>& after = fc[size_t(sx - 1)];
+        if (record) own.AfterActing = after;
+        for (int32_t x = 1; incremental && x <= enemyCount; ++x)
+          strikeBacksChanged =
+              strikeBacksChanged || !TStrikeBacks::Same(after[size_t(x - 1)], own.AfterActing[size_t(x - 1)]);
+      }
     }
   }
   for (int32_t su = 1; su <= BattleSides; ++su)
@@ -678,5 +902,13 @@ void AI_CalkForecasts(TBattle& battle, int32_t actSide, int32_t actUnit, TForeca
       if (down && !preview) continue;  // already written
       BattleUnit_SetForecast(U, fc[size_t(su - 1)][size_t(u - 1)], preview);
     }
-  if (!preview && kept && previewed.Caching) blows.OwnPass = {blows.Generation, actSide, actUnit, fc};
+  if (ownPass) {
+    own.PartsKept = record;
+    own.Generation = blows.Generation;
+    own.Side = actSide, own.Unit = actUnit;
+    own.Forecasts = fc;
+    own.Alive = alive;
+    own.ActKey = actKey;
+    own.Steady = asked;
+  }
 }

@@ -87,6 +87,9 @@ struct TForecastBlows {
     uint32_t HealthRead = 0;
     uint32_t CureRead = 0;  // only what a mass cure reads: alive, health statistic, will
     uint32_t Generation = 0;
+    // Which statistics and whether the bonus set of the attacker and of the target were read
+    // (TUnitReads::Fields): a preview changes one unit's working copy, most often one statistic.
+    uint16_t AttackerFields = 0, TargetFields = 0;
   };
   static constexpr int32_t Units = BattleSides * BattleUnitsPerSide;
   static constexpr int32_t Kinds = 3;  // hit mode 0, hit mode 4, can strike
@@ -102,13 +105,63 @@ struct TForecastBlows {
     TCellMap Map{};
   };
   std::array<TApproach, size_t(Units)> Approaches{};
+  // The cell in each reach direction 1..18 round a unit (-1 where Cell_Neighbour finds none), for
+  // the passes over the same field.
+  struct TAround {
+    uint32_t Generation = 0;
+    std::array<int8_t, HexDirections> Cells{};
+  };
+  std::array<TAround, size_t(Units)> Arounds{};
   uint32_t Generation = 1;
-  // The forecasts of the decision's own pass (this generation's pass outside a preview) for its
-  // acting unit: a preview that changes no unit works out the same again.
+  // What a unit's part of a pass read that a preview can change: the fields of each unit
+  // (TUnitReads::Fields, at UnitRead_Index), the units an answer read besides its attacker and
+  // target (any field), health, and what a mass cure reads.
+  struct TPartReads {
+    std::array<uint16_t, 32> Fields{};
+    uint32_t Others = 0, Health = 0, Cure = 0;
+    void Add(uint32_t read, uint32_t health, uint32_t cure, int32_t from, uint16_t attackerFields, int32_t to,
+             uint16_t targetFields) {
+      Fields[size_t(from)] |= attackerFields;
+      Fields[size_t(to)] |= targetFields;
+      Others |= read & ~((1u << from) | (1u << to));
+      Health |= health;
+      Cure |= cure;
+    }
+  };
+  // What a pass asks of each unit once and the units' parts read: whether it can act, its turn
+  // order key, reach, enemy side, immobility, whether it cannot be hurt.
+  struct TSteady {
+    bool Active = false, Immobile = false, Unhurtable = false;
+    int32_t Initiative = 0, Reach = 0, EnemySide = 0;
+    bool operator==(const TSteady&) const = default;
+  };
+  using TSteadyUnits = std::array<std::array<TSteady, BattleUnitsPerSide + 1>, BattleSides>;
+  // One living unit's part of a pass: the fields of its own forecast, the blow each enemy that
+  // strikes or reaches it brings (an enemy's largest blow is the largest of these), and what the
+  // part read.
+  struct TUnitPart {
+    TBattleForecast Own{};
+    std::array<int32_t, BattleUnitsPerSide + 1> Took{};
+    uint16_t MetUnhurtable = 0;  // bit x: enemy x's blow on it is 0 and it cannot be hurt
+    TPartReads Reads;
+  };
+  // The decision's own pass (this generation's pass outside a preview) for its acting unit: a
+  // preview that changes no unit works out the same again, and one under which the same units
+  // live takes the parts of the units that read nothing it changed.
   struct TOwnPass {
     uint32_t Generation = 0;
     int32_t Side = 0, Unit = 0;
     std::array<std::array<TBattleForecast, BattleUnitsPerSide>, BattleSides> Forecasts{};
+    bool PartsKept = false;  // the fields below are this pass's
+    uint32_t Alive = 0;
+    int32_t ActKey = 0;
+    TSteadyUnits Steady{};
+    std::array<std::array<TUnitPart, BattleUnitsPerSide>, BattleSides> Parts{};
+    // Who can strike whom from where they stand, and what those answers read together.
+    std::array<std::array<uint16_t, BattleUnitsPerSide + 1>, BattleSides> StrikesOn{};
+    TPartReads StrikeReads;
+    // The acting unit's enemies' forecasts right after its part, which writes their strike-backs.
+    std::array<TBattleForecast, BattleUnitsPerSide> AfterActing{};
   };
   TOwnPass OwnPass;
   // The entries of this generation, each once: only they can be carried over, and the table is

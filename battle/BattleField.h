@@ -209,6 +209,7 @@ inline int32_t BattleUnit_GetStat(const TBattleState& state, int32_t side, int32
         return 0;
     }
   }
+  state.UnitReads.Fields[size_t(UnitRead_Index(side, unit))] |= uint16_t(1u << (stat - 1));
   TUnitStats stats = u->CurrentStats;
   if (BattleUnit_IsWorkUnit(state, side, unit)) std::memcpy(&stats, u->PreviewStats, sizeof(stats));
   return stats[stat - 1];
@@ -220,6 +221,7 @@ inline const TBonusSetBytes* BattleUnit_BonusSet(const TBattleState& state, int3
   const TUnit* u = Battle_Unit(state, side, unit);
   if (!u) return nullptr;
   state.UnitReads.Mask |= UnitRead_Bit(side, unit);
+  state.UnitReads.Fields[size_t(UnitRead_Index(side, unit))] |= UnitRead_BonusSet;
   return BattleUnit_IsWorkUnit(state, side, unit) ? &u->PreviewBonusSet : &u->BonusSet;
 }
 inline bool BattleUnit_HasBonus(const TBattleState& state, int32_t side, int32_t unit, int32_t bonus) {

@@ -211,12 +211,18 @@ struct TBattleSides : std::array<TBattleArmy, BattleSides> {
 // across its spell previews while the blow read nothing the preview changed: a preview that only
 // hurts or heals a unit leaves the blows that never asked for its health. Bookkeeping, not battle
 // state: states compare equal whatever it holds.
+// Fields holds, per unit at its bit's place, which of its statistics (bits 0..7, statistic 1..8) and
+// whether its bonus set (bit 8) were read: a preview that changes only a unit's initiative leaves
+// the blows that read its attack and defence alone.
 struct TUnitReads {
   mutable uint32_t Mask = 0;
   mutable uint32_t HealthMask = 0;
+  mutable std::array<uint16_t, 32> Fields{};
   bool operator==(const TUnitReads&) const { return true; }
 };
-inline uint32_t UnitRead_Bit(int32_t side, int32_t unit) { return 1u << ((side - 1) * 16 + (unit - 1)); }
+inline constexpr uint16_t UnitRead_BonusSet = 0x100;
+inline int32_t UnitRead_Index(int32_t side, int32_t unit) { return (side - 1) * 16 + (unit - 1); }
+inline uint32_t UnitRead_Bit(int32_t side, int32_t unit) { return 1u << UnitRead_Index(side, unit); }
 
 struct TBattleState {
   uint8_t Visual = 0;

@@ -315,6 +315,9 @@ int32_t Battle_CalkHit(TBattle& battle, int32_t side, int32_t unit, int32_t targ
   if (BattleUnit_HasBonus(s, side, unit, B::eInvulnerability)) return 0;
 
   int64_t damage = 0, lost = 0, kills = 0, powers = 0;
+  // Only the health lost and the kill total ask how much health the target has left; the other
+  // answers do not read it (the battle AI keeps them while the target is hurt or healed).
+  const bool counts = mode == 1 || mode == 3;
   const TUnitRules& R = battle.UnitRules;
   if (A->AttackClass == AttackMelee) {
     // The target stands where the mode says for the whole computation, flanks included.
@@ -322,7 +325,7 @@ int32_t Battle_CalkHit(TBattle& battle, int32_t side, int32_t unit, int32_t targ
                          b == BattleUnit_Cell(s, targetSide, targetUnit) ? TCell{} : b);
     TCellSwap moveAttacker(s, side, unit, a == ownCell ? TCell{} : a);
     damage = Battle_CalkAttackMods(battle, side, unit, targetSide, targetUnit, mode, false, 0, a, b);
-    lost = CapAtHealth(s, targetSide, targetUnit, int32_t(damage), kills);
+    if (counts) lost = CapAtHealth(s, targetSide, targetUnit, int32_t(damage), kills);
     if (BattleUnit_HasBonus(s, side, unit, B::bLongSword) && (mode == 3 || mode == 4 || mode == 6)) {
       for (int32_t flankMode : {3, 2}) {
         const int32_t dir = BattleUnit_AttackDir(s, side, unit, targetSide, targetUnit, flankMode);
@@ -392,12 +395,14 @@ int32_t Battle_CalkHit(TBattle& battle, int32_t side, int32_t unit, int32_t targ
           case E::eWillLifeSteal:
             if (v < 0) {
               sv += v;
-              const int32_t health = BattleUnit_Health(s, targetSide, targetUnit);
-              if (health + v <= 0) {
-                lost += health;
-                kills += BattleUnit_AttackValue(*D);
-              } else {
-                lost += -int64_t(v);
+              if (counts) {
+                const int32_t health = BattleUnit_Health(s, targetSide, targetUnit);
+                if (health + v <= 0) {
+                  lost += health;
+                  kills += BattleUnit_AttackValue(*D);
+                } else {
+                  lost += -int64_t(v);
+                }
               }
             }
             if (kind == E::eWillLifeSteal) sv += w / 2;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "BattleTestSupport.h"
@@ -197,6 +198,47 @@ TEST_F(AIForecastsTest, PassIsRepeatableAndPreviewKeepsTheRealCopy) {
       EXPECT_EQ(
           std::memcmp(W.Unit(side, u).Forecast, first.Sides[size_t(side - 1)].Units[u - 1].Forecast, 108), 0);
       EXPECT_EQ(std::memcmp(W.Unit(side, u).PreviewForecast, W.Unit(side, u).Forecast, 108), 0);
+    }
+}
+
+// Blows carried to the next decision: a mass cure's answer over its side is dropped when a unit it
+// read gets a new neighbour, on either side, and kept when the move was elsewhere.
+TEST_F(AIForecastsTest, CarriedCureAnswersFollowMovesNextToTheUnitsTheyRead) {
+  for (int32_t side : {1, 2})
+    for (bool next : {true, false}) {
+      SCOPED_TRACE(std::to_string(side) + (next ? " next to" : " away"));
+      TBattleTestWorld w;
+      w.PlaceUnit(1, 1, -3, 1);
+      w.PlaceUnit(1, 2, -3, 6);
+      w.PlaceUnit(2, 1, 3, 1);
+      w.PlaceUnit(2, 2, 3, 6);
+      TForecastBlows blows;
+      TBlowCarry carry;
+      blows.CarryOver(w.Battle, carry);
+      // Unit 2's answer on itself, which read of unit 1 only what a cure's sum reads.
+      const int32_t self = (side - 1) * BattleUnitsPerSide + 1;
+      const size_t index = size_t(self * TForecastBlows::Units + self);
+      blows.Entries[index] = {5, UnitRead_Bit(side, 2), 0, UnitRead_Bit(side, 1), blows.Generation};
+      blows.Listed[size_t(blows.ListedCount++)] = uint16_t(index);
+      // The other side's unit 2 steps next to unit 1, or to the middle of the field.
+      const int32_t other = 3 - side;
+      TUnit& mover = w.Unit(other, 2);
+      const TCell watched = BattleUnit_Cell(*w.State, side, 1);
+      TCell to = Cell_Make(0, 3);
+      for (int32_t dir = 1; next && dir <= 6; ++dir) {
+        TCell n;
+        if (Hex_Neighbour(watched.X, watched.Y, dir, n.Y, n.X) && CellMap_Get(w.State->Occupancy, n) == 0) {
+          to = n;
+          break;
+        }
+      }
+      ASSERT_EQ(Hex_Distance(to, watched) <= 1, next);
+      CellMap_Set(w.State->Occupancy, BattleUnit_Cell(*w.State, other, 2), 0);
+      CellMap_Set(w.State->Occupancy, to, other == 1 ? 2 : -2);
+      mover.FormationColumn = to.X;
+      mover.FormationRow = to.Y;
+      blows.CarryOver(w.Battle, carry);
+      EXPECT_EQ(blows.Entries[index].Generation == blows.Generation, !next);
     }
 }
 
