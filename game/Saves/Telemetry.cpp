@@ -33,18 +33,17 @@ class TRecord {
   }
   void U8(uint8_t value) { bytes_.push_back(value); }
   void I32(int32_t value) { Put(&value, 4); }
-  void F32(float value) { Put(&value, 4); }
   void Str(std::string_view text) {
     Put(text.data(), text.size());
     U8(0);
   }
   const std::vector<uint8_t>& Bytes() const { return bytes_; }
-
- private:
   void Put(const void* data, size_t size) {
     const auto* p = static_cast<const uint8_t*>(data);
     bytes_.insert(bytes_.end(), p, p + size);
   }
+
+ private:
   std::vector<uint8_t> bytes_;
 };
 
@@ -142,12 +141,13 @@ void Summary(TRecord& out, int32_t army) {
   out.End(at);
 }
 
-void ThreeValues(uint8_t kind, int32_t a, int32_t b, int32_t c) {
+// The 15-byte records: three int32 or three float values.
+template <typename T>
+void ThreeValues(uint8_t kind, T a, T b, T c) {
+  static_assert(sizeof(T) == 4);
   TRecord record;
   const size_t at = record.Begin(kind);
-  record.I32(a);
-  record.I32(b);
-  record.I32(c);
+  for (T value : {a, b, c}) record.Put(&value, 4);
   record.End(at);
   Append(record);
 }
@@ -293,15 +293,7 @@ void BetaLog_GuiEvent(std::string_view windowName, int32_t code) {
   Append(record);
 }
 
-void BetaLog_Record(uint8_t kind, float a, float b, float c) {
-  TRecord record;
-  const size_t at = record.Begin(kind);
-  record.F32(a);
-  record.F32(b);
-  record.F32(c);
-  record.End(at);
-  Append(record);
-}
+void BetaLog_Record(uint8_t kind, float a, float b, float c) { ThreeValues(kind, a, b, c); }
 
 void BetaLog_SaveGame(std::u16string_view title, uint8_t flag) {
   const TBetaLog& log = BetaLog();

@@ -3,10 +3,9 @@
 // save, and appends from two threads.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -16,6 +15,7 @@
 #include "engine/Tv6_System/ErrorText.h"
 #include "engine/Tv6_System/ZipFile.h"
 #include "game/Saves/Telemetry.h"
+#include "platform/System/FileSystem.h"
 #include "tests/game_saves/SaveWorld.h"
 
 namespace {
@@ -44,16 +44,6 @@ std::vector<TBytes> Records(const TBytes& stream) {
     at += length;
   }
   return records;
-}
-
-TBytes ReadFileBytes(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return TBytes(std::istreambuf_iterator<char>(in), {});
-}
-
-void WriteFileBytes(const std::filesystem::path& path, const TBytes& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
 // The unpacked records of a file as the next run reads it.
@@ -100,6 +90,7 @@ struct Telemetry : ::testing::Test {
   TGameSession& Session() { return *World.Session; }
   TCampaignState& State() { return Session().State; }
   void Open() { BetaLog_Open(Session(), UserFolder); }
+  std::string FileName() const { return UserFolder + BetaLog_FileName; }
 
   // The hero's army as three units (places 1, 2, 4; place 3 empty, place 5 beyond the count)
   // and two items among empty inventory entries.
@@ -364,7 +355,8 @@ TEST_F(Telemetry, RunsAppendBehindEachOtherInThePackedFile) {
   BetaLog_Close();
   BetaLog_Settings(4, 0, 0);  // closed: kept nowhere
   EXPECT_TRUE(BetaLog_StatData().empty());
-  const TBytes packed = ReadFileBytes(FilePath);
+  TBytes packed;
+  ASSERT_TRUE(Platform_ReadFile(FileName(), packed));
   ASSERT_GE(packed.size(), 12u);
   EXPECT_EQ(std::string(packed.begin(), packed.begin() + 4), "Tvpf");
   EXPECT_EQ(packed[6], 1);  // level 1
@@ -372,7 +364,7 @@ TEST_F(Telemetry, RunsAppendBehindEachOtherInThePackedFile) {
   Open();
   BetaLog_GuiEvent("MainMenu_Window", GUI_WND_SHOW);
   BetaLog_Close();
-  const std::vector<TBytes> records = Records(Unpacked(FilePath.string()));
+  const std::vector<TBytes> records = Records(Unpacked(FileName()));
   ASSERT_EQ(records.size(), 2u);
   EXPECT_EQ(At<int32_t>(records[0], 3), 1);
   EXPECT_EQ(records[1][2], 11);
@@ -386,7 +378,8 @@ TEST_F(Telemetry, HostileFilesKeepTheirWholeRecordsAndTakeThisRunBehindThem) {
   BetaLog_Settings(2, 30, 40);
   good = BetaLog_StatData();
   BetaLog_Close();
-  const TBytes packedGood = ReadFileBytes(FilePath);
+  TBytes packedGood;
+  ASSERT_TRUE(Platform_ReadFile(FileName(), packedGood));
   const TBytes settings3 = {17, 0, '1', 3, 0, 0, 0, '2', 0, 0, 0, 0, '3', 0, 0, 0, 0};
 
   struct TCase {
@@ -409,7 +402,9 @@ TEST_F(Telemetry, HostileFilesKeepTheirWholeRecordsAndTakeThisRunBehindThem) {
         TCase{"two bytes", {5, 0}, 0}, TCase{"absent", {}, 0}}) {
     SCOPED_TRACE(c.Name);
     std::filesystem::remove(FilePath);
-    if (!c.File.empty()) WriteFileBytes(FilePath, c.File);
+    if (!c.File.empty()) {
+      ASSERT_TRUE(Platform_WriteFileAtomic(FileName(), c.File.data(), c.File.size()));
+    }
     Open();
     BetaLog_Settings(3, 0, 0);
     const TBytes stream = BetaLog_StatData();
@@ -417,7 +412,7 @@ TEST_F(Telemetry, HostileFilesKeepTheirWholeRecordsAndTakeThisRunBehindThem) {
     EXPECT_TRUE(std::equal(stream.begin(), stream.begin() + long(c.WholeBytes), good.begin()));
     EXPECT_TRUE(std::equal(settings3.begin(), settings3.end(), stream.end() - 17));
     BetaLog_Close();
-    EXPECT_EQ(Unpacked(FilePath.string()), stream);
+    EXPECT_EQ(Unpacked(FileName()), stream);
     Engine_ClearErrorText();
   }
 }
