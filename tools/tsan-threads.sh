@@ -19,7 +19,7 @@ runs=(
   "platform_System/platform_system_tests SyncTest.*"
   "Tv6_Sound/tv6_sound_tests SoundThreads.*"
   "campaign_battle/campaign_battle_tests CampaignRunTest.SideBySide*:CampaignBattlesTest.ForecastsFoughtSideBySide*"
-  "game_saves/game_saves_tests SaveGame.ASecondSaveWhileOneIsWrittenIsDropped"
+  "game_saves/game_saves_tests SaveGame.ASecondSaveWhileOneIsWrittenIsDropped:Telemetry.AppendsFromTwoThreads*"
 )
 targets=()
 for run in "${runs[@]}"; do targets+=("$(basename "${run%% *}")"); done
