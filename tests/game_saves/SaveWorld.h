@@ -4,6 +4,7 @@
 // garrisons, a map point and two event variables) written there and read back as the game reads
 // it, and a game session over it with the battles bound.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -103,7 +104,9 @@ struct TSaveWorld {
   int32_t ScenarioReads = 0;
 
   explicit TSaveWorld(const std::string& name) {
-    Root = std::filesystem::temp_directory_path() / ("tv_game_saves_" + name);
+    // One folder a process: the plain and sanitizer runs may share the temp folder.
+    Root =
+        std::filesystem::temp_directory_path() / ("tv_game_saves_" + name + "_" + std::to_string(::getpid()));
     std::filesystem::remove_all(Root);
     std::filesystem::create_directories(Root / "Scenarios");
     Program = NativeToEnginePath(Root.string()) + "\\";
