@@ -1,0 +1,201 @@
+// The game program itself, started as a child process on the offscreen driver with a private user
+// folder: with the launcher's handshake held it reaches the main menu; without it, it starts the
+// launcher beside it and ends; a second instance ends at once; the launcher's own start works;
+// hostile options and texts still reach the main menu.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "launcher/StartGame.h"
+#include "platform/Handshake/StartHandshake.h"
+#include "platform/System/NamedLock.h"
+#include "tests/support/TestSupport.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+std::string ReadText(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteText(const fs::path& path, const std::string& text) {
+  fs::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+// Starts the program with its standard error in a file; the process id, or -1.
+pid_t Start(const std::string& program, const fs::path& errorFile) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 2, errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  std::vector<char*> argv{const_cast<char*>(program.c_str()), nullptr};
+  pid_t pid = -1;
+  if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) != 0) pid = -1;
+  posix_spawn_file_actions_destroy(&actions);
+  return pid;
+}
+
+// The exit code, or -1 (after killing it) when it runs past the limit.
+int Wait(pid_t pid, std::chrono::seconds limit) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  int status = 0;
+  while (waitpid(pid, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > end) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      return -1;
+    }
+    std::this_thread::sleep_for(20ms);
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+template <class TCondition>
+bool WaitFor(TCondition condition, std::chrono::seconds limit) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(50ms);
+  }
+  return true;
+}
+
+class ShellStartProgram : public ::testing::Test {
+ protected:
+  // A program folder of the test's own: a copy of the game beside links to the built data, so
+  // files can be put into it and the launcher can be replaced.
+  fs::path MakeProgramFolder() {
+    const fs::path folder = folder_.Path() / "bin";
+    fs::create_directories(folder);
+    for (const fs::directory_entry& entry : fs::directory_iterator(TV_PROGRAM_DIR)) {
+      const std::string name = entry.path().filename().string();
+      if (name == "Thornvale")
+        fs::copy_file(entry.path(), folder / name);
+      else if (name != "Thornvale_Launcher" && name != "Mods" && name != "Options_Game.ini")
+        fs::create_directory_symlink(entry.path(), folder / name);
+    }
+    fs::copy_file(fs::path(TV_PROGRAM_DIR) / "Options_Game.ini", folder / "Options_Game.ini");
+    return folder;
+  }
+  std::string Errors() const { return ReadText(errors_); }
+
+  TTestFolder folder_{"tv_shell_program"};
+  fs::path user_ = folder_.Path() / "user";
+  fs::path errors_ = folder_.Path() / "stderr.txt";
+  TScopedEnv userData_{"XDG_DATA_HOME", user_.c_str()};
+  TScopedEnv windowLog_{"THORNVALE_WINDOW_LOG", "MainMenu_Window"};
+};
+
+TEST_F(ShellStartProgram, ReachesTheMainMenuWithTheHandshakeHeld) {
+  TNamedLock handshake;
+  ASSERT_TRUE(handshake.TryAcquire(StartHandshakeName));
+  const pid_t pid = Start(std::string(TV_PROGRAM_DIR) + "/Thornvale", errors_);
+  ASSERT_GT(pid, 0);
+  EXPECT_EQ(Wait(pid, 120s), 0) << Errors();
+  const std::string log = Errors();
+  EXPECT_NE(log.find("window Loading_Window\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("window MainMenu_Window\n"), std::string::npos) << log;
+  // The first start seeded the user folder from the program folder's options, and the loading
+  // screen wrote what it loaded.
+  const std::string options = ReadText(user_ / "Thornvale" / "Options_Game.ini");
+  EXPECT_NE(options.find("Global_Language="), std::string::npos) << options;
+  EXPECT_NE(options.find("Loading_ProgressBarSize="), std::string::npos) << options;
+  EXPECT_EQ(options.find("Loading_ProgressBarSize=\r"), std::string::npos) << options;
+}
+
+TEST_F(ShellStartProgram, WithoutTheHandshakeTheLauncherStartsAndTheGameEnds) {
+  const fs::path program = MakeProgramFolder();
+  WriteText(program / "Thornvale_Launcher", "#!/bin/sh\necho started > launcher_started.txt\n");
+  fs::permissions(program / "Thornvale_Launcher", fs::perms::owner_all, fs::perm_options::add);
+  const pid_t pid = Start((program / "Thornvale").string(), errors_);
+  ASSERT_GT(pid, 0);
+  EXPECT_EQ(Wait(pid, 30s), 0) << Errors();
+  EXPECT_TRUE(WaitFor([&] { return fs::exists(program / "launcher_started.txt"); }, 10s));
+  EXPECT_EQ(Errors().find("window "), std::string::npos) << Errors();
+  EXPECT_FALSE(fs::exists(user_ / "Thornvale")) << "nothing else is made";
+}
+
+TEST_F(ShellStartProgram, ASecondInstanceEndsAtOnce) {
+  TNamedLock handshake;
+  ASSERT_TRUE(handshake.TryAcquire(StartHandshakeName));
+  const std::string game = std::string(TV_PROGRAM_DIR) + "/Thornvale";
+  pid_t first = -1;
+  {
+    TScopedEnv neverQuit("THORNVALE_WINDOW_LOG", "No_Window");
+    first = Start(game, errors_);
+  }
+  ASSERT_GT(first, 0);
+  const bool menu =
+      WaitFor([&] { return Errors().find("window MainMenu_Window") != std::string::npos; }, 120s);
+  EXPECT_TRUE(menu) << Errors();
+  const fs::path secondErrors = folder_.Path() / "second.txt";
+  const pid_t second = Start(game, secondErrors);
+  ASSERT_GT(second, 0);
+  EXPECT_EQ(Wait(second, 20s), 0);
+  EXPECT_EQ(ReadText(secondErrors).find("window "), std::string::npos) << ReadText(secondErrors);
+  // The first one runs on until it is told to quit.
+  EXPECT_EQ(waitpid(first, nullptr, WNOHANG), 0);
+  kill(first, SIGTERM);
+  EXPECT_EQ(Wait(first, 30s), 0) << Errors();
+}
+
+TEST_F(ShellStartProgram, StartedByTheLauncher) {
+  std::string error;
+  bool started = false;
+  ASSERT_TRUE(Launcher_StartGame(
+      std::string(TV_PROGRAM_DIR) + "/Thornvale", 2000, 5000, [&] { started = true; }, error))
+      << error;
+  EXPECT_TRUE(started);
+  // The game quits at the main menu, having written what it loaded into the user's options.
+  const fs::path options = user_ / "Thornvale" / "Options_Game.ini";
+  const bool loaded = WaitFor(
+      [&] {
+        const std::string text = ReadText(options);
+        const size_t at = text.find("Loading_ProgressBarSize=");
+        return at != std::string::npos && std::isdigit(static_cast<unsigned char>(text[at + 24]));
+      },
+      120s);
+  EXPECT_TRUE(loaded) << ReadText(options);
+  EXPECT_TRUE(WaitFor([] { return !NamedLock_IsHeldElsewhere("Thornvale"); }, 30s));
+}
+
+TEST_F(ShellStartProgram, HostileOptionsAndTextsStillReachTheMainMenu) {
+  const fs::path program = MakeProgramFolder();
+  const std::string junk("\xFF\xFE\x00\x01\"unclosed,(((,{{", 17);
+  WriteText(program / "Options_Game.ini",
+            "[Main]\nLoading_ProgressBarSize=-99999999999999\n[Arenas]\nCastle=" + junk + "\n");
+  WriteText(
+      user_ / "Thornvale" / "Options_Game.ini",
+      "[Main]\nGlobal_Language=" + junk +
+          "\nScreenResolution=99999,-7\nRender_ShadowsResolution=-2147483648\n" +
+          "Render_Adapter=77\nMusic_Enable=Yes\nMusic_MusicVolume=-500\nMusic_VolumeEffects=99999999\n" +
+          "ModName=Hostile,,..\\..\\..,Hostile\nRender_SystemCursor=Yes\n" + junk + "\n[Main\n=\n");
+  WriteText(program / "Mods" / "Hostile" / "Config" / "Texts.ini",
+            "[Tips]\nTipsCount=2147483647\n[Texts]\nLoading_Label=" + std::string(100000, 'x') +
+                "\nMonths_Eng=,,,,,,,,,,,,,,,,,,,,,,\nSaving_Eng=" + junk + "\n" + junk);
+  TNamedLock handshake;
+  ASSERT_TRUE(handshake.TryAcquire(StartHandshakeName));
+  const pid_t pid = Start((program / "Thornvale").string(), errors_);
+  ASSERT_GT(pid, 0);
+  EXPECT_EQ(Wait(pid, 120s), 0) << Errors();
+  EXPECT_NE(Errors().find("window MainMenu_Window\n"), std::string::npos) << Errors();
+}
+
+}  // namespace
