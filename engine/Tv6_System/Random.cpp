@@ -14,6 +14,9 @@ uint32_t RandSeed = 0;
 
 namespace {
 
+bool TscFixed = false;
+uint32_t TscFixedSeed = 0;
+
 uint32_t EngineStep() {
   RandomSeed = Random_NextState(RandomSeed);
   return (RandomSeed >> 16) & 0x7FFFu;
@@ -31,7 +34,13 @@ uint64_t TimeStampCounter() {
 
 void Randomize_TSC() {
   std::lock_guard<TRecursiveLock> guard(GameClock_Lock());
-  RandomSeed = static_cast<uint32_t>(TimeStampCounter());
+  RandomSeed = TscFixed ? TscFixedSeed : static_cast<uint32_t>(TimeStampCounter());
+}
+
+void Randomize_TSC_SetFixed(bool fixed, uint32_t seed) {
+  std::lock_guard<TRecursiveLock> guard(GameClock_Lock());
+  TscFixed = fixed;
+  TscFixedSeed = seed;
 }
 
 float RandomFloat() {

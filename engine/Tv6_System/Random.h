@@ -14,6 +14,8 @@ extern uint32_t RandomSeed;
 
 // Seeds the engine's generator from the processor's time-stamp counter.
 void Randomize_TSC();
+// Scripted runs repeat themselves: while fixed, Randomize_TSC seeds with the given value.
+void Randomize_TSC_SetFixed(bool fixed, uint32_t seed = 0);
 // One of 0.0000, 0.0001, ..., 1.0000.
 float RandomFloat();
 // 0 .. n-1 from 15 random bits (so never above 32767); 0 when n is 0. The state always advances.

@@ -1,0 +1,385 @@
+#include "game/Shell/ScriptDriver.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cstdio>
+#include <filesystem>
+
+#include "engine/Tv6_GUI/CheckBox.h"
+#include "engine/Tv6_GUI/Label.h"
+#include "engine/Tv6_GUI/Object.h"
+#include "engine/Tv6_GUI/Processor.h"
+#include "engine/Tv6_GUI/Window.h"
+#include "engine/Tv6_GUI/WindowDescription.h"
+#include "engine/Tv6_System/Engine.h"
+#include "engine/Tv6_System/ErrorText.h"
+#include "engine/Tv6_System/Random.h"
+#include "game/Shell/FrameHooks.h"
+#include "game/Shell/PngWrite.h"
+#include "gamedata/Global/TimeSource.h"
+#include "platform/System/CodePage.h"
+#include "platform/System/FileSystem.h"
+#include "platform/Video/GameWindow.h"
+#include "platform/Video/VirtualKeys.h"
+
+std::function<TGUI_Window*(std::string_view)> Script_FindWindow;
+std::function<uint64_t()> Script_StateHash;
+
+namespace {
+
+constexpr uint32_t ScriptSeed = 12345;
+constexpr int32_t ScriptStartClock = 1000;
+
+struct TScriptRun {
+  bool Running = false;
+  int32_t ExitCode = 0;
+  std::vector<TScriptAction> Actions;
+  size_t Next = 0;
+  int32_t WaitedFrames = 0;
+  uint32_t Clock = ScriptStartClock;
+  std::string FramesDir, TestName;
+  TGUI_Window* LastTop = nullptr;
+  TGUI_Window* ShotWindow = nullptr;  // new top window whose first drawn frame is still due
+  int32_t ShotCount = 0;
+  bool CloseDue = false;     // failed before the game window existed
+  int32_t SettleFrames = 0;  // frames left before the next action
+};
+TScriptRun Run;
+
+std::string Lower(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = char(std::tolower(uint8_t(c)));
+  return out;
+}
+
+std::string_view Trim(std::string_view s) {
+  while (!s.empty() && std::isspace(uint8_t(s.front()))) s.remove_prefix(1);
+  while (!s.empty() && std::isspace(uint8_t(s.back()))) s.remove_suffix(1);
+  return s;
+}
+
+bool ParseInt(std::string_view s, int32_t& value) {
+  const char* end = s.data() + s.size();
+  auto [p, ec] = std::from_chars(s.data(), end, value);
+  return ec == std::errc() && p == end;
+}
+
+// Splits off the first word.
+std::string_view TakeWord(std::string_view& s) {
+  s = Trim(s);
+  size_t n = 0;
+  while (n < s.size() && !std::isspace(uint8_t(s[n]))) ++n;
+  std::string_view word = s.substr(0, n);
+  s = Trim(s.substr(n));
+  return word;
+}
+
+void Fail(const std::string& reason) {
+  std::fprintf(stderr, "script: %s\n", reason.c_str());
+  std::fflush(stderr);
+  Run.ExitCode = 1;
+  if (Window_Handle() != nullptr)
+    Window_InjectClose();
+  else
+    Run.CloseDue = true;
+  Run.Running = false;
+}
+
+TGUI_Window* Top() { return GUI_Processor != nullptr ? GUI_Processor->TopWindow : nullptr; }
+
+bool SameName(std::string_view a, std::string_view b) { return Lower(a) == Lower(b); }
+
+// The object by its layout name, else the last label or check box showing exactly that text.
+TGUI_Object* FindTarget(TGUI_Window& window, std::string_view what) {
+  if (auto* graphic = dynamic_cast<TGUI_GraphicWindow*>(&window)) {
+    const std::string name = Lower(what);
+    for (size_t i = graphic->ObjectNames.size(); i-- > 0;)
+      if (graphic->ObjectNames[i].Name == name && i < window.Objects.size() && window.Objects[i] != nullptr)
+        return window.Objects[i];
+  }
+  const std::u16string text = Utf8_ToWide(what);
+  for (size_t i = window.Objects.size(); i-- > 0;) {
+    TGUI_Object* o = window.Objects[i];
+    if (auto* label = dynamic_cast<TGUI_Label*>(o); label != nullptr && label->GetText() == text) return o;
+    if (auto* box = dynamic_cast<TGUI_CheckBox*>(o); box != nullptr && box->Caption == text) return o;
+  }
+  return nullptr;
+}
+
+TGUI_Window* FindWindow(std::string_view name) {
+  for (TGUI_Window* w : GUI_Windows)
+    if (SameName(w->Name, name)) return w;
+  return Script_FindWindow ? Script_FindWindow(name) : nullptr;
+}
+
+void TypeText(std::string_view utf8) {
+  // One text event holds at most 31 bytes: cut between characters.
+  while (!utf8.empty()) {
+    size_t n = std::min<size_t>(utf8.size(), 31);
+    while (n < utf8.size() && n > 0 && (uint8_t(utf8[n]) & 0xC0) == 0x80) --n;
+    Window_InjectText(utf8.substr(0, n));
+    utf8.remove_prefix(n);
+  }
+}
+
+// Opens the window as the state pass opens a shown one; requests queued from a hook would be
+// dropped when the frame step rebuilds its queue.
+void ShowWindow(TGUI_Window& window) {
+  if (!window.IsOpen) window.Open();
+  if (window.WindowProc) window.WindowProc(GUI_WND_SHOW, &window);
+  window.State = GUI_WND_ACTIVE;
+}
+
+// Runs the current action; true when it is finished.
+bool Act(const TScriptAction& a) {
+  const std::string where = "line " + std::to_string(a.Line) + ": ";
+  switch (a.Kind) {
+    case TScriptAction::Wait:
+      if (Top() != nullptr && SameName(Top()->Name, a.Text)) return true;
+      if (++Run.WaitedFrames >= a.Number) {
+        Fail(where + "wait " + a.Text + " timed out after " + std::to_string(a.Number) +
+             " frames (top window: " + (Top() != nullptr ? Top()->Name : std::string("none")) + ")");
+      }
+      return false;
+    case TScriptAction::Click: {
+      TGUI_Object* target = Top() != nullptr ? FindTarget(*Top(), a.Text) : nullptr;
+      if (target == nullptr) {
+        Fail(where + "no object \"" + a.Text + "\" in the top window");
+        return false;
+      }
+      // Objects are placed in virtual-screen units; the window takes client pixels.
+      const int32_t x = int32_t((target->X + target->Width / 2.0) / GUI_ZoomX);
+      const int32_t y = int32_t((target->Y + target->Height / 2.0) / GUI_ZoomY);
+      Window_InjectMouseMove(x, y);
+      Window_InjectMouseButton(0, true, x, y);
+      Window_InjectMouseButton(0, false, x, y);
+      // The press is seen one frame later and the release the frame after: the click lands on
+      // this window before the next action.
+      Run.SettleFrames = 2;
+      return true;
+    }
+    case TScriptAction::Key:
+      if (a.KeyMode != 2) Window_InjectKey(a.Number, true);
+      if (a.KeyMode != 1) Window_InjectKey(a.Number, false);
+      return true;
+    case TScriptAction::Wheel:
+      Window_InjectWheel(a.Number);
+      return true;
+    case TScriptAction::Type:
+      TypeText(a.Text);
+      return true;
+    case TScriptAction::Show: {
+      TGUI_Window* w = FindWindow(a.Text);
+      if (w == nullptr) {
+        Fail(where + "no window " + a.Text);
+        return false;
+      }
+      ShowWindow(*w);
+      return true;
+    }
+    case TScriptAction::Close:
+      Window_InjectClose();
+      return true;
+  }
+  return true;
+}
+
+void StartRun(const std::string& framesDir, const std::string& testName) {
+  Run.Running = true;
+  Run.Next = 0;
+  Run.WaitedFrames = 0;
+  Run.Clock = ScriptStartClock;
+  Run.FramesDir = framesDir.empty() ? Script_DefaultFramesDir() : framesDir;
+  Run.TestName = testName.empty() ? "game" : testName;
+  Run.LastTop = nullptr;
+  Run.ShotWindow = nullptr;
+  Run.ShotCount = 0;
+  Run.SettleFrames = 0;
+  Randomize_TSC_SetFixed(true, ScriptSeed);
+  TimeSource = [](bool) { return Run.Clock; };
+}
+
+void WriteShot(TGUI_Window& window) {
+  T3D_Render* render = GUI_Processor != nullptr ? GUI_Processor->Render : nullptr;
+  int32_t w = 0, h = 0;
+  std::vector<uint8_t> rgb;
+  char number[16];
+  std::snprintf(number, sizeof(number), "%02d", ++Run.ShotCount);
+  const std::string file =
+      (std::filesystem::path(Run.FramesDir) / (Run.TestName + "-" + number + "-" + window.Name + ".png"))
+          .string();
+  if (render == nullptr || !Frame_ReadBackRgb(*render, w, h, rgb)) {
+    std::fprintf(stderr, "script: no picture of %s (no device)\n", window.Name.c_str());
+    return;
+  }
+  Platform_CreateDirs(Run.FramesDir);
+  if (!Png_Write(file, w, h, rgb)) std::fprintf(stderr, "script: %s not written\n", file.c_str());
+}
+
+}  // namespace
+
+int32_t Script_VirtualKey(std::string_view name) {
+  const std::string n = Lower(Trim(name));
+  int32_t number = 0;
+  if (!n.empty() && std::isdigit(uint8_t(n[0]))) {
+    if (n.size() == 1) return VK_0 + (n[0] - '0');
+    return ParseInt(n, number) && number >= 0 && number <= 255 ? number : -1;
+  }
+  if (n.size() == 1 && n[0] >= 'a' && n[0] <= 'z') return VK_A + (n[0] - 'a');
+  if (n.size() >= 2 && n[0] == 'f' && ParseInt(std::string_view(n).substr(1), number) && number >= 1 &&
+      number <= 24)
+    return VK_F1 + number - 1;
+  struct TName {
+    const char* name;
+    int32_t key;
+  };
+  static constexpr TName names[] = {{"backspace", VK_BACK}, {"tab", VK_TAB},          {"enter", VK_RETURN},
+                                    {"return", VK_RETURN},  {"shift", VK_SHIFT},      {"control", VK_CONTROL},
+                                    {"ctrl", VK_CONTROL},   {"alt", VK_MENU},         {"pause", VK_PAUSE},
+                                    {"escape", VK_ESCAPE},  {"esc", VK_ESCAPE},       {"space", VK_SPACE},
+                                    {"pageup", VK_PRIOR},   {"pagedown", VK_NEXT},    {"end", VK_END},
+                                    {"home", VK_HOME},      {"left", VK_LEFT},        {"up", VK_UP},
+                                    {"right", VK_RIGHT},    {"down", VK_DOWN},        {"insert", VK_INSERT},
+                                    {"delete", VK_DELETE},  {"plus", VK_OEM_PLUS},    {"minus", VK_OEM_MINUS},
+                                    {"add", VK_ADD},        {"subtract", VK_SUBTRACT}};
+  for (const TName& t : names)
+    if (n == t.name) return t.key;
+  return -1;
+}
+
+bool Script_Parse(std::string_view text, std::vector<TScriptAction>& out, std::string& error) {
+  out.clear();
+  int32_t lineNumber = 0;
+  while (!text.empty()) {
+    const size_t end = text.find('\n');
+    std::string_view line = text.substr(0, end);
+    text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+    ++lineNumber;
+    line = Trim(line);
+    if (line.empty() || line[0] == '#') continue;
+    auto bad = [&](const std::string& reason) {
+      error = "line " + std::to_string(lineNumber) + ": " + reason;
+      return false;
+    };
+    TScriptAction a;
+    a.Line = lineNumber;
+    const std::string verb = Lower(TakeWord(line));
+    if (verb == "wait") {
+      a.Kind = TScriptAction::Wait;
+      a.Text = std::string(TakeWord(line));
+      a.Number = Script_DefaultWaitFrames;
+      if (a.Text.empty()) return bad("wait needs a window name");
+      if (!line.empty() && (!ParseInt(line, a.Number) || a.Number < 1)) return bad("bad frame limit");
+    } else if (verb == "click" || verb == "type" || verb == "show") {
+      a.Kind = verb == "click"  ? TScriptAction::Click
+               : verb == "type" ? TScriptAction::Type
+                                : TScriptAction::Show;
+      a.Text = std::string(line);
+      if (a.Text.empty()) return bad(verb + " needs an argument");
+    } else if (verb == "key") {
+      a.Kind = TScriptAction::Key;
+      a.Number = Script_VirtualKey(TakeWord(line));
+      if (a.Number < 0) return bad("unknown key");
+      const std::string mode = Lower(line);
+      if (mode == "down")
+        a.KeyMode = 1;
+      else if (mode == "up")
+        a.KeyMode = 2;
+      else if (!mode.empty())
+        return bad("key takes down or up");
+    } else if (verb == "wheel") {
+      a.Kind = TScriptAction::Wheel;
+      if (!ParseInt(line, a.Number)) return bad("wheel needs a whole number");
+    } else if (verb == "close") {
+      a.Kind = TScriptAction::Close;
+    } else {
+      return bad("unknown action \"" + verb + "\"");
+    }
+    out.push_back(std::move(a));
+  }
+  return true;
+}
+
+std::string Script_DefaultFramesDir() {
+  std::filesystem::path program = Platform_NativePath(Engine_ProgramFolder);
+  if (!program.has_filename()) program = program.parent_path();  // the trailing separator
+  return (program.parent_path() / "test-frames").string();
+}
+
+bool Script_Start(const std::string& scriptPath, const std::string& framesDir, const std::string& testName) {
+  std::string text, error;
+  std::vector<TScriptAction> actions;
+  StartRun(framesDir, testName);
+  Run.Actions.clear();
+  if (!Platform_ReadFile(scriptPath, text)) {
+    Fail(scriptPath + ": cannot read the script");
+    return false;
+  }
+  if (!Script_Parse(text, actions, error)) {
+    Fail(scriptPath + ": " + error);
+    return false;
+  }
+  Run.Actions = std::move(actions);
+  return true;
+}
+
+void Script_StartActions(std::vector<TScriptAction> actions, const std::string& framesDir,
+                         const std::string& testName) {
+  StartRun(framesDir, testName);
+  Run.ExitCode = 0;
+  Run.Actions = std::move(actions);
+}
+
+void Script_Stop() {
+  if (Run.Running || Run.ExitCode != 0) {
+    Randomize_TSC_SetFixed(false);
+    TimeSource_Reset();
+  }
+  Run = TScriptRun{};
+}
+
+bool Script_Running() { return Run.Running; }
+int32_t Script_ExitCode() { return Run.ExitCode; }
+
+void Script_BeforeGui() {
+  if (Run.CloseDue) {
+    Run.CloseDue = false;
+    Window_InjectClose();
+  }
+  if (!Run.Running) return;
+  TGUI_Window* top = Top();
+  if (top != nullptr && top != Run.LastTop) {
+    const uint64_t hash = Script_StateHash ? Script_StateHash() : 0;
+    std::printf("window %s %llu\n", top->Name.c_str(), static_cast<unsigned long long>(hash));
+    std::fflush(stdout);
+    Run.ShotWindow = top;
+  }
+  Run.LastTop = top;
+  if (Engine_HasErrors()) {
+    Fail("engine errors:" + Engine_ErrorText());
+    return;
+  }
+  if (Run.SettleFrames > 0) {
+    --Run.SettleFrames;
+    return;
+  }
+  if (Run.Next >= Run.Actions.size()) {
+    // The script is done: the game ends as after a "close".
+    Run.Running = false;
+    Window_InjectClose();
+    return;
+  }
+  if (Act(Run.Actions[Run.Next])) {
+    ++Run.Next;
+    Run.WaitedFrames = 0;
+  }
+}
+
+void Script_AfterGui() {
+  if (Run.ShotWindow != nullptr && Run.ShotWindow == Top() && Run.ShotWindow->State == GUI_WND_ACTIVE) {
+    WriteShot(*Run.ShotWindow);
+    Run.ShotWindow = nullptr;
+  }
+  if (Run.Running) Run.Clock += Script_FrameMs;
+}

@@ -1,0 +1,65 @@
+#pragma once
+// The scripted input driver: "--script FILE" plays a test script through the same injection point
+// the recording's playback uses, one action a frame, from the before-frame hook. While it runs the
+// random seed is fixed and the screens' clock moves 25 ms a frame. Each new top window is printed
+// on standard output as "window <name> <state hash>" and its first drawn frame is written as a PNG
+// to <frames dir>/<test>-<nn>-<window>.png. A timed-out wait or any engine error text ends the run
+// with a non-zero exit code (the reason on standard error).
+//
+// Script lines ("#" starts a comment):
+//   wait <WindowName> [frames]   until that window is on top (at most frames, default 2000)
+//   click <name or text>         the top window's object of that name, else a label or check box
+//                                showing that text: pointer move, press and release at its centre
+//                                (the next action waits until the window has seen the release)
+//   key <name or VK number> [down|up]   press and release unless down or up is given
+//   wheel <notches>
+//   type <text>
+//   show <WindowName>            opens a window that no screen opens
+//   close                        closes the game window
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class TGUI_Window;
+
+struct TScriptAction {
+  enum TKind : uint8_t { Wait, Click, Key, Wheel, Type, Show, Close };
+  TKind Kind = Close;
+  int32_t Line = 0;
+  std::string Text;     // window name, object name or text, typed text
+  int32_t Number = 0;   // wait: frame limit; key: virtual key; wheel: notches
+  uint8_t KeyMode = 0;  // 0 press and release, 1 down, 2 up
+};
+
+constexpr int32_t Script_DefaultWaitFrames = 2000;
+constexpr int32_t Script_FrameMs = 25;
+
+// Parses a script; false with "line N: reason" in error at the first bad line.
+bool Script_Parse(std::string_view text, std::vector<TScriptAction>& out, std::string& error);
+// The virtual key of a key name ("space", "f11", "a", "escape", ...) or of a decimal number
+// 0..255; -1 when unknown.
+int32_t Script_VirtualKey(std::string_view name);
+
+// Loads the script and starts the run (fixed seed, 25 ms frames). False with the reason on
+// standard error when the script cannot be read; the run then fails at its first frame.
+bool Script_Start(const std::string& scriptPath, const std::string& framesDir, const std::string& testName);
+// Starts a run of actions already parsed (tests).
+void Script_StartActions(std::vector<TScriptAction> actions, const std::string& framesDir,
+                         const std::string& testName);
+void Script_Stop();
+bool Script_Running();
+// 0 while nothing failed; 1 after a timed-out wait, an unreadable script or engine errors.
+int32_t Script_ExitCode();
+// The frames folder when none is given: build/test-frames beside the program's folder.
+std::string Script_DefaultFramesDir();
+
+// Frame hooks: actions before the GUI; the new top window's picture and the clock after it.
+void Script_BeforeGui();
+void Script_AfterGui();
+
+// Where "show" finds a window that is not open; the open windows are searched first.
+extern std::function<TGUI_Window*(std::string_view name)> Script_FindWindow;
+// The campaign state hash printed with each window; unset or 0: no campaign loaded.
+extern std::function<uint64_t()> Script_StateHash;
