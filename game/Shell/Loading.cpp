@@ -23,6 +23,7 @@
 #include "engine/Tv6_System/Engine.h"
 #include "engine/Tv6_System/IniFile.h"
 #include "engine/Tv6_System/Random.h"
+#include "engine/Tv6_System/TextConvert.h"
 #include "game/Shell/FrameHooks.h"
 #include "game/Shell/Music.h"
 #include "game/Shell/ScreenText.h"
@@ -372,9 +373,10 @@ void Screen_InitColors() {
 }
 
 TGUI_GraphicWindow* Screen_FindWindow(std::string_view name) {
-  const std::string wanted = std::string(name) + "_Window";
+  const std::string wanted = LowerStr(name), withSuffix = wanted + "_window";
   for (const auto& window : Windows)
-    if (window->Name == wanted) return window.get();
+    if (const std::string own = LowerStr(window->Name); own == wanted || own == withSuffix)
+      return window.get();
   return nullptr;
 }
 

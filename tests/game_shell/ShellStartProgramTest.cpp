@@ -39,13 +39,16 @@ void WriteText(const fs::path& path, const std::string& text) {
   std::ofstream(path, std::ios::binary) << text;
 }
 
-// Starts the program with its standard error in a file; the process id, or -1.
-pid_t Start(const std::string& program, const fs::path& errorFile) {
+// Starts the program with its arguments, standard output and error in files; the process id, or -1.
+pid_t Start(const std::string& program, const std::vector<std::string>& args, const fs::path& output,
+            const fs::path& errors) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 2, errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  std::vector<char*> argv{const_cast<char*>(program.c_str()), nullptr};
+  posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  std::vector<char*> argv{const_cast<char*>(program.c_str())};
+  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.push_back(nullptr);
   pid_t pid = -1;
   if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) != 0) pid = -1;
   posix_spawn_file_actions_destroy(&actions);
@@ -79,6 +82,7 @@ bool WaitFor(TCondition condition, std::chrono::seconds limit) {
 
 class ShellStartProgram : public ::testing::Test {
  protected:
+  void SetUp() override { WriteText(script_, "wait MainMenu_Window\n"); }
   // A program folder of the test's own: a copy of the game beside links to the built data, so
   // files can be put into it and the launcher can be replaced.
   fs::path MakeProgramFolder() {
@@ -94,86 +98,95 @@ class ShellStartProgram : public ::testing::Test {
     fs::copy_file(fs::path(TV_PROGRAM_DIR) / "Options_Game.ini", folder / "Options_Game.ini");
     return folder;
   }
-  std::string Errors() const { return ReadText(errors_); }
+  // The game's arguments for a scripted run named after the test.
+  std::vector<std::string> ScriptArgs(const fs::path& script) const {
+    const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    return {"--script", script.string(), "--test", "ShellStart_" + test};
+  }
+  pid_t StartGame(const fs::path& program, const fs::path& script) {
+    return Start(program.string(), ScriptArgs(script), output_, errors_);
+  }
+  std::string Output() const { return ReadText(output_); }
+  std::string Log() const { return "stdout:\n" + ReadText(output_) + "stderr:\n" + ReadText(errors_); }
 
   TTestFolder folder_{"tv_shell_program"};
+  fs::path game_ = fs::path(TV_PROGRAM_DIR) / "Thornvale";
   fs::path user_ = folder_.Path() / "user";
+  fs::path script_ = folder_.Path() / "menu.script";
+  fs::path output_ = folder_.Path() / "stdout.txt";
   fs::path errors_ = folder_.Path() / "stderr.txt";
   TScopedEnv userData_{"XDG_DATA_HOME", user_.c_str()};
-  TScopedEnv windowLog_{"THORNVALE_WINDOW_LOG", "MainMenu_Window"};
 };
 
 TEST_F(ShellStartProgram, ReachesTheMainMenuWithTheHandshakeHeld) {
   TNamedLock handshake;
   ASSERT_TRUE(handshake.TryAcquire(StartHandshakeName));
-  const pid_t pid = Start(std::string(TV_PROGRAM_DIR) + "/Thornvale", errors_);
+  const pid_t pid = StartGame(game_, script_);
   ASSERT_GT(pid, 0);
-  EXPECT_EQ(Wait(pid, 120s), 0) << Errors();
-  const std::string log = Errors();
-  EXPECT_NE(log.find("window Loading_Window\n"), std::string::npos) << log;
-  EXPECT_NE(log.find("window MainMenu_Window\n"), std::string::npos) << log;
+  EXPECT_EQ(Wait(pid, 120s), 0) << Log();
+  const std::string log = Output();
+  EXPECT_NE(log.find("window Loading_Window "), std::string::npos) << Log();
+  EXPECT_NE(log.find("window MainMenu_Window "), std::string::npos) << Log();
   // The first start seeded the user folder from the program folder's options, and the loading
   // screen wrote what it loaded.
   const std::string options = ReadText(user_ / "Thornvale" / "Options_Game.ini");
   EXPECT_NE(options.find("Global_Language="), std::string::npos) << options;
-  EXPECT_NE(options.find("Loading_ProgressBarSize="), std::string::npos) << options;
-  EXPECT_EQ(options.find("Loading_ProgressBarSize=\r"), std::string::npos) << options;
+  const size_t bar = options.find("Loading_ProgressBarSize=");
+  ASSERT_NE(bar, std::string::npos) << options;
+  EXPECT_TRUE(std::isdigit(static_cast<unsigned char>(options[bar + 24]))) << options;
 }
 
 TEST_F(ShellStartProgram, WithoutTheHandshakeTheLauncherStartsAndTheGameEnds) {
   const fs::path program = MakeProgramFolder();
   WriteText(program / "Thornvale_Launcher", "#!/bin/sh\necho started > launcher_started.txt\n");
   fs::permissions(program / "Thornvale_Launcher", fs::perms::owner_all, fs::perm_options::add);
-  const pid_t pid = Start((program / "Thornvale").string(), errors_);
+  const pid_t pid = StartGame(program / "Thornvale", script_);
   ASSERT_GT(pid, 0);
-  EXPECT_EQ(Wait(pid, 30s), 0) << Errors();
+  EXPECT_EQ(Wait(pid, 30s), 0) << Log();
   EXPECT_TRUE(WaitFor([&] { return fs::exists(program / "launcher_started.txt"); }, 10s));
-  EXPECT_EQ(Errors().find("window "), std::string::npos) << Errors();
+  EXPECT_EQ(Output().find("window "), std::string::npos) << Log();
   EXPECT_FALSE(fs::exists(user_ / "Thornvale")) << "nothing else is made";
 }
 
 TEST_F(ShellStartProgram, ASecondInstanceEndsAtOnce) {
   TNamedLock handshake;
   ASSERT_TRUE(handshake.TryAcquire(StartHandshakeName));
-  const std::string game = std::string(TV_PROGRAM_DIR) + "/Thornvale";
-  pid_t first = -1;
-  {
-    TScopedEnv neverQuit("THORNVALE_WINDOW_LOG", "No_Window");
-    first = Start(game, errors_);
-  }
+  const fs::path stay = folder_.Path() / "stay.script";
+  WriteText(stay, "wait MainMenu_Window\nwait No_Window 1000000\n");
+  const pid_t first = StartGame(game_, stay);
   ASSERT_GT(first, 0);
-  const bool menu =
-      WaitFor([&] { return Errors().find("window MainMenu_Window") != std::string::npos; }, 120s);
-  EXPECT_TRUE(menu) << Errors();
-  const fs::path secondErrors = folder_.Path() / "second.txt";
-  const pid_t second = Start(game, secondErrors);
+  EXPECT_TRUE(WaitFor([&] { return Output().find("window MainMenu_Window") != std::string::npos; }, 120s))
+      << Log();
+  const fs::path secondOutput = folder_.Path() / "second.txt";
+  const pid_t second =
+      Start(game_.string(), ScriptArgs(script_), secondOutput, folder_.Path() / "second_errors.txt");
   ASSERT_GT(second, 0);
   EXPECT_EQ(Wait(second, 20s), 0);
-  EXPECT_EQ(ReadText(secondErrors).find("window "), std::string::npos) << ReadText(secondErrors);
+  EXPECT_EQ(ReadText(secondOutput).find("window "), std::string::npos) << ReadText(secondOutput);
   // The first one runs on until it is told to quit.
   EXPECT_EQ(waitpid(first, nullptr, WNOHANG), 0);
   kill(first, SIGTERM);
-  EXPECT_EQ(Wait(first, 30s), 0) << Errors();
+  EXPECT_EQ(Wait(first, 30s), 0) << Log();
 }
 
 TEST_F(ShellStartProgram, StartedByTheLauncher) {
+  // The launcher starts a program without arguments: this one hands the script to the game.
+  const fs::path wrapper = folder_.Path() / "Thornvale";
+  std::string command = "#!/bin/sh\nexec '" + game_.string() + "'";
+  for (const std::string& arg : ScriptArgs(script_)) command += " '" + arg + "'";
+  WriteText(wrapper, command + " > '" + output_.string() + "' 2> '" + errors_.string() + "'\n");
+  fs::permissions(wrapper, fs::perms::owner_all, fs::perm_options::add);
   std::string error;
-  bool started = false;
+  bool hidden = false;
   ASSERT_TRUE(Launcher_StartGame(
-      std::string(TV_PROGRAM_DIR) + "/Thornvale", 2000, 5000, [&] { started = true; }, error))
+      wrapper.string(), 2000, 5000, [&] { hidden = true; }, error))
       << error;
-  EXPECT_TRUE(started);
-  // The game quits at the main menu, having written what it loaded into the user's options.
-  const fs::path options = user_ / "Thornvale" / "Options_Game.ini";
-  const bool loaded = WaitFor(
-      [&] {
-        const std::string text = ReadText(options);
-        const size_t at = text.find("Loading_ProgressBarSize=");
-        return at != std::string::npos && std::isdigit(static_cast<unsigned char>(text[at + 24]));
-      },
-      120s);
-  EXPECT_TRUE(loaded) << ReadText(options);
+  EXPECT_TRUE(hidden);
+  EXPECT_TRUE(WaitFor([&] { return Output().find("window MainMenu_Window") != std::string::npos; }, 120s))
+      << Log();
+  // The game ends by itself after the script.
   EXPECT_TRUE(WaitFor([] { return !NamedLock_IsHeldElsewhere("Thornvale"); }, 30s));
+  EXPECT_EQ(ReadText(errors_).find("script:"), std::string::npos) << Log();
 }
 
 TEST_F(ShellStartProgram, HostileOptionsAndTextsStillReachTheMainMenu) {
@@ -192,10 +205,10 @@ TEST_F(ShellStartProgram, HostileOptionsAndTextsStillReachTheMainMenu) {
                 "\nMonths_Eng=,,,,,,,,,,,,,,,,,,,,,,\nSaving_Eng=" + junk + "\n" + junk);
   TNamedLock handshake;
   ASSERT_TRUE(handshake.TryAcquire(StartHandshakeName));
-  const pid_t pid = Start((program / "Thornvale").string(), errors_);
+  const pid_t pid = StartGame(program / "Thornvale", script_);
   ASSERT_GT(pid, 0);
-  EXPECT_EQ(Wait(pid, 120s), 0) << Errors();
-  EXPECT_NE(Errors().find("window MainMenu_Window\n"), std::string::npos) << Errors();
+  EXPECT_EQ(Wait(pid, 120s), 0) << Log();
+  EXPECT_NE(Output().find("window MainMenu_Window "), std::string::npos) << Log();
 }
 
 }  // namespace
