@@ -532,27 +532,47 @@ void Loading_WindowProc(int32_t code, TGUI_Window* window) {
   }
 }
 
-void Loading_LoaderThread() {
-  T3D_Render& render = Render();
-  LoaderState = 1;
-  render.Deferred_Begin();
+namespace {
+
+void LoadTexts() {
   TextsIni->SelectSection("Texts");
   for (int32_t month = 1; month <= 12; ++month)
     MonthNames[static_cast<size_t>(month - 1)] = TextsIni->ReadWideString("Months" + LanguageSuffix, month);
   PlayerName = Engine_UserName;
-  LoadRules();
+}
 
+void LoadWorld() {
   Load_RavOzavOptions(GameLight());
-  render.Texture_SetDefaults(1, 32);
+  Render().Texture_SetDefaults(1, 32);
   Load_WorldResources(GameWorld(), MapHost(), &GameRules(), {});
-  render.Texture_SetDefaults(0, 0);
-  LoadFieldMeshes();
+  Render().Texture_SetDefaults(0, 0);
+}
 
-  render.Texture_SetDefaults(3, 1);
+void LoadPictures() {
+  Render().Texture_SetDefaults(3, 1);
   LoadSharedSprites();
+}
+
+void LoadWindows() {
   for (std::string_view name : ScreenWindowNames) Screen_LoadWindow(name);
-  render.Texture_SetDefaults(0, 0);
-  Sound_LoadAll();
+  Render().Texture_SetDefaults(0, 0);
+}
+
+}  // namespace
+
+const std::array<TLoaderStep, 7> LoaderSteps = {{{"Texts", LoadTexts},
+                                                 {"Rules", LoadRules},
+                                                 {"World", LoadWorld},
+                                                 {"FieldMeshes", LoadFieldMeshes},
+                                                 {"SharedSprites", LoadPictures},
+                                                 {"Windows", LoadWindows},
+                                                 {"Sounds", Sound_LoadAll}}};
+
+void Loading_LoaderThread() {
+  T3D_Render& render = Render();
+  LoaderState = 1;
+  render.Deferred_Begin();
+  for (const TLoaderStep& step : LoaderSteps) step.Run();
   render.Deferred_End();
   LoaderState = 3;
 }

@@ -96,6 +96,12 @@ int32_t Loading_BarWidth(int64_t progress, int32_t barSize);
 void Loading_CreateScene2D();
 void Loading_CreateWindow();
 void Loading_WindowProc(int32_t code, TGUI_Window* window);
+// The loader thread's work, step by step in its order.
+struct TLoaderStep {
+  const char* Name;
+  void (*Run)();
+};
+extern const std::array<TLoaderStep, 7> LoaderSteps;
 void Loading_LoaderThread();
 // Frees what the loading screen and the loader made (the windows, the scene's pipes stay with
 // the renderer); the shut-down calls it before the renderer goes.
