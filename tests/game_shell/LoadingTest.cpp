@@ -69,25 +69,6 @@ class LoadingScene : public ::testing::Test {
     Loading_CreateScene2D();
     return *support.Render;
   }
-  // Red channel of the back buffer.
-  std::vector<uint8_t> ReadBack(T3D_Render& render, int32_t& width) {
-    TVideoDevice* device = render.Device;
-    TVideoSurface* surface = render.BackBuffer;
-    TVideoSurface* copy = nullptr;
-    const int32_t w = surface->Width(), h = surface->Height();
-    EXPECT_EQ(device->CreateOffscreenPlainSurface(w, h, surface->Format(), D3DPOOL_SYSTEMMEM, &copy), D3D_OK);
-    EXPECT_EQ(device->GetRenderTargetData(surface, copy), D3D_OK);
-    TVideoLockedRect locked{};
-    EXPECT_EQ(device->LockRect(copy, &locked, nullptr, D3DLOCK_READONLY), D3D_OK);
-    std::vector<uint8_t> red(size_t(w) * size_t(h));
-    for (int32_t y = 0; y < h; ++y)
-      for (int32_t x = 0; x < w; ++x)
-        red[size_t(y * w + x)] = static_cast<uint8_t*>(locked.bits)[y * locked.pitch + x * 4 + 2];
-    device->UnlockRect(copy);
-    device->Release(copy);
-    width = w;
-    return red;
-  }
   TTestFolder folder_{"tv_loading_scene"};
 };
 
@@ -127,7 +108,8 @@ TEST_F(LoadingScene, TheVirtualScreenFillsTheBackBuffer) {
     render.Scene_DrawSprite(GuiScene, sprite, 0, 0, -1);
     scene->Render(false);
     int32_t width = 0;
-    const std::vector<uint8_t> red = ReadBack(render, width);
+    const std::vector<uint8_t> red = Surface_ReadRed(*render.Device, render.BackBuffer, width);
+    ASSERT_FALSE(red.empty());
     auto lit = [&](int32_t x, int32_t y) { return red[size_t(y * width + x)] > 128; };
     const int32_t w = c.width, h = c.height;
     EXPECT_TRUE(lit(w / 4, h / 4));
