@@ -277,25 +277,6 @@ void LoadRules() {
     }
 }
 
-void ShowTip(TGUI_GraphicWindow& window) {
-  if (TextsIni == nullptr || LoadingTips == nullptr) return;
-  TextsIni->SelectSection("Tips");
-  const int32_t count = TextsIni->ReadInteger("TipsCount", -1, 0);
-  std::u16string tip;
-  if (count > 0) {
-    RandSeed = static_cast<uint32_t>(Clock_GetTime(true));
-    tip = TextsIni->ReadWideString("Tips" + std::to_string(Random(count) + 1) + LanguageSuffix);
-  }
-  TextsIni->SelectSection("Texts");
-  window.SetVariable("frame.Visible", tip.empty() ? "0" : "1", false);
-  window.Layout();
-  LoadingTips->Clear();
-  if (tip.empty()) return;
-  LoadingTips->Add_Item(tip, SupportRender().Fonts.Candara[font19], -1, 2, true,
-                        static_cast<int32_t>(0xFF000000), 0);
-  LoadingTips->MarginY = (LoadingTips->Height - LoadingTips->TextHeight()) / 2;
-}
-
 }  // namespace
 
 void Loading_CreateScene2D() {
@@ -394,6 +375,25 @@ TGUI_GraphicWindow* Screen_LoadWindow(std::string_view name) {
   return Windows.back().get();
 }
 
+void Loading_ShowTip(TGUI_GraphicWindow& window) {
+  if (TextsIni == nullptr || LoadingTips == nullptr) return;
+  TextsIni->SelectSection("Tips");
+  const int32_t count = TextsIni->ReadInteger("TipsCount", -1, 0);
+  std::u16string tip;
+  if (count > 0) {
+    RandSeed = static_cast<uint32_t>(Clock_GetTime(true));
+    tip = TextsIni->ReadWideString("Tips" + std::to_string(Random(count) + 1) + LanguageSuffix);
+  }
+  TextsIni->SelectSection("Texts");
+  window.SetVariable("frame.Visible", tip.empty() ? "0" : "1", true);
+  window.Layout();
+  LoadingTips->Clear();
+  if (tip.empty()) return;
+  LoadingTips->Add_Item(tip, SupportRender().Fonts.Candara[font19], -1, 2, true,
+                        static_cast<int32_t>(0xFF000000), 0);
+  LoadingTips->MarginY = (LoadingTips->Height - LoadingTips->TextHeight()) / 2;
+}
+
 int32_t Loading_BarWidth(int64_t progress, int32_t barSize) {
   if (progress < 1 || barSize <= 0) return 0;
   const double width = std::nearbyint(static_cast<double>(progress) / barSize * 230.0);
@@ -475,7 +475,7 @@ void Loading_CreateWindow() {
   render.Texture_SetDefaults(0, 0);
   ScreenshotSurface = render.Texture_Create(0, ScreenWidth, ScreenHeight, 1, 21, 0);
 
-  ShowTip(*Loading_Window);
+  Loading_ShowTip(*Loading_Window);
 
   if (render.Device != nullptr) {
     render.Device->SetRenderState(D3DRS_SEPARATEALPHABLENDENABLE, 1);

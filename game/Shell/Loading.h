@@ -94,6 +94,9 @@ int32_t Loading_BarWidth(int64_t progress, int32_t barSize);
 // windows' sprites, "MAIN" stretching it to the back buffer; and the quad that lays the GUI
 // picture over the map and arena scenes.
 void Loading_CreateScene2D();
+// A random tip of "Texts.ini" in the frame of the window (into LoadingTips), the frame hidden
+// when there is none.
+void Loading_ShowTip(TGUI_GraphicWindow& window);
 void Loading_CreateWindow();
 void Loading_WindowProc(int32_t code, TGUI_Window* window);
 // The loader thread's work, step by step in its order.

@@ -8,12 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "engine/Tv6_GUI/StringList.h"
+#include "engine/Tv6_GUI/WindowDescription.h"
 #include "engine/Tv6_Render/Meshes.h"
 #include "engine/Tv6_Render/Passes.h"
 #include "engine/Tv6_Render/Render.h"
 #include "engine/Tv6_Render/Scene.h"
 #include "engine/Tv6_Render/Sprite.h"
 #include "engine/Tv6_System/Files.h"
+#include "engine/Tv6_System/IniFile.h"
 #include "game/Shell/Loading.h"
 #include "game/Shell/ShellGlobals.h"
 #include "gamedata/Global/GameData.h"
@@ -118,6 +121,39 @@ TEST_F(LoadingScene, TheVirtualScreenFillsTheBackBuffer) {
     EXPECT_FALSE(lit(w / 4, h / 2 + 3));
     EXPECT_FALSE(lit(w - 2, h - 2));
   }
+}
+
+// The tip is read by its exact key in the current language; without one the frame is hidden.
+TEST_F(LoadingScene, TipsFrameShownOnlyWithATip) {
+  struct Case {
+    const char* tips;
+    uint8_t shown;
+  } cases[] = {
+      {"", 0},
+      {"TipsCount=0\nTips1_Eng=Rest at night.\n", 0},
+      {"TipsCount=1\nTips1_Eng=Rest at night.\n", 1},
+      {"TipsCount=2\nTips1_Eng=Rest at night.\nTips2_Eng=Hire archers.\n", 1},
+      {"TipsCount=1\nTips1Eng=Rest at night.\nTips1=Rest.\n", 0},
+      {"TipsCount=-3\nTips1_Eng=Rest at night.\n", 0},
+  };
+  T3D_Render& render = Start(320, 256);
+  std::ofstream(folder_.File("Loading.ini"), std::ios::binary)
+      << "[Main]\nframe : sprite\nframe.file = White.tga\nframe.visible = 1\n";
+  TGUI_GraphicWindow window(&render, "Loading_Window");
+  window.Layer = GuiScene;
+  window.LoadFromFile(folder_.File("Loading.ini"), "GUI", folder_.File("White.tga"));
+  TGUI_StringList tips(&render, 16);
+  LoadingTips = &tips;
+  Shell_SetLanguage("eng");
+  for (const Case& c : cases) {
+    TextsIni = std::make_unique<TIniFile>();
+    const std::string text = std::string("[Texts]\n[Tips]\n") + c.tips;
+    TextsIni->LoadFromBuffer(text.data(), text.size());
+    Loading_ShowTip(window);
+    EXPECT_EQ(window.Sprites[0].Visible, c.shown) << c.tips;
+  }
+  LoadingTips = nullptr;
+  TextsIni.reset();
 }
 
 }  // namespace
