@@ -518,12 +518,13 @@ void Loading_WindowProc(int32_t code, TGUI_Window* window) {
     LoaderState = 1;
     LoaderThread = std::thread(Loading_LoaderThread);
   } else if (LoaderState == 3) {
-    LoaderThread.join();
+    if (LoaderThread.joinable()) LoaderThread.join();
     LoaderState = 4;
   }
   if (!render.Deferred_IsEmpty()) render.Deferred_Process(10'000'000);
   if (LoaderState == 4 && render.Deferred_IsEmpty()) {
-    OptionsIni->SelectSection("Main");
+    // An options file without the section (an empty one) gets it.
+    OptionsIni->AddSection("Main");
     OptionsIni->WriteInteger("Loading_ProgressBarSize", bytes - LoadingStartBytes);
     OptionsIni->Save();
     CursorKind = 1;

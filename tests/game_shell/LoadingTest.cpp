@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Tv6_GUI/Processor.h"
 #include "engine/Tv6_GUI/StringList.h"
 #include "engine/Tv6_GUI/WindowDescription.h"
 #include "engine/Tv6_Render/Meshes.h"
@@ -21,6 +22,7 @@
 #include "game/Shell/ShellGlobals.h"
 #include "gamedata/Global/GameData.h"
 #include "gamedata/Support/SupportRender.h"
+#include "platform/Video/GameWindow.h"
 #include "tests/support/TestSupport.h"
 #include "tests/tools/OffscreenSprites.h"
 
@@ -154,6 +156,57 @@ TEST_F(LoadingScene, TipsFrameShownOnlyWithATip) {
   }
   LoadingTips = nullptr;
   TextsIni.reset();
+}
+
+// The main menu takes over once the loader has ended and the device objects it queued are made:
+// not while the thread runs, and not before the queue has drained at its budget a frame.
+TEST_F(LoadingScene, HandsOverAfterTheThreadAndTheQueue) {
+  TIniFile options;
+  options.Load(folder_.File("Options_Game.ini"));
+  OptionsIni = &options;
+  TGUI_Processor processor("Thornvale loading test");
+  processor.Init(320, 256, true, nullptr);
+  ASSERT_TRUE(Support_InitRender(Window_Handle(), 320, 256, false));
+  T3D_Render& render = *SupportRender().Render;
+  processor.Render = &render;
+  ScreenWidth = 320;
+  ScreenHeight = 256;
+  Shell_SetVirtualScreen(320, 256);
+  Loading_CreateScene2D();
+  TGUI_GraphicWindow loading(&render, "Loading_Window");
+  loading.Layer = GuiScene;
+  loading.WindowProc = Loading_WindowProc;
+  TGUI_GraphicWindow* menu = Screen_LoadWindow("MainMenu");
+  ASSERT_EQ(MainMenu_Window(), menu);
+
+  LoaderState = 1;  // as if the thread were running
+  int32_t frames = 0, handOver = 0, queueEmpty = 0;
+  processor.OnAfterFrame = [&] {
+    ++frames;
+    if (frames == 4) {
+      // The thread ends with eight objects of 6 MB still queued: two are made a frame.
+      for (int32_t i = 0; i < 8; ++i) render.Deferred_Queue(99, 6'000'000, nullptr);
+      LoaderState = 3;
+    }
+    if (frames > 4 && queueEmpty == 0 && render.Deferred_IsEmpty()) queueEmpty = frames;
+    if (handOver == 0 && processor.TopWindow == menu) handOver = frames;
+    if (handOver != 0 || frames >= 40) Window_InjectClose();
+  };
+  processor.Run(&loading);
+
+  EXPECT_EQ(queueEmpty, 8);
+  EXPECT_GE(handOver, queueEmpty);
+  EXPECT_LE(handOver, queueEmpty + 1);
+  EXPECT_EQ(LoaderState, 4);
+  EXPECT_EQ(CursorKind, 1);
+  options.SelectSection("Main");
+  EXPECT_TRUE(options.KeyExists("Loading_ProgressBarSize"));
+  Loading_Free();
+  GUI_Windows.clear();
+  OptionsIni = nullptr;
+  LoaderState = 0;
+  Support_Shutdown(SupportRender());
+  Window_Shutdown();
 }
 
 }  // namespace
