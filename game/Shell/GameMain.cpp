@@ -88,6 +88,7 @@ int RunGame(const std::vector<std::string>& args) {
   processor.Run(Loading_Window);
 
   if (ReplayMode == 1) Replay_WriteBlock(true);
+  Replay_Close();
   Loading_Free();
   Support_Shutdown(support);
   Window_Shutdown();

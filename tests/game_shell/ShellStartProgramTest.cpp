@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "game/Shell/ReplayFile.h"
 #include "launcher/StartGame.h"
 #include "platform/Handshake/StartHandshake.h"
 #include "platform/System/NamedLock.h"
@@ -134,6 +135,29 @@ TEST_F(ShellStartProgram, ReachesTheMainMenuWithTheHandshakeHeld) {
   const size_t bar = options.find("Loading_ProgressBarSize=");
   ASSERT_NE(bar, std::string::npos) << options;
   EXPECT_TRUE(std::isdigit(static_cast<unsigned char>(options[bar + 24]))) << options;
+}
+
+TEST_F(ShellStartProgram, ARecordingIsClosedWithItsLastBlock) {
+  const fs::path program = MakeProgramFolder();
+  TNamedLock handshake;
+  ASSERT_TRUE(handshake.TryAcquire(StartHandshakeName));
+  std::vector<std::string> args{"gamerecord", "Menu.replay"};
+  for (const std::string& arg : ScriptArgs(script_)) args.push_back(arg);
+  const pid_t pid = Start((program / "Thornvale").string(), args, output_, errors_);
+  ASSERT_GT(pid, 0);
+  EXPECT_EQ(Wait(pid, 120s), 0) << Log();
+  const std::string bytes = ReadText(program / "Menu.replay");
+  TReplayRecording recording;
+  std::string error;
+  ASSERT_TRUE(
+      ReplayFile_Parse(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), recording, error))
+      << error;
+  EXPECT_GT(recording.Width, 0);
+  // The run is shorter than a second of the screens' clock: only the forced last block holds input.
+  ASSERT_FALSE(recording.Blocks.empty());
+  size_t records = 0;
+  for (const TReplayBlock& block : recording.Blocks) records += block.Keys.size() + block.Pointer.size();
+  EXPECT_GT(records, 0u);
 }
 
 TEST_F(ShellStartProgram, WithoutTheHandshakeTheLauncherStartsAndTheGameEnds) {
