@@ -452,21 +452,13 @@ void Loading_CreateWindow() {
     GUI_Processor->Clock = [](bool refresh) { return static_cast<int32_t>(TimeSource(refresh)); };
   }
 
-  static constexpr const char* kCursorFiles[9] = {nullptr,
-                                                  "Cursor.tga",
-                                                  "Loading.tga",
-                                                  "Cursor_battle.tga",
-                                                  "Cursor_action.tga",
-                                                  "Cursor_enter.tga",
-                                                  "Cursor_move.tga",
-                                                  "Inspect.tga",
-                                                  "Cursor_stop.tga"};
-  for (int32_t kind = 1; kind <= 8; ++kind)
-    CursorSprites[static_cast<size_t>(kind)] =
-        Sprite_Load(CommonFolder() + "Cursors\\" + kCursorFiles[kind], false);
-  Move(CursorSprites[2], -17, -10);
-  Move(CursorSprites[3], -18, -17);
-  Move(CursorSprites[5], -15, -17);
+  for (int32_t kind = 1; kind <= 8; ++kind) {
+    const TCursorFile& file = CursorFiles[static_cast<size_t>(kind)];
+    int32_t& slot = CursorSprites[static_cast<size_t>(kind)];
+    slot = Sprite_Load(CommonFolder() + "Cursors\\" + file.Name, false);
+    if (file.HotX != 0 || file.HotY != 0)
+      Move(slot, static_cast<float>(-file.HotX), static_cast<float>(-file.HotY));
+  }
   if (GUI_Processor != nullptr) GUI_Processor->SetCursor(CursorSprites[1]);
 
   render.Texture_SetDefaults(3, 8);
