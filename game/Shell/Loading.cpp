@@ -368,7 +368,7 @@ TGUI_GraphicWindow* Screen_LoadWindow(std::string_view name) {
   window->Layer = GuiScene;
   window->WindowProc = DrawAndShow;
   window->AddAlias("%%", LanguageSuffix);
-  window->LoadFromFile(Mods_FindFile(Folders().WindowsFolder + std::string(name) + ".ini"), "GUI",
+  window->LoadFromFile(Mods_FindFile(Folders().InterfaceFolder + std::string(name) + ".ini"), "GUI",
                        Folders().InterfaceFolder + "Unknown.tga");
   window->Layout();
   Windows.push_back(std::move(window));
@@ -431,7 +431,7 @@ void Loading_CreateWindow() {
   Loading_Window->Layer = GuiScene;
   Loading_Window->WindowProc = Loading_WindowProc;
   Loading_Window->AddAlias("%%", LanguageSuffix);
-  Loading_Window->LoadFromFile(Mods_FindFile(Folders().WindowsFolder + "Loading.ini"), "GUI",
+  Loading_Window->LoadFromFile(Mods_FindFile(Folders().InterfaceFolder + "Loading.ini"), "GUI",
                                Folders().InterfaceFolder + "Unknown.tga");
   if (TextsIni != nullptr)
     Window_SetLabelText(*Loading_Window, "c_Label", Text_Get(*TextsIni, "Loading_Label"));
