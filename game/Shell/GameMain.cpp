@@ -2,8 +2,6 @@
 // the renderer and the game window, the cursors and the start-up music, then the loading screen
 // and the GUI's message loop; the shut-down after it.
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -14,12 +12,12 @@
 #include "engine/Tv6_Render/Render.h"
 #include "engine/Tv6_Sound/Sound.h"
 #include "engine/Tv6_System/Engine.h"
-#include "engine/Tv6_System/ErrorText.h"
 #include "engine/Tv6_System/IniFile.h"
 #include "game/Shell/Loading.h"
 #include "game/Shell/Music.h"
 #include "game/Shell/Replay.h"
 #include "game/Shell/ScreenText.h"
+#include "game/Shell/ScriptDriver.h"
 #include "game/Shell/ShellGlobals.h"
 #include "gamedata/Global/GameData.h"
 #include "gamedata/Support/SupportRender.h"
@@ -34,25 +32,6 @@ __attribute__((visibility("default"), used)) int32_t AmdPowerXpressRequestHighPe
 }
 
 namespace {
-
-// For tests of the whole program: with THORNVALE_WINDOW_LOG set, each new top window is written
-// to standard error as "window <name>", the program quits once the window named by the value is
-// on top, and the engine's error text is written there too at the end.
-const char* WindowLogTarget() { return std::getenv("THORNVALE_WINDOW_LOG"); }
-
-void InstallWindowLog(TGUI_Processor& processor) {
-  if (WindowLogTarget() == nullptr) return;
-  processor.OnAfterFrame = [after = processor.OnAfterFrame] {
-    static std::string last;
-    if (after) after();
-    const TGUI_Window* top = GUI_Processor != nullptr ? GUI_Processor->TopWindow : nullptr;
-    const std::string name = top != nullptr ? top->Name : std::string();
-    if (name == last) return;
-    last = name;
-    std::fprintf(stderr, "window %s\n", name.c_str());
-    if (name == WindowLogTarget()) Window_InjectClose();
-  };
-}
 
 void StartMusic() {
   if (!MusicEnabled) return;
@@ -105,13 +84,16 @@ int RunGame(const std::vector<std::string>& args) {
   MissingSprite = Sprite_Load(GameData().Folders.InterfaceFolder + "Unknown.tga", false);
 
   Loading_CreateWindow();
-  InstallWindowLog(processor);
+  Script_FindWindow = [](std::string_view name) -> TGUI_Window* { return Screen_FindWindow(name); };
   processor.Run(Loading_Window);
 
   if (ReplayMode == 1) Replay_WriteBlock(true);
+  Replay_Close();
   Loading_Free();
   Support_Shutdown(support);
-  return 0;
+  Window_Shutdown();
+  // A scripted run reports a timed-out wait or engine errors through the exit code.
+  return Script_ExitCode();
 }
 
 }  // namespace
@@ -125,8 +107,6 @@ int main(int argc, char** argv) {
   const int result = RunGame(std::vector<std::string>(argv + 1, argv + argc));
   AIMain_Finalization();
   GameData_Shutdown();
-  if (WindowLogTarget() != nullptr && Engine_HasErrors())
-    std::fprintf(stderr, "ERRORS:%s\n", Engine_ErrorText().c_str());
   Engine_Shutdown();
   return result;
 }

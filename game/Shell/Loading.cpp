@@ -23,6 +23,7 @@
 #include "engine/Tv6_System/Engine.h"
 #include "engine/Tv6_System/IniFile.h"
 #include "engine/Tv6_System/Random.h"
+#include "engine/Tv6_System/TextConvert.h"
 #include "game/Shell/FrameHooks.h"
 #include "game/Shell/Music.h"
 #include "game/Shell/ScreenText.h"
@@ -276,25 +277,6 @@ void LoadRules() {
     }
 }
 
-void ShowTip(TGUI_GraphicWindow& window) {
-  if (TextsIni == nullptr || LoadingTips == nullptr) return;
-  TextsIni->SelectSection("Tips");
-  const int32_t count = TextsIni->ReadInteger("TipsCount", -1, 0);
-  std::u16string tip;
-  if (count > 0) {
-    RandSeed = static_cast<uint32_t>(Clock_GetTime(true));
-    tip = TextsIni->ReadWideString("Tips" + std::to_string(Random(count) + 1) + LanguageSuffix);
-  }
-  TextsIni->SelectSection("Texts");
-  window.SetVariable("frame.Visible", tip.empty() ? "0" : "1", false);
-  window.Layout();
-  LoadingTips->Clear();
-  if (tip.empty()) return;
-  LoadingTips->Add_Item(tip, SupportRender().Fonts.Candara[font19], -1, 2, true,
-                        static_cast<int32_t>(0xFF000000), 0);
-  LoadingTips->MarginY = (LoadingTips->Height - LoadingTips->TextHeight()) / 2;
-}
-
 }  // namespace
 
 void Loading_CreateScene2D() {
@@ -372,9 +354,10 @@ void Screen_InitColors() {
 }
 
 TGUI_GraphicWindow* Screen_FindWindow(std::string_view name) {
-  const std::string wanted = std::string(name) + "_Window";
+  const std::string wanted = LowerStr(name), withSuffix = wanted + "_window";
   for (const auto& window : Windows)
-    if (window->Name == wanted) return window.get();
+    if (const std::string own = LowerStr(window->Name); own == wanted || own == withSuffix)
+      return window.get();
   return nullptr;
 }
 
@@ -385,11 +368,30 @@ TGUI_GraphicWindow* Screen_LoadWindow(std::string_view name) {
   window->Layer = GuiScene;
   window->WindowProc = DrawAndShow;
   window->AddAlias("%%", LanguageSuffix);
-  window->LoadFromFile(Mods_FindFile(Folders().WindowsFolder + std::string(name) + ".ini"), "GUI",
+  window->LoadFromFile(Mods_FindFile(Folders().InterfaceFolder + std::string(name) + ".ini"), "GUI",
                        Folders().InterfaceFolder + "Unknown.tga");
   window->Layout();
   Windows.push_back(std::move(window));
   return Windows.back().get();
+}
+
+void Loading_ShowTip(TGUI_GraphicWindow& window) {
+  if (TextsIni == nullptr || LoadingTips == nullptr) return;
+  TextsIni->SelectSection("Tips");
+  const int32_t count = TextsIni->ReadInteger("TipsCount", -1, 0);
+  std::u16string tip;
+  if (count > 0) {
+    RandSeed = static_cast<uint32_t>(Clock_GetTime(true));
+    tip = TextsIni->ReadWideString("Tips" + std::to_string(Random(count) + 1) + LanguageSuffix);
+  }
+  TextsIni->SelectSection("Texts");
+  window.SetVariable("frame.Visible", tip.empty() ? "0" : "1", true);
+  window.Layout();
+  LoadingTips->Clear();
+  if (tip.empty()) return;
+  LoadingTips->Add_Item(tip, SupportRender().Fonts.Candara[font19], -1, 2, true,
+                        static_cast<int32_t>(0xFF000000), 0);
+  LoadingTips->MarginY = (LoadingTips->Height - LoadingTips->TextHeight()) / 2;
 }
 
 int32_t Loading_BarWidth(int64_t progress, int32_t barSize) {
@@ -429,7 +431,7 @@ void Loading_CreateWindow() {
   Loading_Window->Layer = GuiScene;
   Loading_Window->WindowProc = Loading_WindowProc;
   Loading_Window->AddAlias("%%", LanguageSuffix);
-  Loading_Window->LoadFromFile(Mods_FindFile(Folders().WindowsFolder + "Loading.ini"), "GUI",
+  Loading_Window->LoadFromFile(Mods_FindFile(Folders().InterfaceFolder + "Loading.ini"), "GUI",
                                Folders().InterfaceFolder + "Unknown.tga");
   if (TextsIni != nullptr)
     Window_SetLabelText(*Loading_Window, "c_Label", Text_Get(*TextsIni, "Loading_Label"));
@@ -450,21 +452,13 @@ void Loading_CreateWindow() {
     GUI_Processor->Clock = [](bool refresh) { return static_cast<int32_t>(TimeSource(refresh)); };
   }
 
-  static constexpr const char* kCursorFiles[9] = {nullptr,
-                                                  "Cursor.tga",
-                                                  "Loading.tga",
-                                                  "Cursor_battle.tga",
-                                                  "Cursor_action.tga",
-                                                  "Cursor_enter.tga",
-                                                  "Cursor_move.tga",
-                                                  "Inspect.tga",
-                                                  "Cursor_stop.tga"};
-  for (int32_t kind = 1; kind <= 8; ++kind)
-    CursorSprites[static_cast<size_t>(kind)] =
-        Sprite_Load(CommonFolder() + "Cursors\\" + kCursorFiles[kind], false);
-  Move(CursorSprites[2], -17, -10);
-  Move(CursorSprites[3], -18, -17);
-  Move(CursorSprites[5], -15, -17);
+  for (int32_t kind = 1; kind <= 8; ++kind) {
+    const TCursorFile& file = CursorFiles[static_cast<size_t>(kind)];
+    int32_t& slot = CursorSprites[static_cast<size_t>(kind)];
+    slot = Sprite_Load(CommonFolder() + "Cursors\\" + file.Name, false);
+    if (file.HotX != 0 || file.HotY != 0)
+      Move(slot, static_cast<float>(-file.HotX), static_cast<float>(-file.HotY));
+  }
   if (GUI_Processor != nullptr) GUI_Processor->SetCursor(CursorSprites[1]);
 
   render.Texture_SetDefaults(3, 8);
@@ -473,7 +467,7 @@ void Loading_CreateWindow() {
   render.Texture_SetDefaults(0, 0);
   ScreenshotSurface = render.Texture_Create(0, ScreenWidth, ScreenHeight, 1, 21, 0);
 
-  ShowTip(*Loading_Window);
+  Loading_ShowTip(*Loading_Window);
 
   if (render.Device != nullptr) {
     render.Device->SetRenderState(D3DRS_SEPARATEALPHABLENDENABLE, 1);
@@ -516,12 +510,13 @@ void Loading_WindowProc(int32_t code, TGUI_Window* window) {
     LoaderState = 1;
     LoaderThread = std::thread(Loading_LoaderThread);
   } else if (LoaderState == 3) {
-    LoaderThread.join();
+    if (LoaderThread.joinable()) LoaderThread.join();
     LoaderState = 4;
   }
   if (!render.Deferred_IsEmpty()) render.Deferred_Process(10'000'000);
   if (LoaderState == 4 && render.Deferred_IsEmpty()) {
-    OptionsIni->SelectSection("Main");
+    // An options file without the section (an empty one) gets it.
+    OptionsIni->AddSection("Main");
     OptionsIni->WriteInteger("Loading_ProgressBarSize", bytes - LoadingStartBytes);
     OptionsIni->Save();
     CursorKind = 1;
@@ -530,27 +525,47 @@ void Loading_WindowProc(int32_t code, TGUI_Window* window) {
   }
 }
 
-void Loading_LoaderThread() {
-  T3D_Render& render = Render();
-  LoaderState = 1;
-  render.Deferred_Begin();
+namespace {
+
+void LoadTexts() {
   TextsIni->SelectSection("Texts");
   for (int32_t month = 1; month <= 12; ++month)
     MonthNames[static_cast<size_t>(month - 1)] = TextsIni->ReadWideString("Months" + LanguageSuffix, month);
   PlayerName = Engine_UserName;
-  LoadRules();
+}
 
+void LoadWorld() {
   Load_RavOzavOptions(GameLight());
-  render.Texture_SetDefaults(1, 32);
+  Render().Texture_SetDefaults(1, 32);
   Load_WorldResources(GameWorld(), MapHost(), &GameRules(), {});
-  render.Texture_SetDefaults(0, 0);
-  LoadFieldMeshes();
+  Render().Texture_SetDefaults(0, 0);
+}
 
-  render.Texture_SetDefaults(3, 1);
+void LoadPictures() {
+  Render().Texture_SetDefaults(3, 1);
   LoadSharedSprites();
+}
+
+void LoadWindows() {
   for (std::string_view name : ScreenWindowNames) Screen_LoadWindow(name);
-  render.Texture_SetDefaults(0, 0);
-  Sound_LoadAll();
+  Render().Texture_SetDefaults(0, 0);
+}
+
+}  // namespace
+
+const std::array<TLoaderStep, 7> LoaderSteps = {{{"Texts", LoadTexts},
+                                                 {"Rules", LoadRules},
+                                                 {"World", LoadWorld},
+                                                 {"FieldMeshes", LoadFieldMeshes},
+                                                 {"SharedSprites", LoadPictures},
+                                                 {"Windows", LoadWindows},
+                                                 {"Sounds", Sound_LoadAll}}};
+
+void Loading_LoaderThread() {
+  T3D_Render& render = Render();
+  LoaderState = 1;
+  render.Deferred_Begin();
+  for (const TLoaderStep& step : LoaderSteps) step.Run();
   render.Deferred_End();
   LoaderState = 3;
 }

@@ -79,7 +79,7 @@ TLightState& GameLight();
 
 // The windows the loader makes from their description files, in the order it builds them.
 extern const std::array<std::string_view, 22> ScreenWindowNames;
-// The window "<name>_Window" the loader made, or nil.
+// The window "<name>_Window" (or "<name>", any letter case) the loader made, or nil.
 TGUI_GraphicWindow* Screen_FindWindow(std::string_view name);
 // The window the loading screen hands over to.
 TGUI_GraphicWindow* MainMenu_Window();
@@ -94,8 +94,17 @@ int32_t Loading_BarWidth(int64_t progress, int32_t barSize);
 // windows' sprites, "MAIN" stretching it to the back buffer; and the quad that lays the GUI
 // picture over the map and arena scenes.
 void Loading_CreateScene2D();
+// A random tip of "Texts.ini" in the frame of the window (into LoadingTips), the frame hidden
+// when there is none.
+void Loading_ShowTip(TGUI_GraphicWindow& window);
 void Loading_CreateWindow();
 void Loading_WindowProc(int32_t code, TGUI_Window* window);
+// The loader thread's work, step by step in its order.
+struct TLoaderStep {
+  const char* Name;
+  void (*Run)();
+};
+extern const std::array<TLoaderStep, 7> LoaderSteps;
 void Loading_LoaderThread();
 // Frees what the loading screen and the loader made (the windows, the scene's pipes stay with
 // the renderer); the shut-down calls it before the renderer goes.

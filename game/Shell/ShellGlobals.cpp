@@ -137,25 +137,21 @@ void Shell_ReadScreenSize(int32_t desktopWidth, int32_t desktopHeight) {
 }
 
 std::array<intptr_t, 9> SystemCursorHandles{};
+const std::array<TCursorFile, 9> CursorFiles = {{{"", 0, 0},
+                                                 {"Cursor.tga", 0, 0},
+                                                 {"Loading.tga", 17, 10},
+                                                 {"Cursor_battle.tga", 18, 17},
+                                                 {"Cursor_action.tga", 0, 0},
+                                                 {"Cursor_enter.tga", 15, 17},
+                                                 {"Cursor_move.tga", 0, 0},
+                                                 {"Inspect.tga", 0, 0},
+                                                 {"Cursor_stop.tga", 0, 0}}};
 
 bool Shell_LoadSystemCursors() {
-  struct TCursorFile {
-    const char* Name;
-    int32_t HotX, HotY;
-  };
-  static constexpr TCursorFile kFiles[9] = {{nullptr, 0, 0},
-                                            {"Cursor.tga", 0, 0},
-                                            {"Loading.tga", 17, 10},
-                                            {"Cursor_battle.tga", 18, 17},
-                                            {"Cursor_action.tga", 0, 0},
-                                            {"Cursor_enter.tga", 15, 17},
-                                            {"Cursor_move.tga", 0, 0},
-                                            {"Inspect.tga", 0, 0},
-                                            {"Cursor_stop.tga", 0, 0}};
   const std::string folder =
       GameData().Folders.InterfaceFolder + GameData().Folders.CommonFolder + "Cursors\\";
   for (int32_t kind = 1; kind <= 8; ++kind) {
-    const TCursorFile& file = kFiles[kind];
+    const TCursorFile& file = CursorFiles[static_cast<size_t>(kind)];
     int32_t format = 0;
     TPixelBuffer* pixels = nullptr;
     intptr_t& handle = SystemCursorHandles[static_cast<size_t>(kind)];

@@ -62,6 +62,13 @@ void Shell_ReadRenderSettings();
 // The screen size of "ScreenResolution"; the desktop's when either value is 0, absent or beyond
 // any device (16384).
 void Shell_ReadScreenSize(int32_t desktopWidth, int32_t desktopHeight);
+// The picture of each cursor kind 1..8 in the interface folder's "Common\Cursors\" and the point
+// of it that is the pointer's position (the sprite cursors are moved by minus that).
+struct TCursorFile {
+  const char* Name;
+  int32_t HotX, HotY;
+};
+extern const std::array<TCursorFile, 9> CursorFiles;
 // The system cursor of each kind 1..8 (0: not made), made from the cursor pictures of the
 // interface folder when SystemCursors is on; true when kind 1 was made, and then it is the
 // window's pointer.

@@ -8,16 +8,21 @@
 #include <string>
 #include <vector>
 
+#include "engine/Tv6_GUI/Processor.h"
+#include "engine/Tv6_GUI/StringList.h"
+#include "engine/Tv6_GUI/WindowDescription.h"
 #include "engine/Tv6_Render/Meshes.h"
 #include "engine/Tv6_Render/Passes.h"
 #include "engine/Tv6_Render/Render.h"
 #include "engine/Tv6_Render/Scene.h"
 #include "engine/Tv6_Render/Sprite.h"
 #include "engine/Tv6_System/Files.h"
+#include "engine/Tv6_System/IniFile.h"
 #include "game/Shell/Loading.h"
 #include "game/Shell/ShellGlobals.h"
 #include "gamedata/Global/GameData.h"
 #include "gamedata/Support/SupportRender.h"
+#include "platform/Video/GameWindow.h"
 #include "tests/support/TestSupport.h"
 #include "tests/tools/OffscreenSprites.h"
 
@@ -69,25 +74,6 @@ class LoadingScene : public ::testing::Test {
     Loading_CreateScene2D();
     return *support.Render;
   }
-  // Red channel of the back buffer.
-  std::vector<uint8_t> ReadBack(T3D_Render& render, int32_t& width) {
-    TVideoDevice* device = render.Device;
-    TVideoSurface* surface = render.BackBuffer;
-    TVideoSurface* copy = nullptr;
-    const int32_t w = surface->Width(), h = surface->Height();
-    EXPECT_EQ(device->CreateOffscreenPlainSurface(w, h, surface->Format(), D3DPOOL_SYSTEMMEM, &copy), D3D_OK);
-    EXPECT_EQ(device->GetRenderTargetData(surface, copy), D3D_OK);
-    TVideoLockedRect locked{};
-    EXPECT_EQ(device->LockRect(copy, &locked, nullptr, D3DLOCK_READONLY), D3D_OK);
-    std::vector<uint8_t> red(size_t(w) * size_t(h));
-    for (int32_t y = 0; y < h; ++y)
-      for (int32_t x = 0; x < w; ++x)
-        red[size_t(y * w + x)] = static_cast<uint8_t*>(locked.bits)[y * locked.pitch + x * 4 + 2];
-    device->UnlockRect(copy);
-    device->Release(copy);
-    width = w;
-    return red;
-  }
   TTestFolder folder_{"tv_loading_scene"};
 };
 
@@ -127,7 +113,8 @@ TEST_F(LoadingScene, TheVirtualScreenFillsTheBackBuffer) {
     render.Scene_DrawSprite(GuiScene, sprite, 0, 0, -1);
     scene->Render(false);
     int32_t width = 0;
-    const std::vector<uint8_t> red = ReadBack(render, width);
+    const std::vector<uint8_t> red = Surface_ReadRed(*render.Device, render.BackBuffer, width);
+    ASSERT_FALSE(red.empty());
     auto lit = [&](int32_t x, int32_t y) { return red[size_t(y * width + x)] > 128; };
     const int32_t w = c.width, h = c.height;
     EXPECT_TRUE(lit(w / 4, h / 4));
@@ -136,6 +123,90 @@ TEST_F(LoadingScene, TheVirtualScreenFillsTheBackBuffer) {
     EXPECT_FALSE(lit(w / 4, h / 2 + 3));
     EXPECT_FALSE(lit(w - 2, h - 2));
   }
+}
+
+// The tip is read by its exact key in the current language; without one the frame is hidden.
+TEST_F(LoadingScene, TipsFrameShownOnlyWithATip) {
+  struct Case {
+    const char* tips;
+    uint8_t shown;
+  } cases[] = {
+      {"", 0},
+      {"TipsCount=0\nTips1_Eng=Rest at night.\n", 0},
+      {"TipsCount=1\nTips1_Eng=Rest at night.\n", 1},
+      {"TipsCount=2\nTips1_Eng=Rest at night.\nTips2_Eng=Hire archers.\n", 1},
+      {"TipsCount=1\nTips1Eng=Rest at night.\nTips1=Rest.\n", 0},
+      {"TipsCount=-3\nTips1_Eng=Rest at night.\n", 0},
+  };
+  T3D_Render& render = Start(320, 256);
+  std::ofstream(folder_.File("Loading.ini"), std::ios::binary)
+      << "[Main]\nframe : sprite\nframe.file = White.tga\nframe.visible = 1\n";
+  TGUI_GraphicWindow window(&render, "Loading_Window");
+  window.Layer = GuiScene;
+  window.LoadFromFile(folder_.File("Loading.ini"), "GUI", folder_.File("White.tga"));
+  TGUI_StringList tips(&render, 16);
+  LoadingTips = &tips;
+  Shell_SetLanguage("eng");
+  for (const Case& c : cases) {
+    TextsIni = std::make_unique<TIniFile>();
+    const std::string text = std::string("[Texts]\n[Tips]\n") + c.tips;
+    TextsIni->LoadFromBuffer(text.data(), text.size());
+    Loading_ShowTip(window);
+    EXPECT_EQ(window.Sprites[0].Visible, c.shown) << c.tips;
+  }
+  LoadingTips = nullptr;
+  TextsIni.reset();
+}
+
+// The main menu takes over once the loader has ended and the device objects it queued are made:
+// not while the thread runs, and not before the queue has drained at its budget a frame.
+TEST_F(LoadingScene, HandsOverAfterTheThreadAndTheQueue) {
+  TIniFile options;
+  options.Load(folder_.File("Options_Game.ini"));
+  OptionsIni = &options;
+  TGUI_Processor processor("Thornvale loading test");
+  processor.Init(320, 256, true, nullptr);
+  ASSERT_TRUE(Support_InitRender(Window_Handle(), 320, 256, false));
+  T3D_Render& render = *SupportRender().Render;
+  processor.Render = &render;
+  ScreenWidth = 320;
+  ScreenHeight = 256;
+  Shell_SetVirtualScreen(320, 256);
+  Loading_CreateScene2D();
+  TGUI_GraphicWindow loading(&render, "Loading_Window");
+  loading.Layer = GuiScene;
+  loading.WindowProc = Loading_WindowProc;
+  TGUI_GraphicWindow* menu = Screen_LoadWindow("MainMenu");
+  ASSERT_EQ(MainMenu_Window(), menu);
+
+  LoaderState = 1;  // as if the thread were running
+  int32_t frames = 0, handOver = 0, queueEmpty = 0;
+  processor.OnAfterFrame = [&] {
+    ++frames;
+    if (frames == 4) {
+      // The thread ends with eight objects of 6 MB still queued: two are made a frame.
+      for (int32_t i = 0; i < 8; ++i) render.Deferred_Queue(99, 6'000'000, nullptr);
+      LoaderState = 3;
+    }
+    if (frames > 4 && queueEmpty == 0 && render.Deferred_IsEmpty()) queueEmpty = frames;
+    if (handOver == 0 && processor.TopWindow == menu) handOver = frames;
+    if (handOver != 0 || frames >= 40) Window_InjectClose();
+  };
+  processor.Run(&loading);
+
+  EXPECT_EQ(queueEmpty, 8);
+  EXPECT_GE(handOver, queueEmpty);
+  EXPECT_LE(handOver, queueEmpty + 1);
+  EXPECT_EQ(LoaderState, 4);
+  EXPECT_EQ(CursorKind, 1);
+  options.SelectSection("Main");
+  EXPECT_TRUE(options.KeyExists("Loading_ProgressBarSize"));
+  Loading_Free();
+  GUI_Windows.clear();
+  OptionsIni = nullptr;
+  LoaderState = 0;
+  Support_Shutdown(SupportRender());
+  Window_Shutdown();
 }
 
 }  // namespace

@@ -145,7 +145,8 @@ TEST_F(ShellStart, RenderSettingsAndMusicSwitch) {
 }
 
 TEST_F(ShellStart, TextsFromTheModFirst) {
-  WriteText(program_ / "Config" / "Texts.ini", "[Texts]\nLoading_Label_Eng=Loading\n");
+  // The data spells the file "Texts.Ini": names are found in any letter case.
+  WriteText(program_ / "Config" / "Texts.Ini", "[Texts]\nLoading_Label_Eng=Loading\n");
   WriteText(program_ / "Mods" / "Green" / "Config" / "Texts.ini", "[Texts]\nLoading_Label_Eng=Modded\n");
   struct Case {
     const char* mods;

@@ -25,6 +25,28 @@ inline const char* kSpritePixelShader =
     "in vec2 uv; in vec4 color;\n"
     "void main() { tv_FragColor = texture(tv_Sampler[0], uv) * color; }\n";
 
+// The red channel of a 32-bit surface (a target's or the back buffer), row by row; width is set.
+inline std::vector<uint8_t> Surface_ReadRed(TVideoDevice& device, TVideoSurface* surface, int32_t& width) {
+  TVideoSurface* copy = nullptr;
+  const int32_t w = surface->Width(), h = surface->Height();
+  std::vector<uint8_t> red;
+  if (device.CreateOffscreenPlainSurface(w, h, surface->Format(), D3DPOOL_SYSTEMMEM, &copy) != D3D_OK)
+    return red;
+  TVideoLockedRect locked{};
+  if (device.GetRenderTargetData(surface, copy) == D3D_OK &&
+      device.LockRect(copy, &locked, nullptr, D3DLOCK_READONLY) == D3D_OK) {
+    red.resize(size_t(w) * size_t(h));
+    for (int32_t y = 0; y < h; ++y)
+      for (int32_t x = 0; x < w; ++x)
+        red[size_t(y) * size_t(w) + size_t(x)] =
+            static_cast<uint8_t*>(locked.bits)[y * locked.pitch + x * 4 + 2];
+    device.UnlockRect(copy);
+  }
+  device.Release(copy);
+  width = w;
+  return red;
+}
+
 // An uncompressed 32-bit TGA of one colour (blue, green, red, alpha bytes), top row first.
 inline std::vector<uint8_t> SolidTga(int w, int h, uint32_t bgra = 0xFFFFFFFF) {
   std::vector<uint8_t> tga(18, 0);

@@ -1,0 +1,238 @@
+// The game program itself, started as a child process on the offscreen driver with a private user
+// folder: with the launcher's handshake held it reaches the main menu; without it, it starts the
+// launcher beside it and ends; a second instance ends at once; the launcher's own start works;
+// hostile options and texts still reach the main menu.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "game/Shell/ReplayFile.h"
+#include "launcher/StartGame.h"
+#include "platform/Handshake/StartHandshake.h"
+#include "platform/System/NamedLock.h"
+#include "tests/support/TestSupport.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+std::string ReadText(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteText(const fs::path& path, const std::string& text) {
+  fs::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+// Starts the program with its arguments, standard output and error in files; the process id, or -1.
+pid_t Start(const std::string& program, const std::vector<std::string>& args, const fs::path& output,
+            const fs::path& errors) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  std::vector<char*> argv{const_cast<char*>(program.c_str())};
+  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.push_back(nullptr);
+  pid_t pid = -1;
+  if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) != 0) pid = -1;
+  posix_spawn_file_actions_destroy(&actions);
+  return pid;
+}
+
+// The exit code, or -1 (after killing it) when it runs past the limit.
+int Wait(pid_t pid, std::chrono::seconds limit) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  int status = 0;
+  while (waitpid(pid, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > end) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      return -1;
+    }
+    std::this_thread::sleep_for(20ms);
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+template <class TCondition>
+bool WaitFor(TCondition condition, std::chrono::seconds limit) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(50ms);
+  }
+  return true;
+}
+
+class ShellStartProgram : public ::testing::Test {
+ protected:
+  void SetUp() override { WriteText(script_, "wait MainMenu_Window\n"); }
+  // A program folder of the test's own: a copy of the game beside links to the built data, so
+  // files can be put into it and the launcher can be replaced.
+  fs::path MakeProgramFolder() {
+    const fs::path folder = folder_.Path() / "bin";
+    fs::create_directories(folder);
+    for (const fs::directory_entry& entry : fs::directory_iterator(TV_PROGRAM_DIR)) {
+      const std::string name = entry.path().filename().string();
+      if (name == "Thornvale")
+        fs::copy_file(entry.path(), folder / name);
+      else if (name != "Thornvale_Launcher" && name != "Mods" && name != "Options_Game.ini")
+        fs::create_directory_symlink(entry.path(), folder / name);
+    }
+    fs::copy_file(fs::path(TV_PROGRAM_DIR) / "Options_Game.ini", folder / "Options_Game.ini");
+    return folder;
+  }
+  // The game's arguments for a scripted run named after the test.
+  std::vector<std::string> ScriptArgs(const fs::path& script) const {
+    const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    return {"--script", script.string(), "--test", "ShellStart_" + test};
+  }
+  pid_t StartGame(const fs::path& program, const fs::path& script) {
+    return Start(program.string(), ScriptArgs(script), output_, errors_);
+  }
+  std::string Output() const { return ReadText(output_); }
+  std::string Log() const { return "stdout:\n" + ReadText(output_) + "stderr:\n" + ReadText(errors_); }
+
+  TTestFolder folder_{"tv_shell_program"};
+  fs::path game_ = fs::path(TV_PROGRAM_DIR) / "Thornvale";
+  fs::path user_ = folder_.Path() / "user";
+  fs::path script_ = folder_.Path() / "menu.script";
+  fs::path output_ = folder_.Path() / "stdout.txt";
+  fs::path errors_ = folder_.Path() / "stderr.txt";
+  TScopedEnv userData_{"XDG_DATA_HOME", user_.c_str()};
+};
+
+TEST_F(ShellStartProgram, ReachesTheMainMenuWithTheHandshakeHeld) {
+  TNamedLock handshake;
+  ASSERT_TRUE(handshake.TryAcquire(StartHandshakeName));
+  const pid_t pid = StartGame(game_, script_);
+  ASSERT_GT(pid, 0);
+  EXPECT_EQ(Wait(pid, 120s), 0) << Log();
+  const std::string log = Output();
+  EXPECT_NE(log.find("window Loading_Window "), std::string::npos) << Log();
+  EXPECT_NE(log.find("window MainMenu_Window "), std::string::npos) << Log();
+  // The first start seeded the user folder from the program folder's options, and the loading
+  // screen wrote what it loaded.
+  const std::string options = ReadText(user_ / "Thornvale" / "Options_Game.ini");
+  EXPECT_NE(options.find("Global_Language="), std::string::npos) << options;
+  const size_t bar = options.find("Loading_ProgressBarSize=");
+  ASSERT_NE(bar, std::string::npos) << options;
+  EXPECT_TRUE(std::isdigit(static_cast<unsigned char>(options[bar + 24]))) << options;
+}
+
+TEST_F(ShellStartProgram, ARecordingIsClosedWithItsLastBlock) {
+  const fs::path program = MakeProgramFolder();
+  TNamedLock handshake;
+  ASSERT_TRUE(handshake.TryAcquire(StartHandshakeName));
+  std::vector<std::string> args{"gamerecord", "Menu.replay"};
+  for (const std::string& arg : ScriptArgs(script_)) args.push_back(arg);
+  const pid_t pid = Start((program / "Thornvale").string(), args, output_, errors_);
+  ASSERT_GT(pid, 0);
+  EXPECT_EQ(Wait(pid, 120s), 0) << Log();
+  const std::string bytes = ReadText(program / "Menu.replay");
+  TReplayRecording recording;
+  std::string error;
+  ASSERT_TRUE(
+      ReplayFile_Parse(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), recording, error))
+      << error;
+  EXPECT_GT(recording.Width, 0);
+  // The run is shorter than a second of the screens' clock: only the forced last block holds input.
+  ASSERT_FALSE(recording.Blocks.empty());
+  size_t records = 0;
+  for (const TReplayBlock& block : recording.Blocks) records += block.Keys.size() + block.Pointer.size();
+  EXPECT_GT(records, 0u);
+}
+
+TEST_F(ShellStartProgram, WithoutTheHandshakeTheLauncherStartsAndTheGameEnds) {
+  const fs::path program = MakeProgramFolder();
+  WriteText(program / "Thornvale_Launcher", "#!/bin/sh\necho started > launcher_started.txt\n");
+  fs::permissions(program / "Thornvale_Launcher", fs::perms::owner_all, fs::perm_options::add);
+  const pid_t pid = StartGame(program / "Thornvale", script_);
+  ASSERT_GT(pid, 0);
+  EXPECT_EQ(Wait(pid, 30s), 0) << Log();
+  EXPECT_TRUE(WaitFor([&] { return fs::exists(program / "launcher_started.txt"); }, 10s));
+  EXPECT_EQ(Output().find("window "), std::string::npos) << Log();
+  EXPECT_FALSE(fs::exists(user_ / "Thornvale")) << "nothing else is made";
+}
+
+TEST_F(ShellStartProgram, ASecondInstanceEndsAtOnce) {
+  TNamedLock handshake;
+  ASSERT_TRUE(handshake.TryAcquire(StartHandshakeName));
+  const fs::path stay = folder_.Path() / "stay.script";
+  WriteText(stay, "wait MainMenu_Window\nwait No_Window 1000000\n");
+  const pid_t first = StartGame(game_, stay);
+  ASSERT_GT(first, 0);
+  EXPECT_TRUE(WaitFor([&] { return Output().find("window MainMenu_Window") != std::string::npos; }, 120s))
+      << Log();
+  const fs::path secondOutput = folder_.Path() / "second.txt";
+  const pid_t second =
+      Start(game_.string(), ScriptArgs(script_), secondOutput, folder_.Path() / "second_errors.txt");
+  ASSERT_GT(second, 0);
+  EXPECT_EQ(Wait(second, 20s), 0);
+  EXPECT_EQ(ReadText(secondOutput).find("window "), std::string::npos) << ReadText(secondOutput);
+  // The first one runs on until it is told to quit.
+  EXPECT_EQ(waitpid(first, nullptr, WNOHANG), 0);
+  kill(first, SIGTERM);
+  EXPECT_EQ(Wait(first, 30s), 0) << Log();
+}
+
+TEST_F(ShellStartProgram, StartedByTheLauncher) {
+  // The launcher starts a program without arguments: this one hands the script to the game.
+  const fs::path wrapper = folder_.Path() / "Thornvale";
+  std::string command = "#!/bin/sh\nexec '" + game_.string() + "'";
+  for (const std::string& arg : ScriptArgs(script_)) command += " '" + arg + "'";
+  WriteText(wrapper, command + " > '" + output_.string() + "' 2> '" + errors_.string() + "'\n");
+  fs::permissions(wrapper, fs::perms::owner_all, fs::perm_options::add);
+  std::string error;
+  bool hidden = false;
+  ASSERT_TRUE(Launcher_StartGame(
+      wrapper.string(), 2000, 5000, [&] { hidden = true; }, error))
+      << error;
+  EXPECT_TRUE(hidden);
+  EXPECT_TRUE(WaitFor([&] { return Output().find("window MainMenu_Window") != std::string::npos; }, 120s))
+      << Log();
+  // The game ends by itself after the script.
+  EXPECT_TRUE(WaitFor([] { return !NamedLock_IsHeldElsewhere("Thornvale"); }, 30s));
+  EXPECT_EQ(ReadText(errors_).find("script:"), std::string::npos) << Log();
+}
+
+TEST_F(ShellStartProgram, HostileOptionsAndTextsStillReachTheMainMenu) {
+  const fs::path program = MakeProgramFolder();
+  const std::string junk("\xFF\xFE\x00\x01\"unclosed,(((,{{", 17);
+  WriteText(program / "Options_Game.ini",
+            "[Main]\nLoading_ProgressBarSize=-99999999999999\n[Arenas]\nCastle=" + junk + "\n");
+  WriteText(
+      user_ / "Thornvale" / "Options_Game.ini",
+      "[Main]\nGlobal_Language=" + junk +
+          "\nScreenResolution=99999,-7\nRender_ShadowsResolution=-2147483648\n" +
+          "Render_Adapter=77\nMusic_Enable=Yes\nMusic_MusicVolume=-500\nMusic_VolumeEffects=99999999\n" +
+          "ModName=Hostile,,..\\..\\..,Hostile\nRender_SystemCursor=Yes\n" + junk + "\n[Main\n=\n");
+  WriteText(program / "Mods" / "Hostile" / "Config" / "Texts.ini",
+            "[Tips]\nTipsCount=2147483647\n[Texts]\nLoading_Label=" + std::string(100000, 'x') +
+                "\nMonths_Eng=,,,,,,,,,,,,,,,,,,,,,,\nSaving_Eng=" + junk + "\n" + junk);
+  TNamedLock handshake;
+  ASSERT_TRUE(handshake.TryAcquire(StartHandshakeName));
+  const pid_t pid = StartGame(program / "Thornvale", script_);
+  ASSERT_GT(pid, 0);
+  EXPECT_EQ(Wait(pid, 120s), 0) << Log();
+  EXPECT_NE(Output().find("window MainMenu_Window "), std::string::npos) << Log();
+}
+
+}  // namespace
