@@ -133,6 +133,12 @@ bool Audio_Open(const TAudioFormat& format, std::string& error) {
   }
   attributes[n++] = ALC_FREQUENCY;
   attributes[n++] = format.rate;
+  // Every loaded sound and each of its duplicates keeps a source, as every sound buffer did: the
+  // game loads several hundred, well past the device's default of 256.
+  attributes[n++] = ALC_MONO_SOURCES;
+  attributes[n++] = Audio_MonoSources;
+  attributes[n++] = ALC_STEREO_SOURCES;
+  attributes[n++] = Audio_StereoSources;
   if (alcIsExtensionPresent(gDevice, "ALC_SOFT_HRTF")) {
     attributes[n++] = ALC_HRTF_SOFT;
     attributes[n++] = ALC_FALSE;

@@ -3,7 +3,7 @@
 // looping ring buffers the unit was written for, made of OpenAL sources and buffers. Volumes are given
 // in hundredths of a decibel (0 = full level, -10000 = silence). Positions use a left-handed frame
 // (x right, y up, z forward); they are turned into OpenAL's right-handed frame here.
-// Everything runs on the main thread.
+// One caller at a time: the engine's sound unit holds its lock around every call.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -20,6 +20,10 @@ struct TAudioFormat {
 struct TAudioVector {
   float x = 0, y = 0, z = 0;
 };
+
+// Sources the output is opened with: every buffer and duplicate holds one, as a sound buffer did.
+constexpr int Audio_MonoSources = 4000;
+constexpr int Audio_StereoSources = 96;
 
 // Opens the output: the default device, or (after Audio_SetLoopback(true)) a loopback device that
 // mixes only when asked, for tests. False with error set when no device opens.
