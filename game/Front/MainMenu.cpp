@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "engine/Tv6_GUI/Button.h"
+#include "engine/Tv6_GUI/Label.h"
 #include "engine/Tv6_GUI/StringList.h"
 #include "engine/Tv6_GUI/WindowDescription.h"
 #include "engine/Tv6_Particles/Particles.h"
@@ -35,6 +36,7 @@ std::string MainMenu_LoadPath;
 namespace {
 
 std::unique_ptr<TGUI_GraphicWindow> MenuWindow, ReminderWindow;
+std::unique_ptr<TGUI_StringList> ReminderText;  // a widget added in code: the window does not free it
 
 T3D_Render* Render() { return SupportRender().Render.get(); }
 
@@ -84,6 +86,27 @@ void DrawBackground(TGUI_GraphicWindow& window) {
 void RenderGuiScene() {
   if (Render() == nullptr) return;
   if (T3D_Scene* scene = Render()->Scene_Get(GuiScene)) scene->Render(true);
+}
+
+// The reminder's text is a paragraph that a one-line caption would run off the page with: it is
+// shown word-wrapped over the page in the caption's font and colour, the caption hidden.
+void WrapReminderText(TGUI_GraphicWindow& reminder) {
+  auto* label = dynamic_cast<TGUI_Label*>(reminder.FindObject("c_Text"));
+  const int32_t x = reminder.GetVariable("s_Page.x"), y = reminder.GetVariable("s_Page.y");
+  const int32_t width = reminder.GetVariable("s_Page.width"), height = reminder.GetVariable("s_Page.height");
+  if (label == nullptr || Render() == nullptr || width <= 40 || height <= 0) return;
+  ReminderText = std::make_unique<TGUI_StringList>(Render(), 16);
+  TGUI_StringList& text = *ReminderText;
+  text.Input = 0;
+  text.Blending = label->Blending;
+  text.X = x + 20;
+  text.Width = width - 40;
+  text.Y = y;
+  text.SetHeight(height);
+  text.Add_Item(label->Text, label->Font, -1, 2, true, label->Color, label->Spacing);
+  text.MarginY = std::max(0, (height - text.TextHeight()) / 2);
+  reminder.AddObject(&text, "ReminderText", 2);
+  label->Shown = 0;
 }
 
 void Continue() {
@@ -225,6 +248,7 @@ TGUI_GraphicWindow* TutorReminder_CreateWindow() {
                        {"c_Text", "TutorReminder_Text"},
                        {"c_No", "EventNo"},
                        {"c_Yes", "EventYes"}});
+  WrapReminderText(reminder);
   OnClick(reminder, "b_Yes", ReminderYes);
   OnClick(reminder, "b_No", ReminderNo);
   return ReminderWindow.get();
@@ -237,6 +261,7 @@ void MainMenu_FreeWindows() {
     GUI_Windows.erase(std::remove(GUI_Windows.begin(), GUI_Windows.end(), window), GUI_Windows.end());
   MenuWindow.reset();
   ReminderWindow.reset();
+  ReminderText.reset();
 }
 
 void MainMenu_WindowProc(int32_t code, TGUI_Window* window) {

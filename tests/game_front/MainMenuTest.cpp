@@ -7,11 +7,14 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "engine/Tv6_GUI/Button.h"
+#include "engine/Tv6_GUI/Label.h"
+#include "engine/Tv6_GUI/StringList.h"
 #include "engine/Tv6_GUI/WindowDescription.h"
 #include "engine/Tv6_System/IniFile.h"
 #include "game/Front/MainMenu.h"
@@ -23,16 +26,6 @@
 #include "tests/game_widgets/HintTestSupport.h"
 
 namespace {
-
-constexpr char kTexts[] =
-    "[Texts]\n"
-    "ButtonContinue_Eng=Continue\nButtonNew_Eng=New game\nButtonLoad_Eng=Load game\n"
-    "ButtonOptions_Eng=Options\nButtonCredits_Eng=Credits\nButtonTutorials_Eng=Tutorials\nButtonQuit_Eng="
-    "Quit\n"
-    "TutorReminder_Title_Eng=The prologue\n"
-    "TutorReminder_Text_Eng=New to Thornvale? The prologue teaches the march, the camp and the battle.\n"
-    "EventYes_Eng=Play it\nEventNo_Eng=Skip it\n"
-    "[Hints]\nNotActiveGame_Eng=There is no saved game to continue yet\n";
 
 // A request of the state queue: the window's name and the code.
 using TRequest = std::pair<std::string, int32_t>;
@@ -46,8 +39,11 @@ class MainMenuTest : public HintFixture {
     GameData_Init(GameData(), NativeToEnginePath(TV_PROGRAM_DIR));
     LanguageSuffix = "_Eng";
     UserFolder = NativeToEnginePath(user_.Path().string()) + "\\";
+    // The game's own texts: the frames show what a player reads.
+    std::ifstream file(std::string(TV_PROGRAM_DIR) + "/Config/Texts.Ini", std::ios::binary);
+    const std::string texts((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     TextsIni = std::make_unique<TIniFile>();
-    ASSERT_TRUE(TextsIni->LoadFromBuffer(kTexts, sizeof kTexts - 1));
+    ASSERT_TRUE(TextsIni->LoadFromBuffer(texts.data(), texts.size()));
     options_.LoadFromBuffer("[Main]\n", 7);
     OptionsIni = &options_;
     for (const char* name :
@@ -167,9 +163,6 @@ TEST_F(MainMenuTest, EachButtonAsksForItsScreen) {
   EXPECT_EQ(tutorialsReset, 1);
   EXPECT_EQ(saveLoadMode, 1);
   EXPECT_EQ(Screen_FindWindow("SaveLoad")->GetVariable("MainMenu.mode"), 1);
-  // The captions carry the texts of the current language.
-  TextsIni->SelectSection("Texts");
-  EXPECT_EQ(Text_Get(*TextsIni, "ButtonContinue"), u"Continue");
 }
 
 TEST_F(MainMenuTest, ContinueLoadsTheNewestSaveAndNothingWithoutOne) {
@@ -199,7 +192,10 @@ TEST_F(MainMenuTest, PointingAtContinueWithoutASaveShowsWhy) {
   EXPECT_EQ(HintTable[0].Owner, button);
   EXPECT_EQ(HintTable[0].CloseSet, HintNotHovered);
   EXPECT_EQ(HintTable[0].OpenSet, HintHovered);
-  EXPECT_EQ(ListText(HintTable[0]), u"There is no saved game to continue yet");
+  TextsIni->SelectSection("Hints");
+  const std::u16string why = Text_Get(*TextsIni, "NotActiveGame");
+  EXPECT_FALSE(why.empty());
+  EXPECT_EQ(ListText(HintTable[0]), why);
 
   HintTable[0].Setup(0, 0, nullptr, false, nullptr);
   HintTable[0].Clear();
@@ -291,9 +287,21 @@ TEST_F(MainMenuTest, ThePrologueRowIsTheFirstThatNamesItOrRowZero) {
 }
 
 TEST_F(MainMenuTest, TheWiredWindowsCarryTheirTextsAndDraw) {
-  TextsIni->SelectSection("Texts");
-  EXPECT_NE(Menu->FindObject("Btn_Exit"), nullptr);
-  EXPECT_NE(Reminder->FindObject("b_Yes"), nullptr);
+  auto caption = [](TGUI_GraphicWindow* window, const char* name) {
+    auto* label = dynamic_cast<TGUI_Label*>(window->FindObject(name));
+    return label != nullptr ? label->Text : u"(none)";
+  };
+  EXPECT_EQ(caption(Menu, "c_ContinueGame"), u"Continue");
+  EXPECT_EQ(caption(Menu, "c_TopScores"), u"Tutorials");
+  EXPECT_EQ(caption(Menu, "c_Exit"), u"Quit");
+  EXPECT_EQ(caption(Reminder, "c_Yes"), u"Yes");
+  // The paragraph is wrapped inside the page instead of running off it on one line.
+  auto* text = dynamic_cast<TGUI_StringList*>(Reminder->FindObject("ReminderText"));
+  ASSERT_NE(text, nullptr);
+  EXPECT_GT(text->Count, 1);
+  EXPECT_LE(text->ListWidth(), Reminder->GetVariable("s_Page.width"));
+  EXPECT_LE(text->TextHeight(), Reminder->GetVariable("s_Page.height"));
+  EXPECT_EQ(Reminder->FindObject("c_Text")->Shown, 0);
 
   Processor->TopWindow = Menu;
   MainMenu_WindowProc(GUI_WND_SHOW, Menu);
