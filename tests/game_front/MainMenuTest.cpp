@@ -4,6 +4,7 @@
 // into build/test-frames for a person to look at.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -303,9 +304,21 @@ TEST_F(MainMenuTest, TheWiredWindowsCarryTheirTextsAndDraw) {
   EXPECT_LE(text->TextHeight(), Reminder->GetVariable("s_Page.height"));
   EXPECT_EQ(Reminder->FindObject("c_Text")->Shown, 0);
 
+  // No save yet: the pointer rests on Continue and its hint opens beside it.
   Processor->TopWindow = Menu;
   MainMenu_WindowProc(GUI_WND_SHOW, Menu);
-  MainMenu_WindowProc(GUI_WND_ACTIVE, Menu);
+  TGUI_Object* button = Menu->FindObject("Btn_ContinueGame");
+  ASSERT_NE(button, nullptr);
+  Menu->Hover =
+      int32_t(std::find(Menu->Objects.begin(), Menu->Objects.end(), button) - Menu->Objects.begin());
+  GUI_MouseX = button->X + button->Width * 3 / 4;
+  GUI_MouseY = button->Y + button->Height / 2;
+  button->MouseEnter();
+  for (int32_t frame = 0; frame < 40; ++frame) {
+    Now += 25;
+    MainMenu_WindowProc(GUI_WND_ACTIVE, Menu);
+  }
+  EXPECT_EQ(HintTable[0].State, hsShown);
   WriteFrame("menu-main");
 
   MainMenu_WindowProc(GUI_WND_COVERED, Menu);
