@@ -60,6 +60,9 @@ bool Tutorials_AddJobs(std::vector<TWorldJob>& jobs, const std::string& dataFold
 // The pictures of the play screens (map, menus, events, journal, buildings, camp, battle screens).
 void InterfacePlay_AddJobs(std::vector<TWorldJob>& jobs);
 
+// The developer console's panel background.
+void ConsolePictures_AddJobs(std::vector<TWorldJob>& jobs);
+
 // Writes one picture as a DDS (or TGA when the name ends in ".tga").
 bool World_WritePicture(const std::string& outFolder, const std::string& relative, const TPicture& picture,
                         TDxt kind = TDxt::Dxt1, bool normalMap = false);
