@@ -1,5 +1,5 @@
-// The developer console's panel background: a dark slate, a little lighter at the top, with a thin
-// light rim, stretched by the console to each panel's size.
+// The developer console's panel background: a dark slate, a little lighter at the top. The console
+// stretches it to each panel's size, so it has no rim that would stretch with it.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -14,8 +14,7 @@ TPicture ConsoleBackground() {
   for (int32_t y = 0; y < kSize; ++y)
     for (int32_t x = 0; x < kSize; ++x) {
       const float t = float(y) / float(kSize - 1);
-      const bool rim = x == 0 || y == 0 || x == kSize - 1 || y == kSize - 1;
-      p.At(x, y) = rim ? Rgba(0x7A8A9A, 1) : Rgba_Mix(Rgba(0x1E2630), Rgba(0x0A0E14), t);
+      p.At(x, y) = Rgba_Mix(Rgba(0x262E38), Rgba(0x0A0E14), t);
     }
   return p;
 }
