@@ -430,17 +430,6 @@ void ReleaseInput() {
   if (input != nullptr && input->Focused()) input->EditLeave();
 }
 
-// The top window holds the input line so that a click on it gives it the focus again. Windows
-// never draw it (the console does) and it takes no pointer while the console is hidden.
-void AttachInput(TGUI_Window* window) {
-  TGUI_Edit* input = Console_Input.get();
-  if (window == nullptr || input == nullptr) return;
-  if (auto* graphic = dynamic_cast<TGUI_GraphicWindow*>(window))
-    graphic->AddObject(input, "", 2);
-  else if (std::find(window->Objects.begin(), window->Objects.end(), input) == window->Objects.end())
-    window->Objects.push_back(input);
-}
-
 // ---- Drawing --------------------------------------------------------------------------------------
 void DrawBackground(int32_t index, int32_t x, int32_t y, int32_t width, int32_t height, uint8_t alpha) {
   T3D_Sprite* sprite = View.Render->Sprite_Get(View.Backgrounds[static_cast<size_t>(index)]);
@@ -527,16 +516,6 @@ std::string Console_RowText(const TGUI_ConsoleHelper& panel, int32_t row) {
 
 void Console_Free() {
   ReleaseInput();
-  if (Console_Input != nullptr) {
-    // No window may keep the input line once it is gone.
-    for (TGUI_Window* window : GUI_Windows) {
-      if (auto* graphic = dynamic_cast<TGUI_GraphicWindow*>(window))
-        graphic->RemoveObject(Console_Input.get());
-      else
-        std::replace(window->Objects.begin(), window->Objects.end(),
-                     static_cast<TGUI_Object*>(Console_Input.get()), static_cast<TGUI_Object*>(nullptr));
-    }
-  }
   Console_Statistics.reset();
   Console_ObjectPanel.reset();
   Console_Output.reset();
@@ -580,9 +559,7 @@ void Console_Create() {
   input.Align = 1;
   input.Margin = 4;
   input.RevertOnLeave = 0;
-  input.Shown = 0;  // the console draws it over the window
   input.Visible = 0;
-  input.Input = 0;
   input.OnConfirm = [](TGUI_Object*) { Console_OnEnter(); };
 
   View.Version = std::make_unique<TGUI_Label>(render);
@@ -665,17 +642,13 @@ void Console_Draw() {
   // A window that opened took the keyboard hooks: the input line follows the top window.
   if (top != View.LastTop) {
     View.LastTop = top;
-    if (Console_State == ConsoleOpen) {
-      AttachInput(top);
-      FocusInput();
-    }
+    if (Console_State == ConsoleOpen) FocusInput();
   }
   const int32_t now = Clock_GetTime(true);
   if (GUI_Keys[Console_ToggleKey].Released) {
     if (Console_State == ConsoleHidden) {
       Console_State = ConsoleOpening;
       View.SlideStart = now;
-      AttachInput(top);
     } else if (Console_State == ConsoleOpen) {
       Console_State = ConsoleClosing;
       View.SlideStart = now;
@@ -693,13 +666,12 @@ void Console_Draw() {
     if (elapsed >= Console_SlideTime) {
       input.Text.clear();
       input.SavedText.clear();
-      input.Visible = input.Input = 0;
+      input.Visible = 0;
       Console_State = ConsoleHidden;
       return;
     }
   }
   input.Visible = 1;
-  input.Input = Console_State == ConsoleClosing ? 0 : 1;
   // Each panel's top edge: sliding down from above while opening, back up while closing.
   const uint8_t state = Console_State;
   const auto edge = [t, state](int32_t height) {
@@ -729,9 +701,11 @@ void Console_Draw() {
   Console_Statistics->Draw(layer);
   PlacePanel(*Console_Output, Console_CommandX, commandTop, commandWidth, Console_OutputHeight);
   Console_Output->Draw(layer);
-  input.X = Console_CommandX, input.Y = inputY, input.Width = commandWidth,
+  input.X = Console_CommandX, input.Y = inputY, input.Width = commandWidth;
   input.Height = Console_InputHeight;
   input.Draw(layer);
+  // The input line belongs to no window: a click on it gives it the keyboard again.
+  if (Console_State == ConsoleOpen && GUI_Keys[GUI_KEY_LEFT].Released && GUI_HitTest(&input)) FocusInput();
 
   FillObjectPanel(*top);
   PlacePanel(*Console_ObjectPanel, objectX, statsTop, Console_PanelWidth, Console_PanelHeight);

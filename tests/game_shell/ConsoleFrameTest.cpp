@@ -66,13 +66,17 @@ TEST_F(ConsoleFrame, TildeSlidesTheConsoleInAndTypedLinesRun) {
   EXPECT_TRUE(OutputHas("console> addgold 25"));
 
   // A window opening on top takes the keyboard; the input line follows it and takes it back.
-  TGUI_Window* other = OpenWindow("Other_Window");
+  OpenWindow("Other_Window");
   EXPECT_FALSE(Console_Input->Focused());
   Frame();
-  EXPECT_NE(std::find(other->Objects.begin(), other->Objects.end(), Console_Input.get()),
-            other->Objects.end());
   EXPECT_TRUE(Console_Input->Focused());
   Type(u"clr");
+  EXPECT_EQ(Console_Input->Text, u"clr");
+  // A press on a widget ends the input; a click on the input line gives it back.
+  Click(610, 610);
+  EXPECT_FALSE(Console_Input->Focused());
+  Click(400, Console_Input->Y + 5);
+  EXPECT_TRUE(Console_Input->Focused());
   EXPECT_EQ(Console_Input->Text, u"clr");
 
   // Closing: no more input, and the line is emptied when the console has gone.

@@ -2,6 +2,7 @@
 // unknown commands, the help texts, and the refusal while no scenario can be reached.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <functional>
 #include <string>
 #include <vector>
@@ -68,6 +69,14 @@ TEST_F(ConsoleCommands, EachCommandChangesTheGameAsTyped) {
     }
   }
   EXPECT_TRUE(OutputHas("  EventsVar[2] \"Bridge\" = 17"));
+  // Sums past the 32-bit range stop at its end instead of wrapping to nothing.
+  Army(1).Gold = INT32_MAX - 10;
+  Console_Execute("addgold 100 1");
+  EXPECT_EQ(Army(1).Gold, INT32_MAX);
+  Session->Hooks.Unit_LevelUp = [](int32_t, int32_t, int32_t, std::vector<int32_t>&) {};
+  Session->Units.Place(1, 1)->Experience = INT32_MAX - 10;
+  Console_Execute("addexp 60 1 1");
+  EXPECT_EQ(Session->Units.Place(1, 1)->Experience, INT32_MAX);
   EXPECT_TRUE(OutputHas("  DifficultLevel  = 3"));
   EXPECT_TRUE(OutputHas("  Events[2] \"The Mill\" activated"));
 }

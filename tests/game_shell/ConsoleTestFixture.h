@@ -64,6 +64,7 @@ class ConsoleFixture : public ::testing::Test {
     Processor = std::make_unique<TGUI_Processor>("console test");
     Processor->Render = Render;
     Processor->Clock = [](bool) { return static_cast<int32_t>(Now); };
+    Processor->Windowed = 0;  // the pointer comes from the messages the tests send
     GUI_Processor = Processor.get();
     Screen = OpenWindow("Screen_Window");
 
@@ -80,6 +81,7 @@ class ConsoleFixture : public ::testing::Test {
     Console_UpdateTopBar = nullptr;
     for (auto& window : Windows) window->Close();
     Windows.clear();
+    Widgets.clear();
     if (GUI_Processor == Processor.get()) GUI_Processor = nullptr;
     Processor.reset();
     for (TGUI_KeyState& key : GUI_Keys) key = TGUI_KeyState{};
@@ -92,10 +94,15 @@ class ConsoleFixture : public ::testing::Test {
     GameData_Init(GameData(), "");
   }
 
-  // A window on the "2D" scene that draws itself and the console, opened over the others.
+  // A window on the "2D" scene with one widget far below the console (the processor routes the
+  // keyboard only to a top window with widgets), drawing itself and the console, opened on top.
   TGUI_Window* OpenWindow(const std::string& name) {
     Windows.push_back(std::make_unique<TGUI_Window>(Render, name));
     TGUI_Window* window = Windows.back().get();
+    Widgets.push_back(std::make_unique<TGUI_Object>(Render));
+    TGUI_Object& widget = *Widgets.back();
+    widget.X = widget.Y = 600, widget.Width = widget.Height = 50;
+    window->Objects.push_back(&widget);
     window->Layer = GuiScene;
     window->WindowProc = [](int32_t code, TGUI_Window* w) {
       w->Draw();
@@ -117,6 +124,14 @@ class ConsoleFixture : public ::testing::Test {
     Key(key, true);
     Frame();
     Key(key, false);
+    Frame();
+  }
+  void Click(int32_t x, int32_t y) {
+    const intptr_t at = intptr_t(x) | (intptr_t(y) << 16);
+    GUI_WndProc(nullptr, WM_MOUSEMOVE, 0, at);
+    GUI_WndProc(nullptr, WM_LBUTTONDOWN, 0, at);
+    Frame();
+    GUI_WndProc(nullptr, WM_LBUTTONUP, 0, at);
     Frame();
   }
   void Type(const std::u16string& text) {
@@ -147,6 +162,7 @@ class ConsoleFixture : public ::testing::Test {
   T3D_Render* Render = nullptr;
   std::unique_ptr<TGUI_Processor> Processor;
   std::vector<std::unique_ptr<TGUI_Window>> Windows;
+  std::vector<std::unique_ptr<TGUI_Object>> Widgets;
   TGUI_Window* Screen = nullptr;
   std::unique_ptr<game_saves::TSaveWorld> World;
   std::unique_ptr<TMapScenario> Scenario;
