@@ -66,6 +66,12 @@ void Put(const std::string& text, int32_t color = kNormal) { Console_Output->Wri
 void PutBold(const std::string& text, int32_t color = kNormal) {
   Console_Output->WriteSegment(text, true, color);
 }
+// A new row: a grey label and its value.
+void LabelRow(const std::string& label, const std::string& value = {}) {
+  Row();
+  Put(label, kGrey);
+  if (!value.empty()) Put(value);
+}
 void Done() {
   Row();
   Put("Done.");
@@ -181,28 +187,23 @@ void Command_Help(const std::string&, int32_t) {
 }
 
 void Command_Info(const std::string&, int32_t) {
-  const auto line = [](const std::string& label, const std::string& value = {}) {
-    Row();
-    Put(label, kGrey);
-    if (!value.empty()) Put(value);
-  };
   const T3D_Render* render = View.Render;
-  line("Information:");
-  line("  Program:", " Thornvale v.1.102");
-  line("  Build status:", " RELEASE_BUILD");
-  line("  Screen dimensions:", " " + std::to_string(render != nullptr ? render->ScreenWidth : ScreenWidth) +
-                                   " x " +
-                                   std::to_string(render != nullptr ? render->ScreenHeight : ScreenHeight));
-  line("  GUI virtual screen dimensions:",
-       " " + std::to_string(GuiWidth) + " x " + std::to_string(GuiHeight));
-  line("  Debug directives:");
-  line("  Configuration directives:");
+  LabelRow("Information:");
+  LabelRow("  Program:", " Thornvale v.1.102");
+  LabelRow("  Build status:", " RELEASE_BUILD");
+  LabelRow("  Screen dimensions:",
+           " " + std::to_string(render != nullptr ? render->ScreenWidth : ScreenWidth) + " x " +
+               std::to_string(render != nullptr ? render->ScreenHeight : ScreenHeight));
+  LabelRow("  GUI virtual screen dimensions:",
+           " " + std::to_string(GuiWidth) + " x " + std::to_string(GuiHeight));
+  LabelRow("  Debug directives:");
+  LabelRow("  Configuration directives:");
   for (const char* directive : {"  DDS_TEXTURES", "  ENABLE_SOUND", "  ENABLE_CONSOLE", "  TUTORIALS",
                                 "  BETATEST", "  USE_XML_PARSER"}) {
     Row();
     Put(directive, kYellow);
   }
-  line("  Other directives:");
+  LabelRow("  Other directives:");
 }
 
 void Command_AddGold(const std::vector<std::string>& words) {
@@ -287,23 +288,18 @@ void Command_ArmyInfo(const std::vector<std::string>& words) {
 void Command_MapInfo(const std::string&, int32_t) {
   if (!Console_CheckScenario()) return;
   TGameSession& s = Session();
-  const auto line = [](const std::string& label, const std::string& value = {}) {
-    Row();
-    Put(label, kGrey);
-    if (!value.empty()) Put(value);
-  };
   static constexpr const char* kSizes[] = {" 512x512", " 640x640", " 768x768", " 1024x1024", " 1280x1280"};
   const uint8_t size = s.Map.ScenarioHeader.SizeCode;
-  line("Information about current scenario:");
-  line("  Name:", " " + Wide_ToNarrow(s.Map.ScenarioTexts.Name));
-  line("  File:", " " + s.Map.ScenarioBaseName);
-  line("  Size:", size < std::size(kSizes) ? kSizes[size] : " " + std::to_string(size));
-  line("  Difficulty:", " " + std::to_string(s.Context.Campaign_Difficulty));
-  line("  Events:", " 1..." + std::to_string(s.Map.StoryEventCount));
-  line("  Armies:", " 0..." + std::to_string(s.State.ArmyCount));
-  line("  Buildings:", " 1..." + std::to_string(s.State.BuildingCount));
-  line("  Unical named personages:", " -1..." + std::to_string(s.Map.NamedCharacterCount));
-  line("  Event variables:", " 1..." + std::to_string(s.Map.EventVariableCount));
+  LabelRow("Information about current scenario:");
+  LabelRow("  Name:", " " + Wide_ToNarrow(s.Map.ScenarioTexts.Name));
+  LabelRow("  File:", " " + s.Map.ScenarioBaseName);
+  LabelRow("  Size:", size < std::size(kSizes) ? kSizes[size] : " " + std::to_string(size));
+  LabelRow("  Difficulty:", " " + std::to_string(s.Context.Campaign_Difficulty));
+  LabelRow("  Events:", " 1..." + std::to_string(s.Map.StoryEventCount));
+  LabelRow("  Armies:", " 0..." + std::to_string(s.State.ArmyCount));
+  LabelRow("  Buildings:", " 1..." + std::to_string(s.State.BuildingCount));
+  LabelRow("  Unical named personages:", " -1..." + std::to_string(s.Map.NamedCharacterCount));
+  LabelRow("  Event variables:", " 1..." + std::to_string(s.Map.EventVariableCount));
 }
 
 void Command_EventRun(const std::vector<std::string>& words) {
@@ -449,21 +445,21 @@ void FillStatistics() {
   const T3D_Render& render = *View.Render;
   const T3D_Scene* scene = View.Render->Scene_Get(-1);
   panel.SetCursor(0, -1);
-  const auto line = [&panel](bool first, const std::string& label, const std::string& value) {
+  const auto row = [&panel](bool first, const std::string& label, const std::string& value) {
     if (!first) panel.NewLine();
     panel.Write(label, kGrey);
     panel.Write(value, kNormal);
   };
-  line(true, "Meshes =",
-       " " + std::to_string(render.LiveMeshes) + " (" + Megabytes(render.MeshBytes.load()) + " Mb)");
-  line(false, "Textures =",
-       " " + std::to_string(render.LiveTextures) + " (" + Megabytes(render.TextureBytes) + " Mb)");
-  line(false, "FPS =", " " + std::to_string(scene != nullptr ? scene->Fps : 0));
-  line(false, "Passes =", " " + std::to_string(scene != nullptr ? scene->StatPasses : 0));
-  line(false, "Shaders =", " " + std::to_string(scene != nullptr ? scene->StatShaderChanges : 0));
-  line(false, "Textures =", " " + std::to_string(scene != nullptr ? scene->StatTextureChanges : 0));
-  line(false, "DIPs =", " " + std::to_string(scene != nullptr ? scene->StatDrawCalls : 0));
-  line(false, "Faces =", " " + std::to_string(scene != nullptr ? scene->StatPrimitives : 0));
+  row(true, "Meshes =",
+      " " + std::to_string(render.LiveMeshes) + " (" + Megabytes(render.MeshBytes.load()) + " Mb)");
+  row(false, "Textures =",
+      " " + std::to_string(render.LiveTextures) + " (" + Megabytes(render.TextureBytes) + " Mb)");
+  row(false, "FPS =", " " + std::to_string(scene != nullptr ? scene->Fps : 0));
+  row(false, "Passes =", " " + std::to_string(scene != nullptr ? scene->StatPasses : 0));
+  row(false, "Shaders =", " " + std::to_string(scene != nullptr ? scene->StatShaderChanges : 0));
+  row(false, "Textures =", " " + std::to_string(scene != nullptr ? scene->StatTextureChanges : 0));
+  row(false, "DIPs =", " " + std::to_string(scene != nullptr ? scene->StatDrawCalls : 0));
+  row(false, "Faces =", " " + std::to_string(scene != nullptr ? scene->StatPrimitives : 0));
 }
 
 void FillObjectPanel(const TGUI_Window& top) {
