@@ -98,7 +98,12 @@ TEST_F(ConsoleFrame, AnOpenConsoleOverAScreen) {
   OpenConsole();
   for (const char* line : {"help", "addgold 500", "armyinfo 0", "varscan", "fly"}) Console_Execute(line);
   Type(u"mapinfo");
+  // The pointer over the screen's widget: the object panel describes it.
+  GUI_WndProc(nullptr, WM_MOUSEMOVE, 0, intptr_t(610) | (intptr_t(610) << 16));
   Frame();
+  EXPECT_EQ(Console_RowText(*Console_ObjectPanel, 0), "Object = 0");
+  EXPECT_EQ(Console_RowText(*Console_ObjectPanel, 2), "Object.Enable = True");
+  EXPECT_EQ(Console_RowText(*Console_ObjectPanel, 5), "X=600,Y=600,sX=50,sY=50");
   Render->Scene_Get(GuiScene)->Render(true);
   int32_t width = 0, height = 0;
   std::vector<uint8_t> rgb;
