@@ -64,6 +64,9 @@ void InterfacePlay_AddJobs(std::vector<TWorldJob>& jobs);
 void InterfaceFront_AddJobs(std::vector<TWorldJob>& jobs);
 void WindowBackgrounds_AddJobs(std::vector<TWorldJob>& jobs);
 
+// The developer console's panel background.
+void ConsolePictures_AddJobs(std::vector<TWorldJob>& jobs);
+
 // Writes one picture as a DDS (or TGA when the name ends in ".tga").
 bool World_WritePicture(const std::string& outFolder, const std::string& relative, const TPicture& picture,
                         TDxt kind = TDxt::Dxt1, bool normalMap = false);
