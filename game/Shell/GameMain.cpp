@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "campaign/AIMain.h"
 #include "engine/Tv6_GUI/Processor.h"
 #include "engine/Tv6_GUI/WindowDescription.h"
 #include "engine/Tv6_Particles/Particles.h"
@@ -13,7 +12,10 @@
 #include "engine/Tv6_Sound/Sound.h"
 #include "engine/Tv6_System/Engine.h"
 #include "engine/Tv6_System/IniFile.h"
+#include "game/Front/MainMenu.h"
+#include "game/Saves/Telemetry.h"
 #include "game/Shell/Loading.h"
+#include "game/Widgets/Hints.h"
 #include "game/Shell/Music.h"
 #include "game/Shell/Replay.h"
 #include "game/Shell/ScreenText.h"
@@ -83,12 +85,22 @@ int RunGame(const std::vector<std::string>& args) {
   Particles_SetRender(&render);
   MissingSprite = Sprite_Load(GameData().Folders.InterfaceFolder + "Unknown.tga", false);
 
+  // The screens above the shell: their windows, the hint table and the hints over the shell's own.
+  Screen_RegisterBuilder("MainMenu", MainMenu_CreateWindow);
+  Screen_RegisterBuilder("TutorReminder", TutorReminder_CreateWindow);
+  LoadingHooks.CreateHints = Hints_CreateTable;
+  LoadingHooks.DrawHints = Hints_DrawAll;
+
   Loading_CreateWindow();
   Script_FindWindow = [](std::string_view name) -> TGUI_Window* { return Screen_FindWindow(name); };
   processor.Run(Loading_Window);
 
   if (ReplayMode == 1) Replay_WriteBlock(true);
   Replay_Close();
+  BetaLog_Close();
+  // The screens' sprites go before the renderer does.
+  Hints_FreeTable();
+  MainMenu_FreeWindows();
   Loading_Free();
   Support_Shutdown(support);
   Window_Shutdown();
@@ -103,9 +115,7 @@ int main(int argc, char** argv) {
   AmdPowerXpressRequestHighPerformance = 1;
   Engine_Startup();
   GameData_Startup();
-  AIMain_Initialization();
   const int result = RunGame(std::vector<std::string>(argv + 1, argv + argc));
-  AIMain_Finalization();
   GameData_Shutdown();
   Engine_Shutdown();
   return result;

@@ -1,12 +1,16 @@
 #include "game/Shell/Loading.h"
+#include "platform/System/CodePage.h"
+#include "game/Shell/GameSession.h"
+#include "game/Saves/Telemetry.h"
+#include "game/Shell/Console.h"
 
+#include <map>
 #include <algorithm>
 #include <cmath>
 #include <memory>
 #include <thread>
 
 #include "battle/Render/ArenaPipe.h"
-#include "campaign/AIMain.h"
 #include "campaign/UnitRecalc.h"
 #include "engine/Tv6_GUI/Processor.h"
 #include "engine/Tv6_GUI/StringList.h"
@@ -91,8 +95,10 @@ TMapRenderHost MapHost() {
 void DrawAndShow(int32_t code, TGUI_Window* window) {
   if (code != GUI_WND_ACTIVE && code != GUI_WND_COVERED) return;
   window->Draw();
-  if (code == GUI_WND_ACTIVE)
-    if (T3D_Scene* scene = Render().Scene_Get(GuiScene)) scene->Render(true);
+  if (code != GUI_WND_ACTIVE) return;
+  if (LoadingHooks.DrawHints) LoadingHooks.DrawHints();
+  Console_Draw();
+  if (T3D_Scene* scene = Render().Scene_Get(GuiScene)) scene->Render(true);
 }
 
 void ApplyStates(int32_t slot, std::initializer_list<TRenderStatePair> states) {
@@ -268,8 +274,8 @@ void LoadRules() {
   Load_Spells(rules, data, true);
   Load_Items(rules, data, true);
   Load_Units(rules, data, true, false);
-  if (TAIMainUnit* unit = AIMain())
-    Load_MainAIOptions(unit->Rules, data, rules, Unit_TypeRecalcHook(rules, unit->Rules));
+  TGameSession& session = GameSession();
+  Load_MainAIOptions(session.AI, data, rules, Unit_TypeRecalcHook(rules, session.AI));
   for (int32_t slot : rules.ItemIconSprites)
     if (T3D_Sprite* sprite = Render().Sprite_Get(slot)) {
       sprite->SetSize(-1, 89, 89);
@@ -353,11 +359,28 @@ void Screen_InitColors() {
                   {65, 43, 21, 255},    {64, 0, 0, 200}};
 }
 
+TLoadingHooks LoadingHooks;
+
+namespace {
+std::map<std::string, TScreenBuilder, std::less<>> ScreenBuilders;
+// The windows the screens' own builders made (and keep).
+std::vector<TGUI_GraphicWindow*> BuiltWindows;
+}  // namespace
+
+void Screen_RegisterBuilder(std::string_view name, TScreenBuilder builder) {
+  ScreenBuilders[LowerStr(name)] = std::move(builder);
+}
+
 TGUI_GraphicWindow* Screen_FindWindow(std::string_view name) {
   const std::string wanted = LowerStr(name), withSuffix = wanted + "_window";
+  auto matches = [&](const TGUI_GraphicWindow* window) {
+    const std::string own = LowerStr(window->Name);
+    return own == wanted || own == withSuffix;
+  };
   for (const auto& window : Windows)
-    if (const std::string own = LowerStr(window->Name); own == wanted || own == withSuffix)
-      return window.get();
+    if (matches(window.get())) return window.get();
+  for (TGUI_GraphicWindow* window : BuiltWindows)
+    if (window != nullptr && matches(window)) return window;
   return nullptr;
 }
 
@@ -423,6 +446,11 @@ void Loading_CreateWindow() {
   Arena_SetViewport(arena, ScreenWidth, ScreenHeight);
   Arena_UpdateView(arena, true, true);
 
+  BetaLog_Open(GameSession());
+  BetaLog().TopWindowName = [] {
+    return GUI_Processor && GUI_Processor->TopWindow ? GUI_Processor->TopWindow->Name : std::string();
+  };
+  BetaLog().SaveBase = [] { return Narrow_ToWide(PlayerName); };
   Loading_CreateScene2D();
 
   render.Texture_SetDefaults(3, 1);
@@ -531,7 +559,13 @@ void LoadTexts() {
   TextsIni->SelectSection("Texts");
   for (int32_t month = 1; month <= 12; ++month)
     MonthNames[static_cast<size_t>(month - 1)] = TextsIni->ReadWideString("Months" + LanguageSuffix, month);
+  Console_Create();
   PlayerName = Engine_UserName;
+}
+
+void LoadRulesAndHints() {
+  LoadRules();
+  if (LoadingHooks.CreateHints) LoadingHooks.CreateHints();
 }
 
 void LoadWorld() {
@@ -547,19 +581,32 @@ void LoadPictures() {
 }
 
 void LoadWindows() {
-  for (std::string_view name : ScreenWindowNames) Screen_LoadWindow(name);
+  for (std::string_view name : ScreenWindowNames) {
+    const auto builder = ScreenBuilders.find(LowerStr(name));
+    if (builder != ScreenBuilders.end())
+      BuiltWindows.push_back(builder->second());
+    else
+      Screen_LoadWindow(name);
+  }
   Render().Texture_SetDefaults(0, 0);
+}
+
+void LoadSounds() {
+  Sound_LoadAll();
+  OptionsIni->SelectSection("Main");
+  BetaLog_Settings(DifficultyLevel, OptionsIni->ReadInteger("Music_MusicVolume", -1, 0),
+                   OptionsIni->ReadInteger("Music_VolumeEffects", -1, 0));
 }
 
 }  // namespace
 
 const std::array<TLoaderStep, 7> LoaderSteps = {{{"Texts", LoadTexts},
-                                                 {"Rules", LoadRules},
+                                                 {"Rules", LoadRulesAndHints},
                                                  {"World", LoadWorld},
                                                  {"FieldMeshes", LoadFieldMeshes},
                                                  {"SharedSprites", LoadPictures},
                                                  {"Windows", LoadWindows},
-                                                 {"Sounds", Sound_LoadAll}}};
+                                                 {"Sounds", LoadSounds}}};
 
 void Loading_LoaderThread() {
   T3D_Render& render = Render();
@@ -572,6 +619,8 @@ void Loading_LoaderThread() {
 
 void Loading_Free() {
   if (LoaderThread.joinable()) LoaderThread.join();
+  Console_Free();
+  BuiltWindows.clear();
   for (auto& window : Windows)
     GUI_Windows.erase(std::remove(GUI_Windows.begin(), GUI_Windows.end(), window.get()), GUI_Windows.end());
   Windows.clear();

@@ -6,6 +6,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -83,6 +84,18 @@ extern const std::array<std::string_view, 22> ScreenWindowNames;
 TGUI_GraphicWindow* Screen_FindWindow(std::string_view name);
 // The window the loading screen hands over to.
 TGUI_GraphicWindow* MainMenu_Window();
+// Screens of the folders above the shell make their own windows: the program registers each
+// builder by window name ("MainMenu") before the loading screen is built, and the loader calls it
+// in place of making the window from its file. The builder keeps the window it returns.
+using TScreenBuilder = std::function<TGUI_GraphicWindow*()>;
+void Screen_RegisterBuilder(std::string_view name, TScreenBuilder builder);
+// What the folders above the shell add to the loading, set by the program: the hint table (made
+// after the rules) and the hints drawn over the shell's own windows.
+struct TLoadingHooks {
+  std::function<void()> CreateHints;
+  std::function<void()> DrawHints;
+};
+extern TLoadingHooks LoadingHooks;
 // A window made from "<name>.ini" of the interface folder (the mod's first) on the "2D" scene,
 // with the "%%" alias, drawn into "GUI"; its message procedure draws it and shows the scene.
 TGUI_GraphicWindow* Screen_LoadWindow(std::string_view name);

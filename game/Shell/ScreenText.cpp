@@ -1,10 +1,10 @@
 #include "game/Shell/ScreenText.h"
+#include "game/Shell/GameSession.h"
 
 #include <cmath>
 #include <cstring>
 #include <filesystem>
 
-#include "campaign/AIMain.h"
 #include "campaign/EquipmentOps.h"
 #include "engine/Tv6_GUI/Label.h"
 #include "engine/Tv6_GUI/Processor.h"
@@ -125,7 +125,7 @@ std::u16string Scenario_GetTitle(std::u16string_view fallback) {
 void Game_SetDifficulty(int32_t level) {
   const bool valid = level >= 1 && level <= 4;
   if (valid) DifficultyLevel = level;
-  if (TAIMainUnit* unit = AIMain()) unit->Context.Campaign_Difficulty = valid ? level : 2;
+  GameSession().Context.Campaign_Difficulty = valid ? level : 2;
 }
 
 int32_t Window_RandomBackground(TGUI_GraphicWindow& window, int32_t previousTexture) {
@@ -182,9 +182,9 @@ int32_t Army_SlotRow(int32_t slot) {
 }
 
 int32_t Army_HeroSlot() {
-  TAIMainUnit* unit = AIMain();
-  if (unit == nullptr || unit->State->ArmyTable.size() <= static_cast<size_t>(HeroArmy)) return 0;
-  const TGameArmy& army = unit->State->ArmyTable[HeroArmy];
+  const TCampaignState& state = GameSession().State;
+  if (state.ArmyTable.size() <= static_cast<size_t>(HeroArmy)) return 0;
+  const TGameArmy& army = state.ArmyTable[HeroArmy];
   static constexpr int32_t kRowStart[3] = {-1, 3, 7};
   for (int32_t row = 0; row < 3; ++row)
     for (int32_t column = 1; column <= 6; ++column)

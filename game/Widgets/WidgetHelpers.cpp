@@ -1,6 +1,6 @@
 #include "game/Widgets/WidgetHelpers.h"
 
-#include "campaign/AIMain.h"
+#include "game/Shell/GameSession.h"
 #include "campaign/Buildings.h"
 #include "campaign/EconomySupport.h"
 #include "engine/Tv6_GUI/Button.h"
@@ -151,16 +151,13 @@ int32_t Building_CountPlayerOfferedSlots(TCampaign& campaign, bool ignoreCount) 
 }
 
 bool Building_HireSlotOffered(int32_t building, int32_t slot, bool ignoreCount) {
-  TAIMainUnit* unit = AIMain();
-  return unit != nullptr && Building_HireSlotOffered(unit->Campaign, building, slot, ignoreCount);
+  return Building_HireSlotOffered(GameSession().Campaign, building, slot, ignoreCount);
 }
 
 int32_t Building_CountOfferedSlots(int32_t building, bool ignoreCount) {
-  TAIMainUnit* unit = AIMain();
-  return unit != nullptr ? Building_CountOfferedSlots(unit->Campaign, building, ignoreCount) : 0;
+  return Building_CountOfferedSlots(GameSession().Campaign, building, ignoreCount);
 }
 
 int32_t Building_CountPlayerOfferedSlots(bool ignoreCount) {
-  TAIMainUnit* unit = AIMain();
-  return unit != nullptr ? Building_CountPlayerOfferedSlots(unit->Campaign, ignoreCount) : 0;
+  return Building_CountPlayerOfferedSlots(GameSession().Campaign, ignoreCount);
 }

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "campaign/AIMain.h"
+#include "game/Shell/GameSession.h"
 #include "campaign/EquipmentOps.h"
 #include "engine/Tv6_GUI/Label.h"
 #include "engine/Tv6_GUI/WindowDescription.h"
@@ -142,26 +142,25 @@ TEST(ScreenText, ScenarioTitle) {
 
 class ScreenTextCampaign : public ::testing::Test {
  protected:
-  void SetUp() override { AIMain_Initialization(); }
-  void TearDown() override { AIMain_Finalization(); }
+  void TearDown() override { GameSession().State.ArmyTable.clear(); }
 };
 
 TEST_F(ScreenTextCampaign, DifficultyOutsideOneToFour) {
   Game_SetDifficulty(3);
   EXPECT_EQ(DifficultyLevel, 3);
-  EXPECT_EQ(AIMain()->Context.Campaign_Difficulty, 3);
+  EXPECT_EQ(GameSession().Context.Campaign_Difficulty, 3);
   Game_SetDifficulty(5);
   EXPECT_EQ(DifficultyLevel, 3);
-  EXPECT_EQ(AIMain()->Context.Campaign_Difficulty, 2);
+  EXPECT_EQ(GameSession().Context.Campaign_Difficulty, 2);
   Game_SetDifficulty(0);
   EXPECT_EQ(DifficultyLevel, 3);
   Game_SetDifficulty(1);
   EXPECT_EQ(DifficultyLevel, 1);
-  EXPECT_EQ(AIMain()->Context.Campaign_Difficulty, 1);
+  EXPECT_EQ(GameSession().Context.Campaign_Difficulty, 1);
 }
 
 TEST_F(ScreenTextCampaign, LeaderSlotAndRows) {
-  TCampaignState& state = *AIMain()->State;
+  TCampaignState& state = GameSession().State;
   state.ArmyTable.resize(1);
   struct Case {
     int row, column, slot;
