@@ -123,6 +123,11 @@ std::u16string_view SplitFirst(std::u16string_view text, std::u16string_view& re
 
 }  // namespace
 
+uint8_t ItemType_WeaponBonus(int32_t mainType) {
+  return mainType >= 0 && mainType < int32_t(kWeaponBonus.size()) ? uint8_t(kWeaponBonus[size_t(mainType)])
+                                                                  : 0;
+}
+
 std::u16string Description_Text(std::string_view section, std::string_view key) {
   if (!TextsIni) return {};
   TextsIni->SelectSection(section);
@@ -157,11 +162,9 @@ void Item_Description(THint& hint, const TRulesTables& rules, int32_t item, int3
 
   std::array<int32_t, 8> icons{};
   for (size_t i = 0; i < icons.size(); ++i) icons[i] = SharedSprites.StatIcons[size_t(kStatLines[i].Icon)];
-  if (record.MainType <= 13) {
-    if (const int32_t icon = BonusIcon(rules, Bt(kWeaponBonus[record.MainType]))) icons[2] = icon;
-  } else if (record.MainType <= 18) {
-    if (const int32_t icon = BonusIcon(rules, Bt(kWeaponBonus[record.MainType]))) icons[3] = icon;
-  }
+  if (const int32_t icon = BonusIcon(rules, ItemType_WeaponBonus(record.MainType));
+      icon != 0 && record.MainType <= 18)
+    icons[record.MainType <= 13 ? 2 : 3] = icon;
 
   int32_t lines = 0;
   auto statLine = [&](int32_t value, const std::u16string& text, int32_t icon) {

@@ -15,6 +15,9 @@ struct TUnit;
 // The item index that stands for the gold captured in the last battle.
 inline constexpr int32_t CapturedGoldItem = 39321;
 
+// The weapon bonus type of an item main type 0..21 (Sword .. Book), 0 for other types.
+uint8_t ItemType_WeaponBonus(int32_t mainType);
+
 // The text of a key of "Texts.ini" in the section ("Texts", "Hints"); empty without the file.
 std::u16string Description_Text(std::string_view section, std::string_view key);
 
