@@ -88,6 +88,13 @@ void DrawClassMarker(const TUnit& unit, int32_t x, int32_t y) {
   if (sprite > 0) DrawSprite(sprite, x, y, -1);
 }
 
+// A unit type without a picture leaves its portrait out rather than showing a blank quad.
+void DrawPortrait(int32_t portrait, int32_t x, int32_t y) {
+  const T3D_Sprite* sprite = SpriteOf(portrait);
+  if (sprite != nullptr && !sprite->Textures.empty() && sprite->Textures[0].Slot >= 0)
+    DrawSprite(portrait, x, y, -1);
+}
+
 void DrawStateMarker(const TUnit& unit, int32_t x, int32_t y) {
   const int32_t sprite = unit.Health == 0         ? SharedSprites.InventoryMarks[0]
                          : unit.Health == 1       ? SharedSprites.InventoryMarks[1]
@@ -168,12 +175,15 @@ void TPersIcon::SetUnit(TUnit* unit, int32_t army, int32_t slot, int32_t row, in
   T3D_Sprite* portrait = SpriteOf(Portrait);
   if (portrait != nullptr) {
     const TRulesTables& rules = GameRules();
-    int32_t texture = -1;
+    const T3D_Sprite* picture = nullptr;
     if (unit != nullptr && TRangeArray<TUnit, -MaxUnitTypes, MaxUnitTypes>::InRange(unit->TypeIndex))
-      if (const T3D_Sprite* picture = SpriteOf(rules.UnitTypeTable[unit->TypeIndex].PortraitSmall);
-          picture != nullptr && !picture->Textures.empty())
-        texture = picture->Textures[0].Slot;
-    portrait->SetTexture(texture, 0, 0);
+      picture = SpriteOf(rules.UnitTypeTable[unit->TypeIndex].PortraitSmall);
+    const bool textured = picture != nullptr && !picture->Textures.empty() && picture->Vertices.size() >= 4;
+    portrait->SetTexture(textured ? picture->Textures[0].Slot : -1, 0, 0);
+    // The picture may fill only part of its texture: take its texture rectangle too.
+    if (textured)
+      portrait->SetQuadTexCoords(0, picture->Vertices[0].U, picture->Vertices[0].V, picture->Vertices[2].U,
+                                 picture->Vertices[2].V);
     portrait->SetState(kSamplingMask, 2);
     const float w = Style == PersIconDragged ? 0.0f : 70.0f;
     const float h = Style == PersIconBattle ? 83.0f : Style == PersIconDragged ? 0.0f : 80.0f;
@@ -265,7 +275,7 @@ void TPersIcon::Draw(int32_t dx, int32_t dy) {
                                                    : -1;
       DrawSprite(frame, x, y, -1);
       if (Unit != nullptr) {
-        DrawSprite(Portrait, x, y, -1);
+        DrawPortrait(Portrait, x, y);
         DrawBars(0, *Unit, Bars[selected ? kHealthSelected : kHealth], Bars[selected ? kRedSelected : kRed],
                  Bars[selected ? kGraySelected : kGray], x + 3, y + 89, 255, -1, -1);
         if (Unit->PendingUpgrades > 0 || Unit->NewLevelUnseen != 0)
@@ -286,7 +296,7 @@ void TPersIcon::Draw(int32_t dx, int32_t dy) {
     case PersIconBattle: {
       if (Unit == nullptr) break;
       DrawSprite(PersIconBattleFrames[Army == 1 ? 0 : 1], x - 6, y - 6, -1);
-      DrawSprite(Portrait, x, y, -1);
+      DrawPortrait(Portrait, x, y);
       DrawBars(1, *Unit, Bars[kHealth], Bars[kRed], Bars[kGray], x, y + 87, 255, -1, -1);
       DrawSprite(s.ArmySelection[1], x, y, PersIcon_GlowAlpha(160, now, entered, left));
       if (selected) DrawSprite(s.ArmySelection[1], x, y, 160);
@@ -300,20 +310,20 @@ void TPersIcon::Draw(int32_t dx, int32_t dy) {
     case PersIconVictory:
       DrawSprite(s.ArmySlots[0], x, y, -1);
       if (Unit != nullptr) {
-        DrawSprite(Portrait, x, y, -1);
+        DrawPortrait(Portrait, x, y);
         DrawBars(4, *Unit, Bars[kHealth], Bars[kRed], Bars[kGray], x + 3, y + h + 1, 255, -1, -1);
       }
       break;
     case PersIconInfo:
       if (Unit == nullptr) break;
-      DrawSprite(Portrait, x, y, -1);
+      DrawPortrait(Portrait, x, y);
       if (!(ArmyPanelHooks.DragInProgress && ArmyPanelHooks.DragInProgress()))
         DrawSprite(s.ArmySelection[2], x, y, PersIcon_GlowAlpha(64, now, entered, left));
       DrawClassMarker(*Unit, x + w - 32, y - 18);
       break;
     default:
       if (Unit == nullptr) break;
-      DrawSprite(Portrait, x, y, -1);
+      DrawPortrait(Portrait, x, y);
       DrawBars(0, *Unit, Bars[kHealthSelected], Bars[kRedSelected], Bars[kGraySelected], x + 3, y + 91, 255,
                -1, -1);
       DrawClassMarker(*Unit, x + w - 37, y - 5);

@@ -34,8 +34,9 @@ class PanelFixture : public HintFixture {
   }
 
   // The renderer and a top window of that name on the fixture's layer.
-  void StartScreen(const std::string& name, int32_t width = 800, int32_t height = 600) {
-    Start(width, height);
+  void StartScreen(const std::string& name, int32_t width = 800, int32_t height = 600,
+                   bool guiScene = false) {
+    Start(width, height, guiScene);
     Screen = std::make_unique<TGUI_GraphicWindow>(Render, name);
     Screen->Layer = Layer;
     Processor->TopWindow = Screen.get();
