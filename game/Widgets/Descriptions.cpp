@@ -36,13 +36,6 @@ void AddTextLine(THint& hint, const std::u16string& text, uint8_t align = 1) {
     list->AddText(text, Hint_Font(), -1, align, HintTextColor, -1000);
 }
 
-int32_t BonusIcon(const TRulesTables& rules, int32_t bonus) {
-  if (bonus <= 0 || bonus >= BonusTypeCount) return 0;
-  TBonusTTX ttx;
-  Bonus_GetTTX(rules, uint8_t(bonus), ttx);
-  return ttx.WindowIcon > 0 ? ttx.WindowIcon : 0;
-}
-
 // The weapon bonus of item main types 0..21 (Sword .. Book).
 constexpr std::array<B, 22> kWeaponBonus = {
     B::bSword,     B::bAxe,     B::bCrowbill, B::bMace,  B::bDagger, B::bPole,     B::bPitchfork, B::bSpear,
@@ -123,6 +116,13 @@ std::u16string_view SplitFirst(std::u16string_view text, std::u16string_view& re
 
 }  // namespace
 
+int32_t Bonus_Icon(const TRulesTables& rules, int32_t bonus) {
+  if (bonus <= 0 || bonus >= BonusTypeCount) return 0;
+  TBonusTTX ttx;
+  Bonus_GetTTX(rules, uint8_t(bonus), ttx);
+  return ttx.WindowIcon > 0 ? ttx.WindowIcon : 0;
+}
+
 uint8_t ItemType_WeaponBonus(int32_t mainType) {
   return mainType >= 0 && mainType < int32_t(kWeaponBonus.size()) ? uint8_t(kWeaponBonus[size_t(mainType)])
                                                                   : 0;
@@ -162,7 +162,7 @@ void Item_Description(THint& hint, const TRulesTables& rules, int32_t item, int3
 
   std::array<int32_t, 8> icons{};
   for (size_t i = 0; i < icons.size(); ++i) icons[i] = SharedSprites.StatIcons[size_t(kStatLines[i].Icon)];
-  if (const int32_t icon = BonusIcon(rules, ItemType_WeaponBonus(record.MainType));
+  if (const int32_t icon = Bonus_Icon(rules, ItemType_WeaponBonus(record.MainType));
       icon != 0 && record.MainType <= 18)
     icons[record.MainType <= 13 ? 2 : 3] = icon;
 

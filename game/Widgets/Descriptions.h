@@ -15,6 +15,8 @@ struct TUnit;
 // The item index that stands for the gold captured in the last battle.
 inline constexpr int32_t CapturedGoldItem = 39321;
 
+// The window icon of a bonus type (a sprite slot), 0 when it has none.
+int32_t Bonus_Icon(const TRulesTables& rules, int32_t bonus);
 // The weapon bonus type of an item main type 0..21 (Sword .. Book), 0 for other types.
 uint8_t ItemType_WeaponBonus(int32_t mainType);
 

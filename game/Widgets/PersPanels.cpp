@@ -75,13 +75,6 @@ void SetWidgetOn(TGUI_Object* object, bool on) {
   object->Input = on ? 1 : 0;
 }
 
-int32_t BonusIcon(const TRulesTables& rules, int32_t bonus) {
-  if (bonus <= 0 || bonus >= BonusTypeCount) return 0;
-  TBonusTTX ttx;
-  Bonus_GetTTX(rules, uint8_t(bonus), ttx);
-  return ttx.WindowIcon;
-}
-
 bool BonusHidden(int32_t bonus) {
   return bonus == int32_t(B::bHealthy) || (bonus >= int32_t(B::bSword) && bonus <= int32_t(B::bHeavyArmor));
 }
@@ -178,7 +171,7 @@ void TPersStatsPanel::Fill(const TUnit& unit) {
     BuildText(Texts[TextAttack], u"", font);
   }
   if (weapon != nullptr) {
-    const int32_t icon = armed ? BonusIcon(rules, weaponKind) : 0;
+    const int32_t icon = armed ? Bonus_Icon(rules, weaponKind) : 0;
     weapon->Sprite = icon > 0 ? icon : SharedSprites.NoIcon;
     weapon->Tag = armed && icon > 0 ? weaponKind : 0;
   }
@@ -333,7 +326,7 @@ void TPersSignsPanel::AddSign(uint8_t kind, int32_t value, int32_t extra, bool e
   if (kind == 3 || kind == 6)
     icon = TRangeArray<TSpell, 1, MaxSpells>::InRange(value) ? rules.SpellTable[value].WindowIcon : 0;
   else
-    icon = BonusIcon(rules, value);
+    icon = Bonus_Icon(rules, value);
   if (icon <= 0) return;
   const bool effect = kind == 5 || kind == 6;
   int32_t& used = effect ? EffectsUsed : SignsUsed;
