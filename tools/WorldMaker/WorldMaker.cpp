@@ -76,6 +76,7 @@ int main(int argc, char** argv) {
   SharedSprites_AddJobs(pictures, models);
   if (!Tutorials_AddJobs(pictures, data)) return 1;
   InterfacePlay_AddJobs(pictures);
+  PanelsPictures_AddJobs(pictures);
   // The models share one renderer: one thread.
   if (!RunJobs(pictures, out, threads) || !RunJobs(models, out, 1)) return 1;
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
