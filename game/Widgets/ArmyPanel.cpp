@@ -152,7 +152,9 @@ int32_t ArmyPanel_PlaceOf(int32_t row, int32_t column) {
 // ---- TPersIcon -----------------------------------------------------------------------------
 
 TPersIcon::TPersIcon() = default;
-TPersIcon::~TPersIcon() { Free(); }
+// Screens live until the program ends, after their windows and the renderer are gone: only Free
+// touches those; the destructor leaves the widgets' memory to their owners and nothing else.
+TPersIcon::~TPersIcon() = default;
 
 void TPersIcon::Init(TGUI_GraphicWindow* window, const std::string& name, uint8_t style) {
   Free();
@@ -387,7 +389,7 @@ void TPersIcon::Free() {
 
 // ---- TArmyPanel ----------------------------------------------------------------------------
 
-TArmyPanel::~TArmyPanel() { Free(); }
+TArmyPanel::~TArmyPanel() = default;
 
 TGameSession& TArmyPanel::Game() const { return Session != nullptr ? *Session : GameSession(); }
 

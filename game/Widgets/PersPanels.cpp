@@ -84,7 +84,9 @@ bool BonusHidden(int32_t bonus) {
 // ---- TPersStatsPanel -----------------------------------------------------------------------
 
 TPersStatsPanel::TPersStatsPanel() = default;
-TPersStatsPanel::~TPersStatsPanel() { Free(); }
+// Screens live until the program ends, after their windows and the renderer are gone: only Free
+// touches those; the destructor leaves the widgets' memory to their owners and nothing else.
+TPersStatsPanel::~TPersStatsPanel() = default;
 
 std::u16string TPersStatsPanel::ShownName(const TUnit& unit) {
   if (unit.TypeIndex == 0) return {};
@@ -273,7 +275,7 @@ void TPersStatsPanel::Free() {
 bool TPersSign::HasIcon() const { return Widget && Widget->Sprite > 0; }
 
 TPersSignsPanel::TPersSignsPanel() = default;
-TPersSignsPanel::~TPersSignsPanel() { Free(); }
+TPersSignsPanel::~TPersSignsPanel() = default;
 
 const TRulesTables& TPersSignsPanel::RulesTables() const { return Rules != nullptr ? *Rules : GameRules(); }
 

@@ -26,6 +26,7 @@ class PanelFixture : public HintFixture {
     session_->State.ArmyItemsTable.resize(3, std::vector<int32_t>(1, 0));
   }
   void TearDown() override {
+    if (Panel) Panel->Free();
     Panel.reset();
     if (Processor) Processor->TopWindow = Window.get();
     Screen.reset();

@@ -35,6 +35,8 @@ class PersPanels : public PanelFixture {
     }
   }
   void TearDown() override {
+    if (Signs) Signs->Free();
+    if (Stats) Stats->Free();
     Signs.reset();
     Stats.reset();
     PersPanels_HeroName = nullptr;
