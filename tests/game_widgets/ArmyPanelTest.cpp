@@ -52,7 +52,7 @@ TEST_F(ArmyPanels, SetArmyPlacesRosterSlotsOneToTwelveByFormation) {
 
   // Victory and information panels leave out the fallen.
   session_->State.ArmyUnitsTable[0].Place(2).Health = 0;
-  Panel.reset();
+  Panel->Free();
   Panel = std::make_unique<TArmyPanel>();
   Panel->Session = session_.get();
   Panel->Init(Screen.get(), PersIconVictory);
@@ -104,6 +104,7 @@ TEST_F(ArmyPanels, AHiredUnitSlidesFromItsHireSlotOver400Ms) {
   AddUnit(0, 4, 1, 3);
   Panel->PlaceUnit(0, 4, nullptr);
   EXPECT_EQ(Panel->Places[2].Flags & PersIconSliding, 0);
+  hireSlot.Free();
 }
 
 TEST_F(ArmyPanels, PulseAndGlowTimings) {
@@ -269,6 +270,47 @@ TEST_F(ArmyPanels, BanishAndPaymentButtonsFollowTheSelection) {
   EXPECT_NE(Panel->Places[2].Unit, nullptr);
   EXPECT_EQ(Panel->SelectedPlace, -1);
   EXPECT_TRUE(banish.Disabled);
+}
+
+TEST_F(ArmyPanels, BanishedUnitsHandTheirOwnItemsBackToThePlayersInventory) {
+  MakePanel(PersIconArmy);
+  AddUnit(0, 1, 1, 3);
+  TUnit& soldier = AddUnit(0, 2, 1, 4);
+  soldier.Equipment[0] = 17;        // a sword of its own
+  soldier.DefaultEquipment[3] = 9;  // default armour stays with the unit
+  soldier.Equipment[3] = 9;
+  Panel->SetArmy(0);
+  Panel->PlaceLeftDown(3, 0, 0);
+  Panel->Banish();
+  const TGameArmy& army = session_->State.ArmyTable[0];
+  ASSERT_EQ(army.ItemCount, 1);
+  EXPECT_EQ(session_->State.ArmyItemsTable[0][1], 17);
+
+  // A screen that takes the items (the camp's item list) gets them instead.
+  std::vector<int32_t> handed;
+  ArmyPanelHooks.ItemsHandedBack = [&](TArmyPanel&, const std::vector<int32_t>& items) { handed = items; };
+  TUnit& other = AddUnit(0, 2, 1, 4);
+  other.Equipment[1] = 23;
+  Panel->SetArmy(0);
+  Panel->PlaceLeftDown(3, 0, 0);
+  Panel->Banish();
+  ArmyPanelHooks = {};
+  EXPECT_EQ(handed, std::vector<int32_t>{23});
+  EXPECT_EQ(session_->State.ArmyTable[0].ItemCount, 1);
+}
+
+TEST_F(ArmyPanels, VictoryPanelsShowExperienceGainsUnderTheirUnits) {
+  MakePanel(PersIconVictory, "Victory_Window");
+  AddUnit(0, 1, 1, 3);
+  AddUnit(0, 2, 2, 2);
+  Panel->SetArmy(0);
+  Panel->ShowGain(2, 35);
+  for (int32_t i = 0; i < 12; ++i) EXPECT_EQ(Panel->PlaceRecords[size_t(i)].GainShown, i == 5) << i;
+  EXPECT_EQ(Render->Sprite_Get(Panel->PlaceRecords[5].TextSprite)->QuadCount(), 3);  // "+35"
+  Panel->ShowGain(9, 10);  // a roster slot without a place changes nothing
+  EXPECT_FALSE(Panel->PlaceRecords[0].GainShown);
+  Panel->SetArmy(0);
+  EXPECT_FALSE(Panel->PlaceRecords[5].GainShown);
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "campaign/MainAIOptions.h"
+#include "campaign/UnitRecalc.h"
 #include "engine/Tv6_GUI/Label.h"
 #include "engine/Tv6_System/IniFile.h"
 #include "game/Widgets/Descriptions.h"
@@ -274,6 +276,20 @@ TEST_F(Descriptions, ItemSlotHintsNameTheOwnItemAndThePrice) {
   slot.Shown = true;
   ItemHint_Show(HintTable[0], *rules_, slot);
   EXPECT_EQ(ListText(HintTable[0]), u"Weapon (empty)");
+}
+
+TEST_F(Descriptions, SignHintsDescribeBonusesWithTheirNumbersInParts) {
+  TMainAIOptions ai;
+  const TUnitRules unitRules{*rules_, ai};
+  rules_->BonusTTXTable[2][1].Descript = u"Holds the line [2] turns.";
+  rules_->BonusValueByType[kStability] = 3;
+  THint& hint = HintTable[0];
+  SignHint_Show(hint, unitRules, TSignView{2, kStability, -1, nullptr}, Owners[0].get());
+  EXPECT_EQ(Lines(hint), (std::vector<std::u16string>{u"0||Steady", u"---", u"0||Holds the line 6 turns."}));
+  EXPECT_EQ(hint.Owner, Owners[0].get());
+  // Kinds outside 1..6 show nothing.
+  SignHint_Show(hint, unitRules, TSignView{7, kStability, -1, nullptr}, Owners[0].get());
+  EXPECT_TRUE(Lines(hint).empty());
 }
 
 }  // namespace
