@@ -59,6 +59,8 @@ bool Tutorials_AddJobs(std::vector<TWorldJob>& jobs, const std::string& dataFold
 
 // The pictures of the play screens (map, menus, events, journal, buildings, camp, battle screens).
 void InterfacePlay_AddJobs(std::vector<TWorldJob>& jobs);
+// The army panels' bars, the victory window's experience plate and the battle place frames.
+void PanelsPictures_AddJobs(std::vector<TWorldJob>& jobs);
 
 // The front screens' window pictures and the painted scenes behind them.
 void InterfaceFront_AddJobs(std::vector<TWorldJob>& jobs);
