@@ -168,6 +168,8 @@ int32_t ItemSlot_Size(int32_t kind) {
 
 // ---- TItemSlot ------------------------------------------------------------------------------------
 
+TItemSlot::TItemSlot() = default;
+
 TItemSlot::~TItemSlot() {
   RemoveFromWindow(Window, Widget.get());
   RemoveFromWindow(Window, TradeButton.get());

@@ -118,7 +118,7 @@ class TItemSlot {
   int32_t UseMark = 0;
   int32_t Index = -1;  // the cell's index in its list
 
-  TItemSlot() = default;
+  TItemSlot();
   TItemSlot(const TItemSlot&) = delete;
   TItemSlot& operator=(const TItemSlot&) = delete;
   ~TItemSlot();
