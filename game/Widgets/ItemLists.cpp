@@ -209,6 +209,7 @@ void TItemSlot::Init(TGUI_Window* window, TInventoryList* list, int32_t x, int32
   PriceLabel->SetFont(Font(font19));
   PriceLabel->Color = kBlack;
   PriceLabel->Align = 3;
+  PriceLabel->SetBlending(2);  // black text: drawn over, not added
   if (kind == ikSellCell || kind == ikBuyCell) CreateTradeButton();
   if (window) window->Objects.push_back(Widget.get());
 }
@@ -234,6 +235,7 @@ void TItemSlot::CreateTradeButton() {
   TradeLabel->Width = 100, TradeLabel->Height = 30;
   TradeLabel->Align = 2;
   TradeLabel->Color = kBlack;
+  TradeLabel->SetBlending(2);
   TradeLabel->Input = 0;
   TradeLabel->SetFont(Font(font21));
   if (TextsIni) {
@@ -259,20 +261,15 @@ void TItemSlot::SetItem(int32_t reference) {
   Extra = -1;
   T3D_Render* render = Window ? Window->Render : nullptr;
   if (Icon >= 0 && render) {
-    T3D_Sprite* own = render->Sprite_Get(Icon);
+    // A copy of the shared icon (its texture and coordinates), sized to the slot.
     const TItems* item = Item_Of(ItemScreen_Units().Rules, reference);
     const auto& icons = ItemScreen_Units().Rules.ItemIconSprites;
-    const T3D_Sprite* shared = item && item->Image >= 0 && size_t(item->Image) < icons.size()
-                                   ? render->Sprite_Get(icons[size_t(item->Image)])
-                                   : nullptr;
-    if (own) {
-      own->Clear();
-      if (shared) {
-        const float side = float(ItemSlot_Size(Kind) - 2);
-        own->AddQuad(255, side, side, 0, 0, 0, 0, 1, 1);
-        own->SetImage(shared->ImageSlot, 0);
-      }
-    }
+    const int32_t shared =
+        item && item->Image >= 0 && size_t(item->Image) < icons.size() ? icons[size_t(item->Image)] : -1;
+    render->Sprite_Free(Icon);
+    Icon = shared >= 0 && render->Sprite_Get(shared) ? Sprite_Clone(shared) : render->Sprite_Create(0, 0, 0);
+    const float side = float(ItemSlot_Size(Kind) - 2);
+    if (T3D_Sprite* own = render->Sprite_Get(Icon); own && shared >= 0) own->SetSize(-1, side, side);
   }
   const TItems* item = Item_Of(ItemScreen_Units().Rules, reference);
   if (!item)

@@ -143,6 +143,35 @@ class HintFixture : public ::testing::Test {
     return text;
   }
 
+  // RGB of the back buffer, top row first.
+  std::vector<uint8_t> ReadBack(int32_t& width, int32_t& height) {
+    TVideoDevice* device = Render->Device;
+    TVideoSurface* surface = Render->BackBuffer;
+    TVideoSurface* copy = nullptr;
+    width = surface->Width(), height = surface->Height();
+    EXPECT_EQ(device->CreateOffscreenPlainSurface(width, height, surface->Format(), D3DPOOL_SYSTEMMEM, &copy),
+              D3D_OK);
+    EXPECT_EQ(device->GetRenderTargetData(surface, copy), D3D_OK);
+    TVideoLockedRect locked{};
+    EXPECT_EQ(device->LockRect(copy, &locked, nullptr, D3DLOCK_READONLY), D3D_OK);
+    std::vector<uint8_t> rgb(size_t(width) * size_t(height) * 3);
+    for (int32_t y = 0; y < height; ++y)
+      for (int32_t x = 0; x < width; ++x) {
+        const uint8_t* p = static_cast<uint8_t*>(locked.bits) + y * locked.pitch + x * 4;
+        uint8_t* q = &rgb[(size_t(y) * size_t(width) + size_t(x)) * 3];
+        q[0] = p[2], q[1] = p[1], q[2] = p[0];
+      }
+    device->UnlockRect(copy);
+    device->Release(copy);
+    return rgb;
+  }
+
+  // A sprite of a picture written to the test folder.
+  int32_t Picture(const std::string& name, const TTestPicture& picture) {
+    Write(name, picture.Tga());
+    return Sprite_Load(EngineFile(name), true);
+  }
+
   void WriteFramePictures() {
     std::filesystem::create_directories(folder_.Path() / "Interface" / "Common");
     TTestPicture black(8, 8);
