@@ -46,7 +46,7 @@ uint8_t ItemDropReason(int32_t army, int32_t place, int32_t slot) {
     std::vector<int32_t> removed;
     Unit_ResetSlot(ItemScreen_Units().UnitRules(), probe, from, removed);
   }
-  return Unit_CanEquip(ItemScreen_Units().Rules, probe, DragDrop.Item, slot);
+  return Unit_CanEquipShown(probe, DragDrop.Item, slot);
 }
 
 void DropRegions(TItemSlot& slot, bool on) {

@@ -16,6 +16,7 @@
 #include "engine/Tv6_Render/Render.h"
 #include "engine/Tv6_Render/Sprite.h"
 #include "engine/Tv6_System/IniFile.h"
+#include "engine/Tv6_System/Random.h"
 #include "game/Shell/GameSession.h"
 #include "game/Shell/Loading.h"
 #include "game/Shell/ScreenText.h"
@@ -105,12 +106,21 @@ int32_t Item_PlayerPrice(int32_t item, bool sell) {
   return army ? Item_CalkPrice(units, sell ? 1 : 0, item, HeroArmy, army->Building) : 0;
 }
 
+uint8_t Unit_CanEquipShown(const TUnit& unit, int32_t item, int32_t slot) {
+  const uint32_t seed = RandomSeed;
+  const uint8_t reason = Unit_CanEquip(ItemScreen_Units().Rules, unit, item, slot);
+  RandomSeed = seed;
+  return reason;
+}
+
 int32_t Item_UseMark(const TUnit& unit, int32_t item) {
-  const TUnitContext& units = ItemScreen_Units();
-  const uint8_t reason = Unit_CanEquip(units.Rules, unit, item, 0);
+  const uint8_t reason = Unit_CanEquipShown(unit, item, 0);
   if (reason != EquipAllowed && reason != EquipNotNow) return reason == EquipAlreadyUsed ? 0 : -1;
   if (unit.TypeIndex == 0) return 0;
-  return Unit_EquipGain(units.UnitRules(), unit, item) > 0 ? 1 : 0;
+  const uint32_t seed = RandomSeed;
+  const bool gains = Unit_EquipGain(ItemScreen_Units().UnitRules(), unit, item) > 0;
+  RandomSeed = seed;
+  return gains ? 1 : 0;
 }
 
 int32_t ItemSlot_EquipNumber(int32_t kind, bool campSwitch) {

@@ -88,6 +88,9 @@ int32_t Item_Page(const TRulesTables& rules, int32_t reference);
 int32_t Item_PlayerPrice(int32_t item, bool sell);
 // -1 the unit cannot use the item, 0 neutral, 1 it would gain strength.
 int32_t Item_UseMark(const TUnit& unit, int32_t item);
+// Unit_CanEquip for what the screens only show (marks, drop tests): the rules' generator, which
+// the answer may draw from, is left as it was, so that hovering changes no later roll.
+uint8_t Unit_CanEquipShown(const TUnit& unit, int32_t item, int32_t slot);
 // The equipment slot 1..14 a slot kind shows, 0 for lists and pop-up slots; with campSwitch the
 // right hand and the spare weapon follow the camp's "cb_TakeHorse".
 int32_t ItemSlot_EquipNumber(int32_t kind, bool campSwitch);

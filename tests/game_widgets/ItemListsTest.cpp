@@ -5,6 +5,7 @@
 #include "engine/Tv6_GUI/Label.h"
 #include "engine/Tv6_GUI/ScrollBar.h"
 #include "engine/Tv6_System/IniFile.h"
+#include "engine/Tv6_System/Random.h"
 #include "game/Shell/ShellGlobals.h"
 #include "tests/game_widgets/ItemWidgetSupport.h"
 
@@ -89,6 +90,16 @@ TEST_F(ItemListsTest, DearestFirstOrWhatTheSelectedPersonageGainsFirst) {
   EXPECT_EQ(list.Cells[0]->UseMark, 1);
   EXPECT_EQ(list.Cells[1]->UseMark, 0);
   EXPECT_EQ(list.Cells[2]->UseMark, -1);
+}
+
+TEST_F(ItemListsTest, MarksOfAGhostDrawNothingFromTheRulesGenerator) {
+  TUnit& ghost = Enlist(HeroArmy, Soldier);
+  ghost.Kind = uint8_t(TUnitKind::Ghost);  // refused with a drawn reason
+  const int32_t sword = Make(TItemType::Sword, 10);
+  RandomSeed = 12345;
+  EXPECT_EQ(Item_UseMark(ghost, sword), -1);
+  EXPECT_NE(Unit_CanEquipShown(ghost, sword, 1), EquipAllowed);
+  EXPECT_EQ(RandomSeed, 12345u);
 }
 
 TEST_F(ItemListsTest, TwelveItemsFitThreeRowsAndThirteenScrollByWholeRows) {
