@@ -35,11 +35,19 @@ int32_t SourceEquipNumber() {
              : 0;
 }
 
+// The army whose inventory or personage the dragged item belongs to; items never change armies
+// by a drop.
+int32_t DraggedItemOwner() {
+  if (!DragDrop.Source) return -1;
+  if (DragDrop.Source->List) return DragDrop.Source->List->Owner;
+  return DragDrop.SourceArmy;
+}
+
 // Whether the dragged item could go onto roster place `place` of the army in `slot` (0 any):
 // asked of the personage as it would be with the dragged item already off.
 uint8_t ItemDropReason(int32_t army, int32_t place, int32_t slot) {
   const TUnit* unit = ItemScreen_Units().Place(army, place);
-  if (!unit || unit->TypeIndex == 0) return EquipUnknownKind;
+  if (!unit || unit->TypeIndex == 0 || army != DraggedItemOwner()) return EquipUnknownKind;
   TUnit probe = *unit;
   const int32_t from = SourceEquipNumber();
   if (from > 0 && army == DragDrop.SourceArmy && place == DragDrop.SourceSlot) {
@@ -66,6 +74,7 @@ void ReloadLists(TItemSlot* slot) {
 bool EquipDragged(int32_t army, int32_t place, int32_t slot, float factor) {
   const TUnitContext& units = ItemScreen_Units();
   const int32_t from = SourceEquipNumber();
+  if (army != DraggedItemOwner()) return false;
   uint8_t reason;
   if (from > 0) {
     if (army == DragDrop.SourceArmy && place == DragDrop.SourceSlot && (slot == from || slot == 0))

@@ -180,7 +180,9 @@ TEST_F(DragDropTest, ADragStartsOnceThePointerHasMovedThreePixels) {
 }
 
 TEST_F(DragDropTest, DropsOnSlotsAndListsChangeTheCampaign) {
-  TTestPanel panel(*Window, HeroArmy, 700);
+  TTestPanel panel(*Window, HeroArmy, 700), garrison(*Window, 1, 900);
+  Enlist(1, Soldier);
+  Game.State.ArmyTable[1].Formation[0][0] = 1;
   TUnit& second = Enlist(HeroArmy, Soldier);
   second.FormationColumn = 1, second.FormationRow = 3;  // panel place 2
   Game.State.ArmyTable[HeroArmy].Formation[0][2] = 2;
@@ -203,6 +205,15 @@ TEST_F(DragDropTest, DropsOnSlotsAndListsChangeTheCampaign) {
        Sword,
        0},
       {"the helmet let go beside the list: back", 148, 98, 560, 60, {Helm}, 0, Sword, 0},
+      {"the helmet onto a garrison's unit: refused, back",
+       148,
+       98,
+       garrison.CX(0),
+       garrison.CY(0),
+       {Helm},
+       0,
+       Sword,
+       0},
   };
   for (const auto& c : cases) {
     Drag(c.fromX, c.fromY, c.toX, c.toY);
@@ -215,6 +226,7 @@ TEST_F(DragDropTest, DropsOnSlotsAndListsChangeTheCampaign) {
     EXPECT_EQ(RightHand.Item, Hero->Equipment[0]) << c.what;
     EXPECT_EQ(List.DropRegion->Input, 0) << c.what;
   }
+  EXPECT_EQ(Game.State.ArmyUnitsTable[1].Place(1).Equipment[2], 0);
 }
 
 TEST_F(DragDropTest, ARefusedSlotShowsItsReasonAndTheItemStaysDraggedUntilReleased) {
