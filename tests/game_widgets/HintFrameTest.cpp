@@ -12,14 +12,7 @@
 
 namespace {
 
-class HintFrame : public HintFixture {
- protected:
-  // A sprite of a picture written to the test folder.
-  int32_t Picture(const std::string& name, const TTestPicture& picture) {
-    Write(name, picture.Tga());
-    return Sprite_Load(EngineFile(name), true);
-  }
-};
+using HintFrame = HintFixture;
 
 TEST_F(HintFrame, AWidgetHintAndTwoNoticesOverAScreen) {
   Start(1500, 1050, true);  // the reference screen: the GUI is drawn one to one

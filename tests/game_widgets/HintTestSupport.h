@@ -166,6 +166,12 @@ class HintFixture : public ::testing::Test {
     return rgb;
   }
 
+  // A sprite of a picture written to the test folder.
+  int32_t Picture(const std::string& name, const TTestPicture& picture) {
+    Write(name, picture.Tga());
+    return Sprite_Load(EngineFile(name), true);
+  }
+
   void WriteFramePictures() {
     std::filesystem::create_directories(folder_.Path() / "Interface" / "Common");
     TTestPicture black(8, 8);
