@@ -1,0 +1,44 @@
+#include "game/Front/FrontWindows.h"
+
+#include <array>
+
+#include "engine/Tv6_GUI/Button.h"
+#include "engine/Tv6_GUI/Processor.h"
+#include "engine/Tv6_GUI/WindowDescription.h"
+#include "engine/Tv6_Render/Render.h"
+#include "engine/Tv6_Render/Scene.h"
+#include "game/Shell/Loading.h"
+#include "game/Widgets/Hints.h"
+#include "game/Widgets/WidgetHelpers.h"
+
+std::function<void()> Front_ResumeMap;
+
+namespace {
+constexpr int32_t kKeySpace = 0x20, kKeyEscape = 0x1B;
+}
+
+TGUI_GraphicWindow* Front_LayoutWindow(std::string_view name) {
+  if (TGUI_GraphicWindow* window = Screen_FindWindow(name)) return window;
+  return Screen_LoadWindow(name);
+}
+
+TGUI_Button* Front_BindCloseButton(TGUI_GraphicWindow& window) {
+  auto* button = dynamic_cast<TGUI_Button*>(window.FindObject("b_Yes"));
+  if (button == nullptr) return nullptr;
+  button->OnLeftUp = [&window](TGUI_Object*) {
+    window.SetState(GUI_WND_HIDE);
+    if (Front_ResumeMap) Front_ResumeMap();
+  };
+  return button;
+}
+
+void Front_ActiveFrame(TGUI_GraphicWindow& window, TGUI_Button* close, bool& keyHeld,
+                       const std::function<void()>& drawOver) {
+  window.Draw();
+  if (drawOver) drawOver();
+  Hints_DrawAll();
+  if (window.Render != nullptr)
+    if (T3D_Scene* scene = window.Render->Scene_Get(window.Layer)) scene->Render(true);
+  const std::array<TShortcut, 2> keys = {TShortcut{kKeySpace, close}, TShortcut{kKeyEscape, close}};
+  Shortcuts_Process(keys, keyHeld);
+}
