@@ -43,9 +43,13 @@ bool SecondLine(int32_t column) {
 
 std::u16string Number(int64_t value) { return Narrow_ToWide(std::to_string(value)); }
 
+// The short name of the level: "Level<n>" of the texts is the choice screen's description, too
+// long for a column; it stays the fall-back.
 std::u16string DifficultyText(uint8_t level) {
   if (level < 1 || level > 3 || !TextsIni) return {};
-  return Text_Get(*TextsIni, "Level" + std::to_string(level));
+  const std::string key = "Level" + std::to_string(level);
+  std::u16string text = Text_Get(*TextsIni, key + "s");
+  return text.empty() ? Text_Get(*TextsIni, key) : text;
 }
 
 // Rows 0..9 with their labels and the icons of their feats 1..15, after the window.
@@ -82,6 +86,7 @@ void TopScores_BuildWindow(TGUI_GraphicWindow& window) {
       auto label = std::make_unique<TGUI_Label>(window.Render);
       if (caption != nullptr) {
         label->SetFont(caption->GetFont());
+        label->SetBlending(caption->Blending);
         label->SetColor(caption->Color);
       }
       label->Align = 2;
