@@ -362,8 +362,7 @@ void Tutorials_SetShownFlags(const std::vector<uint8_t>& flags) {
     Tutorials.Pages[i].Shown = i < flags.size() && flags[i] != 0;
 }
 
-void Tutorials_BindSession() {
-  TGameSession& session = GameSession();
+void Tutorials_BindSession(TGameSession& session) {
   session.TutorialFlags = Tutorials_ShownFlags;
   session.SetTutorialFlags = Tutorials_SetShownFlags;
 }

@@ -16,6 +16,7 @@ class TGUI_Button;
 class TGUI_Label;
 class TGUI_StringList;
 class TIniFile;
+struct TGameSession;
 
 struct TTutorialPage {
   int32_t Id = -1;      // story events name pages by it; a sequence shares id and window
@@ -76,6 +77,6 @@ void Tutorials_ResetShown();
 // The shown flags as a saved game keeps them, one byte a page, and back; filled into the session.
 std::vector<uint8_t> Tutorials_ShownFlags();
 void Tutorials_SetShownFlags(const std::vector<uint8_t>& flags);
-void Tutorials_BindSession();
+void Tutorials_BindSession(TGameSession& session);
 void Tutorials_WindowProc(int32_t code, TGUI_Window* window);
 void Tutorials_Free();

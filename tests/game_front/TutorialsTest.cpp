@@ -10,6 +10,7 @@
 #include "engine/Tv6_GUI/StringList.h"
 #include "engine/Tv6_System/IniFile.h"
 #include "game/Front/Tutorials.h"
+#include "game/Shell/GameSession.h"
 #include "gamedata/Global/Folders.h"
 #include "tests/game_front/FrontTestSupport.h"
 
@@ -200,11 +201,15 @@ TEST_F(TutorialsTest, AutomaticPagesNeedATutorialScenarioOrTheFrontScreens) {
   Space();
   Tutorials_ShowForEvent(8, false);
   EXPECT_TRUE(Requests().empty());
-  const std::vector<uint8_t> flags = Tutorials_ShownFlags();
+  auto map = std::make_unique<TMapState>();
+  auto rules = std::make_unique<TRulesTables>();
+  auto session = std::make_unique<TGameSession>(*map, *rules);
+  Tutorials_BindSession(*session);
+  const std::vector<uint8_t> flags = session->TutorialFlags();
   EXPECT_EQ(flags, (std::vector<uint8_t>{0, 0, 0, 0, 0, 1, 1, 0, 0, 0}));
   Tutorials_ResetShown();
   EXPECT_EQ(Tutorials_ShownFlags(), std::vector<uint8_t>(10, 0));
-  Tutorials_SetShownFlags({1, 0, 1});  // a save of a shorter table
+  session->SetTutorialFlags({1, 0, 1});  // a save of a shorter table
   EXPECT_EQ(Tutorials_ShownFlags(), (std::vector<uint8_t>{1, 0, 1, 0, 0, 0, 0, 0, 0, 0}));
 }
 
