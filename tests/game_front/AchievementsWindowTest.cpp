@@ -66,13 +66,7 @@ TEST_F(AchievementsWindow, PlacesStandTenToARowAndShowTheirState) {
 TEST_F(AchievementsWindow, SpaceAndEscapeCloseThroughTheOkButton) {
   TGUI_GraphicWindow& window = Build();
   window.WindowProc(GUI_WND_SHOW, &window);
-  for (int32_t key : {kKeySpace, kKeyEscape}) {
-    Resumed = 0;
-    const auto requests = PressKey(key, [&] { window.WindowProc(GUI_WND_ACTIVE, &window); });
-    ASSERT_EQ(requests.size(), 1u);
-    EXPECT_EQ(requests[0].Code, GUI_WND_HIDE);
-    EXPECT_EQ(Resumed, 1);
-  }
+  ExpectKeysClose(window);
 }
 
 TEST_F(AchievementsWindow, APlaceWithAHintShowsItWhenEntered) {

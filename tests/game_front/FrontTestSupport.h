@@ -68,6 +68,19 @@ class FrontWindowFixture : public HintFixture {
     return Processor->Queue;
   }
 
+  // Space and Escape each close the window through its OK button, the map resumed once.
+  void ExpectKeysClose(TGUI_GraphicWindow& window) {
+    for (int32_t key : {kKeySpace, kKeyEscape}) {
+      SCOPED_TRACE(key);
+      Resumed = 0;
+      const auto requests = PressKey(key, [&] { window.WindowProc(GUI_WND_ACTIVE, &window); });
+      ASSERT_EQ(requests.size(), 1u);
+      EXPECT_EQ(requests[0].Window, &window);
+      EXPECT_EQ(requests[0].Code, GUI_WND_HIDE);
+      EXPECT_EQ(Resumed, 1);
+    }
+  }
+
   // The back buffer after the window's active frame, written to build/test-frames/<name>.png.
   void WriteFrame(const std::string& name) {
     TVideoDevice* device = Render->Device;

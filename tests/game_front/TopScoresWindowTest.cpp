@@ -96,14 +96,7 @@ TEST_F(TopScoresWindow, AMissingFileIsMadeAndADamagedOneKept) {
 TEST_F(TopScoresWindow, SpaceAndEscapeCloseThroughTheOkButtonAndTheWheelMovesTheBar) {
   TGUI_GraphicWindow& window = Build();
   window.WindowProc(GUI_WND_SHOW, &window);
-  for (int32_t key : {kKeySpace, kKeyEscape}) {
-    Resumed = 0;
-    const auto requests = PressKey(key, [&] { window.WindowProc(GUI_WND_ACTIVE, &window); });
-    ASSERT_EQ(requests.size(), 1u);
-    EXPECT_EQ(requests[0].Window, &window);
-    EXPECT_EQ(requests[0].Code, GUI_WND_HIDE);
-    EXPECT_EQ(Resumed, 1);
-  }
+  ExpectKeysClose(window);
   auto* bar = dynamic_cast<TGUI_ScrollBar*>(window.FindObject("sb_Bar"));
   ASSERT_NE(bar, nullptr);
   TGUI_Object* area = window.FindObject("w_area");
