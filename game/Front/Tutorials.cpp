@@ -371,7 +371,8 @@ void Tutorials_WindowProc(int32_t code, TGUI_Window* window) {
   switch (code) {
     case GUI_WND_SHOW:
       CursorKind = 1;
-      window->Background = Tutorials.Background;
+      // Over the map the blurred map is the backdrop and the window takes no background.
+      window->Background = WindowOpen("Map_Window") ? -1 : Tutorials.Background;
       Tutorials.Active = true;
       MarkShown();
       if (Tutorials.Book) Highlight(Tutorials.Current >= 0 ? Tutorials.Current : 0);
@@ -381,8 +382,8 @@ void Tutorials_WindowProc(int32_t code, TGUI_Window* window) {
       T3D_Render* render = window->Render;
       if (render != nullptr) {
         render->Scene_DrawSprite(window->Layer, Tutorials.Veil, 0, 0, kVeilAlpha);
-        if (Tutorials.Book)
-          render->Scene_DrawSprite(window->Layer, Tutorials.Background, window->X, window->Y, -1);
+        if (Tutorials.Book && window->Background >= 0)
+          render->Scene_DrawSprite(window->Layer, window->Background, window->X, window->Y, -1);
       }
       window->Draw();
       if (code == GUI_WND_COVERED) break;

@@ -129,9 +129,12 @@ TEST_F(TutorialsTest, PagesComeUpOnceInTheirSequencesAndTheBookShowsThemAgain) {
   std::unique_ptr<TIniFile> options(OptionsIni);
   OptionsIni->AddSection("Main");
   OptionsIni->WriteBool("UseTutorial", true);
+  openWindow_ = "Map_Window";
   Tutorials_ShowForEvent(-1, false);
   RunRequests();
   EXPECT_EQ(Tutorials.Current, 0);
+  EXPECT_EQ(Tutorials.Window->Background, -1);  // the map is the backdrop
+  openWindow_.clear();
   EXPECT_TRUE(Tutorials.Active);
   EXPECT_EQ(Tutorials.Pages[0].Shown, 1);
   EXPECT_EQ(Tutorials.Close->Visible, 0);
@@ -162,6 +165,7 @@ TEST_F(TutorialsTest, PagesComeUpOnceInTheirSequencesAndTheBookShowsThemAgain) {
   Tutorials_Open();
   RunRequests();
   EXPECT_TRUE(Tutorials.Book);
+  EXPECT_EQ(Tutorials.Window->Background, Tutorials.Background);
   EXPECT_EQ(Tutorials.Current, 0);
   EXPECT_EQ(Tutorials.Contents->Visible, 1);
   EXPECT_EQ(Tutorials.Picture->X, Tutorials.Window->X + 312);
