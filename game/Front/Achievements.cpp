@@ -127,6 +127,9 @@ void Achievements_WindowProc(int32_t code, TGUI_Window* window) {
     case GUI_WND_COVERED:
       window->Draw();
       break;
+    case GUI_WND_HIDE:
+      Front_RestoreMapLayer(window->Render);
+      break;
     default:
       break;
   }

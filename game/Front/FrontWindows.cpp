@@ -4,6 +4,7 @@
 
 #include "engine/Tv6_GUI/Button.h"
 #include "engine/Tv6_GUI/Processor.h"
+#include "engine/Tv6_GUI/Window.h"
 #include "engine/Tv6_GUI/WindowDescription.h"
 #include "engine/Tv6_Render/Render.h"
 #include "engine/Tv6_Render/Scene.h"
@@ -30,6 +31,13 @@ TGUI_Button* Front_BindCloseButton(TGUI_GraphicWindow& window) {
     if (Front_ResumeMap) Front_ResumeMap();
   };
   return button;
+}
+
+void Front_RestoreMapLayer(T3D_Render* render) {
+  T3D_Scene* scene = render != nullptr ? render->Scene_Find("MAP") : nullptr;
+  if (scene == nullptr) return;
+  for (TGUI_Window* window : GUI_Windows)
+    if (window->Name == "Map_Window" && window->State == GUI_WND_COVERED) window->Layer = scene->Index;
 }
 
 void Front_ActiveFrame(TGUI_GraphicWindow& window, TGUI_Button* close, bool& keyHeld,

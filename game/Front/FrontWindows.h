@@ -8,6 +8,7 @@
 
 class TGUI_GraphicWindow;
 class TGUI_Button;
+class T3D_Render;
 
 // Called when a window shown over the map closes (the map screen clears its suspended flag).
 extern std::function<void()> Front_ResumeMap;
@@ -16,6 +17,9 @@ extern std::function<void()> Front_ResumeMap;
 TGUI_GraphicWindow* Front_LayoutWindow(std::string_view name);
 // "b_Yes" of the window hides it and resumes the map; nil when the layout lacks it.
 TGUI_Button* Front_BindCloseButton(TGUI_GraphicWindow& window);
+// On hiding: a covered map window draws into the "MAP" scene's layer again (a window over it may
+// have taken it into the "2D" scene).
+void Front_RestoreMapLayer(T3D_Render* render);
 // One active frame: the window, what the screen draws over it, the "2D" scene shown, then Space and Escape
 // working the close button while held and let go.
 void Front_ActiveFrame(TGUI_GraphicWindow& window, TGUI_Button* close, bool& keyHeld,

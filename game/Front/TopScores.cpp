@@ -170,6 +170,9 @@ void TopScores_WindowProc(int32_t code, TGUI_Window* window) {
       window->Draw();
       DrawRows();
       break;
+    case GUI_WND_HIDE:
+      Front_RestoreMapLayer(window->Render);
+      break;
     default:
       break;
   }

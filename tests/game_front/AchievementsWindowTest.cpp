@@ -67,6 +67,7 @@ TEST_F(AchievementsWindow, SpaceAndEscapeCloseThroughTheOkButton) {
   TGUI_GraphicWindow& window = Build();
   window.WindowProc(GUI_WND_SHOW, &window);
   ExpectKeysClose(window);
+  ExpectMapLayerRestored(window);
 }
 
 TEST_F(AchievementsWindow, APlaceWithAHintShowsItWhenEntered) {

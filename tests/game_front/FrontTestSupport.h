@@ -81,6 +81,21 @@ class FrontWindowFixture : public HintFixture {
     }
   }
 
+  // Hiding the window gives a covered map window its "MAP" layer back; an open one keeps its own.
+  void ExpectMapLayerRestored(TGUI_GraphicWindow& window) {
+    const int32_t mapScene = Render->Scene_Create("MAP");
+    TGUI_Window map(Render, "Map_Window"), other(Render, "Map_Window");
+    map.State = GUI_WND_COVERED, map.Layer = Layer;
+    other.State = GUI_WND_ACTIVE, other.Layer = Layer;
+    GUI_Windows.push_back(&map);
+    GUI_Windows.push_back(&other);
+    window.WindowProc(GUI_WND_HIDE, &window);
+    GUI_Windows.pop_back();
+    GUI_Windows.pop_back();
+    EXPECT_EQ(map.Layer, mapScene);
+    EXPECT_EQ(other.Layer, Layer);
+  }
+
   // The back buffer after the window's active frame, written to build/test-frames/<name>.png.
   void WriteFrame(const std::string& name) {
     TVideoDevice* device = Render->Device;

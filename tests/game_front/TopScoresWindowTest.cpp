@@ -97,6 +97,7 @@ TEST_F(TopScoresWindow, SpaceAndEscapeCloseThroughTheOkButtonAndTheWheelMovesThe
   TGUI_GraphicWindow& window = Build();
   window.WindowProc(GUI_WND_SHOW, &window);
   ExpectKeysClose(window);
+  ExpectMapLayerRestored(window);
   auto* bar = dynamic_cast<TGUI_ScrollBar*>(window.FindObject("sb_Bar"));
   ASSERT_NE(bar, nullptr);
   TGUI_Object* area = window.FindObject("w_area");
