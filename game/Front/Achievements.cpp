@@ -116,23 +116,8 @@ TGUI_GraphicWindow* Achievements_CreateWindow() {
 }
 
 void Achievements_WindowProc(int32_t code, TGUI_Window* window) {
-  auto* graphic = static_cast<TGUI_GraphicWindow*>(window);
-  switch (code) {
-    case GUI_WND_SHOW:
-      Open(*graphic);
-      break;
-    case GUI_WND_ACTIVE:
-      Front_ActiveFrame(*graphic, Achievements.Close, Achievements.KeyHeld);
-      break;
-    case GUI_WND_COVERED:
-      window->Draw();
-      break;
-    case GUI_WND_HIDE:
-      Front_RestoreMapLayer(window->Render);
-      break;
-    default:
-      break;
-  }
+  auto& graphic = *static_cast<TGUI_GraphicWindow*>(window);
+  Front_WindowProc(code, graphic, Achievements.Close, Achievements.KeyHeld, [&graphic] { Open(graphic); });
 }
 
 void Achievements_Free() {

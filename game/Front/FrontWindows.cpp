@@ -50,3 +50,24 @@ void Front_ActiveFrame(TGUI_GraphicWindow& window, TGUI_Button* close, bool& key
   const std::array<TShortcut, 2> keys = {TShortcut{kKeySpace, close}, TShortcut{kKeyEscape, close}};
   Shortcuts_Process(keys, keyHeld);
 }
+
+void Front_WindowProc(int32_t code, TGUI_GraphicWindow& window, TGUI_Button* close, bool& keyHeld,
+                      const std::function<void()>& onShow, const std::function<void()>& drawOver) {
+  switch (code) {
+    case GUI_WND_SHOW:
+      if (onShow) onShow();
+      break;
+    case GUI_WND_ACTIVE:
+      Front_ActiveFrame(window, close, keyHeld, drawOver);
+      break;
+    case GUI_WND_COVERED:
+      window.Draw();
+      if (drawOver) drawOver();
+      break;
+    case GUI_WND_HIDE:
+      Front_RestoreMapLayer(window.Render);
+      break;
+    default:
+      break;
+  }
+}

@@ -24,3 +24,7 @@ void Front_RestoreMapLayer(T3D_Render* render);
 // working the close button while held and let go.
 void Front_ActiveFrame(TGUI_GraphicWindow& window, TGUI_Button* close, bool& keyHeld,
                        const std::function<void()>& drawOver = {});
+// The message procedure both windows share: onShow when shown, the active frame while on top,
+// the window and drawOver alone while covered, the map's layer back when hidden.
+void Front_WindowProc(int32_t code, TGUI_GraphicWindow& window, TGUI_Button* close, bool& keyHeld,
+                      const std::function<void()>& onShow, const std::function<void()>& drawOver = {});

@@ -156,26 +156,13 @@ void TopScores_FillRows() {
 }
 
 void TopScores_WindowProc(int32_t code, TGUI_Window* window) {
-  auto* graphic = static_cast<TGUI_GraphicWindow*>(window);
-  switch (code) {
-    case GUI_WND_SHOW:
-      CursorKind = 1;
-      TopScores_Load();
-      TopScores_FillRows();
-      break;
-    case GUI_WND_ACTIVE:
-      Front_ActiveFrame(*graphic, TopScores.Close, TopScores.KeyHeld, DrawRows);
-      break;
-    case GUI_WND_COVERED:
-      window->Draw();
-      DrawRows();
-      break;
-    case GUI_WND_HIDE:
-      Front_RestoreMapLayer(window->Render);
-      break;
-    default:
-      break;
-  }
+  const auto show = [] {
+    CursorKind = 1;
+    TopScores_Load();
+    TopScores_FillRows();
+  };
+  Front_WindowProc(code, *static_cast<TGUI_GraphicWindow*>(window), TopScores.Close, TopScores.KeyHeld, show,
+                   DrawRows);
 }
 
 void TopScores_Free() {
