@@ -12,8 +12,12 @@
 #include "engine/Tv6_Sound/Sound.h"
 #include "engine/Tv6_System/Engine.h"
 #include "engine/Tv6_System/IniFile.h"
+#include "game/Front/Achievements.h"
 #include "game/Front/MainMenu.h"
+#include "game/Front/TopScores.h"
+#include "game/Front/Tutorials.h"
 #include "game/Saves/Telemetry.h"
+#include "game/Shell/GameSession.h"
 #include "game/Shell/Loading.h"
 #include "game/Widgets/Hints.h"
 #include "game/Shell/Music.h"
@@ -88,6 +92,12 @@ int RunGame(const std::vector<std::string>& args) {
   // The screens above the shell: their windows, the hint table and the hints over the shell's own.
   Screen_RegisterBuilder("MainMenu", MainMenu_CreateWindow);
   Screen_RegisterBuilder("TutorReminder", TutorReminder_CreateWindow);
+  Screen_RegisterBuilder("TopScores", TopScores_CreateWindow);
+  Screen_RegisterBuilder("Achievements", Achievements_CreateWindow);
+  LoadingHooks.CreateScreens = [] {
+    Tutorials_CreateWindow();
+    Tutorials_BindSession(GameSession());
+  };
   LoadingHooks.CreateHints = Hints_CreateTable;
   LoadingHooks.DrawHints = Hints_DrawAll;
 
@@ -101,6 +111,9 @@ int RunGame(const std::vector<std::string>& args) {
   // The screens' sprites go before the renderer does.
   Hints_FreeTable();
   MainMenu_FreeWindows();
+  Tutorials_Free();
+  TopScores_Free();
+  Achievements_Free();
   Loading_Free();
   Support_Shutdown(support);
   Window_Shutdown();

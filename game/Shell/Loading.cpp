@@ -588,6 +588,7 @@ void LoadWindows() {
     else
       Screen_LoadWindow(name);
   }
+  if (LoadingHooks.CreateScreens) LoadingHooks.CreateScreens();
   Render().Texture_SetDefaults(0, 0);
 }
 

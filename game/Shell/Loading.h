@@ -94,6 +94,8 @@ void Screen_RegisterBuilder(std::string_view name, TScreenBuilder builder);
 struct TLoadingHooks {
   std::function<void()> CreateHints;
   std::function<void()> DrawHints;
+  // Windows built in code, after the windows of the description files.
+  std::function<void()> CreateScreens;
 };
 extern TLoadingHooks LoadingHooks;
 // A window made from "<name>.ini" of the interface folder (the mod's first) on the "2D" scene,

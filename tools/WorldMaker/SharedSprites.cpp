@@ -237,6 +237,50 @@ void AddPictures(std::vector<TWorldJob>& jobs) {
                     return Write(out, kCommon + "LittleFrame_line.DDS", line) &&
                            Write(out, kCommon + "LittleFrame_corner.DDS", corner);
                   }});
+  // The top-scores board's feat icons, the tutorials book's close and exit buttons and its list's
+  // marker.
+  jobs.push_back({"front extras", [](const std::string& out) {
+                    struct TFeat {
+                      const char* Name;
+                      TSymbol Symbol;
+                      uint32_t Colour;
+                    };
+                    const TFeat feats[] = {{"Bonus_DuelOfHonor", TSymbol::Sword, 0xE8E0C8},
+                                           {"Bonus_BlessedWeapon", TSymbol::Sun, 0xF8E070},
+                                           {"Bonus_FlameOfFaith", TSymbol::Flame, 0xF09040},
+                                           {"Bonus_Poisoned", TSymbol::Drop, 0x70C040},
+                                           {"Charact_DistantArmor", TSymbol::Lozenge, 0x8090A0},
+                                           {"Bonus_HolySoul", TSymbol::Cross, 0xF0F0FF},
+                                           {"Bonus_TournamentWinner", TSymbol::Crown, 0xF0C850},
+                                           {"Bonus_TerribleCurse", TSymbol::Skull, 0xB080E0},
+                                           {"Skill_Book", TSymbol::Star, 0x9070F0},
+                                           {"Bonus_Undead", TSymbol::Skull, 0xC8C0B0},
+                                           {"Charact_MeleeArmor", TSymbol::Tower, 0xA0A8B0},
+                                           {"Bonus_Counterblow", TSymbol::Bolt, 0xF0D040},
+                                           {"Charact_Health", TSymbol::Heart, 0xD03030},
+                                           {"Unit_Companion", TSymbol::Crown, 0xF0C850},
+                                           {"Unit_Mercenary", TSymbol::Disc, 0xD8B040}};
+                    for (const TFeat& feat : feats)
+                      if (!Write(out, std::string("Interface/Big/Common/Icons/") + feat.Name + ".dds",
+                                 Icon(feat.Symbol, Rgba(feat.Colour), 40)))
+                        return false;
+                    const std::pair<const char*, TUiButtonState> states[] = {
+                        {"inactive", TUiButtonState::Normal},
+                        {"active", TUiButtonState::Hover},
+                        {"click", TUiButtonState::Pressed}};
+                    for (const auto& [name, state] : states) {
+                      TPicture exit = Ui_Button(48, 48, state);
+                      TPicture cross(48, 48);
+                      Draw_Line(cross, 15, 15, 33, 33, 4, Rgba(0xF4E6B0));
+                      Draw_Line(cross, 33, 15, 15, 33, 4, Rgba(0xF4E6B0));
+                      Over(exit, cross);
+                      if (!Write(out, kWindows + "Common/button_main_menu_01_" + name + ".DDS",
+                                 Ui_Button(220, 44, state)) ||
+                          !Write(out, kWindows + "Common/exit_button_" + name + ".DDS", exit))
+                        return false;
+                    }
+                    return Write(out, kCommon + "marker.DDS", Ui_Bar(256, 28, Rgba(0xE2B050, 0.45f)));
+                  }});
   jobs.push_back({"battle action icons", [](const std::string& out) {
                     const std::string folder = kCommon + "Icons/Abilities/";
                     const TPicture sand = Hourglass(Rgba(0xE0C070)), flag = RetreatFlag();
