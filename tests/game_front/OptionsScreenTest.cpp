@@ -300,6 +300,13 @@ TEST_F(OptionsScreenTest, TheChoiceButtonsAndBarsChangeTheirOptionsAndTheFile) {
   EXPECT_EQ(file.MusicVolume, music);
   EXPECT_EQ(file.EffectsVolume, 1000);
   EXPECT_EQ(file, expected);
+  // A bar's position is written as the nearest whole thousandth.
+  Show();
+  Click("b_Page2");
+  Widget<TGUI_ScrollBar>("sb_BarMusic")->SetPosition(0.7505f);
+  Key(VK_SPACE);
+  EXPECT_EQ(FileState().MusicVolume, 751);
+  EXPECT_EQ(MusicMaster(), 751);
   EXPECT_EQ(Engine_ErrorText(), "");
 }
 
