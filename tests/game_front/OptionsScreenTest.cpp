@@ -356,6 +356,20 @@ TEST_F(OptionsScreenTest, TheRunningCampaignTakesTheDifficultyAtOnceAndCancelPut
   AIMain_Finalization();
 }
 
+// The loader may have made the window from its list of screens: the screen takes that one over, so
+// that the other screens find it by name.
+TEST_F(OptionsScreenTest, TheLoadersWindowIsTakenOver) {
+  TGUI_GraphicWindow* made = Screen_LoadWindow("Options");
+  Open("[Main]\r\nMusic_MusicVolume=300\r\n");
+  EXPECT_EQ(Options_Window, made);
+  EXPECT_EQ(Screen_FindWindow("Options"), made);
+  EXPECT_EQ(OptionState.MusicVolume, 300);
+  Options_Apply();
+  EXPECT_EQ(FileState(), OptionStateCopy);
+  Options_Free();
+  Loading_Free();
+}
+
 TEST_F(OptionsScreenTest, AHostileFileOpensAsDefaults) {
   std::string garbage = "[Main]\r\n";
   for (int32_t i = 0; i < 4000; ++i) garbage += static_cast<char>((i * 7919) & 0xFF);
