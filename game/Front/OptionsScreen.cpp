@@ -260,6 +260,7 @@ void Options_PlayInterfaceSound(int32_t sound) {
 }
 
 void Options_CreateWindow() {
+  Options_Free();
   TGUI_GraphicWindow& window = LoadWindow();
   Options_Window = &window;
   window.WindowProc = Options_WindowProc;
@@ -362,6 +363,9 @@ void Options_WindowProc(int32_t code, TGUI_Window* window) {
 }
 
 void Options_Free() {
+  // The loader's window, while it lives, must not keep the list.
+  if (Options_Window != nullptr && Options_Window == Screen_FindWindow("Options"))
+    Options_Window->RemoveObject(LevelList.get());
   OwnWindow.reset();
   LevelList.reset();
   Options_LevelText = nullptr;

@@ -40,7 +40,8 @@ void Options_Apply();
 // difficulty put back); the window hides and the map runs again.
 void Options_Cancel();
 void Options_WindowProc(int32_t code, TGUI_Window* window);
-// Frees the description list and the window when it is the screen's own (program end).
+// Frees the description list and the window when it is the screen's own (program end); the
+// loader's window, while it lives, is left without the list.
 void Options_Free();
 
 // Plays an interface sound (TInterfaceSound) while the interface-sound option is on.

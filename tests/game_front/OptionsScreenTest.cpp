@@ -4,6 +4,7 @@
 // once; a hostile file opens as defaults. A frame of each page goes to build/test-frames.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -366,7 +367,13 @@ TEST_F(OptionsScreenTest, TheLoadersWindowIsTakenOver) {
   EXPECT_EQ(OptionState.MusicVolume, 300);
   Options_Apply();
   EXPECT_EQ(FileState(), OptionStateCopy);
+  // Built again over the same window: one description list in it.
+  Options_CreateWindow();
+  EXPECT_EQ(Options_Window, made);
+  EXPECT_EQ(std::count(made->Objects.begin(), made->Objects.end(), Options_LevelText), 1);
+  const TGUI_Object* list = Options_LevelText;
   Options_Free();
+  EXPECT_EQ(std::count(made->Objects.begin(), made->Objects.end(), list), 0);
   Loading_Free();
 }
 
