@@ -14,6 +14,7 @@
 #include "engine/Tv6_System/IniFile.h"
 #include "game/Front/Achievements.h"
 #include "game/Front/MainMenu.h"
+#include "game/Front/OptionsScreen.h"
 #include "game/Front/TopScores.h"
 #include "game/Front/Tutorials.h"
 #include "game/Saves/Telemetry.h"
@@ -94,7 +95,10 @@ int RunGame(const std::vector<std::string>& args) {
   Screen_RegisterBuilder("TutorReminder", TutorReminder_CreateWindow);
   Screen_RegisterBuilder("TopScores", TopScores_CreateWindow);
   Screen_RegisterBuilder("Achievements", Achievements_CreateWindow);
+  LoadingHooks.LoadOptions = Options_Load;
+  LoadingHooks.UpdateOptionControls = Options_UpdateControls;
   LoadingHooks.CreateScreens = [] {
+    Options_CreateWindow();
     Tutorials_CreateWindow();
     Tutorials_BindSession(GameSession());
   };
@@ -112,6 +116,7 @@ int RunGame(const std::vector<std::string>& args) {
   Hints_FreeTable();
   MainMenu_FreeWindows();
   Tutorials_Free();
+  Options_Free();
   TopScores_Free();
   Achievements_Free();
   Loading_Free();

@@ -561,6 +561,7 @@ void LoadTexts() {
     MonthNames[static_cast<size_t>(month - 1)] = TextsIni->ReadWideString("Months" + LanguageSuffix, month);
   Console_Create();
   PlayerName = Engine_UserName;
+  if (LoadingHooks.LoadOptions) LoadingHooks.LoadOptions();
 }
 
 void LoadRulesAndHints() {
@@ -594,6 +595,7 @@ void LoadWindows() {
 
 void LoadSounds() {
   Sound_LoadAll();
+  if (LoadingHooks.UpdateOptionControls) LoadingHooks.UpdateOptionControls();
   OptionsIni->SelectSection("Main");
   BetaLog_Settings(DifficultyLevel, OptionsIni->ReadInteger("Music_MusicVolume", -1, 0),
                    OptionsIni->ReadInteger("Music_VolumeEffects", -1, 0));

@@ -96,6 +96,9 @@ struct TLoadingHooks {
   std::function<void()> DrawHints;
   // Windows built in code, after the windows of the description files.
   std::function<void()> CreateScreens;
+  // The options screen's state: read after the texts, shown on its controls after the sounds.
+  std::function<void()> LoadOptions;
+  std::function<void()> UpdateOptionControls;
 };
 extern TLoadingHooks LoadingHooks;
 // A window made from "<name>.ini" of the interface folder (the mod's first) on the "2D" scene,
