@@ -16,6 +16,8 @@
 #include "engine/Tv6_Sound/Sound.h"
 #include "engine/Tv6_System/IniFile.h"
 #include "game/Saves/SaveGame.h"
+#include "game/Saves/Telemetry.h"
+#include "game/Shell/Console.h"
 #include "game/Shell/Loading.h"
 #include "game/Shell/ScreenText.h"
 #include "game/Shell/ShellGlobals.h"
@@ -270,13 +272,15 @@ void MainMenu_WindowProc(int32_t code, TGUI_Window* window) {
     case GUI_WND_SHOW:
       FrontScreenShown = true;
       MainMenuBackground = Window_RandomBackground(menu, MainMenuBackground);
+      BetaLog_GuiEvent(menu.Name, code);
       break;
     case GUI_WND_ACTIVE:
       DrawBackground(menu);
       menu.Draw();
       Hints_DrawAll();
+      Console_Draw();
       RenderGuiScene();
-      if (GUI_Keys[VK_ESCAPE].Held) Quit();
+      if (!Console_IsOpen() && GUI_Keys[VK_ESCAPE].Held) Quit();
       break;
     case GUI_WND_COVERED:
       DrawBackground(menu);
@@ -284,6 +288,7 @@ void MainMenu_WindowProc(int32_t code, TGUI_Window* window) {
       break;
     case GUI_WND_HIDE:
       FrontScreenShown = false;
+      BetaLog_GuiEvent(menu.Name, code);
       if (MainMenuBackground > 0 && Render() != nullptr) {
         Render()->Texture_Flush(MainMenuBackground, true);
         // The sprite must not keep drawing the freed slot.
@@ -302,13 +307,16 @@ void TutorReminder_WindowProc(int32_t code, TGUI_Window* window) {
     case GUI_WND_SHOW:
       CursorKind = 1;
       PlayInterfaceSound(isWindowMAppear);
+      BetaLog_GuiEvent(window->Name, code);
       break;
     case GUI_WND_HIDE:
       PlayInterfaceSound(isWindowMDisappear);
+      BetaLog_GuiEvent(window->Name, code);
       break;
     case GUI_WND_ACTIVE:
       window->Draw();
       Hints_DrawAll();
+      Console_Draw();
       RenderGuiScene();
       break;
     case GUI_WND_COVERED:

@@ -4,9 +4,6 @@
 #include <memory>
 #include <string>
 
-#include "game/Saves/Telemetry.h"
-#include "game/Shell/Console.h"
-#include "game/Shell/GameSession.h"
 #include "engine/Tv6_GUI/Button.h"
 #include "engine/Tv6_GUI/CheckBox.h"
 #include "engine/Tv6_GUI/Label.h"
@@ -17,6 +14,9 @@
 #include "engine/Tv6_Render/Scene.h"
 #include "engine/Tv6_Sound/Sound.h"
 #include "engine/Tv6_System/IniFile.h"
+#include "game/Saves/Telemetry.h"
+#include "game/Shell/Console.h"
+#include "game/Shell/GameSession.h"
 #include "game/Shell/Loading.h"
 #include "game/Shell/Music.h"
 #include "game/Shell/ScreenText.h"
@@ -102,9 +102,7 @@ void ShowChoice(const std::array<TGUI_Button*, N>& buttons, int32_t chosen) {
 void ApplyVolumes() { Sound_SetVolumes(OptionState.MusicVolume, OptionState.EffectsVolume); }
 
 // The cascade switch is part of the running campaign's context too.
-void SwitchesToCampaign() {
-  GameSession().Context.CascadeBattle = OptionSwitches.CascadeBattle;
-}
+void SwitchesToCampaign() { GameSession().Context.CascadeBattle = OptionSwitches.CascadeBattle; }
 
 // The description list over "s_LevelText", 4 pixels in from its left and 8 narrower, shown with it.
 void PlaceLevelList(TGUI_GraphicWindow& window) {
@@ -359,7 +357,8 @@ void Options_WindowProc(int32_t code, TGUI_Window* window) {
       MapLayerBack();
       Options_PlayInterfaceSound(isWindowMDisappear);
       BetaLog_GuiEvent(window->Name, GUI_WND_HIDE);
-      BetaLog_Settings(OptionStateCopy.Difficulty, OptionStateCopy.MusicVolume, OptionStateCopy.EffectsVolume);
+      BetaLog_Settings(OptionStateCopy.Difficulty, OptionStateCopy.MusicVolume,
+                       OptionStateCopy.EffectsVolume);
       break;
     default:
       break;

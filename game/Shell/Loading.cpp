@@ -1,12 +1,8 @@
 #include "game/Shell/Loading.h"
-#include "platform/System/CodePage.h"
-#include "game/Shell/GameSession.h"
-#include "game/Saves/Telemetry.h"
-#include "game/Shell/Console.h"
 
-#include <map>
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <memory>
 #include <thread>
 
@@ -28,7 +24,10 @@
 #include "engine/Tv6_System/IniFile.h"
 #include "engine/Tv6_System/Random.h"
 #include "engine/Tv6_System/TextConvert.h"
+#include "game/Saves/Telemetry.h"
+#include "game/Shell/Console.h"
 #include "game/Shell/FrameHooks.h"
+#include "game/Shell/GameSession.h"
 #include "game/Shell/Music.h"
 #include "game/Shell/ScreenText.h"
 #include "game/Shell/ShellGlobals.h"
@@ -46,6 +45,7 @@
 #include "landscape/Render/MapPipe.h"
 #include "landscape/Render/MapRender.h"
 #include "landscape/Render/WorldResources.h"
+#include "platform/System/CodePage.h"
 #include "platform/System/FileSystem.h"
 
 std::atomic<int32_t> LoaderState{0};

@@ -1,5 +1,4 @@
 #include "game/Shell/ScreenText.h"
-#include "game/Shell/GameSession.h"
 
 #include <cmath>
 #include <cstring>
@@ -16,6 +15,7 @@
 #include "engine/Tv6_System/Random.h"
 #include "engine/Tv6_System/TextConvert.h"
 #include "game/Saves/SaveGame.h"
+#include "game/Shell/GameSession.h"
 #include "game/Shell/ShellGlobals.h"
 #include "gamedata/Global/GameData.h"
 #include "gamedata/Global/MapTables.h"

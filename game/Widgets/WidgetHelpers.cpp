@@ -1,6 +1,5 @@
 #include "game/Widgets/WidgetHelpers.h"
 
-#include "game/Shell/GameSession.h"
 #include "campaign/Buildings.h"
 #include "campaign/EconomySupport.h"
 #include "engine/Tv6_GUI/Button.h"
@@ -11,6 +10,7 @@
 #include "engine/Tv6_Render/Render.h"
 #include "engine/Tv6_Render/Sprite.h"
 #include "engine/Tv6_System/TextConvert.h"
+#include "game/Shell/GameSession.h"
 #include "game/Shell/ScreenText.h"
 #include "game/Widgets/Hints.h"
 #include "gamedata/Global/RulesNames.h"

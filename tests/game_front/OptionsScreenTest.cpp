@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "game/Shell/GameSession.h"
 #include "engine/Tv6_GUI/Button.h"
 #include "engine/Tv6_GUI/CheckBox.h"
 #include "engine/Tv6_GUI/Label.h"
@@ -22,6 +21,7 @@
 #include "engine/Tv6_System/ErrorText.h"
 #include "engine/Tv6_System/IniFile.h"
 #include "game/Front/OptionsScreen.h"
+#include "game/Shell/GameSession.h"
 #include "game/Shell/PngWrite.h"
 #include "game/Shell/ScreenText.h"
 #include "game/Shell/SoundTables.h"

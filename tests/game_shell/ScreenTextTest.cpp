@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "game/Shell/GameSession.h"
 #include "campaign/EquipmentOps.h"
 #include "engine/Tv6_GUI/Label.h"
 #include "engine/Tv6_GUI/WindowDescription.h"
@@ -20,6 +19,7 @@
 #include "engine/Tv6_System/ErrorText.h"
 #include "engine/Tv6_System/IniFile.h"
 #include "game/Saves/SaveGame.h"
+#include "game/Shell/GameSession.h"
 #include "game/Shell/ScreenText.h"
 #include "game/Shell/ShellGlobals.h"
 #include "gamedata/Global/GameData.h"
