@@ -163,32 +163,9 @@ class OptionsScreenTest : public HintFixture {
   int32_t MusicMaster() const { return Sound_GetSlot(MusicSlot)->groupMaster; }
   int32_t EffectsMaster() const { return Sound_GetSlot(EffectsSlot)->groupMaster; }
 
-  // The back buffer after the window's last active frame, as RGB rows, written for a person.
+  // The back buffer after the window's active frame, written to build/test-frames/<name>.png.
   void WriteFrame(const std::string& name) {
-    TVideoDevice* device = Render->Device;
-    TVideoSurface* surface = Render->BackBuffer;
-    TVideoSurface* copy = nullptr;
-    const int32_t width = surface->Width(), height = surface->Height();
-    ASSERT_EQ(device->CreateOffscreenPlainSurface(width, height, surface->Format(), D3DPOOL_SYSTEMMEM, &copy),
-              D3D_OK);
-    ASSERT_EQ(device->GetRenderTargetData(surface, copy), D3D_OK);
-    TVideoLockedRect locked{};
-    ASSERT_EQ(device->LockRect(copy, &locked, nullptr, D3DLOCK_READONLY), D3D_OK);
-    std::vector<uint8_t> rgb(size_t(width) * size_t(height) * 3);
-    int64_t lit = 0;
-    for (int32_t y = 0; y < height; ++y)
-      for (int32_t x = 0; x < width; ++x) {
-        const uint8_t* p = static_cast<uint8_t*>(locked.bits) + y * locked.pitch + x * 4;
-        uint8_t* q = &rgb[(size_t(y) * size_t(width) + size_t(x)) * 3];
-        q[0] = p[2], q[1] = p[1], q[2] = p[0];
-        lit += (q[0] + q[1] + q[2]) > 60;
-      }
-    device->UnlockRect(copy);
-    device->Release(copy);
-    EXPECT_GT(lit, int64_t(width) * height / 4) << name << ": the frame is mostly dark";
-    std::filesystem::create_directories(std::string(TV_BUILD_DIR) + "/test-frames");
-    EXPECT_TRUE(Png_Write(NativeToEnginePath(std::string(TV_BUILD_DIR) + "/test-frames/" + name + ".png"),
-                          width, height, rgb));
+    WriteLitFrame(std::string(TV_BUILD_DIR) + "/test-frames", name);
   }
 
   TIniFile options_;

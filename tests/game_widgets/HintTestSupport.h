@@ -23,6 +23,7 @@
 #include "engine/Tv6_Render/Sprite.h"
 #include "engine/Tv6_System/Files.h"
 #include "game/Shell/Loading.h"
+#include "game/Shell/PngWrite.h"
 #include "game/Shell/ShellGlobals.h"
 #include "game/Widgets/Hints.h"
 #include "gamedata/Global/GameData.h"
@@ -164,6 +165,18 @@ class HintFixture : public ::testing::Test {
     device->UnlockRect(copy);
     device->Release(copy);
     return rgb;
+  }
+
+  // The back buffer written to <folder>/<name>.png for a person to look at; a frame that is mostly
+  // dark fails.
+  void WriteLitFrame(const std::string& folder, const std::string& name) {
+    int32_t width = 0, height = 0;
+    const std::vector<uint8_t> rgb = ReadBack(width, height);
+    int64_t lit = 0;
+    for (size_t i = 0; i + 2 < rgb.size(); i += 3) lit += (rgb[i] + rgb[i + 1] + rgb[i + 2]) > 60;
+    EXPECT_GT(lit, int64_t(width) * height / 4) << name << ": the frame is mostly dark";
+    std::filesystem::create_directories(folder);
+    EXPECT_TRUE(Png_Write(NativeToEnginePath(folder + "/" + name + ".png"), width, height, rgb));
   }
 
   // A sprite of a picture written to the test folder.
