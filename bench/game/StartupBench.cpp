@@ -7,12 +7,17 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
-#include "campaign/AIMain.h"
+#include "engine/Tv6_GUI/Processor.h"
+#include "engine/Tv6_GUI/WindowDescription.h"
+#include "engine/Tv6_Render/Render.h"
 #include "engine/Tv6_System/Engine.h"
 #include "engine/Tv6_System/ErrorText.h"
 #include "engine/Tv6_System/Files.h"
@@ -65,7 +70,6 @@ void Finish() {
 void BM_LoaderStep(benchmark::State& state) {
   const TLoaderStep& step = LoaderSteps[static_cast<size_t>(state.range(0))];
   state.SetLabel(step.Name);
-  AIMain_Initialization();
   for (auto _ : state) {
     state.PauseTiming();
     Prepare();
@@ -80,7 +84,6 @@ void BM_LoaderStep(benchmark::State& state) {
     Finish();
     state.ResumeTiming();
   }
-  AIMain_Finalization();
   if (Engine_HasErrors()) state.SkipWithError(Engine_ErrorText().c_str());
 }
 // Each iteration makes a renderer of its own: a few are enough.
@@ -88,6 +91,37 @@ BENCHMARK(BM_LoaderStep)
     ->DenseRange(0, static_cast<int>(LoaderSteps.size()) - 1)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
+
+// The loading screen's frames while the loader thread runs beside them: each frame draws the
+// screen and makes up to 10,000,000 bytes of the device objects the thread queued. The figure is
+// the slowest frames (p99) against the median frame.
+void BM_LoadingScreenFrames(benchmark::State& state) {
+  std::vector<double> frames;
+  for (auto _ : state) {
+    Prepare();
+    Loading_CreateWindow();
+    LoaderState = 0;
+    Loading_WindowProc(GUI_WND_SHOW, Loading_Window);
+    Loading_Window->State = GUI_WND_ACTIVE;
+    for (int32_t frame = 0; frame < 100000 && Loading_Window->State == GUI_WND_ACTIVE; ++frame) {
+      const auto start = std::chrono::steady_clock::now();
+      Loading_WindowProc(GUI_WND_ACTIVE, Loading_Window);
+      frames.push_back(
+          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+      if (LoaderState == 4 && SupportRender().Render->Deferred_IsEmpty()) break;
+    }
+    Finish();
+  }
+  if (frames.empty()) return;
+  std::sort(frames.begin(), frames.end());
+  const double median = frames[frames.size() / 2], p99 = frames[frames.size() * 99 / 100];
+  state.counters["frames"] = double(frames.size());
+  state.counters["median_ms"] = median;
+  state.counters["p99_ms"] = p99;
+  state.counters["p99_over_median"] = median > 0 ? p99 / median : 0;
+  if (Engine_HasErrors()) state.SkipWithError(Engine_ErrorText().c_str());
+}
+BENCHMARK(BM_LoadingScreenFrames)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
 void BM_StartToMainMenu(benchmark::State& state) {
   const fs::path script = Scratch() / "menu.script";
