@@ -2,9 +2,11 @@
 // the renderer and the game window, the cursors and the start-up music, then the loading screen
 // and the GUI's message loop; the shut-down after it.
 #include <cstdint>
+#include <exception>
 #include <string>
 #include <vector>
 
+#include "campaign/CampaignDriver.h"
 #include "engine/Tv6_GUI/Processor.h"
 #include "engine/Tv6_GUI/WindowDescription.h"
 #include "engine/Tv6_Particles/Particles.h"
@@ -106,6 +108,16 @@ int RunGame(const std::vector<std::string>& args) {
   LoadingHooks.DrawHints = Hints_DrawAll;
 
   Loading_CreateWindow();
+  // A scripted run logs the campaign's state with each window it reaches (0 before a scenario).
+  Script_StateHash = []() -> uint64_t {
+    const TGameSession& session = GameSession();
+    if (session.State.ArmyTable.empty()) return 0;
+    try {
+      return SavedTables_Hash(session.Campaign);
+    } catch (const std::exception&) {
+      return 0;
+    }
+  };
   Script_FindWindow = [](std::string_view name) -> TGUI_Window* { return Screen_FindWindow(name); };
   processor.Run(Loading_Window);
 

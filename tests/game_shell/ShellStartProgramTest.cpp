@@ -11,6 +11,8 @@
 
 #include <cctype>
 #include <chrono>
+#include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -135,6 +137,14 @@ TEST_F(ShellStartProgram, ReachesTheMainMenuWithTheHandshakeHeld) {
   const size_t bar = options.find("Loading_ProgressBarSize=");
   ASSERT_NE(bar, std::string::npos) << options;
   EXPECT_TRUE(std::isdigit(static_cast<unsigned char>(options[bar + 24]))) << options;
+  // The program folder's seed of the bar's size lies within a quarter of what a start loads, so the
+  // bar fills evenly up to its end.
+  const std::string seed = ReadText(fs::path(TV_PROGRAM_DIR) / "Options_Game.ini");
+  const size_t seedAt = seed.find("Loading_ProgressBarSize=");
+  ASSERT_NE(seedAt, std::string::npos);
+  const double loaded = std::atof(options.c_str() + bar + 24), seeded = std::atof(seed.c_str() + seedAt + 24);
+  EXPECT_GT(loaded, 0.0);
+  EXPECT_LE(std::abs(loaded - seeded), seeded / 4) << "a start loads " << loaded << " bytes";
 }
 
 TEST_F(ShellStartProgram, ARecordingIsClosedWithItsLastBlock) {
