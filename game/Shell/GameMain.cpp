@@ -15,16 +15,17 @@
 #include "game/Front/Achievements.h"
 #include "game/Front/MainMenu.h"
 #include "game/Front/TopScores.h"
+#include "game/Front/Transfer.h"
 #include "game/Front/Tutorials.h"
 #include "game/Saves/Telemetry.h"
 #include "game/Shell/GameSession.h"
 #include "game/Shell/Loading.h"
-#include "game/Widgets/Hints.h"
 #include "game/Shell/Music.h"
 #include "game/Shell/Replay.h"
 #include "game/Shell/ScreenText.h"
 #include "game/Shell/ScriptDriver.h"
 #include "game/Shell/ShellGlobals.h"
+#include "game/Widgets/Hints.h"
 #include "gamedata/Global/GameData.h"
 #include "gamedata/Support/SupportRender.h"
 #include "platform/Handshake/StartHandshake.h"
@@ -93,6 +94,8 @@ int RunGame(const std::vector<std::string>& args) {
   Screen_RegisterBuilder("MainMenu", MainMenu_CreateWindow);
   Screen_RegisterBuilder("TutorReminder", TutorReminder_CreateWindow);
   Screen_RegisterBuilder("TopScores", TopScores_CreateWindow);
+  Screen_RegisterBuilder("Transfer", Transfer_CreateWindow);
+  Screen_RegisterBuilder("ScenarioEnd", ScenarioEnd_CreateWindow);
   Screen_RegisterBuilder("Achievements", Achievements_CreateWindow);
   LoadingHooks.CreateScreens = [] {
     Tutorials_CreateWindow();
@@ -113,6 +116,8 @@ int RunGame(const std::vector<std::string>& args) {
   MainMenu_FreeWindows();
   Tutorials_Free();
   TopScores_Free();
+  Transfer_Free();
+  ScenarioEnd_Free();
   Achievements_Free();
   Loading_Free();
   Support_Shutdown(support);
