@@ -46,6 +46,7 @@ class TransferWindow : public FrontWindowFixture {
     Transfer_Free();
     Transfer = {};
     ScenarioEnd_Free();
+    Particles_SetRender(nullptr);
     ScenarioEnd.MenuWindow = nullptr;
     FrontWindowFixture::TearDown();
   }
@@ -173,6 +174,7 @@ TEST_F(TransferWindow, HostileCreditsFilesNeverCrash) {
 }
 
 TEST_F(TransferWindow, CreditsScrollOnTheClockAndAKeyOrClickGoesBackToTheMenu) {
+  Particles_SetRender(Render);
   TGUI_GraphicWindow& window = LoadLayout("ScenarioEnd");
   ScenarioEnd_BuildWindow(window);
   TGUI_Window menu(Render, "MainMenu_Window");
