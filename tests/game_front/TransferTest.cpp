@@ -12,6 +12,7 @@
 #include "engine/Tv6_GUI/StringList.h"
 #include "engine/Tv6_Render/Sprite.h"
 #include "game/Front/Transfer.h"
+#include "game/Shell/Console.h"
 #include "game/Shell/Music.h"
 #include "tests/game_front/FrontTestSupport.h"
 
@@ -188,8 +189,14 @@ TEST_F(TransferWindow, CreditsScrollOnTheClockAndAKeyOrClickGoesBackToTheMenu) {
   EXPECT_EQ(list.Width, GuiWidth / 2);
   EXPECT_EQ(list.X, GuiWidth / 4);
 
+  const bool music = MusicEnabled;
+  MusicEnabled = true;
+  ScenarioEnd.CreditsMusic = 3, ScenarioEnd.MenuMusic = 4;
   Now = 5000;
   window.WindowProc(GUI_WND_SHOW, &window);
+  // The credits music held far beyond the credits.
+  EXPECT_EQ(CurrentMusicSlot, 3);
+  EXPECT_EQ(NextMusicChange, 5000 + 10'000'000);
   Now = 5000 + 15 * 100 + 14;
   window.WindowProc(GUI_WND_ACTIVE, &window);
   EXPECT_EQ(list.Scroll, 100);
@@ -204,6 +211,15 @@ TEST_F(TransferWindow, CreditsScrollOnTheClockAndAKeyOrClickGoesBackToTheMenu) {
   window.WindowProc(GUI_WND_ACTIVE, &window);
   EXPECT_EQ(list.Scroll, list.TextHeight() - 10);
 
+  // The open console takes the keys.
+  Console_State = 2;
+  GUI_Keys[kKeyEscape] = {0, 1, 0};
+  Processor->Queue.clear();
+  window.WindowProc(GUI_WND_ACTIVE, &window);
+  GUI_Keys[kKeyEscape] = {};
+  Console_State = 0;
+  EXPECT_TRUE(Processor->Queue.empty());
+
   for (int32_t key : {kKeySpace, kKeyEscape, GUI_KEY_LEFT, GUI_KEY_RIGHT}) {
     SCOPED_TRACE(key);
     const auto requests = PressKey(key, [&] { window.WindowProc(GUI_WND_ACTIVE, &window); });
@@ -212,7 +228,13 @@ TEST_F(TransferWindow, CreditsScrollOnTheClockAndAKeyOrClickGoesBackToTheMenu) {
     EXPECT_EQ(requests[0].Code, GUI_WND_HIDE);
     EXPECT_EQ(requests[1].Window, &menu);
     EXPECT_EQ(requests[1].Code, GUI_WND_SHOW);
+    EXPECT_EQ(CurrentMusicSlot, 4);
+    EXPECT_EQ(NextMusicChange, int32_t(Now) + 10'000'000);
+    CurrentMusicSlot = 3;
   }
+  MusicEnabled = music;
+  CurrentMusicSlot = 0, NextMusicChange = 0;
+  ScenarioEnd.CreditsMusic = ScenarioEnd.MenuMusic = 0;
   EXPECT_EQ(Engine_ErrorText().find("ScenarioEnd"), std::string::npos) << Engine_ErrorText();
 }
 
