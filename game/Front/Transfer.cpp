@@ -11,6 +11,7 @@
 #include "engine/Tv6_System/Files.h"
 #include "engine/Tv6_System/IniFile.h"
 #include "game/Front/FrontWindows.h"
+#include "game/Front/MainMenu.h"
 #include "game/Shell/Console.h"
 #include "game/Shell/Loading.h"
 #include "game/Shell/Music.h"
@@ -111,6 +112,10 @@ void Transfer_BuildWindow(TGUI_GraphicWindow& window) {
   Transfer.Window = &window;
   window.WindowProc = Transfer_WindowProc;
   if (!Transfer.PlayMusic) Transfer.PlayMusic = Music_PlayRandom;
+  if (!Transfer.ResetSaveMode)
+    Transfer.ResetSaveMode = [] {
+      if (MainMenuLinks.SetSaveLoadMode) MainMenuLinks.SetSaveLoadMode(0);
+    };
   if (!Transfer.ResumeMap)
     Transfer.ResumeMap = [] {
       if (Front_ResumeMap) Front_ResumeMap();

@@ -46,6 +46,7 @@ void StartMusic() {
   int32_t first = 0, second = 0;
   Music_Load("01 The Thorn Vale.ogg", first, true, 1, false);
   Music_Load("28 The Raven.ogg", second, true, 1, false);
+  ScenarioEnd.MenuMusic = first, ScenarioEnd.CreditsMusic = second;
   OptionsIni->SelectSection("Main");
   Sound_SetVolumes(OptionsIni->ReadInteger("Music_MusicVolume", -1, 0),
                    OptionsIni->ReadInteger("Music_VolumeEffects", -1, 0));

@@ -11,6 +11,7 @@
 #include "engine/Tv6_GUI/Processor.h"
 #include "engine/Tv6_GUI/StringList.h"
 #include "engine/Tv6_Render/Sprite.h"
+#include "game/Front/MainMenu.h"
 #include "game/Front/Transfer.h"
 #include "game/Shell/Console.h"
 #include "game/Shell/Music.h"
@@ -118,6 +119,17 @@ TEST_F(TransferWindow, StartsTheScenarioOnItsThreadThenHandsOverToTheMap) {
   EXPECT_EQ(music, (std::vector<std::pair<int32_t, int32_t>>{{0, 0}}));
   EXPECT_EQ(resumed, 1);
   EXPECT_EQ(Engine_ErrorText().find("Transfer"), std::string::npos) << Engine_ErrorText();
+}
+
+TEST_F(TransferWindow, OpeningPutsTheSaveScreenInSaveMode) {
+  std::vector<int32_t> modes;
+  MainMenuLinks.SetSaveLoadMode = [&](int32_t mode) { modes.push_back(mode); };
+  TGUI_GraphicWindow& window = LoadLayout("Transfer");
+  Transfer_BuildWindow(window);
+  window.WindowProc(GUI_WND_SHOW, &window);
+  MainMenuLinks.SetSaveLoadMode = nullptr;
+  EXPECT_EQ(modes, std::vector<int32_t>{0});
+  EXPECT_EQ(ScenarioStartProgress.State, 0);
 }
 
 TEST_F(TransferWindow, CreditsLinesTakeTheirMarkersFontsAndColours) {
