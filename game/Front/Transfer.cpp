@@ -100,6 +100,37 @@ void ScenarioEndFrame(TGUI_GraphicWindow& window) {
     ScenarioEnd_Close();
 }
 
+// The loader's window of the layout, built by the screen.
+TGUI_GraphicWindow* CreateWindow(std::string_view name, void (*build)(TGUI_GraphicWindow&)) {
+  TGUI_GraphicWindow* window = Front_LayoutWindow(name);
+  if (window != nullptr) build(*window);
+  return window;
+}
+
+// Both screens: their opening, their frame on top, the window alone while covered.
+void WindowProc(int32_t code, TGUI_Window* window, void (*show)(TGUI_GraphicWindow&),
+                void (*active)(TGUI_GraphicWindow&)) {
+  auto& graphic = *static_cast<TGUI_GraphicWindow*>(window);
+  if (code == GUI_WND_SHOW) show(graphic);
+  if (code == GUI_WND_ACTIVE) active(graphic);
+  if (code == GUI_WND_COVERED) graphic.Draw();
+}
+
+void TransferShow(TGUI_GraphicWindow& window) {
+  // A start still running from before keeps its thread until it ends; never two at once.
+  if (Transfer.Thread.joinable()) Transfer.Thread.join();
+  ScenarioStartProgress.State = 0;
+  ScenarioStartProgress.Expected = 0;
+  ScenarioStartProgress.Made = 0;
+  if (Transfer.ResetSaveMode) Transfer.ResetSaveMode();
+  SetBar(window, 1);
+}
+
+void ScenarioEndShow(TGUI_GraphicWindow&) {
+  ScenarioEnd.StartTime = Clock_GetTime(true);
+  PlayHeld(ScenarioEnd.CreditsMusic);
+}
+
 }  // namespace
 
 int32_t Transfer_BarPixels(int64_t made, int64_t expected) {
@@ -124,33 +155,10 @@ void Transfer_BuildWindow(TGUI_GraphicWindow& window) {
     Window_SetLabelText(window, "c_Title", TextsIni->ReadWideString("Transfer" + LanguageSuffix));
 }
 
-TGUI_GraphicWindow* Transfer_CreateWindow() {
-  TGUI_GraphicWindow* window = Front_LayoutWindow("Transfer");
-  if (window != nullptr) Transfer_BuildWindow(*window);
-  return window;
-}
+TGUI_GraphicWindow* Transfer_CreateWindow() { return CreateWindow("Transfer", Transfer_BuildWindow); }
 
 void Transfer_WindowProc(int32_t code, TGUI_Window* window) {
-  auto& graphic = *static_cast<TGUI_GraphicWindow*>(window);
-  switch (code) {
-    case GUI_WND_SHOW:
-      // A start still running from before keeps its thread until it ends; never two at once.
-      if (Transfer.Thread.joinable()) Transfer.Thread.join();
-      ScenarioStartProgress.State = 0;
-      ScenarioStartProgress.Expected = 0;
-      ScenarioStartProgress.Made = 0;
-      if (Transfer.ResetSaveMode) Transfer.ResetSaveMode();
-      SetBar(graphic, 1);
-      break;
-    case GUI_WND_ACTIVE:
-      TransferFrame(graphic);
-      break;
-    case GUI_WND_COVERED:
-      graphic.Draw();
-      break;
-    default:
-      break;
-  }
+  WindowProc(code, window, TransferShow, TransferFrame);
 }
 
 void Transfer_Free() {
@@ -215,27 +223,11 @@ void ScenarioEnd_BuildWindow(TGUI_GraphicWindow& window) {
 }
 
 TGUI_GraphicWindow* ScenarioEnd_CreateWindow() {
-  TGUI_GraphicWindow* window = Front_LayoutWindow("ScenarioEnd");
-  if (window != nullptr) ScenarioEnd_BuildWindow(*window);
-  return window;
+  return CreateWindow("ScenarioEnd", ScenarioEnd_BuildWindow);
 }
 
 void ScenarioEnd_WindowProc(int32_t code, TGUI_Window* window) {
-  auto& graphic = *static_cast<TGUI_GraphicWindow*>(window);
-  switch (code) {
-    case GUI_WND_SHOW:
-      ScenarioEnd.StartTime = Clock_GetTime(true);
-      PlayHeld(ScenarioEnd.CreditsMusic);
-      break;
-    case GUI_WND_ACTIVE:
-      ScenarioEndFrame(graphic);
-      break;
-    case GUI_WND_COVERED:
-      graphic.Draw();
-      break;
-    default:
-      break;
-  }
+  WindowProc(code, window, ScenarioEndShow, ScenarioEndFrame);
 }
 
 void ScenarioEnd_Close() {
