@@ -208,7 +208,8 @@ void ScenarioEnd_BuildWindow(TGUI_GraphicWindow& window) {
   if (FileFound(candle)) {
     Particles_Load(candle, folders.SpriteShadersFolder + "Sprite_VS.bin",
                    folders.SpriteShadersFolder + "Sprite_PS.bin", "GUI", ScenarioEnd.Candle);
-    Particles_Start(ScenarioEnd.Candle, Clock_GetTime(false) - 3000, 0, 0);
+    // Started where it is drawn, so that its first frame draws no trail from the corner.
+    Particles_Start(ScenarioEnd.Candle, Clock_GetTime(false) - 3000, GuiWidth / 2.0f, GuiHeight / 2.0f);
   }
   auto list = std::make_unique<TGUI_StringList>(window.Render, Credits_Capacity);
   list->Input = 0;
