@@ -18,6 +18,7 @@
 #include "game/Front/MainMenu.h"
 #include "game/Front/OptionsScreen.h"
 #include "game/Front/TopScores.h"
+#include "game/Front/Transfer.h"
 #include "game/Front/Tutorials.h"
 #include "game/Saves/Telemetry.h"
 #include "game/Shell/GameSession.h"
@@ -48,6 +49,7 @@ void StartMusic() {
   int32_t first = 0, second = 0;
   Music_Load("01 The Thorn Vale.ogg", first, true, 1, false);
   Music_Load("28 The Raven.ogg", second, true, 1, false);
+  ScenarioEnd.MenuMusic = first, ScenarioEnd.CreditsMusic = second;
   OptionsIni->SelectSection("Main");
   Sound_SetVolumes(OptionsIni->ReadInteger("Music_MusicVolume", -1, 0),
                    OptionsIni->ReadInteger("Music_VolumeEffects", -1, 0));
@@ -96,6 +98,8 @@ int RunGame(const std::vector<std::string>& args) {
   Screen_RegisterBuilder("MainMenu", MainMenu_CreateWindow);
   Screen_RegisterBuilder("TutorReminder", TutorReminder_CreateWindow);
   Screen_RegisterBuilder("TopScores", TopScores_CreateWindow);
+  Screen_RegisterBuilder("Transfer", Transfer_CreateWindow);
+  Screen_RegisterBuilder("ScenarioEnd", ScenarioEnd_CreateWindow);
   Screen_RegisterBuilder("Achievements", Achievements_CreateWindow);
   LoadingHooks.LoadOptions = Options_Load;
   LoadingHooks.UpdateOptionControls = Options_UpdateControls;
@@ -130,6 +134,8 @@ int RunGame(const std::vector<std::string>& args) {
   Tutorials_Free();
   Options_Free();
   TopScores_Free();
+  Transfer_Free();
+  ScenarioEnd_Free();
   Achievements_Free();
   Loading_Free();
   Support_Shutdown(support);
