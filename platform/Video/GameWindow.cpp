@@ -289,9 +289,9 @@ void Window_Create(int32_t Width, int32_t Height, TWindowProc WndProc, std::stri
   uint32_t flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
   if (first.borderless) flags |= SDL_WINDOW_BORDERLESS;
   if (first.topmost) flags |= SDL_WINDOW_ALWAYS_ON_TOP;
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  // The window's surface is chosen with the attributes its device's context asks for: a window made
+  // with others could not take that context on every driver.
+  Video_SetContextAttributes();
   window->sdl = SDL_CreateWindow(window->caption.c_str(), first.x, first.y, first.width, first.height, flags);
   GameWindow = window;
   CloseSent = false;

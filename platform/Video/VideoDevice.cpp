@@ -345,14 +345,6 @@ bool InitVideo() {
   return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
 }
 
-void SetContextAttributes() {
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
-  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
-}
 
 void ReadAdapterFromContext(TVideoAdapterInfo& info) {
   GLint v = 0;
@@ -376,6 +368,15 @@ void ReadAdapterFromContext(TVideoAdapterInfo& info) {
 }
 
 }  // namespace
+
+void Video_SetContextAttributes() {
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+}
 
 // ---- Free functions ---------------------------------------------------------------------------
 
@@ -440,7 +441,7 @@ bool Video_ProbeAdapter(int32_t adapter, TVideoAdapterInfo& info) {
   info.displayWidth = mode.w, info.displayHeight = mode.h;
   TCurrentContext saved;
   saved.Save();
-  SetContextAttributes();
+  Video_SetContextAttributes();
   SDL_Window* window = SDL_CreateWindow("probe", 0, 0, 16, 16, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
   if (!window) return false;
   SDL_GLContext context = SDL_GL_CreateContext(window);
@@ -482,7 +483,7 @@ TVideoResult TVideoDevice::Create(int32_t adapter, TWindowHandle window, const T
   if (!InitVideo()) return D3DERR_NOTAVAILABLE;
   std::unique_ptr<TVideoDevice> device(new TVideoDevice());
   SDL_Window* sdl = window ? static_cast<SDL_Window*>(Window_NativeWindow(window)) : nullptr;
-  SetContextAttributes();
+  Video_SetContextAttributes();
   if (!sdl) {
     int w = std::max(1, params.backBufferWidth), h = std::max(1, params.backBufferHeight);
     sdl = SDL_CreateWindow("Thornvale", 0, 0, w, h, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);

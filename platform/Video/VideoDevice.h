@@ -331,6 +331,10 @@ class TVideoDevice {
   std::atomic<uint32_t> foreignCalls_{0};
 };
 
+// The OpenGL attributes of the device's context (3.3 core, double-buffered, no depth or stencil in
+// the window's own buffer), set before a window that will take a device is made.
+void Video_SetContextAttributes();
+
 // Software decode of one block-compressed level into 0xAARRGGBB texels in memory order
 // B, G, R, A, Width x Height texels (the blocks cover the rounded-up size).
 void Video_DecodeBlocks(int32_t format, const uint8_t* blocks, size_t blockBytes, int32_t width,

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/Tv6_GUI/Processor.h"
+#include "engine/Tv6_System/ErrorText.h"
 #include "engine/Tv6_GUI/StringList.h"
 #include "engine/Tv6_GUI/WindowDescription.h"
 #include "engine/Tv6_Render/Meshes.h"
@@ -166,7 +167,7 @@ TEST_F(LoadingScene, HandsOverAfterTheThreadAndTheQueue) {
   OptionsIni = &options;
   TGUI_Processor processor("Thornvale loading test");
   processor.Init(320, 256, true, nullptr);
-  ASSERT_TRUE(Support_InitRender(Window_Handle(), 320, 256, false));
+  ASSERT_TRUE(Support_InitRender(Window_Handle(), 320, 256, false)) << Engine_ErrorText();
   T3D_Render& render = *SupportRender().Render;
   processor.Render = &render;
   ScreenWidth = 320;
