@@ -4,8 +4,14 @@
 // income hint's text.
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
+
+#include "game/Widgets/ArmyPanel.h"
+#include "game/Widgets/ItemLists.h"
+#include "game/Widgets/PersPanels.h"
 
 struct TCampaignState;
 struct TGameSession;
@@ -41,3 +47,79 @@ std::array<bool, InfoIconCount> Info_ServiceIcons(TGameSession& session, int32_t
 // "<>" and appends a blank and that building's name, otherwise the text is cut at the first "<>".
 std::u16string Info_IncomeHintText(std::u16string_view text, int32_t income, bool paysInto,
                                    std::u16string_view payeeName);
+
+// ---- The windows ------------------------------------------------------------------------------
+class TGUI_Label;
+class TGUI_Object;
+class TGUI_StringList;
+class TGUI_Window;
+class TGUI_GraphicWindow;
+struct TUnit;
+
+inline constexpr int32_t InfoPersonageSlots = 14;
+
+// The window comes first so that it goes last: the widgets take themselves off it.
+struct TInfoPersonage {
+  std::unique_ptr<TGUI_GraphicWindow> Window;
+  int32_t Background = -1, Horse = -1;
+  std::unique_ptr<TGUI_Label> Caption;
+  std::unique_ptr<TGUI_Object> Cover, Portrait;
+  TPersStatsPanel Stats;
+  TPersSignsPanel Signs;
+  std::array<TItemSlot, InfoPersonageSlots> Slots;
+};
+
+struct TInfoBuilding {
+  std::unique_ptr<TGUI_GraphicWindow> Window;
+  int32_t Top = -1, Bottom = -1;  // the two halves of the background
+  int32_t TopWidth = 0, TopHeight = 0, BottomHeight = 0;
+  int32_t Building = 0;
+  TArmyPanel Panel;
+  std::unique_ptr<TGUI_Object> Cover;
+  std::unique_ptr<TGUI_Label> Title, Relation, Garrison, Gold, HireLevel;
+  std::unique_ptr<TGUI_StringList> Description;
+  int32_t GoldPicture = -1, CastlePicture = -1;
+  bool GarrisonHidden = false;
+  std::array<std::unique_ptr<TGUI_Object>, InfoIconCount> Icons;
+  std::array<std::u16string, InfoIconCount> IconHints;
+};
+
+struct TInfoArmy {
+  std::unique_ptr<TGUI_GraphicWindow> Window;
+  int32_t Top = -1, Bottom = -1;
+  int32_t TopWidth = 0, TopHeight = 0, BottomHeight = 0;
+  int32_t Army = 0;
+  TArmyPanel Panel;
+  std::unique_ptr<TGUI_Object> Cover;
+  std::unique_ptr<TGUI_Label> Title, Caption, Relation;
+  std::unique_ptr<TGUI_StringList> Description;
+};
+
+// Made by the create calls, gone after Info_FreeWindows.
+extern std::unique_ptr<TInfoPersonage> InfoPersonage;
+extern std::unique_ptr<TInfoBuilding> InfoBuilding;
+extern std::unique_ptr<TInfoArmy> InfoArmy;
+// The map screen's game time restarts when a map pop-up closes (it sets its clock start there);
+// empty does nothing.
+extern std::function<void()> InfoPopups_MapResume;
+// The game the pop-ups show; nil: GameSession().
+extern TGameSession* InfoPopups_Session;
+
+// Built once by the loader; freed at shut-down.
+void Info_CreatePersonageWindow();
+void Info_CreateBuildingWindow();
+void Info_CreateArmyWindow();
+void Info_FreeWindows();
+
+// Opens the pop-up centred on (x, y) on the layer of the named scene ("2D", "ARENA", "MAP").
+void Info_ShowPersonage(TInfoPersonage& info, const std::string& scene, int32_t x, const TUnit& unit,
+                        int32_t y);
+// building: the map building as a negative index, as the map's picking gives it.
+void Info_ShowBuilding(TInfoBuilding& info, const std::string& scene, int32_t x, int32_t building, int32_t y);
+void Info_ShowArmy(TInfoArmy& info, const std::string& scene, int32_t x, int32_t army, int32_t y);
+
+void Info_PersonageWindowProc(int32_t code, TGUI_Window* window);
+void Info_BuildingWindowProc(int32_t code, TGUI_Window* window);
+void Info_ArmyWindowProc(int32_t code, TGUI_Window* window);
+// The pop-ups close when nothing of theirs is under the pointer or the right button went up.
+bool Info_ShouldClose(const TGUI_Window& window);
