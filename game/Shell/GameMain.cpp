@@ -20,6 +20,7 @@
 #include "game/Shell/GameSession.h"
 #include "game/Shell/Loading.h"
 #include "game/Widgets/Hints.h"
+#include "game/Widgets/InfoPopups.h"
 #include "game/Shell/Music.h"
 #include "game/Shell/Replay.h"
 #include "game/Shell/ScreenText.h"
@@ -97,6 +98,9 @@ int RunGame(const std::vector<std::string>& args) {
   LoadingHooks.CreateScreens = [] {
     Tutorials_CreateWindow();
     Tutorials_BindSession(GameSession());
+    Info_CreatePersonageWindow();
+    Info_CreateBuildingWindow();
+    Info_CreateArmyWindow();
   };
   LoadingHooks.CreateHints = Hints_CreateTable;
   LoadingHooks.DrawHints = Hints_DrawAll;
@@ -112,6 +116,7 @@ int RunGame(const std::vector<std::string>& args) {
   Hints_FreeTable();
   MainMenu_FreeWindows();
   Tutorials_Free();
+  Info_FreeWindows();
   TopScores_Free();
   Achievements_Free();
   Loading_Free();
