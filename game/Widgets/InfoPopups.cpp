@@ -162,7 +162,6 @@ namespace {
 TGameSession& Game() { return InfoPopups_Session ? *InfoPopups_Session : GameSession(); }
 
 constexpr int32_t kBlack = int32_t(0xFF000000u);
-constexpr int32_t kRightButton = 2;
 // The personage pop-up's item slots: position in the window, kind and the equipment place shown
 // (0 none).
 struct TInfoSlotPlace {
@@ -330,7 +329,7 @@ void RemoveWindow(TGUI_GraphicWindow* window) {
 }  // namespace
 
 bool Info_ShouldClose(const TGUI_Window& window) {
-  return window.Hover < 0 || GUI_Keys[kRightButton].Released != 0;
+  return window.Hover < 0 || GUI_Keys[GUI_KEY_RIGHT].Released != 0;
 }
 
 // ---- Personage --------------------------------------------------------------------------------

@@ -92,10 +92,10 @@ class InfoPopupWindows : public PanelFixture {
   bool FrameCloses(TGUI_Window& window, int32_t hover, bool rightReleased = false) {
     Processor->Queue.clear();
     window.Hover = hover;
-    GUI_Keys[2].Released = rightReleased ? 1 : 0;
+    GUI_Keys[GUI_KEY_RIGHT].Released = rightReleased ? 1 : 0;
     ClearDrawn();
     window.WindowProc(GUI_WND_ACTIVE, &window);
-    GUI_Keys[2].Released = 0;
+    GUI_Keys[GUI_KEY_RIGHT].Released = 0;
     for (const TGUI_StateRequest& request : Processor->Queue)
       if (request.Window == &window && request.Code == GUI_WND_HIDE) return true;
     return false;
