@@ -305,20 +305,54 @@ void SetRelation(TGUI_Label& label, TInfoRelation relation) {
   label.SetText(Description_Text("Texts", Info_RelationKey(relation)));
 }
 
-void MapPopupShown() {
-  CursorKind = 1;
-  DragDrop_Sound(isWindowMAppear);
-}
-
-void MapPopupHidden() {
-  if (InfoPopups_MapResume) InfoPopups_MapResume();
-  DragDrop_Sound(isWindowMDisappear);
-}
-
 void DrawCoat(const TGUI_Window& window, int32_t coat) {
   const auto& coats = Game().Rules.CoatSprites;
   if (coat > 0 && size_t(coat) < coats.size())
     DrawAt(window, coats[size_t(coat)].Main, window.X + 220, window.Y + 60);
+}
+
+// The two halves, the title, relation and caption labels and the description list; the caption
+// names the army section.
+void CreateMapPopup(TInfoMapPopup& info, const std::string& name, TGUI_WindowProc proc,
+                    std::string_view caption, int32_t descriptionHeight) {
+  info.Window = MakeWindow(name, std::move(proc));
+  TGUI_GraphicWindow& window = *info.Window;
+  info.Top = window.LoadImageSprite(InfoFolder() + "window_info_army_01.DDS", 1, -1);
+  info.Bottom = window.LoadImageSprite(InfoFolder() + "window_info_army_02.DDS", 1, -1);
+  int32_t ignored = 0;
+  SpriteSize(window.Render, info.Top, info.TopWidth, info.TopHeight);
+  SpriteSize(window.Render, info.Bottom, ignored, info.BottomHeight);
+  window.Width = info.TopWidth, window.Height = info.TopHeight + info.BottomHeight;
+  const int32_t titleX = window.Width / 2, titleY = 6;
+  info.Title = MakeLabel(window, "c_Title", Font(font25), kBlack);
+  info.Title->X = titleX, info.Title->Y = titleY, info.Title->WidthLimit = 280;
+  info.Relation = MakeLabel(window, "c_Relation", Font(font17), -1);
+  info.Relation->X = titleX, info.Relation->Y = titleY + 24;
+  info.Caption = MakeLabel(window, "c_Caption", Font(font19), kBlack);
+  info.Caption->X = titleX, info.Caption->Y = titleY + 320;
+  info.Caption->SetText(Description_Text("Texts", caption));
+  info.Description = MakeDescription(window, descriptionHeight);
+}
+
+// The map pop-ups' message procedure around the active frame's drawing.
+void MapPopupProc(int32_t code, TGUI_Window& window, const std::function<void()>& drawActive) {
+  switch (code) {
+    case GUI_WND_SHOW:
+      CursorKind = 1;
+      DragDrop_Sound(isWindowMAppear);
+      break;
+    case GUI_WND_HIDE:
+      if (InfoPopups_MapResume) InfoPopups_MapResume();
+      DragDrop_Sound(isWindowMDisappear);
+      break;
+    case GUI_WND_ACTIVE:
+      drawActive();
+      FinishFrame(window);
+      if (Info_ShouldClose(window)) window.SetState(GUI_WND_HIDE);
+      break;
+    default:
+      break;
+  }
 }
 
 void RemoveWindow(TGUI_GraphicWindow* window) {
@@ -407,31 +441,16 @@ void Info_PersonageWindowProc(int32_t code, TGUI_Window* window) {
 void Info_CreateBuildingWindow() {
   InfoBuilding = std::make_unique<TInfoBuilding>();
   TInfoBuilding& info = *InfoBuilding;
-  info.Window = MakeWindow("biw_Window", Info_BuildingWindowProc);
+  CreateMapPopup(info, "biw_Window", Info_BuildingWindowProc, "Build_Garrison", 150);
   TGUI_GraphicWindow& window = *info.Window;
-  info.Top = window.LoadImageSprite(InfoFolder() + "window_info_army_01.DDS", 1, -1);
-  info.Bottom = window.LoadImageSprite(InfoFolder() + "window_info_army_02.DDS", 1, -1);
-  int32_t ignored = 0;
-  SpriteSize(window.Render, info.Top, info.TopWidth, info.TopHeight);
-  SpriteSize(window.Render, info.Bottom, ignored, info.BottomHeight);
-  window.Width = info.TopWidth, window.Height = info.TopHeight + info.BottomHeight;
   info.GoldPicture =
       window.LoadImageSprite(GameData().Folders.InterfaceFolder + "Common\\info_gold.DDS", 1, -1);
   info.CastlePicture = window.LoadImageSprite(InfoFolder() + "info_castle.DDS", 1, -1);
-
-  const int32_t titleX = window.Width / 2, titleY = 6;
-  info.Title = MakeLabel(window, "c_Title", Font(font25), kBlack);
-  info.Title->X = titleX, info.Title->Y = titleY, info.Title->WidthLimit = 280;
-  info.Relation = MakeLabel(window, "c_Relation", Font(font17), -1);
-  info.Relation->X = titleX, info.Relation->Y = titleY + 24;
-  info.Garrison = MakeLabel(window, "c_Garrison", Font(font19), kBlack);
-  info.Garrison->X = titleX, info.Garrison->Y = titleY + 320;
-  info.Garrison->SetText(Description_Text("Texts", "Build_Garrison"));
+  const int32_t titleX = info.Title->X, titleY = info.Title->Y;
   info.Gold = MakeLabel(window, "c_Gold", Font(font19), kBlack);
   info.Gold->X = titleX - 80, info.Gold->Y = titleY + 70;
   info.HireLevel = MakeLabel(window, "c_HireLevel", Font(font19), kBlack);
   info.HireLevel->X = titleX + 85, info.HireLevel->Y = titleY + 70;
-  info.Description = MakeDescription(window, 150);
 
   for (size_t i = 0; i < kIcons.size(); ++i) {
     auto icon = std::make_unique<TGUI_Object>(window.Render);
@@ -473,7 +492,7 @@ void Info_ShowBuilding(TInfoBuilding& info, const std::string& scene, int32_t x,
 
   info.GarrisonHidden = !Info_GarrisonShown(session.Map.MapBuildings[size_t(b)]);
   info.Panel.SetShown(!info.GarrisonHidden);
-  info.Garrison->Visible = info.GarrisonHidden ? 0 : 1;
+  info.Caption->Visible = info.GarrisonHidden ? 0 : 1;
   window.Height = info.TopHeight + (info.GarrisonHidden ? 0 : info.BottomHeight);
   info.Cover->Height = window.Height;
 
@@ -497,36 +516,22 @@ void Info_ShowBuilding(TInfoBuilding& info, const std::string& scene, int32_t x,
 void Info_BuildingWindowProc(int32_t code, TGUI_Window* window) {
   if (window == nullptr || !InfoBuilding) return;
   TInfoBuilding& info = *InfoBuilding;
-  switch (code) {
-    case GUI_WND_SHOW:
-      MapPopupShown();
-      break;
-    case GUI_WND_HIDE:
-      MapPopupHidden();
-      break;
-    case GUI_WND_ACTIVE: {
-      DrawAt(*window, info.Top, window->X, window->Y);
-      DrawAt(*window, info.GoldPicture, info.Gold->X - 65, info.Gold->Y - 2);
-      DrawAt(*window, info.CastlePicture, info.HireLevel->X - 55, info.HireLevel->Y - 2);
-      window->Draw();
-      if (!info.GarrisonHidden) DrawAt(*window, info.Bottom, window->X, window->Y + kBottomY);
-      info.Panel.Draw();
-      TGameSession& session = Game();
-      const int32_t b = info.Building;
-      if (size_t(b) < session.State.BuildingStateTable.size() &&
-          size_t(b) < session.Map.MapBuildings.size()) {
-        const auto kind = TBuildingKind(session.Map.MapBuildings[size_t(b)].BuildingType);
-        if (kind != TBuildingKind::Ruin && kind != TBuildingKind::Cementry && kind != TBuildingKind::Altar &&
-            kind != TBuildingKind::Cave)
-          DrawCoat(*window, session.State.BuildingStateTable[size_t(b)].CoatOfArms);
-      }
-      FinishFrame(*window);
-      if (Info_ShouldClose(*window)) window->SetState(GUI_WND_HIDE);
-      break;
-    }
-    default:
-      break;
-  }
+  MapPopupProc(code, *window, [&info, window] {
+    DrawAt(*window, info.Top, window->X, window->Y);
+    DrawAt(*window, info.GoldPicture, info.Gold->X - 65, info.Gold->Y - 2);
+    DrawAt(*window, info.CastlePicture, info.HireLevel->X - 55, info.HireLevel->Y - 2);
+    window->Draw();
+    if (!info.GarrisonHidden) DrawAt(*window, info.Bottom, window->X, window->Y + kBottomY);
+    info.Panel.Draw();
+    TGameSession& session = Game();
+    const int32_t b = info.Building;
+    if (size_t(b) >= session.State.BuildingStateTable.size() || size_t(b) >= session.Map.MapBuildings.size())
+      return;
+    const auto kind = TBuildingKind(session.Map.MapBuildings[size_t(b)].BuildingType);
+    if (kind != TBuildingKind::Ruin && kind != TBuildingKind::Cementry && kind != TBuildingKind::Altar &&
+        kind != TBuildingKind::Cave)
+      DrawCoat(*window, session.State.BuildingStateTable[size_t(b)].CoatOfArms);
+  });
 }
 
 // ---- Army -------------------------------------------------------------------------------------
@@ -534,23 +539,8 @@ void Info_BuildingWindowProc(int32_t code, TGUI_Window* window) {
 void Info_CreateArmyWindow() {
   InfoArmy = std::make_unique<TInfoArmy>();
   TInfoArmy& info = *InfoArmy;
-  info.Window = MakeWindow("aiw_Window", Info_ArmyWindowProc);
+  CreateMapPopup(info, "aiw_Window", Info_ArmyWindowProc, "InfoArmy", 170);
   TGUI_GraphicWindow& window = *info.Window;
-  info.Top = window.LoadImageSprite(InfoFolder() + "window_info_army_01.DDS", 1, -1);
-  info.Bottom = window.LoadImageSprite(InfoFolder() + "window_info_army_02.DDS", 1, -1);
-  int32_t ignored = 0;
-  SpriteSize(window.Render, info.Top, info.TopWidth, info.TopHeight);
-  SpriteSize(window.Render, info.Bottom, ignored, info.BottomHeight);
-  window.Width = info.TopWidth, window.Height = info.TopHeight + info.BottomHeight;
-  const int32_t titleX = window.Width / 2, titleY = 6;
-  info.Title = MakeLabel(window, "c_Title", Font(font25), kBlack);
-  info.Title->X = titleX, info.Title->Y = titleY, info.Title->WidthLimit = 280;
-  info.Relation = MakeLabel(window, "c_Relation", Font(font17), -1);
-  info.Relation->X = titleX, info.Relation->Y = titleY + 24;
-  info.Caption = MakeLabel(window, "c_InfoArmy", Font(font19), kBlack);
-  info.Caption->X = titleX, info.Caption->Y = titleY + 320;
-  info.Caption->SetText(Description_Text("Texts", "InfoArmy"));
-  info.Description = MakeDescription(window, 170);
   info.Panel.Init(&window, PersIconInfo);
   info.Cover = MakeCover(window);
 }
@@ -575,27 +565,14 @@ void Info_ShowArmy(TInfoArmy& info, const std::string& scene, int32_t x, int32_t
 void Info_ArmyWindowProc(int32_t code, TGUI_Window* window) {
   if (window == nullptr || !InfoArmy) return;
   TInfoArmy& info = *InfoArmy;
-  switch (code) {
-    case GUI_WND_SHOW:
-      MapPopupShown();
-      break;
-    case GUI_WND_HIDE:
-      MapPopupHidden();
-      break;
-    case GUI_WND_ACTIVE: {
-      DrawAt(*window, info.Top, window->X, window->Y);
-      window->Draw();
-      DrawAt(*window, info.Bottom, window->X, window->Y + kBottomY);
-      info.Panel.Draw();
-      const auto& armies = Game().State.ArmyTable;
-      if (size_t(info.Army) < armies.size()) DrawCoat(*window, armies[size_t(info.Army)].CoatOfArms);
-      FinishFrame(*window);
-      if (Info_ShouldClose(*window)) window->SetState(GUI_WND_HIDE);
-      break;
-    }
-    default:
-      break;
-  }
+  MapPopupProc(code, *window, [&info, window] {
+    DrawAt(*window, info.Top, window->X, window->Y);
+    window->Draw();
+    DrawAt(*window, info.Bottom, window->X, window->Y + kBottomY);
+    info.Panel.Draw();
+    const auto& armies = Game().State.ArmyTable;
+    if (size_t(info.Army) < armies.size()) DrawCoat(*window, armies[size_t(info.Army)].CoatOfArms);
+  });
 }
 
 void Info_FreeWindows() {

@@ -69,30 +69,29 @@ struct TInfoPersonage {
   std::array<TItemSlot, InfoPersonageSlots> Slots;
 };
 
-struct TInfoBuilding {
+// What the building and army pop-ups share: the two background halves, the army panel, the
+// title, relation and description. The window comes first so that it goes last.
+struct TInfoMapPopup {
   std::unique_ptr<TGUI_GraphicWindow> Window;
   int32_t Top = -1, Bottom = -1;  // the two halves of the background
   int32_t TopWidth = 0, TopHeight = 0, BottomHeight = 0;
-  int32_t Building = 0;
   TArmyPanel Panel;
   std::unique_ptr<TGUI_Object> Cover;
-  std::unique_ptr<TGUI_Label> Title, Relation, Garrison, Gold, HireLevel;
+  std::unique_ptr<TGUI_Label> Title, Relation, Caption;
   std::unique_ptr<TGUI_StringList> Description;
+};
+
+struct TInfoBuilding : TInfoMapPopup {
+  int32_t Building = 0;
+  std::unique_ptr<TGUI_Label> Gold, HireLevel;
   int32_t GoldPicture = -1, CastlePicture = -1;
   bool GarrisonHidden = false;
   std::array<std::unique_ptr<TGUI_Object>, InfoIconCount> Icons;
   std::array<std::u16string, InfoIconCount> IconHints;
 };
 
-struct TInfoArmy {
-  std::unique_ptr<TGUI_GraphicWindow> Window;
-  int32_t Top = -1, Bottom = -1;
-  int32_t TopWidth = 0, TopHeight = 0, BottomHeight = 0;
+struct TInfoArmy : TInfoMapPopup {
   int32_t Army = 0;
-  TArmyPanel Panel;
-  std::unique_ptr<TGUI_Object> Cover;
-  std::unique_ptr<TGUI_Label> Title, Caption, Relation;
-  std::unique_ptr<TGUI_StringList> Description;
 };
 
 // Made by the create calls, gone after Info_FreeWindows.

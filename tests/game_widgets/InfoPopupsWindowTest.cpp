@@ -198,7 +198,7 @@ TEST_F(InfoPopupWindows, BuildingShowsItsTextsRelationServicesAndGarrison) {
   EXPECT_EQ(info.Title->X, window.X + 320);
   EXPECT_EQ(info.Panel.Army, 4);
   EXPECT_TRUE(info.Panel.Shown);
-  EXPECT_EQ(info.Garrison->Visible, 1);
+  EXPECT_EQ(info.Caption->Visible, 1);
   EXPECT_EQ(info.Relation->Color, Info_RelationColor(irOwn));
   EXPECT_GE(info.Description->Count, 1);
   EXPECT_EQ(info.Description->X, window.X + 50);
@@ -229,7 +229,7 @@ TEST_F(InfoPopupWindows, VillagesAndBuildingsWithoutGarrisonShowTheTopHalfOnly) 
     Info_ShowBuilding(*InfoBuilding, "2D", 512, -2, 384);
     EXPECT_EQ(InfoBuilding->Window->Height, 340);
     EXPECT_FALSE(InfoBuilding->Panel.Shown);
-    EXPECT_EQ(InfoBuilding->Garrison->Visible, 0);
+    EXPECT_EQ(InfoBuilding->Caption->Visible, 0);
     EXPECT_FALSE(FrameCloses(*InfoBuilding->Window, 0));
     SaveFrame("info-village.png");
     EXPECT_TRUE(FrameNear(InfoBuilding->Window->X + 10, InfoBuilding->Window->Y + 200, 0xD2C29A));
