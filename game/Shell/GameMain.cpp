@@ -29,6 +29,7 @@
 #include "game/Shell/ScriptDriver.h"
 #include "game/Shell/ShellGlobals.h"
 #include "game/Widgets/Hints.h"
+#include "game/Widgets/InfoPopups.h"
 #include "gamedata/Global/GameData.h"
 #include "gamedata/Support/SupportRender.h"
 #include "platform/Handshake/StartHandshake.h"
@@ -107,6 +108,9 @@ int RunGame(const std::vector<std::string>& args) {
     Options_CreateWindow();
     Tutorials_CreateWindow();
     Tutorials_BindSession(GameSession());
+    Info_CreatePersonageWindow();
+    Info_CreateBuildingWindow();
+    Info_CreateArmyWindow();
   };
   LoadingHooks.CreateHints = Hints_CreateTable;
   LoadingHooks.DrawHints = Hints_DrawAll;
@@ -133,6 +137,7 @@ int RunGame(const std::vector<std::string>& args) {
   MainMenu_FreeWindows();
   Tutorials_Free();
   Options_Free();
+  Info_FreeWindows();
   TopScores_Free();
   Transfer_Free();
   ScenarioEnd_Free();

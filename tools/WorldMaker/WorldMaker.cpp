@@ -80,6 +80,7 @@ int main(int argc, char** argv) {
   WindowBackgrounds_AddJobs(pictures);
   ConsolePictures_AddJobs(pictures);
   PanelsPictures_AddJobs(pictures);
+  InfoPictures_AddJobs(pictures);
   // The models share one renderer: one thread.
   if (!RunJobs(pictures, out, threads) || !RunJobs(models, out, 1)) return 1;
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
