@@ -14,7 +14,7 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTV_BEN
   -DCMAKE_MODULE_LINKER_FLAGS=-fsanitize=thread
 # test program (folder under tests/) and the tests in it that run threads
 runs=(
-  "Tv6_Render/tv6_render_tests RenderThreads*:MeshDevice.LoaderThread*:RenderDeviceTest.Deferred*:Passes.ManyEntriesAreComputedOnTheWorkerPool"
+  "Tv6_Render/tv6_render_tests RenderThreads*:MeshDevice.LoaderThread*:RenderDeviceTest.Deferred*:RenderDeviceTest.TextureDefaults*:Passes.ManyEntriesAreComputedOnTheWorkerPool"
   "Tv6_System/tv6_system_tests ParallelizerTest.*:ErrorText.AppendsFromManyThreads*:RandomTest.DrawsFromManyThreads*"
   "platform_System/platform_system_tests SyncTest.*"
   "Tv6_Sound/tv6_sound_tests SoundThreads.*"

@@ -1,6 +1,6 @@
-// The game's start: each step of the loader thread on its own (with the device objects made at
-// once, as the loading screen makes them from its queue), and the whole program from its start to
-// the main menu, run as a child process with a script that ends there.
+// The game's start: each step of the loader thread on its own and all of them in a row (with the
+// device objects made at once, as the loading screen makes them from its queue), and the whole
+// program from its start to the main menu, run as a child process with a script that ends there.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -91,6 +91,22 @@ BENCHMARK(BM_LoaderStep)
     ->DenseRange(0, static_cast<int>(LoaderSteps.size()) - 1)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
+
+// Every step of the loader thread one after another on one thread: the figure a loader that runs
+// independent steps side by side is measured against.
+void BM_LoaderSerial(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    Prepare();
+    state.ResumeTiming();
+    for (const TLoaderStep& step : LoaderSteps) step.Run();
+    state.PauseTiming();
+    Finish();
+    state.ResumeTiming();
+  }
+  if (Engine_HasErrors()) state.SkipWithError(Engine_ErrorText().c_str());
+}
+BENCHMARK(BM_LoaderSerial)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The loading screen's frames while the loader thread runs beside them: each frame draws the
 // screen and makes up to 10,000,000 bytes of the device objects the thread queued. The figure is

@@ -103,6 +103,7 @@ extern void (*D3D_HaltProc)();
 // Lock 1 guards the deferred queue; lock 2 a whole scene rendering.
 std::recursive_mutex& Render_DeferredLock();
 std::recursive_mutex& Render_SceneLock();
+uint64_t Render_NewInstanceId();
 
 // The guarded-call loop: make the call; while its result fails, report the operation and retry.
 #define D3D_GUARD(operation, call)                 \
@@ -189,6 +190,8 @@ class T3D_Render {
 
   // Guards the slot tables: loader threads add slots while the main thread draws.
   mutable std::recursive_mutex SlotLock;
+  // Unique for the process's life, unlike the address: keys the per-thread texture defaults.
+  const uint64_t InstanceId = Render_NewInstanceId();
 
   // ======================= Meshes (table; operations with the mesh code) =========================
   std::vector<T3D_Mesh*> Meshes;
@@ -238,7 +241,9 @@ class T3D_Render {
   // ======================= Textures (Slots.cpp, Texture.cpp) =====================================
   T3D_Texture* Textures[Render_TextureSlots] = {};
   int32_t TextureCount = 0;  // one past the highest slot ever used
-  T3D_TextureDefaults TextureDefaults;
+  // Each thread has its own defaults for this renderer (none set: 0, 0), so loader threads that
+  // load side by side with different defaults do not change each other's.
+  T3D_TextureDefaults Texture_GetDefaults() const;
   int32_t Texture_Load(const std::string& FileName);
   // Kind 0 off-screen, 1 render target, 2 default.
   int32_t Texture_Create(uint8_t Kind, int32_t Width, int32_t Height, int32_t Levels, int32_t Format,

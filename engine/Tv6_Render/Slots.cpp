@@ -1,8 +1,10 @@
 // The renderer's slot tables for textures and shaders, sharing by file name, the cursor, the
 // overlay's clip stack and the deferred creation queue.
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <filesystem>
+#include <unordered_map>
 
 #include "engine/Tv6_Render/Render.h"
 #include "engine/Tv6_Render/Shader.h"
@@ -86,9 +88,29 @@ T3D_Texture* T3D_Render::Texture_Get(int32_t Slot) const {
   return Slot >= 0 && Slot < TextureCount ? Textures[Slot] : nullptr;
 }
 
+namespace {
+
+// The calling thread's texture defaults, per renderer.
+std::unordered_map<uint64_t, T3D_TextureDefaults>& ThreadTextureDefaults() {
+  thread_local std::unordered_map<uint64_t, T3D_TextureDefaults> defaults;
+  return defaults;
+}
+
+}  // namespace
+
+uint64_t Render_NewInstanceId() {
+  static std::atomic<uint64_t> next{1};
+  return next.fetch_add(1, std::memory_order_relaxed);
+}
+
+T3D_TextureDefaults T3D_Render::Texture_GetDefaults() const {
+  const auto& defaults = ThreadTextureDefaults();
+  const auto found = defaults.find(InstanceId);
+  return found == defaults.end() ? T3D_TextureDefaults{} : found->second;
+}
+
 void T3D_Render::Texture_SetDefaults(int32_t Flags, int32_t Group) {
-  TextureDefaults.LoadFlags = Flags;
-  TextureDefaults.Group = Group;
+  ThreadTextureDefaults()[InstanceId] = {Flags, Group};
 }
 
 int32_t T3D_Render::Texture_Load(const std::string& FileName) {
@@ -111,9 +133,10 @@ int32_t T3D_Render::Texture_Load(const std::string& FileName) {
         break;
       }
     if (slot < 0) return -1;
-    texture = new T3D_Texture(this, !(TextureDefaults.LoadFlags & 2), TextureDefaults.LoadFlags & 1);
+    const T3D_TextureDefaults defaults = Texture_GetDefaults();
+    texture = new T3D_Texture(this, !(defaults.LoadFlags & 2), defaults.LoadFlags & 1);
     texture->Slot = slot;
-    texture->Group = TextureDefaults.Group;
+    texture->Group = defaults.Group;
     texture->Name = name, texture->Folder = folder;
     Textures[slot] = texture;
     TextureCount = std::max(TextureCount, slot + 1);
@@ -138,14 +161,15 @@ int32_t T3D_Render::Texture_Create(uint8_t Kind, int32_t Width, int32_t Height, 
         break;
       }
     if (slot < 0) return -1;
+    const T3D_TextureDefaults defaults = Texture_GetDefaults();
     bool keep = false, autoMips = false;
     if (Kind == TEXTURE_DEFAULT) {
-      keep = TextureDefaults.LoadFlags & 1;
-      autoMips = Levels < 2 && !(TextureDefaults.LoadFlags & 2);
+      keep = defaults.LoadFlags & 1;
+      autoMips = Levels < 2 && !(defaults.LoadFlags & 2);
     }
     texture = new T3D_Texture(this, autoMips, keep);
     texture->Slot = slot;
-    texture->Group = TextureDefaults.Group;
+    texture->Group = defaults.Group;
     const char* prefix = Kind == TEXTURE_OFFSCREEN      ? "OFFSCREEN_"
                          : Kind == TEXTURE_RENDERTARGET ? "RENDERTARGET_"
                                                         : "DEFAULT_";

@@ -211,6 +211,26 @@ TEST_F(RenderDeviceTest, FlushKeepsTheSlotAndReloadMakesItAgainWithKeptPixels) {
   EXPECT_EQ(render_->LiveTextures, 2);
 }
 
+TEST_F(RenderDeviceTest, TextureDefaultsBelongToTheThreadThatSetsThem) {
+  std::string world = Picture("world.tga", 2, 1, {1, 2}), window = Picture("window.tga", 2, 1, {1, 2});
+  render_->Texture_SetDefaults(1, 32);
+  int32_t w = -1, p = -1;
+  // A second loader sets its own defaults while the first ones stand on this thread.
+  std::thread other([&] {
+    EXPECT_EQ(render_->Texture_GetDefaults().Group, 0);
+    render_->Texture_SetDefaults(3, 1);
+    p = render_->Texture_Load(window);
+  });
+  other.join();
+  render_->Deferred_Process(10000000);  // the other thread's texture was queued for this one
+  w = render_->Texture_Load(world);
+  EXPECT_EQ(render_->Texture_Get(w)->Group, 32);
+  EXPECT_EQ(render_->Texture_Get(w)->Levels.size(), 1u);  // kept
+  EXPECT_EQ(render_->Texture_Get(p)->Group, 1);
+  EXPECT_EQ(render_->Texture_GetDefaults().LoadFlags, 1);
+  render_->Texture_SetDefaults(0, 0);
+}
+
 TEST_F(RenderDeviceTest, RefusedPicturesGiveATextureWithoutPixels) {
   std::ofstream(folder_ / "bad.tga", std::ios::binary) << "not a picture";
   int32_t slot = render_->Texture_Load((folder_ / "bad.tga").string());
