@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <type_traits>
 
 #include "battle/AIMoveMaps.h"
 #include "battle/BattleField.h"
@@ -179,12 +180,28 @@ bool ReadsChanged(const TPartReads& r, const TPreviewed& previewed) {
          (previewed.Work >= 0 && (r.Fields[size_t(previewed.Work)] & previewed.Fields) != 0);
 }
 
+// A field of the packed forecast record, read and written byte by byte: through a member pointer
+// the compiler would take it as aligned.
+template <auto Field>
+auto ForecastField(const TBattleForecast& f) {
+  std::remove_cvref_t<decltype(f.*Field)> value;
+  std::memcpy(&value, reinterpret_cast<const char*>(&(f.*Field)), sizeof value);
+  return value;
+}
+template <auto Field>
+void ForecastField_Copy(TBattleForecast& to, const TBattleForecast& from) {
+  std::memcpy(reinterpret_cast<char*>(&(to.*Field)), reinterpret_cast<const char*>(&(from.*Field)),
+              sizeof(to.*Field));
+}
+
 // Forecast fields copied or compared together.
 template <auto... Field>
 struct TForecastFields {
-  static void Copy(TBattleForecast& to, const TBattleForecast& from) { ((to.*Field = from.*Field), ...); }
+  static void Copy(TBattleForecast& to, const TBattleForecast& from) {
+    (ForecastField_Copy<Field>(to, from), ...);
+  }
   static bool Same(const TBattleForecast& a, const TBattleForecast& b) {
-    return ((a.*Field == b.*Field) && ...);
+    return ((ForecastField<Field>(a) == ForecastField<Field>(b)) && ...);
   }
 };
 using TF = TBattleForecast;
