@@ -42,6 +42,7 @@ struct TScriptRun {
   std::string FramesDir, TestName;
   TGUI_Window* LastTop = nullptr;
   TGUI_Window* ShotWindow = nullptr;  // new top window whose first drawn frame is still due
+  int32_t ShotTries = 0;              // frames its picture could not be read back
   int32_t ShotCount = 0;
   bool CloseDue = false;     // failed before the game window existed
   int32_t SettleFrames = 0;  // frames left before the next action
@@ -198,21 +199,25 @@ void StartRun(const std::string& framesDir, const std::string& testName) {
   TimeSource = [](bool) { return Run.Clock; };
 }
 
-void WriteShot(TGUI_Window& window) {
+// False while the frame cannot be read back yet (the loader thread's queued creation takes the
+// read-back copy too): the shot is tried again on the next frame, up to a limit.
+bool WriteShot(TGUI_Window& window) {
   T3D_Render* render = GUI_Processor != nullptr ? GUI_Processor->Render : nullptr;
   int32_t w = 0, h = 0;
   std::vector<uint8_t> rgb;
+  if (render == nullptr || !Frame_ReadBackRgb(*render, w, h, rgb)) {
+    if (++Run.ShotTries < 200) return false;
+    std::fprintf(stderr, "script: no picture of %s (no device)\n", window.Name.c_str());
+    return true;
+  }
   char number[16];
   std::snprintf(number, sizeof(number), "%02d", ++Run.ShotCount);
   const std::string file =
       (std::filesystem::path(Run.FramesDir) / (Run.TestName + "-" + number + "-" + window.Name + ".png"))
           .string();
-  if (render == nullptr || !Frame_ReadBackRgb(*render, w, h, rgb)) {
-    std::fprintf(stderr, "script: no picture of %s (no device)\n", window.Name.c_str());
-    return;
-  }
   Platform_CreateDirs(Run.FramesDir);
   if (!Png_Write(file, w, h, rgb)) std::fprintf(stderr, "script: %s not written\n", file.c_str());
+  return true;
 }
 
 }  // namespace
@@ -354,6 +359,7 @@ void Script_BeforeGui() {
     std::printf("window %s %llu\n", top->Name.c_str(), static_cast<unsigned long long>(hash));
     std::fflush(stdout);
     Run.ShotWindow = top;
+    Run.ShotTries = 0;
   }
   Run.LastTop = top;
   if (Engine_HasErrors()) {
@@ -378,8 +384,10 @@ void Script_BeforeGui() {
 
 void Script_AfterGui() {
   if (Run.ShotWindow != nullptr && Run.ShotWindow == Top() && Run.ShotWindow->State == GUI_WND_ACTIVE) {
-    WriteShot(*Run.ShotWindow);
-    Run.ShotWindow = nullptr;
+    if (WriteShot(*Run.ShotWindow)) {
+      Run.ShotWindow = nullptr;
+      Run.ShotTries = 0;
+    }
   }
   if (Run.Running) Run.Clock += Script_FrameMs;
 }
