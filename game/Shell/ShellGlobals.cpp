@@ -173,3 +173,11 @@ bool Shell_LoadSystemCursors() {
   Window_SetCursor(SystemCursorHandles[1]);
   return true;
 }
+
+std::string SaveLoad_PendingLoad;
+std::atomic<int32_t> StartState{0};
+std::atomic<int32_t> LoadProgressCount{0};
+std::atomic<int32_t> LoadProgressTotal{0};
+bool MapSuspended = false;
+bool MapPauseMode = true;
+bool MapClickPending = false;

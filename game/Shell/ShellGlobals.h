@@ -1,6 +1,7 @@
 #pragma once
 // Program-wide values the start-up sets and every screen reads.
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -74,3 +75,15 @@ extern const std::array<TCursorFile, 9> CursorFiles;
 // window's pointer.
 extern std::array<intptr_t, 9> SystemCursorHandles;
 bool Shell_LoadSystemCursors();
+
+// The scenario start's inputs and progress. The save screen names the save to load, the front
+// screens start the thread, the start thread writes the progress and the state, and the loading
+// and transfer screens read them each frame.
+extern std::string SaveLoad_PendingLoad;        // save file to load next (user folder); empty: none
+extern std::atomic<int32_t> StartState;         // 0 not started, 1 running, 3 finished, 4 closed
+extern std::atomic<int32_t> LoadProgressCount;  // steps done
+extern std::atomic<int32_t> LoadProgressTotal;  // steps expected
+// The map screen's flags that the screens lying over it, and the save screen, set.
+extern bool MapSuspended;     // another screen lies over the map: no campaign step, no input
+extern bool MapPauseMode;     // the pause box is on: game time stops while the hero stands
+extern bool MapClickPending;  // a left press on the ground waits to become a march order
