@@ -34,7 +34,6 @@ TOptionState OptionState = Options_StartingState();
 TOptionState OptionStateCopy = OptionState;
 TGUI_GraphicWindow* Options_Window = nullptr;
 TGUI_StringList* Options_LevelText = nullptr;
-bool MapSuspended = false;
 
 namespace {
 

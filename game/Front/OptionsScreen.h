@@ -19,9 +19,6 @@ extern TGUI_GraphicWindow* Options_Window;
 // The chosen difficulty's description (the difficulty choice screen clears it); nil before the
 // window is built.
 extern TGUI_StringList* Options_LevelText;
-// Set while a screen lies over the map, which then neither runs the campaign nor takes input; the
-// screens that open over it set it and clear it when they close.
-extern bool MapSuspended;
 
 // Builds Options_Window (loader thread): the loader's window of that name when it made one, else
 // one of its own from "Options.ini" of the interface folder (a mod's first); the starting state,
