@@ -1,6 +1,8 @@
 #include "game/Widgets/ItemActions.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <utility>
 
 #include "campaign/ArmyMovement.h"
@@ -150,13 +152,11 @@ TTradeResult Market_SellItem(const TUnitContext& context, int32_t army, int32_t 
   if (reference == 0 || !Item_Of(context.Rules, reference)) return TradeNoItem;
   const int32_t price = Item_CalkPrice(context, 1, reference, army, building);
   if (price < 1) return TradeNoPrice;
+  int32_t* const free = std::find(std::begin(market->Goods), std::end(market->Goods), 0);
+  if (free == std::end(market->Goods)) return TradeFull;
   Inventory_RemoveEntry(context, army, entry);
   Economy_AddGold(*context.Army(army), price);
-  for (int32_t& good : market->Goods)
-    if (good == 0) {
-      good = ItemRef_Index(reference);
-      break;
-    }
+  *free = ItemRef_Index(reference);
   return TradeDone;
 }
 

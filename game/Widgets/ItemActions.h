@@ -33,12 +33,13 @@ enum TTradeResult : uint8_t {
   TradeNoItem = 1,   // the place or entry holds no item
   TradeNoPrice = 2,  // the market gives nothing for it / sells it for nothing
   TradeNoGold = 3,   // the army cannot pay
+  TradeFull = 4,     // the market holds 40 goods: it has no place for a sold item
 };
 // The army buys the item of goods place 1..40 of the building at Item_CalkPrice: the gold goes,
 // the item joins the inventory; a fixed good (negative reference) stays on sale.
 TTradeResult Market_BuyItem(const TUnitContext& context, int32_t army, int32_t building, int32_t goodsPlace);
 // The army sells inventory entry 1..count: the gold comes, the item takes the building's first
-// free goods place (a full market takes it all the same, as a stored market keeps 40 goods).
+// free goods place; a market with no free place buys nothing, so no sold item is lost.
 TTradeResult Market_SellItem(const TUnitContext& context, int32_t army, int32_t building, int32_t entry);
 
 // Panel places 0..11 of an army panel and the formation cell each one shows.

@@ -2,6 +2,9 @@
 // from the inventory and taking off, market trade with its gold, and unit moves between formations.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+
 #include "campaign/Hiring.h"
 #include "campaign/Prices.h"
 #include "game/Widgets/ItemActions.h"
@@ -128,6 +131,14 @@ TEST_F(ItemActionsTest, BuyingAndSellingMoveExactlyThePriceAndTheItem) {
   }
   EXPECT_EQ(army.Gold, 0);
   EXPECT_EQ(Inventory(HeroArmy), (std::vector<int32_t>{Sword, Sword}));
+  // A market holding 40 goods refuses a sale: the item and the gold stay with the army.
+  std::fill(std::begin(Market().Goods), std::end(Market().Goods), Axe);
+  EXPECT_EQ(Market_SellItem(Context, HeroArmy, 1, 1), TradeFull);
+  EXPECT_EQ(army.Gold, 0);
+  EXPECT_EQ(Inventory(HeroArmy), (std::vector<int32_t>{Sword, Sword}));
+  Market().Goods[39] = 0;
+  EXPECT_EQ(Market_SellItem(Context, HeroArmy, 1, 1), TradeDone);
+  EXPECT_EQ(Market().Goods[39], Sword);
 }
 
 class UnitMoveTest : public ItemActionsTest {
