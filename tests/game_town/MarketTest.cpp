@@ -1,0 +1,158 @@
+// The market's sales and purchases on the two item lists, headless, against the campaign's gold.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "engine/Tv6_GUI/Button.h"
+#include "game/Town/Market.h"
+#include "tests/game_widgets/ItemWidgetSupport.h"
+
+namespace {
+
+class MarketTest : public ::testing::Test, protected TItemWidgetWorld {
+ protected:
+  void SetUp() override {
+    TMapBuilding& shop = Game.Map.MapBuildings[1];
+    for (auto& margin : shop.PriceMargins) margin = 100;
+    shop.HorseMargin = 100;
+    shop.GoodsGroups[0] = 1;
+    Army().Building = 1;
+  }
+  TGameArmy& Army() { return Game.State.ArmyTable[HeroArmy]; }
+  TGameBuilding& Goods() { return Game.State.BuildingStateTable[1]; }
+  // The market folder's two lists on their pages of all items.
+  void Open(const std::vector<int32_t>& army, const std::vector<int32_t>& goods) {
+    GiveItems(HeroArmy, army);
+    for (size_t i = 0; i < goods.size(); ++i) Goods().Goods[i] = goods[i];
+    ArmyList.Init(Window.get(), 1);
+    GoodsList.Init(Window.get(), 2);
+    ArmyList.Place(0, 0, 4 * 96, 3 * 144);
+    GoodsList.Place(500, 0, 4 * 96, 3 * 144);
+    ArmyList.LoadFrom(HeroArmy);
+    GoodsList.LoadFrom(1);
+    ArmyList.SetFilter(1);
+    GoodsList.SetFilter(1);
+    Market_Refresh(ArmyList, GoodsList);
+    ArmyList.Layout(true);
+    GoodsList.Layout(true);
+  }
+  int32_t Total() { return int32_t(ArmyList.Pages[8].size()) + Market_GoodsCount(GoodsList); }
+  TInventoryList ArmyList, GoodsList;
+};
+
+TEST_F(MarketTest, ASaleAddsExactlyItsPriceAndABuySubtractsItsPriceIfTheGoldCoversIt) {
+  const int32_t sword = Make(TItemType::Sword, 1000), ring = Make(TItemType::Ring, 300);
+  Open({sword}, {ring});
+  const int32_t sell = Item_PlayerPrice(sword, true), buy = Item_PlayerPrice(ring, false);
+  ASSERT_GT(sell, 0);
+  ASSERT_EQ(buy, 300);
+  Army().Gold = 100;
+  EXPECT_EQ(Market_Sell(ArmyList, GoodsList, 0), TradeDone);
+  EXPECT_EQ(Army().Gold, 100 + sell);
+  EXPECT_TRUE(ArmyList.Pages[8].empty());
+  EXPECT_EQ(GoodsList.Pages[8], (std::vector<int32_t>{sword, ring}));  // dearest first
+
+  // Priced and marked while the gold covered it; the gold is checked again at the purchase.
+  Army().Gold = 1000;
+  Market_Refresh(ArmyList, GoodsList);
+  EXPECT_TRUE(GoodsList.Cells[1]->Affordable);
+  Army().Gold = buy - 1;
+  EXPECT_EQ(Market_Buy(ArmyList, GoodsList, 1), TradeNoGold);
+  EXPECT_EQ(Army().Gold, buy - 1);
+  EXPECT_EQ(GoodsList.Pages[8].size(), 2u);
+  Market_Refresh(ArmyList, GoodsList);
+  EXPECT_FALSE(GoodsList.Cells[1]->Affordable);
+  EXPECT_EQ(GoodsList.Cells[1]->TradeButton->Disabled, 1);
+
+  // Exactly the price: the gold ends at 0.
+  Army().Gold = buy;
+  EXPECT_EQ(Market_Buy(ArmyList, GoodsList, 1), TradeDone);
+  EXPECT_EQ(Army().Gold, 0);
+  EXPECT_EQ(ArmyList.Pages[8], std::vector<int32_t>{ring});
+  EXPECT_EQ(GoodsList.Pages[8], std::vector<int32_t>{sword});
+  EXPECT_EQ(Market_Buy(ArmyList, GoodsList, 0), TradeNoGold);
+  EXPECT_EQ(Army().Gold, 0);
+  for (const int32_t index : {-1, 1, 7}) {
+    EXPECT_EQ(Market_Buy(ArmyList, GoodsList, index), TradeNoItem) << index;
+    EXPECT_EQ(Market_Sell(ArmyList, GoodsList, index), TradeNoItem) << index;
+  }
+  // Written back, the campaign holds what the lists show.
+  ArmyList.StoreTo(HeroArmy);
+  GoodsList.StoreTo(1);
+  EXPECT_EQ(Inventory(HeroArmy), std::vector<int32_t>{ring});
+  EXPECT_EQ(Goods().Goods[0], sword);
+  EXPECT_EQ(Goods().Goods[1], 0);
+}
+
+TEST_F(MarketTest, AMarketHoldingFortyGoodsBuysNothing) {
+  const int32_t sword = Make(TItemType::Sword, 1000), ring = Make(TItemType::Ring, 10);
+  Open({sword}, std::vector<int32_t>(MarketGoods - 1, ring));
+  Army().Gold = 0;
+  Market_Refresh(ArmyList, GoodsList);
+  EXPECT_TRUE(ArmyList.Cells[0]->Affordable);
+  EXPECT_EQ(ArmyList.Cells[0]->TradeButton->Disabled, 0);
+  GoodsList.AddItem(-ring);  // a fixed good takes a place too
+  Market_Refresh(ArmyList, GoodsList);
+  EXPECT_FALSE(ArmyList.Cells[0]->Affordable);
+  EXPECT_EQ(ArmyList.Cells[0]->TradeButton->Disabled, 1);
+  EXPECT_EQ(Market_Sell(ArmyList, GoodsList, 0), TradeFull);
+  EXPECT_EQ(Army().Gold, 0);
+  EXPECT_EQ(ArmyList.Pages[8], std::vector<int32_t>{sword});
+  EXPECT_EQ(Market_GoodsCount(GoodsList), MarketGoods);
+  // Nothing beyond the 40th is lost when the goods are stored.
+  GoodsList.StoreTo(1);
+  GoodsList.LoadFrom(1);
+  EXPECT_EQ(Market_GoodsCount(GoodsList), MarketGoods);
+}
+
+TEST_F(MarketTest, AFixedGoodStaysOnSaleAndOnlyItsCopyIsSold) {
+  const int32_t horse = Make(TItemType::Horse, 200);
+  Open({}, {-horse});
+  Army().Gold = 500;
+  EXPECT_EQ(Market_Buy(ArmyList, GoodsList, 0), TradeDone);
+  EXPECT_EQ(Army().Gold, 300);
+  EXPECT_EQ(GoodsList.Pages[8], std::vector<int32_t>{-horse});
+  EXPECT_EQ(ArmyList.Pages[8], std::vector<int32_t>{horse});
+  ArmyList.Pages[8][0] = -horse;  // a fixed reference is never sold from the army list
+  EXPECT_EQ(Market_Sell(ArmyList, GoodsList, 0), TradeNoItem);
+  EXPECT_EQ(Army().Gold, 300);
+}
+
+TEST_F(MarketTest, RandomSalesAndPurchasesKeepEveryItemAndTheGoldAccount) {
+  std::vector<int32_t> kinds;
+  for (int32_t i = 0; i < 12; ++i)
+    kinds.push_back(Make(i % 3 == 0   ? TItemType::Sword
+                         : i % 3 == 1 ? TItemType::Ring
+                                      : TItemType::Shield,
+                         50 + 37 * i));
+  std::vector<int32_t> army, goods;
+  for (int32_t i = 0; i < 20; ++i) army.push_back(kinds[size_t(i) % kinds.size()]);
+  for (int32_t i = 0; i < 30; ++i) goods.push_back(kinds[size_t(i * 5) % kinds.size()]);
+  Open(army, goods);
+  Army().Gold = 2000;
+  const int32_t total = Total();
+  std::mt19937 generator(45);
+  int64_t expected = Army().Gold;
+  for (int32_t step = 0; step < 400; ++step) {
+    const bool sell = generator() % 2 == 0;
+    TInventoryList& from = sell ? ArmyList : GoodsList;
+    if (from.Pages[8].empty()) continue;
+    const int32_t index = int32_t(generator() % from.Pages[8].size());
+    const int32_t item = from.Pages[8][size_t(index)];
+    const int32_t price = Item_PlayerPrice(item, sell);
+    const TTradeResult result =
+        sell ? Market_Sell(ArmyList, GoodsList, index) : Market_Buy(ArmyList, GoodsList, index);
+    if (result == TradeDone) expected += sell ? price : -price;
+    ASSERT_EQ(Total(), total) << step;
+    ASSERT_EQ(Army().Gold, expected) << step;
+    ASSERT_GE(Army().Gold, 0) << step;
+    ASSERT_LE(Market_GoodsCount(GoodsList), MarketGoods) << step;
+  }
+  ArmyList.StoreTo(HeroArmy);
+  GoodsList.StoreTo(1);
+  int32_t stored = int32_t(Inventory(HeroArmy).size());
+  for (const int32_t good : Goods().Goods) stored += good != 0 ? 1 : 0;
+  EXPECT_EQ(stored, total);
+}
+
+}  // namespace
