@@ -516,7 +516,9 @@ const std::vector<int32_t>* TInventoryList::Current() const {
 void TInventoryList::Rebuild() {
   if (!Current()) return;
   const TRulesTables& rules = ItemScreen_Units().Rules;
-  if (PreviousPage == 8) {
+  // "All" shown again keeps its page as it is (splitting and merging it back would only turn
+  // equal items around) and takes in what was loaded onto the other pages.
+  if (PreviousPage == 8 && CurrentPage != 8) {
     std::vector<int32_t> all;
     all.swap(Pages[8]);
     for (int32_t item : all) Pages[size_t(Item_Page(rules, item))].push_back(item);
@@ -538,20 +540,21 @@ void TInventoryList::Rebuild() {
     if (!individual) return (cost * 1000 + strength) * 1000 + index;
     return ((int64_t(Item_UseMark(reference, ref)) * 1000 + strength + 1000) * 10000 + cost) * 1000 + index;
   };
-  std::vector<std::pair<int64_t, int32_t>> keyed;
-  keyed.reserve(page.size());
-  for (int32_t ref : page) keyed.emplace_back(key(ref), ref);
-  // A fixed good and the same item on sale share a key: the stable sort keeps their order.
-  std::stable_sort(keyed.begin(), keyed.end(),
-                   [](const auto& a, const auto& b) { return a.first > b.first; });
-  for (size_t i = 0; i < keyed.size(); ++i) page[i] = keyed[i].second;
+  std::vector<std::pair<int64_t, int32_t>> keyed(page.size());
+  for (size_t i = 0; i < page.size(); ++i) keyed[i] = {key(page[i]), int32_t(i)};
+  // A fixed good and the same item on sale share a key: their places break the tie, so they
+  // keep their order.
+  std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
+    return a.first != b.first ? a.first > b.first : a.second < b.second;
+  });
+  const std::vector<int32_t> unsorted = page;
+  for (size_t i = 0; i < keyed.size(); ++i) page[i] = unsorted[size_t(keyed[i].second)];
   if (ScrollBar) ScrollBar->SetPosition(PageScroll[size_t(CurrentPage)]);
-  for (auto& cell : Cells) cell->SetItem(0);
   while (Cells.size() < page.size()) NewCell();
   for (size_t i = 0; i < Cells.size(); ++i) {
     TItemSlot& cell = *Cells[i];
     cell.Widget->Tag = int32_t(i);
-    if (i < page.size()) cell.SetItem(page[i]);
+    cell.SetItem(i < page.size() ? page[i] : 0);
     cell.UseMark = cell.Item != 0 ? Item_UseMark(reference, cell.Item) : 0;
   }
 }

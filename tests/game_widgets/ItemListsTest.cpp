@@ -161,6 +161,26 @@ TEST_F(ItemListsTest, AMarketKeepsFortyGoodsAndItsFixedOnes) {
   EXPECT_TRUE(list_->Pages[1].empty());
 }
 
+TEST_F(ItemListsTest, AllItemsRebuiltAgainKeepEqualItemsInTheirOrder) {
+  const int32_t sword = Make(TItemType::Sword, 10), ring = Make(TItemType::Ring, 5);
+  list_ = std::make_unique<TInventoryList>();
+  list_->Init(Window.get(), 2);
+  Game.State.BuildingStateTable[1].Goods[0] = -sword;
+  Game.State.BuildingStateTable[1].Goods[1] = sword;
+  Game.State.BuildingStateTable[1].Goods[2] = ring;
+  list_->LoadFrom(1);
+  list_->SetFilter(1);
+  const std::vector<int32_t> first = Shown(*list_);
+  ASSERT_EQ(first.size(), 3u);
+  for (int32_t i = 0; i < 3; ++i) {
+    list_->PreviousPage = list_->CurrentPage;
+    list_->Rebuild();
+    EXPECT_EQ(Shown(*list_), first) << i;
+  }
+  list_->Reload();  // loaded anew while "all" is shown: everything is on it again
+  EXPECT_EQ(list_->Pages[8].size(), 3u);
+}
+
 TEST_F(ItemListsTest, TradeCellsPriceTheirItemsAndShowAButtonOnlyWithAPrice) {
   TMapBuilding& shop = Game.Map.MapBuildings[1];
   shop.PriceMargins[0] = 100;
