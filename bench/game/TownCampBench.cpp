@@ -1,0 +1,107 @@
+// The camp's and the market's item lists: rebuilding a list of 400 items may cost at most twice
+// sorting their keys, and refreshing a market (40 goods, 200 army items) at most 1.5 times pricing
+// those items alone. Compare BM_InventoryRebuild with BM_SortKeys and BM_MarketRefresh with
+// BM_PriceAlone.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "game/Town/Market.h"
+#include "tests/game_widgets/ItemWidgetSupport.h"
+
+namespace {
+
+// A campaign whose player's army stands in a market, with item types of every list page.
+struct TTradeWorld : TItemWidgetWorld {
+  std::vector<int32_t> Kinds;
+
+  TTradeWorld() {
+    TMapBuilding& shop = Game.Map.MapBuildings[1];
+    for (auto& margin : shop.PriceMargins) margin = 100;
+    shop.HorseMargin = 100;
+    shop.GoodsGroups[0] = 1;
+    Game.State.ArmyTable[HeroArmy].Building = 1;
+    Game.State.ArmyTable[HeroArmy].Gold = 100000;
+    const TItemType types[] = {TItemType::Sword,  TItemType::Shield, TItemType::Ring,
+                               TItemType::Potion, TItemType::Horse,  TItemType::Item};
+    for (int32_t i = 0; i < 60; ++i) Kinds.push_back(Make(types[i % 6], 20 + 13 * i, i % 7));
+  }
+  std::vector<int32_t> Items(int32_t count) const {
+    std::vector<int32_t> items;
+    for (int32_t i = 0; i < count; ++i) items.push_back(Kinds[size_t(i * 7) % Kinds.size()]);
+    return items;
+  }
+};
+
+void BM_InventoryRebuild(benchmark::State& state) {
+  TTradeWorld world;
+  world.GiveItems(HeroArmy, world.Items(400));
+  TInventoryList list;
+  list.Init(world.Window.get(), 0);
+  list.LoadFrom(HeroArmy);
+  list.SetFilter(1);
+  for (auto _ : state) {
+    list.PreviousPage = list.CurrentPage;
+    list.Rebuild();
+    benchmark::DoNotOptimize(list.Pages[8].data());
+  }
+}
+BENCHMARK(BM_InventoryRebuild);
+
+void BM_SortKeys(benchmark::State& state) {
+  TTradeWorld world;
+  std::vector<int64_t> keys;
+  for (const int32_t item : world.Items(400)) {
+    const TItems& record = world.Item(item);
+    keys.push_back((int64_t(record.Cost) * 1000 + record.Strength) * 1000 + item);
+  }
+  std::vector<int64_t> work;
+  for (auto _ : state) {
+    work = keys;
+    std::sort(work.begin(), work.end(), std::greater<>());
+    benchmark::DoNotOptimize(work.data());
+  }
+}
+BENCHMARK(BM_SortKeys);
+
+// The market folder: 200 army items and 40 goods on their pages of all items.
+struct TMarketRig {
+  TTradeWorld World;
+  TInventoryList Army, Goods;
+  TMarketRig() {
+    World.GiveItems(HeroArmy, World.Items(200));
+    const std::vector<int32_t> goods = World.Items(MarketGoods);
+    std::copy(goods.begin(), goods.end(), World.Game.State.BuildingStateTable[1].Goods);
+    Army.Init(World.Window.get(), 1);
+    Goods.Init(World.Window.get(), 2);
+    Army.LoadFrom(HeroArmy);
+    Goods.LoadFrom(1);
+    Army.SetFilter(1);
+    Goods.SetFilter(1);
+  }
+};
+
+void BM_MarketRefresh(benchmark::State& state) {
+  TMarketRig rig;
+  for (auto _ : state) {
+    Market_Refresh(rig.Army, rig.Goods);
+    benchmark::DoNotOptimize(rig.Army.Cells.data());
+  }
+}
+BENCHMARK(BM_MarketRefresh);
+
+void BM_PriceAlone(benchmark::State& state) {
+  TMarketRig rig;
+  for (auto _ : state) {
+    int64_t sum = 0;
+    for (const int32_t item : rig.Army.Pages[8]) sum += Item_PlayerPrice(item, true);
+    for (const int32_t item : rig.Goods.Pages[8]) sum += Item_PlayerPrice(item, false);
+    benchmark::DoNotOptimize(sum);
+  }
+}
+BENCHMARK(BM_PriceAlone);
+
+}  // namespace
+
+BENCHMARK_MAIN();
