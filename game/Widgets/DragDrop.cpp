@@ -353,8 +353,9 @@ void DragDrop_PlaceDrop(TDragPanel& panel, int32_t place) {
     const int32_t sourceArmy = DragDrop.SourceArmy, sourceSlot = DragDrop.SourceSlot;
     const int32_t target = Army_UnitAtPanelPlace(units, panel.Army(), hovered);
     if (!Army_MoveUnit(units, sourceArmy, sourceSlot, panel.Army(), hovered)) {
-      // Nowhere to put it (every roster place of the army in use): it goes back.
-      panel.SelectedPlace() = DragDrop.SourcePlace;
+      // Nowhere to put it (every roster place of the army in use): it goes back, selected in the
+      // panel it came from.
+      (source ? *source : panel).SelectedPlace() = DragDrop.SourcePlace;
       DragDrop.End(true);
       return;
     }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 #include "engine/Tv6_GUI/Object.h"
 #include "engine/Tv6_System/IniFile.h"
@@ -314,6 +315,22 @@ TEST_F(UnitDragTest, UnitsMoveWithinAndBetweenArmies) {
   EXPECT_FALSE(DragDrop.Dragging);
   EXPECT_EQ(Army_UnitAtPanelPlace(Context, HeroArmy, 3), 3);
   EXPECT_EQ(own.SelectedPlace(), 3);
+}
+
+TEST_F(UnitDragTest, AUnitDroppedOnAnArmyWithoutRoomGoesBackToItsPlace) {
+  for (int32_t p = 1; p < PanelPlaces - 1; ++p) Place(1, Enlist(1, Soldier), p, p + 1);
+  Enlist(1, Soldier);  // the twelfth, in no cell the panel shows: panel place 11 stays empty
+  TTestPanel own(*Window, HeroArmy, 500), garrison(*Window, 1, 700);
+  const TGameArmy before = Game.State.ArmyTable[1];
+  Drag(own.CX(5), own.CY(5), garrison.CX(11), garrison.CY(11));
+  EXPECT_FALSE(DragDrop.Dragging);
+  EXPECT_EQ(own.Rebinds, 1);
+  EXPECT_EQ(garrison.SelectedPlace(), -1);
+  EXPECT_EQ(own.SelectedPlace(), 5);
+  EXPECT_EQ(Army_UnitAtPanelPlace(Context, HeroArmy, 5), 2);
+  EXPECT_EQ(Game.State.ArmyTable[HeroArmy].UnitCount, 2);
+  EXPECT_EQ(Game.State.ArmyTable[1].UnitCount, before.UnitCount);
+  EXPECT_EQ(std::memcmp(before.Formation, Game.State.ArmyTable[1].Formation, sizeof before.Formation), 0);
 }
 
 }  // namespace
