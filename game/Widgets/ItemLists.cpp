@@ -555,7 +555,11 @@ void TInventoryList::Rebuild() {
     TItemSlot& cell = *Cells[i];
     cell.Widget->Tag = int32_t(i);
     cell.SetItem(i < page.size() ? page[i] : 0);
-    cell.UseMark = cell.Item != 0 ? Item_UseMark(reference, cell.Item) : 0;
+    // Copies of one item sort next to each other and share their mark.
+    if (i > 0 && cell.Item != 0 && cell.Item == Cells[i - 1]->Item)
+      cell.UseMark = Cells[i - 1]->UseMark;
+    else
+      cell.UseMark = cell.Item != 0 ? Item_UseMark(reference, cell.Item) : 0;
   }
 }
 
