@@ -48,7 +48,8 @@ void TArenaEffectsWorld::AttachMesh(int32_t parent, int32_t child, const std::st
 }
 
 void TArenaEffectsWorld::DetachAll(int32_t sceneMesh) {
-  if (T3D_SceneMesh* mesh = ArenaMesh(arena_, sceneMesh)) mesh->DetachByName(std::string());
+  // By index rather than by name: another instance of the same effect part keeps its place.
+  if (T3D_SceneMesh* mesh = ArenaMesh(arena_, sceneMesh)) mesh->Detach(sceneMesh);
 }
 
 void TArenaEffectsWorld::SetMeshVisible(int32_t sceneMesh, bool visible) {
@@ -220,8 +221,9 @@ void TEffectsManager::RunTask(TEffectTask& task, int32_t now) {
       break;
     }
     case etDetachAll:
+      // Effect parts only: a personage's body would drop its own equipment.
       if (!World) break;
-      if (const int32_t mesh = SceneMeshOf(*entry); mesh >= 0) World->DetachAll(mesh);
+      if (entry->Kind == ekMesh) World->DetachAll(entry->Value);
       World->MarkChanged();
       break;
     case etDetachHardPoint:

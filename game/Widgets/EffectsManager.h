@@ -82,6 +82,7 @@ class TEffectsWorld {
   // True when the scene mesh exists and instances the mesh slot.
   virtual bool MeshInstances(int32_t sceneMesh, int32_t meshSlot) = 0;
   virtual void AttachMesh(int32_t parent, int32_t child, const std::string& hardPoint) = 0;
+  // The scene mesh leaves what it hangs on, and what hangs on it leaves it.
   virtual void DetachAll(int32_t sceneMesh) = 0;
   virtual void SetMeshVisible(int32_t sceneMesh, bool visible) = 0;
   // mode: the entry's animation byte, the play mode.

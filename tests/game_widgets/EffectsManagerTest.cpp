@@ -6,6 +6,9 @@
 #include <utility>
 #include <vector>
 
+#include "battle/Render/ArenaPipe.h"
+#include "engine/Tv6_Render/Render.h"
+#include "engine/Tv6_Render/Scene.h"
 #include "game/Shell/ShellGlobals.h"
 #include "game/Shell/SoundTables.h"
 #include "game/Widgets/EffectsManager.h"
@@ -282,6 +285,69 @@ TEST_F(EffectsManagerTest, TasksOfMissingEntriesOrWithoutAWorldDoNothing) {
   EXPECT_EQ(Effects.Entries[size_t(part)].Target, personage);
   Effects.Clear();
   EXPECT_TRUE(Effects.Entries.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// The arena's world without personages.
+class TMeshOnlyWorld : public TArenaEffectsWorld {
+ public:
+  using TArenaEffectsWorld::TArenaEffectsWorld;
+  TPersRenderAnimationData* Personage(int32_t, int32_t) override { return nullptr; }
+  bool UnitPlace(int32_t, int32_t, TVec3&, int32_t&) override { return false; }
+  void RebuildPersonage(int32_t, int32_t, int32_t, TPersRenderAnimationData&) override {}
+};
+
+// The arena's world on a scene of a renderer without a window.
+class ArenaEffectsWorldTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(render_.Init(nullptr, 64, 64, false, 0, 0, D3DFMT_D24S8));
+    arena_.Render = &render_;
+    arena_.Scene = render_.Scene_Create(ArenaSceneName);
+    ASSERT_NE(Arena_Scene(arena_), nullptr);
+  }
+  T3D_Scene& Scene() { return *Arena_Scene(arena_); }
+  T3D_Render render_;
+  TArena arena_;
+  TPersonageRules rules_;
+};
+
+TEST_F(ArenaEffectsWorldTest, EffectPartsHangOnTheSceneAndLeaveItOneByOne) {
+  TMeshOnlyWorld world(arena_, rules_);
+  const int32_t body = Scene().Mesh_Add(-1, "body");
+  const int32_t first = Scene().Mesh_Add(-1, "SFX_MESH[fire]");
+  const int32_t second = Scene().Mesh_Add(-1, "SFX_MESH[fire]");
+  world.AttachMesh(body, first, "hand");
+  world.AttachMesh(body, second, "hand");
+  ASSERT_EQ(Scene().AttachNodes.size(), 3u);
+  // The second instance leaves; the first, of the same name, stays on the body.
+  world.DetachAll(second);
+  std::vector<int32_t> attached;
+  for (const T3D_AttachNode& node : Scene().AttachNodes)
+    if (node.Mesh == body)
+      for (const int32_t child : node.Children) attached.push_back(Scene().AttachNodes[size_t(child)].Mesh);
+  EXPECT_EQ(attached, std::vector<int32_t>{first});
+  world.SetMeshVisible(first, false);
+  EXPECT_EQ(Scene().MeshAt(first)->Visible, 0);
+  EXPECT_FALSE(world.MeshInstances(first, 3));
+  EXPECT_FALSE(world.MeshInstances(99, -1));
+  world.MarkChanged();
+  EXPECT_TRUE(arena_.PassesDirty);
+  EXPECT_TRUE(arena_.PipeDirty);
+  // Camera, then view, then projection.
+  Scene().Camera = Matrix_Translation(1, 0, 0);
+  Scene().View = Matrix_Scaling(2, 2, 2);
+  Scene().Projection = Matrix_Translation(0, 0, 5);
+  const TVec4 p = Vec4_Transform({0, 0, 0, 1}, world.ViewProjection());
+  EXPECT_FLOAT_EQ(p.x, 2);
+  EXPECT_FLOAT_EQ(p.z, 5);
+  // Calls on meshes that do not exist do nothing.
+  world.AttachMesh(77, first, "hand");
+  world.DetachAll(-1);
+  world.PlayMeshAnimation(88, "anim", 10, 0);
 }
 
 }  // namespace
