@@ -322,7 +322,12 @@ void SaveLoad_SelectRow(int32_t index) {
     if (entry.Button) entry.Button->Current = entry.Button->Normal;
   SaveLoad_Selected = index;
   TSavedGameEntry& row = list[size_t(index)];
-  if (row.Button) row.Button->Current = row.Button->Pressed;
+  if (row.Button) {
+    // A button without mouse history draws its plain look: the selection gives it one.
+    row.Button->Current = row.Button->Pressed;
+    row.Button->FadeTime = 0;
+    if (row.Button->LeaveTime == -1) row.Button->LeaveTime = Clock_GetTime(false);
+  }
   if (SaveLoad_Mode == 3 && row.FileName == SaveLoad_PlaceholderFile())
     PlaceholderSelected(row);
   else if (editOpen) {

@@ -20,6 +20,7 @@
 #include "game/Saves/SaveLoadScreen.h"
 #include "game/Shell/Loading.h"
 #include "game/Shell/ShellGlobals.h"
+#include "gamedata/Support/SupportRender.h"
 #include "platform/Video/GameWindow.h"
 #include "tests/game_saves/SaveWorld.h"
 #include "tests/game_widgets/HintTestSupport.h"
@@ -61,6 +62,10 @@ class SaveLoadScreen : public HintFixture {
              {"Mine.sav", 300}, {"Broken.sav", 200}, {"Later.sav", 100}, {"tester 001 (autosave).sav", 50}})
       std::filesystem::last_write_time(World.Root / "User" / name, now - std::chrono::seconds(age));
     Screen_LoadWindow("ScenarioLoading");
+    const std::string rows =
+        NativeToEnginePath(std::string(TV_PROGRAM_DIR) + "/Interface/Windows/SaveLoad") + "\\";
+    SharedSprites.SaveSlots[0] = Sprite_Load(rows + "slot_save2.DDS", true);
+    SharedSprites.SaveSlots[1] = Sprite_Load(rows + "slot_save_glow2.DDS", true);
     Screen = SaveLoad_CreateWindow();
     ASSERT_NE(Screen, nullptr);
     SaveLoad_Place.Session = World.Session.get();
@@ -71,6 +76,7 @@ class SaveLoadScreen : public HintFixture {
 
   void TearDown() override {
     SaveLoad_FreeWindow();
+    SharedSprites.SaveSlots = {-1, -1, -1, -1};
     Processor->Queue.clear();
     Processor->TopWindow = nullptr;
     Loading_Free();
@@ -107,6 +113,16 @@ class SaveLoadScreen : public HintFixture {
     ASSERT_NE(button, nullptr);
     ASSERT_TRUE(button->Input) << name << " takes no input";
     button->OnLeftDown(button);
+  }
+
+  // The back buffer after the window's active frames, written to build/test-frames/<name>.png.
+  void WriteFrame(const std::string& name) {
+    Processor->TopWindow = Screen;
+    for (int32_t frame = 0; frame < 4; ++frame) {
+      Now += 25;
+      SaveLoad_WindowProc(GUI_WND_ACTIVE, Screen);
+    }
+    WriteLitFrame(std::string(TV_BUILD_DIR) + "/test-frames", name);
   }
 
   TGUI_GraphicWindow* Screen = nullptr;
@@ -182,6 +198,19 @@ TEST_F(SaveLoadScreen, TheSaveModesPlaceholderIsNamedOnItsRowAndGoesOnCancel) {
   EXPECT_TRUE(std::filesystem::exists(World.Root / "User" / "My- save.sav"));
   EXPECT_FALSE(std::filesystem::exists(World.Root / "User" / "New Save.sav"));
   EXPECT_EQ(SavesSinceStart, 1);
+}
+
+TEST_F(SaveLoadScreen, FramesOfBothTabsAndTheSaveMode) {
+  Show(1);
+  Press(SaveLoad_ManualList, "Later.sav");
+  WriteFrame("saveload-own");
+  Show(2);
+  WriteFrame("saveload-auto");
+  SaveLoad_WindowProc(GUI_WND_HIDE, Screen);
+  SaveLoad_OpenForSave();
+  SaveLoad_WindowProc(GUI_WND_SHOW, Screen);
+  WriteFrame("saveload-save");
+  SaveLoad_Cancel();
 }
 
 }  // namespace
