@@ -19,6 +19,7 @@
 #include "game/Saves/SaveLoad.h"
 #include "game/Saves/SaveLoadScreen.h"
 #include "game/Shell/Loading.h"
+#include "game/Shell/ScreenText.h"
 #include "game/Shell/ShellGlobals.h"
 #include "gamedata/Support/SupportRender.h"
 #include "platform/Video/GameWindow.h"
@@ -211,6 +212,30 @@ TEST_F(SaveLoadScreen, FramesOfBothTabsAndTheSaveMode) {
   SaveLoad_WindowProc(GUI_WND_SHOW, Screen);
   WriteFrame("saveload-save");
   SaveLoad_Cancel();
+}
+
+// The restart copy goes when the game is left without a save: the save screen's placeholder, or a
+// save that could not be written, is none.
+TEST_F(SaveLoadScreen, TheRestartCopyStaysOnlyAfterASaveWasWritten) {
+  GameSaveKey = "key";
+  const std::filesystem::path copy = World.Root / "User" / "key.startscenario";
+  std::ofstream(copy) << "scenario";
+  SaveLoad_OpenForSave();
+  SaveLoad_Cancel();
+  SaveLoad_Place.Folder = World.Path("User\\Mine.sav\\");  // no folder: the write fails
+  SaveLoad_CreateSave(u"Lost", true, -1);
+  SaveLoad_WaitWriter();
+  SaveLoad_Place.Folder = UserFolder;
+  StartScenario_DeleteFile();
+  EXPECT_FALSE(std::filesystem::exists(copy));
+
+  std::ofstream(copy) << "scenario";
+  SaveLoad_CreateSave(SaveLoad_QuickSaveName(), true, -1);
+  SaveLoad_WaitWriter();
+  StartScenario_DeleteFile();
+  EXPECT_TRUE(std::filesystem::exists(copy));
+  EXPECT_TRUE(std::filesystem::exists(World.Root / "User" / "tester 001 (quicksave).sav"));
+  GameSaveKey.clear();
 }
 
 }  // namespace
