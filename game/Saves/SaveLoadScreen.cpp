@@ -403,6 +403,14 @@ void SaveLoad_StartLoad(const std::string& fileName) {
   if (TGUI_GraphicWindow* loading = Screen_FindWindow("ScenarioLoading")) loading->SetState(GUI_WND_SHOW);
 }
 
+void SaveLoad_SetMenuMode(int32_t mainMenuMode) {
+  if (Window == nullptr) return;
+  Window->SetVariableInt("MainMenu.mode", mainMenuMode, true);
+  if (mainMenuMode == 1) SaveLoad_SetMode(1);
+}
+
+void SaveLoad_StartLoadPath(const std::string& path) { SaveLoad_StartLoad(ExtractName(path)); }
+
 std::string SaveLoad_FindLatest() {
   if (SaveLoad_Listed) {
     const std::string name = SaveLoad_FindLatestIn(SaveLoad_ManualList, SaveLoad_AutoList, RunningScenario());

@@ -34,5 +34,9 @@ void SaveLoad_StartLoad(const std::string& fileName);
 // The newest save (see SaveLoad_FindLatestIn) as a path in the user folder; empty when none.
 // Before the window is built the folder is read for it.
 std::string SaveLoad_FindLatest();
+// What the main menu and the transfer screen ask: the window over the menu (1, load mode) or over
+// the map (0, its mode kept); and a load of a save by its path.
+void SaveLoad_SetMenuMode(int32_t mainMenuMode);
+void SaveLoad_StartLoadPath(const std::string& path);
 // Frees the rows and forgets the window (shut-down).
 void SaveLoad_FreeWindow();

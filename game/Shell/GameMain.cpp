@@ -104,6 +104,8 @@ int RunGame(const std::vector<std::string>& args) {
   Screen_RegisterBuilder("ScenarioEnd", ScenarioEnd_CreateWindow);
   Screen_RegisterBuilder("Achievements", Achievements_CreateWindow);
   Screen_RegisterBuilder("SaveLoad", SaveLoad_CreateWindow);
+  MainMenuLinks.SetSaveLoadMode = SaveLoad_SetMenuMode;
+  MainMenuLinks.StartLoad = SaveLoad_StartLoadPath;
   LoadingHooks.LoadOptions = Options_Load;
   LoadingHooks.UpdateOptionControls = Options_UpdateControls;
   LoadingHooks.CreateScreens = [] {

@@ -162,6 +162,10 @@ TEST_F(SaveLoadScreen, ASaveIsListedNewestFirstAndLoadedByItsRowAndYes) {
 }
 
 TEST_F(SaveLoadScreen, TheTabsShowOneListEach) {
+  // The main menu's Load button: the own saves over the veiled menu.
+  SaveLoad_SetMenuMode(1);
+  EXPECT_EQ(SaveLoad_Mode, 1);
+  EXPECT_EQ(Screen->GetVariable("MainMenu.mode"), 1);
   Show(2);
   for (const TSavedGameEntry& own : SaveLoad_ManualList) EXPECT_FALSE(own.Button->Visible) << own.FileName;
   ASSERT_EQ(SaveLoad_AutoList.size(), 1u);
@@ -169,6 +173,8 @@ TEST_F(SaveLoadScreen, TheTabsShowOneListEach) {
   Press(SaveLoad_AutoList, "tester 001 (autosave).sav");
   SaveLoad_Confirm();
   EXPECT_EQ(SaveLoad_PendingLoad, "tester 001 (autosave).sav");
+  SaveLoad_StartLoadPath(UserFolder + "Mine.sav");
+  EXPECT_EQ(SaveLoad_PendingLoad, "Mine.sav");
 }
 
 TEST_F(SaveLoadScreen, TheSaveModesPlaceholderIsNamedOnItsRowAndGoesOnCancel) {
