@@ -344,10 +344,9 @@ void SaveLoad_Confirm() {
   if (SaveLoad_Mode == 1 || SaveLoad_Mode == 2) {
     const TSavedGameEntry& row = list[size_t(SaveLoad_Selected)];
     if (row.UnitCount < 0) return;  // damaged: nothing to load
-    const std::string file = row.FileName;
-    ResumeMap();
-    SaveLoad_StartLoad(file);
+    SaveLoad_StartLoad(row.FileName);
     SavesSinceStart = 1;
+    ResumeMap();
     return;
   }
   if (SaveLoad_Mode != 3) return;
