@@ -220,6 +220,24 @@ TEST_F(SaveLoadScreen, FramesOfBothTabsAndTheSaveMode) {
   SaveLoad_Cancel();
 }
 
+TEST_F(SaveLoadScreen, TenRowsScrollSoThatTheOldestComesIntoTheRegion) {
+  for (int i = 0; i < 7; ++i) SaveLoad_CreateSave(SaveLoad_QuickSaveName(), true, -1);
+  SaveLoad_WaitWriter();
+  Show(1);
+  const TSavedGameArr& own = SaveLoad_ManualList;
+  ASSERT_EQ(own.size(), 10u);
+  const int32_t top = Screen->GetVariable("rgn_Saves.Y") + 16;
+  const int32_t bottom = Screen->GetVariable("rgn_Saves.Y") + Screen->GetVariable("rgn_Saves.Height") - 16;
+  EXPECT_EQ(own[9].Button->Y, top);  // the newest
+  EXPECT_FALSE(own[0].Button->Input);
+  for (int i = 0; i < 20; ++i) SaveLoad_Scroll(1);
+  EXPECT_EQ(own[0].Button->Y + 86, bottom);  // the oldest, wholly inside at the end
+  EXPECT_TRUE(own[0].Button->Input);
+  EXPECT_FALSE(own[9].Button->Visible);
+  for (int i = 0; i < 20; ++i) SaveLoad_Scroll(-1);
+  EXPECT_EQ(own[9].Button->Y, top);
+}
+
 // The restart copy goes when the game is left without a save: the save screen's placeholder, or a
 // save that could not be written, is none.
 TEST_F(SaveLoadScreen, TheRestartCopyStaysOnlyAfterASaveWasWritten) {
