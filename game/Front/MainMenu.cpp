@@ -1,9 +1,7 @@
 #include "game/Front/MainMenu.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <memory>
-#include <system_error>
 
 #include "engine/Tv6_GUI/Button.h"
 #include "engine/Tv6_GUI/Label.h"
@@ -189,30 +187,6 @@ void ReminderNo() {
 }
 
 }  // namespace
-
-std::string SaveLoad_FindLatest() {
-  std::error_code error;
-  std::filesystem::directory_iterator it(Platform_NativePath(UserFolder), error);
-  std::string newestName;
-  std::filesystem::file_time_type newestTime{};
-  for (; !error && it != std::filesystem::directory_iterator(); it.increment(error)) {
-    const std::filesystem::directory_entry& entry = *it;
-    std::string name = entry.path().filename().string();
-    if (name.size() <= 4 || !entry.is_regular_file(error)) continue;
-    std::string extension = name.substr(name.size() - 4);
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    if (extension != ".sav") continue;
-    const auto time = entry.last_write_time(error);
-    if (error) {
-      error.clear();
-      continue;
-    }
-    if (newestName.empty() || time > newestTime || (time == newestTime && name < newestName))
-      newestName = std::move(name), newestTime = time;
-  }
-  return newestName.empty() ? std::string() : UserFolder + newestName;
-}
 
 int32_t TutorReminder_PrologueRow(const std::vector<std::string>& fileNames) {
   for (size_t row = 0; row < fileNames.size(); ++row)

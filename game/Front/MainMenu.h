@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "game/Saves/SaveLoadScreen.h"  // SaveLoad_FindLatest, for the menu's Continue
+
 class TGUI_Window;
 class TGUI_GraphicWindow;
 
@@ -32,9 +34,6 @@ extern TMainMenuLinks MainMenuLinks;
 // The save the menu's Continue last started when no StartLoad is installed.
 extern std::string MainMenu_LoadPath;
 
-// The newest "*.sav" of the user folder by modification time (the first name on a tie), as an
-// engine path; empty when there is none.
-std::string SaveLoad_FindLatest();
 // The first row whose file name contains "Scenario01_Prologue"; 0 when none does.
 int32_t TutorReminder_PrologueRow(const std::vector<std::string>& fileNames);
 

@@ -54,10 +54,16 @@ bool IsFileName(std::string_view name) {
   return !name.empty() && name.find_first_of("\\/:*?\"<>|") == std::string_view::npos &&
          name.find("..") == std::string_view::npos;
 }
+// The program folder itself ("\\") or one mod's folder ("Mods\\<name>\\"); nothing else can hold
+// a scenario the game reads.
 bool IsDataFolder(std::string_view folder) {
   if (folder.empty() || folder == "\\") return true;
-  return folder.front() != '\\' && folder.find_first_of("/:*?\"<>|") == std::string_view::npos &&
-         folder.find("..") == std::string_view::npos;
+  constexpr std::string_view mods = "mods\\";
+  if (folder.size() <= mods.size() + 1 || LowerStr(folder.substr(0, mods.size())) != mods ||
+      folder.back() != '\\')
+    return false;
+  const std::string_view name = folder.substr(mods.size(), folder.size() - mods.size() - 1);
+  return IsFileName(name) && name != ".";
 }
 
 bool Refuse(const TDatFile& file, std::string_view reason) {
@@ -164,27 +170,29 @@ bool SaveGame_Build(TGameSession& session, TDatFile& file, std::u16string_view d
   return true;
 }
 
-void SaveGame_Write(TGameSession& session, std::u16string_view displayName, std::string_view path,
+bool SaveGame_Write(TGameSession& session, std::u16string_view displayName, std::string_view path,
                     std::u16string_view heroName, const TSavePicture* mapPicture,
                     const TSavePicture* screenPicture, float mapSpeed) {
-  if (SaveGame_State.load() != 0) return;
+  if (SaveGame_State.load() != 0) return false;
   if (SaveGame_Thread.joinable()) SaveGame_Thread.join();
+  SaveGame_Failed = false;
   SavePath = path;
   SaveFile.Init();
   SaveFile.Workers = 1;  // packed on the writer thread, leaving the pool to the frame
   if (!SaveGame_Build(session, SaveFile, displayName, heroName, mapPicture, screenPicture, mapSpeed)) {
     SaveFile.Done();
-    return;
+    SaveGame_Failed = true;
+    return false;
   }
-  if (SaveGame_State.load() == 0) {
-    SaveGame_State = 1;
-    SaveGame_Thread = std::thread(SaveGame_WriteThread);
-  }
+  SaveGame_State = 1;
+  SaveGame_Thread = std::thread(SaveGame_WriteThread);
+  return true;
 }
 
 void SaveGame_WriteThread() {
   SaveGame_State = 1;
-  SaveFile.Save(0x30, SavePath);
+  // A file that could not be written leaves the old one; the caller learns it from SaveGame_Failed.
+  SaveGame_Failed = !SaveFile.Save(0x30, SavePath);
   SaveFile.Done();
   SaveGame_State = 3;
 }
@@ -277,12 +285,11 @@ bool SaveGame_Read(TGameSession& session, std::string_view path, float& mapSpeed
 
   const TGameSceneHooks& scene = session.Scene;
   TMapState& map = session.Map;
-  session.ScenarioDataFolder = data.ScenarioFolder;
-  if (scene.ClearArmies) scene.ClearArmies();
   const std::string baseName = data.ScenarioBaseName();
   const bool reread = baseName != map.ScenarioBaseName;
+  // The scenario is read (into the running map only when whole) before the scene lets go of
+  // anything: a refused load leaves the running game, or the menu, as it was.
   if (reread) {
-    if (scene.ClearMap) scene.ClearMap();
     const std::string scenario =
         SaveGame_ScenarioPath(session.ProgramFolderPath(), data.ScenarioFolder, baseName);
     const bool reported = Engine_HasErrors();
@@ -293,6 +300,11 @@ bool SaveGame_Read(TGameSession& session, std::string_view path, float& mapSpeed
         Engine_AppendError(ReadRoutine, path, "SCENARIO " + scenario + " NOT FOUND");
       return false;
     }
+  }
+  session.ScenarioDataFolder = data.ScenarioFolder;
+  if (scene.ClearArmies) scene.ClearArmies();
+  if (reread) {
+    if (scene.ClearMap) scene.ClearMap();
     if (scene.BuildTerrain) scene.BuildTerrain();
   } else {
     map.ScenarioFileChanged = false;
@@ -315,18 +327,31 @@ bool SaveGame_Read(TGameSession& session, std::string_view path, float& mapSpeed
   return true;
 }
 
-bool SaveGame_ScenarioExists(std::string_view path, std::string_view programFolder) {
+bool SaveGame_ReadInfo(std::string_view path, std::string_view programFolder, TSaveGameHead& head,
+                       std::string& scenarioName) {
   TDatFile file;
   file.Init();
   TSaveGameData data;
-  const bool read = FileFound(path) && file.Open(path) && ReadHead(file, data);
+  bool read = FileFound(path) && file.Open(path) && ReadHead(file, data);
+  if (read) {
+    head = data.Head;
+    read = !file.FindEntry("GameScenario") || file.LoadEntry("GameScenario");
+    scenarioName = read ? file.ReadLine("GameScenario") : std::string();
+  }
   file.Done();
   const std::string_view program =
       programFolder.empty() ? std::string_view(Engine_ProgramFolder) : programFolder;
   return read && FileFound(SaveGame_ScenarioPath(program, data.ScenarioFolder, data.ScenarioBaseName()));
 }
 
+bool SaveGame_ScenarioExists(std::string_view path, std::string_view programFolder) {
+  TSaveGameHead head;
+  std::string scenario;
+  return SaveGame_ReadInfo(path, programFolder, head, scenario);
+}
+
 std::atomic<int32_t> SaveGame_State{0};
+std::atomic<bool> SaveGame_Failed{false};
 std::thread SaveGame_Thread;
 std::string GameSaveKey;
 int32_t SavesSinceStart = 0;

@@ -93,8 +93,10 @@ struct TSavePicture {
 };
 
 // Builds the whole save of the session in memory and writes it on SaveGame_Thread to path (a
-// temporary file renamed over it); returns at once. Nothing happens while SaveGame_State is not 0.
-void SaveGame_Write(TGameSession& session, std::u16string_view displayName, std::string_view path,
+// temporary file renamed over it); returns at once, true when the writer was started. Nothing
+// happens while SaveGame_State is not 0; a save that cannot be built starts no writer and sets
+// SaveGame_Failed.
+bool SaveGame_Write(TGameSession& session, std::u16string_view displayName, std::string_view path,
                     std::u16string_view heroName, const TSavePicture* mapPicture,
                     const TSavePicture* screenPicture, float mapSpeed);
 // The writer thread's body: writes the prepared container, frees it, SaveGame_State 3.
@@ -110,6 +112,9 @@ bool SaveGame_Read(TGameSession& session, std::string_view path, float& mapSpeed
 // Whether the save opens and the scenario file it names exists; programFolder empty:
 // Engine_ProgramFolder.
 bool SaveGame_ScenarioExists(std::string_view path, std::string_view programFolder = {});
+// The same, giving the head and the "GameScenario" text of a save that passes.
+bool SaveGame_ReadInfo(std::string_view path, std::string_view programFolder, TSaveGameHead& head,
+                       std::string& scenarioName);
 
 // ---- Steps of the above, for the save list, the tests and the fuzz target ------------------------
 
@@ -144,8 +149,10 @@ void SaveGame_Apply(TGameSession& session, TSaveGameData& data);
 std::string SaveGame_ScenarioPath(std::string_view programFolder, std::string_view folder,
                                   std::string_view baseName);
 
-// 0 idle, 1 writing, 3 written.
+// 0 idle, 1 writing, 3 written; SaveGame_Failed beside it says whether the last save was refused
+// or its file not written (the old file then stays as it was).
 extern std::atomic<int32_t> SaveGame_State;
+extern std::atomic<bool> SaveGame_Failed;
 extern std::thread SaveGame_Thread;
 
 // The running scenario's save key (names its restart copy "<key>.startscenario" in the user

@@ -200,8 +200,20 @@ void BetaLog_Open(TGameSession& session, std::string_view userFolder) {
     log.File.Open(log.Path, BetaLog_Capacity);
     // A cut or damaged file keeps its whole records, so that this run's records stay readable.
     log.File.DataSize = BetaLog_WholeRecords(log.File.Data(), log.File.DataSize);
+    if (log.MaxBytes <= 0) log.MaxBytes = std::min(BetaLog_KeepBytes, Packed_MaxUnpackedBytes);
+    // Every run appends to every later save: each starts with at least half the room, the oldest
+    // whole records making way.
+    int32_t drop = 0;
+    while (log.File.DataSize - drop > log.MaxBytes / 2) {
+      uint16_t length;
+      std::memcpy(&length, log.File.Data() + drop, 2);
+      drop += length;
+    }
+    if (drop > 0) {
+      std::memmove(log.File.Data(), log.File.Data() + drop, size_t(log.File.DataSize - drop));
+      log.File.DataSize -= drop;
+    }
     log.File.Cursor = log.File.DataSize;
-    if (log.MaxBytes <= 0) log.MaxBytes = Packed_MaxUnpackedBytes;
     log.Session = &session;
     log.IsOpen = true;
   }

@@ -21,6 +21,8 @@ struct TGameSession;
 constexpr const char* BetaLog_FileName = "Thornvale_beta.dat";
 // A new stream's room; an earlier file is read without spare room.
 constexpr int32_t BetaLog_Capacity = 0x1400000;
+// The most the stream holds (the default of TBetaLog::MaxBytes).
+constexpr int64_t BetaLog_KeepBytes = int64_t{20} << 20;
 // The mode of the write at shut-down: the whole buffer packed at level 1.
 constexpr uint8_t BetaLog_CloseMode = 0x39;
 constexpr int32_t BetaLog_UnitRecordSize = 91;
@@ -81,7 +83,9 @@ struct TBetaLog {
   std::function<std::u16string()> SaveBase;
   // The local time; empty: the system clock.
   std::function<TBetaLogTime()> Now;
-  // The stream never grows past what a later run can read back; records beyond are dropped.
+  // The stream never grows past this (0: BetaLog_KeepBytes, or less when a later run could not
+  // read that much back); records beyond are dropped, and a run opens with at least half of it
+  // free, the oldest whole records dropped.
   int64_t MaxBytes = 0;
   std::mutex Lock;
 };

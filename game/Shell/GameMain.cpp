@@ -20,6 +20,7 @@
 #include "game/Front/TopScores.h"
 #include "game/Front/Transfer.h"
 #include "game/Front/Tutorials.h"
+#include "game/Saves/SaveLoadScreen.h"
 #include "game/Saves/Telemetry.h"
 #include "game/Shell/GameSession.h"
 #include "game/Shell/Loading.h"
@@ -102,6 +103,9 @@ int RunGame(const std::vector<std::string>& args) {
   Screen_RegisterBuilder("Transfer", Transfer_CreateWindow);
   Screen_RegisterBuilder("ScenarioEnd", ScenarioEnd_CreateWindow);
   Screen_RegisterBuilder("Achievements", Achievements_CreateWindow);
+  Screen_RegisterBuilder("SaveLoad", SaveLoad_CreateWindow);
+  MainMenuLinks.SetSaveLoadMode = SaveLoad_SetMenuMode;
+  MainMenuLinks.StartLoad = SaveLoad_StartLoadPath;
   LoadingHooks.LoadOptions = Options_Load;
   LoadingHooks.UpdateOptionControls = Options_UpdateControls;
   LoadingHooks.CreateScreens = [] {

@@ -423,6 +423,15 @@ TEST_F(SaveGame, HostileSavesAreRefusedWholeWithOneErrorLine) {
       WriteFileBytes(World.Root / ExtractName(path), changed);
     };
   };
+  auto withFolder = [this](std::string folder) {
+    return [this, folder](const std::string& path) {
+      WriteChanged(World, path, [&folder](auto&, auto& entries, auto& data) {
+        const std::string text = folder + "\r\n";
+        data[2].assign(text.begin(), text.end());
+        entries[2].ElementSize = int32_t(text.size());
+      });
+    };
+  };
   struct TCase {
     const char* Name;
     std::function<void(const std::string&)> Make;
@@ -451,15 +460,11 @@ TEST_F(SaveGame, HostileSavesAreRefusedWholeWithOneErrorLine) {
        [this](const std::string& path) {
          WriteChanged(World, path, [](auto& names, auto&, auto&) { names[0] = "GameHeap"; });
        }},
-      {"folder outside",
-       [this](const std::string& path) {
-         WriteChanged(World, path, [](auto& names, auto& entries, auto& data) {
-           const std::string text = "..\\..\\\r\n";
-           data[2].assign(text.begin(), text.end());
-           entries[2].ElementSize = int32_t(text.size());
-           (void)names;
-         });
-       }},
+      {"folder outside", withFolder("..\\..\\")},
+      // Only the program folder and a mod's folder hold scenarios, even when another has one.
+      {"folder of no mod", withFolder("Other\\")},
+      {"folder below a mod", withFolder("Mods\\Extra\\Other\\")},
+      {"rooted folder", withFolder("\\Mods\\Extra\\")},
       {"garrison count does not fit its buildings",
        [this](const std::string& path) {
          WriteChanged(World, path, [](auto& names, auto& entries, auto& data) {
@@ -473,6 +478,9 @@ TEST_F(SaveGame, HostileSavesAreRefusedWholeWithOneErrorLine) {
          h.ScenarioNameLength = 4;
        })},
   };
+  auto valley = MakeScenario(6, 4);
+  World.WriteScenario(*valley, "Valley", "Other\\");
+  World.WriteScenario(*valley, "Valley", "Mods\\Extra\\Other\\");
   World.Run(1);
   TSceneLog log;
   log.Bind(Session());
@@ -491,10 +499,10 @@ TEST_F(SaveGame, HostileSavesAreRefusedWholeWithOneErrorLine) {
       EXPECT_NE(errors.find("Scenarios\\gone.Zvl"), std::string::npos);
     }
     EXPECT_EQ(errors.find('\n', 1), std::string::npos) << "more than one line: " << errors;
+    // Nothing of the running game or its scene is let go, not even for a missing scenario.
     EXPECT_EQ(SavedTables_Hash(Session().Campaign), before);
-    if (std::string(c.Name) != "scenario gone") {
-      EXPECT_TRUE(log.Calls.empty());
-    }
+    EXPECT_TRUE(log.Calls.empty());
+    EXPECT_EQ(Session().ScenarioDataFolder, "\\");
     EXPECT_EQ(SaveGame_ScenarioExists(path, World.Program), c.ScenarioFound);
   }
   Engine_ClearErrorText();

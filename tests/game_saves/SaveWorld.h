@@ -13,6 +13,7 @@
 #include <string>
 
 #include "campaign/AIRandom.h"
+#include "engine/Tv6_System/ErrorText.h"
 #include "engine/Tv6_System/Files.h"
 #include "engine/Tv6_System/Random.h"
 #include "game/Saves/SaveGame.h"

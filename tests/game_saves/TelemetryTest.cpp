@@ -439,6 +439,26 @@ TEST_F(Telemetry, TheStreamNeverGrowsPastWhatANextRunCanRead) {
   EXPECT_EQ(BetaLog_StatData().size(), 41u);
 }
 
+TEST_F(Telemetry, EachRunOpensWithHalfTheRoomFreeDroppingTheOldestRecords) {
+  Open();
+  EXPECT_EQ(BetaLog().MaxBytes, int64_t{20} << 20);
+  BetaLog_Close();
+  std::filesystem::remove(FilePath);
+  BetaLog().MaxBytes = 60;
+  Open();
+  for (int32_t run = 1; run <= 4; ++run) BetaLog_Settings(run, 0, 0);  // the fourth is past 60
+  ASSERT_EQ(Records(BetaLog_StatData()).size(), 3u);
+  BetaLog_Close();
+  Open();
+  // 51 bytes are more than 30: the two oldest records go.
+  const std::vector<TBytes> kept = Records(BetaLog_StatData());
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_EQ(At<int32_t>(kept[0], 3), 3);
+  BetaLog_Settings(5, 0, 0);
+  BetaLog_Close();
+  EXPECT_EQ(Records(Unpacked(FileName())).size(), 2u);
+}
+
 TEST_F(Telemetry, SavesCarryTheStreamAndScenarioReadsAreRecorded) {
   Open();
   BetaLog_Settings(2, 500, 1000);
