@@ -5,9 +5,12 @@
 // fought ahead side by side; both must still come out the same.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdio>
+#include <thread>
 #include <vector>
 
+#include "battle/BattleState.h"
 #include "campaign/Relations.h"
 #include "campaign/StrategicPlan.h"
 #include "engine/Tv6_PathFinder/Wavefront.h"
@@ -80,6 +83,43 @@ TEST(CampaignRunTest, ThirtyDaysRepeatAndResumeFromACopy) {
       handedOver, treasuries, static_cast<long long>(stats.StoryEvents),
       static_cast<long long>(world->Battles.Forecasts.load()),
       static_cast<long long>(sideBySide->Battles.ForecastsAhead.load()));
+}
+
+// Summoners' battles draw the shared random generator, so they are fought in their turn while the
+// others' forecasts run ahead on the workers: a month on two or four workers ends as on one.
+TEST(CampaignRunTest, SideBySideStepsWithSummonersEndTheMonthAsOneWorker) {
+  const int32_t workers[3] = {0, 2, 4};
+  uint64_t hashes[3] = {};
+  int64_t summons[3] = {}, forecasts[3] = {}, ahead[3] = {};
+  const std::thread::id stepThread = std::this_thread::get_id();
+  for (int32_t i = 0; i < 3; ++i) {
+    auto world = std::make_unique<TCampaignBattleWorld>(TestArmies, TestMapSide, true);
+    if (workers[i] > 0) world->PlanSideBySide(workers[i]);
+    std::atomic<int64_t> summoned{0}, summonedAside{0};
+    const TBattleDecide decide = world->Battles.SimContext.Decide;
+    world->Battles.SimContext.Decide = [&, decide](TBattle& battle, TBattleTurn& turn) {
+      const bool decided = decide(battle, turn);
+      const TUnit* unit = Battle_Unit(battle.State, turn.Side, turn.Unit);
+      if (decided && turn.Action == mSpell && unit && turn.Param1 == 1 && unit->SpellBook[0].Spell == 1) {
+        summoned.fetch_add(1, std::memory_order_relaxed);
+        if (std::this_thread::get_id() != stepThread) summonedAside.fetch_add(1, std::memory_order_relaxed);
+      }
+      return decided;
+    };
+    CampaignDriver_RunUntil(world->Driver, world->State.GameClock + 30 * TicksPerDay);
+    hashes[i] = SavedTables_Hash(world->Campaign);
+    summons[i] = summoned.load();
+    forecasts[i] = world->Battles.Forecasts.load();
+    ahead[i] = world->Battles.ForecastsAhead.load();
+    EXPECT_EQ(summonedAside.load(), 0) << workers[i] << " workers";
+  }
+  EXPECT_GT(summons[0], 0);
+  for (int32_t i = 1; i < 3; ++i) {
+    EXPECT_EQ(hashes[i], hashes[0]) << workers[i] << " workers";
+    EXPECT_EQ(summons[i], summons[0]) << workers[i] << " workers";
+    EXPECT_EQ(forecasts[i], forecasts[0]) << workers[i] << " workers";
+    EXPECT_GT(ahead[i], 0) << workers[i] << " workers";
+  }
 }
 
 // A crowd near the hero, all planned in one step: each plan keeps clear of the paths the plans
