@@ -23,10 +23,23 @@ void BM_CampaignDay240Armies(benchmark::State& bench) { CampaignDay(bench, 4 * B
 void BM_CampaignDay60ArmiesSideBySide(benchmark::State& bench) { CampaignDay(bench, BenchArmies, true); }
 void BM_CampaignDay240ArmiesSideBySide(benchmark::State& bench) { CampaignDay(bench, 4 * BenchArmies, true); }
 
+// The steps of the 240-army world's first two days, when every army plans and weighs up its
+// neighbours.
+void CampaignSteps240(benchmark::State& bench, bool sideBySide) {
+  TCampaignBattleWorld world(4 * BenchArmies);
+  if (sideBySide) world.PlanSideBySide(Parallel_ProcessorCount());
+  CampaignSteps_Run(bench, world, 2 * TicksPerDay);
+}
+
+void BM_CampaignSteps240Armies(benchmark::State& bench) { CampaignSteps240(bench, false); }
+void BM_CampaignSteps240ArmiesSideBySide(benchmark::State& bench) { CampaignSteps240(bench, true); }
+
 BENCHMARK(BM_CampaignDay60Armies)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_CampaignDay240Armies)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_CampaignDay60ArmiesSideBySide)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_CampaignDay240ArmiesSideBySide)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_CampaignSteps240Armies)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_CampaignSteps240ArmiesSideBySide)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

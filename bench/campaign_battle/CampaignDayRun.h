@@ -4,6 +4,9 @@
 // the army steps, the hourly and daily passes, and the slowest single step.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "engine/Tv6_PathFinder/Wavefront.h"
 #include "tests/campaign_battle/CampaignBattleGame.h"
 
@@ -34,6 +37,31 @@ inline void CampaignDay_Run(benchmark::State& bench, TCampaignBattleGame& game, 
   bench.counters["hourly_ms_per_day"] = double(stats.HourlyNs) / 1e6 / days;
   bench.counters["daily_ms_per_day"] = double(stats.DailyNs) / 1e6 / days;
   bench.counters["slowest_step_ms"] = double(stats.SlowestStepNs) / 1e6;
+}
+
+// Each iteration runs the game on for the span step by step and reports the time of each step as
+// the map screen would feel it: the slowest, the 99th percentile and the mean.
+inline void CampaignSteps_Run(benchmark::State& bench, TCampaignBattleGame& game, int64_t ticks) {
+  std::vector<int64_t> steps;
+  for (auto _ : bench) {
+    const int64_t until = game.State.GameClock + ticks;
+    while (game.State.GameClock < until) {
+      const int64_t start = CampaignDriver_SteadyNanoseconds();
+      if (!CampaignDriver_Step(game.Driver)) {
+        bench.SkipWithError("a step was refused");
+        return;
+      }
+      steps.push_back(CampaignDriver_SteadyNanoseconds() - start);
+    }
+  }
+  if (steps.empty()) return;
+  std::sort(steps.begin(), steps.end());
+  int64_t total = 0;
+  for (const int64_t ns : steps) total += ns;
+  bench.counters["steps"] = double(steps.size());
+  bench.counters["max_step_ms"] = double(steps.back()) / 1e6;
+  bench.counters["p99_step_ms"] = double(steps[steps.size() * 99 / 100]) / 1e6;
+  bench.counters["mean_step_ms"] = double(total) / 1e6 / double(steps.size());
 }
 
 }  // namespace campaign_battle

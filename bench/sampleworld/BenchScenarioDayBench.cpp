@@ -31,10 +31,26 @@ void BM_BenchFirstDaysSideBySide(benchmark::State& bench) { BenchScenarioDay(ben
 void BM_BenchAfterTenDays(benchmark::State& bench) { BenchScenarioDay(bench, 10, false); }
 void BM_BenchAfterTenDaysSideBySide(benchmark::State& bench) { BenchScenarioDay(bench, 10, true); }
 
+// Every step of the first ten days.
+void BenchScenarioSteps(benchmark::State& bench, bool sideBySide) {
+  auto game = std::make_unique<TBenchScenarioGame>();
+  if (!game->Loaded) {
+    bench.SkipWithError("the Bench scenario could not be read");
+    return;
+  }
+  if (sideBySide) game->PlanSideBySide(Parallel_ProcessorCount());
+  campaign_battle::CampaignSteps_Run(bench, *game, 10 * BenchTicksPerDay);
+}
+
+void BM_BenchTenDaysSteps(benchmark::State& bench) { BenchScenarioSteps(bench, false); }
+void BM_BenchTenDaysStepsSideBySide(benchmark::State& bench) { BenchScenarioSteps(bench, true); }
+
 BENCHMARK(BM_BenchFirstDays)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_BenchFirstDaysSideBySide)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_BenchAfterTenDays)->Unit(benchmark::kMillisecond)->Iterations(4);
 BENCHMARK(BM_BenchAfterTenDaysSideBySide)->Unit(benchmark::kMillisecond)->Iterations(4);
+BENCHMARK(BM_BenchTenDaysSteps)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_BenchTenDaysStepsSideBySide)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

@@ -4,6 +4,7 @@
 // (castles, villages, treasuries) with garrisons and hire slots, a story that follows the war, and
 // the hero standing still in the middle. The battle rules fight its forecasts and encounters, the
 // battle AI deciding every battle unit's turn.
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -29,8 +30,11 @@ inline void MarkBuilding(TMapState& map, int32_t b, int32_t x, int32_t z) {
     }
 }
 
+// With summoners, the eighth soldier type is a caster whose one spell summons a ghost of the first
+// type, and every other army has one: their battles draw the shared random generator.
 struct TCampaignBattleWorld : TCampaignBattleGame {
-  explicit TCampaignBattleWorld(int32_t armies = BenchArmies, int32_t mapSide = MapSide) {
+  explicit TCampaignBattleWorld(int32_t armies = BenchArmies, int32_t mapSide = MapSide,
+                                bool summoners = false) {
     for (int32_t t = 1; t <= 8; ++t) {
       TUnit& type = Rules->UnitTypeTable[t];
       std::memset(&type, 0, sizeof type);
@@ -52,6 +56,24 @@ struct TCampaignBattleWorld : TCampaignBattleGame {
       type.Weapon[0] = uint8_t(TWeaponKind::AllHand);
     }
     Rules->UnitCount = 8;
+    if (summoners) {
+      Rules->SpellCount = std::max(Rules->SpellCount, 1);
+      TSpell& summon = Rules->SpellTable[1];
+      // Cast on an empty cell; the ghost's fear of it is what the battle AI weighs.
+      summon.Effect[0] = uint8_t(TSpellEffect::eSummonGhost);
+      summon.Condition[0] = uint8_t(TSpellCondition::cEmpty);
+      Rules->BonusValueByType[size_t(TBonusType::eFear)] = 30;
+      summon.Summons = 1;
+      summon.CostMana = 5;
+      summon.Previous = -1;  // the school's first spell: every caster of the school knows it
+      Rules->SchoolBattleSpells[1].Count = 1;
+      Rules->SchoolBattleSpells[1].Spells[0] = 1;
+      AI.SummonGhostTypes[0] = 1;
+      TUnit& caster = Rules->UnitTypeTable[8];
+      caster.MagicSchool = 1;
+      caster.AttackClass = AttackMagic;
+      caster.BaseStats.MagicPower = 20;
+    }
     for (TMainAIRules& rules : AI.MainAIRules) {
       rules.AtackArmyPriorityNormal = 500;
       rules.AtackArmyPrioritySuicidal = 900;
@@ -115,6 +137,7 @@ struct TCampaignBattleWorld : TCampaignBattleGame {
       army.Patrol[0] = TPatrolPoint{int16_t(army.X), int16_t(army.Z), {0, 200}};
       army.Units[0] = TUnitSlot{int16_t(1 + a % 8), 1, 2, -1, {}, {}};
       army.Units[1] = TUnitSlot{int16_t(1 + (a + 3) % 8), 3, 0, -1, {}, {}};
+      if (summoners && a % 2 == 0) army.Units[2] = TUnitSlot{8, 1, 0, -1, {}, {}};
       map.ArmyTexts[size_t(a)].Name = "Army";
     }
     map.MapBuildingCount = BenchBuildings;

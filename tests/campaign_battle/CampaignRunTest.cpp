@@ -5,9 +5,12 @@
 // fought ahead side by side; both must still come out the same.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdio>
+#include <thread>
 #include <vector>
 
+#include "battle/BattleState.h"
 #include "campaign/Relations.h"
 #include "campaign/StrategicPlan.h"
 #include "engine/Tv6_PathFinder/Wavefront.h"
@@ -80,6 +83,55 @@ TEST(CampaignRunTest, ThirtyDaysRepeatAndResumeFromACopy) {
       handedOver, treasuries, static_cast<long long>(stats.StoryEvents),
       static_cast<long long>(world->Battles.Forecasts.load()),
       static_cast<long long>(sideBySide->Battles.ForecastsAhead.load()));
+}
+
+// A world with summoners run on that many workers (0: none) for the days. Summoners' battles draw
+// the shared random generator, so they are fought in their turn on the step's thread while the
+// others' forecasts run ahead on the workers.
+struct TSummonerRun {
+  uint64_t Hash = 0;
+  int64_t Summons = 0, SummonsAside = 0, Forecasts = 0, Ahead = 0;
+};
+
+TSummonerRun RunWithSummoners(int32_t workers, int64_t days) {
+  auto world = std::make_unique<TCampaignBattleWorld>(TestArmies, TestMapSide, true);
+  if (workers > 0) world->PlanSideBySide(workers);
+  std::atomic<int64_t> summons{0}, aside{0};
+  const std::thread::id stepThread = std::this_thread::get_id();
+  const TBattleDecide decide = world->Battles.SimContext.Decide;
+  world->Battles.SimContext.Decide = [&, decide](TBattle& battle, TBattleTurn& turn) {
+    const bool decided = decide(battle, turn);
+    const TUnit* unit = Battle_Unit(battle.State, turn.Side, turn.Unit);
+    if (decided && turn.Action == mSpell && unit && turn.Param1 == 1 && unit->SpellBook[0].Spell == 1) {
+      summons.fetch_add(1, std::memory_order_relaxed);
+      if (std::this_thread::get_id() != stepThread) aside.fetch_add(1, std::memory_order_relaxed);
+    }
+    return decided;
+  };
+  CampaignDriver_RunUntil(world->Driver, world->State.GameClock + days * TicksPerDay);
+  return TSummonerRun{SavedTables_Hash(world->Campaign), summons.load(), aside.load(),
+                      world->Battles.Forecasts.load(), world->Battles.ForecastsAhead.load()};
+}
+
+void ExpectSameRun(const TSummonerRun& run, const TSummonerRun& alone, int32_t workers) {
+  EXPECT_EQ(run.Hash, alone.Hash) << workers << " workers";
+  EXPECT_EQ(run.Summons, alone.Summons) << workers << " workers";
+  EXPECT_EQ(run.Forecasts, alone.Forecasts) << workers << " workers";
+  EXPECT_EQ(run.SummonsAside, 0) << workers << " workers";
+  EXPECT_GT(run.Ahead, 0) << workers << " workers";
+}
+
+TEST(CampaignRunTest, AMonthWithSummonersEndsTheSameOnOneTwoAndFourWorkers) {
+  const TSummonerRun alone = RunWithSummoners(0, 30);
+  EXPECT_GT(alone.Summons, 0);
+  for (const int32_t workers : {2, 4}) ExpectSameRun(RunWithSummoners(workers, 30), alone, workers);
+}
+
+// The same over the first days, short enough for the thread checker.
+TEST(CampaignRunTest, SideBySideForecastsLeaveSummonersToTheStepThread) {
+  const TSummonerRun alone = RunWithSummoners(0, 2);
+  EXPECT_GT(alone.Summons, 0);
+  ExpectSameRun(RunWithSummoners(4, 2), alone, 4);
 }
 
 // A crowd near the hero, all planned in one step: each plan keeps clear of the paths the plans
