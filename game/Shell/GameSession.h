@@ -18,6 +18,7 @@
 #include "campaign/StrategicPlanContext.h"
 #include "campaign_battle/CampaignBattles.h"
 #include "engine/Tv6_System/Engine.h"
+#include "engine/Tv6_System/Parallelizer.h"
 #include "landscape/ScenarioReader.h"
 
 // The map scene's part in loading a game, in the order a load calls them; empty does nothing.
@@ -40,6 +41,10 @@ struct TGameSession {
     Strategic.Services.MapScene_UpdateArmy = [this](int32_t army) {
       if (Scene.UpdateArmy) Scene.UpdateArmy(army);
     };
+    // A step's path waves and forecast battles run side by side; the results are taken in the
+    // model's order, so the game plays the same on any number of processors.
+    PlanWorkers.Init(-1);
+    Strategic.Services.Workers = &PlanWorkers;
   }
   TGameSession(const TGameSession&) = delete;
   TGameSession& operator=(const TGameSession&) = delete;
@@ -56,6 +61,7 @@ struct TGameSession {
   TBattleOutcome Outcome;
   TCampaignDriver Driver{Strategic, Outcome, {}, {}, {}, {}};
   TCampaignBattles Battles{Units};
+  TParallelizer PlanWorkers;
 
   // How scenarios are read (languages, rules, the telemetry's session record).
   TScenarioReadContext Read;
