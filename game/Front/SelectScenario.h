@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/Tv6_GUI/Label.h"
+#include "engine/Tv6_GUI/Object.h"
+#include "engine/Tv6_GUI/StringList.h"
 #include "game/Front/ScenarioList.h"
 
 class TGUI_Window;
 class TGUI_GraphicWindow;
-class TGUI_Object;
-class TGUI_Label;
-class TGUI_StringList;
 
 // One list: its rows and, once the window is built, each row's widgets in the same places.
 struct TScenarioList {
