@@ -388,6 +388,12 @@ void ScenarioLoading_BuildWindow(TGUI_GraphicWindow& window) {
     Window_SetLabelText(window, "c_Label", Text_Get(*TextsIni, "Loading_Label"));
   if (LoadingTips != nullptr) window.AddObject(LoadingTips, "Tips", 2);
   window.Layout();
+  if (!MainMenuLinks.StartLoad)
+    MainMenuLinks.StartLoad = [](const std::string& savePath) {
+      SaveLoad_PendingLoad = savePath;
+      if (TGUI_GraphicWindow* menu = MainMenu_Window()) menu->SetState(GUI_WND_HIDE);
+      if (LoadingWindow) LoadingWindow->SetState(GUI_WND_SHOW);
+    };
 }
 
 TGUI_GraphicWindow* ScenarioLoading_CreateWindow() {
@@ -411,24 +417,34 @@ void ScenarioLoading_WindowProc(int32_t code, TGUI_Window* window) {
   if (code == GUI_WND_COVERED) graphic.Draw();
 }
 
-void ScenarioStart_BindTransfer() {
-  Transfer.StartScenario = [](TScenarioStartProgress& progress) {
-    StartState = 0;
-    LoadProgressCount = 0;
-    LoadProgressTotal = 0;
-    // The transfer's bar follows the same counters as the loading screen's.
-    std::atomic<bool> done{false};
-    std::thread watch([&] {
-      while (!done) {
-        progress.Expected = LoadProgressTotal.load();
-        progress.Made = LoadProgressCount.load();
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-      }
-    });
-    Scenario_StartThread();
-    done = true;
-    watch.join();
-    progress.Expected = LoadProgressTotal.load();
-    progress.Made = LoadProgressCount.load();
-  };
+void ScenarioStart_RunForTransfer(TScenarioStartProgress& progress) {
+  // The transfer's bar follows the same counters as the loading screen's.
+  std::atomic<bool> done{false};
+  std::thread watch([&] {
+    while (!done) {
+      progress.Expected = LoadProgressTotal.load();
+      progress.Made = LoadProgressCount.load();
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  });
+  LoadProgressCount = 0;
+  LoadProgressTotal = 0;
+  Scenario_StartThread();
+  done = true;
+  watch.join();
+  progress.Expected = LoadProgressTotal.load();
+  progress.Made = LoadProgressCount.load();
+}
+
+void ScenarioStart_FreeScreens() {
+  Scenario_JoinThread();
+  if (LoadingWindow) {
+    if (LoadingTips != nullptr) LoadingWindow->RemoveObject(LoadingTips);
+    GUI_Windows.erase(std::remove(GUI_Windows.begin(), GUI_Windows.end(), LoadingWindow.get()),
+                      GUI_Windows.end());
+  }
+  LoadingWindow.reset();
+  SelectHero_Free();
+  SelectScenario_Free();
+  SelectLevel_Free();
 }

@@ -96,5 +96,8 @@ TGUI_GraphicWindow* ScenarioLoading_CreateWindow();
 void ScenarioLoading_BuildWindow(TGUI_GraphicWindow& window);
 void ScenarioLoading_WindowProc(int32_t code, TGUI_Window* window);
 TGUI_GraphicWindow* ScenarioLoading_Window();
-// The transfer screen's work: a start on its thread, the progress in the transfer's counters.
-void ScenarioStart_BindTransfer();
+// The transfer screen's work on its thread: a start, its progress copied into the transfer's.
+struct TScenarioStartProgress;
+void ScenarioStart_RunForTransfer(TScenarioStartProgress& progress);
+// Shut-down: the thread joined, the four screens of a new game freed before the renderer goes.
+void ScenarioStart_FreeScreens();

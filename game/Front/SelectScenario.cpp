@@ -376,6 +376,13 @@ void SelectScenario_BuildWindow(TGUI_GraphicWindow& window) {
   }
   ChosenScenarioRow = 0;
   SelectLevel_SetupControls();
+  if (!MainMenuLinks.ChoosePrologue)
+    MainMenuLinks.ChoosePrologue = [] {
+      std::vector<std::string> files;
+      for (const TScenarioRow& row : MainScenarioList.Data.Rows) files.push_back(row.FileName);
+      UserListShown = false;
+      if (MainScenarioList.Count() > 0) MainScenarioList.Select(TutorReminder_PrologueRow(files));
+    };
 }
 
 TGUI_GraphicWindow* SelectScenario_CreateWindow() {
