@@ -248,6 +248,7 @@ void SelectHero_BuildWindow(TGUI_GraphicWindow& window) {
   Description->Width = 570;
   Description->SetHeight(200);
   Description->Input = 0;
+  Description->Blending = 2;
   window.AddObject(Description.get(), "HeroDescription", 2);
   window.SendToBack(Description.get());
   if (TGUI_Object* left = Window_FindWidget(window, "b_ArrowLeft"))

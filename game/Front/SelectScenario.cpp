@@ -79,12 +79,15 @@ void AddRowWidgets(TScenarioList& list, int32_t index, TGUI_GraphicWindow& windo
   T3D_Render* render = window.Render;
   auto title = std::make_unique<TGUI_Label>(render);
   title->SetFont(Font(font23));
+  // Dark ink on the parchment: drawn by the glyphs' alpha, not added to the picture.
+  title->SetBlending(2);
   title->SetColor(kTitleColor);
   title->SetText(row.Title);
   title->X = ListX + ListWidth / 2;
   title->Input = 0, title->Shown = 0;
   auto kind = std::make_unique<TGUI_Label>(render);
   kind->SetFont(Font(font19));
+  kind->SetBlending(2);
   kind->SetColor(kKindColor);
   if (TextsIni != nullptr && TextsIni->SelectSection("Texts"))
     kind->SetText(Text_Get(*TextsIni, row.KindTextKey));
@@ -96,6 +99,7 @@ void AddRowWidgets(TScenarioList& list, int32_t index, TGUI_GraphicWindow& windo
   description->Width = 440;
   description->Tag = index;
   description->Input = 0, description->Visible = 0, description->Shown = 0;
+  description->Blending = 2;
   description->AddText(row.Description, Font(font17), -1, 0, kTitleColor, -1000);
   if (row.DescriptionSpacing > 0) description->SetLineSpacing(-1, row.DescriptionSpacing);
   auto background = std::make_unique<TGUI_Object>(render);
