@@ -4,9 +4,13 @@
 // switch; a frame of each into build/test-frames for a person to look at.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <thread>
 
+#include "campaign/CampaignDriver.h"
 #include "engine/Tv6_GUI/Button.h"
 #include "engine/Tv6_GUI/CheckBox.h"
 #include "engine/Tv6_GUI/Edit.h"
@@ -22,7 +26,9 @@
 #include "game/Shell/Loading.h"
 #include "game/Shell/PngWrite.h"
 #include "game/Shell/ScreenText.h"
+#include "landscape/ScenarioHeader.h"
 #include "platform/Video/VirtualKeys.h"
+#include "tests/game_front/StartTestSupport.h"
 #include "tests/game_saves/SaveWorld.h"
 #include "tests/game_widgets/HintTestSupport.h"
 
@@ -261,6 +267,57 @@ TEST_F(NewGameScreens, DifficultyAndPersonalization) {
   Click(Level, "b_Next");
   EXPECT_EQ(Requests(), (std::vector<TRequest>{{"SelectLevel_Window", GUI_WND_HIDE},
                                                {"SelectHero_Window", GUI_WND_HIDE}}));
+}
+
+// The loading screen runs the start on its thread, then hands over: to the map after a start, back
+// to the scenario list (no restart copy, the game as it was) after a refused scenario.
+TEST_F(NewGameScreens, TheLoadingScreenHandsOverToTheMapOrBackToTheList) {
+  TGUI_GraphicWindow* loading = ScenarioLoading_CreateWindow();
+  TGUI_Window map(Render, "Map_Window");
+  ScenarioStartHooks.MapWindow = &map;
+  ScenarioStartHooks.ListWindow = List;
+  ScenarioStart_Session = world_.Session.get();
+  world_.Session->ProgramFolder = world_.Program;
+  const std::string savedUser = UserFolder;
+  UserFolder = world_.Path("");
+  PlayerName = "tester";
+  const auto run = [&] {
+    Processor->Queue.clear();
+    loading->WindowProc(GUI_WND_SHOW, loading);
+    for (int32_t frame = 0; frame < 2000 && Processor->Queue.empty(); ++frame) {
+      Processor->TopWindow = loading;
+      loading->WindowProc(GUI_WND_ACTIVE, loading);
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    SaveGame_Finish();
+    return Requests();
+  };
+  ChooseWritten({1}, false);
+  EXPECT_EQ(run(),
+            (std::vector<TRequest>{{"ScenarioLoading_Window", GUI_WND_HIDE}, {"Map_Window", GUI_WND_SHOW}}));
+  EXPECT_TRUE(ScenarioStart_Succeeded);
+  EXPECT_EQ(world_.Session->Map.ScenarioBaseName, "written");
+  const uint64_t before = SavedTables_Hash(world_.Session->Campaign);
+  std::filesystem::remove(world_.Root / "tester1000.startscenario");
+
+  // A file whose header reads and whose body is refused.
+  WriteRefusedBody(world_.Path("Scenarios\\Written.Zvl"), world_.Path("Scenarios\\Broken.Zvl"));
+  MainScenarioList.Data.Rows[0].FileName = "Broken.Zvl";
+  TMapState probe;
+  ASSERT_TRUE(Map_ReadHeader(probe, world_.Path("Scenarios\\Broken.Zvl")));
+  const auto requests = run();
+  EXPECT_FALSE(ScenarioStart_Succeeded);
+  ASSERT_FALSE(requests.empty());
+  EXPECT_EQ(requests.front(), (TRequest{"ScenarioLoading_Window", GUI_WND_HIDE}));
+  EXPECT_EQ(requests.back(), (TRequest{"SelectScenario_Window", GUI_WND_SHOW}));
+  EXPECT_EQ(SavedTables_Hash(world_.Session->Campaign), before);
+  EXPECT_FALSE(std::filesystem::exists(world_.Root / "tester1000.startscenario"));
+  EXPECT_EQ(world_.Session->Map.ScenarioBaseName, "written");
+
+  ScenarioStart_Session = nullptr;
+  ScenarioStartHooks = {};
+  UserFolder = savedUser;
+  PlayerName.clear();
 }
 
 }  // namespace

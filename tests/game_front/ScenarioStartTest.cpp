@@ -6,13 +6,13 @@
 #include <filesystem>
 
 #include "campaign/CampaignDriver.h"
-#include "engine/Tv6_System/DatFile.h"
 #include "engine/Tv6_System/ErrorText.h"
 #include "game/Front/ScenarioStart.h"
 #include "game/Front/SelectHero.h"
 #include "game/Front/SelectScenario.h"
 #include "game/Shell/Loading.h"
 #include "game/Shell/ShellGlobals.h"
+#include "tests/game_front/StartTestSupport.h"
 #include "tests/game_saves/SaveWorld.h"
 
 namespace {
@@ -119,24 +119,6 @@ class ScenarioStartRun : public ::testing::Test {
       if (entry.path().extension() == ".startscenario") names.push_back(entry.path().filename().string());
     return names;
   }
-  // A copy of the scenario whose header reads but whose terrain is cut short.
-  void WriteRefusedBody(const std::string& from, const std::string& to) {
-    TDatFile in, out;
-    in.Init(), out.Init();
-    ASSERT_TRUE(in.Open(world_.Path("Scenarios\\" + from)));
-    for (int32_t i = 0; i < in.EntryCount(); ++i) {
-      std::vector<uint8_t> bytes;
-      ASSERT_TRUE(in.ReadEntry(i, bytes));
-      const TDatFileEntry& entry = in.Entry(i);
-      const bool cut = entry.NameText() == "MapLandscape";
-      const int32_t size = std::max(entry.ElementSize, 1);
-      const int32_t count = cut ? 10 : int32_t(bytes.size()) / size;
-      out.WriteBlock(entry.NameText(), bytes.data(), size, count);
-    }
-    in.Done();
-    ASSERT_TRUE(out.Save(0x10, world_.Path("Scenarios\\" + to)));
-    out.Done();
-  }
   TGameSession& Session() { return *world_.Session; }
 
   TSaveWorld world_{"start"};
@@ -170,7 +152,7 @@ TEST_F(ScenarioStartRun, ARefusedScenarioLeavesTheGameAsItWas) {
   std::filesystem::remove(world_.Root / "User" / "tester1000.startscenario");
   const uint64_t before = SavedTables_Hash(Session().Campaign);
   const int32_t reads = world_.ScenarioReads;
-  WriteRefusedBody("Sample.Zvl", "Broken.Zvl");
+  WriteRefusedBody(world_.Path("Scenarios\\Sample.Zvl"), world_.Path("Scenarios\\Broken.Zvl"));
   Choose("Broken.Zvl");
   int32_t rebuilt = 0;
   ScenarioStartHooks.BuildMapScreen = [&] { ++rebuilt; };
