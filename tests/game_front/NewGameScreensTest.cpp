@@ -314,6 +314,15 @@ TEST_F(NewGameScreens, TheLoadingScreenHandsOverToTheMapOrBackToTheList) {
   EXPECT_FALSE(std::filesystem::exists(world_.Root / "tester1000.startscenario"));
   EXPECT_EQ(world_.Session->Map.ScenarioBaseName, "written");
 
+  // A save that cannot be read leads back to the main menu, not into the map.
+  TGUI_Window menu(Render, "MainMenu_Window");
+  ScenarioStartHooks.MenuWindow = &menu;
+  SaveLoad_PendingLoad = "missing.sav";
+  EXPECT_EQ(run(), (std::vector<TRequest>{{"ScenarioLoading_Window", GUI_WND_HIDE},
+                                          {"MainMenu_Window", GUI_WND_SHOW}}));
+  EXPECT_TRUE(SaveLoad_PendingLoad.empty());
+  EXPECT_EQ(SavedTables_Hash(world_.Session->Campaign), before);
+
   ScenarioStart_Session = nullptr;
   ScenarioStartHooks = {};
   UserFolder = savedUser;
