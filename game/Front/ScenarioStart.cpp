@@ -17,6 +17,7 @@
 #include "engine/Tv6_System/ErrorText.h"
 #include "engine/Tv6_System/Files.h"
 #include "engine/Tv6_System/IniFile.h"
+#include "game/Front/ChoiceWindows.h"
 #include "game/Front/MainMenu.h"
 #include "game/Front/SelectHero.h"
 #include "game/Front/SelectLevel.h"
@@ -53,7 +54,7 @@ constexpr char StartRoutine[] = "Scenario_StartThread";
 constexpr int32_t kDeferredBudget = 10'000'000;
 constexpr int32_t kBarWidth = 230, kBarHeight = 15;
 
-std::unique_ptr<TGUI_GraphicWindow> LoadingWindow;
+TGUI_GraphicWindow* LoadingWindow = nullptr;
 std::thread StartThread;
 std::vector<TMapAmbienceEmitter> Ambience;
 int32_t LoadingBackgroundSlot = 0;
@@ -233,8 +234,7 @@ void LoadingFrame(TGUI_GraphicWindow& window) {
   }
   window.Draw();
   Console_Draw();
-  if (window.Render != nullptr)
-    if (T3D_Scene* scene = window.Render->Scene_Get(window.Layer)) scene->Render(true);
+  Choice_RenderScene(window);
   if (StartState == 0) {
     MapAmbience_Free();
     StartState = 1;
@@ -343,35 +343,18 @@ void MapAmbience_Create() {
     TMapAmbienceEmitter emitter;
     const TVec3 point = SetXYpointToLandscape(map, TVec3{float(sound.X), 0, float(sound.Z)}, true);
     emitter.X = point.x, emitter.Y = point.y, emitter.Z = point.z;
-    int32_t night = 0, day = 0;
-    switch (sound.Kind) {
-      case 1:
-        night = loops.ForestNight, day = loops.ForestDay;
-        break;
-      case 2:
-        night = loops.LakeDay[0], day = loops.LakeDay[1];
-        break;
-      case 3:
-        night = loops.LakeDay[2], day = loops.LakeDay[3];
-        break;
-      case 5:
-        night = loops.PlainNight, day = loops.PlainDay;
-        break;
-      case 6:
-        night = loops.SwampNight, day = loops.SwampDay;
-        break;
-      case 7:
-        night = loops.Town[0], day = loops.Town[1];
-        break;
-      case 8:
-        night = loops.HarborNight, day = loops.Harbor;
-        break;
-      case 9:
-        night = loops.MarketNight, day = loops.Market;
-        break;
-      default:
-        break;
-    }
+    // Night and day loops by the sound's kind; the lake's two kinds take two copies each.
+    const std::array<std::pair<int32_t, int32_t>, 10> byKind = {{{0, 0},
+                                                                 {loops.ForestNight, loops.ForestDay},
+                                                                 {loops.LakeDay[0], loops.LakeDay[1]},
+                                                                 {loops.LakeDay[2], loops.LakeDay[3]},
+                                                                 {0, 0},
+                                                                 {loops.PlainNight, loops.PlainDay},
+                                                                 {loops.SwampNight, loops.SwampDay},
+                                                                 {loops.Town[0], loops.Town[1]},
+                                                                 {loops.HarborNight, loops.Harbor},
+                                                                 {loops.MarketNight, loops.Market}}};
+    const auto [night, day] = sound.Kind < byKind.size() ? byKind[sound.Kind] : std::pair{0, 0};
     emitter.NightSound = night > 0 ? Sound_Duplicate(night) : -1;
     emitter.DaySound = day > 0 ? Sound_Duplicate(day) : -1;
     for (int32_t slot : {emitter.NightSound, emitter.DaySound})
@@ -397,24 +380,15 @@ void ScenarioLoading_BuildWindow(TGUI_GraphicWindow& window) {
 }
 
 TGUI_GraphicWindow* ScenarioLoading_CreateWindow() {
-  LoadingWindow = std::make_unique<TGUI_GraphicWindow>(Render(), "ScenarioLoading_Window");
-  TGUI_GraphicWindow& window = *LoadingWindow;
-  window.Layer = GuiScene;
-  window.AddAlias("%%", LanguageSuffix);
-  const TDataFolders& folders = GameData().Folders;
-  window.LoadFromFile(Mods_FindFile(folders.InterfaceFolder + "ScenarioLoading.ini"), "GUI",
-                      folders.InterfaceFolder + "Unknown.tga");
-  ScenarioLoading_BuildWindow(window);
-  return LoadingWindow.get();
+  LoadingWindow = Choice_LoadWindow("ScenarioLoading", ScenarioLoading_WindowProc);
+  if (LoadingWindow != nullptr) ScenarioLoading_BuildWindow(*LoadingWindow);
+  return LoadingWindow;
 }
 
-TGUI_GraphicWindow* ScenarioLoading_Window() { return LoadingWindow.get(); }
+TGUI_GraphicWindow* ScenarioLoading_Window() { return LoadingWindow; }
 
 void ScenarioLoading_WindowProc(int32_t code, TGUI_Window* window) {
-  auto& graphic = *static_cast<TGUI_GraphicWindow*>(window);
-  if (code == GUI_WND_SHOW) LoadingShow(graphic);
-  if (code == GUI_WND_ACTIVE) LoadingFrame(graphic);
-  if (code == GUI_WND_COVERED) graphic.Draw();
+  Choice_WindowProc(code, window, LoadingShow, LoadingFrame, {});
 }
 
 void ScenarioStart_RunForTransfer(TScenarioStartProgress& progress) {
@@ -438,12 +412,8 @@ void ScenarioStart_RunForTransfer(TScenarioStartProgress& progress) {
 
 void ScenarioStart_FreeScreens() {
   Scenario_JoinThread();
-  if (LoadingWindow) {
-    if (LoadingTips != nullptr) LoadingWindow->RemoveObject(LoadingTips);
-    GUI_Windows.erase(std::remove(GUI_Windows.begin(), GUI_Windows.end(), LoadingWindow.get()),
-                      GUI_Windows.end());
-  }
-  LoadingWindow.reset();
+  if (LoadingWindow != nullptr && LoadingTips != nullptr) LoadingWindow->RemoveObject(LoadingTips);
+  LoadingWindow = nullptr;
   SelectHero_Free();
   SelectScenario_Free();
   SelectLevel_Free();

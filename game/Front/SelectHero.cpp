@@ -15,6 +15,7 @@
 #include "engine/Tv6_System/Engine.h"
 #include "engine/Tv6_System/IniFile.h"
 #include "engine/Tv6_System/TextConvert.h"
+#include "game/Front/ChoiceWindows.h"
 #include "game/Front/SelectLevel.h"
 #include "game/Front/SelectScenario.h"
 #include "game/Saves/Telemetry.h"
@@ -55,17 +56,12 @@ struct TButtonLooks {
   int32_t Normal = -1, Pressed = -1, Hover = -1;
 };
 
-std::unique_ptr<TGUI_GraphicWindow> OwnedWindow;
 TGUI_GraphicWindow* Window = nullptr;
 std::unique_ptr<TGUI_StringList> Description;
 std::unique_ptr<TGUI_Edit> NameField;
 std::array<TGUI_Button*, 3> HeroButtons{};
 std::array<TButtonLooks, 3> Looks{};
 bool KeyHeld = false;
-
-void PlaySound(int32_t sound) {
-  if (MusicEnabled) Sound_Play(InterfaceSounds[static_cast<size_t>(sound)], true, false);
-}
 
 TGUI_Button* WindowButton(std::string_view name) {
   return Window ? dynamic_cast<TGUI_Button*>(Window_FindWidget(*Window, name)) : nullptr;
@@ -112,15 +108,14 @@ void OnShow(TGUI_GraphicWindow& window) {
   }
   if (first > 0) SelectHero_Choose(first);
   BetaLog_GuiEvent(window.Name, GUI_WND_SHOW);
-  PlaySound(isWindowMAppear);
+  Choice_PlaySound(isWindowMAppear);
 }
 
 void OnActive(TGUI_GraphicWindow& window) {
   window.Draw();
   Hints_DrawAll();
   Console_Draw();
-  if (window.Render != nullptr)
-    if (T3D_Scene* scene = window.Render->Scene_Get(window.Layer)) scene->Render(true);
+  Choice_RenderScene(window);
   if (Console_IsOpen() || (NameField && NameField->Focused())) return;
   const TShortcut shortcuts[] = {{VK_SPACE, WindowButton("b_Yes"), nullptr},
                                  {VK_ESCAPE, WindowButton("b_No"), nullptr}};
@@ -282,37 +277,19 @@ void SelectHero_BuildWindow(TGUI_GraphicWindow& window) {
 }
 
 TGUI_GraphicWindow* SelectHero_CreateWindow() {
-  OwnedWindow = std::make_unique<TGUI_GraphicWindow>(SupportRender().Render.get(), "SelectHero_Window");
-  OwnedWindow->Layer = GuiScene;
-  const TDataFolders& folders = GameData().Folders;
-  OwnedWindow->LoadFromFile(Mods_FindFile(folders.InterfaceFolder + "SelectHero.ini"), "GUI",
-                            folders.InterfaceFolder + "Unknown.tga");
-  SelectHero_BuildWindow(*OwnedWindow);
-  return OwnedWindow.get();
+  TGUI_GraphicWindow* window = Choice_LoadWindow("SelectHero", SelectHero_WindowProc);
+  if (window != nullptr) SelectHero_BuildWindow(*window);
+  return window;
 }
 
 TGUI_GraphicWindow* SelectHero_Window() { return Window; }
 
 void SelectHero_WindowProc(int32_t code, TGUI_Window* window) {
-  auto& graphic = *static_cast<TGUI_GraphicWindow*>(window);
-  switch (code) {
-    case GUI_WND_SHOW:
-      OnShow(graphic);
-      break;
-    case GUI_WND_ACTIVE:
-      OnActive(graphic);
-      break;
-    case GUI_WND_COVERED:
-      graphic.Draw();
-      break;
-    case GUI_WND_HIDE:
-      if (NameField) HeroName = NameField->Text;
-      BetaLog_GuiEvent(graphic.Name, code);
-      PlaySound(isWindowMDisappear);
-      break;
-    default:
-      break;
-  }
+  Choice_WindowProc(code, window, OnShow, OnActive, [](TGUI_GraphicWindow& graphic) {
+    if (NameField) HeroName = NameField->Text;
+    BetaLog_GuiEvent(graphic.Name, GUI_WND_HIDE);
+    Choice_PlaySound(isWindowMDisappear);
+  });
 }
 
 void SelectHero_Free() {
@@ -323,9 +300,5 @@ void SelectHero_Free() {
   Description.reset();
   NameField.reset();
   HeroButtons = {};
-  if (OwnedWindow)
-    GUI_Windows.erase(std::remove(GUI_Windows.begin(), GUI_Windows.end(), OwnedWindow.get()),
-                      GUI_Windows.end());
   Window = nullptr;
-  OwnedWindow.reset();
 }

@@ -13,6 +13,7 @@
 #include "engine/Tv6_Render/Scene.h"
 #include "engine/Tv6_Sound/Sound.h"
 #include "engine/Tv6_System/IniFile.h"
+#include "game/Front/ChoiceWindows.h"
 #include "game/Front/MainMenu.h"
 #include "game/Front/SelectHero.h"
 #include "game/Saves/Telemetry.h"
@@ -31,12 +32,7 @@ bool PersonalizationOn = false;
 
 namespace {
 
-std::unique_ptr<TGUI_GraphicWindow> OwnedWindow;
 TGUI_GraphicWindow* Window = nullptr;
-
-void PlaySound(int32_t sound) {
-  if (MusicEnabled) Sound_Play(InterfaceSounds[static_cast<size_t>(sound)], true, false);
-}
 
 TGUI_Button* LevelButton(int32_t level) {
   return Window ? dynamic_cast<TGUI_Button*>(Window->FindObject("b_DL" + std::to_string(level))) : nullptr;
@@ -83,14 +79,9 @@ void SelectLevel_BuildWindow(TGUI_GraphicWindow& window) {
 }
 
 TGUI_GraphicWindow* SelectLevel_CreateWindow() {
-  OwnedWindow = std::make_unique<TGUI_GraphicWindow>(SupportRender().Render.get(), "SelectLevel_Window");
-  OwnedWindow->Layer = GuiScene;
-  const TDataFolders& folders = GameData().Folders;
-  OwnedWindow->LoadFromFile(Mods_FindFile(folders.InterfaceFolder + "SelectLevel.ini"), "GUI",
-                            folders.InterfaceFolder + "Unknown.tga");
-  OwnedWindow->Layout();
-  SelectLevel_BuildWindow(*OwnedWindow);
-  return OwnedWindow.get();
+  TGUI_GraphicWindow* window = Choice_LoadWindow("SelectLevel", SelectLevel_WindowProc);
+  if (window != nullptr) SelectLevel_BuildWindow(*window);
+  return window;
 }
 
 TGUI_GraphicWindow* SelectLevel_Window() { return Window; }
@@ -149,36 +140,23 @@ void SelectLevel_ShowPersonalization(bool offered) {
 }
 
 void SelectLevel_WindowProc(int32_t code, TGUI_Window* window) {
-  auto& graphic = *static_cast<TGUI_GraphicWindow*>(window);
-  switch (code) {
-    case GUI_WND_ACTIVE:
-      graphic.Draw();
-      Hints_DrawAll();
-      Console_Draw();
-      if (graphic.Render != nullptr)
-        if (T3D_Scene* scene = graphic.Render->Scene_Get(graphic.Layer)) scene->Render(true);
-      break;
-    case GUI_WND_COVERED:
-      graphic.Draw();
-      break;
-    case GUI_WND_SHOW:
-      CursorKind = 1;
-      if (TGUI_CheckBox* box = Switch()) box->IsChecked = PersonalizationOn ? 1 : 0;
-      PlaySound(isWindowMAppear);
-      break;
-    case GUI_WND_HIDE:
-      if (TGUI_CheckBox* box = Switch()) PersonalizationOn = box->IsChecked != 0;
-      PlaySound(isWindowMDisappear);
-      break;
-    default:
-      break;
-  }
+  Choice_WindowProc(
+      code, window,
+      [](TGUI_GraphicWindow&) {
+        CursorKind = 1;
+        if (TGUI_CheckBox* box = Switch()) box->IsChecked = PersonalizationOn ? 1 : 0;
+        Choice_PlaySound(isWindowMAppear);
+      },
+      [](TGUI_GraphicWindow& graphic) {
+        graphic.Draw();
+        Hints_DrawAll();
+        Console_Draw();
+        Choice_RenderScene(graphic);
+      },
+      [](TGUI_GraphicWindow&) {
+        if (TGUI_CheckBox* box = Switch()) PersonalizationOn = box->IsChecked != 0;
+        Choice_PlaySound(isWindowMDisappear);
+      });
 }
 
-void SelectLevel_Free() {
-  if (OwnedWindow)
-    GUI_Windows.erase(std::remove(GUI_Windows.begin(), GUI_Windows.end(), OwnedWindow.get()),
-                      GUI_Windows.end());
-  Window = nullptr;
-  OwnedWindow.reset();
-}
+void SelectLevel_Free() {}

@@ -16,6 +16,7 @@
 #include "engine/Tv6_Sound/Sound.h"
 #include "engine/Tv6_System/Engine.h"
 #include "engine/Tv6_System/IniFile.h"
+#include "game/Front/ChoiceWindows.h"
 #include "game/Front/MainMenu.h"
 #include "game/Front/SelectLevel.h"
 #include "game/Saves/Telemetry.h"
@@ -42,7 +43,6 @@ namespace {
 constexpr int32_t kRowsWidth = 500;
 constexpr int32_t kTitleColor = int32_t(0xFF000000u), kKindColor = int32_t(0xFF412B15u);
 
-std::unique_ptr<TGUI_GraphicWindow> OwnedWindow;
 TGUI_GraphicWindow* Window = nullptr;  // the built window (the loader's, or a test's)
 std::unique_ptr<TGUI_Object> ScrollArea;
 int32_t ListX = 0, ListY = 0, ListWidth = 0, ListHeight = 0, VisibleHeight = 820;
@@ -51,10 +51,6 @@ bool KeyHeld = false;
 
 T3D_Render* Render() { return SupportRender().Render.get(); }
 int32_t Font(TCandaraFont font) { return SupportRender().Fonts.Candara[font]; }
-
-void PlaySound(int32_t sound) {
-  if (MusicEnabled) Sound_Play(InterfaceSounds[static_cast<size_t>(sound)], true, false);
-}
 
 TGUI_ScrollBar* Bar() {
   return Window ? dynamic_cast<TGUI_ScrollBar*>(Window->FindObject("sb_Bar")) : nullptr;
@@ -174,7 +170,7 @@ void OnShow(TGUI_GraphicWindow& window) {
   }
   FrontScreenShown = true;
   BetaLog_GuiEvent(window.Name, GUI_WND_SHOW);
-  PlaySound(isWindowMAppear);
+  Choice_PlaySound(isWindowMAppear);
 }
 
 void OnActive(TGUI_GraphicWindow& window) {
@@ -186,8 +182,7 @@ void OnActive(TGUI_GraphicWindow& window) {
   if (render != nullptr) render->Scene_PopClip(window.Layer);
   Hints_DrawAll();
   Console_Draw();
-  if (render != nullptr)
-    if (T3D_Scene* scene = render->Scene_Get(window.Layer)) scene->Render(true);
+  Choice_RenderScene(window);
   if (Console_IsOpen()) return;
   const TShortcut shortcuts[] = {{VK_SPACE, WindowButton("b_Yes"), nullptr},
                                  {VK_ESCAPE, WindowButton("b_No"), nullptr}};
@@ -287,7 +282,7 @@ void TScenarioList::Select(int32_t row) {
   ChosenScenarioTitle = Data.Rows[size_t(row)].Title;
   SelectLevel_ShowPersonalization(Data.Rows[size_t(row)].Personalization);
   if (Window) Window_SetLabelText(*Window, "c_MapName", Scenario_GetTitle(u""));
-  PlaySound(isWindowPExpand);
+  Choice_PlaySound(isWindowPExpand);
 }
 
 void TScenarioList::Clear() {
@@ -390,38 +385,19 @@ void SelectScenario_BuildWindow(TGUI_GraphicWindow& window) {
 }
 
 TGUI_GraphicWindow* SelectScenario_CreateWindow() {
-  OwnedWindow = std::make_unique<TGUI_GraphicWindow>(Render(), "SelectScenario_Window");
-  OwnedWindow->Layer = GuiScene;
-  OwnedWindow->AddAlias("%%", LanguageSuffix);
-  const TDataFolders& folders = GameData().Folders;
-  OwnedWindow->LoadFromFile(Mods_FindFile(folders.InterfaceFolder + "SelectScenario.ini"), "GUI",
-                            folders.InterfaceFolder + "Unknown.tga");
-  SelectScenario_BuildWindow(*OwnedWindow);
-  return OwnedWindow.get();
+  TGUI_GraphicWindow* window = Choice_LoadWindow("SelectScenario", SelectScenario_WindowProc);
+  if (window != nullptr) SelectScenario_BuildWindow(*window);
+  return window;
 }
 
 TGUI_GraphicWindow* SelectScenario_Window() { return Window; }
 
 void SelectScenario_WindowProc(int32_t code, TGUI_Window* window) {
-  auto& graphic = *static_cast<TGUI_GraphicWindow*>(window);
-  switch (code) {
-    case GUI_WND_SHOW:
-      OnShow(graphic);
-      break;
-    case GUI_WND_ACTIVE:
-      OnActive(graphic);
-      break;
-    case GUI_WND_COVERED:
-      graphic.Draw();
-      break;
-    case GUI_WND_HIDE:
-      FrontScreenShown = false;
-      BetaLog_GuiEvent(graphic.Name, code);
-      PlaySound(isWindowMDisappear);
-      break;
-    default:
-      break;
-  }
+  Choice_WindowProc(code, window, OnShow, OnActive, [](TGUI_GraphicWindow& graphic) {
+    FrontScreenShown = false;
+    BetaLog_GuiEvent(graphic.Name, GUI_WND_HIDE);
+    Choice_PlaySound(isWindowMDisappear);
+  });
 }
 
 void SelectScenario_ShowMainList() { ShowList(MainScenarioList, UserScenarioList, false); }
@@ -449,9 +425,4 @@ void SelectScenario_Free() {
   UserScenarioList.Clear();
   if (Window && ScrollArea) Window->RemoveObject(ScrollArea.get());
   ScrollArea.reset();
-  if (OwnedWindow)
-    GUI_Windows.erase(std::remove(GUI_Windows.begin(), GUI_Windows.end(), OwnedWindow.get()),
-                      GUI_Windows.end());
-  Window = nullptr;
-  OwnedWindow.reset();
 }

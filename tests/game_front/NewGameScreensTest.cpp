@@ -85,6 +85,7 @@ class NewGameScreens : public HintFixture {
     Processor->Queue.clear();
     Processor->TopWindow = nullptr;
     ScenarioStart_FreeScreens();
+    Loading_Free();
     for (TGUI_KeyState& key : GUI_Keys) key = {};
     Engine_ProgramFolder = savedProgram_;
     OptionsIni = nullptr;
@@ -164,7 +165,9 @@ TEST_F(NewGameScreens, TheUserTabListsTheSamplesAndYesRefusesWhatCannotStart) {
   if (auto* bar = dynamic_cast<TGUI_ScrollBar*>(List->FindObject("sb_Bar"))) bar->SetPosition(0.5f);
   users->OnLeftUp(users);
   EXPECT_EQ(ChosenScenarioRow, 0);
-  if (auto* bar = dynamic_cast<TGUI_ScrollBar*>(List->FindObject("sb_Bar"))) EXPECT_EQ(bar->Position, 0.0f);
+  if (auto* bar = dynamic_cast<TGUI_ScrollBar*>(List->FindObject("sb_Bar"))) {
+    EXPECT_EQ(bar->Position, 0.0f);
+  }
 
   // A row not ready yet is refused; a ready one goes on to the hero screen.
   UserScenarioList.Data.Rows[0].NotReady = true;
@@ -172,7 +175,8 @@ TEST_F(NewGameScreens, TheUserTabListsTheSamplesAndYesRefusesWhatCannotStart) {
   EXPECT_TRUE(Requests().empty());
   UserScenarioList.Data.Rows[0].NotReady = false;
   SelectScenario_OnYes();
-  EXPECT_EQ(Requests(), (std::vector<TRequest>{{"SelectScenario_Window", GUI_WND_HIDE}}));
+  EXPECT_EQ(Requests(), (std::vector<TRequest>{{"SelectScenario_Window", GUI_WND_HIDE},
+                                               {"SelectHero_Window", GUI_WND_SHOW}}));
 }
 
 TEST_F(NewGameScreens, AMysticOnlyScenarioOffersTheMysticAlone) {
