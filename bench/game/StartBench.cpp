@@ -5,13 +5,20 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "campaign/MainAIOptions.h"
 #include "campaign/PathGrid.h"
 #include "campaign/UnitRecalc.h"
+#include "engine/Tv6_GUI/Processor.h"
+#include "engine/Tv6_GUI/WindowDescription.h"
+#include "engine/Tv6_Render/Render.h"
 #include "engine/Tv6_System/Files.h"
 #include "game/Front/ScenarioStart.h"
 #include "game/Front/SelectHero.h"
@@ -23,6 +30,7 @@
 #include "gamedata/Global/BonusesSpells.h"
 #include "gamedata/Global/Items.h"
 #include "gamedata/Global/Units.h"
+#include "gamedata/Support/SupportRender.h"
 #include "landscape/ScenarioHeader.h"
 #include "landscape/ScenarioReader.h"
 
@@ -95,17 +103,61 @@ void BM_CampaignStart(benchmark::State& state) {
 }
 BENCHMARK(BM_CampaignStart)->Unit(benchmark::kMillisecond);
 
-// The thread's whole work: header, scenario, campaign, restart copy (its writer waited for).
+// The thread's whole work: header, scenario, campaign, the restart copy handed to its writer.
 void BM_StartThread(benchmark::State& state) {
   World();
   ChosenHero = 1;
   for (auto _ : state) {
     Scenario_StartThread();
+    // The restart copy is written on the save writer's thread, beside the loading screen's frames.
+    state.PauseTiming();
     SaveGame_Finish();
+    state.ResumeTiming();
     if (!ScenarioStart_Succeeded) state.SkipWithError("start refused");
   }
 }
 BENCHMARK(BM_StartThread)->Unit(benchmark::kMillisecond);
 
+// The loading screen's frames while the start thread runs beside them (each frame also makes the
+// device objects the thread queued): the slowest frames (p99) against the median frame.
+void BM_LoadingScreenFrames(benchmark::State& state) {
+  TStartWorld& world = World();
+  ::setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  ::setenv("ALSOFT_DRIVERS", "null", 0);
+  Shell_OpenOptions(NativeToEnginePath((world.User / "options").string()) + "\\");
+  Shell_LoadTexts();
+  Shell_SetLanguage("eng");
+  Support_InitRender(nullptr, 1280, 1024, false);
+  ScreenWidth = 1280, ScreenHeight = 1024;
+  Shell_SetVirtualScreen(ScreenWidth, ScreenHeight);
+  Loading_CreateScene2D();
+  TGUI_GraphicWindow* window = ScenarioLoading_CreateWindow();
+  std::vector<double> frames;
+  ChosenHero = 1;
+  for (auto _ : state) {
+    ScenarioLoading_WindowProc(GUI_WND_SHOW, window);
+    for (int32_t frame = 0; frame < 100000; ++frame) {
+      const auto start = std::chrono::steady_clock::now();
+      ScenarioLoading_WindowProc(GUI_WND_ACTIVE, window);
+      frames.push_back(
+          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+      if (StartState == 4 && SupportRender().Render->Deferred_IsEmpty()) break;
+    }
+    SaveGame_Finish();
+  }
+  ScenarioStart_FreeScreens();
+  Loading_Free();
+  Support_Shutdown(SupportRender());
+  if (frames.empty()) return;
+  std::sort(frames.begin(), frames.end());
+  const double median = frames[frames.size() / 2], p99 = frames[frames.size() * 99 / 100];
+  state.counters["frames"] = double(frames.size());
+  state.counters["median_ms"] = median;
+  state.counters["p99_ms"] = p99;
+  state.counters["p99_over_median"] = median > 0 ? p99 / median : 0;
+}
+BENCHMARK(BM_LoadingScreenFrames)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
 }  // namespace
+
 BENCHMARK_MAIN();
