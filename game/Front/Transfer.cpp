@@ -12,6 +12,7 @@
 #include "engine/Tv6_System/IniFile.h"
 #include "game/Front/FrontWindows.h"
 #include "game/Front/MainMenu.h"
+#include "game/Front/ScenarioStart.h"
 #include "game/Shell/Console.h"
 #include "game/Shell/Loading.h"
 #include "game/Shell/Music.h"
@@ -142,6 +143,7 @@ int32_t Transfer_BarPixels(int64_t made, int64_t expected) {
 void Transfer_BuildWindow(TGUI_GraphicWindow& window) {
   Transfer.Window = &window;
   window.WindowProc = Transfer_WindowProc;
+  if (!Transfer.StartScenario) Transfer.StartScenario = ScenarioStart_RunForTransfer;
   if (!Transfer.PlayMusic) Transfer.PlayMusic = Music_PlayRandom;
   if (!Transfer.ResetSaveMode)
     Transfer.ResetSaveMode = [] {

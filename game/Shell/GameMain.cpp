@@ -17,6 +17,10 @@
 #include "game/Front/Achievements.h"
 #include "game/Front/MainMenu.h"
 #include "game/Front/OptionsScreen.h"
+#include "game/Front/ScenarioStart.h"
+#include "game/Front/SelectHero.h"
+#include "game/Front/SelectLevel.h"
+#include "game/Front/SelectScenario.h"
 #include "game/Front/TopScores.h"
 #include "game/Front/Transfer.h"
 #include "game/Front/Tutorials.h"
@@ -106,6 +110,10 @@ int RunGame(const std::vector<std::string>& args) {
   Screen_RegisterBuilder("SaveLoad", SaveLoad_CreateWindow);
   MainMenuLinks.SetSaveLoadMode = SaveLoad_SetMenuMode;
   MainMenuLinks.StartLoad = SaveLoad_StartLoadPath;
+  Screen_RegisterBuilder("SelectLevel", SelectLevel_CreateWindow);
+  Screen_RegisterBuilder("SelectScenario", SelectScenario_CreateWindow);
+  Screen_RegisterBuilder("SelectHero", SelectHero_CreateWindow);
+  Screen_RegisterBuilder("ScenarioLoading", ScenarioLoading_CreateWindow);
   LoadingHooks.LoadOptions = Options_Load;
   LoadingHooks.UpdateOptionControls = Options_UpdateControls;
   LoadingHooks.CreateScreens = [] {
@@ -139,6 +147,7 @@ int RunGame(const std::vector<std::string>& args) {
   // The screens' sprites go before the renderer does.
   Hints_FreeTable();
   MainMenu_FreeWindows();
+  ScenarioStart_FreeScreens();
   Tutorials_Free();
   Options_Free();
   Info_FreeWindows();
