@@ -73,10 +73,19 @@ TEST_F(ConsoleCommands, EachCommandChangesTheGameAsTyped) {
   Army(1).Gold = INT32_MAX - 10;
   Console_Execute("addgold 100 1");
   EXPECT_EQ(Army(1).Gold, INT32_MAX);
-  Session->Hooks.Unit_LevelUp = [](int32_t, int32_t, int32_t, std::vector<int32_t>&) {};
+  int32_t levelChecks = 0;
+  Session->Hooks.Unit_LevelUp = [&levelChecks](int32_t, int32_t, int32_t, std::vector<int32_t>&) {
+    ++levelChecks;
+  };
   Session->Units.Place(1, 1)->Experience = INT32_MAX - 10;
   Console_Execute("addexp 60 1 1");
   EXPECT_EQ(Session->Units.Place(1, 1)->Experience, INT32_MAX);
+  // A huge amount stops at the first step that gains nothing, not after forty million steps.
+  levelChecks = 0;
+  Session->Units.Place(1, 1)->Experience = INT32_MAX - 70;
+  Console_Execute("addexp 2000000000 1 1");
+  EXPECT_EQ(Session->Units.Place(1, 1)->Experience, INT32_MAX);
+  EXPECT_EQ(levelChecks, 3);
   EXPECT_TRUE(OutputHas("  DifficultLevel  = 3"));
   EXPECT_TRUE(OutputHas("  Events[2] \"The Mill\" activated"));
 }
