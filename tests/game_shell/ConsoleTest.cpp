@@ -218,4 +218,37 @@ TEST_F(ConsoleCommands, GameCommandsAreRefusedWithoutARunningScenario) {
   EXPECT_EQ(LastRow(), "Console collapsed.");
 }
 
+TEST_F(ConsoleCommands, HostileLinesAreRefusedOrBounded) {
+  AddEvents();
+  const int32_t gold = Army(0).Gold;
+  const std::vector<int32_t> variables = Variables();
+  std::string nulByte = "addgold 5";
+  nulByte.insert(4, 1, '\0');
+  const std::vector<std::string> lines = {std::string(100000, 'x'),
+                                          std::string(5000, ' ') + "addgold",
+                                          "addgold 99999999999999999999 0",
+                                          "addgold 5 -2147483648",
+                                          "addexp 50 0 -7",
+                                          "addexp 50 0 2147483647",
+                                          "armyinfo -1",
+                                          "varscan -5 2147483647",
+                                          "varscan 2147483647 -2147483648",
+                                          "varset -1 5",
+                                          "varset 2147483647 1",
+                                          "eventrun -1",
+                                          "eventapplyresult 2147483647",
+                                          "setlevel -2147483648",
+                                          "\xFF\xFE\x01 \x80",
+                                          "help help help help",
+                                          nulByte,
+                                          ";;;;",
+                                          "?"};
+  for (const std::string& line : lines) {
+    SCOPED_TRACE(line.substr(0, 40));
+    Console_Execute(line);
+    EXPECT_EQ(Army(0).Gold, gold);
+    EXPECT_EQ(Variables(), variables);
+  }
+}
+
 }  // namespace
