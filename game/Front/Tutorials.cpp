@@ -14,6 +14,7 @@
 #include "engine/Tv6_System/ErrorText.h"
 #include "engine/Tv6_System/Files.h"
 #include "engine/Tv6_System/IniFile.h"
+#include "game/Front/MainMenu.h"
 #include "game/Shell/GameSession.h"
 #include "game/Shell/Loading.h"
 #include "game/Shell/ScreenText.h"
@@ -238,6 +239,9 @@ void Tutorials_Init() {
 
 TGUI_Window* Tutorials_CreateWindow() {
   Tutorials_Init();
+  // The main menu's tutorials button opens the book; its new game forgets the pages seen.
+  if (!MainMenuLinks.OpenTutorials) MainMenuLinks.OpenTutorials = Tutorials_Open;
+  if (!MainMenuLinks.ResetTutorialsShown) MainMenuLinks.ResetTutorialsShown = Tutorials_ResetShown;
   return Tutorials.Window.get();
 }
 
