@@ -135,6 +135,18 @@ TMenu& Menu() {
   return menu;
 }
 
+// The menu with no pop-up and the console as asked; null (the run skipped) when it was not built.
+TMenu* Prepared(benchmark::State& state, bool console) {
+  TMenu& menu = Menu();
+  if (!menu.Ready) {
+    state.SkipWithError("the main menu was not built");
+    return nullptr;
+  }
+  menu.ClearHints();
+  menu.SetConsole(console);
+  return &menu;
+}
+
 // What the last frame showed, so that a figure cannot come from a frame that drew nothing.
 void Count(benchmark::State& state) {
   int32_t shown = 0;
@@ -150,10 +162,9 @@ void Run(benchmark::State& state, TMenu& menu) {
 }
 
 void BM_MainMenuFrame_Console(benchmark::State& state) {
-  TMenu& menu = Menu();
-  if (!menu.Ready) return state.SkipWithError("the main menu was not built");
-  menu.ClearHints();
-  menu.SetConsole(state.range(0) != 0);
+  TMenu* prepared = Prepared(state, state.range(0) != 0);
+  if (prepared == nullptr) return;
+  TMenu& menu = *prepared;
   state.SetLabel(state.range(0) ? "console open" : "console closed");
   Run(state, menu);
   menu.SetConsole(false);
@@ -161,10 +172,9 @@ void BM_MainMenuFrame_Console(benchmark::State& state) {
 BENCHMARK(BM_MainMenuFrame_Console)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 void BM_MainMenuFrame_Hints(benchmark::State& state) {
-  TMenu& menu = Menu();
-  if (!menu.Ready) return state.SkipWithError("the main menu was not built");
-  menu.SetConsole(false);
-  menu.ClearHints();
+  TMenu* prepared = Prepared(state, false);
+  if (prepared == nullptr) return;
+  TMenu& menu = *prepared;
   if (state.range(0) != 0) {
     menu.ShowHint();
     menu.AddNotices(10);
@@ -183,10 +193,9 @@ void BM_MainMenuFrame_Hints(benchmark::State& state) {
 BENCHMARK(BM_MainMenuFrame_Hints)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 void BM_MainMenuFrame_HintRelaid(benchmark::State& state) {
-  TMenu& menu = Menu();
-  if (!menu.Ready) return state.SkipWithError("the main menu was not built");
-  menu.SetConsole(false);
-  menu.ClearHints();
+  TMenu* prepared = Prepared(state, false);
+  if (prepared == nullptr) return;
+  TMenu& menu = *prepared;
   menu.ShowHint();
   const bool relaid = state.range(0) != 0;
   state.SetLabel(relaid ? "hint re-laid every frame" : "hint laid once");
