@@ -70,6 +70,27 @@ class TutorialsTest : public FrontWindowFixture {
     RunRequests();
   }
 
+  // The book lies inside the screen, its list, page and buttons inside the book, the close
+  // caption on its button.
+  void ExpectBookOnScreen() {
+    const TGUI_Window& book = *Tutorials.Window;
+    EXPECT_GE(book.X, 0);
+    EXPECT_GE(book.Y, 0);
+    EXPECT_LE(book.X + book.Width, GuiWidth);
+    EXPECT_LE(book.Y + book.Height, GuiHeight);
+    EXPECT_GE(Tutorials.CloseLabel->DrawX, Tutorials.Close->X);
+    EXPECT_LE(Tutorials.CloseLabel->DrawX + Tutorials.CloseLabel->Width,
+              Tutorials.Close->X + Tutorials.Close->Width);
+    const std::vector<const TGUI_Object*> inside = {Tutorials.Contents.get(), Tutorials.Picture.get(),
+                                                    Tutorials.Close.get(), Tutorials.Exit.get()};
+    for (const TGUI_Object* object : inside) {
+      EXPECT_GE(object->X, book.X);
+      EXPECT_LE(object->X + object->Width, book.X + book.Width);
+      EXPECT_GE(object->Y, book.Y);
+      EXPECT_LE(object->Y + object->Height, book.Y + book.Height);
+    }
+  }
+
   bool tutorialScenario_ = true;
   std::string openWindow_, topWindow_ = "Map_Window";
   TDataFolders savedFolders_;
@@ -188,28 +209,27 @@ TEST_F(TutorialsTest, PagesComeUpOnceInTheirSequencesAndTheBookShowsThemAgain) {
   Key(0x23);
   Frame();
   WriteFrame("front-tutorials");
-  // The book lies inside the screen, its list, page and buttons inside the book.
-  const TGUI_Window& book = *Tutorials.Window;
-  EXPECT_GE(book.X, 0);
-  EXPECT_GE(book.Y, 0);
-  EXPECT_LE(book.X + book.Width, GuiWidth);
-  EXPECT_LE(book.Y + book.Height, GuiHeight);
-  const std::vector<const TGUI_Object*> inside = {Tutorials.Contents.get(), Tutorials.Picture.get(),
-                                                  Tutorials.Close.get(), Tutorials.Exit.get()};
-  // The close caption lies on its button.
-  EXPECT_GE(Tutorials.CloseLabel->DrawX, Tutorials.Close->X);
-  EXPECT_LE(Tutorials.CloseLabel->DrawX + Tutorials.CloseLabel->Width,
-            Tutorials.Close->X + Tutorials.Close->Width);
-  for (const TGUI_Object* object : inside) {
-    EXPECT_GE(object->X, book.X);
-    EXPECT_LE(object->X + object->Width, book.X + book.Width);
-    EXPECT_GE(object->Y, book.Y);
-    EXPECT_LE(object->Y + object->Height, book.Y + book.Height);
-  }
+  ExpectBookOnScreen();
   Space();  // the book closes at once
   EXPECT_FALSE(Tutorials.Active);
   EXPECT_EQ(Tutorials.Pages[9].Shown, 0);
   OptionsIni = nullptr;
+}
+
+TEST_F(TutorialsTest, TheBookInRussianFitsTheScreenToo) {
+  LanguageSuffix = "_Rus";
+  const std::string savedCode = LanguageCode;
+  LanguageCode = "Rus";
+  Tutorials_Init();
+  ASSERT_EQ(Tutorials.Pages.size(), 10u);
+  EXPECT_EQ(Tutorials.Pages[0].Picture, "Tutor_Map_Rus.DDS");
+  Tutorials_Open();
+  RunRequests();
+  Key(0x23);  // the last page, whose title takes two lines in the contents
+  Frame();
+  WriteFrame("front-tutorials-rus");
+  ExpectBookOnScreen();
+  LanguageCode = savedCode;
 }
 
 TEST_F(TutorialsTest, AutomaticPagesNeedATutorialScenarioOrTheFrontScreens) {
