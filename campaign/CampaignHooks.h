@@ -26,4 +26,6 @@ struct TCampaignHooks {
   std::function<void()> Land_CalkPassability;
   // Shows or hides every scene instance of a landscape object (1-based).
   std::function<void(int32_t object, bool visible)> MapScene_SetObjectVisible;
+  // An achievement a story result reported (index into the rules' list), after the platform.
+  std::function<void(int32_t index)> Achievement_Reported;
 };

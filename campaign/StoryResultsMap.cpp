@@ -503,6 +503,7 @@ void StoryResult_Hero(const TStoryContext& context, const TStoryResult& row) {
         context.Services.Steam_SetAchievement(uid);
       else
         Steam_SetAchievement(uid);
+      if (context.Campaign().Hooks.Achievement_Reported) context.Campaign().Hooks.Achievement_Reported(index);
       return;
     }
     case 6:

@@ -11,9 +11,11 @@
 #include "engine/Tv6_System/Files.h"
 #include "game/Front/FrontWindows.h"
 #include "game/Front/TopScores.h"
+#include "game/Shell/GameSession.h"
 #include "game/Shell/ShellGlobals.h"
 #include "game/Widgets/WidgetHelpers.h"
 #include "gamedata/Global/GameData.h"
+#include "gamedata/Global/RulesTables.h"
 #include "platform/System/CodePage.h"
 
 TAchievementsScreen Achievements;
@@ -21,9 +23,6 @@ TAchievementsScreen Achievements;
 namespace {
 
 constexpr int32_t kPitch = 100, kInset = 40, kPerRow = 10;
-// With an existing "topscore.dat" these places show as earned; the game has no event that earns
-// any place yet.
-constexpr int32_t kMarkedWithFile[] = {1, 2, 5, 14, 23};
 
 bool Built = false;
 
@@ -40,27 +39,22 @@ double DaysNow() {
   return seconds / 86400.0 + 25569.0;
 }
 
-// Opening: the earned state from the user's "topscore.dat" (made empty when missing), then each
-// place at its cell with the icon of its state.
+// Opening: the earned list from the user's "topscore.dat" (made when missing, with no place
+// earned), then each place at its cell with the icon of its state.
 void Open(TGUI_GraphicWindow& window) {
   CursorKind = 1;
-  const std::string path = TopScores_Path();
-  TDatFile file;
-  file.Init();
-  if (FileFound(path)) {
-    file.Open(path);
-    file.Done();
-    for (int32_t place : kMarkedWithFile) Achievements_Earn(place);
-  } else {
-    file.Save(48, path);
-    file.Done();
-  }
+  if (!FileFound(TopScores_Path())) TopScores_WriteAchievements(TopScores_Path(), {});
+  Achievements_LoadEarned();
   for (int32_t c = 1; c <= Achievements_PlaceCount; ++c) {
     TGUI_Object& widget = *Achievements.Widgets[size_t(c - 1)];
     Achievements_PlacePosition(window, c, widget.X, widget.Y);
     const TAchievementPlace& place = Achievements.Places[size_t(c)];
     widget.Sprite = Achievements_IsEarned(c) ? place.EarnedIcon : place.Icon;
   }
+}
+
+int32_t LoadIcon(TGUI_GraphicWindow& window, const std::string& folder, const std::u16string& name) {
+  return name.empty() ? -1 : window.LoadImageSprite(folder + Wide_ToNarrow(name), 1, -1);
 }
 
 }  // namespace
@@ -76,9 +70,43 @@ bool Achievements_IsEarned(int32_t place) {
   return false;
 }
 
+void Achievements_FillNames() {
+  const std::vector<TAchievement>& list = GameRules().AchievementList;
+  for (size_t k = 0; k < size_t(Achievements_PlaceCount); ++k) {
+    const TAchievement* entry = k < list.size() ? &list[k] : nullptr;
+    Achievements.IconNames[k] =
+        entry ? Narrow_ToWide(entry->Picture2.empty() ? entry->Picture1 : entry->Picture2) : u"";
+    Achievements.EarnedIconNames[k] = entry ? Narrow_ToWide(entry->Picture1) : u"";
+    Achievements.Hints[k].clear();
+    if (entry == nullptr) continue;
+    Achievements.Hints[k] = entry->Name;
+    if (!entry->Name.empty() && !entry->Text.empty()) Achievements.Hints[k] += u": ";
+    Achievements.Hints[k] += entry->Text;
+  }
+}
+
+bool Achievements_LoadEarned() {
+  TDatFile file;
+  file.Init();
+  std::vector<TAchievementRecord> records;
+  const bool read =
+      file.Open(TopScores_Path()) && TopScores_ReadAchievements(file, Achievements_PlaceCount, records);
+  file.Done();
+  if (read) Achievements.Earned = std::move(records);
+  return read;
+}
+
 void Achievements_Earn(int32_t place) {
+  if (place < 1 || place > Achievements_PlaceCount) return;
+  // Another run may have earned places since this one read the file.
+  const bool readable = Achievements_LoadEarned() || !FileFound(TopScores_Path());
   if (Achievements_IsEarned(place)) return;
   Achievements.Earned.push_back({place, 1, DaysNow()});
+  if (readable) TopScores_WriteAchievements(TopScores_Path(), Achievements.Earned);
+}
+
+void Achievements_BindSession(TCampaignHooks& hooks) {
+  hooks.Achievement_Reported = [](int32_t index) { Achievements_Earn(index + 1); };
 }
 
 void Achievements_BuildWindow(TGUI_GraphicWindow& window) {
@@ -91,9 +119,8 @@ void Achievements_BuildWindow(TGUI_GraphicWindow& window) {
     TAchievementPlace& place = Achievements.Places[size_t(c)];
     place = TAchievementPlace{};
     place.Number = c;
-    const std::string file = icons + Wide_ToNarrow(Achievements.IconNames[size_t(c - 1)]);
-    place.Icon = window.LoadImageSprite(file, 1, -1);
-    place.EarnedIcon = window.LoadImageSprite(file, 1, -1);
+    place.Icon = LoadIcon(window, icons, Achievements.IconNames[size_t(c - 1)]);
+    place.EarnedIcon = LoadIcon(window, icons, Achievements.EarnedIconNames[size_t(c - 1)]);
     auto widget = std::make_unique<TGUI_Object>(window.Render);
     widget->Tag = c;
     widget->Sprite = place.Icon;
@@ -110,6 +137,8 @@ void Achievements_BuildWindow(TGUI_GraphicWindow& window) {
 }
 
 TGUI_GraphicWindow* Achievements_CreateWindow() {
+  Achievements_FillNames();
+  Achievements_BindSession(GameSession().Hooks);
   TGUI_GraphicWindow* window = Front_LayoutWindow("Achievements");
   if (window != nullptr) Achievements_BuildWindow(*window);
   return window;

@@ -59,12 +59,15 @@ void DrawRows() {
   for (int32_t i = 0; i < TopScores_ShownRows; ++i) {
     for (auto& label : TopScores.Rows[size_t(i)])
       if (label) label->Draw(window->Layer);
-    int32_t drawn = 0;
-    for (int32_t feat : TopScores.Table[size_t(i)].Feats)
-      if (feat >= 1 && feat <= TopScores_FeatCount)
-        window->Render->Scene_DrawSprite(window->Layer, TopScores.FeatIcons[size_t(feat - 1)],
-                                         TopScores.FeatX + drawn++ * kIconPitch, TopScores.RowY[size_t(i)],
-                                         -1);
+    // The icons that fit the board's last column; more would cover the scroll bar.
+    int32_t x = TopScores.FeatX;
+    for (int32_t feat : TopScores.Table[size_t(i)].Feats) {
+      if (feat < 1 || feat > TopScores_FeatCount) continue;
+      if (x + kIconPitch > TopScores.FeatRight) break;
+      window->Render->Scene_DrawSprite(window->Layer, TopScores.FeatIcons[size_t(feat - 1)], x,
+                                       TopScores.RowY[size_t(i)], -1);
+      x += kIconPitch;
+    }
   }
 }
 
@@ -98,6 +101,7 @@ void TopScores_BuildWindow(TGUI_GraphicWindow& window) {
   for (int32_t i = 0; i < TopScores_RowCount; ++i)
     TopScores.RowY[size_t(i)] = top + i * kRowPitch + kFirstRow;
   TopScores.FeatX = window.GetVariable("s_ml5.x") + 10;
+  TopScores.FeatRight = window.GetVariable("w_.x") + window.GetVariable("w_.width");
   const std::string icons = GameData().Folders.InterfaceFolder + "Big\\Common\\Icons\\";
   for (size_t k = 0; k < kFeatIcons.size(); ++k)
     TopScores.FeatIcons[k] = window.LoadImageSprite(icons + std::string(kFeatIcons[k]) + ".dds", 1, -1);

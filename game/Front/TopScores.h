@@ -36,7 +36,7 @@ struct TTopScoresScreen {
   std::array<std::array<std::unique_ptr<TGUI_Label>, TopScores_ColumnCount>, TopScores_RowCount> Rows;
   std::array<int32_t, TopScores_RowCount> RowY{};
   std::array<int32_t, TopScores_FeatCount> FeatIcons{};  // sprite slots of feats 1..15
-  int32_t FeatX = 0;
+  int32_t FeatX = 0, FeatRight = 0;  // the feat icons' row: first x and the board's right edge
   bool KeyHeld = false;
 };
 extern TTopScoresScreen TopScores;

@@ -7,6 +7,7 @@
 
 #include "engine/Tv6_System/DatFile.h"
 #include "engine/Tv6_System/ErrorText.h"
+#include "engine/Tv6_System/Files.h"
 #include "platform/System/CodePage.h"
 
 namespace {
@@ -157,6 +158,75 @@ bool TopScores_Write(std::string_view path, const TTopScoresTable& table) {
   }
   written = written && file.Save(kPackedSave, path);
   file.Done();
+  return written;
+}
+
+bool TopScores_ReadAchievements(TDatFile& file, int32_t placeCount,
+                                std::vector<TAchievementRecord>& records) {
+  if (!file.FindEntry(TopScores_AchievementsTable)) return true;
+  const TDatFileEntry& entry = *file.CurrentEntry();
+  if (entry.ElementCount == 0) {
+    records.clear();
+    return true;
+  }
+  if (entry.ElementSize != TopScores_AchievementRecordSize)
+    return Refuse(file, "\"AchievementsEarned\" does not hold 13-byte records");
+  if (entry.ElementCount < 0 || entry.ElementCount > placeCount)
+    return Refuse(file, "\"AchievementsEarned\" holds more records than there are places");
+  std::vector<uint8_t> bytes;
+  if (!file.ReadEntry(file.Current, bytes) ||
+      bytes.size() != size_t(entry.ElementCount) * TopScores_AchievementRecordSize)
+    return Refuse(file, "\"AchievementsEarned\" is damaged");
+  std::vector<TAchievementRecord> read(size_t(entry.ElementCount));
+  for (size_t i = 0; i < read.size(); ++i) {
+    const uint8_t* e = bytes.data() + i * TopScores_AchievementRecordSize;
+    TAchievementRecord& record = read[i];
+    record.Place = Get<int32_t>(e, 0);
+    record.Earned = e[4];
+    record.Time = Get<double>(e, 5);
+    if (record.Place < 1 || record.Place > placeCount || !std::isfinite(record.Time))
+      return Refuse(file, "\"AchievementsEarned\" record " + std::to_string(i) + " is out of range");
+  }
+  records = std::move(read);
+  return true;
+}
+
+bool TopScores_WriteAchievements(std::string_view path, const std::vector<TAchievementRecord>& records) {
+  // A missing file starts as the top scores would make it, so that their window can read it.
+  if (!FileFound(path)) {
+    auto table = std::make_unique<TTopScoresTable>();
+    TopScores_Clear(*table);
+    if (!TopScores_Write(path, *table)) return false;
+  }
+  TDatFile in, out;
+  in.Init();
+  out.Init();
+  bool written = in.Open(path);
+  // Every other table goes over as it is, element by element.
+  std::vector<uint8_t> bytes;
+  for (int32_t i = 0; written && i < in.EntryCount(); ++i) {
+    const TDatFileEntry& entry = in.Entry(i);
+    const std::string name(entry.Name, entry.NameLength);
+    if (name == TopScores_AchievementsTable) continue;
+    out.AddEntry(name);
+    written = in.ReadEntry(i, bytes) && bytes.size() == size_t(std::max(entry.ElementSize, 0)) *
+                                                            size_t(std::max(entry.ElementCount, 0));
+    if (written && !bytes.empty())
+      written = out.WriteBlock(name, bytes.data(), entry.ElementSize, entry.ElementCount);
+  }
+  in.Done();
+  if (written) {
+    out.AddEntry(TopScores_AchievementsTable);
+    for (const TAchievementRecord& record : records) {
+      uint8_t e[TopScores_AchievementRecordSize];
+      Put(e, 0, record.Place);
+      e[4] = record.Earned;
+      Put(e, 5, record.Time);
+      written = written && out.WriteBlock(TopScores_AchievementsTable, e, TopScores_AchievementRecordSize, 1);
+    }
+    written = written && out.Save(kPackedSave, path);
+  }
+  out.Done();
   return written;
 }
 

@@ -32,6 +32,18 @@ struct TTopScoreRow {
 
 using TTopScoresTable = std::array<TTopScoreRow, TopScores_RowCount>;
 
+// The achievements board's earned list lives in the same container as a table of its own, one
+// packed 13-byte element a record (place, earned byte, time in days since 30 December 1899).
+struct TAchievementRecord {
+  int32_t Place = 0;
+  uint8_t Earned = 0;
+  double Time = 0;  // days
+
+  bool operator==(const TAchievementRecord&) const = default;
+};
+constexpr int32_t TopScores_AchievementRecordSize = 13;
+constexpr char TopScores_AchievementsTable[] = "AchievementsEarned";
+
 // Every row cleared (difficulty 2, play time "0:00"): what a missing file is replaced by.
 void TopScores_Clear(TTopScoresTable& table);
 // A row's element; texts longer than their field are cut, and at most 255 feats are kept.
@@ -46,6 +58,15 @@ bool TopScores_ReadFile(TDatFile& file, TTopScoresTable& table);
 bool TopScores_Read(std::string_view path, TTopScoresTable& table);
 // Writes the table packed to path through a temporary file.
 bool TopScores_Write(std::string_view path, const TTopScoresTable& table);
+
+// The earned records of an open container (none when it holds no such table). A table of another
+// element size, more records than places, a place outside 1..placeCount or a time that is not a
+// number refuses it: records left as they were, one error line naming the file.
+bool TopScores_ReadAchievements(TDatFile& file, int32_t placeCount, std::vector<TAchievementRecord>& records);
+// Puts the records into the container at path, keeping its other tables; a missing file is made
+// with the top scores' placeholder rows first.
+// An existing file that cannot be read is refused and left as it was (false).
+bool TopScores_WriteAchievements(std::string_view path, const std::vector<TAchievementRecord>& records);
 
 // The columns' texts: "a / b", p / q x 100 to the nearest integer and "%" (0% without quests).
 std::u16string TopScores_WoundsText(const TTopScoreRow& row);

@@ -14,6 +14,7 @@
 #include "engine/Tv6_System/ErrorText.h"
 #include "engine/Tv6_System/Files.h"
 #include "engine/Tv6_System/IniFile.h"
+#include "game/Front/MainMenu.h"
 #include "game/Shell/GameSession.h"
 #include "game/Shell/Loading.h"
 #include "game/Shell/ScreenText.h"
@@ -36,6 +37,7 @@ constexpr int32_t kMostPages = 1000;
 constexpr int32_t kKeySpace = 0x20, kKeyEscape = 0x1B, kKeyUp = 0x26, kKeyDown = 0x28, kKeyHome = 0x24,
                   kKeyEnd = 0x23;
 constexpr int32_t kBlack = static_cast<int32_t>(0xFF000000u);
+constexpr int32_t kCaption = static_cast<int32_t>(0xFFF0E2BEu);
 constexpr int32_t kVeilAlpha = 204;
 constexpr int32_t kListWidth = 260, kListHeight = 800, kListMargin = 5;
 constexpr int32_t kHidden = -200;
@@ -96,6 +98,9 @@ std::unique_ptr<TGUI_Label> MakeLabel(std::string_view key, TCandaraFont font) {
   auto label = std::make_unique<TGUI_Label>(Tutorials.Window->Render);
   label->SetFont(SupportRender().Fonts.Candara[font]);
   label->SetColor(kBlack);
+  // A label made in code blends its text additively, which leaves black text unseen: these
+  // blend as a layout's captions do.
+  label->SetBlending(2);
   label->Align = 2;
   label->Width = 160, label->Height = 40;
   label->Visible = 0;
@@ -196,6 +201,8 @@ void Tutorials_Init() {
   Tutorials.Close = MakeButton("button_main_menu_01");
   window.AddObject(Tutorials.Close.get(), "b_Close", 2);
   Tutorials.CloseLabel = MakeLabel("ButtonClose", font21);
+  // Black on the dark button would not show: the main menu's caption colour.
+  Tutorials.CloseLabel->SetColor(kCaption);
   Tutorials.SectionLabel = MakeLabel("Tutorial_Section", font25);
   window.AddObject(Tutorials.CloseLabel.get(), "c_Close", 2);
   window.AddObject(Tutorials.SectionLabel.get(), "c_Section", 2);
@@ -232,6 +239,9 @@ void Tutorials_Init() {
 
 TGUI_Window* Tutorials_CreateWindow() {
   Tutorials_Init();
+  // The main menu's tutorials button opens the book; its new game forgets the pages seen.
+  if (!MainMenuLinks.OpenTutorials) MainMenuLinks.OpenTutorials = Tutorials_Open;
+  if (!MainMenuLinks.ResetTutorialsShown) MainMenuLinks.ResetTutorialsShown = Tutorials_ResetShown;
   return Tutorials.Window.get();
 }
 
@@ -306,8 +316,9 @@ void Tutorials_ShowPage(int32_t page, bool book) {
     window.X = (GuiWidth - window.Width) / 2, window.Y = (GuiHeight - window.Height) / 2;
     picture.X = window.X + 312, picture.Y = window.Y + 62;
     Tutorials.Close->X = window.X + 80, Tutorials.Close->Y = window.Y + 878;
-    Tutorials.Exit->X = window.X + 1613, Tutorials.Exit->Y = window.Y + 32;
-    Tutorials.CloseLabel->X = Tutorials.Close->X + 80, Tutorials.CloseLabel->Y = Tutorials.Close->Y + 7;
+    Tutorials.Exit->X = window.X + window.Width - 51, Tutorials.Exit->Y = window.Y + 32;
+    Tutorials.CloseLabel->X = Tutorials.Close->X + Tutorials.Close->Width / 2;
+    Tutorials.CloseLabel->Y = Tutorials.Close->Y + 7;
     Tutorials.SectionLabel->X = Tutorials.Close->X + 80, Tutorials.SectionLabel->Y = window.Y + 52;
     Tutorials.Contents->X = window.X + 35, Tutorials.Contents->Y = window.Y + 100;
     Highlight(page);

@@ -218,7 +218,9 @@ void Command_AddGold(const std::vector<std::string>& words) {
   Put(" = " + std::to_string(record->Gold), kGreen);
 }
 
-// Experience in steps of at most 50, the unit's automatic level-ups after each.
+// Experience in steps of at most 50, the unit's automatic level-ups after each. A step that leaves
+// the unit's experience and level as they were ends the steps: its experience is at the top of its
+// range and it gains nothing more, however much is left.
 void AddUnitExperience(int32_t army, int32_t place, int32_t amount) {
   TGameSession& s = Session();
   TUnit* unit = s.Units.Place(army, place);
@@ -232,12 +234,15 @@ void AddUnitExperience(int32_t army, int32_t place, int32_t amount) {
     left -= step;
     unit = s.Units.Place(army, place);
     if (unit == nullptr) return;
+    const int32_t experience = unit->Experience, level = unit->ExperienceLevel;
     unit->Experience = ClampToInt32(int64_t(unit->Experience) + step);
     removed.clear();
     if (s.Hooks.Unit_LevelUp)
       s.Hooks.Unit_LevelUp(army, place, -1, removed);
     else
       Unit_LevelUp(s.Units, army, place, -1, removed);
+    unit = s.Units.Place(army, place);
+    if (unit == nullptr || (unit->Experience == experience && unit->ExperienceLevel == level)) return;
   }
 }
 

@@ -226,9 +226,16 @@ TEST_F(StoryResultsMapTest, HeroRestTeleportModesAndAchievements) {
             (std::vector<TMapResult>{{6, 10, 0}, {7, 16, 0}, {9, 16, 0}, {13, 16, 0}, {15, 16, 0}}));
   Rules->AchievementList.resize(2);
   Rules->AchievementList[1].UID = "ACH_DRAGON";
+  // The game hears of the same achievement by its index, after the platform.
+  std::vector<int32_t> reported;
+  Game.Hooks.Achievement_Reported = [&](int32_t index) {
+    EXPECT_EQ(Achievements.size(), 1u);
+    reported.push_back(index);
+  };
   Apply(Row(rsHero, 5, 0, 0, 0, 1));
   Apply(Row(rsHero, 5, 0, 0, 0, 2));
   EXPECT_EQ(Achievements, std::vector<std::string>{"ACH_DRAGON"});
+  EXPECT_EQ(reported, std::vector<int32_t>{1});
   EXPECT_EQ(ErrorLines(), 1);
 }
 

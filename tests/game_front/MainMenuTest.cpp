@@ -20,6 +20,7 @@
 #include "engine/Tv6_System/IniFile.h"
 #include "game/Front/MainMenu.h"
 #include "game/Saves/SaveGame.h"
+#include "game/Shell/Console.h"
 #include "game/Shell/PngWrite.h"
 #include "game/Shell/ScreenText.h"
 #include "platform/Video/GameWindow.h"
@@ -303,6 +304,32 @@ TEST_F(MainMenuTest, TheWiredWindowsCarryTheirTextsAndDraw) {
   EXPECT_EQ(CursorKind, 1);
   TutorReminder_WindowProc(GUI_WND_ACTIVE, Reminder);
   WriteFrame("menu-reminder");
+}
+
+// The console slid open over the menu: Space and Escape then belong to it, not to the menu.
+TEST_F(MainMenuTest, TheConsoleOpensOverTheMenuAndTakesItsKeys) {
+  Console_Create();
+  ASSERT_EQ(Console_State, ConsoleHidden);
+  Processor->TopWindow = Menu;
+  MainMenu_WindowProc(GUI_WND_SHOW, Menu);
+  GUI_Keys[Console_ToggleKey].Released = 1;
+  MainMenu_WindowProc(GUI_WND_ACTIVE, Menu);
+  GUI_Keys[Console_ToggleKey] = {};
+  for (int32_t frame = 0; frame < 12 && Console_State != ConsoleOpen; ++frame) {
+    Now += 25;
+    MainMenu_WindowProc(GUI_WND_ACTIVE, Menu);
+  }
+  ASSERT_EQ(Console_State, ConsoleOpen);
+  for (const char* line : {"help", "fly"}) Console_Execute(line);
+  for (int32_t key : {VK_ESCAPE, VK_SPACE}) {
+    GUI_Keys[key].Held = 1;
+    MainMenu_WindowProc(GUI_WND_ACTIVE, Menu);
+    GUI_Keys[key] = {};
+  }
+  EXPECT_TRUE(Requests().empty());
+  EXPECT_FALSE(QuitPosted());
+  WriteFrame("menu-main-console");
+  Console_Free();
 }
 
 }  // namespace

@@ -50,6 +50,7 @@ TEST_F(TopScoresWindow, OpeningReadsTheFileAndFillsTheFirstTenRows) {
   }
   (*table)[0].Feats = {1, 0, 4, 16, 15};  // 0 and 16 show nothing
   (*table)[1].Feats = {9, 13, 14};
+  (*table)[2].Feats = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};  // more than the column holds
   ASSERT_TRUE(TopScores_Write(TopScores_Path(), *table));
 
   TGUI_GraphicWindow& window = Build();
@@ -70,6 +71,10 @@ TEST_F(TopScoresWindow, OpeningReadsTheFileAndFillsTheFirstTenRows) {
   EXPECT_EQ(TopScores.Rows[2][TopScores_ColUserName]->Y, top + 180);
   EXPECT_EQ(TopScores.Rows[2][TopScores_ColTime]->Y, top + 200);
   EXPECT_EQ(TopScores.Rows[5][TopScores_ColExperience]->X, window.FindObject("c_Experience")->X);
+
+  // The feats' column holds five icons inside the board; the rest of a long list is not drawn.
+  EXPECT_GE(TopScores.FeatRight - TopScores.FeatX, 5 * 40);
+  EXPECT_EQ(TopScores.FeatRight, window.GetVariable("w_.x") + window.GetVariable("w_.width"));
 
   window.WindowProc(GUI_WND_ACTIVE, &window);
   WriteFrame("front-topscores");

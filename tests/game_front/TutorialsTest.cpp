@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "engine/Tv6_GUI/Label.h"
 #include "engine/Tv6_GUI/Processor.h"
 #include "engine/Tv6_GUI/StringList.h"
 #include "engine/Tv6_System/IniFile.h"
@@ -69,6 +70,27 @@ class TutorialsTest : public FrontWindowFixture {
     RunRequests();
   }
 
+  // The book lies inside the screen, its list, page and buttons inside the book, the close
+  // caption on its button.
+  void ExpectBookOnScreen() {
+    const TGUI_Window& book = *Tutorials.Window;
+    EXPECT_GE(book.X, 0);
+    EXPECT_GE(book.Y, 0);
+    EXPECT_LE(book.X + book.Width, GuiWidth);
+    EXPECT_LE(book.Y + book.Height, GuiHeight);
+    EXPECT_GE(Tutorials.CloseLabel->DrawX, Tutorials.Close->X);
+    EXPECT_LE(Tutorials.CloseLabel->DrawX + Tutorials.CloseLabel->Width,
+              Tutorials.Close->X + Tutorials.Close->Width);
+    const std::vector<const TGUI_Object*> inside = {Tutorials.Contents.get(), Tutorials.Picture.get(),
+                                                    Tutorials.Close.get(), Tutorials.Exit.get()};
+    for (const TGUI_Object* object : inside) {
+      EXPECT_GE(object->X, book.X);
+      EXPECT_LE(object->X + object->Width, book.X + book.Width);
+      EXPECT_GE(object->Y, book.Y);
+      EXPECT_LE(object->Y + object->Height, book.Y + book.Height);
+    }
+  }
+
   bool tutorialScenario_ = true;
   std::string openWindow_, topWindow_ = "Map_Window";
   TDataFolders savedFolders_;
@@ -92,6 +114,10 @@ TEST_F(TutorialsTest, TheTableListsPagesWithTheirPicturesByLanguage) {
   for (const TCase& c :
        {TCase{"[Hints]\r\nImage13=Plain\r\nLine13_Eng=Thirteen\r\nUID13=9\r\n", 13},
         TCase{"[Hints]\r\nTutorialsCount=0\r\nImage13=Plain\r\nLine13_Eng=Thirteen\r\nUID13=9\r\n", 13},
+        // A count far beyond its keys is bounded; a negative one reads the 13 of none.
+        TCase{"[Hints]\r\nTutorialsCount=2000000000\r\nImage13=Plain\r\nLine13_Eng=Thirteen\r\nUID13=9\r\n",
+              1000},
+        TCase{"[Hints]\r\nTutorialsCount=-5\r\nImage13=Plain\r\nLine13_Eng=Thirteen\r\nUID13=9\r\n", 13},
         TCase{"[Hints]\r\nTutorialsCount=2\r\nImage1=OnlyEng\r\nLine1_Eng=One\r\nWindow1=Tent_Window\r\n"
               "UID1=4\r\nImage13=Plain\r\n",
               2}}) {
@@ -102,7 +128,7 @@ TEST_F(TutorialsTest, TheTableListsPagesWithTheirPicturesByLanguage) {
     LanguageSuffix = "_Deu";
     Tutorials_ReadTable(ini, pictures);
     ASSERT_EQ(Tutorials.Pages.size(), c.Pages);
-    if (c.Pages == 13) {
+    if (c.Pages >= 13) {
       EXPECT_EQ(Tutorials.Pages[12].Picture, "Plain.DDS");
       EXPECT_EQ(Tutorials.Pages[12].Title, u"Thirteen");
       EXPECT_EQ(Tutorials.Pages[12].Id, 9);
@@ -183,10 +209,27 @@ TEST_F(TutorialsTest, PagesComeUpOnceInTheirSequencesAndTheBookShowsThemAgain) {
   Key(0x23);
   Frame();
   WriteFrame("front-tutorials");
+  ExpectBookOnScreen();
   Space();  // the book closes at once
   EXPECT_FALSE(Tutorials.Active);
   EXPECT_EQ(Tutorials.Pages[9].Shown, 0);
   OptionsIni = nullptr;
+}
+
+TEST_F(TutorialsTest, TheBookInRussianFitsTheScreenToo) {
+  LanguageSuffix = "_Rus";
+  const std::string savedCode = LanguageCode;
+  LanguageCode = "Rus";
+  Tutorials_Init();
+  ASSERT_EQ(Tutorials.Pages.size(), 10u);
+  EXPECT_EQ(Tutorials.Pages[0].Picture, "Tutor_Map_Rus.DDS");
+  Tutorials_Open();
+  RunRequests();
+  Key(0x23);  // the last page, whose title takes two lines in the contents
+  Frame();
+  WriteFrame("front-tutorials-rus");
+  ExpectBookOnScreen();
+  LanguageCode = savedCode;
 }
 
 TEST_F(TutorialsTest, AutomaticPagesNeedATutorialScenarioOrTheFrontScreens) {

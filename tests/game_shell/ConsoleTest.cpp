@@ -73,10 +73,19 @@ TEST_F(ConsoleCommands, EachCommandChangesTheGameAsTyped) {
   Army(1).Gold = INT32_MAX - 10;
   Console_Execute("addgold 100 1");
   EXPECT_EQ(Army(1).Gold, INT32_MAX);
-  Session->Hooks.Unit_LevelUp = [](int32_t, int32_t, int32_t, std::vector<int32_t>&) {};
+  int32_t levelChecks = 0;
+  Session->Hooks.Unit_LevelUp = [&levelChecks](int32_t, int32_t, int32_t, std::vector<int32_t>&) {
+    ++levelChecks;
+  };
   Session->Units.Place(1, 1)->Experience = INT32_MAX - 10;
   Console_Execute("addexp 60 1 1");
   EXPECT_EQ(Session->Units.Place(1, 1)->Experience, INT32_MAX);
+  // A huge amount stops at the first step that gains nothing, not after forty million steps.
+  levelChecks = 0;
+  Session->Units.Place(1, 1)->Experience = INT32_MAX - 70;
+  Console_Execute("addexp 2000000000 1 1");
+  EXPECT_EQ(Session->Units.Place(1, 1)->Experience, INT32_MAX);
+  EXPECT_EQ(levelChecks, 3);
   EXPECT_TRUE(OutputHas("  DifficultLevel  = 3"));
   EXPECT_TRUE(OutputHas("  Events[2] \"The Mill\" activated"));
 }
@@ -207,6 +216,39 @@ TEST_F(ConsoleCommands, GameCommandsAreRefusedWithoutARunningScenario) {
   // Commands that do not touch the game still run.
   Console_Execute("collapse");
   EXPECT_EQ(LastRow(), "Console collapsed.");
+}
+
+TEST_F(ConsoleCommands, HostileLinesAreRefusedOrBounded) {
+  AddEvents();
+  const int32_t gold = Army(0).Gold;
+  const std::vector<int32_t> variables = Variables();
+  std::string nulByte = "addgold 5";
+  nulByte.insert(4, 1, '\0');
+  const std::vector<std::string> lines = {std::string(100000, 'x'),
+                                          std::string(5000, ' ') + "addgold",
+                                          "addgold 99999999999999999999 0",
+                                          "addgold 5 -2147483648",
+                                          "addexp 50 0 -7",
+                                          "addexp 50 0 2147483647",
+                                          "armyinfo -1",
+                                          "varscan -5 2147483647",
+                                          "varscan 2147483647 -2147483648",
+                                          "varset -1 5",
+                                          "varset 2147483647 1",
+                                          "eventrun -1",
+                                          "eventapplyresult 2147483647",
+                                          "setlevel -2147483648",
+                                          "\xFF\xFE\x01 \x80",
+                                          "help help help help",
+                                          nulByte,
+                                          ";;;;",
+                                          "?"};
+  for (const std::string& line : lines) {
+    SCOPED_TRACE(line.substr(0, 40));
+    Console_Execute(line);
+    EXPECT_EQ(Army(0).Gold, gold);
+    EXPECT_EQ(Variables(), variables);
+  }
 }
 
 }  // namespace

@@ -147,6 +147,38 @@ TEST_F(ShellStartProgram, ReachesTheMainMenuWithTheHandshakeHeld) {
   EXPECT_LE(std::abs(loaded - seeded), seeded / 4) << "a start loads " << loaded << " bytes";
 }
 
+// The windows no screen's flow reaches on its own, each written as a frame to look at: the
+// tutorials book from the menu's button, the top scores and the achievements, each closed by its
+// button back to the menu.
+TEST_F(ShellStartProgram, FrontWindowsAreWrittenAsFrames) {
+  WriteText(script_,
+            "wait MainMenu_Window\nclick Btn_TopScores\nwait Tutorials_Window\nclick b_Close\n"
+            "wait MainMenu_Window\nshow TopScores_Window\nwait TopScores_Window\nclick b_Yes\n"
+            "wait MainMenu_Window\nshow Achievements_Window\nwait Achievements_Window\nclick b_Yes\n"
+            "wait MainMenu_Window\n");
+  // The frames of an earlier run go first.
+  const fs::path framesDir = fs::path(TV_PROGRAM_DIR).parent_path() / "test-frames";
+  const auto ours = [&framesDir] {
+    std::vector<fs::path> files;
+    if (fs::is_directory(framesDir))
+      for (const fs::directory_entry& entry : fs::directory_iterator(framesDir))
+        if (entry.path().filename().string().rfind("ShellStart_FrontWindows", 0) == 0)
+          files.push_back(entry.path());
+    return files;
+  };
+  for (const fs::path& file : ours()) fs::remove(file);
+  TNamedLock handshake;
+  ASSERT_TRUE(handshake.TryAcquire(StartHandshakeName));
+  const pid_t pid = StartGame(game_, script_);
+  ASSERT_GT(pid, 0);
+  EXPECT_EQ(Wait(pid, 180s), 0) << Log();
+  const std::string log = Output();
+  for (const char* window : {"Tutorials_Window", "TopScores_Window", "Achievements_Window"})
+    EXPECT_NE(log.find(std::string("window ") + window + " "), std::string::npos) << window << "\n" << Log();
+  // Loading, then the menu four times between the three others.
+  EXPECT_EQ(ours().size(), 8u) << Log();
+}
+
 TEST_F(ShellStartProgram, ARecordingIsClosedWithItsLastBlock) {
   const fs::path program = MakeProgramFolder();
   TNamedLock handshake;

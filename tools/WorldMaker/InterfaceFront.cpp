@@ -338,7 +338,7 @@ TPicture ScoresBoard() {
   Draw_Rect(p, 12, 12, 1148, 68, Rgba(0x6b4a1c, 0.25f));
   for (int32_t i = 0; i < 10; i += 2)
     Draw_Rect(p, 12, 76 + float(i) * 50, 1148, 124 + float(i) * 50, Rgba(0x6b4a1c, 0.1f));
-  for (float x : {100.0f, 360.0f, 650.0f, 825.0f, 965.0f, 1095.0f})
+  for (float x : {80.0f, 290.0f, 520.0f, 660.0f, 780.0f, 900.0f})
     Draw_Rect(p, x - 2, 16, x, 580, Rgba(0x6b4a1c, 0.18f));
   return p;
 }

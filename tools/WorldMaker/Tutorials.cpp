@@ -23,10 +23,12 @@
 
 namespace {
 
+// A page is drawn at 1280 x 768 and kept at 7/8 of that, so that the book fits a screen 1500
+// wide: the page at (312, 62), the contents list at (35, 100) 260 x 800, the close button at
+// (80, 878) and the exit button 51 in from the book's right edge at 32.
 constexpr int32_t kPageWidth = 1280, kPageHeight = 768;
-// The book window: the page sits at (312, 62), the contents list at (35, 100) 260 x 800, the
-// close button at (80, 878) and the exit button at (1613, 32).
-constexpr int32_t kBookWidth = 1664, kBookHeight = 944;
+constexpr int32_t kShownWidth = kPageWidth * 7 / 8, kShownHeight = kPageHeight * 7 / 8;
+constexpr int32_t kBookWidth = 312 + kShownWidth + 62, kBookHeight = 944;
 const char kFolder[] = "Interface/Windows/Tutorials/";
 
 const TRgba kInk = Rgba(0x2e1c0e), kBrown = Rgba(0x6b4a2a), kRed = Rgba(0xa02c20), kBlue = Rgba(0x2c4f8c),
@@ -611,6 +613,33 @@ bool DrawPage(TPicture& p, TFonts& fonts, const std::string& page, const std::st
   return true;
 }
 
+// One axis of an area-weighted resample: each target pixel averages the source pixels under its
+// footprint, weighted by how much of each it covers (sharper than bilinear for drawn text).
+TPicture ResampleAxis(const TPicture& source, int32_t size, bool horizontal) {
+  const int32_t from = horizontal ? source.Width() : source.Height();
+  const int32_t across = horizontal ? source.Height() : source.Width();
+  TPicture out(horizontal ? size : source.Width(), horizontal ? source.Height() : size);
+  const double scale = double(from) / size;
+  for (int32_t i = 0; i < size; ++i) {
+    const double begin = i * scale, end = begin + scale;
+    for (int32_t k = 0; k < across; ++k) {
+      double r = 0, g = 0, b = 0, a = 0;
+      for (int32_t j = int32_t(begin); j < from && j < end; ++j) {
+        const double w = std::min<double>(end, j + 1) - std::max<double>(begin, j);
+        const TRgba& c = horizontal ? source.At(j, k) : source.At(k, j);
+        r += c.r * w, g += c.g * w, b += c.b * w, a += c.a * w;
+      }
+      TRgba& o = horizontal ? out.At(i, k) : out.At(k, i);
+      o = {float(r / scale), float(g / scale), float(b / scale), float(a / scale)};
+    }
+  }
+  return out;
+}
+
+TPicture Resample(const TPicture& source, int32_t width, int32_t height) {
+  return ResampleAxis(ResampleAxis(source, width, true), height, false);
+}
+
 // The book: dark wood, a parchment column for the contents, a frame for the page.
 TPicture BookPicture() {
   TPicture p(kBookWidth, kBookHeight);
@@ -625,8 +654,8 @@ TPicture BookPicture() {
   Parchment(p, 0xc0de, 20, 40, 298, 930, 30);
   Frame(p, 20, 40, 298, 930, 3, Rgba(0x9c7a3c));
   Draw_Line(p, 60, 96, 268, 96, 2, kBrown);
-  Draw_Rect(p, 306, 56, 312 + kPageWidth + 6, 62 + kPageHeight + 6, Rgba(0x1e140a));
-  Frame(p, 302, 52, 312 + kPageWidth + 10, 62 + kPageHeight + 10, 4, Rgba(0x9c7a3c));
+  Draw_Rect(p, 306, 56, 312 + kShownWidth + 6, 62 + kShownHeight + 6, Rgba(0x1e140a));
+  Frame(p, 302, 52, 312 + kShownWidth + 10, 62 + kShownHeight + 10, 4, Rgba(0x9c7a3c));
   return p;
 }
 
@@ -682,7 +711,9 @@ bool MakePage(const std::string& out, const TListedPage& listed) {
       std::fprintf(stderr, "WorldMaker: %s\n", error.c_str());
       return false;
     }
-    if (!World_WritePicture(out, kFolder + listed.Image + suffixes[language] + ".DDS", page)) return false;
+    if (!World_WritePicture(out, kFolder + listed.Image + suffixes[language] + ".DDS",
+                            Resample(page, kShownWidth, kShownHeight)))
+      return false;
   }
   return true;
 }
