@@ -1,6 +1,7 @@
 #include "game/Camp/UpgradeTree.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 
 #include "campaign/EquipmentOps.h"
@@ -226,6 +227,26 @@ void TUpgradeTree::SetTalentStates(const TRulesTables& rules, const TUnit& hero,
     for (const int32_t c : node.Child)
       if (c >= 0 && Nodes[size_t(c)].State != NodeLearned) Nodes[size_t(c)].State = NodeAvailable;
   }
+}
+
+int32_t UpgradeTree_Pulse(int64_t now, int32_t k, int32_t r) {
+  const int64_t phase = ((now % 1200) + 1200) % 1200;
+  return int32_t(std::llabs(phase * 2 * k / 1200 - k)) + r;
+}
+
+int32_t UpgradeTree_HoverFade(int64_t now, int64_t enteredAt, int64_t leftAt) {
+  int64_t alpha = 0;
+  if (enteredAt >= 0)
+    alpha = (now - enteredAt) * 255 / 120;
+  else if (leftAt >= 0)
+    alpha = 255 - (now - leftAt) * 255 / 120;
+  return int32_t(std::clamp<int64_t>(alpha, 0, 255));
+}
+
+TArrowOffset UpgradeTree_ArrowOffset(int32_t link) {
+  static constexpr TArrowOffset offsets[7] = {{47, 86}, {46, 86},  {43, 85}, {0, 0},
+                                              {-1, 85}, {-24, 86}, {-70, 86}};
+  return link >= -3 && link <= 3 ? offsets[link + 3] : TArrowOffset{0, 0};
 }
 
 const std::array<TTalentButton, 26> TalentButtons = {{

@@ -65,6 +65,17 @@ struct TUpgradeTree {
 // twice stops the search with one error line.
 int32_t UpgradeTree_FindRoot(const TRulesTables& rules, int32_t unitType);
 
+// The glow of an available node: |((now mod 1200) x 2k / 1200) - k| + r, one swing per 1.2 s.
+int32_t UpgradeTree_Pulse(int64_t now, int32_t k, int32_t r);
+// The 120 ms fade of a node's selection glow as the pointer comes and goes: enteredAt is the time
+// it came under the pointer (-1 not under it), leftAt the time it left (-1 never), clamped 0..255.
+int32_t UpgradeTree_HoverFade(int64_t now, int64_t enteredAt, int64_t leftAt);
+struct TArrowOffset {
+  int32_t X, Y;
+};
+// Where the side arrow of a node hanging by link -3..3 (not 0) starts from the node's corner.
+TArrowOffset UpgradeTree_ArrowOffset(int32_t link);
+
 // The camp's talent buttons: name, talent and the hero type that sees it (0 every hero).
 struct TTalentButton {
   const char* Name;

@@ -183,4 +183,24 @@ TEST_F(UpgradeTreeTest, TheHeroLearnsNoTalentPastTheTwentyFourth) {
   EXPECT_EQ(hero.Talents[23], 171);
 }
 
+TEST(UpgradeTreeDraw, PulseSwingsOverOnePeriodAndTheHoverFadeTakes120Ms) {
+  struct Case {
+    int64_t now;
+    int32_t k, r, alpha;
+  };
+  // Available frames swing 128..255; the selection glow 0..140.
+  for (const Case c :
+       {Case{0, 127, 128, 255}, Case{600, 127, 128, 128}, Case{1200, 127, 128, 255}, Case{300, 140, 0, 70},
+        Case{900, 140, 0, 70}, Case{1799, 140, 0, 1}, Case{2400, 140, 0, 140}})
+    EXPECT_EQ(UpgradeTree_Pulse(c.now, c.k, c.r), c.alpha) << c.now;
+  EXPECT_EQ(UpgradeTree_HoverFade(1060, 1000, -1), 127);
+  EXPECT_EQ(UpgradeTree_HoverFade(5000, 1000, -1), 255);
+  EXPECT_EQ(UpgradeTree_HoverFade(1060, -1, 1000), 128);
+  EXPECT_EQ(UpgradeTree_HoverFade(1200, -1, 1000), 0);
+  EXPECT_EQ(UpgradeTree_HoverFade(1200, -1, -1), 0);
+  EXPECT_EQ(UpgradeTree_ArrowOffset(-3).X, 47);
+  EXPECT_EQ(UpgradeTree_ArrowOffset(3).X, -70);
+  EXPECT_EQ(UpgradeTree_ArrowOffset(1).Y, 85);
+}
+
 }  // namespace
