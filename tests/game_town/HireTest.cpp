@@ -63,6 +63,35 @@ TEST_F(HireTest, OneWheelStepScrollsByOneOverTheRowsBeyondThree) {
   }
 }
 
+TEST_F(HireTest, AFolderOpenedWithNoOfferClearsItsDisplayOnce) {
+  Folder.Open(0, 150);
+  EXPECT_TRUE(Hire_LayoutRows(Folder));
+  EXPECT_EQ(Folder.ScrollRange, 0);
+  EXPECT_FALSE(Hire_LayoutRows(Folder));
+  EXPECT_FALSE(Folder.BarVisible);
+}
+
+TEST_F(HireTest, SoldOutRowsKeepTheirPlaceAndRandomPoolsShowOnlyTheRandomPortrait) {
+  Offer(1, 0);
+  Offer(2, 0);
+  Game.Map.MapBuildings[1].Hire[1].UnitType = 250;
+  Offer(3, 4);
+  Shop().HiringOpen = 0;
+  Open();
+  EXPECT_EQ(Folder.Offered, 3);
+  EXPECT_FALSE(Folder.Rows[0].RandomPicture);
+  EXPECT_TRUE(Folder.Rows[1].RandomPicture);
+  EXPECT_FALSE(Folder.Rows[2].RandomPicture);
+  EXPECT_EQ(Folder.Rows[2].Count, 0);  // hiring closed shows no count
+  EXPECT_EQ(Folder.Rows[2].Y, 380 + 3 * 150);
+  EXPECT_EQ(Folder.Rows[2].PortraitX, 40 + 24);
+  EXPECT_EQ(Folder.Rows[3].Building, 0);
+  // Nothing left anywhere: the folder is left unless kept.
+  for (int32_t s = 1; s <= 3; ++s) Shop().HireSlots[s - 1].Available = 0;
+  EXPECT_TRUE(Hire_Refresh(Folder, Context, false));
+  EXPECT_FALSE(Hire_Refresh(Folder, Context, true));
+}
+
 TEST_F(HireTest, RowsAreActiveOnlyInsideTheBandAndClipTheirIconsNearItsEdges) {
   THireUnit row;
   row.Init(1);
