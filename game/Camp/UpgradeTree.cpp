@@ -268,10 +268,24 @@ std::vector<TTalentButton> Tent_TalentButtonsFor(int32_t heroType) {
   return buttons;
 }
 
+void Tent_BuildTalentTree(TUpgradeTree& tree, const TRulesTables& rules, int32_t heroType,
+                          const std::function<bool(const char* name, TButtonRect& rect)>& buttonOf) {
+  tree.Clear();
+  tree.Kind = TreeTalents;
+  for (const auto& button : Tent_TalentButtonsFor(heroType)) {
+    TButtonRect rect;
+    if (buttonOf(button.Name, rect))
+      tree.AddTalent(rules, button.Talent, rect.X, rect.Y, rect.Width, rect.Height);
+  }
+  tree.Link(rules);
+}
+
 bool UpgradeTree_NodeClick(const TUpgradeTree& tree, const TUnitContext& context, int32_t node,
                            int32_t place) {
   TUnit* unit = context.Place(HeroArmy, place);
   if (!unit || node < 0 || size_t(node) >= tree.Nodes.size()) return false;
+  // A talent choice read as a unit type (or back) would spend the level-up on something else.
+  if ((place == 1) != (tree.Kind == TreeTalents)) return false;
   if (place == 1 && unit->ExperienceLevel - unit->PendingUpgrades + 1 > HeroTalentLevels) return false;
   const TTreeNode& target = tree.Nodes[size_t(node)];
   if (target.State != NodeAvailable) return false;

@@ -4,6 +4,7 @@
 // level 115 pixels above the one below. The camp's window draws the nodes and routes clicks here.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 struct TRulesTables;
@@ -86,8 +87,17 @@ extern const std::array<TTalentButton, 26> TalentButtons;
 // The buttons of the hero type: the eight common ones, then its own six.
 std::vector<TTalentButton> Tent_TalentButtonsFor(int32_t heroType);
 
+struct TButtonRect {
+  int32_t X = 0, Y = 0, Width = 0, Height = 0;
+};
+// The talent tree of a new scenario: emptied, then the hero type's talents at their buttons'
+// places (a button the window lacks is left out), linked.
+void Tent_BuildTalentTree(TUpgradeTree& tree, const TRulesTables& rules, int32_t heroType,
+                          const std::function<bool(const char* name, TButtonRect& rect)>& buttonOf);
+
 // The level-up of a left press on node `node` for roster place `place` of the player's army: the
 // hero learns the node's talent, another unit becomes the node's type. Nothing for a node that is
-// not available, or for a hero whose next talent would pass the 24th. True when a level-up was spent.
+// not available, for a tree of the other kind than the place's (talents for the hero in place 1)
+// or for a hero whose next talent would pass the 24th. True when a level-up was spent.
 bool UpgradeTree_NodeClick(const TUpgradeTree& tree, const TUnitContext& context, int32_t node,
                            int32_t place);

@@ -139,6 +139,22 @@ TEST_F(UpgradeTreeTest, TalentsAreLinkedByPrerequisiteAndOpenWithALevelUp) {
 }
 
 TEST_F(UpgradeTreeTest, TalentButtonsAreTheCommonEightAndTheHeroTypesSix) {
+  Rules->BonusTypeIndex[171] = {20, 1};
+  Rules->BonusTypeIndex[179] = {20, 2};
+  Rules->BonusTTXTable[20][2].Previous = 1;
+  TUpgradeTree tree;
+  auto everyButton = [](const char*, TButtonRect& rect) {
+    rect = {10, 20, 60, 60};
+    return true;
+  };
+  Tent_BuildTalentTree(tree, *Rules, 1, everyButton);
+  ASSERT_EQ(tree.Nodes.size(), 14u);
+  EXPECT_EQ(tree.Nodes[8].Talent, 179);
+  EXPECT_EQ(tree.Nodes[0].Child[0], 8);  // tIronHealth after tCommander
+  Tent_BuildTalentTree(tree, *Rules, 3, everyButton);
+  EXPECT_EQ(tree.Nodes.size(), 8u);
+  Tent_BuildTalentTree(tree, *Rules, 2, [](const char* name, TButtonRect&) { return name[2] != 'S'; });
+  EXPECT_EQ(tree.Nodes.size(), 13u);  // b_Stream missing
   EXPECT_EQ(Tent_TalentButtonsFor(1).size(), 14u);
   EXPECT_EQ(Tent_TalentButtonsFor(2).back().Talent, 196);
   EXPECT_EQ(Tent_TalentButtonsFor(6)[8].Talent, 185);
@@ -154,8 +170,11 @@ TEST_F(UpgradeTreeTest, AClickOnAnAvailableNodeSpendsTheLevelUp) {
   tree.BuildForUnitType(*Rules, start);
   tree.Link(*Rules);
   tree.SetStates(*Rules, start, true);
-  // The learned root does nothing.
+  // The learned root does nothing, nor a unit line read for the hero's place.
   EXPECT_FALSE(UpgradeTree_NodeClick(tree, Context, 0, 2));
+  Game.State.ArmyUnitsTable[HeroArmy].Place(1).PendingUpgrades = 1;
+  EXPECT_FALSE(UpgradeTree_NodeClick(tree, Context, 1, 1));
+  EXPECT_EQ(Game.State.ArmyUnitsTable[HeroArmy].Place(1).PendingUpgrades, 1);
   EXPECT_TRUE(UpgradeTree_NodeClick(tree, Context, 1, 2));
   EXPECT_EQ(unit.TypeIndex, next);
   EXPECT_EQ(unit.PendingUpgrades, 0);
