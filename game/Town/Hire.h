@@ -1,0 +1,88 @@
+#pragma once
+// The hire folder of the building window without its widgets: the nine display rows bound to the
+// building's offered hire slots, their scrolling band, the reason a recruit button refuses and the
+// hire itself. The window's handlers call these and draw what the rows hold; so do the tests.
+#include <array>
+#include <cstdint>
+
+struct TUnitContext;
+
+constexpr int32_t HireRows = 9;
+constexpr int32_t HireRowStep = 150;  // rows always step by this, whatever the layout's row height
+constexpr int32_t HireVisibleRows = 3;
+
+// Why a recruit button does nothing; 0 it hires.
+enum THireState : int32_t {
+  HireAvailable = 0,
+  HireNothingLeft = 1,
+  HireNoGold = 2,
+  HireLimitReached = 3,
+  HireNoPlace = 4,
+};
+
+// One display row; rows follow the order of the building's offered slots, not the slot numbers.
+struct THireUnit {
+  int32_t Template = -1;  // the unit type the slot offers
+  int32_t Slot = 0;       // the display index given at creation
+  bool Active = false;    // inside the visible band and drawn
+  bool Shown = false;     // recruit button and caption drawn
+  int32_t Count = 0, Price = 0;
+  int32_t X = -1, Y = -1;
+  bool RandomPicture = false;  // a sold-out slot of a random pool shows only the "Random" portrait
+  // What the row's portrait is bound to; 0 while the row is unbound.
+  int32_t Building = 0, HireSlot = 0;
+  int32_t PortraitX = 0, PortraitY = 0;
+
+  void Init(int32_t row);
+  void SetActive(bool on);
+  void MoveTo(int32_t x, int32_t y, bool on);
+  // Active inside the band (y0 + 380, y0 + 980) of the window at y offset y0.
+  void SetRowY(int32_t y, int32_t y0);
+  // Near the band's edges a stat or ability icon shows only when its own y lies in the inner band.
+  bool Clipped(int32_t y0) const;
+  static bool IconShown(int32_t iconY, int32_t y0);
+};
+
+struct THireFolder {
+  std::array<THireUnit, HireRows> Rows{};
+  std::array<int32_t, HireRows> SlotState{};
+  int32_t Offered = 0;      // offered slots, counted when the window opened
+  int32_t ScrollRange = 0;  // pixels
+  int32_t RowHeight = 0;    // "Hire.Height1" + "Hire._interval"
+  double BarPosition = 0;   // 0..1
+  bool BarVisible = false;
+  int32_t WindowY = 0, HireX = 0;
+
+  THireFolder();
+  // The opening of the window: the range covers the rows beyond the first three, the bar at 0.
+  void Open(int32_t offered, int32_t rowHeight);
+};
+
+// The y of offered row k (1..n) after scrolling; k = 0 gives row 1 unscrolled.
+int32_t Hire_RowY(const THireFolder& folder, int32_t k);
+// Places the offered rows by the scroll bar. True when the folder display must be cleared (the
+// window opened with no slot offered).
+bool Hire_LayoutRows(THireFolder& folder);
+// A wheel step over the rows (negative delta is down); only with more rows than fit.
+void Hire_WheelScroll(THireFolder& folder, int32_t delta);
+// Binds the rows to building b's offered slots (sold-out ones counted) with their template, price
+// and count, and places them; the number of rows bound.
+int32_t Hire_Fill(THireFolder& folder, const TUnitContext& context, int32_t building);
+// Each visible row's state for the player's army. True when no offered slot has a unit left and
+// keep is false: the building window then chooses its folder again.
+bool Hire_Refresh(THireFolder& folder, const TUnitContext& context, bool keep);
+// The state slot s of building b would have for the player's army.
+int32_t Hire_SlotStateFor(const TUnitContext& context, int32_t building, int32_t slot);
+
+enum THireResult : int32_t {
+  HireRefused = 0,  // closed, no gold, no place or the recruit limit: nothing changed
+  HireChecked = 1,  // the checks passed but the slot had nothing to give: counts recomputed
+  HireDone = 2,     // the unit joined: gold, roster and slot count changed
+};
+struct THireOutcome {
+  THireResult Result = HireRefused;
+  int32_t Place = 0;  // the roster place the unit took
+};
+// The recruit button of row `row` (1..9): pays the price, takes the slot's unit into the player's
+// army and lowers the slot's count, then recomputes the army's counts and limits.
+THireOutcome Hire_Buy(THireFolder& folder, const TUnitContext& context, int32_t row);
