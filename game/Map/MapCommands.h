@@ -41,6 +41,8 @@ struct TMapCommandLinks {
   std::function<bool()> HeroHasPath;  // the hero's path tracker holds a path
 };
 extern TMapCommandLinks MapCommandLinks;
+// The running game's clock (the wait's end is taken from it); empty: 0.
+extern std::function<int64_t()> MapCommand_GameClock;
 
 void MapCommand_Add(uint8_t type, int32_t argument, int32_t duration, int32_t extra);
 void MapCommand_Run();

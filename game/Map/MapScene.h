@@ -17,6 +17,21 @@ TMapArmies& MapArmies();
 TMapSceneContext& MapSceneContext();
 extern bool MapSceneResort;
 
+// The device and scene work of the map that the loader or the scenario start provides; empty:
+// the landscape's own routines on MapSceneContext() where they exist, else nothing.
+struct TMapSceneHooks {
+  std::function<void(int32_t army)> UpdateArmy;  // rebuild the figure now (main thread)
+  std::function<void(int32_t army, bool remove)> RemoveArmy;
+  std::function<void(int32_t building, int32_t army)> AddToPlate;  // the building's plate list
+  std::function<void()> SortScene;                                 // "MAP" by its "MAIN" pass
+  std::function<void()> RefreshView;        // shadow cascades and the journal minimap's view
+  std::function<void()> UpdateListener;     // the 3D listener at the camera
+  std::function<void()> SetLightConstants;  // the pipe's light constants
+  std::function<void(const char* pass, int32_t target)> SetPassScale;
+  std::function<void()> RenderBackdrop;
+};
+extern TMapSceneHooks MapSceneHooks;
+
 // Rebuilds the army's figure now, or marks it stale while the worker runs the step or the call
 // comes from another thread than the main one.
 void Map_RequestArmyUpdate(int32_t army);

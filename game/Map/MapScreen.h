@@ -3,6 +3,7 @@
 // the overlay and the keys on the main thread, then draws the "MAP" scene on the main thread (the
 // device is its) while the render worker Map_RenderThread runs the campaign step; after the
 // hand-back the frame applies the step to the display.
+#include <array>
 #include <cstdint>
 #include <functional>
 
@@ -22,13 +23,43 @@ struct TMapScreenLinks {
   std::function<void()> CheckStoryEvents;              // the story-event check (starts an event)
   std::function<bool()> StoryBlocksStep;  // a story event is current without a battle, or the end
   std::function<void()> SetDayDial;       // the day dial's quad and angle
-  std::function<void()> DrawConsole;
-  std::function<void()> MinimapOnShow;  // the journal minimap placed into the scroll
+  std::function<void()> MinimapOnShow;    // the journal minimap placed into the scroll
   // Draws "MAP" on the main thread; empty: the scene of the renderer by that name, if any.
   std::function<void(bool pickingPasses)> RenderScene;
   std::function<void()> CopyPickingTargets;  // picking targets into their readable copies
+  std::function<void()> ClearEventHold;
+  // Both sides' battle records for the opponent (an army, or a building negated), the camera's
+  // motions stopped.
+  std::function<void(int32_t opponent)> PrepareBattle;
+  std::function<void()> ShowAssault;                              // the assault prompt
+  std::function<void(int32_t time)> AnimateObjects;               // the map's animated buildings and objects
+  std::function<void(TGUI_GraphicWindow& window)> CreateWidgets;  // handlers, sprites, scroll
+  std::function<void()> DrawCovered;                              // the overlay while a pop-up covers the map
 };
 extern TMapScreenLinks MapScreenLinks;
+
+// The input's and the overlay's part of the frame; empty: nothing.
+struct TMapFrameLinks {
+  std::function<void()> DrawOverlay;
+  std::function<void()> Keys;                  // shortcuts, F5, autosave, F8, F1
+  std::function<void(bool pick)> Pointer;      // camera animation; picking and click when pick
+  std::function<void()> BuildPath, ClearPath;  // the hero's drawn path
+  std::function<void(bool suspend)> StopArmy;
+  std::function<void()> UpdateLabels;     // time, date, top bar
+  std::function<void()> FollowHero;       // trim the path, camera on the hero, clamped
+  std::function<bool()> CameraAnimating;  // a turn or zoom animation runs
+  std::function<void(uint32_t point)> RememberFreePoint;
+  std::function<int32_t()> TargetBuilding;  // MapTargetBuilding
+  // The hero's target army moved: true when it did (the new target point taken).
+  std::function<bool(int32_t army)> RetargetHero;
+  // The hero's march to the point with the army or building as target; true when he got a path.
+  std::function<bool(const std::array<float, 3>& point, int32_t army, int32_t building)> StartMarch;
+  std::function<void(bool on)> SetPause;
+  std::function<void(float speed)> SetSpeed;
+  std::function<void()> ResetInput;  // camera drag, motions, clamp, click
+  std::function<void(int64_t gameClock)> ResetAutosave;
+};
+extern TMapFrameLinks MapFrameLinks;
 
 // Loader thread: the window from "Map.ini" with its handlers, the sprites, the events and the
 // render worker.
@@ -49,6 +80,10 @@ bool Map_BattleStart();
 // Whether arriving at the building leads somewhere: kind 2 hostile with defenders, kind 1
 // enterable march target.
 bool Map_BuildingEntryCheck(int32_t building, int32_t& kind);
+
+// The game the map runs: the bound session, else GameSession(). Tests bind their own (nil unbinds).
+TGameSession& Map_Session();
+void Map_BindSession(TGameSession* session);
 
 // One active frame of the map (steps 1-16); Map_WindowProc runs it on GUI_WND_ACTIVE.
 void Map_Frame();

@@ -15,7 +15,6 @@ std::atomic<uint8_t> MapPickState{0};
 bool MapCameraMoved = false;
 bool MapSceneRefresh = false;
 bool MapKeyHeld = false;
-bool Event_CheckDue = false;
 bool MapNormalStep = true;
 TSiegeInfo PendingSiegeInfo{SiegeInfo_NoAssault, SiegeInfo_NoAssault, 0, 0, 0, {0, 0, 0}};
 bool PendingAssault = false;

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "campaign/CampaignRecords.h"
+#include "game/Shell/Console.h"  // Event_CheckDue: the story-event check runs at the next frame
 #include "platform/System/Sync.h"
 
 extern bool MapStepAllowed;              // the campaign step, picking and clicks run in this frame
@@ -24,8 +25,7 @@ extern std::atomic<uint8_t> MapPickState;
 extern bool MapCameraMoved;
 extern bool MapSceneRefresh;
 extern bool MapKeyHeld;
-extern bool Event_CheckDue;  // the story-event check runs at the next frame
-extern bool MapNormalStep;   // false for a step timed by a game-time wait
+extern bool MapNormalStep;  // false for a step timed by a game-time wait
 // The pending battle's own copy of the siege record and whether its contact was an assault.
 extern TSiegeInfo PendingSiegeInfo;
 extern bool PendingAssault;

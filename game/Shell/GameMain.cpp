@@ -20,6 +20,7 @@
 #include "game/Front/TopScores.h"
 #include "game/Front/Transfer.h"
 #include "game/Front/Tutorials.h"
+#include "game/Map/MapScreen.h"
 #include "game/Saves/Telemetry.h"
 #include "game/Shell/GameSession.h"
 #include "game/Shell/Loading.h"
@@ -102,6 +103,7 @@ int RunGame(const std::vector<std::string>& args) {
   Screen_RegisterBuilder("Transfer", Transfer_CreateWindow);
   Screen_RegisterBuilder("ScenarioEnd", ScenarioEnd_CreateWindow);
   Screen_RegisterBuilder("Achievements", Achievements_CreateWindow);
+  Screen_RegisterBuilder("Map", Map_CreateWindow);
   LoadingHooks.LoadOptions = Options_Load;
   LoadingHooks.UpdateOptionControls = Options_UpdateControls;
   LoadingHooks.CreateScreens = [] {
@@ -134,6 +136,7 @@ int RunGame(const std::vector<std::string>& args) {
   BetaLog_Close();
   // The screens' sprites go before the renderer does.
   Hints_FreeTable();
+  Map_StopWorker();
   MainMenu_FreeWindows();
   Tutorials_Free();
   Options_Free();
