@@ -130,7 +130,7 @@ TEST_F(MapWorld, TwoDaysThroughTheMapAreTheDriversGame) {
 // The worker steps the campaign while the main thread draws; a figure rebuilt from the step waits
 // for the hand-back and is rebuilt on the main thread.
 TEST_F(MapWorld, WorkerStepsBesideTheDrawingWithoutSceneCalls) {
-  MapArmyRender_SetCount(MapArmies().ArmyRenderTable, State().ArmyCount);
+  MapArmyRender_SetCount(MapArmies().ArmyRenderTable, State().ArmyCount + 1);
   World->Session->Scene.UpdateArmy = Map_RequestArmyUpdate;
   const std::thread::id main = std::this_thread::get_id();
   std::atomic<int32_t> foreign{0}, rebuilt{0};
