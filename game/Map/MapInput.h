@@ -72,8 +72,6 @@ void Map_SetSpeed(float factor);
 void Map_SetPause(bool on);
 // The speed label's text: the factor without trailing zeros ("1", "1.5").
 std::u16string Map_SpeedText(float factor);
-// The clock divisor of a speed: rint(80 / factor x 10000).
-int64_t Map_ClockDivisor(float factor);
 
 // ---- Window set-up (called by Map_CreateWindow) ----
 // Finds the input widgets of the window, sets their handlers, tags and hover hints, and makes the

@@ -59,8 +59,6 @@ std::u16string Map_TimeText();
 std::u16string Map_ClockTimeText(int64_t gameClock);
 std::u16string Map_DateText(int64_t gameClock, int32_t startMinute);
 void Map_HourName(bool asName, std::u16string& text);
-// Ambient part of the day at a minute of the day: 1 day (406..1209), 2 night.
-int32_t Map_DayPart(int32_t minuteOfDay);
 
 void MiniMapScroll_Open();
 void MiniMapScroll_Close();
