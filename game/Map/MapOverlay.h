@@ -41,8 +41,7 @@ void Map_DrawOverlay(const char* sceneName);
 int32_t Map_EdgeAlpha(int32_t halve, int32_t alpha, int32_t x, int32_t y, int32_t w, int32_t h);
 // The sprite index 0..3 of a plate for the text width.
 int32_t Map_PlateKind(int32_t width);
-// x offsets of n banners under a plate, left to right: 28 k - (28 n - 4) / 2, then -12 for the
-// 26 px coat's left edge.
+// x offsets from the plate's anchor of n banners in a row under it, left to right.
 std::vector<int32_t> Map_PlateBannerOffsets(int32_t count);
 // The dial's angle at a GameClock value: a turn a day, midnight half a turn.
 double Map_DialAngle(int64_t gameClock);
