@@ -15,7 +15,7 @@ struct TMapMenuHooks {
   std::function<void()> ShowLoad;                          // the save screen in load mode
   std::function<void()> ShowSave;                          // a "New Save" written, the save screen shown
   std::function<void(const std::string& file)> StartLoad;  // load this file of the saves folder
-  std::function<void()> RenderBackdrop;                    // the map once into the backdrop
+  std::function<void()> MenuMusic;                         // crossfades to the main menu's music
 };
 extern TMapMenuHooks MapMenuHooks;
 
