@@ -26,5 +26,9 @@ void Assault_WindowProc(int32_t code, TGUI_Window* window);
 // b_Yes: on to the battle loading screen; b_No: back to the last free point.
 void Assault_Begin();
 void Assault_Retreat();
+// The rosters of the hero and the enemy saved, then the opening volley written into them; and the
+// saved rosters put back (every close of the prompt does).
+void Assault_SaveAndSimulate();
+void Assault_RestoreRosters();
 // The enemy army of the prepared battle (side 1); 0 when none.
 int32_t Assault_EnemyArmy();

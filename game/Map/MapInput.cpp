@@ -120,14 +120,6 @@ void ShowButtonHint(TGUI_Object* sender) {
   Hint_ShowText(text, sender);
 }
 
-// The hero faces the new leg at once.
-void StartHeroLeg(TGameSession& session) {
-  Army_StartLeg(session.Strategic, HeroArmy, false);
-  TCampaignState& state = session.State;
-  if (size_t(HeroArmy) < state.ArmyMoveStates.size()) state.ArmyMoveStates[size_t(HeroArmy)].TurnAngle = 0;
-  state.ArmyTable[size_t(HeroArmy)].HeadingShown = state.ArmyTable[size_t(HeroArmy)].Heading;
-}
-
 void ForgetTargetArmy() {
   TCampaignState& state = State();
   const int32_t old = GameSession().Context.PlayerTargetArmy;
@@ -404,6 +396,15 @@ void Map_PickAndClick() {
 
 // ---- Orders ----
 
+void Map_StartHeroLeg() {
+  TGameSession& session = GameSession();
+  TCampaignState& state = session.State;
+  if (state.ArmyTable.empty()) return;
+  Army_StartLeg(session.Strategic, HeroArmy, false);
+  if (size_t(HeroArmy) < state.ArmyMoveStates.size()) state.ArmyMoveStates[size_t(HeroArmy)].TurnAngle = 0;
+  state.ArmyTable[size_t(HeroArmy)].HeadingShown = state.ArmyTable[size_t(HeroArmy)].Heading;
+}
+
 void Map_LeftPress(int32_t x, int32_t y) {
   if (!MapClicksEnabled) return;
   TCampaignState& state = State();
@@ -430,7 +431,7 @@ bool Map_StartMarch(const std::array<float, 3>& target, int32_t targetArmy, int3
       targetArmy <= 0 && targetBuilding <= 0)
     return false;
   if (AI_Army_PlanPath(session.Strategic, HeroArmy)) {
-    StartHeroLeg(session);
+    Map_StartHeroLeg();
     ArmyPath_Build(ArmyPath, HeroArmy, WayArrowMesh);
     return true;
   }

@@ -111,6 +111,8 @@ void Map_MarchOrder(int32_t code, const std::array<float, 3>& groundPoint);
 // The hero's march to a point with the given army or building as target; false when the order was
 // blocked or no path was found. Shared by the click and the scripted march.
 bool Map_StartMarch(const std::array<float, 3>& point, int32_t targetArmy, int32_t targetBuilding);
+// The hero's first leg of a new path, facing its heading at once.
+void Map_StartHeroLeg();
 // True inside the play area (128 < x, z < map size - 128); the point's height becomes 0.
 bool Map_PointInside(std::array<float, 3>& point);
 
