@@ -23,6 +23,7 @@
 #include "engine/Tv6_System/TextConvert.h"
 #include "game/Front/Tutorials.h"
 #include "game/Map/MapCommands.h"
+#include "game/Map/MapMenu.h"
 #include "game/Map/MapScene.h"
 #include "game/Map/MapScreen.h"
 #include "game/Saves/SaveGame.h"
@@ -120,7 +121,9 @@ void ShowButtonHint(TGUI_Object* sender) {
   Hint_ShowText(text, sender);
 }
 
-void ForgetTargetArmy() {
+}  // namespace
+
+void Map_ForgetMarchTarget() {
   TCampaignState& state = State();
   const int32_t old = GameSession().Context.PlayerTargetArmy;
   if (ValidArmy(old) && !state.ArmyRelationTable.empty() && size_t(old) < state.ArmyRelationTable[0].size())
@@ -128,8 +131,6 @@ void ForgetTargetArmy() {
   GameSession().Context.PlayerTargetArmy = 0;
   MapTargetBuilding = 0;
 }
-
-}  // namespace
 
 // ---- Speed and pause ----
 
@@ -192,6 +193,7 @@ void MapInput_Bind(TGUI_GraphicWindow& window) {
     Widgets.Army->OnLeftUp = [](TGUI_Object*) {
       if (MapInputHooks.OpenCamp) MapInputHooks.OpenCamp();
     };
+  if (Widgets.Menu != nullptr) Widgets.Menu->OnLeftUp = [](TGUI_Object*) { MapMenu_Open(); };
   if (Widgets.Journal != nullptr)
     Widgets.Journal->OnLeftUp = [](TGUI_Object*) {
       if (MapInputHooks.OpenJournal) MapInputHooks.OpenJournal();
@@ -217,6 +219,13 @@ void MapInput_Bind(TGUI_GraphicWindow& window) {
   };
   window.AddObject(Ground.get(), "Ground", 0);
   window.SendToBack(Ground.get());
+}
+
+void MapInput_ButtonsTakeMouse(bool take) {
+  for (TGUI_Object* widget :
+       std::initializer_list<TGUI_Object*>{Widgets.Go, Widgets.Pause, Widgets.Minus, Widgets.Plus,
+                                           Widgets.Army, Widgets.Journal, Widgets.Menu})
+    if (widget != nullptr) widget->Input = take ? 1 : 0;
 }
 
 void MapInput_Reset() {
@@ -367,7 +376,7 @@ int32_t Pick_Object(int32_t screenX, int32_t screenY, std::array<float, 3>& poin
     if (Pick_Position(texel, point)) {
       std::array<float, 3> inside = point;
       if (Map_PointInside(inside)) {
-        const int32_t building = Land_VertexAt(Map(), point[0], point[1], point[2]).Building;
+        const int32_t building = Land_VertexAt(Map(), point[0], point[1], point[2]).CoveringBuilding;
         if (building > 0 && !IsBridge(building)) code = Pick_Code(TPickClass::Building, building);
       }
     }
@@ -442,7 +451,7 @@ bool Map_StartMarch(const std::array<float, 3>& target, int32_t targetArmy, int3
 void Map_MarchOrder(int32_t code, const std::array<float, 3>& groundPoint) {
   MapCameraMotion.Zooming = false;
   MapPickedIndex = 0;
-  ForgetTargetArmy();
+  Map_ForgetMarchTarget();
   TCampaignState& state = State();
   const TPickItem item = Pick_Decode(uint16_t(code));
   std::array<float, 3> point = groundPoint;

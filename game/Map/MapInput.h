@@ -79,6 +79,11 @@ std::u16string Map_SpeedText(float factor);
 void MapInput_Bind(TGUI_GraphicWindow& window);
 // Forgets the press, the camera motions and the drag (the map's reset).
 void MapInput_Reset();
+// The speed, pause, camp, journal and menu buttons take the mouse or not (scripted scenes).
+void MapInput_ButtonsTakeMouse(bool take);
+// Fills the frame's, the command queue's and the screen's links with the input, the overlay and
+// the prompts of this folder.
+void MapUi_Link();
 
 // ---- Frame parts (called by Map_WindowProc) ----
 // Shortcut keys (while the console is closed), F5, autosave, F8 and F1.
@@ -111,6 +116,8 @@ void Map_MarchOrder(int32_t code, const std::array<float, 3>& groundPoint);
 // The hero's march to a point with the given army or building as target; false when the order was
 // blocked or no path was found. Shared by the click and the scripted march.
 bool Map_StartMarch(const std::array<float, 3>& point, int32_t targetArmy, int32_t targetBuilding);
+// The old target army's mark cleared; no target army or building.
+void Map_ForgetMarchTarget();
 // The hero's first leg of a new path, facing its heading at once.
 void Map_StartHeroLeg();
 // True inside the play area (128 < x, z < map size - 128); the point's height becomes 0.
