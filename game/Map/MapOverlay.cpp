@@ -4,6 +4,7 @@
 #include <cmath>
 #include <memory>
 #include <numbers>
+#include <sstream>
 
 #include "campaign/EquipmentOps.h"
 #include "engine/Tv6_GUI/CheckBox.h"
@@ -29,6 +30,7 @@
 #include "gamedata/Support/Fonts.h"
 #include "gamedata/Support/SupportRender.h"
 #include "landscape/Render/MapPipe.h"
+#include "landscape/Surface.h"
 #include "platform/System/CodePage.h"
 
 std::vector<TMapNamePlate> MapNamePlates;
@@ -260,6 +262,42 @@ void BuildScroll(TGUI_GraphicWindow& window) {
 }
 
 }  // namespace
+
+namespace {
+
+// The screen pixel in virtual-screen units, as the pointer is given.
+bool ToVirtual(bool shown, int32_t& x, int32_t& y) {
+  if (shown && GuiWidth > 0 && GuiHeight > 0 && ScreenWidth > 0 && ScreenHeight > 0) {
+    x = int32_t(int64_t(x) * GuiWidth / ScreenWidth);
+    y = int32_t(int64_t(y) * GuiHeight / ScreenHeight);
+  }
+  return shown;
+}
+
+}  // namespace
+
+bool Map_ItemScreenPoint(std::string_view item, int32_t& x, int32_t& y) {
+  std::istringstream words{std::string(item)};
+  std::string kind;
+  double a = 0, b = 0;
+  words >> kind >> a;
+  if (!words) return false;
+  const TCampaignState& state = State();
+  const TMapState& map = GameSession().Map;
+  if (kind == "army" && a >= 0 && a <= state.ArmyCount && size_t(a) < state.ArmyTable.size()) {
+    const TGameArmy& army = state.ArmyTable[size_t(a)];
+    return ToVirtual(Project(army.Position[0], army.Position[1], army.Position[2], x, y), x, y);
+  }
+  if (kind == "building" && a >= 1 && a <= state.BuildingCount && size_t(a) < map.MapBuildings.size()) {
+    const TMapBuilding& building = map.MapBuildings[size_t(a)];
+    return ToVirtual(Project(building.X, building.Y, building.Z, x, y), x, y);
+  }
+  if (kind == "ground" && (words >> b)) {
+    const TVec3 point = SetXYpointToLandscape(map, TVec3{float(a), 0, float(b)}, true);
+    return ToVirtual(Project(point.x, point.y, point.z, x, y), x, y);
+  }
+  return false;
+}
 
 int32_t MiniMapScroll_X() { return ScreenWidth - kScrollWidth; }
 int32_t MiniMapScroll_Y() { return 0; }

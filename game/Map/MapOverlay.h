@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class TGUI_GraphicWindow;
@@ -58,6 +59,10 @@ std::u16string Map_TimeText();
 std::u16string Map_ClockTimeText(int64_t gameClock);
 std::u16string Map_DateText(int64_t gameClock, int32_t startMinute);
 void Map_HourName(bool asName, std::u16string& text);
+
+// The screen point of "army N", "building N" or "ground X Z" on the map; false when unknown or
+// off the screen (the script driver's mapclick).
+bool Map_ItemScreenPoint(std::string_view item, int32_t& x, int32_t& y);
 
 void MiniMapScroll_Open();
 void MiniMapScroll_Close();
