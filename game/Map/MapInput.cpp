@@ -276,23 +276,21 @@ void Map_WheelZoom(int32_t wheel) {
 void Map_CameraStep() {
   TMapCameraMotion& m = MapCameraMotion;
   TMapPipe& pipe = GameMapPipe();
-  const int32_t now = Clock_GetTime(false);
+  const int32_t now = Clock_GetTime(true);
   m.LastStepTime = now;
   if (!m.Zooming) return;
   if (now >= m.ZoomEndTime) {
     pipe.MapCameraDistance = m.ZoomTarget;
-    if (pipe.MapCameraDistance == m.ZoomTarget) m.Zooming = false;
+    m.Zooming = false;
   } else {
     const float t = float(now - m.ZoomStartTime) / float(std::max(1, m.ZoomEndTime - m.ZoomStartTime));
     pipe.MapCameraDistance = m.ZoomStart + (m.ZoomTarget - m.ZoomStart) * t;
   }
   MapPickState = 2;
+  const float wanted = pipe.MapCameraDistance;
   Map_ClampCamera();
-  // A clamped distance ends the animation there.
-  if (!m.Zooming || pipe.MapCameraDistance != m.ZoomStart + (m.ZoomTarget - m.ZoomStart)) {
-    if (pipe.MapCameraDistance == MapCameraMinDistance || pipe.MapCameraDistance == MapCameraMaxDistance)
-      m.Zooming = false;
-  }
+  // A zoom that runs into a limit ends there.
+  if (pipe.MapCameraDistance != wanted) m.Zooming = false;
   MapPipe_UpdateCamera(pipe);
 }
 
@@ -436,9 +434,7 @@ bool Map_StartMarch(const std::array<float, 3>& target, int32_t targetArmy, int3
   session.Context.PlayerDestination =
       MapPoint_Pack(int32_t(std::lrint(point[0])), int32_t(std::lrint(point[2])));
   if (targetBuilding > 0 && targetBuilding == state.ArmyTable[size_t(HeroArmy)].Building) return false;
-  if (PathMap_GetCell(state, session.Context.PlayerDestination) == 0 && MoveCostAt(point[0], point[2]) == 0 &&
-      targetArmy <= 0 && targetBuilding <= 0)
-    return false;
+  if (MoveCostAt(point[0], point[2]) == 0 && targetArmy <= 0 && targetBuilding <= 0) return false;
   if (AI_Army_PlanPath(session.Strategic, HeroArmy)) {
     Map_StartHeroLeg();
     ArmyPath_Build(ArmyPath, HeroArmy, WayArrowMesh);
