@@ -14,6 +14,7 @@
 #include "game/Front/PendingBattles.h"
 #include "game/Front/Tutorials.h"
 #include "game/Map/MapInput.h"
+#include "game/Map/MapMenu.h"
 #include "game/Map/MapScene.h"
 #include "game/Map/MapScreen.h"
 #include "game/Saves/Telemetry.h"
@@ -47,40 +48,10 @@ bool RostersSaved = false;
 
 TGameSession& Session() { return GameSession(); }
 
-void Queue(TGUI_Window* window, int32_t code) {
-  if (window != nullptr) window->SetState(code);
-}
-
-void SetBlur(bool on) {
-  T3D_Render* render = SupportRender().Render.get();
-  if (T3D_Scene* scene = render != nullptr ? render->Scene_Get(GuiScene) : nullptr)
-    scene->RenderPass_Enable("BLUR", on);
-}
-
-void MapLayerBack() {
-  if (Map_Window == nullptr || Map_Window->Render == nullptr) return;
-  for (int32_t i = 0; i < Map_Window->Render->SceneCount; ++i)
-    if (const T3D_Scene* scene = Map_Window->Render->Scene_Get(i); scene != nullptr && scene->Name == "MAP") {
-      Map_Window->Layer = i;
-      return;
-    }
-}
-
 TArmyUnits* Roster(int32_t army) {
   TCampaignState& state = Session().State;
   return army >= 0 && size_t(army) < state.ArmyUnitsTable.size() ? &state.ArmyUnitsTable[size_t(army)]
                                                                  : nullptr;
-}
-
-TGUI_GraphicWindow& LoadWindow() {
-  if (TGUI_GraphicWindow* made = Screen_FindWindow("Assault")) return *made;
-  OwnWindow = std::make_unique<TGUI_GraphicWindow>(SupportRender().Render.get(), "Assault_Window");
-  OwnWindow->Layer = GuiScene;
-  OwnWindow->AddAlias("%%", LanguageSuffix);
-  const TDataFolders& folders = GameData().Folders;
-  OwnWindow->LoadFromFile(Mods_FindFile(folders.InterfaceFolder + "Assault.ini"), "GUI",
-                          folders.InterfaceFolder + "Unknown.tga");
-  return *OwnWindow;
 }
 
 void PlacePanel(TArmyPanel& panel, TGUI_GraphicWindow& window, const std::string& area) {
@@ -99,7 +70,7 @@ int32_t Assault_EnemyArmy() {
 }
 
 TGUI_GraphicWindow* Assault_CreateWindow() {
-  TGUI_GraphicWindow& window = LoadWindow();
+  TGUI_GraphicWindow& window = MapPopup_LoadWindow("Assault", OwnWindow);
   Assault_Window = &window;
   window.WindowProc = Assault_WindowProc;
   static constexpr std::pair<const char*, const char*> kLabels[] = {
@@ -122,7 +93,7 @@ TGUI_GraphicWindow* Assault_CreateWindow() {
 
 void Assault_Show() {
   KeyHeld = false;
-  Queue(Assault_Window, GUI_WND_SHOW);
+  MapPopup_Queue(Assault_Window, GUI_WND_SHOW);
   MapSuspended = true;
   MapClockStart = 0;
 }
@@ -157,7 +128,7 @@ void Assault_WindowProc(int32_t code, TGUI_Window* window) {
       Console_Draw();
       if (window->Render != nullptr)
         if (T3D_Scene* scene = window->Render->Scene_Get(GuiScene)) scene->Render(true);
-      SetBlur(false);
+      MapPopup_SetBlur(false);
       const TShortcut keys[] = {{VK_SPACE, YesButton, nullptr}, {VK_ESCAPE, NoButton, nullptr}};
       if (!Console_IsOpen()) Shortcuts_Process(keys, KeyHeld);
       break;
@@ -170,7 +141,7 @@ void Assault_WindowProc(int32_t code, TGUI_Window* window) {
     case GUI_WND_SHOW:
       CursorKind = 1;
       MapPipe_RenderBackdrop();
-      SetBlur(true);
+      MapPopup_SetBlur(true);
       Assault_SaveAndSimulate();
       if (Assault_Window != nullptr && HeroPanel && EnemyPanel) {
         HeroPanel->SetArmy(HeroArmy);
@@ -186,7 +157,7 @@ void Assault_WindowProc(int32_t code, TGUI_Window* window) {
       break;
     case GUI_WND_HIDE:
       Assault_RestoreRosters();
-      MapLayerBack();
+      MapPopup_MapLayerBack();
       KeyHeld = false;
       BetaLog_GuiEvent("Assault_Window", GUI_WND_HIDE);
       Options_PlayInterfaceSound(isWindowMDisappear);
@@ -197,13 +168,13 @@ void Assault_WindowProc(int32_t code, TGUI_Window* window) {
 }
 
 void Assault_Begin() {
-  Queue(Assault_Window, GUI_WND_HIDE);
-  Queue(Map_Window, GUI_WND_HIDE);
-  Queue(Screen_FindWindow("BattleLoading"), GUI_WND_SHOW);
+  MapPopup_Queue(Assault_Window, GUI_WND_HIDE);
+  MapPopup_Queue(Map_Window, GUI_WND_HIDE);
+  MapPopup_Queue(Screen_FindWindow("BattleLoading"), GUI_WND_SHOW);
 }
 
 void Assault_Retreat() {
-  Queue(Assault_Window, GUI_WND_HIDE);
+  MapPopup_Queue(Assault_Window, GUI_WND_HIDE);
   PendingBattleQueue.clear();
   if (MapScreenLinks.ClearCurrentBuilding) MapScreenLinks.ClearCurrentBuilding();
   MapSuspended = false;

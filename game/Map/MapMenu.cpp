@@ -40,18 +40,19 @@ std::unique_ptr<TGUI_GraphicWindow> OwnWindow;
 TGUI_Button* CloseButton = nullptr;
 TGUI_Button* RestartButton = nullptr;
 
-void Queue(TGUI_Window* window, int32_t code) {
+}  // namespace
+
+void MapPopup_Queue(TGUI_Window* window, int32_t code) {
   if (window != nullptr) window->SetState(code);
 }
 
-void SetBlur(bool on) {
+void MapPopup_SetBlur(bool on) {
   T3D_Render* render = SupportRender().Render.get();
   if (T3D_Scene* scene = render != nullptr ? render->Scene_Get(GuiScene) : nullptr)
     scene->RenderPass_Enable("BLUR", on);
 }
 
-// The map window draws into its own scene again.
-void MapLayerBack() {
+void MapPopup_MapLayerBack() {
   if (Map_Window == nullptr || Map_Window->Render == nullptr) return;
   for (int32_t i = 0; i < Map_Window->Render->SceneCount; ++i)
     if (const T3D_Scene* scene = Map_Window->Render->Scene_Get(i); scene != nullptr && scene->Name == "MAP") {
@@ -60,26 +61,24 @@ void MapLayerBack() {
     }
 }
 
-TGUI_GraphicWindow& LoadWindow() {
-  if (TGUI_GraphicWindow* made = Screen_FindWindow("MapMenu")) return *made;
-  OwnWindow = std::make_unique<TGUI_GraphicWindow>(SupportRender().Render.get(), "MapMenu_Window");
-  OwnWindow->Layer = GuiScene;
-  OwnWindow->AddAlias("%%", LanguageSuffix);
+TGUI_GraphicWindow& MapPopup_LoadWindow(const std::string& name, std::unique_ptr<TGUI_GraphicWindow>& own) {
+  if (TGUI_GraphicWindow* made = Screen_FindWindow(name)) return *made;
+  own = std::make_unique<TGUI_GraphicWindow>(SupportRender().Render.get(), name + "_Window");
+  own->Layer = GuiScene;
+  own->AddAlias("%%", LanguageSuffix);
   const TDataFolders& folders = GameData().Folders;
-  OwnWindow->LoadFromFile(Mods_FindFile(folders.InterfaceFolder + "MapMenu.ini"), "GUI",
-                          folders.InterfaceFolder + "Unknown.tga");
-  OwnWindow->Layout();
-  return *OwnWindow;
+  own->LoadFromFile(Mods_FindFile(folders.InterfaceFolder + name + ".ini"), "GUI",
+                    folders.InterfaceFolder + "Unknown.tga");
+  own->Layout();
+  return *own;
 }
-
-}  // namespace
 
 std::string MapMenu_RestartFile() {
   return GameSaveKey.empty() ? std::string() : UserFolder + GameSaveKey + ".startscenario";
 }
 
 TGUI_GraphicWindow* MapMenu_CreateWindow() {
-  TGUI_GraphicWindow& window = LoadWindow();
+  TGUI_GraphicWindow& window = MapPopup_LoadWindow("MapMenu", OwnWindow);
   MapMenu_Window = &window;
   window.WindowProc = MapMenu_WindowProc;
   struct TEntry {
@@ -109,7 +108,7 @@ TGUI_GraphicWindow* MapMenu_CreateWindow() {
 
 void MapMenu_Open() {
   KeyHeld = false;
-  Queue(MapMenu_Window, GUI_WND_SHOW);
+  MapPopup_Queue(MapMenu_Window, GUI_WND_SHOW);
   MapSuspended = true;
   MapClockStart = 0;
   BetaLog_GuiEvent("MapMenu_Window", GUI_WND_SHOW);
@@ -123,7 +122,7 @@ void MapMenu_WindowProc(int32_t code, TGUI_Window* window) {
       Console_Draw();
       if (window->Render != nullptr)
         if (T3D_Scene* scene = window->Render->Scene_Get(GuiScene)) scene->Render(true);
-      SetBlur(false);
+      MapPopup_SetBlur(false);
       const TShortcut keys[] = {{VK_SPACE, CloseButton, nullptr}, {VK_ESCAPE, CloseButton, nullptr}};
       if (!Console_IsOpen()) Shortcuts_Process(keys, KeyHeld);
       break;
@@ -138,12 +137,12 @@ void MapMenu_WindowProc(int32_t code, TGUI_Window* window) {
         RestartButton->Input =
             !Scenario_GetTitle(u"").empty() && !restart.empty() && Platform_FileExists(restart);
       MapPipe_RenderBackdrop();
-      SetBlur(true);
+      MapPopup_SetBlur(true);
       Options_PlayInterfaceSound(isWindowMAppear);
       break;
     }
     case GUI_WND_HIDE:
-      MapLayerBack();
+      MapPopup_MapLayerBack();
       Options_PlayInterfaceSound(isWindowMDisappear);
       break;
     default:
@@ -152,12 +151,12 @@ void MapMenu_WindowProc(int32_t code, TGUI_Window* window) {
 }
 
 void MapMenu_Load() {
-  Queue(MapMenu_Window, GUI_WND_HIDE);
+  MapPopup_Queue(MapMenu_Window, GUI_WND_HIDE);
   if (MapMenuHooks.ShowLoad) MapMenuHooks.ShowLoad();
 }
 
 void MapMenu_Save() {
-  Queue(MapMenu_Window, GUI_WND_HIDE);
+  MapPopup_Queue(MapMenu_Window, GUI_WND_HIDE);
   if (MapMenuHooks.ShowSave) MapMenuHooks.ShowSave();
 }
 
@@ -170,16 +169,16 @@ void MapMenu_Restart() {
 }
 
 void MapMenu_Options() {
-  Queue(MapMenu_Window, GUI_WND_HIDE);
-  Queue(Options_Window, GUI_WND_SHOW);
+  MapPopup_Queue(MapMenu_Window, GUI_WND_HIDE);
+  MapPopup_Queue(Options_Window, GUI_WND_SHOW);
 }
 
 void MapMenu_ExitToMenu() {
   StartScenario_DeleteFile();
-  Queue(MapMenu_Window, GUI_WND_HIDE);
-  Queue(Map_Window, GUI_WND_HIDE);
+  MapPopup_Queue(MapMenu_Window, GUI_WND_HIDE);
+  MapPopup_Queue(Map_Window, GUI_WND_HIDE);
   MapSuspended = true;
-  Queue(MainMenu_Window(), GUI_WND_SHOW);
+  MapPopup_Queue(MainMenu_Window(), GUI_WND_SHOW);
   if (MusicEnabled && MapMenuHooks.MenuMusic) {
     MapMenuHooks.MenuMusic();
     NextMusicChange = Clock_GetTime(false) + kHoldMusicMs;
@@ -188,13 +187,13 @@ void MapMenu_ExitToMenu() {
 
 void MapMenu_ExitToDesktop() {
   StartScenario_DeleteFile();
-  Queue(MapMenu_Window, GUI_WND_HIDE);
-  Queue(Map_Window, GUI_WND_HIDE);
-  Queue(Map_Window, GUI_WND_FREE);
+  MapPopup_Queue(MapMenu_Window, GUI_WND_HIDE);
+  MapPopup_Queue(Map_Window, GUI_WND_HIDE);
+  MapPopup_Queue(Map_Window, GUI_WND_FREE);
 }
 
 void MapMenu_Close() {
-  Queue(MapMenu_Window, GUI_WND_HIDE);
+  MapPopup_Queue(MapMenu_Window, GUI_WND_HIDE);
   MapSuspended = false;
   BetaLog_GuiEvent("MapMenu_Window", GUI_WND_HIDE);
 }

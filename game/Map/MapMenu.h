@@ -3,6 +3,7 @@
 // to the main menu or the desktop, back to the game. The map is suspended while it shows.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 class TGUI_GraphicWindow;
@@ -18,6 +19,14 @@ struct TMapMenuHooks {
   std::function<void()> MenuMusic;                         // crossfades to the main menu's music
 };
 extern TMapMenuHooks MapMenuHooks;
+
+// What the windows over the map share: their window from "<name>.ini" (the loader's when it made
+// one, else kept in own), the "BLUR" pass of "2D" over the backdrop, the map window's own layer
+// given back when they close, and a state request that a missing window ignores.
+TGUI_GraphicWindow& MapPopup_LoadWindow(const std::string& name, std::unique_ptr<TGUI_GraphicWindow>& own);
+void MapPopup_SetBlur(bool on);
+void MapPopup_MapLayerBack();
+void MapPopup_Queue(TGUI_Window* window, int32_t code);
 
 // Builds the window from "MapMenu.ini" (loader thread) and returns it.
 TGUI_GraphicWindow* MapMenu_CreateWindow();
