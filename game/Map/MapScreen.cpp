@@ -16,6 +16,7 @@
 #include "campaign/CampaignClock.h"
 #include "campaign/Contacts.h"
 #include "campaign/Encounters.h"
+#include "campaign/PathGrid.h"
 #include "campaign/Relations.h"
 #include "campaign/StrategicPlan.h"
 #include "engine/Tv6_GUI/Processor.h"
@@ -23,8 +24,11 @@
 #include "engine/Tv6_GUI/WindowDescription.h"
 #include "engine/Tv6_Render/Render.h"
 #include "engine/Tv6_Render/Scene.h"
+#include "game/Front/FrontWindows.h"
 #include "game/Front/PendingBattles.h"
 #include "game/Map/MapCommands.h"
+#include "game/Map/MapInput.h"
+#include "game/Map/MapOverlay.h"
 #include "game/Map/MapScene.h"
 #include "game/Shell/GameSession.h"
 #include "game/Shell/Loading.h"
@@ -583,7 +587,63 @@ bool Map_BuildingEntryCheck(int32_t building, int32_t& kind) {
   return false;
 }
 
+// The input's and the overlay's parts of the game's frame.
+void Map_BindScreenParts() {
+  MapFrameLinks.DrawOverlay = [] { Map_DrawOverlay("MAP"); };
+  MapFrameLinks.Keys = Map_HandleKeys;
+  MapFrameLinks.Pointer = [](bool pick) {
+    Map_CameraStep();
+    if (pick) Map_PickAndClick();
+  };
+  MapFrameLinks.BuildPath = [] { ArmyPath_Build(ArmyPath, HeroArmy, WayArrowMesh); };
+  MapFrameLinks.ClearPath = [] { ArmyPath_Clear(ArmyPath); };
+  MapFrameLinks.StopArmy = ArmyPath_StopArmy;
+  MapFrameLinks.UpdateLabels = [] {
+    Map_UpdateClock();
+    Map_UpdateTopBar();
+  };
+  MapFrameLinks.FollowHero = [] {
+    ArmyPath_Trim(ArmyPath, HeroArmy);
+    const TCampaignState& state = Game().State;
+    if (state.ArmyTable.empty()) return;
+    TMapPipe& pipe = GameMapPipe();
+    pipe.MapCameraPos.x = -state.ArmyTable[0].Position[0];
+    pipe.MapCameraPos.z = -state.ArmyTable[0].Position[2];
+    Map_ClampCamera();
+  };
+  MapFrameLinks.CameraAnimating = Map_CameraAnimating;
+  MapFrameLinks.RememberFreePoint = [](uint32_t point) { MapLastFreePoint = point; };
+  MapFrameLinks.TargetBuilding = [] { return MapTargetBuilding; };
+  MapFrameLinks.RetargetHero = [](int32_t army) {
+    TGameSession& game = Game();
+    const TGameArmy& target = game.State.ArmyTable[size_t(army)];
+    if (target.Position[0] == MapTargetPosition[0] && target.Position[2] == MapTargetPosition[2])
+      return false;
+    MapTargetPosition = {target.Position[0], 0.0f, target.Position[2]};
+    game.Context.PlayerDestination = MapPoint_Pack(target.CellX, target.CellY);
+    return true;
+  };
+  MapFrameLinks.StartMarch = Map_StartMarch;
+  MapFrameLinks.SetPause = Map_SetPause;
+  MapFrameLinks.SetSpeed = Map_SetSpeed;
+  MapFrameLinks.ResetInput = [] {
+    MapInput_Reset();
+    Map_ClampCamera();
+    Map_ForgetClock();
+  };
+  MapFrameLinks.ResetAutosave = [](int64_t clock) { LastAutosaveTime = clock; };
+  MapCommandLinks.SetPause = Map_SetPause;
+  MapCommandLinks.SetButtonsTakeMouse = MapInput_ButtonsTakeMouse;
+  MapScreenLinks.CreateWidgets = [](TGUI_GraphicWindow& window) {
+    MapInput_Bind(window);
+    MapOverlay_Create(window);
+  };
+  MapScreenLinks.DrawCovered = [] { Map_DrawOverlay("MAP"); };
+  Front_ResumeMap = [] { MapSuspended = false; };
+}
+
 TGUI_GraphicWindow* Map_CreateWindow() {
+  Map_BindScreenParts();
   OwnWindow = std::make_unique<TGUI_GraphicWindow>(Render(), "Map_Window");
   OwnWindow->Layer = GuiScene;
   OwnWindow->WindowProc = Map_WindowProc;

@@ -61,6 +61,8 @@ struct TMapFrameLinks {
 };
 extern TMapFrameLinks MapFrameLinks;
 
+// Fills the frame's links with the game's input and overlay (Map_CreateWindow calls it).
+void Map_BindScreenParts();
 // Loader thread: the window from "Map.ini" with its handlers, the sprites, the events and the
 // render worker.
 TGUI_GraphicWindow* Map_CreateWindow();
