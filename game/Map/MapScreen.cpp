@@ -76,14 +76,40 @@ bool HeroHasPath(const TCampaignState& state) {
   return !trackers.empty() && trackers[0].PathLength > 0;
 }
 
-std::u16string BuildingName(const TMapState& map, int32_t b) {
-  if (b < 1 || size_t(b) >= map.BuildingTexts.size()) return {};
-  return Narrow_ToWide(map.BuildingTexts[size_t(b)].Name);
+bool BuildingKnown(const TGameSession& game, int32_t b) {
+  return b >= 1 && b <= game.State.BuildingCount && size_t(b) < game.Map.BuildingTexts.size();
 }
 
-std::u16string ArmyName(const TMapState& map, int32_t a) {
-  if (a < 1 || size_t(a) >= map.ArmyTexts.size()) return {};
-  return Narrow_ToWide(map.ArmyTexts[size_t(a)].Name);
+bool ArmyKnown(const TGameSession& game, int32_t a) {
+  return a >= 1 && a <= game.State.ArmyCount && size_t(a) < game.Map.ArmyTexts.size();
+}
+
+std::u16string BuildingName(const TGameSession& game, int32_t b) {
+  return Narrow_ToWide(game.Map.BuildingTexts[size_t(b)].Name);
+}
+
+std::u16string ArmyName(const TGameSession& game, int32_t a) {
+  return Narrow_ToWide(game.Map.ArmyTexts[size_t(a)].Name);
+}
+
+// One notice as a building notice at the owner; false when it names nothing on the map.
+bool ShowNotice(const TGameSession& game, const TNotice& notice, TGUI_Object* owner) {
+  switch (notice.Kind) {
+    case NoticeBuildingTaken:
+      if (!BuildingKnown(game, notice.Key2) || !ArmyKnown(game, notice.Key1)) return false;
+      Hints_BuildingNotice(BuildingName(game, notice.Key2), ArmyName(game, notice.Key1), -1, owner);
+      return true;
+    case NoticeBuildingTakenBy:
+      if (!BuildingKnown(game, notice.Key2) || !BuildingKnown(game, notice.Value)) return false;
+      Hints_BuildingNotice(BuildingName(game, notice.Key2), BuildingName(game, notice.Value), -1, owner);
+      return true;
+    case NoticeGarrisonAttacked:
+      if (!BuildingKnown(game, notice.Key1) || !ArmyKnown(game, notice.Key2)) return false;
+      Hints_BuildingNotice(BuildingName(game, notice.Key1), ArmyName(game, notice.Key2), 0, owner);
+      return true;
+    default:
+      return false;
+  }
 }
 
 // Step 3: the building notices of the last steps at the castles label, then the hints.
@@ -91,23 +117,10 @@ void ShowNotices() {
   if (MapNoticesOff || !MapInputEnabled || MapFadeOn || MapBarsOn || MapPictureOn || MapWaitActive) return;
   TGameSession& game = Game();
   TGUI_Object* owner = Map_Window != nullptr ? Window_FindWidget(*Map_Window, "c_Castles") : nullptr;
-  const TMapState& map = game.Map;
-  for (const TNotice& notice : game.Outcome.Notices) {
-    switch (notice.Kind) {
-      case NoticeBuildingTaken:
-        Hints_BuildingNotice(BuildingName(map, notice.Key2), ArmyName(map, notice.Key1), -1, owner);
-        break;
-      case NoticeBuildingTakenBy:
-        Hints_BuildingNotice(BuildingName(map, notice.Key2), BuildingName(map, notice.Value), -1, owner);
-        break;
-      case NoticeGarrisonAttacked:
-        Hints_BuildingNotice(BuildingName(map, notice.Key1), ArmyName(map, notice.Key2), 0, owner);
-        break;
-      default:
-        std::fprintf(stderr, "Map: notice of unknown kind %d skipped\n", notice.Kind);
-        break;
-    }
-  }
+  for (const TNotice& notice : game.Outcome.Notices)
+    if (!ShowNotice(game, notice, owner))
+      std::fprintf(stderr, "Map: notice of kind %d naming %d, %d, %d is not on the map, skipped\n",
+                   notice.Kind, notice.Key1, notice.Key2, notice.Value);
   game.Outcome.Notices.clear();
   Hints_DrawAll();
 }

@@ -193,3 +193,20 @@ TEST_F(MapWorld, FrameDoesNotWaitOnAnEndedWorker) {
 
 }  // namespace
 }  // namespace game_map
+
+namespace game_map {
+namespace {
+
+TEST_F(MapWorld, NoticeNamingNothingOnTheMapIsSkippedWithOneLine) {
+  World->Session->Outcome.Notices = {TNotice{1, 1, 2, 0}, TNotice{3, 99, 1, 0}, TNotice{2, 1, 2, -5}};
+  testing::internal::CaptureStderr();
+  Frame();
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(World->Session->Outcome.Notices.empty());
+  EXPECT_NE(err.find("kind 3 naming 99, 1, 0"), std::string::npos) << err;
+  EXPECT_NE(err.find("kind 2 naming 1, 2, -5"), std::string::npos) << err;
+  EXPECT_EQ(err.find("kind 1"), std::string::npos) << err;
+}
+
+}  // namespace
+}  // namespace game_map
