@@ -35,6 +35,7 @@
 #include "game/Shell/ScreenText.h"
 #include "game/Shell/ShellGlobals.h"
 #include "game/Widgets/Hints.h"
+#include "game/Widgets/InfoPopups.h"
 #include "gamedata/Global/Config.h"
 #include "gamedata/Global/GameData.h"
 #include "gamedata/Support/SupportRender.h"
@@ -651,7 +652,14 @@ void Map_BindScreenParts() {
     MapInput_Bind(window);
     MapOverlay_Create(window);
   };
-  MapScreenLinks.DrawCovered = [] { Map_DrawOverlay("MAP"); };
+  MapScreenLinks.DrawCovered = [] {
+    // Only the information pop-ups leave the map showing around them.
+    const TGUI_Window* top = GUI_Processor != nullptr ? GUI_Processor->TopWindow : nullptr;
+    if (top == nullptr) return;
+    if ((InfoPersonage && top == InfoPersonage->Window.get()) ||
+        (InfoBuilding && top == InfoBuilding->Window.get()))
+      Map_DrawOverlay("MAP");
+  };
   Front_ResumeMap = [] { MapSuspended = false; };
 }
 
@@ -672,10 +680,10 @@ TGUI_GraphicWindow* Map_CreateWindow() {
   return Map_Window;
 }
 
-void Map_WindowProc(int32_t code, TGUI_Window* window) {
+void Map_WindowProc(int32_t code, TGUI_Window* /*window*/) {
   switch (code) {
     case GUI_WND_ACTIVE:
-      if (window != nullptr) window->Draw();
+      // The overlay draws the window with the map's own sprites (Map_DrawOverlay).
       Map_Frame();
       break;
     case GUI_WND_SHOW:
@@ -685,7 +693,6 @@ void Map_WindowProc(int32_t code, TGUI_Window* window) {
       break;
     case GUI_WND_COVERED:
       Call(MapScreenLinks.DrawCovered);
-      if (window != nullptr) window->Draw();
       break;
     case GUI_WND_HIDE:
       Map_SetAmbient(false);
