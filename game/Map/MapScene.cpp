@@ -23,6 +23,7 @@ namespace {
 
 std::thread::id MainThread = std::this_thread::get_id();
 bool AmbientOn = false;
+std::vector<int32_t> ShownBuilding;  // per army: the building change the figures last showed
 int32_t AmbientPart = 0;
 
 TCampaignState& State() { return Map_Session().State; }
@@ -86,6 +87,7 @@ void MapScene_ClearArmies(bool remove) {
     if (size_t(a) < trackers.size()) trackers[size_t(a)].Done();
   }
   state.ArmyTable.clear();
+  ShownBuilding.clear();
   MapArmies().ArmyRenderTable.clear();
   state.ArmyUnitsTable.clear();
   state.ArmyItemsTable.clear();
@@ -129,10 +131,13 @@ void MapArmies_UpdateModels(int64_t step) {
     }
     TGameArmy& army = state.ArmyTable[size_t(a)];
     if (!army.Alive) continue;
-    if (step > 0 && army.BuildingChanged) {
+    // The model's changed-building mark is the model's (contacts read it, saves keep it): the map
+    // remembers which building change it has shown instead of clearing the mark.
+    if (ShownBuilding.size() <= size_t(a)) ShownBuilding.resize(size_t(a) + 1, 0);
+    if (step > 0 && army.BuildingChanged && ShownBuilding[size_t(a)] != army.Building) {
       if (army.Building > 0 && MapSceneHooks.AddToPlate) MapSceneHooks.AddToPlate(army.Building, a);
       UpdateArmyNow(a);
-      army.BuildingChanged = 0;
+      ShownBuilding[size_t(a)] = army.Building;
     }
     entry = RenderEntry(a);
     if (entry == nullptr || !entry->Shown || context.Host.Render == nullptr || context.Scene == nullptr)

@@ -395,7 +395,9 @@ void Map_CampaignStep(TGameSession& game) {
           }
           break;
         case ContactUndefended:
-          Building_ChangeOwner(ai.Units, game.Outcome.Notices, a, 0, 0);
+          // The building met is the contact list's first entry; the army stands at its gate, not in it.
+          if (!state.ContactList.empty() && state.ContactList.front() < 0)
+            Building_ChangeOwner(ai.Units, game.Outcome.Notices, a, -state.ContactList.front(), 0);
           break;
         case ContactEnter:
           if (a != HeroArmy) AI_Army_MoveInBuilding(ai, a);

@@ -147,3 +147,27 @@ TEST_F(MapWorld, ArrivalAtABuildingLeadsInOrToItsDefenders) {
 
 }  // namespace
 }  // namespace game_map
+
+namespace game_map {
+namespace {
+
+// The changed-building mark belongs to the model (contacts read it, saves keep it): the figures
+// show each building change once and leave the mark as it is.
+TEST_F(MapWorld, BuildingChangeIsShownOnceAndTheMarkKept) {
+  std::vector<std::pair<int32_t, int32_t>> plates;
+  MapSceneHooks.AddToPlate = [&](int32_t building, int32_t army) { plates.emplace_back(building, army); };
+  TGameArmy& army = State().ArmyTable[2];
+  army.Alive = 1;
+  army.Building = 3;
+  army.BuildingChanged = 1;
+  MapArmies_UpdateModels(0);
+  EXPECT_TRUE(plates.empty());
+  MapArmies_UpdateModels(1042);
+  MapArmies_UpdateModels(1042);
+  EXPECT_EQ(plates, (std::vector<std::pair<int32_t, int32_t>>{{3, 2}}));
+  EXPECT_EQ(army.BuildingChanged, 1);
+  MapSceneHooks = {};
+}
+
+}  // namespace
+}  // namespace game_map
