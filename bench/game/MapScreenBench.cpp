@@ -1,8 +1,8 @@
-// The map screen's frame on the sample world's "Bench" scenario at speed 4 with 25 ms frames: the
-// campaign step alone, a drawing of fixed length alone (standing in for the MAP pipe frame), and
-// the whole frame with the step on the render worker beside the drawing. The whole frame should
-// cost little more than the larger of the two. Over a scripted minute of frames the spread of
-// the whole frame is reported as p99 / median.
+// The map screen's frame on the sample world's "Sample" and "Bench" scenarios at speed 4 with 25 ms frames:
+// the campaign step alone, a drawing of fixed length alone (standing in for the MAP pipe frame), and the
+// whole frame with the step on the render worker beside the drawing. The whole frame should cost little more
+// than the larger of the two. Over a scripted minute of frames the spread of the whole frame is reported as
+// p99 / median.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -16,6 +16,7 @@
 #include "game/Shell/GameSession.h"
 #include "game/Shell/ShellGlobals.h"
 #include "gamedata/Global/TimeSource.h"
+#include "tests/game_map/MapSampleGame.h"
 #include "tests/sampleworld/BenchScenarioGame.h"
 
 namespace {
@@ -24,23 +25,31 @@ using namespace sampleworld;
 
 uint32_t VirtualClock = 1000;
 
-// The Bench scenario as the map's running game: the rules and map of the headless game, a game
-// session of its own started on them.
+// The Sample scenario (without its story events) or the Bench scenario as the map's running game,
+// the map reset and running at speed 4.
 struct TMapBenchGame {
-  std::unique_ptr<TBenchScenarioGame> Source = std::make_unique<TBenchScenarioGame>();
-  std::unique_ptr<TGameSession> Session;
+  game_map::TSampleGame Sample;
+  std::unique_ptr<TBenchScenarioGame> Bench;
+  std::unique_ptr<TGameSession> BenchSession;
+  TGameSession* Session = nullptr;
 
-  TMapBenchGame() {
-    if (!Source->Loaded) return;
-    Session = std::make_unique<TGameSession>(*Source->Map, *Source->Rules);
-    Session->Hooks.Land_CalkPassability = Source->Hooks.Land_CalkPassability;
-    Session->Context.HeroType = 1;
-    Session->Strategic.Services.TimeSource = [] { return 1000u; };
-    Session->State.Paths.PathFindingOn = 1;
-    Session->State.Paths.PassabilityCopyOn = 1;
-    GameSession_StartNew(*Session, 5);
+  explicit TMapBenchGame(bool sample) {
+    if (sample) {
+      if (Sample.Start()) Session = Sample.Session.get();
+    } else {
+      Bench = std::make_unique<TBenchScenarioGame>();
+      if (Bench->Loaded) {
+        BenchSession = std::make_unique<TGameSession>(*Bench->Map, *Bench->Rules);
+        BenchSession->Hooks.Land_CalkPassability = Bench->Hooks.Land_CalkPassability;
+        BenchSession->Context.HeroType = 1;
+        BenchSession->Strategic.Services.TimeSource = [] { return 1000u; };
+        GameSession_StartNew(*BenchSession, 5);
+        Session = BenchSession.get();
+      }
+    }
+    if (Session == nullptr) return;
     TimeSource = [](bool) { return VirtualClock; };
-    Map_BindSession(Session.get());
+    Map_BindSession(Session);
     MapSuspended = false;
     Map_ResetState();
     MapPauseMode = false;
@@ -84,9 +93,11 @@ void Report(benchmark::State& bench, std::vector<int64_t>& frames) {
 
 // mode 0: the campaign step alone; 1: the drawing alone; 2: both, the step on the worker.
 void MapFrames(benchmark::State& bench, int32_t mode) {
-  TMapBenchGame game;
-  if (!game.Session) {
-    bench.SkipWithError("the Bench scenario could not be read");
+  const bool sample = bench.range(1) != 0;
+  bench.SetLabel(sample ? "Sample" : "Bench");
+  TMapBenchGame game(sample);
+  if (game.Session == nullptr) {
+    bench.SkipWithError("the scenario could not be read");
     return;
   }
   const int64_t draw = DrawNs(bench);
@@ -111,10 +122,10 @@ void BM_MapCampaignStepAlone(benchmark::State& bench) { MapFrames(bench, 0); }
 void BM_MapDrawingAlone(benchmark::State& bench) { MapFrames(bench, 1); }
 void BM_MapWholeFrame(benchmark::State& bench) { MapFrames(bench, 2); }
 
-// Argument: the drawing's length in microseconds.
-BENCHMARK(BM_MapCampaignStepAlone)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_MapDrawingAlone)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_MapWholeFrame)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(1);
+// Arguments: the drawing's length in microseconds; 1 Sample, 0 Bench.
+BENCHMARK(BM_MapCampaignStepAlone)->Args({0, 1})->Args({0, 0})->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_MapDrawingAlone)->Args({2000, 1})->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_MapWholeFrame)->Args({2000, 1})->Args({2000, 0})->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

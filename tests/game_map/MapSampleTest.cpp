@@ -6,53 +6,14 @@
 #include <memory>
 #include <vector>
 
-#include "campaign/AIRandom.h"
 #include "campaign/ArmyMovement.h"
 #include "engine/Tv6_System/ErrorText.h"
-#include "engine/Tv6_System/Random.h"
 #include "game/Front/PendingBattles.h"
-#include "gamedata/Global/BonusesSpells.h"
-#include "gamedata/Global/CoatsAchievements.h"
-#include "gamedata/Global/GameData.h"
-#include "gamedata/Global/Items.h"
-#include "gamedata/Global/Units.h"
+#include "tests/game_map/MapSampleGame.h"
 #include "tests/game_map/MapTestSupport.h"
-#include "tests/sampleworld/SampleWorldTestSupport.h"
 
 namespace game_map {
 namespace {
-
-void FixedRandomize() { RandomSeed = 20261214; }
-
-struct TSampleGame {
-  TGameData Data;
-  std::unique_ptr<TRulesTables> Rules = std::make_unique<TRulesTables>();
-  std::unique_ptr<TMapState> Map = std::make_unique<TMapState>();
-  std::unique_ptr<TGameSession> Session;
-
-  bool Start() {
-    GameData_Init(Data, sampleworld::EnginePath(""));
-    Language_Switch(Data, langEng);
-    Load_Bonuses(*Rules, Data, false);
-    Load_Spells(*Rules, Data, false);
-    Load_Items(*Rules, Data, false);
-    Load_Units(*Rules, Data, false, false);
-    Load_Achievements(*Rules, Data);
-    TScenarioReadContext read;
-    read.Data = &Data;
-    read.Rules = Rules.get();
-    if (!Map_ReadScenario(*Map, sampleworld::EnginePath("Scenarios") + "\\Sample.Zvl", read)) return false;
-    // Without its story events: the driver answers events, the map's event window is not here.
-    Map->StoryEventCount = 0;
-    Session = std::make_unique<TGameSession>(*Map, *Rules);
-    Session->Context.HeroType = 1;
-    Session->Strategic.Services.TimeSource = [] { return 1000u; };
-    AI_SetRandomizeSource(&FixedRandomize);
-    GameSession_StartNew(*Session, 5);
-    AI_SetRandomizeSource(nullptr);
-    return true;
-  }
-};
 
 TEST(MapSample, TwoDaysThroughTheMapAreTheDriversGame) {
   TSampleGame map, driver;
