@@ -153,16 +153,27 @@ int32_t MapCommand_Ramp(int32_t elapsed, int32_t duration) {
   return static_cast<int32_t>(value < 0 ? 0 : value > 255 ? 255 : value);
 }
 
+namespace {
+
+// A full-screen sprite fading in while on, out after it went off; true when it was drawn.
+bool DrawRamped(int32_t sprite, bool on, int32_t start, int32_t duration, int32_t t) {
+  if (on && t > start) {
+    Screen_DrawSprite(sprite, 0, 0, MapCommand_Ramp(t - start, duration));
+    return true;
+  }
+  if (!on && int64_t(t) < int64_t(start) + duration) {
+    Screen_DrawSprite(sprite, 0, 0, 255 - MapCommand_Ramp(t - start, duration));
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 void MapCommand_DrawEffects() {
   const int32_t t = Clock_GetTime(false);
   CursorKind = 1;
-  if (MapFadeOn && t > MapFadeStart) {
-    Screen_DrawSprite(MapBlackSheet, 0, 0, MapCommand_Ramp(t - MapFadeStart, MapFadeDuration));
-    CursorKind = 0;
-  } else if (!MapFadeOn && int64_t(t) < int64_t(MapFadeStart) + MapFadeDuration) {
-    Screen_DrawSprite(MapBlackSheet, 0, 0, 255 - MapCommand_Ramp(t - MapFadeStart, MapFadeDuration));
-    CursorKind = 0;
-  }
+  if (DrawRamped(MapBlackSheet, MapFadeOn, MapFadeStart, MapFadeDuration, t)) CursorKind = 0;
   const int32_t h = BandHeight;
   if (MapBarsOn && t > MapBarsStart) {
     const int64_t elapsed = int64_t(t) - MapBarsStart;
@@ -178,13 +189,7 @@ void MapCommand_DrawEffects() {
     Screen_DrawSprite(MapBlackBand, 0, ScreenHeight - h + f, -1);
     CursorKind = 0;
   }
-  if (MapPictureOn && t > MapPictureStart) {
-    Screen_DrawSprite(MapPictureSprite, 0, 0, MapCommand_Ramp(t - MapPictureStart, MapPictureDuration));
-    CursorKind = 1;
-  } else if (!MapPictureOn && int64_t(t) < int64_t(MapPictureStart) + MapPictureDuration) {
-    Screen_DrawSprite(MapPictureSprite, 0, 0, 255 - MapCommand_Ramp(t - MapPictureStart, MapPictureDuration));
-    CursorKind = 1;
-  }
+  if (DrawRamped(MapPictureSprite, MapPictureOn, MapPictureStart, MapPictureDuration, t)) CursorKind = 1;
 }
 
 void MapCommand_Reset() {
