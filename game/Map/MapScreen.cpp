@@ -26,6 +26,7 @@
 #include "engine/Tv6_Render/Scene.h"
 #include "game/Front/FrontWindows.h"
 #include "game/Front/PendingBattles.h"
+#include "game/Map/AssaultPrompt.h"
 #include "game/Map/MapCommands.h"
 #include "game/Map/MapInput.h"
 #include "game/Map/MapOverlay.h"
@@ -650,6 +651,12 @@ void Map_BindScreenParts() {
   MapFrameLinks.ResetAutosave = [](int64_t clock) { LastAutosaveTime = clock; };
   MapCommandLinks.SetPause = Map_SetPause;
   MapCommandLinks.SetButtonsTakeMouse = MapInput_ButtonsTakeMouse;
+  MapScreenLinks.ShowAssault = Assault_Show;
+  MapSceneHooks.AddToPlate = [](int32_t building, int32_t army) {
+    if (building < 1 || size_t(building) >= MapNamePlates.size()) return;
+    std::vector<int32_t>& armies = MapNamePlates[size_t(building)].Armies;
+    if (std::find(armies.begin(), armies.end(), army) == armies.end()) armies.push_back(army);
+  };
   MapScreenLinks.CreateWidgets = [](TGUI_GraphicWindow& window) {
     MapInput_Bind(window);
     MapOverlay_Create(window);
