@@ -20,6 +20,7 @@ runs=(
   "Tv6_Sound/tv6_sound_tests SoundThreads.*"
   "campaign_battle/campaign_battle_tests CampaignRunTest.SideBySide*:CampaignBattlesTest.ForecastsFoughtSideBySide*"
   "game_saves/game_saves_tests SaveGame.ASecondSaveWhileOneIsWrittenIsDropped:Telemetry.AppendsFromTwoThreads*"
+  "game_map/game_map_tests MapWorld.WorkerStepsBesideTheDrawingWithoutSceneCalls:MapWorld.ThrowingWorker*"
 )
 targets=()
 for run in "${runs[@]}"; do targets+=("$(basename "${run%% *}")"); done

@@ -24,6 +24,7 @@
 #include "game/Front/TopScores.h"
 #include "game/Front/Transfer.h"
 #include "game/Front/Tutorials.h"
+#include "game/Map/MapScreen.h"
 #include "game/Saves/SaveLoadScreen.h"
 #include "game/Saves/Telemetry.h"
 #include "game/Shell/GameSession.h"
@@ -114,6 +115,7 @@ int RunGame(const std::vector<std::string>& args) {
   Screen_RegisterBuilder("SelectScenario", SelectScenario_CreateWindow);
   Screen_RegisterBuilder("SelectHero", SelectHero_CreateWindow);
   Screen_RegisterBuilder("ScenarioLoading", ScenarioLoading_CreateWindow);
+  Screen_RegisterBuilder("Map", Map_CreateWindow);
   LoadingHooks.LoadOptions = Options_Load;
   LoadingHooks.UpdateOptionControls = Options_UpdateControls;
   LoadingHooks.CreateScreens = [] {
@@ -146,6 +148,7 @@ int RunGame(const std::vector<std::string>& args) {
   BetaLog_Close();
   // The screens' sprites go before the renderer does.
   Hints_FreeTable();
+  Map_StopWorker();
   MainMenu_FreeWindows();
   ScenarioStart_FreeScreens();
   Tutorials_Free();

@@ -24,6 +24,7 @@
 #include "platform/Video/VirtualKeys.h"
 
 std::function<TGUI_Window*(std::string_view)> Script_FindWindow;
+std::function<bool(std::string_view item, int32_t& x, int32_t& y)> Script_MapPoint;
 std::function<uint64_t()> Script_StateHash;
 
 namespace {
@@ -163,6 +164,19 @@ bool Act(const TScriptAction& a) {
       Run.SettleFrames = 2;
       return true;
     }
+    case TScriptAction::MapClick: {
+      int32_t px = 0, py = 0;
+      if (!Script_MapPoint || !Script_MapPoint(a.Text, px, py)) {
+        Fail(where + "no map item \"" + a.Text + "\" on the screen");
+        return false;
+      }
+      const int32_t x = int32_t(px / GUI_ZoomX), y = int32_t(py / GUI_ZoomY);
+      Window_InjectMouseMove(x, y);
+      Window_InjectMouseButton(0, true, x, y);
+      Window_InjectMouseButton(0, false, x, y);
+      Run.SettleFrames = 2;
+      return true;
+    }
     case TScriptAction::Key:
       if (a.KeyMode != 2) Window_InjectKey(a.Number, true);
       if (a.KeyMode != 1) Window_InjectKey(a.Number, false);
@@ -274,6 +288,10 @@ bool Script_Parse(std::string_view text, std::vector<TScriptAction>& out, std::s
       a.Number = Script_DefaultWaitFrames;
       if (a.Text.empty()) return bad("wait needs a window name");
       if (!line.empty() && (!ParseInt(line, a.Number) || a.Number < 1)) return bad("bad frame limit");
+    } else if (verb == "mapclick") {
+      a.Kind = TScriptAction::MapClick;
+      a.Text = std::string(line);
+      if (a.Text.empty()) return bad("mapclick needs a map item");
     } else if (verb == "click" || verb == "type" || verb == "show") {
       a.Kind = verb == "click"  ? TScriptAction::Click
                : verb == "type" ? TScriptAction::Type

@@ -12,6 +12,8 @@
 //   click <name or text>         the top window's object of that name, else a label or check box
 //                                showing that text: pointer move, press and release at its centre
 //                                (the next action waits until the window has seen the release)
+//   mapclick <army N | building N | ground X Z>   the same at the screen point of a map item
+//                                (Script_MapPoint)
 //   key <name or VK number> [down|up]   press and release unless down or up is given
 //   wheel <notches>
 //   type <text>
@@ -26,7 +28,7 @@
 class TGUI_Window;
 
 struct TScriptAction {
-  enum TKind : uint8_t { Wait, Click, Key, Wheel, Type, Show, Close };
+  enum TKind : uint8_t { Wait, Click, Key, Wheel, Type, Show, Close, MapClick };
   TKind Kind = Close;
   int32_t Line = 0;
   std::string Text;     // window name, object name or text, typed text
@@ -63,5 +65,8 @@ void Script_AfterGui();
 
 // Where "show" finds a window that is not open; the open windows are searched first.
 extern std::function<TGUI_Window*(std::string_view name)> Script_FindWindow;
+// The virtual-screen point of a map item ("army 3", "building 2", "ground 250 260"); false when
+// it is unknown or not on the screen. Set by the map screen.
+extern std::function<bool(std::string_view item, int32_t& x, int32_t& y)> Script_MapPoint;
 // The campaign state hash printed with each window; unset or 0: no campaign loaded.
 extern std::function<uint64_t()> Script_StateHash;

@@ -1,0 +1,34 @@
+#pragma once
+// The prompt before the hero storms a defended building whose defenders shoot first
+// ("Assault.ini"): both armies as the opening volley leaves them, begin or retreat. The rosters
+// shown are a simulation's; closing the prompt in any way puts the saved rosters back.
+#include <cstdint>
+#include <functional>
+
+#include "gamedata/Global/UnitRecord.h"
+
+class TGUI_GraphicWindow;
+class TGUI_Window;
+
+extern TGUI_GraphicWindow* Assault_Window;
+
+// What the prompt needs of screens built elsewhere; empty does nothing.
+struct TAssaultHooks {
+  // Writes the opening volley's outcome into the two rosters (side 0 the hero's, side 1 the enemy's).
+  std::function<void(TArmyUnits& hero, TArmyUnits& enemy)> Simulate;
+  std::function<void()> RenderBackdrop;
+};
+extern TAssaultHooks AssaultHooks;
+
+TGUI_GraphicWindow* Assault_CreateWindow();
+void Assault_Show();
+void Assault_WindowProc(int32_t code, TGUI_Window* window);
+// b_Yes: on to the battle loading screen; b_No: back to the last free point.
+void Assault_Begin();
+void Assault_Retreat();
+// The rosters of the hero and the enemy saved, then the opening volley written into them; and the
+// saved rosters put back (every close of the prompt does).
+void Assault_SaveAndSimulate();
+void Assault_RestoreRosters();
+// The enemy army of the prepared battle (side 1); 0 when none.
+int32_t Assault_EnemyArmy();

@@ -1,0 +1,49 @@
+#pragma once
+// The sample world's "Sample" scenario read from the program folder, its story events taken out
+// (the map's event window is not here), started as a new game in a game session of its own.
+#include <memory>
+
+#include "campaign/AIRandom.h"
+#include "engine/Tv6_System/Random.h"
+#include "game/Shell/GameSession.h"
+#include "gamedata/Global/BonusesSpells.h"
+#include "gamedata/Global/CoatsAchievements.h"
+#include "gamedata/Global/GameData.h"
+#include "gamedata/Global/Items.h"
+#include "gamedata/Global/Units.h"
+#include "tests/sampleworld/SampleWorldTestSupport.h"
+
+namespace game_map {
+
+inline void SampleRandomize() { RandomSeed = 20261214; }
+
+struct TSampleGame {
+  TGameData Data;
+  std::unique_ptr<TRulesTables> Rules = std::make_unique<TRulesTables>();
+  std::unique_ptr<TMapState> Map = std::make_unique<TMapState>();
+  std::unique_ptr<TGameSession> Session;
+
+  bool Start() {
+    GameData_Init(Data, sampleworld::EnginePath(""));
+    Language_Switch(Data, langEng);
+    Load_Bonuses(*Rules, Data, false);
+    Load_Spells(*Rules, Data, false);
+    Load_Items(*Rules, Data, false);
+    Load_Units(*Rules, Data, false, false);
+    Load_Achievements(*Rules, Data);
+    TScenarioReadContext read;
+    read.Data = &Data;
+    read.Rules = Rules.get();
+    if (!Map_ReadScenario(*Map, sampleworld::EnginePath("Scenarios") + "\\Sample.Zvl", read)) return false;
+    Map->StoryEventCount = 0;
+    Session = std::make_unique<TGameSession>(*Map, *Rules);
+    Session->Context.HeroType = 1;
+    Session->Strategic.Services.TimeSource = [] { return 1000u; };
+    AI_SetRandomizeSource(&SampleRandomize);
+    GameSession_StartNew(*Session, 5);
+    AI_SetRandomizeSource(nullptr);
+    return true;
+  }
+};
+
+}  // namespace game_map
