@@ -1,0 +1,1 @@
+#include "game/Battle/EffectFiles.h"
