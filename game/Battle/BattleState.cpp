@@ -40,3 +40,4 @@ uint8_t AnimationsDoneLatch = 0;
 int32_t BattleAmbience = 0;
 TComplexActionList ComplexActionList;
 std::array<int32_t, BattleGroupCount> GroupStartTimes{};
+std::vector<TBattleTurn> BattleDecisions;

@@ -72,11 +72,24 @@ struct TBattleScreenCalls {
   std::function<void(const TBattleStep& step, int32_t due)> BattleLog_Queue;
   std::function<void()> BattleMenu_Show;
   std::function<void(int32_t page, int32_t flags)> Tutorials;
+  // The look of a unit's steps: a double shot (bit 7 of its weapon flags), its special-action
+  // character ('_' and '^' defend).
+  std::function<bool(int32_t side, int32_t unit)> Unit_ShootsDouble;
+  std::function<char(int32_t side, int32_t unit)> Unit_SpecialAction;
+  // A personage made for a unit summoned onto the field; a dying personage's markers hidden.
+  std::function<void(int32_t side, int32_t unit)> Personage_Summoned;
+  std::function<void(int32_t side, int32_t unit)> Personage_Dying;
+  // The arena's passes and pipe rebuilt before the next frame.
+  std::function<void()> Scene_MarkChanged;
   // The map and the victory screen.
   std::function<void()> Map_UpdateTopBar;
   std::function<void()> Map_Refresh;
   std::function<void(int32_t army)> Army_UpdateOnMap;
   std::function<void()> Victory_Show;
+  // An assault's end on the map (the building changes owner when the player is hostile to it) and
+  // the campaign's scripted meeting cleared.
+  std::function<void()> Assault_Finish;
+  std::function<void()> Meeting_Clear;
 };
 extern TBattleScreenCalls BattleCalls;
 
@@ -106,3 +119,5 @@ extern uint8_t AnimationsDoneLatch;
 extern int32_t BattleAmbience;
 extern TComplexActionList ComplexActionList;
 extern std::array<int32_t, BattleGroupCount> GroupStartTimes;
+// The player's decisions of this battle in order, for a replay.
+extern std::vector<TBattleTurn> BattleDecisions;
