@@ -79,7 +79,9 @@ bool EffectFile_Read(const void* data, size_t size, const std::string& fileName,
     return false;
   }
   uint8_t blending = ebNone;
-  for (int32_t i = 1; i < sections; ++i) {
+  // The lines before the first header are no object; a file that starts with a header has none.
+  const int32_t first = sections > 0 && ini.SectionName(0).empty() ? 1 : 0;
+  for (int32_t i = first; i < sections; ++i) {
     if (!ini.SelectSectionIndex(i)) continue;
     const TEffectTimes fade = ReadTimes(ini, "Transparency");
     const std::string animation = EffectFile_BaseName(ini.ReadString("Animation"), true);
