@@ -6,8 +6,13 @@
 #include <cmath>
 #include <thread>
 
+#include "battle/BattleSides.h"
+#include "battle/Hits.h"
+#include "campaign/CampaignClock.h"
+#include "campaign/EquipmentOps.h"
 #include "engine/Tv6_System/IniFile.h"
 #include "game/Battle/BattleState.h"
+#include "game/Shell/GameSession.h"
 #include "gamedata/Global/RulesNames.h"
 #include "platform/System/Clock.h"
 #include "platform/System/FileSystem.h"
@@ -164,4 +169,43 @@ bool BattleLoading_Poll(const TBattleLoadSteps& steps, TIniFile* ini) {
 
 void BattleLoading_Wait() {
   if (LoadThread.joinable()) LoadThread.join();
+}
+
+bool BattleLoading_Prepare(TGameSession& session, int32_t opponent) {
+  TCampaignState& state = session.State;
+  const int32_t player = HeroArmy;
+  if (opponent <= player || size_t(opponent) >= state.ArmyTable.size() || state.ArmyTable.empty() ||
+      size_t(opponent) >= state.ArmyUnitsTable.size())
+    return false;
+  BattleOpponent = opponent;
+  const TGameArmy& hero = state.ArmyTable[size_t(player)];
+  ArenaKind = TBattleTerrain{0, 0};
+  Battle_SampleTerrain(session.Map, hero.CellX, hero.CellY, ArenaKind);
+  Arena_ChooseScene(ArenaKind);
+  Army_ArrangeFormation(state, player);
+  Army_ArrangeFormation(state, opponent);
+  TBattleScreenModel& model = BattleModel();
+  Battle_PrepareSide(session.Campaign, session.Rules, player, false, model.Sides[0]);
+  Battle_PrepareSide(session.Campaign, session.Rules, opponent, true, model.Sides[1]);
+  BattleSideA = 1;
+  BattleSideB = 2;
+  model.Session = &session;
+  model.UnitRules.emplace(session.Units.UnitRules());
+  model.Rules = &session.Battles.BattleRules;
+  model.Hooks = Battle_StandardHooks(*model.UnitRules);
+  model.Siege = state.SiegeInfo;
+  model.Assault = state.SiegeInfo.Attacker != SiegeInfo_NoAssault;
+  model.Record = TBattleState{};
+  TBattle battle = Battle_Current();
+  TBattleSimContext context = session.Battles.SimContext;
+  context.SavesFolder.clear();
+  Battle_Simulate(battle, model.Sides[0], model.Sides[1], ArenaKind.SceneKind,
+                  DayPart_Shift(0, state.GameClock), 0, context);
+  BattleStepState = 0;
+  CurrentTurn = TBattleTurn{};
+  AwaitingSide = AwaitingUnit = 0;
+  FastResolveRequested = false;
+  AnimationsDoneLatch = 0;
+  BattleDecisions.clear();
+  return true;
 }

@@ -79,3 +79,10 @@ int64_t BattleLoading_MeasuredBytes();
 bool BattleLoading_Poll(const TBattleLoadSteps& steps, TIniFile* ini);
 // Joins a running thread (program end, tests).
 void BattleLoading_Wait();
+
+struct TGameSession;
+// The window-free part of opening the loading screen: the scene from the terrain at the player's
+// army, both formations arranged and sides prepared, the battle record set to the start of a
+// shown battle (the forecast run in mode 0), the step state cleared. False when an army number is
+// outside the tables.
+bool BattleLoading_Prepare(TGameSession& session, int32_t opponent);
