@@ -6,13 +6,25 @@
 #include "battle/AIChooseAction.h"
 #include "battle/DoAction.h"
 #include "battle/HitsSupport.h"
+#include "battle/Render/ArenaPipe.h"
 #include "campaign/BattleOutcome.h"
+#include "engine/Tv6_GUI/Processor.h"
+#include "engine/Tv6_GUI/WindowDescription.h"
+#include "engine/Tv6_Render/Render.h"
+#include "engine/Tv6_Render/Scene.h"
+#include "engine/Tv6_Sound/Sound.h"
+#include "game/Battle/BattleLoading.h"
 #include "game/Battle/EffectPlay.h"
 #include "game/Battle/StepSounds.h"
 #include "game/Front/PendingBattles.h"
+#include "game/Shell/Console.h"
 #include "game/Shell/GameSession.h"
+#include "game/Shell/Music.h"
+#include "game/Shell/ScreenText.h"
 #include "game/Shell/ShellGlobals.h"
+#include "game/Shell/SoundTables.h"
 #include "game/Widgets/EffectsManager.h"
+#include "game/Widgets/Hints.h"
 
 namespace {
 
@@ -329,4 +341,87 @@ void Battle_Finish(int32_t result) {
   Call(BattleCalls.Map_UpdateTopBar);
   Call(BattleCalls.Meeting_Clear);
   BattleEffects.Clear();
+}
+
+int32_t Battle_AmbienceEntry(const std::string& arenaName, int64_t gameClock) {
+  int64_t minute = (gameClock / 10000) % 1440;
+  if (minute < 0) minute += 1440;
+  const bool day = minute > 405 && minute < 1210;
+  struct TAmbience {
+    const char* Name;
+    int32_t Day, Night;
+  };
+  static constexpr TAmbience table[] = {{"Castle", 80, 81}, {"Tower", 93, 94},      {"Ruins", 89, 90},
+                                        {"Forest", 82, 83}, {"PineForest", 82, 83}, {"Swamp", 91, 92},
+                                        {"Lake", 84, 85}};
+  if (arenaName.rfind("Plain", 0) == 0) return day ? 86 : 87;
+  for (const TAmbience& a : table)
+    if (arenaName == a.Name) return day ? a.Day : a.Night;
+  return 0;
+}
+
+namespace {
+
+constexpr int32_t KeyEscape = 0x1B, KeyF1 = 0x70, KeyF3 = 0x72, KeyF7 = 0x76;
+constexpr int32_t MapTextureGroup = 32;
+
+bool Released(int32_t key) { return GUI_Keys[key].Released != 0; }
+
+// The battle is finished once, though its window stays on top until the victory screen covers it.
+bool Finished = false;
+
+void BattleShow() {
+  FastResolveRequested = false;
+  Finished = false;
+  if (BattleCalls.Tutorials) BattleCalls.Tutorials(-1, 0);
+  BattleAmbience = 0;
+  if (!MusicEnabled) return;
+  const TBattleScreenModel& model = BattleModel();
+  const int64_t clock = model.Session ? model.Session->State.GameClock : 0;
+  const int32_t entry = Battle_AmbienceEntry(ArenaName, clock);
+  if (entry > 0 && MusicTable[size_t(entry)].Sound > 0) {
+    Sound_Play(MusicTable[size_t(entry)].Sound, true, true);
+    BattleAmbience = entry;
+  }
+}
+
+void BattleFrame(TGUI_GraphicWindow& window) {
+  TArena& arena = GameArena();
+  if (GUI_MouseWheel != 0) arena.PassesDirty = true;
+  Battle_Step(Clock_GetTime(true));
+  window.Draw();
+  Hints_DrawAll();
+  Console_Draw();
+  if (T3D_Scene* scene = Arena_Scene(arena)) scene->Render(true);
+  if (!Console_IsOpen()) {
+    if (Released(KeyF1) && BattleCalls.Tutorials) BattleCalls.Tutorials(0, 1);
+    if ((Released(KeyEscape) || Released(KeyF7)) && BattleCalls.BattleMenu_Show)
+      BattleCalls.BattleMenu_Show();
+    if (Released(KeyF3)) FastResolveRequested = true;
+  }
+  if (FastResolveRequested && BattleStepState == 1) Battle_ResolveFast();
+  if (Battle_IsOver() && !Finished) {
+    Finished = true;
+    Battle_Finish(0);
+    if (BattleCalls.Victory_Show) BattleCalls.Victory_Show();
+  }
+}
+
+void BattleHide(TGUI_GraphicWindow& window) {
+  NextMusicChange = 0;
+  if (MusicEnabled && BattleAmbience > 0) Sound_Stop(MusicTable[size_t(BattleAmbience)].Sound);
+  BattleAmbience = 0;
+  if (ArenaScene_Clear) ArenaScene_Clear();
+  if (window.Render) window.Render->Texture_ReloadGroup(MapTextureGroup);
+  Call(BattleCalls.Map_Refresh);
+}
+
+}  // namespace
+
+void Battle_WindowProc(int32_t code, TGUI_Window* window) {
+  auto& graphic = *static_cast<TGUI_GraphicWindow*>(window);
+  if (code == GUI_WND_SHOW) BattleShow();
+  if (code == GUI_WND_ACTIVE) BattleFrame(graphic);
+  if (code == GUI_WND_COVERED) graphic.Draw();
+  if (code == GUI_WND_HIDE) BattleHide(graphic);
 }

@@ -33,3 +33,11 @@ void Battle_Finish(int32_t result);
 bool Battle_IsOver();
 // The personage model of a side's unit (1-based), nil outside the lists.
 TPersRenderAnimationData* Battle_Model(int32_t side, int32_t unit);
+
+// The music-table entry of the arena's ambience at the game time (day while 405 < minute < 1210);
+// 0 for a scene without one.
+int32_t Battle_AmbienceEntry(const std::string& arenaName, int64_t gameClock);
+
+class TGUI_Window;
+// The battle window's procedure (the window is built with the battle log).
+void Battle_WindowProc(int32_t code, TGUI_Window* window);

@@ -217,3 +217,19 @@ TEST(FloatTexts, HealthLinesCarryTheSignedDeltaInTheirColour) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(BattleAmbience, ByArenaAndTimeOfDay) {
+  constexpr int64_t Minute = 10000;
+  EXPECT_EQ(Battle_AmbienceEntry("PlainTown", 406 * Minute), 86);
+  EXPECT_EQ(Battle_AmbienceEntry("Plain", 405 * Minute), 87);
+  EXPECT_EQ(Battle_AmbienceEntry("Plain", 1209 * Minute), 86);
+  EXPECT_EQ(Battle_AmbienceEntry("Plain", 1210 * Minute), 87);
+  EXPECT_EQ(Battle_AmbienceEntry("PineForest", 600 * Minute), 82);
+  EXPECT_EQ(Battle_AmbienceEntry("Tower", 0), 94);
+  EXPECT_EQ(Battle_AmbienceEntry("Lake", 600 * Minute), 84);
+  EXPECT_EQ(Battle_AmbienceEntry("Event", 600 * Minute), 0);
+}
+
+}  // namespace
