@@ -3,10 +3,13 @@
 #include <algorithm>
 
 #include "battle/HitsSupport.h"
+#include "engine/Tv6_System/ErrorText.h"
+#include "engine/Tv6_System/Files.h"
 #include "game/Battle/BattleState.h"
 #include "game/Shell/ShellGlobals.h"
 #include "game/Shell/SoundTables.h"
 #include "game/Widgets/EffectsManager.h"
+#include "platform/System/FileSystem.h"
 
 std::vector<TEffectDef> EffectDefs;
 std::vector<int32_t> SpellEffects;
@@ -22,6 +25,31 @@ void Effects_LinkSpells(const TRulesTables& rules) {
     for (size_t i = 0; i < EffectDefs.size(); ++i)
       if (EffectDefs[i].Name == name) SpellEffects[size_t(spell)] = int32_t(i);
   }
+}
+
+void Effects_LoadDefinitions(const std::string& dataFolder, const TRulesTables& rules,
+                             const TEffectPartLoader& loadPart) {
+  const std::string folder = dataFolder + "Effects\\";
+  TStringArray files;
+  FindFilesList(folder + "*.aes", files, false);
+  EffectDefs.assign(files.size(), TEffectDef{});
+  for (size_t i = 0; i < files.size(); ++i) {
+    TEffectDef& def = EffectDefs[i];
+    def.Name = EffectFile_NameOf(files[i]);
+    std::vector<uint8_t> bytes;
+    std::string error;
+    if (!Platform_ReadFile(folder + files[i], bytes)) {
+      Engine_AppendErrorLine(folder + files[i] + ": the effect file cannot be read");
+      continue;
+    }
+    if (!EffectFile_Read(bytes.data(), bytes.size(), folder + files[i], def, error)) {
+      Engine_AppendErrorLine(error);
+      continue;
+    }
+    if (loadPart)
+      for (size_t p = 0; p < def.Parts.size(); ++p) loadPart(folder, def.Name, int32_t(p), def.Parts[p]);
+  }
+  Effects_LinkSpells(rules);
 }
 
 void Effect_Play(int32_t t, int32_t entry, int32_t spell) {

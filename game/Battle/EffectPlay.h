@@ -18,5 +18,14 @@ void Effects_LinkSpells(const TRulesTables& rules);
 using TEffectMeshMaker =
     std::function<int32_t(const TEffectDef& effect, const TEffectPart& part, const std::string& name)>;
 extern TEffectMeshMaker EffectMeshMaker;
+// Makes a part's mesh slot (and its textures) from the effects folder; the loader fills it with
+// the renderer, empty leaves every slot -1.
+using TEffectPartLoader = std::function<void(const std::string& effectsFolder, const std::string& effectName,
+                                             int32_t partIndex, TEffectPart& part)>;
+// Reads every "*.aes" of dataFolder + "Effects\" into EffectDefs in the folder's order, loads
+// their parts and links the spells. A refused file keeps its name without parts and leaves one
+// error line naming it.
+void Effects_LoadDefinitions(const std::string& dataFolder, const TRulesTables& rules,
+                             const TEffectPartLoader& loadPart = {});
 // Schedules the spell's effect on the personage entry from t; nothing for a spell without one.
 void Effect_Play(int32_t t, int32_t entry, int32_t spell);

@@ -2,7 +2,17 @@
 // and names kept inside the effects folder.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
+#include "campaign/MainAIOptions.h"
+#include "engine/Tv6_System/ErrorText.h"
+#include "engine/Tv6_System/Files.h"
+#include "game/Battle/BattleState.h"
 #include "game/Battle/EffectFiles.h"
+#include "game/Battle/EffectPlay.h"
+#include "game/Widgets/EffectsManager.h"
+#include "gamedata/Global/RulesTables.h"
 
 namespace {
 
@@ -71,6 +81,76 @@ TEST(EffectFile, AFileStartingWithASectionReadsItAsAnObject) {
   std::string error;
   ASSERT_TRUE(Read(text, def, error));
   EXPECT_EQ(def.Parts.size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(EffectDefinitions, FolderReadSpellsLinkedByNameAndABadFileNamed) {
+  const std::filesystem::path root = std::filesystem::temp_directory_path() / "tv_battle_effects";
+  std::filesystem::remove_all(root);
+  std::filesystem::create_directories(root / "Effects");
+  const std::string part = "[P]\r\nVisible=Yes\r\nTransparencyShowTo=10\r\nTransparencyHideTo=900\r\n";
+  std::ofstream(root / "Effects" / "Fire.aes") << part;
+  std::ofstream(root / "Effects" / "Ice.aes") << part << part;
+  std::string many;
+  for (int32_t i = 0; i <= EffectFile_MaxSections; ++i) many += "[S]\r\n";
+  std::ofstream(root / "Effects" / "Zap.aes") << many;
+
+  auto rules = std::make_unique<TRulesTables>();
+  rules->SpellCount = 3;
+  rules->SpellTable[1].VideoEffect = "ice";
+  rules->SpellTable[2].VideoEffect = "none";
+  rules->SpellTable[3].VideoEffect = "fire";
+  Engine_ClearErrorText();
+  int32_t loaded = 0;
+  Effects_LoadDefinitions(
+      NativeToEnginePath(root.string()) + "\\", *rules,
+      [&](const std::string&, const std::string&, int32_t, TEffectPart& p) { p.MeshSlot = 100 + loaded++; });
+  ASSERT_EQ(EffectDefs.size(), 3u);
+  EXPECT_EQ(EffectDefs[0].Name, "fire");
+  EXPECT_EQ(EffectDefs[1].Parts.size(), 2u);
+  EXPECT_TRUE(EffectDefs[2].Parts.empty());
+  EXPECT_EQ(loaded, 3);
+  EXPECT_NE(Engine_ErrorText().find("Zap.aes"), std::string::npos);
+  EXPECT_EQ(SpellEffects[1], 1);
+  EXPECT_EQ(SpellEffects[2], -1);
+  EXPECT_EQ(SpellEffects[3], 0);
+  Engine_ClearErrorText();
+  EffectDefs.clear();
+  std::filesystem::remove_all(root);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(EffectPlay, CheckedSpellsScheduleEachPartsShowAndRelease) {
+  auto rules = std::make_unique<TRulesTables>();
+  TMainAIOptions ai;
+  rules->SpellCount = 2;
+  rules->SpellTable[1].Name = u"Fire";
+  BattleModel().UnitRules.emplace(TUnitRules{*rules, ai});
+  EffectDefs.assign(1, TEffectDef{});
+  EffectDefs[0].Parts.resize(2);
+  EffectDefs[0].Parts[1].Transparency.HideTo = 500;
+  SpellEffects = {-1, 0, 7};  // spell 2 names a definition that is not there
+  BattleEffects.Clear();
+  for (int32_t spell : {0, -3, 2, 3, 1000000}) Effect_Play(100, 0, spell);
+  EXPECT_TRUE(BattleEffects.Tasks.empty());
+  Effect_Play(100, 0, 1);
+  ASSERT_EQ(BattleEffects.Entries.size(), 2u);
+  EXPECT_EQ(BattleEffects.Entries[1].Name,
+            "SFX_MESH[Fire][\xE2\x84\x96"
+            "2]");
+  const TEffectTask& last = BattleEffects.Tasks.back();
+  EXPECT_EQ(last.Type, etRelease);
+  EXPECT_EQ(last.Start, 600);
+  BattleEffects.Clear();
+  EffectDefs.clear();
+  SpellEffects.clear();
+  BattleModel().UnitRules.reset();
 }
 
 }  // namespace
