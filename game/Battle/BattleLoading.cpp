@@ -226,14 +226,40 @@ bool BattleLoading_Prepare(TGameSession& session, int32_t opponent) {
   return true;
 }
 
+namespace {
+constexpr int32_t MapTextureGroup = 32, ArenaTextureGroup = 64;
+}  // namespace
+
 std::function<void(int32_t opponent)> BattleScene_Build;
-std::function<void()> ArenaScene_Clear;
+std::function<void()> ArenaScene_Clear = ArenaScene_ClearAll;
+
+void ArenaScene_ClearAll() {
+  TArena& arena = GameArena();
+  T3D_Render* render = arena.Render;
+  for (size_t i = 0; i < arena.Info.Objects.size(); ++i) Arena_FreeObjectMesh(arena, int32_t(i));
+  for (std::vector<TPersRenderAnimationData>* list : {&HeroModels, &EnemyModels}) {
+    for (TPersRenderAnimationData& model : *list) {
+      if (render) Personage_DetachAll(render, ArenaSceneName, model, true);
+      Personage_Clear(model);
+    }
+    list->clear();
+  }
+  for (std::vector<TUnitMarker>* list : {&HeroMarkers, &EnemyMarkers, &CellMarkers}) {
+    for (TUnitMarker& marker : *list)
+      for (int32_t& bar : marker.Bars) {
+        if (render && bar >= 0) render->Sprite_Free(bar);
+        bar = -1;
+      }
+    list->clear();
+  }
+  DirectionArrow = -1;
+  if (T3D_Scene* scene = Arena_Scene(arena)) scene->Mesh_Clear(0);
+  if (render) render->Texture_FlushGroup(ArenaTextureGroup, true);
+}
 
 namespace {
 
 constexpr int32_t DeferredBudget = 10'000'000;
-constexpr int32_t MapTextureGroup = 32, ArenaTextureGroup = 64;
-
 int64_t RendererBytes(T3D_Render& render) { return int64_t(render.MeshBytes.load()) + render.TextureBytes; }
 
 void SetBar(TGUI_GraphicWindow& window, int32_t width) {

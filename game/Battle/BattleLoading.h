@@ -98,5 +98,8 @@ TBattleLoadSteps BattleLoading_GameSteps();
 // Builds the battle's personages, markers, cells and arrow in the arena (on the loading thread);
 // empty: nothing is built.
 extern std::function<void(int32_t opponent)> BattleScene_Build;
-// Frees everything the battle put into the arena; empty: nothing.
+// Frees everything the battle put into the arena: the scene objects' meshes, the personages, the
+// markers' bar sprites, the arena's scene meshes and textures; the lists are emptied. Other screens
+// that use the arena may replace it.
+void ArenaScene_ClearAll();
 extern std::function<void()> ArenaScene_Clear;

@@ -167,3 +167,21 @@ TEST(BattleLoadingThread, WaitsForTheSaveAndLeavesTheOptionsFileToTheMainThread)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ArenaSceneClear, EmptiesTheBattlesListsWithoutAnArena) {
+  HeroModels.resize(3);
+  EnemyModels.resize(2);
+  HeroMarkers.resize(3);
+  CellMarkers.resize(30);
+  DirectionArrow = 7;
+  ArenaScene_Clear();
+  EXPECT_TRUE(HeroModels.empty());
+  EXPECT_TRUE(EnemyModels.empty());
+  EXPECT_TRUE(HeroMarkers.empty());
+  EXPECT_TRUE(CellMarkers.empty());
+  EXPECT_EQ(DirectionArrow, -1);
+}
+
+}  // namespace
