@@ -2,12 +2,12 @@
 // computation every forecast and decision repeats.
 #include <benchmark/benchmark.h>
 
-#include <cstring>
 #include <memory>
 
 #include "battle/BattleField.h"
 #include "battle/Hits.h"
 #include "battle/Simulate.h"
+#include "bench/battle/MeleeSides.h"
 #include "campaign/MainAIOptions.h"
 #include "gamedata/Global/RulesTables.h"
 #include "gamedata/Global/TimeSource.h"
@@ -28,27 +28,7 @@ struct TSimBench {
 
   TSimBench() {
     TimeSource = [](bool) { return 1000u; };
-    for (int32_t side = 1; side <= 2; ++side) {
-      TBattleArmy& army = (*Sides)[size_t(side - 1)];
-      army.ArmyId = side;
-      const int32_t sign = side == 1 ? -1 : 1;
-      for (int32_t k = 1; k <= 6; ++k) {
-        TUnit& u = army.Units[k - 1];
-        const TUnitStats stats{
-            int16_t(30 + k), int16_t(4 + k % 3), int16_t(10 + k % 4), 0, 0, int16_t(3 + k % 3), 3, 0};
-        u.TypeIndex = 1;
-        u.AttackClass = 4;
-        u.Health = stats.Hits;
-        u.CurrentStats = stats;
-        std::memcpy(u.BattleStatsCopy, &stats, sizeof stats);
-        u.FullHealth = stats.Hits;
-        u.WoundCapacity = 4;
-        u.ActionsPerRound = u.ActionsLeft = 1;
-        u.Strength = 100;
-        u.FormationColumn = sign * (1 + (k - 1) / 4);
-        u.FormationRow = 1 + (k - 1) % 4;
-      }
-    }
+    MeleeSides_Fill(*Sides, 6, 4);
   }
   ~TSimBench() { TimeSource_Reset(); }
 };

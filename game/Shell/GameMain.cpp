@@ -14,6 +14,7 @@
 #include "engine/Tv6_Sound/Sound.h"
 #include "engine/Tv6_System/Engine.h"
 #include "engine/Tv6_System/IniFile.h"
+#include "game/Battle/BattleLoading.h"
 #include "game/Front/Achievements.h"
 #include "game/Front/MainMenu.h"
 #include "game/Front/OptionsScreen.h"
@@ -116,6 +117,7 @@ int RunGame(const std::vector<std::string>& args) {
   Screen_RegisterBuilder("SelectHero", SelectHero_CreateWindow);
   Screen_RegisterBuilder("ScenarioLoading", ScenarioLoading_CreateWindow);
   Screen_RegisterBuilder("Map", Map_CreateWindow);
+  Screen_RegisterBuilder("BattleLoading", BattleLoading_CreateWindow);
   LoadingHooks.LoadOptions = Options_Load;
   LoadingHooks.UpdateOptionControls = Options_UpdateControls;
   LoadingHooks.CreateScreens = [] {

@@ -1,5 +1,6 @@
 // The names of the pictures and models the rules data refers to, read through the game's own
 // rules loaders (without graphics), so the made files carry exactly the names the game looks up.
+#include <algorithm>
 #include <memory>
 
 #include "engine/Tv6_System/ErrorText.h"
@@ -64,6 +65,10 @@ bool Rules_ReadPictures(const std::string& dataFolder, TRulesPictures& out, std:
     const TSpell& spell = rules->SpellTable[i];
     if (!spell.File.empty())
       out.Spells.push_back({ExtractBaseName(spell.File), NameOf(SpellSchoolNames, spell.School), true});
+    const std::string effect = ExtractBaseName(spell.VideoEffect);
+    if (!effect.empty() &&
+        std::find(out.VideoEffects.begin(), out.VideoEffects.end(), effect) == out.VideoEffects.end())
+      out.VideoEffects.push_back(effect);
   }
   for (int32_t g = 1; g <= BonusGroups; ++g)
     for (int32_t p = 1; p <= rules->BonusGroupCounts[g]; ++p) {

@@ -73,6 +73,7 @@ int main(int argc, char** argv) {
   Icons_AddJobs(pictures, rules);
   Models_AddJobs(pictures, models, rules);
   Arenas_AddJobs(pictures, models);
+  BattleEffects_AddJobs(models, rules);
   SharedSprites_AddJobs(pictures, models);
   if (!Tutorials_AddJobs(pictures, data)) return 1;
   InterfacePlay_AddJobs(pictures);

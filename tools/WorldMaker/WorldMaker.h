@@ -32,6 +32,7 @@ struct TRulesPictures {
   std::vector<TUnit> Units;
   std::vector<TNamed> Spells, Bonuses;
   std::vector<std::string> Achievements;  // file names with extension
+  std::vector<std::string> VideoEffects;  // the spells' effect names, lower-case, each once
 };
 
 // Reads the rules files of the configuration folder (native path). False when one is missing.
@@ -49,6 +50,7 @@ void Figures_AddJobs(std::vector<TWorldJob>& pictures, std::vector<TWorldJob>& m
 
 // The arena scenes (one scene file per arena kind) with their pieces and textures.
 void Arenas_AddJobs(std::vector<TWorldJob>& pictures, std::vector<TWorldJob>& models);
+void BattleEffects_AddJobs(std::vector<TWorldJob>& models, const TRulesPictures& rules);
 
 // The pictures and marker models the game loads once at start for every screen.
 void SharedSprites_AddJobs(std::vector<TWorldJob>& pictures, std::vector<TWorldJob>& models);

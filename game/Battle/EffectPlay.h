@@ -1,0 +1,31 @@
+#pragma once
+// Spell effects in battle: the loaded effect definitions and their play on a personage through
+// the battle effects manager.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "game/Battle/EffectFiles.h"
+
+// The effect definitions read at start; a spell's effect index points into it.
+extern std::vector<TEffectDef> EffectDefs;
+// A spell's effect definition by spell number (-1 none), linked by the VideoEffect names.
+extern std::vector<int32_t> SpellEffects;
+struct TRulesTables;
+void Effects_LinkSpells(const TRulesTables& rules);
+// Puts a part's mesh into the arena under the name; the battle screen fills it (empty: -1).
+using TEffectMeshMaker =
+    std::function<int32_t(const TEffectDef& effect, const TEffectPart& part, const std::string& name)>;
+extern TEffectMeshMaker EffectMeshMaker;
+// Makes a part's mesh slot (and its textures) from the effects folder; the loader fills it with
+// the renderer, empty leaves every slot -1.
+using TEffectPartLoader = std::function<void(const std::string& effectsFolder, const std::string& effectName,
+                                             int32_t partIndex, TEffectPart& part)>;
+// Reads every "*.aes" of dataFolder + "Effects\" into EffectDefs in the folder's order, loads
+// their parts and links the spells. A refused file keeps its name without parts and leaves one
+// error line naming it.
+void Effects_LoadDefinitions(const std::string& dataFolder, const TRulesTables& rules,
+                             const TEffectPartLoader& loadPart = {});
+// Schedules the spell's effect on the personage entry from t; nothing for a spell without one.
+void Effect_Play(int32_t t, int32_t entry, int32_t spell);
