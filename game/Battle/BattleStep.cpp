@@ -1,0 +1,332 @@
+#include "game/Battle/BattleStep.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "battle/AIChooseAction.h"
+#include "battle/DoAction.h"
+#include "battle/HitsSupport.h"
+#include "campaign/BattleOutcome.h"
+#include "game/Battle/EffectPlay.h"
+#include "game/Battle/StepSounds.h"
+#include "game/Front/PendingBattles.h"
+#include "game/Shell/GameSession.h"
+#include "game/Shell/ShellGlobals.h"
+#include "game/Widgets/EffectsManager.h"
+
+namespace {
+
+bool IsDeath(uint8_t kind) {
+  return kind == mDie || kind == mHorseDie || kind == mDieGhost || kind == mDieGhostHorse;
+}
+bool IsMove(uint8_t kind) { return kind == mMove || kind == mMoveTo || kind == mRetreat; }
+
+void Call(const std::function<void()>& f) {
+  if (f) f();
+}
+
+void ScheduleHorseFall(int32_t entry, const TPersRenderAnimationData* model, int32_t base, int32_t& d) {
+  const int32_t t = base + d;
+  BattleEffects.AddEntryTask(etDetachHardPoint, t, "HP_horse", entry);
+  BattleEffects.AddEntryTask(etDetachHardPoint, t, "HP_right", entry);
+  if (!model || model->WeaponPrefix != "shield_")
+    BattleEffects.AddEntryTask(etDetachHardPoint, t, "HP_shield", entry);
+  BattleEffects.AddTask(etAnimatePersonage, t, entry, t, "up", 1, 0);
+  BattleEffects.AddEntryTask(etRebuildPersonage, t + 2300, "", entry);
+  BattleEffects.AddEntryTask(etWeaponPrefix, t + 2300, model ? model->WeaponPrefix : std::string(), entry);
+  d = (t + 2300) - base + 700;
+}
+
+void ScheduleSounds(const TBattleStep& step) {
+  const uint8_t kind = step.Kind;
+  if (((kind >= 4 && kind <= 15) || kind == mFightWill) && !step.ScreenMark) StepSound_Hit(step);
+  if (kind == mDie || kind == mHorseDie) StepSound_Fall(step);
+  if ((kind == mDefense || IsDeath(kind)) && step.Change.HealthDelta < -14) StepSound_Voice(step);
+  if (IsMove(kind)) StepSound_Footsteps(step);
+}
+
+}  // namespace
+
+TPersRenderAnimationData* Battle_Model(int32_t side, int32_t unit) {
+  std::vector<TPersRenderAnimationData>* list = side == BattleSideA   ? &HeroModels
+                                                : side == BattleSideB ? &EnemyModels
+                                                                      : nullptr;
+  if (!list || unit < 1 || size_t(unit) > list->size()) return nullptr;
+  return &(*list)[size_t(unit - 1)];
+}
+
+TComplexActionList ComplexAction_Build(const TActionList& list) {
+  TComplexActionList groups;
+  int32_t lead = -1;
+  for (const TBattleStep& step : list) {
+    auto found = std::find_if(groups.begin(), groups.end(), [&](const TComplexAction& a) {
+      return a.Side == step.Side && a.Unit == step.Unit;
+    });
+    if (found == groups.end()) {
+      groups.push_back({step.Side, step.Unit, {}});
+      found = groups.end() - 1;
+    }
+    std::vector<TBattleStep>& steps = found->Steps;
+    if (step.Value != 0) {
+      TBattleStep first = step;
+      first.Kind = step.Value;
+      first.ScreenMark = 1;
+      first.Value = 0;
+      steps.push_back(first);
+      TBattleStep second = step;
+      second.Change = TUnitChange{};
+      second.Value = 0;
+      second.Group = std::abs(step.Group) + 1;
+      steps.push_back(second);
+    } else {
+      steps.push_back(step);
+    }
+    bool negative = false;
+    for (TBattleStep& s : steps)
+      if (s.Group < 0) {
+        s.Group = -s.Group;
+        negative = true;
+      }
+    if (negative) lead = int32_t(found - groups.begin());
+    const auto death = std::find_if(steps.begin(), steps.end(), [](const TBattleStep& s) {
+      return s.Kind == mDie || s.Kind == mHorseDie || s.Kind == mDieGhost || s.Kind == mDieGhostHorse;
+    });
+    if (death != steps.end()) steps.erase(death + 1, steps.end());
+  }
+  if (lead > 0) std::swap(groups[0], groups[size_t(lead)]);
+  return groups;
+}
+
+std::string Step_AnimationName(int32_t side, int32_t unit, uint8_t kind,
+                               const TPersRenderAnimationData* model, bool far) {
+  switch (kind) {
+    case mMove:
+    case mMoveTo:
+    case mRetreat:
+      return "walk";
+    case mFight:
+      return far ? "attack_far" : "attack";
+    case mFightLong:
+      return "attack_far";
+    case mFightGroup:
+      return "attack_multi";
+    case mShoot:
+      return BattleCalls.Unit_ShootsDouble && BattleCalls.Unit_ShootsDouble(side, unit) ? "attack_double"
+                                                                                        : "attack";
+    case mFightCounter:
+    case mFightBack:
+    case mShootSlow:
+    case mShootAimed:
+    case mSpell:
+    case mEnemy:
+    case mAlly:
+    case mEnemyInstantly:
+    case mSpellSummon:
+      return "attack";
+    case mEnemyAll:
+    case mAllyAll:
+    case mQuake:
+      return "attack02";
+    case mDefense:
+    case mCursed:
+      return far ? "wound_far" : "wound";
+    case mDie:
+    case mHorseFall:
+    case mHorseDie:
+    case mDieGhost:
+      return model && !model->DeathName.empty() ? model->DeathName : "death";
+    case mAction: {
+      const char c = BattleCalls.Unit_SpecialAction ? BattleCalls.Unit_SpecialAction(side, unit) : 0;
+      return c == '_' || c == '^' ? "defend" : "idle01";
+    }
+    case mPotion:
+      return "drink";
+    case mSummon:
+      return "stand";
+    case mDieGhostHorse:
+      return "runaway";
+    default:
+      return {};
+  }
+}
+
+void ComplexAction_Play(TComplexAction& action, int32_t now) {
+  TPersRenderAnimationData* model = Battle_Model(action.Side, action.Unit);
+  const int32_t entry = BattleEffects.PersonageEntry(action.Side, action.Unit);
+  const TUnit* unit = Battle_Unit(BattleModel().Record, action.Side, action.Unit);
+  // A pike's far set (set 1 while it stands) plays the far attacks and wounds.
+  const bool far =
+      model && model->AnimationSet == 1 && unit && WeaponKind(*unit) == uint8_t(TBonusType::bPike);
+  bool dying = false;
+  int32_t previousS = now;
+  for (size_t i = 0; i < action.Steps.size(); ++i) {
+    TBattleStep& step = action.Steps[i];
+    const TBattleStep* previous = i > 0 ? &action.Steps[i - 1] : nullptr;
+    int32_t s = !previous ? now : previous->Start > 0 ? previous->Start + previous->Duration : previousS;
+    if (step.Group >= 0 && step.Group < BattleGroupCount) {
+      int32_t& groupStart = GroupStartTimes[size_t(step.Group)];
+      if (groupStart != 0)
+        s = groupStart;
+      else
+        groupStart = s;
+    }
+    int32_t b = s;
+    if (step.Kind == mDie || step.Kind == mHorseDie) dying = true;
+    const std::string name = Step_AnimationName(action.Side, action.Unit, step.Kind, model, far);
+    if (!name.empty()) {
+      int32_t d = IsMove(step.Kind) ? StepMoveDuration : model ? Personage_AnimLength(*model, name) : 0;
+      if (previous && previous->ScreenMark) {
+        s = previous->Start + previous->Duration / 3;
+        b = previous->Start;
+      }
+      BattleEffects.AddTask(etAnimatePersonage, s, entry, b, name, step.Kind == mMove ? 0 : 1, 0);
+      if (step.Kind == mHorseFall) ScheduleHorseFall(entry, model, b, d);
+      if (step.Kind == mSummon) {
+        BattleEffects.AddMoveTask(etSetPosition, s, 0, {0, -2, 0}, entry);
+        BattleEffects.AddMoveTask(etMovePosition, s, 1000, {0, 2, 0}, entry);
+        BattleEffects.AddMoveTask(etSetPosition, s + 1000, 0, {0, 0, 0}, entry);
+      }
+      if (step.Kind == mSpellSummon && BattleCalls.Personage_Summoned)
+        BattleCalls.Personage_Summoned(step.TargetSide, step.TargetUnit);
+      if (step.Kind == mDieGhost || step.Kind == mDieGhostHorse)
+        BattleEffects.AddShowTask(etShow, s + d, 0, entry);
+      step.Start = b;
+      step.Duration = d;
+      Battle_ScheduleAction(BattleModel().Record, step);
+      if (MusicEnabled) {
+        TBattleStep timed = step;
+        timed.Start = s;
+        ScheduleSounds(timed);
+      }
+    }
+    for (int32_t spell : step.Change.SlotDelta) Effect_Play(s + 800, entry, spell);
+    for (int32_t spell : step.Change.InstantSpells) Effect_Play(s + 800, entry, spell);
+    if (BattleCalls.BattleLog_Queue) BattleCalls.BattleLog_Queue(step, s + 800);
+    FloatTexts_Show(step, s, entry, unit);
+    previousS = s;
+  }
+  if (dying && BattleCalls.Personage_Dying) BattleCalls.Personage_Dying(action.Side, action.Unit);
+}
+
+bool Battle_IsOver() {
+  const TBattleState& record = BattleModel().Record;
+  return record.Ended && record.TimelineCount == 0;
+}
+
+bool Battle_Step(int32_t now) {
+  TBattleScreenModel& model = BattleModel();
+  if (Battle_IsOver()) return false;
+  TBattle battle = Battle_Current();
+  TBattleState& record = model.Record;
+  bool changed = false;
+  if (BattleStepState == 0) {
+    const TBattleDecide& decide = model.Decide;
+    const bool ready = decide ? Battle_NextTurn(battle, CurrentTurn, decide)
+                              : Battle_NextTurn(battle, CurrentTurn, AI_ChooseAction);
+    if (ready) {
+      if (CurrentTurn.PlayerDecides) {
+        if (!record.Ended) {
+          if (CurrentTurn.AutoSkip) {
+            CurrentTurn.Action = mSkip;
+            BattleStepState = 2;
+          } else {
+            BattleStepState = 1;
+            AwaitingSide = CurrentTurn.Side;
+            AwaitingUnit = CurrentTurn.Unit;
+            Call(BattleCalls.Field_RefreshMarkers);
+            if (BattleCalls.UnitCard_Show)
+              BattleCalls.UnitCard_Show(1, CurrentTurn.Side, CurrentTurn.Unit, true);
+          }
+        }
+      } else {
+        BattleStepState = 2;
+        if (BattleCalls.UnitCard_Show)
+          BattleCalls.UnitCard_Show(1, CurrentTurn.Side, CurrentTurn.Unit, false);
+      }
+      Call(BattleCalls.InitiativeBar_Refresh);
+      changed = true;
+    }
+  }
+  if (BattleStepState == 1 || BattleStepState == 2) Battle_AnimateUnits(record);
+  if (BattleStepState == 2) {
+    TActionList list;
+    Battle_DoAction(battle, CurrentTurn, list);
+    ComplexActionList = ComplexAction_Build(list);
+    GroupStartTimes.fill(0);
+    for (TComplexAction& action : ComplexActionList) ComplexAction_Play(action, now);
+    BattleStepState = 0;
+    AwaitingSide = AwaitingUnit = 0;
+    if (BattleCalls.UnitCard_Show) {
+      BattleCalls.UnitCard_Show(1, CurrentTurn.Side, CurrentTurn.Unit, true);
+      BattleCalls.UnitCard_Show(2, CurrentTurn.TargetSide, CurrentTurn.TargetUnit, true);
+    }
+    Call(BattleCalls.UnitCards_RebuildStats);
+    Call(BattleCalls.Field_RefreshMarkers);
+    changed = true;
+  }
+  if (!changed && BattleCalls.Field_HoverUpdate) changed = BattleCalls.Field_HoverUpdate();
+  if (record.TimelineCount != 0) {
+    AnimationsDoneLatch = 0;
+  } else if (AnimationsDoneLatch == 0) {
+    AnimationsDoneLatch = 1;
+  } else if (AnimationsDoneLatch == 1) {
+    Call(BattleCalls.Field_RefreshMarkers);
+    AnimationsDoneLatch = 2;
+  }
+  if (changed) Call(BattleCalls.Scene_MarkChanged);
+  return changed;
+}
+
+bool Battle_CompleteTurn(const TBattleTurn& decision) {
+  if (BattleStepState != 1 || decision.Side != AwaitingSide || decision.Unit != AwaitingUnit) return false;
+  CurrentTurn = decision;
+  BattleDecisions.push_back(decision);
+  BattleStepState = 2;
+  return true;
+}
+
+void Battle_ResolveFast() {
+  TBattleScreenModel& model = BattleModel();
+  TBattleState& record = model.Record;
+  record.Timeline.fill(TTimelineEntry{});
+  record.TimelineCount = 0;
+  record.TimelineEnd = record.HoldTime = 0;
+  record.Sides[0].PlayerFlag = 0;
+  TBattle battle = Battle_Current();
+  const TBattleDecide decide = model.Decide ? model.Decide : TBattleDecide(AI_ChooseAction);
+  TBattleTurn turn;
+  TActionList list;
+  // A battle that no rule ends stops where the simulation would stop it.
+  for (int64_t turns = 0; !record.Ended && turns < 100000; ++turns) {
+    Battle_NextTurn(battle, turn, decide);
+    if (turn.Action == mError || turn.Action == mBusy) continue;
+    Battle_DoAction(battle, turn, list);
+    Battle_ScheduleActions(record, list, 0);
+  }
+  BattleStepState = 0;
+}
+
+void Battle_Finish(int32_t result) {
+  TBattleScreenModel& model = BattleModel();
+  Call(BattleCalls.UnitCards_Clear);
+  Call(BattleCalls.InitiativeBar_Clear);
+  if (model.Session) {
+    TGameSession& session = *model.Session;
+    TBattleEnd end{model.Record.Sides[0], model.Record.Sides[1], model.Record.ResolvedFast};
+    (void)result;  // the rules take the outcome from the record
+    AI_GetBattleResult(session.Units, session.Outcome, end);
+    if (!PendingBattleQueue.empty()) {
+      PendingBattleQueue.front() = 0;
+      BattleQueue_Compact(session.State);
+    }
+    if (!model.Assault && BattleCalls.Army_UpdateOnMap) BattleCalls.Army_UpdateOnMap(BattleOpponent);
+    if (PendingBattleQueue.empty() && model.Assault) {
+      Call(BattleCalls.Assault_Finish);
+      model.Assault = false;
+    }
+    session.State.ContactArmy = 0;
+  }
+  Call(BattleCalls.Map_UpdateTopBar);
+  Call(BattleCalls.Meeting_Clear);
+  BattleEffects.Clear();
+}

@@ -1,0 +1,133 @@
+// A whole battle run through the battle step over a small campaign: the player's turns completed
+// one call each and replayed headless; F3 at the first player turn against the simulation.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "battle/Simulate.h"
+#include "campaign/CampaignClock.h"
+#include "engine/Tv6_System/ErrorText.h"
+#include "game/Battle/BattleLoading.h"
+#include "game/Battle/BattleStep.h"
+#include "game/Front/PendingBattles.h"
+#include "game/Widgets/EffectsManager.h"
+#include "tests/game_saves/SaveWorld.h"
+
+namespace {
+
+using game_saves::TSaveWorld;
+
+constexpr int32_t Opponent = 1;
+
+uint64_t SidesHash(const TBattleState& record) {
+  const std::vector<uint8_t> image = BattleDump_Image(record.Sides[0], record.Sides[1], BattleModel().Siege);
+  uint64_t h = 1469598103934665603ull;
+  for (uint8_t b : image) h = (h ^ b) * 1099511628211ull;
+  return h;
+}
+
+struct TRun {
+  uint64_t Hash = 0;
+  uint8_t Outcome = 0;
+  int32_t PlayerTurns = 0;
+  bool Over = false;
+};
+
+// Runs the battle on the screen's clock; decide answers each awaited player turn.
+TRun RunBattle(const std::function<TBattleTurn(const TBattleTurn& awaited)>& decide) {
+  static uint32_t now = 0;
+  now = 10000;
+  TimeSource = [](bool) { return now; };
+  TRun run;
+  for (int32_t frame = 0; frame < 200000 && !Battle_IsOver(); ++frame) {
+    Battle_Step(int32_t(now));
+    if (BattleStepState == 1) {
+      EXPECT_TRUE(Battle_CompleteTurn(decide(CurrentTurn)));
+      ++run.PlayerTurns;
+    }
+    now += 40;
+  }
+  run.Over = Battle_IsOver();
+  run.Hash = SidesHash(BattleModel().Record);
+  run.Outcome = BattleModel().Record.Sides[0].Outcome;
+  return run;
+}
+
+class BattleRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    world = std::make_unique<TSaveWorld>("battle_run");
+    world->WriteScenario(*game_saves::MakeScenario(4, 2), "Run");
+    world->StartNew("Run");
+    BattleEffects.Clear();
+  }
+  void TearDown() override {
+    BattleEffects.Clear();
+    TBattleScreenModel& model = BattleModel();
+    model.Session = nullptr;
+    model.UnitRules.reset();
+    model.Rules = nullptr;
+    world.reset();
+  }
+  std::unique_ptr<TSaveWorld> world;
+};
+
+TEST_F(BattleRun, ClickedTurnsReplayHeadlessToTheSameBattle) {
+  ASSERT_TRUE(BattleLoading_Prepare(*world->Session, Opponent));
+  EXPECT_FALSE(ArenaName.empty());
+  const TRun played = RunBattle([](const TBattleTurn& awaited) { return awaited; });
+  ASSERT_TRUE(played.Over);
+  EXPECT_GT(played.PlayerTurns, 0);
+  const std::vector<TBattleTurn> decisions = BattleDecisions;
+  ASSERT_EQ(decisions.size(), size_t(played.PlayerTurns));
+
+  ASSERT_TRUE(BattleLoading_Prepare(*world->Session, Opponent));
+  size_t next = 0;
+  const TRun replayed = RunBattle([&](const TBattleTurn&) { return decisions.at(next++); });
+  EXPECT_EQ(next, decisions.size());
+  EXPECT_EQ(replayed.Hash, played.Hash);
+  EXPECT_EQ(replayed.Outcome, played.Outcome);
+}
+
+TEST_F(BattleRun, F3AtTheFirstPlayerTurnEndsWhereTheSimulationEnds) {
+  ASSERT_TRUE(BattleLoading_Prepare(*world->Session, Opponent));
+  TimeSource = [](bool) { return 10000u; };
+  for (int32_t frame = 0; frame < 100 && BattleStepState != 1; ++frame) Battle_Step(10000);
+  ASSERT_EQ(BattleStepState, 1);
+  // A turn awaiting the player takes no decision until it is completed.
+  EXPECT_FALSE(Battle_CompleteTurn(TBattleTurn{}));
+  Battle_ResolveFast();
+  EXPECT_TRUE(Battle_IsOver());
+  const uint64_t fast = SidesHash(BattleModel().Record);
+
+  TBattleScreenModel& model = BattleModel();
+  TBattleState simulated{};
+  TBattle battle{simulated, *model.UnitRules, *model.Rules, model.Siege, model.Hooks};
+  TBattleSimContext context = world->Session->Battles.SimContext;
+  Battle_Simulate(battle, model.Sides[0], model.Sides[1], ArenaKind.SceneKind,
+                  DayPart_Shift(0, world->Session->State.GameClock), 2, context);
+  EXPECT_EQ(simulated.Sides[0].Outcome, model.Record.Sides[0].Outcome);
+  EXPECT_EQ(SidesHash(simulated), fast);
+}
+
+TEST_F(BattleRun, FinishAppliesTheResultAndClearsTheQueueHead) {
+  ASSERT_TRUE(BattleLoading_Prepare(*world->Session, Opponent));
+  Battle_ResolveFast();
+  PendingBattleQueue = {Opponent, 3};
+  world->Session->State.ContactArmy = Opponent;
+  int32_t topBar = 0;
+  BattleCalls.Map_UpdateTopBar = [&] { ++topBar; };
+  Battle_Finish(0);
+  BattleCalls.Map_UpdateTopBar = nullptr;
+  EXPECT_EQ(PendingBattleQueue, std::vector<int32_t>{3});
+  EXPECT_EQ(world->Session->State.ContactArmy, 0);
+  EXPECT_EQ(topBar, 1);
+  PendingBattleQueue.clear();
+}
+
+TEST_F(BattleRun, AnOpponentOutsideTheTablesIsRefused) {
+  EXPECT_FALSE(BattleLoading_Prepare(*world->Session, 0));
+  EXPECT_FALSE(BattleLoading_Prepare(*world->Session, 100000));
+}
+
+}  // namespace
