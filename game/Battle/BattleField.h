@@ -1,0 +1,61 @@
+#pragma once
+// The battle field under the mouse: the pick values under the pointer turned into a target and the
+// side a melee attacker approaches from, the click that completes the player's turn, the hover
+// preview text, and the camera drag. The decisions are window-free: a test hands in the pick
+// values the pick passes would hold.
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "battle/BattleField.h"
+#include "battle/BattleState.h"
+
+// Sub-hex i (0..17) of a marker: the adjacent direction and the reach direction it stands for.
+extern const int32_t HexPartSide[18];
+extern const int32_t HexPartSlot[18];
+// The direction arrow's angle (radians) for direction 1..18; 0 outside.
+float Direction_ArrowAngle(int32_t direction);
+
+// The pick passes' values under the pointer: the personage bodies' and the markers' (0: nothing).
+struct TFieldPick {
+  int32_t Body = 0;
+  int32_t Marker = 0;
+};
+// What the pointer is on. A cell for an empty-cell spell: Side = -(column + 3), Unit = -(row - 1).
+struct TFieldTarget {
+  int32_t Side = 0, Unit = 0;
+  float Angle = 0;
+  bool HasApproach = false;
+  TCell Approach{};
+  bool BodyHit = false;
+};
+// The target under the pick values for the acting unit of turn; false when there is none or a
+// melee attacker cannot reach the side it would strike from.
+bool Field_PickTargetFrom(TBattle& battle, const TBattleTurn& turn, const TFieldPick& pick, TFieldTarget& out);
+// Whether the acting unit strikes from a neighbour cell (melee, or an approach spell selected).
+bool Field_AttacksInMelee(const TBattleState& state, const TBattleTurn& turn, const TRulesTables& rules);
+// The window-free click: completes turn (BattleStepState 2) from the pick values. True when the
+// turn was decided.
+bool Field_ClickAt(TBattle& battle, TBattleTurn& turn, const TFieldPick& pick);
+
+// Where the game reads the pick passes (pointer in screen pixels); empty: nothing under it.
+extern std::function<TFieldPick(int32_t x, int32_t y)> Field_ReadPick;
+// The screen's versions over CurrentTurn and the battle model; false while no input is awaited.
+bool Field_PickTarget(int32_t x, int32_t y, TFieldTarget& out);
+bool Field_Click(int32_t x, int32_t y);
+
+// The hover preview: the change record's lines, joined with the hint's line break "#\".
+// text(key) gives the text of a key of section "Hints".
+std::u16string Preview_Text(const TUnitChange& change, const std::function<std::u16string(std::string_view)>& text);
+
+// Camera drag: right press starts it, moves turn the camera angles by 1/150 radian a pixel.
+struct TCameraDrag {
+  bool Dragging = false, Changed = false;
+  int32_t OriginX = 0, OriginY = 0;
+  float StartAngleX = 0, StartAngleY = 0;
+};
+extern TCameraDrag CameraDrag;
+void Field_RightDown(int32_t x, int32_t y, float angleX, float angleY);
+// The camera angles for the pointer at (x, y); false when nothing changes.
+bool Field_Drag(int32_t x, int32_t y, float& angleX, float& angleY);
+void Field_RightUp();
