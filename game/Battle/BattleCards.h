@@ -20,8 +20,8 @@ struct TActionSlot {
   int32_t Param = -1;
   bool Enabled = false;
   bool InLayout = false;
-  bool ButtonInput = false;  // the button takes the click
-  bool PlainInput = false;   // the plain widget takes the pointer (hint only)
+  bool ButtonInput = false;        // the button takes the click
+  bool PlainInput = false;         // the plain widget takes the pointer (hint only)
   std::array<TSlotLook, 4> Looks;  // normal, pressed, hover, disabled
 };
 constexpr int32_t ActionSlotCount = 19;

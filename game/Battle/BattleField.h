@@ -31,7 +31,8 @@ struct TFieldTarget {
 };
 // The target under the pick values for the acting unit of turn; false when there is none or a
 // melee attacker cannot reach the side it would strike from.
-bool Field_PickTargetFrom(TBattle& battle, const TBattleTurn& turn, const TFieldPick& pick, TFieldTarget& out);
+bool Field_PickTargetFrom(TBattle& battle, const TBattleTurn& turn, const TFieldPick& pick,
+                          TFieldTarget& out);
 // Whether the acting unit strikes from a neighbour cell (melee, or an approach spell selected).
 bool Field_AttacksInMelee(const TBattleState& state, const TBattleTurn& turn, const TRulesTables& rules);
 // The window-free click: completes turn (BattleStepState 2) from the pick values. True when the
@@ -46,7 +47,8 @@ bool Field_Click(int32_t x, int32_t y);
 
 // The hover preview: the change record's lines, joined with the hint's line break "#\".
 // text(key) gives the text of a key of section "Hints".
-std::u16string Preview_Text(const TUnitChange& change, const std::function<std::u16string(std::string_view)>& text);
+std::u16string Preview_Text(const TUnitChange& change,
+                            const std::function<std::u16string(std::string_view)>& text);
 
 // Camera drag: right press starts it, moves turn the camera angles by 1/150 radian a pixel.
 struct TCameraDrag {
