@@ -9,11 +9,14 @@
 
 #include "battle/BattleState.h"
 
-// A slot picture and its tint (0xRRGGBB; white untinted).
+// A slot look: a shared picture by name or a rules icon's sprite slot, and its tint (0xRRGGBB).
 struct TSlotLook {
   std::string Picture;
+  int32_t Sprite = 0;
   uint32_t Tint = 0xFFFFFF;
+  bool operator==(const TSlotLook&) const = default;
 };
+constexpr uint32_t SlotDisabledTint = 0xBE5050;
 enum : uint8_t { SlotNone = 0, SlotSpell = 1, SlotItem = 2, SlotAbility = 3, SlotWait = 4, SlotRetreat = 5 };
 struct TActionSlot {
   uint8_t Kind = SlotNone;
@@ -42,7 +45,10 @@ void UnitCard_Show(int32_t card, int32_t side, int32_t unit, bool force);
 // The action bar for the unit of the turn (window-free).
 void ActionBar_Build(TBattle& battle, TBattleTurn& turn, int32_t side, int32_t unit);
 void ActionBar_Empty(int32_t from);
-// A slot's click: a spell selects it; wait, retreat, ability and item complete the turn.
+// A slot's click on turn: a spell is selected (false, the target is chosen on the field); wait,
+// retreat, ability and item decide the turn (true).
+bool ActionSlot_Apply(TBattle& battle, TBattleTurn& turn, int32_t slot);
+// The screen's click: only while card 1 shows the unit of CurrentTurn; completes the turn.
 void ActionButton_Select(int32_t slot);
 
 struct TInitiativeEntry {
@@ -59,5 +65,3 @@ void InitiativeBar_Update(const TBattleState& state, int32_t now);
 // Moves the portraits; returns the entries to draw this frame.
 std::vector<const TInitiativeEntry*> InitiativeBar_Animate(int32_t now, int32_t screenHeight);
 void InitiativeBar_Clear();
-// The per-frame overlay.
-void BattleOverlay_Draw();
