@@ -7,11 +7,9 @@
 #include "battle/HitsSupport.h"
 #include "game/Battle/BattleState.h"
 #include "game/Battle/BattleStep.h"
+#include "game/Shell/Loading.h"
 
 using B = TBonusType;
-
-const int32_t HexPartSide[18] = {5, 5, 5, 6, 6, 6, 1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4};
-const int32_t HexPartSlot[18] = {10, 5, 11, 11, 6, 12, 12, 1, 7, 7, 2, 8, 8, 3, 9, 9, 4, 10};
 
 std::function<TFieldPick(int32_t x, int32_t y)> Field_ReadPick;
 TCameraDrag CameraDrag;
@@ -110,7 +108,7 @@ bool Field_PickTargetFrom(TBattle& battle, const TBattleTurn& turn, const TField
   int32_t direction = 0;
   bool usable = false;
   if (pike) {
-    const int32_t slot = HexPartSlot[part];
+    const int32_t slot = HexPartSlot[size_t(part)];
     direction = slot <= 6 ? slot + 12 : slot;
     usable = Reachable(state, target, direction, reach, cell);
     if (!usable) {
@@ -118,7 +116,7 @@ bool Field_PickTargetFrom(TBattle& battle, const TBattleTurn& turn, const TField
       usable = Reachable(state, target, direction, reach, cell);
     }
   } else {
-    direction = HexPartSide[part];
+    direction = HexPartSide[size_t(part)];
     usable = Reachable(state, target, direction, reach, cell);
   }
   if (bodyHit) usable = false;

@@ -10,9 +10,8 @@
 #include "battle/BattleField.h"
 #include "battle/BattleState.h"
 
-// Sub-hex i (0..17) of a marker: the adjacent direction and the reach direction it stands for.
-extern const int32_t HexPartSide[18];
-extern const int32_t HexPartSlot[18];
+// Sub-hex i (0..17) of a marker stands for the directions HexPartSide[i] and HexPartSlot[i]
+// (game/Shell/Loading.h).
 // The direction arrow's angle (radians) for direction 1..18; 0 outside.
 float Direction_ArrowAngle(int32_t direction);
 

@@ -8,12 +8,28 @@
 
 #include "battle/BattleSides.h"
 #include "battle/Hits.h"
+#include "battle/Render/ArenaObjects.h"
 #include "campaign/CampaignClock.h"
 #include "campaign/EquipmentOps.h"
+#include "engine/Tv6_GUI/Processor.h"
+#include "engine/Tv6_GUI/WindowDescription.h"
+#include "engine/Tv6_Render/Render.h"
+#include "engine/Tv6_Render/Scene.h"
+#include "engine/Tv6_Render/Sprite.h"
 #include "engine/Tv6_System/IniFile.h"
 #include "game/Battle/BattleState.h"
+#include "game/Saves/SaveGame.h"
+#include "game/Shell/Console.h"
 #include "game/Shell/GameSession.h"
+#include "game/Shell/Loading.h"
+#include "game/Shell/Music.h"
+#include "game/Shell/ScreenText.h"
+#include "game/Shell/ShellGlobals.h"
+#include "game/Shell/SoundTables.h"
+#include "game/Widgets/Hints.h"
+#include "gamedata/Global/GameData.h"
 #include "gamedata/Global/RulesNames.h"
+#include "gamedata/Support/SupportRender.h"
 #include "platform/System/Clock.h"
 #include "platform/System/FileSystem.h"
 
@@ -208,4 +224,122 @@ bool BattleLoading_Prepare(TGameSession& session, int32_t opponent) {
   AnimationsDoneLatch = 0;
   BattleDecisions.clear();
   return true;
+}
+
+std::function<void(int32_t opponent)> BattleScene_Build;
+std::function<void()> ArenaScene_Clear;
+
+namespace {
+
+constexpr int32_t DeferredBudget = 10'000'000;
+constexpr int32_t MapTextureGroup = 32, ArenaTextureGroup = 64;
+
+int64_t RendererBytes(T3D_Render& render) { return int64_t(render.MeshBytes.load()) + render.TextureBytes; }
+
+void SetBar(TGUI_GraphicWindow& window, int32_t width) {
+  if (window.Render == nullptr) return;
+  if (T3D_Sprite* bar = window.Render->Sprite_Get(window.FindSprite("s_Bar")))
+    bar->SetSize(-1, float(width), 14);
+}
+
+void BattleLoadingShow(TGUI_GraphicWindow& window) {
+  T3D_Render& render = *window.Render;
+  if (ArenaInUse) {
+    if (ArenaScene_Clear) ArenaScene_Clear();
+    ArenaInUse = false;
+  }
+  render.Texture_FlushGroup(MapTextureGroup, false);
+  CursorKind = 2;
+  BattleLoadState = 0;
+  LoadProgress = 0;
+  LoadCounterStart = RendererBytes(render);
+  ArenaIsSiege = false;
+  TGameSession& session = GameSession();
+  BattleLoading_Prepare(session, BattleOpponent);
+  if (MusicEnabled) Music_PlayRandom(mkBattle, 10'000'000);
+  ArenaLoadEstimate = OptionsIni ? Arena_ReadEstimate(*OptionsIni, ArenaName) : 0;
+  std::vector<int32_t> types;
+  const TBattleState& record = BattleModel().Record;
+  for (const TBattleArmy& side : record.Sides)
+    for (const TUnit& u : side.Units)
+      if (u.TypeIndex != 0 && u.Health > 0) types.push_back(u.TypeIndex);
+  // No personage mesh stays loaded between battles yet: every type counts its mesh.
+  ModelsLoadEstimate = int32_t(std::min<int64_t>(INT32_MAX, BattleLoading_ModelsEstimate(types, {})));
+  BarSprite = window.FindSprite("s_Bar");
+  SetBar(window, 1);
+}
+
+void BattleLoadingFrame(TGUI_GraphicWindow& window) {
+  T3D_Render& render = *window.Render;
+  LoadProgress = RendererBytes(render) - LoadCounterStart;
+  const int32_t width = BattleLoading_BarWidth(LoadProgress, ArenaLoadEstimate, ModelsLoadEstimate);
+  if (width > 0) SetBar(window, width);
+  window.Draw();
+  Hints_DrawAll();
+  Console_Draw();
+  if (T3D_Scene* scene = render.Scene_Get(window.Layer)) scene->Render(true);
+  static TBattleLoadSteps steps;
+  if (BattleLoadState == 0) steps = BattleLoading_GameSteps();
+  if (BattleLoading_Poll(steps, OptionsIni)) {
+    CursorKind = 1;
+    window.SetState(GUI_WND_HIDE);
+    if (TGUI_GraphicWindow* battle = Screen_FindWindow("Battle")) battle->SetState(GUI_WND_SHOW);
+  }
+}
+
+}  // namespace
+
+TBattleLoadSteps BattleLoading_GameSteps() {
+  TBattleLoadSteps steps;
+  T3D_Render* render = SupportRender().Render.get();
+  // The save's thread is closed by the frame hook on the main thread; this one only waits for it.
+  steps.SaveWriterState = [] { return SaveGame_State.load(); };
+  steps.Begin = [render] {
+    render->Deferred_Begin();
+    render->Texture_SetDefaults(1, ArenaTextureGroup);
+  };
+  steps.LoadScene = [](const std::string& file, const std::string& tags) {
+    TArena& arena = GameArena();
+    Arena_SetProjection(arena, 65, 0);
+    Arena_LoadScene(arena, file);
+    Arena_SetTags(arena, tags);
+  };
+  steps.BuildScene = [] {
+    TArena& arena = GameArena();
+    if (BattleScene_Build) BattleScene_Build(BattleOpponent);
+    // The field's grid shows whatever the tags say.
+    const int32_t hex = arena.Info.HexObject;
+    if (hex >= 0 && size_t(hex) < arena.Info.Objects.size()) {
+      arena.Info.Objects[size_t(hex)].Visible = true;
+      Arena_SetupObject(arena, hex, ARENA_SETUP_MATERIAL);
+    }
+  };
+  steps.End = [render] {
+    render->Texture_SetDefaults(0, 0);
+    render->Deferred_End();
+  };
+  steps.LoadedBytes = [render] { return RendererBytes(*render); };
+  steps.ProcessQueue = [render] { render->Deferred_Process(DeferredBudget); };
+  steps.QueueEmpty = [render] { return render->Deferred_IsEmpty(); };
+  steps.ArenasFolder = GameData().Folders.ArenasFolder;
+  steps.GameClock = GameSession().State.GameClock;
+  return steps;
+}
+
+TGUI_GraphicWindow* BattleLoading_CreateWindow() {
+  TGUI_GraphicWindow* window = Screen_FindWindow("BattleLoading");
+  if (window == nullptr) window = Screen_LoadWindow("BattleLoading");
+  if (window == nullptr) return nullptr;
+  window->WindowProc = BattleLoading_WindowProc;
+  if (TextsIni != nullptr && TextsIni->SelectSection("Texts"))
+    Window_SetLabelText(*window, "c_Label", Text_Get(*TextsIni, "BattleLoading_Label"));
+  return window;
+}
+
+void BattleLoading_WindowProc(int32_t code, TGUI_Window* window) {
+  auto& graphic = *static_cast<TGUI_GraphicWindow*>(window);
+  if (graphic.Render == nullptr) return;
+  if (code == GUI_WND_SHOW) BattleLoadingShow(graphic);
+  if (code == GUI_WND_ACTIVE) BattleLoadingFrame(graphic);
+  if (code == GUI_WND_COVERED) graphic.Draw();
 }

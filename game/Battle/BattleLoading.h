@@ -86,3 +86,17 @@ struct TGameSession;
 // shown battle (the forecast run in mode 0), the step state cleared. False when an army number is
 // outside the tables.
 bool BattleLoading_Prepare(TGameSession& session, int32_t opponent);
+
+class TGUI_GraphicWindow;
+class TGUI_Window;
+// The window: built on the loader thread at start; its procedure opens the battle and hands over
+// to "Battle_Window" when the thread is done and the creation queue is empty.
+TGUI_GraphicWindow* BattleLoading_CreateWindow();
+void BattleLoading_WindowProc(int32_t code, TGUI_Window* window);
+// The game's loading steps: the renderer's deferral, the arena scene and its tags, the scene build.
+TBattleLoadSteps BattleLoading_GameSteps();
+// Builds the battle's personages, markers, cells and arrow in the arena (on the loading thread);
+// empty: nothing is built.
+extern std::function<void(int32_t opponent)> BattleScene_Build;
+// Frees everything the battle put into the arena; empty: nothing.
+extern std::function<void()> ArenaScene_Clear;

@@ -14,6 +14,7 @@
 #include "engine/Tv6_Sound/Sound.h"
 #include "engine/Tv6_System/Engine.h"
 #include "engine/Tv6_System/IniFile.h"
+#include "game/Battle/BattleLoading.h"
 #include "game/Front/Achievements.h"
 #include "game/Front/MainMenu.h"
 #include "game/Front/OptionsScreen.h"
@@ -106,6 +107,7 @@ int RunGame(const std::vector<std::string>& args) {
   Screen_RegisterBuilder("SaveLoad", SaveLoad_CreateWindow);
   MainMenuLinks.SetSaveLoadMode = SaveLoad_SetMenuMode;
   MainMenuLinks.StartLoad = SaveLoad_StartLoadPath;
+  Screen_RegisterBuilder("BattleLoading", BattleLoading_CreateWindow);
   LoadingHooks.LoadOptions = Options_Load;
   LoadingHooks.UpdateOptionControls = Options_UpdateControls;
   LoadingHooks.CreateScreens = [] {

@@ -233,7 +233,7 @@ TEST_F(ArenaFrame, TwoArmiesStandOnTheRoadArena) {
   if (!std::filesystem::exists(personages + "/Archer01.D3D")) GTEST_SKIP() << "no sample world figures";
   const int32_t w = 480, h = 320;
   Start(w, h);
-  const std::string file = NativeToEnginePath(std::string(TV_BUILD_DIR) + "/bin/Arenas/Road.aes");
+  const std::string file = NativeToEnginePath(std::string(TV_BUILD_DIR) + "/bin/Arenas/Plain/Plain.aes");
   if (!FileFound(file)) GTEST_SKIP() << "no sample world arenas";
   ASSERT_TRUE(Arena_LoadScene(arena_, file));
   EXPECT_TRUE(Engine_ErrorText().empty()) << Engine_ErrorText();
@@ -312,13 +312,15 @@ namespace {
 // drawn into one picture of 4 x 4 frames for a person to look at.
 TEST_F(ArenaFrame, EveryProjectArenaLoadsAndDraws) {
   const std::string arenas = std::string(TV_BUILD_DIR) + "/bin/Arenas";
-  if (!std::filesystem::exists(arenas + "/Road.aes")) GTEST_SKIP() << "no sample world arenas";
+  if (!std::filesystem::exists(arenas + "/Plain/Plain.aes")) GTEST_SKIP() << "no sample world arenas";
   const int32_t w = 240, h = 160;
   Start(w, h);
-  const char* kinds[] = {"Road",  "Town",  "Castle", "Village", "Mill", "House",  "Tavern", "Ruins",
-                         "RuinC", "RuinT", "Church", "Bridge",  "Kogg", "Galere", "Island", "Forest"};
+  const char* kinds[] = {
+      "Plain/Plain",     "Plain/Plain_Day", "Plain/Plain_Night", "Plain/PlainTown", "Plain/PlainVillage",
+      "Plain/PlainWild", "Castle/Castle",   "Tower/Tower",       "Ruins/Ruins",     "PineForest/PineForest",
+      "Forest/Forest",   "Swamp/Swamp",     "Lake/Lake",         "Event/Event",     "Tent/Tent"};
   std::vector<uint8_t> montage(size_t(w * 4 * h * 4 * 3));
-  for (int32_t k = 0; k < 16; ++k) {
+  for (int32_t k = 0; k < int32_t(std::size(kinds)); ++k) {
     SCOPED_TRACE(kinds[k]);
     Engine_ClearErrorText();
     const std::string file = NativeToEnginePath(arenas + "/" + kinds[k] + ".aes");

@@ -4,6 +4,7 @@
 
 #include "game/Battle/BattleField.h"
 #include "game/Battle/BattleLoading.h"
+#include "game/Shell/Loading.h"
 #include "tests/battle/BattleTestSupport.h"
 
 namespace {
@@ -30,7 +31,7 @@ struct FieldWorld : TBattleTestWorld {
   }
   static int32_t PartOfSide(int32_t direction) {
     for (int32_t p = 0; p < 18; ++p)
-      if (HexPartSide[p] == direction) return p;
+      if (HexPartSide[size_t(p)] == direction) return p;
     return -1;
   }
   static TFieldPick OnMarker(int32_t part) { return {0, SubHex_PickCode(Personage_PickCode(2, 1), part)}; }

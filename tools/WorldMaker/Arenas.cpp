@@ -1,8 +1,12 @@
 // The arena scenes: one scene file per arena kind in "Arenas\" with the low-poly pieces they
 // place (grounds, roads, houses, walls, trees, ruins, a church, a mill, a bridge, ship decks) and
 // their textures. The battle field (x -7..7, z -1..10) is left clear; the pieces stand around it.
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -457,7 +461,76 @@ std::string SceneText(const TArenaDef& d) {
   };
   object({d.Ground, 0, 0, 0, "", std::string(d.Ground) == "WaterPlane" ? -0.6f : 0.0f});
   for (const TPlaced& o : d.Objects) object(o);
+  // The battle field's hex grid: its mesh is the interface's, whatever the scene's folder; hidden
+  // until the battle's loading shows it.
+  s += "[Object" + std::to_string(uid) + "]\r\nUID=" + std::to_string(uid) +
+       "\r\nName=HexBattlefield6x7\r\nMeshName=hexbattlefield\r\nMesh_Type=NormalMapped\r\n"
+       "Visible=No\r\nShadow=No\r\nX=0\r\nY=0.01\r\nZ=0\r\n";
   return s;
+}
+
+// The scenes the battle loads, by the loading screen's name table: each is the base kind's scene
+// with the pieces of the features it may show, tagged with the feature's word so that the
+// terrain sample's features choose them.
+struct TSceneFile {
+  const char* Folder;
+  const char* Name;
+  const char* Base;
+  std::vector<const char*> Features;
+  uint32_t Light = 0;  // 0: the base scene's
+};
+
+std::vector<TSceneFile> SceneFiles() {
+  const uint32_t noon = 0xB8E8FF, night = 0x705040;
+  return {
+      {"Plain", "Plain", "Road", {"Road", "Church"}},
+      {"Plain", "Plain_Day", "Road", {"Road", "Church"}, noon},
+      {"Plain", "Plain_Night", "Road", {"Road", "Church"}, night},
+      {"Plain", "PlainTown", "Town", {"Town", "Road", "Tavern", "Church"}},
+      {"Plain", "PlainVillage", "Village", {"Village", "Road", "Mill", "House"}},
+      {"Plain", "PlainWild", "Road", {"Forest", "Road"}},
+      {"Castle", "Castle", "Castle", {"Castle", "Road"}},
+      {"Tower", "Tower", "RuinT", {"Castle", "RuinT"}},
+      {"Ruins", "Ruins", "Ruins", {"Ruins", "RuinC", "RuinT"}},
+      {"PineForest", "PineForest", "Forest", {"Forest", "Road"}},
+      {"Forest", "Forest", "Forest", {"Forest", "Road", "House"}},
+      {"Swamp", "Swamp", "Island", {"Forest", "Island"}},
+      {"Lake", "Lake", "Island", {"Island", "Kogg", "Galere", "Bridge"}},
+      {"Event", "Event", "Road", {}},
+      {"Tent", "Tent", "Village", {}},
+  };
+}
+
+std::string LowerWord(std::string word) {
+  for (char& c : word) c = char(std::tolower(uint8_t(c)));
+  return word;
+}
+
+TArenaDef SceneDef(const TSceneFile& f, const std::vector<TArenaDef>& kinds) {
+  auto find = [&](const char* name) -> const TArenaDef* {
+    for (const TArenaDef& d : kinds)
+      if (std::string(d.Name) == name) return &d;
+    return nullptr;
+  };
+  TArenaDef def = *find(f.Base);
+  def.Name = f.Name;
+  if (f.Light) def.Light = f.Light;
+  // A scene without features (event, camp) shows its base's pieces as they are.
+  if (f.Features.empty()) return def;
+  def.Objects.clear();
+  // Each piece keeps its own words and gains its feature's.
+  static std::vector<std::string> tags;
+  tags.reserve(256);
+  for (const char* feature : f.Features) {
+    const TArenaDef* d = find(feature);
+    if (!d) continue;
+    for (TPlaced o : d->Objects) {
+      tags.push_back(LowerWord(feature) + (o.Tags[0] ? std::string(" ") + o.Tags : std::string()));
+      o.Tags = tags.back().c_str();
+      def.Objects.push_back(o);
+    }
+  }
+  return def;
 }
 
 std::string EngineFile(const std::string& out, const std::string& relative) {
@@ -466,31 +539,46 @@ std::string EngineFile(const std::string& out, const std::string& relative) {
 
 }  // namespace
 
-void Arenas_AddJobs(std::vector<TWorldJob>& pictures, std::vector<TWorldJob>& models) {
-  pictures.push_back(
-      {"arena textures", [](const std::string& out) {
-         for (const TArenaMaterial& m : Materials)
-           if (!World_WritePicture(out, std::string("Arenas/") + m.Name + ".DDS", MaterialPicture(m)))
-             return false;
-         return true;
-       }});
+void Arenas_AddJobs(std::vector<TWorldJob>& /*pictures*/, std::vector<TWorldJob>& models) {
   models.push_back(
       {"arena scenes", [](const std::string& out) {
          T3D_Render& render = World_Renderer();
-         for (TPiece& piece : AllPieces()) {
-           std::vector<TModelPart> parts(1);
-           parts[0].Name = piece.Name;
-           parts[0].Mesh = piece.Mesh;
-           parts[0].Textures = {{0, EngineFile(out, std::string("Arenas/") + piece.Material + ".DDS")}};
-           if (!Model_Write(render, EngineFile(out, "Arenas/" + piece.Name + ".D3D"), parts)) return false;
-         }
-         for (const TArenaDef& d : ArenaDefs()) {
-           FILE* f = std::fopen((out + "/Arenas/" + d.Name + ".aes").c_str(), "wb");
-           if (!f) return false;
+         const std::vector<TArenaDef> kinds = ArenaDefs();
+         // The field's hex grid of the interface: a flat plate over the 7 x 6 cells, with the shared
+         // sprites' grid picture.
+         std::vector<TModelPart> hex(1);
+         hex[0].Name = "hexbattlefield";
+         hex[0].Mesh.Box({-7, 0, -1}, {7, 0.01f, 10}, {0, 0, 7, 6});
+         hex[0].Textures = {{0, EngineFile(out, "Interface/Common/HEX_grid.DDS")}};
+         if (!Model_Write(render, EngineFile(out, "Interface/Common/HexBattlefield6x7.d3d"), hex))
+           return false;
+         // A scene finds its pieces and textures beside it: each folder gets the pieces its
+         // scenes place, once.
+         std::map<std::string, std::set<std::string>> pieces, textures;
+         for (const TSceneFile& f : SceneFiles()) {
+           const TArenaDef d = SceneDef(f, kinds);
+           const std::string folder = std::string("Arenas/") + f.Folder + "/";
+           pieces[folder].insert(d.Ground);
+           for (const TPlaced& o : d.Objects) pieces[folder].insert(o.Piece);
            const std::string text = SceneText(d);
-           const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-           if (std::fclose(f) != 0 || !written) return false;
+           if (!World_WriteFile(out, folder + f.Name + ".aes",
+                                std::vector<uint8_t>(text.begin(), text.end())))
+             return false;
          }
+         for (const auto& [folder, used] : pieces)
+           for (TPiece& piece : AllPieces()) {
+             if (!used.count(piece.Name)) continue;
+             const std::string texture = folder + piece.Material + ".DDS";
+             for (const TArenaMaterial& m : Materials)
+               if (std::string(m.Name) == piece.Material && textures[folder].insert(m.Name).second &&
+                   !World_WritePicture(out, texture, MaterialPicture(m)))
+                 return false;
+             std::vector<TModelPart> parts(1);
+             parts[0].Name = piece.Name;
+             parts[0].Mesh = piece.Mesh;
+             parts[0].Textures = {{0, EngineFile(out, texture)}};
+             if (!Model_Write(render, EngineFile(out, folder + piece.Name + ".D3D"), parts)) return false;
+           }
          return true;
        }});
 }
