@@ -15,6 +15,7 @@
 #include "engine/Tv6_System/Engine.h"
 #include "engine/Tv6_System/IniFile.h"
 #include "game/Battle/BattleLoading.h"
+#include "game/Battle/BattleMenu.h"
 #include "game/Front/Achievements.h"
 #include "game/Front/MainMenu.h"
 #include "game/Front/OptionsScreen.h"
@@ -108,6 +109,7 @@ int RunGame(const std::vector<std::string>& args) {
   MainMenuLinks.SetSaveLoadMode = SaveLoad_SetMenuMode;
   MainMenuLinks.StartLoad = SaveLoad_StartLoadPath;
   Screen_RegisterBuilder("BattleLoading", BattleLoading_CreateWindow);
+  Screen_RegisterBuilder("BattleMenu", BattleMenu_CreateWindow);
   LoadingHooks.LoadOptions = Options_Load;
   LoadingHooks.UpdateOptionControls = Options_UpdateControls;
   LoadingHooks.CreateScreens = [] {
