@@ -1,4 +1,4 @@
 #pragma once
-// The battle window, built once in code: the corner buttons, the action bar's slots, the field
-// object that takes the mouse, the log panel and the effects manager.
-void Battle_CreateWindow();
+// The battle screen's flat parts joined to the battle step: the cards, the action bar, the
+// initiative bar, the log and the menu answer the step's calls.
+void BattleUi_Install();
