@@ -25,14 +25,6 @@ std::array<TSlotLook, 4> SharedLooks(const std::string& base) {
           Look(base + "_Putted", SlotDisabledTint)};
 }
 
-const TBonusTTX* BonusEntry(const TRulesTables& rules, int32_t bonus) {
-  if (bonus < 0 || bonus >= BonusTypeCount) return nullptr;
-  const TBonusPlace place = rules.BonusTypeIndex[size_t(bonus)];
-  if (place.Group < 1 || place.Group > BonusGroups || place.Place < 1 || place.Place > BonusPlaces)
-    return nullptr;
-  return &rules.BonusTTXTable[place.Group][place.Place];
-}
-
 int32_t& Remembered(int32_t unit) {
   static int32_t none = 0;
   return unit >= 1 && unit <= BattleUnitsPerSide ? RememberedActionButton[size_t(unit - 1)] : (none = 0);
@@ -52,6 +44,14 @@ void Fill(int32_t& n, uint8_t kind, int32_t param, bool enabled, const std::arra
 
 }  // namespace
 
+const TBonusTTX* Bonus_Entry(const TRulesTables& rules, int32_t bonus) {
+  if (bonus < 0 || bonus >= BonusTypeCount) return nullptr;
+  const TBonusPlace place = rules.BonusTypeIndex[size_t(bonus)];
+  if (place.Group < 1 || place.Group > BonusGroups || place.Place < 1 || place.Place > BonusPlaces)
+    return nullptr;
+  return &rules.BonusTTXTable[place.Group][place.Place];
+}
+
 void ActionBar_Empty(int32_t from) {
   for (int32_t i = std::max(from, 0); i < 12; ++i) {
     TActionSlot& s = ActionSlots[size_t(i)];
@@ -68,7 +68,7 @@ void ActionBar_Build(TBattle& battle, TBattleTurn& turn, int32_t side, int32_t u
   Fill(n, SlotWait, 0, !u->HasWaited, SharedLooks("Sandglass"));
   if (battle.Rules.UseRetreat && turn.Cell2Y > 0) Fill(n, SlotRetreat, 0, true, SharedLooks("Retreat"));
   for (int32_t m = 1; m <= std::clamp(u->AbilityCount, 0, 5); ++m) {
-    const TBonusTTX* b = BonusEntry(rules, u->Abilities[m - 1]);
+    const TBonusTTX* b = Bonus_Entry(rules, u->Abilities[m - 1]);
     std::array<TSlotLook, 4> looks = SharedLooks("Sandglass");
     if (b && b->IconSimple >= 1)
       looks = {Icon(b->IconSimple), Icon(b->IconPutted), Icon(b->IconLighten),

@@ -27,6 +27,9 @@ struct TActionSlot {
   bool PlainInput = false;         // the plain widget takes the pointer (hint only)
   std::array<TSlotLook, 4> Looks;  // normal, pressed, hover, disabled
 };
+// The description entry of a bonus type; nil when the rules have none.
+const TBonusTTX* Bonus_Entry(const TRulesTables& rules, int32_t bonus);
+
 constexpr int32_t ActionSlotCount = 19;
 extern std::array<TActionSlot, ActionSlotCount> ActionSlots;
 // The slot's place on the screen.

@@ -74,6 +74,10 @@ TEST(BattleDecisions, FieldClicksAndSlotsReplayHeadless) {
   EXPECT_GT(clicks, 0);  // the small world's enemy is within reach
   EXPECT_FALSE(InitiativeBar.empty());
   EXPECT_FALSE(BattleLog.Queue.empty());
+  // The log names the units from the rules tables.
+  BattleLog_Update(INT32_MAX);
+  ASSERT_FALSE(BattleLog.Pages.empty());
+  EXPECT_FALSE(BattleLog.Pages[0][0].Text.empty());
   const std::vector<TBattleTurn> decisions = BattleDecisions;
 
   BattleCalls = saved;
