@@ -1,5 +1,6 @@
 #include "game/Battle/BattleField.h"
 
+#include <algorithm>
 #include <numbers>
 
 #include "battle/AIMoveMaps.h"
@@ -232,3 +233,131 @@ bool Field_Drag(int32_t x, int32_t y, float& angleX, float& angleY) {
 }
 
 void Field_RightUp() { CameraDrag.Dragging = false; }
+
+std::array<std::array<TMarkerView, BattleUnitsPerSide>, BattleSides> MarkerViews;
+int32_t HoveredSide = 0, HoveredUnit = 0;
+std::function<void(int32_t side, int32_t unit, const TMarkerView& view, bool retexture)> Marker_Apply;
+
+std::string Marker_PictureName(uint8_t kind, bool aimed) {
+  switch (kind) {
+    case 1:
+      return aimed ? "Selections\\Enemy_Aimed" : "Selections\\Enemy_can_be_Aimed";
+    case 2:
+      return "Selections\\Unit_Active";
+    case 3:
+      return aimed ? "Selections\\Friend_Aimed" : "Selections\\Friend_can_be_Aimed";
+    default:
+      return {};
+  }
+}
+
+TMarkerView* Marker_View(int32_t side, int32_t unit) {
+  if (side < 1 || side > BattleSides || unit < 1 || unit > BattleUnitsPerSide) return nullptr;
+  return &MarkerViews[size_t(side - 1)][size_t(unit - 1)];
+}
+
+void Marker_Show(int32_t side, int32_t unit, bool shown, bool retexture, int32_t aimMode) {
+  TMarkerView* view = Marker_View(side, unit);
+  if (!view) return;
+  if (aimMode == 1) view->Aimed = true;
+  if (aimMode == 2) view->Aimed = false;
+  view->Shown = shown;
+  if (!shown) view->Kind = 0;
+  if (Marker_Apply) Marker_Apply(side, unit, *view, retexture && shown);
+}
+
+void Marker_SetForStep(uint8_t kindCode, int32_t side, int32_t unit, int32_t expiry) {
+  TMarkerView* view = Marker_View(side, unit);
+  if (!view) return;
+  uint8_t kind = 0;
+  switch (kindCode) {
+    case mFight:
+    case mFightGroup:
+    case mFightLong:
+    case mShoot:
+    case mShootSlow:
+    case mEnemy:
+    case mAlly:
+    case mEnemyInstantly:
+      kind = 2;
+      break;
+    case mDefense:
+    case mCursed:
+    case mDie:
+      kind = 1;
+      break;
+    case mBlessed:
+      kind = 3;
+      break;
+    default:
+      if (view->Shown) Marker_Show(side, unit, false, false, 0);
+      return;
+  }
+  view->Kind = kind;
+  view->Refreshed = true;
+  view->Expiry = expiry;
+  if (const TUnit* u = Battle_Unit(BattleModel().Record, side, unit)) {
+    view->X = u->Position[0] - 1;
+    view->Y = 0.02f;
+    view->Z = u->Position[2];
+  }
+  Marker_Show(side, unit, true, true, expiry == MarkerLasting ? 2 : 1);
+}
+
+void Marker_SetForCell(uint8_t kindCode, int32_t x, int32_t y) {
+  const int32_t v = CellMap_Get(BattleModel().Record.Occupancy, Cell_Make(x, y));
+  if (v != 0 && Occupancy_UnitNumber(v) <= BattleUnitsPerSide)
+    Marker_SetForStep(kindCode, v > 0 ? 1 : 2, int32_t(Occupancy_UnitNumber(v)), MarkerLasting);
+}
+
+void Markers_Refresh(int32_t now) {
+  const TBattleState& record = BattleModel().Record;
+  if (BattleStepState == 1) {
+    for (int32_t side = 1; side <= BattleSides; ++side)
+      for (int32_t unit = 1; unit <= BattleUnitsPerSide; ++unit)
+        if (Marker_View(side, unit)->Shown) Marker_Show(side, unit, false, false, 0);
+    for (int32_t x = -3; x <= 3; ++x)
+      for (int32_t y = 1; y <= 6; ++y) {
+        const uint8_t code = CellMap_GetByte(record.ActionMap, Cell_Make(x, y));
+        if (code == mFight || code == mShoot || code == mEnemy || code == mEnemyInstantly)
+          Marker_SetForCell(mDefense, x, y);
+        else if (code == mAlly)
+          Marker_SetForCell(mBlessed, x, y);
+      }
+    Marker_SetForStep(mFight, AwaitingSide, AwaitingUnit, MarkerLasting);
+    return;
+  }
+  for (auto& side : MarkerViews)
+    for (TMarkerView& view : side) view.Refreshed = false;
+  for (int32_t i = 0; i < std::min(record.TimelineCount, BattleTimelineSize); ++i) {
+    const TTimelineEntry& e = record.Timeline[size_t(i)];
+    if (e.End > now) Marker_SetForStep(e.Kind, e.Side, e.Unit, e.End);
+  }
+  for (int32_t side = 1; side <= BattleSides; ++side)
+    for (int32_t unit = 1; unit <= BattleUnitsPerSide; ++unit) {
+      const TMarkerView* view = Marker_View(side, unit);
+      if (view->Shown && !view->Refreshed) Marker_Show(side, unit, false, false, 0);
+    }
+}
+
+bool Markers_Expire(int32_t now) {
+  bool expired = false;
+  for (int32_t side = 1; side <= BattleSides; ++side)
+    for (int32_t unit = 1; unit <= BattleUnitsPerSide; ++unit) {
+      const TMarkerView* view = Marker_View(side, unit);
+      if (view->Shown && now >= view->Expiry) {
+        Marker_Show(side, unit, false, false, 0);
+        expired = true;
+      }
+    }
+  return expired;
+}
+
+void Hover_Highlight(int32_t side, int32_t unit) {
+  if (side == HoveredSide && unit == HoveredUnit) return;
+  if (const TMarkerView* old = Marker_View(HoveredSide, HoveredUnit))
+    Marker_Show(HoveredSide, HoveredUnit, old->Shown, true, 2);
+  if (const TMarkerView* view = Marker_View(side, unit)) Marker_Show(side, unit, view->Shown, true, 1);
+  HoveredSide = side;
+  HoveredUnit = unit;
+}

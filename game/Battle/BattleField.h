@@ -3,6 +3,7 @@
 // side a melee attacker approaches from, the click that completes the player's turn, the hover
 // preview text, and the camera drag. The decisions are window-free: a test hands in the pick
 // values the pick passes would hold.
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -60,3 +61,32 @@ void Field_RightDown(int32_t x, int32_t y, float angleX, float angleY);
 // The camera angles for the pointer at (x, y); false when nothing changes.
 bool Field_Drag(int32_t x, int32_t y, float& angleX, float& angleY);
 void Field_RightUp();
+
+// What a personage's field marker shows: kind 0 none, 1 enemy, 2 active unit, 3 friend; shown
+// until Expiry (ms; MarkerLasting: until changed); placed under the unit.
+constexpr int32_t MarkerLasting = 2147483647;
+struct TMarkerView {
+  uint8_t Kind = 0;
+  bool Shown = false, Aimed = false, Refreshed = false;
+  int32_t Expiry = 0;
+  float X = 0, Y = 0, Z = 0;
+};
+extern std::array<std::array<TMarkerView, BattleUnitsPerSide>, BattleSides> MarkerViews;
+// The unit whose marker is highlighted under the pointer (0, 0: none).
+extern int32_t HoveredSide, HoveredUnit;
+// The marker's picture below "Common\" for its kind and aim ("" for kind 0); the shadow takes
+// the same name + "-darken".
+std::string Marker_PictureName(uint8_t kind, bool aimed);
+// Where the game shows, hides and re-textures the marker's meshes; empty in the tests.
+extern std::function<void(int32_t side, int32_t unit, const TMarkerView& view, bool retexture)> Marker_Apply;
+
+TMarkerView* Marker_View(int32_t side, int32_t unit);
+// aimMode 1 sets the aimed flag, 2 clears it.
+void Marker_Show(int32_t side, int32_t unit, bool shown, bool retexture, int32_t aimMode);
+void Marker_SetForStep(uint8_t kindCode, int32_t side, int32_t unit, int32_t expiry);
+void Marker_SetForCell(uint8_t kindCode, int32_t x, int32_t y);
+// All personage markers hidden and re-marked for the awaited input, or following the timeline.
+void Markers_Refresh(int32_t now);
+// Hides the markers whose time is over; true when any was.
+bool Markers_Expire(int32_t now);
+void Hover_Highlight(int32_t side, int32_t unit);

@@ -3,6 +3,7 @@
 #include "battle/HitsSupport.h"
 #include "engine/Tv6_System/IniFile.h"
 #include "game/Battle/BattleCards.h"
+#include "game/Battle/BattleField.h"
 #include "game/Battle/BattleLog.h"
 #include "game/Battle/BattleMenu.h"
 #include "game/Battle/BattleState.h"
@@ -24,6 +25,9 @@ void BattleUi_Install() {
   };
   BattleCalls.BattleLog_Queue = BattleLog_AddStep;
   BattleCalls.BattleMenu_Show = BattleMenu_Show;
+  BattleCalls.Field_RefreshMarkers = [] { Markers_Refresh(Clock_GetTime(false)); };
+  BattleCalls.Field_HoverUpdate = [] { return Markers_Expire(Clock_GetTime(false)); };
+  BattleCalls.Personage_Dying = [](int32_t side, int32_t unit) { Marker_Show(side, unit, false, false, 0); };
   BattleLog_UseRules();
 }
 

@@ -4,6 +4,7 @@
 
 #include "game/Battle/BattleField.h"
 #include "game/Battle/BattleLoading.h"
+#include "game/Battle/BattleState.h"
 #include "game/Shell/Loading.h"
 #include "tests/battle/BattleTestSupport.h"
 
@@ -175,6 +176,68 @@ TEST(PreviewText, LinesInOrderWithoutALeadingBreak) {
   h.PreviewFlags[1] = 1;
   EXPECT_EQ(Preview_Text(h, key), u"Health_Inc +3#\\Physically_Invulnerable");
   EXPECT_EQ(Preview_Text(TUnitChange{}, key), u"");
+}
+
+}  // namespace
+
+namespace {
+
+struct MarkersFixture : ::testing::Test {
+  FieldWorld World;
+  void SetUp() override {
+    MarkerViews = {};
+    HoveredSide = HoveredUnit = 0;
+    World.PlaceUnit(1, 2, -2, 2);
+    World.PlaceUnit(2, 2, 2, 2);
+    CellMap_SetByte(World.State->ActionMap, World.Target, mFight);
+    CellMap_SetByte(World.State->ActionMap, Cell_Make(-2, 2), mAlly);
+    BattleModel().Record = *World.State;
+    AwaitingSide = 1;
+    AwaitingUnit = 1;
+  }
+  void TearDown() override {
+    BattleModel().Record = TBattleState{};
+    BattleStepState = 0;
+    MarkerViews = {};
+  }
+};
+
+TEST_F(MarkersFixture, AwaitedInputMarksTargetsFriendsAndTheActiveUnit) {
+  MarkerViews[1][1].Shown = true;  // left from the last step
+  BattleStepState = 1;
+  Markers_Refresh(0);
+  const TMarkerView& enemy = *Marker_View(2, 1);
+  EXPECT_TRUE(enemy.Shown);
+  EXPECT_EQ(enemy.Kind, 1);
+  EXPECT_FALSE(enemy.Aimed);
+  EXPECT_EQ(enemy.Expiry, MarkerLasting);
+  EXPECT_EQ(Marker_View(1, 2)->Kind, 3);
+  EXPECT_EQ(Marker_View(1, 1)->Kind, 2);
+  EXPECT_FALSE(Marker_View(2, 2)->Shown);
+  EXPECT_EQ(Marker_PictureName(enemy.Kind, enemy.Aimed), "Selections\\Enemy_can_be_Aimed");
+  // Hovering aims the marker and lets the previous one go.
+  Hover_Highlight(2, 1);
+  EXPECT_TRUE(Marker_View(2, 1)->Aimed);
+  Hover_Highlight(1, 2);
+  EXPECT_FALSE(Marker_View(2, 1)->Aimed);
+  EXPECT_EQ(Marker_PictureName(3, true), "Selections\\Friend_Aimed");
+  EXPECT_FALSE(Markers_Expire(1000000));  // lasting markers stay
+}
+
+TEST_F(MarkersFixture, WhileStepsPlayMarkersFollowTheTimelineAndExpire) {
+  BattleStepState = 0;
+  TBattleState& record = BattleModel().Record;
+  record.Timeline[0] = {2, 2, mDefense, 0, 0, 1500};
+  record.Timeline[1] = {1, 1, mFight, 0, 0, 900};  // already over
+  record.TimelineCount = 2;
+  MarkerViews[0][0].Shown = true;
+  Markers_Refresh(1000);
+  EXPECT_TRUE(Marker_View(2, 2)->Shown);
+  EXPECT_TRUE(Marker_View(2, 2)->Aimed);
+  EXPECT_FALSE(Marker_View(1, 1)->Shown);
+  EXPECT_FALSE(Markers_Expire(1499));
+  EXPECT_TRUE(Markers_Expire(1500));
+  EXPECT_FALSE(Marker_View(2, 2)->Shown);
 }
 
 }  // namespace
