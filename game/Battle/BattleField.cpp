@@ -5,6 +5,7 @@
 
 #include "battle/AIMoveMaps.h"
 #include "battle/AIOrders.h"
+#include "battle/Hits.h"
 #include "battle/HitsSupport.h"
 #include "game/Battle/BattleState.h"
 #include "game/Battle/BattleStep.h"
@@ -360,4 +361,30 @@ void Hover_Highlight(int32_t side, int32_t unit) {
   if (const TMarkerView* view = Marker_View(side, unit)) Marker_Show(side, unit, view->Shown, true, 1);
   HoveredSide = side;
   HoveredUnit = unit;
+}
+
+std::u16string Field_HoverAt(TBattle& battle, const TBattleTurn& turn, const TFieldPick& pick,
+                             const std::function<std::u16string(std::string_view)>& text) {
+  TFieldTarget target;
+  const bool waiting = BattleStepState == 1;
+  if (!waiting || !Field_PickTargetFrom(battle, turn, pick, target) || target.Side < 1) {
+    Hover_Highlight(0, 0);
+    if (waiting && BattleCalls.UnitCard_Show) BattleCalls.UnitCard_Show(2, -1, -1, false);
+    return {};
+  }
+  Hover_Highlight(target.Side, target.Unit);
+  if (BattleCalls.UnitCard_Show) BattleCalls.UnitCard_Show(2, target.Side, target.Unit, false);
+  const TCell cell = BattleUnit_Cell(battle.State, target.Side, target.Unit);
+  if (CellMap_GetByte(battle.State.ActionMap, cell) <= 1) return {};
+  const TUnit* self = Battle_Unit(battle.State, turn.Side, turn.Unit);
+  TUnitChange change;
+  bool previewed = false;
+  if (self && self->AttackClass == AttackMagic && turn.Param1 > 0)
+    previewed =
+        Battle_CalkCastPreview(battle, turn.Side, turn.Unit, target.Side, target.Unit, turn.Param1, change);
+  else
+    previewed = Battle_CalkAttackPreview(
+        battle, turn.Side, turn.Unit, target.Side, target.Unit,
+        target.HasApproach ? target.Approach : BattleUnit_Cell(battle.State, turn.Side, turn.Unit), change);
+  return previewed ? Preview_Text(change, text) : std::u16string();
 }

@@ -90,3 +90,8 @@ void Markers_Refresh(int32_t now);
 // Hides the markers whose time is over; true when any was.
 bool Markers_Expire(int32_t now);
 void Hover_Highlight(int32_t side, int32_t unit);
+
+// The pointer moved over the field while the player chooses: the highlight, card 2 and the hover
+// preview of what the action would do to the unit under it ("" for none). text: see Preview_Text.
+std::u16string Field_HoverAt(TBattle& battle, const TBattleTurn& turn, const TFieldPick& pick,
+                             const std::function<std::u16string(std::string_view)>& text);

@@ -241,3 +241,26 @@ TEST_F(MarkersFixture, WhileStepsPlayMarkersFollowTheTimelineAndExpire) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MarkersFixture, HoverHighlightsTheUnitUnderThePointer) {
+  BattleStepState = 1;
+  TUnit& archer = World.Unit(1, 1);
+  archer.AttackClass = AttackRanged;
+  archer.CurrentStats.AttackShot = 12;
+  std::memcpy(archer.BattleStatsCopy, &archer.CurrentStats, sizeof(TUnitStats));
+  CellMap_SetByte(World.State->ActionMap, World.Target, mShoot);
+  auto key = [](std::string_view k) { return std::u16string(k.begin(), k.end()); };
+  Field_HoverAt(World.Battle, World.Turn, FieldWorld::OnBody(), key);
+  EXPECT_EQ(HoveredSide, 2);
+  EXPECT_EQ(HoveredUnit, 1);
+  EXPECT_TRUE(Marker_View(2, 1)->Aimed);
+  // A friend without an action: highlighted, no preview; nothing under the pointer clears it.
+  EXPECT_EQ(Field_HoverAt(World.Battle, World.Turn, {Personage_PickCode(1, 2), 0}, key), u"");
+  EXPECT_EQ(HoveredUnit, 2);
+  EXPECT_EQ(Field_HoverAt(World.Battle, World.Turn, {}, key), u"");
+  EXPECT_EQ(HoveredSide, 0);
+}
+
+}  // namespace
