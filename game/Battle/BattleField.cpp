@@ -191,11 +191,15 @@ bool Field_Click(int32_t x, int32_t y) {
   return Battle_CompleteTurn(turn);
 }
 
-std::u16string Preview_Text(const TUnitChange& change,
-                            const std::function<std::u16string(std::string_view)>& text) {
-  static const char* const stats[UnitStatCount] = {"Health",          "Initiative",  "AttackMelee",
+const char* Stat_TitleKey(int32_t stat) {
+  static const char* const names[UnitStatCount] = {"Health",          "Initiative",  "AttackMelee",
                                                    "AttackBow",       "SpellPower",  "MeleeDefense",
                                                    "DistanceDefense", "MagicDefense"};
+  return stat >= 0 && stat < UnitStatCount ? names[stat] : "";
+}
+
+std::u16string Preview_Text(const TUnitChange& change,
+                            const std::function<std::u16string(std::string_view)>& text) {
   auto key = [&](std::string_view k) { return text ? text(k) : std::u16string(); };
   auto number = [](int64_t v, bool sign) {
     std::string s = (sign && v > 0 ? "+" : "") + std::to_string(v);
@@ -207,7 +211,7 @@ std::u16string Preview_Text(const TUnitChange& change,
   if (change.HealthDelta < 0) line(key("Health_Dec") + u" " + number(change.HealthDelta, true));
   for (int32_t i = 0; i < UnitStatCount; ++i)
     if (change.StatDelta[size_t(i)] != 0)
-      line(key(std::string(stats[i]) + "_Title") + u" " + number(change.StatDelta[size_t(i)], true));
+      line(key(std::string(Stat_TitleKey(i)) + "_Title") + u" " + number(change.StatDelta[size_t(i)], true));
   if (change.ManaDelta < 0) line(key("Spell_Dec") + u" = " + number(-int64_t(change.ManaDelta), false));
   if (change.ManaDelta > 0) line(key("Spell_Inc") + u" = " + number(change.ManaDelta, false));
   if (change.Killed) line(key("Target_Defeated"));

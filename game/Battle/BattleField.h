@@ -45,6 +45,8 @@ extern std::function<TFieldPick(int32_t x, int32_t y)> Field_ReadPick;
 bool Field_PickTarget(int32_t x, int32_t y, TFieldTarget& out);
 bool Field_Click(int32_t x, int32_t y);
 
+// The statistic 0..7's name in the hint keys ("Health" .. "MagicDefense"); "" outside.
+const char* Stat_TitleKey(int32_t stat);
 // The hover preview: the change record's lines, joined with the hint's line break "#\".
 // text(key) gives the text of a key of section "Hints".
 std::u16string Preview_Text(const TUnitChange& change,

@@ -3,6 +3,7 @@
 #include <string>
 #include <utility>
 
+#include "game/Battle/BattleField.h"
 #include "game/Battle/BattleState.h"
 
 TBattleLog BattleLog;
@@ -35,9 +36,6 @@ uint32_t SideColour(int32_t side) {
 }
 
 std::u16string EffectsText(const TUnitChange& change) {
-  static const char* const stats[UnitStatCount] = {"Health",          "Initiative",  "AttackMelee",
-                                                   "AttackBow",       "SpellPower",  "MeleeDefense",
-                                                   "DistanceDefense", "MagicDefense"};
   std::u16string out;
   for (const TBonusBits* set : {&change.BonusesGained, &change.Marks})
     for (int32_t b = 0; b < int32_t(set->size()) * 8; ++b)
@@ -52,7 +50,7 @@ std::u16string EffectsText(const TUnitChange& change) {
     const int32_t delta = change.StatDelta[size_t(i)];
     // A change of spell power is not listed.
     if (i == 4 || delta == 0) continue;
-    out += Hint(std::string(stats[i]) + "_Title") + u" " + Signed(delta) + u" / ";
+    out += Hint(std::string(Stat_TitleKey(i)) + "_Title") + u" " + Signed(delta) + u" / ";
   }
   return out;
 }
