@@ -15,6 +15,8 @@
 #include "engine/Tv6_System/Engine.h"
 #include "engine/Tv6_System/IniFile.h"
 #include "game/Battle/BattleLoading.h"
+#include "game/Battle/BattleMenu.h"
+#include "game/Battle/BattleWindow.h"
 #include "game/Front/Achievements.h"
 #include "game/Front/MainMenu.h"
 #include "game/Front/OptionsScreen.h"
@@ -118,6 +120,8 @@ int RunGame(const std::vector<std::string>& args) {
   Screen_RegisterBuilder("ScenarioLoading", ScenarioLoading_CreateWindow);
   Screen_RegisterBuilder("Map", Map_CreateWindow);
   Screen_RegisterBuilder("BattleLoading", BattleLoading_CreateWindow);
+  Screen_RegisterBuilder("BattleMenu", BattleMenu_CreateWindow);
+  BattleUi_Install();
   LoadingHooks.LoadOptions = Options_Load;
   LoadingHooks.UpdateOptionControls = Options_UpdateControls;
   LoadingHooks.CreateScreens = [] {

@@ -80,6 +80,7 @@ int main(int argc, char** argv) {
   InterfaceFront_AddJobs(pictures);
   WindowBackgrounds_AddJobs(pictures);
   ConsolePictures_AddJobs(pictures);
+  BattleScreenPictures_AddJobs(pictures);
   PanelsPictures_AddJobs(pictures);
   InfoPictures_AddJobs(pictures);
   // The models share one renderer: one thread.

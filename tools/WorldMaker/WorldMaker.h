@@ -70,7 +70,8 @@ void WindowBackgrounds_AddJobs(std::vector<TWorldJob>& jobs);
 
 // The developer console's panel background.
 void ConsolePictures_AddJobs(std::vector<TWorldJob>& jobs);
-void InfoPictures_AddJobs(std::vector<TWorldJob>& jobs);  // the information pop-ups
+void BattleScreenPictures_AddJobs(std::vector<TWorldJob>& jobs);  // the battle screen
+void InfoPictures_AddJobs(std::vector<TWorldJob>& jobs);          // the information pop-ups
 
 // Writes one picture as a DDS (or TGA when the name ends in ".tga").
 bool World_WritePicture(const std::string& outFolder, const std::string& relative, const TPicture& picture,
