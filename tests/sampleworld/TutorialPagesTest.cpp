@@ -17,6 +17,8 @@ namespace sampleworld {
 namespace {
 
 const char kPictures[] = "Interface/Windows/Tutorials/";
+// The book picture's width; its exit button sits 51 px inside the right edge.
+constexpr uint32_t kBookWidth = 1494;
 
 // Width and height of a picture read through the game's DDS reader; false when it does not read.
 bool DdsSize(const fs::path& path, uint32_t& width, uint32_t& height) {
@@ -55,16 +57,18 @@ TEST(TutorialPages, EveryListedPageHasItsTitlesAndPicturesThatFitTheBook) {
       uint32_t width = 0, height = 0;
       ASSERT_TRUE(DdsSize(ProgramFolder() / (kPictures + image + language + ".DDS"), width, height))
           << image << language;
-      // The book shows a page at (312, 62), left of its exit button at x 1613 and above its close
-      // button at y 878.
-      EXPECT_LE(312 + width, 1613u) << image << language;
+      // The book shows a page at (312, 62), left of its exit button 51 px inside the book's right
+      // edge and above its close button at y 878.
+      EXPECT_LE(312 + width, kBookWidth - 51) << image << language;
       EXPECT_LE(62 + height, 878u) << image << language;
       EXPECT_GT(width * height, 0u) << image << language;
     }
   }
   uint32_t width = 0, height = 0;
   ASSERT_TRUE(DdsSize(ProgramFolder() / (std::string(kPictures) + "Window_Tutor.DDS"), width, height));
-  EXPECT_GE(width, 1653u);
+  // The book fits the 1500-pixel reference screen.
+  EXPECT_EQ(width, kBookWidth);
+  EXPECT_LE(width, 1500u);
   EXPECT_GE(height, 918u);
 }
 
