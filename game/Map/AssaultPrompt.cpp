@@ -46,7 +46,7 @@ TArmyUnits SavedHero{}, SavedEnemy{};
 int32_t SavedEnemyArmy = -1;
 bool RostersSaved = false;
 
-TGameSession& Session() { return GameSession(); }
+TGameSession& Session() { return Map_Session(); }
 
 TArmyUnits* Roster(int32_t army) {
   TCampaignState& state = Session().State;

@@ -81,8 +81,7 @@ void MapInput_Bind(TGUI_GraphicWindow& window);
 void MapInput_Reset();
 // The speed, pause, camp, journal and menu buttons take the mouse or not (scripted scenes).
 void MapInput_ButtonsTakeMouse(bool take);
-// Fills the frame's, the command queue's and the screen's links with the input, the overlay and
-// the prompts of this folder.
+// The links the frame does not fill itself: the assault prompt and the script driver's map points.
 void MapUi_Link();
 
 // ---- Frame parts (called by Map_WindowProc) ----
