@@ -22,6 +22,7 @@
 #include "engine/Tv6_Render/SceneMesh.h"
 #include "engine/Tv6_System/TextConvert.h"
 #include "game/Front/Tutorials.h"
+#include "game/Map/Companions.h"
 #include "game/Map/MapCommands.h"
 #include "game/Map/MapMenu.h"
 #include "game/Map/MapScene.h"
@@ -218,6 +219,9 @@ void MapInput_Bind(TGUI_GraphicWindow& window) {
   };
   window.AddObject(Ground.get(), "Ground", 0);
   window.SendToBack(Ground.get());
+  // The companions row lives on the finished window; the prompts link in with it.
+  Companions.Init(&window);
+  MapUi_Link();
 }
 
 void MapInput_ButtonsTakeMouse(bool take) {
