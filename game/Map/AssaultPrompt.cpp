@@ -144,6 +144,7 @@ void Assault_WindowProc(int32_t code, TGUI_Window* window) {
       MapPopup_SetBlur(true);
       Assault_SaveAndSimulate();
       if (Assault_Window != nullptr && HeroPanel && EnemyPanel) {
+        HeroPanel->Session = EnemyPanel->Session = &Session();
         HeroPanel->SetArmy(HeroArmy);
         EnemyPanel->SetArmy(SavedEnemyArmy);
         PlacePanel(*HeroPanel, *Assault_Window, "s_Army");

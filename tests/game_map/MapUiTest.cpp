@@ -78,6 +78,14 @@ class MapUi : public FrontWindowFixture {
     GUI_Keys[key] = {};
   }
   TCampaignState& State() { return World->Session->State; }
+  // The back buffer, written to build/test-frames/<name>.png for a person to look at.
+  std::vector<uint8_t> SaveFrame(const std::string& name, int32_t& width, int32_t& height) {
+    std::vector<uint8_t> rgb = ReadBack(width, height);
+    const std::string folder = std::string(TV_BUILD_DIR) + "/test-frames";
+    std::filesystem::create_directories(folder);
+    EXPECT_TRUE(Png_Write(NativeToEnginePath(folder + "/" + name + ".png"), width, height, rgb));
+    return rgb;
+  }
 
   std::unique_ptr<game_saves::TSaveWorld> World;
   TGUI_GraphicWindow* MapWindow = nullptr;
@@ -201,6 +209,20 @@ TEST_F(MapUi, MarchOrdersPlanOnlyInsideThePlayArea) {
     EXPECT_FALSE(Map_StartMarch(outside, 0, 0));
     EXPECT_FALSE(Army_HasPath(State(), 0));
   }
+  // The building the hero stands in is no new target.
+  State().ArmyTable[0].Building = 1;
+  const TMapBuilding& own = World->Map->MapBuildings[1];
+  EXPECT_FALSE(Map_StartMarch({own.X, 0, own.Z}, 0, 1));
+  EXPECT_FALSE(Army_HasPath(State(), 0));
+  State().ArmyTable[0].Building = 0;
+  // Stopping for a screen that opens over the map stops time and ends a scripted march.
+  MapCommand_Add(11, 1, 1, 2);
+  MapCommandQueue[0].Duration = 1000000000;
+  ArmyPath_StopArmy(true);
+  EXPECT_EQ(MapPickState, 3);
+  EXPECT_EQ(MapClockStart, 0);
+  EXPECT_TRUE(MapSuspended);
+  EXPECT_EQ(MapCommandQueue[0].Duration, 0);
   std::array<float, 3> inside{300, 7, 300};
   EXPECT_TRUE(Map_PointInside(inside));
   EXPECT_EQ(inside[1], 0);
@@ -329,11 +351,8 @@ TEST_F(MapUi, TheMapFrameShowsItsTopBarAndControls) {
   MapWindow->Draw();
   Render->Scene_Get(Layer)->Render(true);
   int32_t width = 0, height = 0;
-  const std::vector<uint8_t> rgb = ReadBack(width, height);
+  const std::vector<uint8_t> rgb = SaveFrame("map-ui-01-topbar", width, height);
   ASSERT_EQ(size_t(width) * size_t(height) * 3, rgb.size());
-  const std::string folder = std::string(TV_BUILD_DIR) + "/test-frames";
-  std::filesystem::create_directories(folder);
-  EXPECT_TRUE(Png_Write(NativeToEnginePath(folder + "/map-ui-01-topbar.png"), width, height, rgb));
   auto brightness = [&](int32_t x, int32_t y) {
     const size_t at = (size_t(y) * size_t(width) + size_t(x)) * 3;
     return at + 2 < rgb.size() ? rgb[at] + rgb[at + 1] + rgb[at + 2] : 0;
@@ -356,6 +375,12 @@ TEST_F(MapUi, EscapeOpensTheMenuAndEscapeClosesIt) {
   EXPECT_TRUE(MapSuspended);
   EXPECT_EQ(MapClockStart, 0);
   Processor->TopWindow = MapMenu_Window;
+  MapMenu_Window->WindowProc(GUI_WND_SHOW, MapMenu_Window);
+  MapMenu_Window->WindowProc(GUI_WND_ACTIVE, MapMenu_Window);
+  int32_t width = 0, height = 0;
+  SaveFrame("map-ui-02-menu", width, height);
+  // Without a restart copy the restart button takes no clicks.
+  EXPECT_EQ(MapMenu_Window->FindObject("b_RestartScenario")->Input, 0);
   for (int32_t key : {VK_ESCAPE, VK_SPACE}) {
     MapSuspended = true;
     const auto requests = PressKey(key, [&] { MapMenu_Window->WindowProc(GUI_WND_ACTIVE, MapMenu_Window); });
@@ -399,6 +424,12 @@ TEST_F(MapUi, AssaultPromptLeavesBothRostersAsTheyWere) {
     Assault_Show();
     Assault_Window->WindowProc(GUI_WND_SHOW, Assault_Window);
     EXPECT_FALSE(same(State().ArmyUnitsTable[0], heroBefore));
+    if (begin) {
+      Processor->TopWindow = Assault_Window;
+      Assault_Window->WindowProc(GUI_WND_ACTIVE, Assault_Window);
+      int32_t width = 0, height = 0;
+      SaveFrame("map-ui-03-assault", width, height);
+    }
     begin ? Assault_Begin() : Assault_Retreat();
     Assault_Window->WindowProc(GUI_WND_HIDE, Assault_Window);
     EXPECT_TRUE(same(State().ArmyUnitsTable[0], heroBefore));
