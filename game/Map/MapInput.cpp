@@ -20,6 +20,7 @@
 #include "engine/Tv6_Render/Render.h"
 #include "engine/Tv6_Render/Scene.h"
 #include "engine/Tv6_Render/SceneMesh.h"
+#include "engine/Tv6_Render/Sprite.h"
 #include "engine/Tv6_System/TextConvert.h"
 #include "game/Front/Tutorials.h"
 #include "game/Map/Companions.h"
@@ -148,7 +149,9 @@ void Map_SetPause(bool on) {
   MapPauseMode = on;
   if (TGUI_GraphicWindow* window = Widgets.Window) {
     // The overlay's sprites are placed through fixed layout values, so that later layouts keep them.
-    const int32_t signWidth = window->GetVariable("s_Pause.Width");
+    const T3D_Sprite* sign =
+        window->Render != nullptr ? window->Render->Sprite_Get(window->FindSprite("s_Pause")) : nullptr;
+    const int32_t signWidth = sign != nullptr ? int32_t(std::lrint(sign->Width)) : 0;
     const int32_t signX = on ? int32_t(std::lrint((ViewWidth() - signWidth) / 2.0)) : 0;
     window->SetVariableInt("s_PauseShadow.X", 0, true);
     window->SetVariableInt("s_PauseShadow.Y", on ? 0 : -100, true);

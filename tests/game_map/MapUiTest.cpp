@@ -123,7 +123,9 @@ TEST_F(MapUi, SpaceTogglesPauseWhileClicksSetIt) {
   EXPECT_EQ(pause->IsChecked, 1);
   EXPECT_EQ(go->IsChecked, 0);
   EXPECT_EQ(MapWindow->GetVariable("s_PauseShadow.Y"), 0);
-  EXPECT_EQ(MapWindow->GetVariable("s_Pause.X"), (1500 - MapWindow->GetVariable("s_Pause.Width")) / 2);
+  const float signWidth = Render->Sprite_Get(MapWindow->FindSprite("s_Pause"))->Width;
+  EXPECT_GT(signWidth, 0);
+  EXPECT_EQ(MapWindow->GetVariable("s_Pause.X"), std::lrint((1500 - signWidth) / 2));
   TapKey(VK_SPACE);
   EXPECT_FALSE(MapPauseMode);
   EXPECT_EQ(MapWindow->GetVariable("s_Pause.Y"), -100);
