@@ -234,6 +234,13 @@ void MapInput_ButtonsTakeMouse(bool take) {
     if (widget != nullptr) widget->Input = take ? 1 : 0;
 }
 
+void MapInput_Free() {
+  Companions.Free();
+  if (Ground && Widgets.Window != nullptr) Widgets.Window->RemoveObject(Ground.get());
+  Ground.reset();
+  Widgets = TMapInputWidgets{};
+}
+
 void MapInput_Reset() {
   MapCameraMotion = TMapCameraMotion{};
   MapCameraMotion.TurnStartX = ViewWidth() / 2;

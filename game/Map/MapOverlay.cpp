@@ -90,9 +90,10 @@ bool Project(float x, float y, float z, int32_t& sx, int32_t& sy) {
 
 // The coat sprite of a size (0: 54, 1: 26, 2: 16), -1 outside the table.
 int32_t CoatSprite(int32_t coat, size_t size) {
-  const auto& coats = GameRules().CoatIcons;
+  const std::vector<TCoatSprites>& coats = Map_Session().Rules.CoatSprites;
   if (coat < 0 || size_t(coat) >= coats.size()) return -1;
-  return coats[size_t(coat)][size];
+  const TCoatSprites& sprites = coats[size_t(coat)];
+  return size == 0 ? sprites.Small : size == 1 ? sprites.Size26 : sprites.Size16;
 }
 
 bool ArmyAlive(int32_t army) {
@@ -352,6 +353,19 @@ void MapOverlay_Create(TGUI_GraphicWindow& window) {
   BuildScroll(window);
 }
 
+void MapOverlay_Free() {
+  for (TGUI_Object* widget :
+       {Scroll.Top.get(), Scroll.Paper.get(), Scroll.Bottom.get(),
+        static_cast<TGUI_Object*>(Scroll.Title.get()), static_cast<TGUI_Object*>(Scroll.Box.get())})
+    if (widget != nullptr && OverlayWindow != nullptr) OverlayWindow->RemoveObject(widget);
+  Scroll = TMiniMapScroll{};
+  OverlayWindow = nullptr;
+  MapNamePlates.clear();
+  MapPlateSprites.fill(-1);
+  MapDialSprite = MapQuestSprite = -1;
+  Map_ForgetClock();
+}
+
 int32_t Map_EdgeAlpha(int32_t halve, int32_t alpha, int32_t x, int32_t y, int32_t w, int32_t h) {
   auto factor = [](int32_t v, int32_t edge, int32_t size) {
     if (edge <= 0) return 1.0;
@@ -480,7 +494,8 @@ void Map_BuildNamePlates() {
   }
   for (int32_t a = 0; a <= state.ArmyCount && size_t(a) < state.ArmyTable.size(); ++a) {
     const TGameArmy& army = state.ArmyTable[size_t(a)];
-    if (army.Alive == 0 || army.Building <= 0 || army.Building > count || CoatSprite(army.CoatOfArms, 1) < 0)
+    if (army.Alive == 0 || army.Building <= 0 || army.Building > count || army.CoatOfArms < 0 ||
+        size_t(army.CoatOfArms) >= Map_Session().Rules.CoatSprites.size())
       continue;
     std::vector<int32_t>& armies = MapNamePlates[size_t(army.Building)].Armies;
     if (std::find(armies.begin(), armies.end(), a) == armies.end()) armies.push_back(a);

@@ -51,7 +51,8 @@ class MapUi : public FrontWindowFixture {
     for (int32_t i = 0; i < 12; ++i) MonthNames[size_t(i)] = u"Month" + std::u16string(1, char16_t('A' + i));
   }
   void TearDown() override {
-    Companions.Free();
+    MapOverlay_Free();
+    MapInput_Free();
     Map_Window = nullptr;
     Map_BindSession(nullptr);
     PendingBattleQueue.clear();
@@ -328,6 +329,26 @@ TEST_F(MapUi, ClockLabelsChangeOnlyWithTheMinuteOrDay) {
   Map_UpdateClock();
   EXPECT_EQ(LabelText("c_Date"), u"2 MonthA");
   EXPECT_EQ(LabelText("c_Time"), u"1:01");
+}
+
+TEST_F(MapUi, NamePlatesFollowTheNamesAndListTheArmiesInside) {
+  MapOverlay_Create(*MapWindow);
+  World->Map->BuildingTexts[2].Name.clear();
+  State().ArmyTable[3].Building = 1;
+  State().ArmyTable[3].Alive = 1;
+  State().ArmyTable[3].CoatOfArms = 1;
+  World->Rules->CoatSprites.assign(2, TCoatSprites{});
+  Map_BuildNamePlates();
+  ASSERT_EQ(MapNamePlates.size(), size_t(State().BuildingCount) + 1);
+  const TMapNamePlate& named = MapNamePlates[1];
+  EXPECT_GT(named.Width, 0);
+  EXPECT_EQ(named.PlateSprite, MapPlateSprites[size_t(Map_PlateKind(named.Width))]);
+  EXPECT_EQ(MapNamePlates[2].Width, 0);
+  EXPECT_EQ(named.Armies, std::vector<int32_t>{3});
+  // An army whose coat lies beyond the table gets no banner under the plate.
+  State().ArmyTable[3].CoatOfArms = 5;
+  Map_BuildNamePlates();
+  EXPECT_TRUE(MapNamePlates[1].Armies.empty());
 }
 
 TEST_F(MapUi, TopBarShowsTheHeroAndHidesTheClock) {
