@@ -91,6 +91,14 @@ TGUI_GraphicWindow* Assault_CreateWindow() {
   return &window;
 }
 
+void Assault_Free() {
+  HeroPanel.reset();
+  EnemyPanel.reset();
+  OwnWindow.reset();
+  Assault_Window = nullptr;
+  YesButton = NoButton = nullptr;
+}
+
 void Assault_Show() {
   KeyHeld = false;
   MapPopup_Queue(Assault_Window, GUI_WND_SHOW);

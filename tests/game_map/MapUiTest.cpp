@@ -53,6 +53,8 @@ class MapUi : public FrontWindowFixture {
   void TearDown() override {
     MapOverlay_Free();
     MapInput_Free();
+    MapMenu_Free();
+    Assault_Free();
     Map_Window = nullptr;
     Map_BindSession(nullptr);
     PendingBattleQueue.clear();
