@@ -46,7 +46,7 @@ TArmyUnits SavedHero{}, SavedEnemy{};
 int32_t SavedEnemyArmy = -1;
 bool RostersSaved = false;
 
-TGameSession& Session() { return GameSession(); }
+TGameSession& Session() { return Map_Session(); }
 
 TArmyUnits* Roster(int32_t army) {
   TCampaignState& state = Session().State;
@@ -89,6 +89,14 @@ TGUI_GraphicWindow* Assault_CreateWindow() {
   HeroPanel->Init(&window, PersIconInfo);
   EnemyPanel->Init(&window, PersIconInfo);
   return &window;
+}
+
+void Assault_Free() {
+  HeroPanel.reset();
+  EnemyPanel.reset();
+  OwnWindow.reset();
+  Assault_Window = nullptr;
+  YesButton = NoButton = nullptr;
 }
 
 void Assault_Show() {
@@ -144,6 +152,7 @@ void Assault_WindowProc(int32_t code, TGUI_Window* window) {
       MapPopup_SetBlur(true);
       Assault_SaveAndSimulate();
       if (Assault_Window != nullptr && HeroPanel && EnemyPanel) {
+        HeroPanel->Session = EnemyPanel->Session = &Session();
         HeroPanel->SetArmy(HeroArmy);
         EnemyPanel->SetArmy(SavedEnemyArmy);
         PlacePanel(*HeroPanel, *Assault_Window, "s_Army");

@@ -21,6 +21,8 @@ struct TAssaultHooks {
 extern TAssaultHooks AssaultHooks;
 
 TGUI_GraphicWindow* Assault_CreateWindow();
+// Frees the panels and the prompt's own window (program end, tests).
+void Assault_Free();
 void Assault_Show();
 void Assault_WindowProc(int32_t code, TGUI_Window* window);
 // b_Yes: on to the battle loading screen; b_No: back to the last free point.

@@ -10,6 +10,7 @@
 #include "engine/Tv6_GUI/WindowDescription.h"
 #include "engine/Tv6_Render/Render.h"
 #include "engine/Tv6_Render/Sprite.h"
+#include "game/Map/MapScreen.h"
 #include "game/Shell/GameSession.h"
 #include "game/Widgets/Hints.h"
 #include "game/Widgets/WidgetHelpers.h"
@@ -68,8 +69,8 @@ void TAdditionalPersonage::Update() {
   if (Window == nullptr) return;
   TGUI_GraphicWindow& window = *Window;
   Used.fill(false);
-  window.SetVariableInt("frame.Visible", 0, false);
-  TGameSession& session = GameSession();
+  window.SetVariableInt("frame.Visible", 0, true);
+  TGameSession& session = Map_Session();
   const TRulesTables& rules = session.Rules;
   T3D_Render* render = window.Render;
   size_t n = 0;
@@ -101,9 +102,9 @@ void TAdditionalPersonage::Update() {
   }
   const int32_t spacing = window.GetVariable("s_Companion2.X") - window.GetVariable("s_Companion1.X");
   const int32_t left = window.GetVariable("s_Companion1.X") + 3;
-  window.SetVariable("b_Companions.Visible", "0", false);
+  window.SetVariable("b_Companions.Visible", "0", true);
   for (size_t i = 0; i < Slots.size(); ++i) {
-    window.SetVariable(SlotVariable(i), Used[i] ? "1" : "0", false);
+    window.SetVariable(SlotVariable(i), Used[i] ? "1" : "0", true);
     Slots[i]->X = Used[i] ? left + spacing * int32_t(i) : 0;
     Slots[i]->Y = Used[i] ? 10 : 0;
   }
@@ -118,12 +119,12 @@ void TAdditionalPersonage::Update() {
 
 void TAdditionalPersonage::Close() {
   if (Window == nullptr) return;
-  Window->SetVariable("b_Companions.Visible", "1", false);
+  Window->SetVariable("b_Companions.Visible", "1", true);
   for (size_t i = 0; i < Slots.size(); ++i) {
     Used[i] = false;
     Slots[i]->Input = Slots[i]->Visible = Slots[i]->Shown = 0;
     Labels[i]->Visible = Labels[i]->Shown = Labels[i]->Input = 0;
-    Window->SetVariable(SlotVariable(i), "0", false);
+    Window->SetVariable(SlotVariable(i), "0", true);
   }
   Window->Layout();
 }

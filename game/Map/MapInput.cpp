@@ -20,8 +20,10 @@
 #include "engine/Tv6_Render/Render.h"
 #include "engine/Tv6_Render/Scene.h"
 #include "engine/Tv6_Render/SceneMesh.h"
+#include "engine/Tv6_Render/Sprite.h"
 #include "engine/Tv6_System/TextConvert.h"
 #include "game/Front/Tutorials.h"
+#include "game/Map/Companions.h"
 #include "game/Map/MapCommands.h"
 #include "game/Map/MapMenu.h"
 #include "game/Map/MapScene.h"
@@ -74,8 +76,8 @@ TMapInputWidgets Widgets;
 std::unique_ptr<TGUI_Object> Ground;
 int32_t OwnQuickSaveCounter = 0;
 
-TCampaignState& State() { return GameSession().State; }
-TMapState& Map() { return GameSession().Map; }
+TCampaignState& State() { return Map_Session().State; }
+TMapState& Map() { return Map_Session().Map; }
 
 bool ValidArmy(int32_t army) {
   return army >= 0 && army <= State().ArmyCount && size_t(army) < State().ArmyTable.size();
@@ -125,10 +127,10 @@ void ShowButtonHint(TGUI_Object* sender) {
 
 void Map_ForgetMarchTarget() {
   TCampaignState& state = State();
-  const int32_t old = GameSession().Context.PlayerTargetArmy;
+  const int32_t old = Map_Session().Context.PlayerTargetArmy;
   if (ValidArmy(old) && !state.ArmyRelationTable.empty() && size_t(old) < state.ArmyRelationTable[0].size())
     state.ArmyRelationTable[0][size_t(old)].Goal = 0;
-  GameSession().Context.PlayerTargetArmy = 0;
+  Map_Session().Context.PlayerTargetArmy = 0;
   MapTargetBuilding = 0;
 }
 
@@ -146,15 +148,16 @@ void Map_SetSpeed(float factor) {
 void Map_SetPause(bool on) {
   MapPauseMode = on;
   if (TGUI_GraphicWindow* window = Widgets.Window) {
-    TGUI_Object* shadow = window->FindObject("s_PauseShadow");
-    TGUI_Object* sign = window->FindObject("s_Pause");
-    if (on) {
-      if (shadow != nullptr) shadow->X = 0, shadow->Y = 0;
-      if (sign != nullptr) sign->X = int32_t(std::lrint((ViewWidth() - sign->Width) / 2.0)), sign->Y = 0;
-    } else {
-      for (TGUI_Object* sprite : {shadow, sign})
-        if (sprite != nullptr) sprite->X = 0, sprite->Y = -100;
-    }
+    // The overlay's sprites are placed through fixed layout values, so that later layouts keep them.
+    const T3D_Sprite* sign =
+        window->Render != nullptr ? window->Render->Sprite_Get(window->FindSprite("s_Pause")) : nullptr;
+    const int32_t signWidth = sign != nullptr ? int32_t(std::lrint(sign->Width)) : 0;
+    const int32_t signX = on ? int32_t(std::lrint((ViewWidth() - signWidth) / 2.0)) : 0;
+    window->SetVariableInt("s_PauseShadow.X", 0, true);
+    window->SetVariableInt("s_PauseShadow.Y", on ? 0 : -100, true);
+    window->SetVariableInt("s_Pause.X", signX, true);
+    window->SetVariableInt("s_Pause.Y", on ? 0 : -100, true);
+    window->Layout();
   }
   if (Widgets.Go != nullptr) Widgets.Go->IsChecked = on ? 0 : 1;
   if (Widgets.Pause != nullptr) Widgets.Pause->IsChecked = on ? 1 : 0;
@@ -219,6 +222,9 @@ void MapInput_Bind(TGUI_GraphicWindow& window) {
   };
   window.AddObject(Ground.get(), "Ground", 0);
   window.SendToBack(Ground.get());
+  // The companions row lives on the finished window; the prompts link in with it.
+  Companions.Init(&window);
+  MapUi_Link();
 }
 
 void MapInput_ButtonsTakeMouse(bool take) {
@@ -226,6 +232,13 @@ void MapInput_ButtonsTakeMouse(bool take) {
        std::initializer_list<TGUI_Object*>{Widgets.Go, Widgets.Pause, Widgets.Minus, Widgets.Plus,
                                            Widgets.Army, Widgets.Journal, Widgets.Menu})
     if (widget != nullptr) widget->Input = take ? 1 : 0;
+}
+
+void MapInput_Free() {
+  Companions.Free();
+  if (Ground && Widgets.Window != nullptr) Widgets.Window->RemoveObject(Ground.get());
+  Ground.reset();
+  Widgets = TMapInputWidgets{};
 }
 
 void MapInput_Reset() {
@@ -404,7 +417,7 @@ void Map_PickAndClick() {
 // ---- Orders ----
 
 void Map_StartHeroLeg() {
-  TGameSession& session = GameSession();
+  TGameSession& session = Map_Session();
   TCampaignState& state = session.State;
   if (state.ArmyTable.empty()) return;
   Army_StartLeg(session.Strategic, HeroArmy, false);
@@ -426,7 +439,7 @@ void Map_LeftPress(int32_t x, int32_t y) {
 }
 
 bool Map_StartMarch(const std::array<float, 3>& target, int32_t targetArmy, int32_t targetBuilding) {
-  TGameSession& session = GameSession();
+  TGameSession& session = Map_Session();
   TCampaignState& state = session.State;
   std::array<float, 3> point = target;
   if (BuildingClosed(targetBuilding) || !Map_PointInside(point)) return false;
@@ -454,7 +467,7 @@ void Map_MarchOrder(int32_t code, const std::array<float, 3>& groundPoint) {
   int32_t army = 0, building = 0;
   if (item.Class == TPickClass::Army && ValidArmy(item.Number)) {
     army = item.Number;
-    GameSession().Context.PlayerTargetArmy = army;
+    Map_Session().Context.PlayerTargetArmy = army;
     const TGameArmy& a = state.ArmyTable[size_t(army)];
     point = {a.Position[0], a.Position[1], a.Position[2]};
   } else if (item.Class == TPickClass::Building && ValidBuilding(item.Number) && !IsBridge(item.Number)) {
@@ -677,7 +690,7 @@ void ArmyPath_Clear(TVisualArmyPath& path) {
 
 void ArmyPath_StopArmy(bool open) {
   MapClickPending = false;
-  TGameSession& session = GameSession();
+  TGameSession& session = Map_Session();
   TCampaignState& state = session.State;
   if (ValidArmy(HeroArmy)) {
     if (Army_HasPath(state, HeroArmy)) Army_ResetPath(state, HeroArmy);

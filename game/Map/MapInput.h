@@ -77,12 +77,13 @@ std::u16string Map_SpeedText(float factor);
 // Finds the input widgets of the window, sets their handlers, tags and hover hints, and makes the
 // screen-sized ground object that takes the pointer.
 void MapInput_Bind(TGUI_GraphicWindow& window);
+// Takes the ground object off the window and forgets the widgets (the window goes).
+void MapInput_Free();
 // Forgets the press, the camera motions and the drag (the map's reset).
 void MapInput_Reset();
 // The speed, pause, camp, journal and menu buttons take the mouse or not (scripted scenes).
 void MapInput_ButtonsTakeMouse(bool take);
-// Fills the frame's, the command queue's and the screen's links with the input, the overlay and
-// the prompts of this folder.
+// The links the frame does not fill itself: the assault prompt and the script driver's map points.
 void MapUi_Link();
 
 // ---- Frame parts (called by Map_WindowProc) ----

@@ -106,6 +106,12 @@ TGUI_GraphicWindow* MapMenu_CreateWindow() {
   return &window;
 }
 
+void MapMenu_Free() {
+  OwnWindow.reset();
+  MapMenu_Window = nullptr;
+  CloseButton = RestartButton = nullptr;
+}
+
 void MapMenu_Open() {
   KeyHeld = false;
   MapPopup_Queue(MapMenu_Window, GUI_WND_SHOW);

@@ -30,6 +30,8 @@ void MapPopup_Queue(TGUI_Window* window, int32_t code);
 
 // Builds the window from "MapMenu.ini" (loader thread) and returns it.
 TGUI_GraphicWindow* MapMenu_CreateWindow();
+// Frees the menu's own window (program end, tests).
+void MapMenu_Free();
 void MapMenu_Open();
 void MapMenu_WindowProc(int32_t code, TGUI_Window* window);
 // The button actions.

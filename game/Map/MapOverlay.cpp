@@ -25,6 +25,7 @@
 #include "game/Shell/ShellGlobals.h"
 #include "game/Widgets/Hints.h"
 #include "game/Widgets/WidgetHelpers.h"
+#include "gamedata/Global/Config.h"
 #include "gamedata/Global/GameData.h"
 #include "gamedata/Global/RulesTables.h"
 #include "gamedata/Support/Fonts.h"
@@ -58,12 +59,17 @@ struct TMiniMapScroll {
 };
 TMiniMapScroll Scroll;
 
-TCampaignState& State() { return GameSession().State; }
+TCampaignState& State() { return Map_Session().State; }
 
 std::u16string Widen(std::string_view text) { return std::u16string(text.begin(), text.end()); }
 std::u16string Number(int64_t value) { return Widen(std::to_string(value)); }
 
 T3D_Render* Render() { return SupportRender().Render.get(); }
+
+// A picture of the interface folder (a mod's first).
+std::string InterfaceFile(const std::string& name) {
+  return Mods_FindFile(GameData().Folders.InterfaceFolder + name);
+}
 
 bool HeroPresent() { return !State().ArmyTable.empty(); }
 
@@ -84,9 +90,10 @@ bool Project(float x, float y, float z, int32_t& sx, int32_t& sy) {
 
 // The coat sprite of a size (0: 54, 1: 26, 2: 16), -1 outside the table.
 int32_t CoatSprite(int32_t coat, size_t size) {
-  const auto& coats = GameRules().CoatIcons;
+  const std::vector<TCoatSprites>& coats = Map_Session().Rules.CoatSprites;
   if (coat < 0 || size_t(coat) >= coats.size()) return -1;
-  return coats[size_t(coat)][size];
+  const TCoatSprites& sprites = coats[size_t(coat)];
+  return size == 0 ? sprites.Small : size == 1 ? sprites.Size26 : sprites.Size16;
 }
 
 bool ArmyAlive(int32_t army) {
@@ -112,7 +119,7 @@ void DrawBanners() {
 
 void DrawPlates() {
   TCampaignState& state = State();
-  const TMapState& map = GameSession().Map;
+  const TMapState& map = Map_Session().Map;
   for (int32_t b = 1; size_t(b) < MapNamePlates.size() && b <= state.BuildingCount; ++b) {
     TMapNamePlate& plate = MapNamePlates[size_t(b)];
     if (plate.Width <= 0 || size_t(b) >= map.MapBuildings.size()) continue;
@@ -221,7 +228,8 @@ void ShowTimeHint(TGUI_Object* owner) {
 }
 
 void SetScrollPicture(TGUI_Object& widget, const std::string& file) {
-  if (OverlayWindow != nullptr) widget.Sprite = OverlayWindow->LoadImageSprite(file, 1, widget.Sprite);
+  if (OverlayWindow != nullptr)
+    widget.Sprite = OverlayWindow->LoadImageSprite(InterfaceFile(file), 1, widget.Sprite);
 }
 
 void BuildScroll(TGUI_GraphicWindow& window) {
@@ -232,6 +240,8 @@ void BuildScroll(TGUI_GraphicWindow& window) {
     widget = std::make_unique<TGUI_Object>(window.Render);
     SetScrollPicture(*widget, file);
     widget->X = px, widget->Y = py, widget->Width = w, widget->Height = h, widget->Input = 0;
+    if (T3D_Sprite* sprite = Render() != nullptr ? Render()->Sprite_Get(widget->Sprite) : nullptr)
+      sprite->SetSize(-1, float(w), float(h));
     window.AddObject(widget.get(), name, 3);
   };
   piece(Scroll.Top, "Windows\\Common\\scroll_quest_up.DDS", x, y, kScrollWidth, 53, "MiniMapTop");
@@ -248,10 +258,12 @@ void BuildScroll(TGUI_GraphicWindow& window) {
   if (Scroll.Box) window.RemoveObject(Scroll.Box.get());
   Scroll.Box = std::make_unique<TGUI_CheckBox>(window.Render);
   const std::string base = "Windows\\Journal\\button_turn_";
-  Scroll.Box->Unchecked = Scroll.Box->UncheckedDisabled = window.LoadImageSprite(base + "off.DDS", 1, -1);
-  Scroll.Box->UncheckedPressed = window.LoadImageSprite(base + "off_click.DDS", 1, -1);
-  Scroll.Box->Checked = Scroll.Box->CheckedDisabled = window.LoadImageSprite(base + "on.DDS", 1, -1);
-  Scroll.Box->CheckedPressed = window.LoadImageSprite(base + "on_click.DDS", 1, -1);
+  Scroll.Box->Unchecked = Scroll.Box->UncheckedDisabled =
+      window.LoadImageSprite(InterfaceFile(base + "off.DDS"), 1, -1);
+  Scroll.Box->UncheckedPressed = window.LoadImageSprite(InterfaceFile(base + "off_click.DDS"), 1, -1);
+  Scroll.Box->Checked = Scroll.Box->CheckedDisabled =
+      window.LoadImageSprite(InterfaceFile(base + "on.DDS"), 1, -1);
+  Scroll.Box->CheckedPressed = window.LoadImageSprite(InterfaceFile(base + "on_click.DDS"), 1, -1);
   if (const T3D_Sprite* box = Render() != nullptr ? Render()->Sprite_Get(Scroll.Box->Checked) : nullptr)
     Scroll.Box->Width = int32_t(box->Width), Scroll.Box->Height = int32_t(box->Height);
   Scroll.Box->X = x + 280, Scroll.Box->Y = y + 5;
@@ -283,7 +295,7 @@ bool Map_ItemScreenPoint(std::string_view item, int32_t& x, int32_t& y) {
   words >> kind >> a;
   if (!words) return false;
   const TCampaignState& state = State();
-  const TMapState& map = GameSession().Map;
+  const TMapState& map = Map_Session().Map;
   if (kind == "army" && a >= 0 && a <= state.ArmyCount && size_t(a) < state.ArmyTable.size()) {
     const TGameArmy& army = state.ArmyTable[size_t(a)];
     return ToVirtual(Project(army.Position[0], army.Position[1], army.Position[2], x, y), x, y);
@@ -324,20 +336,34 @@ void MiniMapScroll_Toggle() {
 void MapOverlay_Create(TGUI_GraphicWindow& window) {
   OverlayWindow = &window;
   for (size_t i = 0; i < MapPlateSprites.size(); ++i) {
-    MapPlateSprites[i] =
-        window.LoadImageSprite("Windows\\Map\\Over_Title_" + std::to_string(i + 1) + ".DDS", 1, -1);
+    MapPlateSprites[i] = window.LoadImageSprite(
+        InterfaceFile("Windows\\Map\\Over_Title_" + std::to_string(i + 1) + ".DDS"), 1, -1);
     if (T3D_Sprite* plate = Render() != nullptr ? Render()->Sprite_Get(MapPlateSprites[i]) : nullptr)
       plate->MoveTo(-plate->Width / 2, 0);
   }
   MapDialSprite = window.FindSprite("s_time");
   if (MapDialSprite < 0) MapDialSprite = window.FindSprite("s_Time");
-  window.SetVariableInt("s_Time.Visible", 0, false);
-  MapQuestSprite = window.LoadImageSprite("Common\\Quest.DDS", 1, -1);
+  window.SetVariableInt("s_Time.Visible", 0, true);
+  window.Layout();
+  MapQuestSprite = window.LoadImageSprite(InterfaceFile("Common\\Quest.DDS"), 1, -1);
   if (TGUI_Object* panel = window.FindObject("s_Panel_resource")) panel->OnEnter = ShowResourceHint;
   for (const char* name : {"c_Gold", "c_Income", "c_Castles", "c_Units", "c_Units2"})
     if (TGUI_Object* label = window.FindObject(name)) label->OnEnter = ShowResourceHint;
   if (TGUI_Object* panel = window.FindObject("s_TimePanel")) panel->OnEnter = panel->OnMove = ShowTimeHint;
   BuildScroll(window);
+}
+
+void MapOverlay_Free() {
+  for (TGUI_Object* widget :
+       {Scroll.Top.get(), Scroll.Paper.get(), Scroll.Bottom.get(),
+        static_cast<TGUI_Object*>(Scroll.Title.get()), static_cast<TGUI_Object*>(Scroll.Box.get())})
+    if (widget != nullptr && OverlayWindow != nullptr) OverlayWindow->RemoveObject(widget);
+  Scroll = TMiniMapScroll{};
+  OverlayWindow = nullptr;
+  MapNamePlates.clear();
+  MapPlateSprites.fill(-1);
+  MapDialSprite = MapQuestSprite = -1;
+  Map_ForgetClock();
 }
 
 int32_t Map_EdgeAlpha(int32_t halve, int32_t alpha, int32_t x, int32_t y, int32_t w, int32_t h) {
@@ -444,7 +470,7 @@ void Map_UpdateTopBar() {
 
 void Map_BuildNamePlates() {
   TCampaignState& state = State();
-  const TMapState& map = GameSession().Map;
+  const TMapState& map = Map_Session().Map;
   T3D_Render* render = Render();
   const int32_t count = std::max(0, state.BuildingCount);
   if (MapNamePlates.size() < size_t(count) + 1) MapNamePlates.resize(size_t(count) + 1);
@@ -468,7 +494,8 @@ void Map_BuildNamePlates() {
   }
   for (int32_t a = 0; a <= state.ArmyCount && size_t(a) < state.ArmyTable.size(); ++a) {
     const TGameArmy& army = state.ArmyTable[size_t(a)];
-    if (army.Alive == 0 || army.Building <= 0 || army.Building > count || CoatSprite(army.CoatOfArms, 1) < 0)
+    if (army.Alive == 0 || army.Building <= 0 || army.Building > count || army.CoatOfArms < 0 ||
+        size_t(army.CoatOfArms) >= Map_Session().Rules.CoatSprites.size())
       continue;
     std::vector<int32_t>& armies = MapNamePlates[size_t(army.Building)].Armies;
     if (std::find(armies.begin(), armies.end(), a) == armies.end()) armies.push_back(a);
@@ -476,7 +503,7 @@ void Map_BuildNamePlates() {
 }
 
 void Map_DrawOverlay(const char* /*sceneName*/) {
-  if (GameSession().State.ArmyTable.empty()) return;
+  if (Map_Session().State.ArmyTable.empty()) return;
   DrawBanners();
   DrawPlates();
   DrawDial();

@@ -37,6 +37,8 @@ extern TMapOverlayHooks MapOverlayHooks;
 
 // Loads the plate, dial and notice sprites and builds the minimap scroll (Map_CreateWindow).
 void MapOverlay_Create(TGUI_GraphicWindow& window);
+// Takes the scroll off the window and forgets the plates and sprites (the window or renderer goes).
+void MapOverlay_Free();
 
 void Map_DrawOverlay(const char* sceneName);
 int32_t Map_EdgeAlpha(int32_t halve, int32_t alpha, int32_t x, int32_t y, int32_t w, int32_t h);
