@@ -27,7 +27,11 @@
 #include "game/Front/TopScores.h"
 #include "game/Front/Transfer.h"
 #include "game/Front/Tutorials.h"
+#include "game/Map/AssaultPrompt.h"
+#include "game/Map/MapInput.h"
+#include "game/Map/MapMenu.h"
 #include "game/Map/MapScreen.h"
+#include "game/Saves/SaveLoad.h"
 #include "game/Saves/SaveLoadScreen.h"
 #include "game/Saves/Telemetry.h"
 #include "game/Shell/GameSession.h"
@@ -67,6 +71,40 @@ void StartMusic() {
   AmbientEntry = AmbientSlot = -1;
   Music_Crossfade(first);
   NextMusicChange = Clock_GetTime(true) + 10'000'000;
+}
+
+// The map screen's save keys, menu and pop-ups reach the save screen and the information pop-ups.
+void BindMapToScreens() {
+  MapInputHooks.ManualSaveTitles = [] {
+    std::vector<std::u16string> titles;
+    for (const TSavedGameEntry& entry : SaveLoad_ManualList) titles.push_back(entry.DisplayName);
+    return titles;
+  };
+  MapInputHooks.StartLoad = [](int32_t index) {
+    if (index < 0 || index >= static_cast<int32_t>(SaveLoad_ManualList.size())) return;
+    ScenarioStart_FromMap = true;
+    SaveLoad_StartLoad(SaveLoad_ManualList[index].FileName);
+  };
+  MapInputHooks.CreateSave = [](const std::u16string& title) { SaveLoad_CreateSave(title, true, -1); };
+  MapInputHooks.AutoSave = SaveLoad_AutoSave;
+  MapInputHooks.QuickSaveCounter = &QuickSaveCounter;
+  MapInputHooks.SaveBaseName = [] { return SaveLoad_Place.Base; };
+  MapInputHooks.ScenarioStarting = [] { return StartState.load() == 1 || StartState.load() == 3; };
+  MapInputHooks.ShowArmyInfo = [](int32_t army, int32_t x, int32_t y) {
+    if (InfoArmy) Info_ShowArmy(*InfoArmy, "2D", x, army, y);
+  };
+  MapInputHooks.ShowBuildingInfo = [](int32_t building, int32_t x, int32_t y) {
+    if (InfoBuilding) Info_ShowBuilding(*InfoBuilding, "2D", x, building, y);
+  };
+  MapMenuHooks.ShowLoad = [] {
+    SaveLoad_SetMode(1);
+    if (TGUI_GraphicWindow* window = SaveLoad_Window()) window->SetState(GUI_WND_SHOW);
+  };
+  MapMenuHooks.ShowSave = SaveLoad_OpenForSave;
+  MapMenuHooks.StartLoad = [](const std::string& file) {
+    ScenarioStart_FromMap = true;
+    SaveLoad_StartLoad(file);
+  };
 }
 
 int RunGame(const std::vector<std::string>& args) {
@@ -119,6 +157,9 @@ int RunGame(const std::vector<std::string>& args) {
   Screen_RegisterBuilder("SelectHero", SelectHero_CreateWindow);
   Screen_RegisterBuilder("ScenarioLoading", ScenarioLoading_CreateWindow);
   Screen_RegisterBuilder("Map", Map_CreateWindow);
+  Screen_RegisterBuilder("MapMenu", MapMenu_CreateWindow);
+  Screen_RegisterBuilder("Assault", Assault_CreateWindow);
+  BindMapToScreens();
   Screen_RegisterBuilder("BattleLoading", BattleLoading_CreateWindow);
   Screen_RegisterBuilder("BattleMenu", BattleMenu_CreateWindow);
   BattleUi_Install();
