@@ -3,6 +3,7 @@
 #   tools/test.sh            build in build/ and run the tests
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+. "$root/tools/ccache-env.sh"
 "$root/tools/setup.sh"
 build=${TV_BUILD_DIR:-$root/build}
 jobs=$(nproc)

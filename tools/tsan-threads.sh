@@ -4,6 +4,7 @@
 # tools/sanitizers/tsan.supp; a report from the project's own code fails the run.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+. "$root/tools/ccache-env.sh"
 build=${TV_TSAN_BUILD_DIR:-$root/build-tsan}
 jobs=${TV_JOBS:-$(nproc)}
 "$root/tools/setup.sh"
