@@ -25,6 +25,7 @@
 #include "game/Front/TopScores.h"
 #include "game/Front/Transfer.h"
 #include "game/Front/Tutorials.h"
+#include "game/Map/MapBinding.h"
 #include "game/Map/MapScreen.h"
 #include "game/Saves/SaveLoadScreen.h"
 #include "game/Saves/Telemetry.h"
@@ -127,6 +128,7 @@ int RunGame(const std::vector<std::string>& args) {
     Info_CreatePersonageWindow();
     Info_CreateBuildingWindow();
     Info_CreateArmyWindow();
+    Map_BindGame();
   };
   LoadingHooks.CreateHints = Hints_CreateTable;
   LoadingHooks.DrawHints = Hints_DrawAll;
