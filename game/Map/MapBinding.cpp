@@ -45,6 +45,12 @@ bool MapImageDue = false;
 bool MapImageMade = false;
 
 TGameSession& Game() { return GameSession(); }
+
+T3D_RenderPass* GuiPass() {
+  T3D_Render* render = MapSceneContext().Host.Render;
+  T3D_Scene* scene = render != nullptr ? render->Scene_Find(GuiSceneName) : nullptr;
+  return scene != nullptr ? scene->RenderPass_Find("GUI") : nullptr;
+}
 TMapSceneContext& Context() { return MapSceneContext(); }
 
 // The material lists follow the scene: the items' instance lists are rebuilt with the landscape.
@@ -124,13 +130,22 @@ void Map_ResetCamera() {
 }
 
 void Map_BuildScreen() {
-  // The "GUI" pass of "MAP" lays the windows' picture (the "2D" scene's GUI target) over the map.
-  T3D_Render* render = Context().Host.Render;
+  // The screen quad lays the windows' picture (the "2D" scene's GUI target) over the map; it stays
+  // in "MAP" from one start to the next.
+  TSupportRender& support = SupportRender();
   T3D_Scene* map = MapPipe_Scene(Context().Host);
-  T3D_Scene* gui = render != nullptr ? render->Scene_Find(GuiSceneName) : nullptr;
-  T3D_RenderPass* from = gui != nullptr ? gui->RenderPass_Find("GUI") : nullptr;
-  T3D_RenderPass* to = map != nullptr ? map->RenderPass_Find("GUI") : nullptr;
-  if (from != nullptr && to != nullptr && from->Target >= 0) to->SetTexture(from->Target, 0, true, -1);
+  T3D_SceneMesh* quad =
+      map != nullptr && support.MapGuiQuad >= 0 ? map->Mesh_Get(support.MapGuiQuad) : nullptr;
+  if (quad == nullptr || quad->Mesh != support.GuiQuadMesh) {
+    const int32_t index = MapScene_CreateGuiQuad(support, 0x4000);
+    quad = map != nullptr && index >= 0 ? map->Mesh_Get(index) : nullptr;
+  }
+  const T3D_RenderPass* gui = GuiPass();
+  if (quad != nullptr && gui != nullptr && gui->Target >= 0) {
+    T3D_SceneMeshTexture texture;
+    texture.Slot = gui->Target, texture.Stage = 0, texture.Clamp = 1;
+    quad->Textures.assign(1, texture);
+  }
   Map_BuildNamePlates();
   Map_ResetState();
 }
@@ -162,6 +177,19 @@ void RenderMapImage() {
 }
 
 void RenderScene(bool picking) {
+  // The windows' sprites of this frame into the GUI target first; the map's quad shows them.
+  T3D_Scene* windows =
+      Context().Host.Render != nullptr ? Context().Host.Render->Scene_Find(GuiSceneName) : nullptr;
+  if (T3D_RenderPass* gui = GuiPass(); windows != nullptr && gui != nullptr) {
+    // Only the sprites, on a clear see-through target: the backdrop is the map itself.
+    const uint8_t ownQuad = gui->OwnQuad;
+    const uint32_t clear = gui->ClearColour;
+    gui->OwnQuad = 0, gui->ClearColour = 0;
+    windows->RenderPass_Enable("MAIN", false);
+    windows->Render(false);
+    windows->RenderPass_Enable("MAIN", true);
+    gui->OwnQuad = ownQuad, gui->ClearColour = clear;
+  }
   T3D_Scene* scene = MapPipe_Scene(Context().Host);
   if (scene == nullptr) return;
   if (MapImageDue) {

@@ -169,10 +169,18 @@ TEST_F(MapProgram, TheMapOfSampleShowsTheLandAndTheHero) {
   int32_t w = 0, h = 0;
   std::vector<uint8_t> rgb;
   ASSERT_TRUE(ReadRgbPng(frames[0], w, h, rgb)) << frames[0];
-  // Below the top bar: the 3D map, many colours, land and water; the stand-in was one colour.
+  // Below the top bar: the 3D map, many colours, green land and forest; the stand-in was black.
   const TColours map = CountColours(rgb, w, h / 8, h);
   EXPECT_GT(map.Distinct, 300) << frames[0];
   EXPECT_GT(map.Green, map.Pixels / 20) << frames[0];
+  // The top bar's wood lies over the map at the top right.
+  int32_t wood = 0, bar = 0;
+  for (int32_t y = h / 100; y < h / 25; ++y)
+    for (int32_t x = w * 6 / 10; x < w * 9 / 10; ++x, ++bar) {
+      const uint8_t* p = &rgb[(size_t(y) * size_t(w) + size_t(x)) * 3];
+      wood += p[0] > p[1] + 12 && p[1] > p[2];
+    }
+  EXPECT_GT(wood, bar / 2) << frames[0];
   // The image of the whole map from above, made at the start.
   int32_t iw = 0, ih = 0;
   std::vector<uint8_t> image;
