@@ -259,8 +259,8 @@ void Map_ClampCamera() {
   pipe.MapCameraPitch = std::clamp(pipe.MapCameraPitch, MapCameraMinPitch, MapCameraMaxPitch);
   const float side = float(Map().MapSide());
   if (side > 2 * kCameraBorder) {
-    pipe.MapCameraPos.x = std::clamp(pipe.MapCameraPos.x, -(side - kCameraBorder), -kCameraBorder);
-    pipe.MapCameraPos.z = std::clamp(pipe.MapCameraPos.z, -(side - kCameraBorder), -kCameraBorder);
+    pipe.MapCameraPos.x = std::clamp(pipe.MapCameraPos.x, kCameraBorder, side - kCameraBorder);
+    pipe.MapCameraPos.z = std::clamp(pipe.MapCameraPos.z, kCameraBorder, side - kCameraBorder);
   }
 }
 

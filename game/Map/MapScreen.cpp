@@ -624,8 +624,8 @@ void Map_BindScreenParts() {
     const TCampaignState& state = Game().State;
     if (state.ArmyTable.empty()) return;
     TMapPipe& pipe = GameMapPipe();
-    pipe.MapCameraPos.x = -state.ArmyTable[0].Position[0];
-    pipe.MapCameraPos.z = -state.ArmyTable[0].Position[2];
+    pipe.MapCameraPos.x = state.ArmyTable[0].Position[0];
+    pipe.MapCameraPos.z = state.ArmyTable[0].Position[2];
     Map_ClampCamera();
   };
   MapFrameLinks.CameraAnimating = Map_CameraAnimating;

@@ -28,6 +28,7 @@
 #include "game/Front/Transfer.h"
 #include "game/Front/Tutorials.h"
 #include "game/Map/AssaultPrompt.h"
+#include "game/Map/MapBinding.h"
 #include "game/Map/MapInput.h"
 #include "game/Map/MapMenu.h"
 #include "game/Map/MapScreen.h"
@@ -172,6 +173,7 @@ int RunGame(const std::vector<std::string>& args) {
     Info_CreatePersonageWindow();
     Info_CreateBuildingWindow();
     Info_CreateArmyWindow();
+    Map_BindGame();
   };
   LoadingHooks.CreateHints = Hints_CreateTable;
   LoadingHooks.DrawHints = Hints_DrawAll;

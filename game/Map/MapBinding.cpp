@@ -1,0 +1,299 @@
+#include "game/Map/MapBinding.h"
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <vector>
+
+#include "engine/Tv6_Render/Passes.h"
+#include "engine/Tv6_Render/Render.h"
+#include "engine/Tv6_Render/Scene.h"
+#include "engine/Tv6_Render/SceneMesh.h"
+#include "engine/Tv6_Render/Texture.h"
+#include "game/Map/MapInput.h"
+#include "game/Map/MapOverlay.h"
+#include "game/Map/MapScene.h"
+#include "game/Map/MapScreen.h"
+#include "game/Map/MapState.h"
+#include "game/Shell/GameSession.h"
+#include "game/Shell/Loading.h"
+#include "game/Shell/PngWrite.h"
+#include "game/Shell/ScriptDriver.h"
+#include "game/Shell/ShellGlobals.h"
+#include "gamedata/Global/GameData.h"
+#include "gamedata/Support/SupportRender.h"
+#include "landscape/Light.h"
+#include "landscape/Render/ForestCells.h"
+#include "landscape/Render/Frame.h"
+#include "landscape/Render/LandCells.h"
+#include "landscape/Render/MapPipe.h"
+#include "landscape/Render/MapScene.h"
+#include "landscape/Render/MapSceneArmies.h"
+#include "landscape/Render/WorldResources.h"
+#include "landscape/Terrain.h"
+
+namespace {
+
+TMapScene Items;
+TLandCells Land;
+TForestCells Forest;
+TMapFrameInputs Inputs;
+// The leaders the figures show, one per army, taken from the rosters when a figure is made.
+std::vector<TUnit> Leaders;
+// A scenario start asked for the map image; it is drawn on the main thread before the first frame.
+bool MapImageDue = false;
+bool MapImageMade = false;
+
+TGameSession& Game() { return GameSession(); }
+
+T3D_RenderPass* GuiPass() {
+  T3D_Render* render = MapSceneContext().Host.Render;
+  T3D_Scene* scene = render != nullptr ? render->Scene_Find(GuiSceneName) : nullptr;
+  return scene != nullptr ? scene->RenderPass_Find("GUI") : nullptr;
+}
+TMapSceneContext& Context() { return MapSceneContext(); }
+
+// The material lists follow the scene: the items' instance lists are rebuilt with the landscape.
+void TakeMaterialLists() {
+  TMapMaterialLists& lists = Inputs.Lists;
+  lists = {};
+  for (auto* cells : {&Land.PlainCellSceneMeshes, &Land.HillCellSceneMeshes, &Land.WaterCellSceneMeshes})
+    lists.Land.push_back(cells);
+  for (auto* plants :
+       {&Forest.PlantFoliageSceneMeshes, &Forest.PlantTrunkSceneMeshes, &Forest.PlantGrassSceneMeshes})
+    lists.Forest.push_back(plants);
+  for (auto* instances : {&Items.BuildingInstances, &Items.ObjectInstances})
+    for (const std::vector<int32_t>& list : *instances) lists.Items.push_back(&list);
+  lists.Armies = &MapArmies();
+}
+
+bool ArmySource(int32_t army, TArmyOnMap& out) {
+  const TCampaignState& state = Game().State;
+  if (army < 0 || army > state.ArmyCount || size_t(army) >= state.ArmyTable.size()) return false;
+  const TGameArmy& record = state.ArmyTable[size_t(army)];
+  out = {};
+  if (size_t(army) < state.ArmyUnitsTable.size()) {
+    const TArmyUnits& roster = state.ArmyUnitsTable[size_t(army)];
+    const TUnit* first = nullptr;
+    for (int32_t place = 1; place <= RosterPlaces && first == nullptr; ++place)
+      if (roster.Place(place).TypeIndex > 0) first = &roster.Place(place);
+    if (first != nullptr) {
+      // A copy: the roster may change on the worker while the figure is built.
+      if (Leaders.size() <= size_t(army)) Leaders.resize(size_t(army) + 1);
+      std::memcpy(&Leaders[size_t(army)], first, sizeof(TUnit));
+      out.Leader = &Leaders[size_t(army)];
+    }
+  }
+  out.Alive = record.Alive != 0;
+  out.Building = record.Building;
+  out.Hidden = record.Hidden != 0;
+  out.Position = {record.Position[0], record.Position[1], record.Position[2]};
+  out.Direction = record.HeadingShown;
+  return true;
+}
+
+int32_t LoadAvatar(int32_t type) {
+  TRulesTables& rules = Game().Rules;
+  if (type <= 0 || type > rules.UnitCount) return -1;
+  return Army_LoadAvatar(GameWorld(), Context().Host, rules.UnitTypeTable[type], type);
+}
+
+void BuildTerrain() {
+  TMapState& map = Game().Map;
+  TTerrainState terrain;
+  Land_CalkTexturesAndNormals(map, terrain);
+  Cells_BuildLand(Land, map, terrain.LandCellsPerRow, Context().Host);
+  Cells_BuildForest(Forest, {&map, &GameWorld(), 1.0f, nullptr}, terrain.ForestCellsPerRow,
+                    terrain.LandCellsPerRow, Context().Host);
+  TakeMaterialLists();
+}
+
+void SortScene() {
+  if (T3D_Scene* scene = MapPipe_Scene(Context().Host)) scene->Mesh_Sort("MAIN");
+}
+
+}  // namespace
+
+void Map_ResetCamera() {
+  TMapPipe& pipe = GameMapPipe();
+  const TCampaignState& state = Game().State;
+  if (!state.ArmyTable.empty()) {
+    const TGameArmy& hero = state.ArmyTable[0];
+    pipe.MapCameraPos = {hero.Position[0], 0, hero.Position[2]};
+  }
+  pipe.MapCameraDistance = 100;
+  pipe.MapCameraYaw = 0;
+  pipe.MapCameraPitch = 0.5235988f;
+  MapTargetBuilding = 0;
+  Map_ClampCamera();
+  MapPipe_UpdateCamera(pipe);
+}
+
+void Map_BuildScreen() {
+  // The screen quad lays the windows' picture (the "2D" scene's GUI target) over the map; it stays
+  // in "MAP" from one start to the next.
+  TSupportRender& support = SupportRender();
+  T3D_Scene* map = MapPipe_Scene(Context().Host);
+  T3D_SceneMesh* quad =
+      map != nullptr && support.MapGuiQuad >= 0 ? map->Mesh_Get(support.MapGuiQuad) : nullptr;
+  if (quad == nullptr || quad->Mesh != support.GuiQuadMesh) {
+    const int32_t index = MapScene_CreateGuiQuad(support, 0x4000);
+    quad = map != nullptr && index >= 0 ? map->Mesh_Get(index) : nullptr;
+  }
+  const T3D_RenderPass* gui = GuiPass();
+  if (quad != nullptr && gui != nullptr && gui->Target >= 0) {
+    T3D_SceneMeshTexture texture;
+    texture.Slot = gui->Target, texture.Stage = 0, texture.Clamp = 1;
+    quad->Textures.assign(1, texture);
+  }
+  Map_BuildNamePlates();
+  Map_ResetState();
+}
+
+namespace {
+
+void RenderMapImage() {
+  TMapPipe& pipe = GameMapPipe();
+  if (pipe.MapImageTarget < 0 || Inputs.Map == nullptr) return;
+  // The image's top view moves the camera and the sun: both are put back for the map's frames.
+  const TVec3 at = pipe.MapCameraPos;
+  const float distance = pipe.MapCameraDistance, yaw = pipe.MapCameraYaw, pitch = pipe.MapCameraPitch,
+              angle = pipe.MapCameraViewAngle;
+  TLightState& light = GameLight();
+  // The picture has the even light of one set, whatever the hour.
+  Light_Blend(light, 18, 18, false, false, 0);
+  MapPipe_RenderMapImage(pipe, Context().Host, Inputs, 0);
+  pipe.MapCameraPos = at;
+  pipe.MapCameraDistance = distance, pipe.MapCameraYaw = yaw, pipe.MapCameraPitch = pitch;
+  pipe.MapCameraViewAngle = angle;
+  Light_SetTimeOfDay(light, Game().State.GameClock);
+  light.LightChanged = true;
+  MapPipe_UpdateCamera(pipe);
+  MapImageMade = true;
+  // A scripted run keeps the picture beside its frames for a person to look at.
+  if (Script_Running())
+    Map_WriteMapImage(
+        (std::filesystem::path(Script_DefaultFramesDir()) / "MapBinding-MapImage.png").string());
+}
+
+void RenderScene(bool picking) {
+  // The windows' sprites of this frame into the GUI target first; the map's quad shows them.
+  T3D_Scene* windows =
+      Context().Host.Render != nullptr ? Context().Host.Render->Scene_Find(GuiSceneName) : nullptr;
+  if (T3D_RenderPass* gui = GuiPass(); windows != nullptr && gui != nullptr) {
+    // Only the sprites, on a clear see-through target: the backdrop is the map itself.
+    const uint8_t ownQuad = gui->OwnQuad;
+    const uint32_t clear = gui->ClearColour;
+    gui->OwnQuad = 0, gui->ClearColour = 0;
+    windows->RenderPass_Enable("MAIN", false);
+    windows->Render(false);
+    windows->RenderPass_Enable("MAIN", true);
+    gui->OwnQuad = ownQuad, gui->ClearColour = clear;
+  }
+  T3D_Scene* scene = MapPipe_Scene(Context().Host);
+  if (scene == nullptr) return;
+  if (MapImageDue) {
+    MapImageDue = false;
+    RenderMapImage();
+  }
+  if (picking) {
+    scene->RenderPass_Enable("CP_XYZ", true);
+    scene->RenderPass_Enable("CP_INDEX", true);
+  }
+  MapPipe_RenderFrame(GameMapPipe(), Context().Host, Inputs);
+  if (picking) {
+    scene->RenderPass_Enable("CP_XYZ", false);
+    scene->RenderPass_Enable("CP_INDEX", false);
+  }
+}
+
+void BindSceneHooks() {
+  TGameSceneHooks& scene = Game().Scene;
+  scene.ClearArmies = [] { MapScene_ClearArmies(true); };
+  scene.ClearMap = [] {
+    MapScene_Clear(Context());
+    Leaders.clear();
+    TakeMaterialLists();
+  };
+  scene.BuildTerrain = BuildTerrain;
+  scene.SetArmyCount = [](int32_t armies) {
+    MapArmies().ArmyRenderTable.resize(size_t(std::max(armies, 0)) + 1);
+  };
+  scene.AddLandscape = [] {
+    MapScene_AddLandscape(Context());
+    TakeMaterialLists();
+  };
+  scene.AddArmies = [] { MapScene_AddArmies(Context(), MapArmies(), Game().State.ArmyCount); };
+  scene.UpdateArmy = Map_RequestArmyUpdate;
+  scene.SortScene = SortScene;
+
+  MapSceneHooks.SortScene = SortScene;
+  MapSceneHooks.RefreshView = [] { MapPipe_UpdateCamera(GameMapPipe()); };
+  MapSceneHooks.SetLightConstants = [] {
+    MapPipe_SetLightConstants(GameMapPipe(), Context().Host, GameLight(), Inputs.LightInputs, Inputs.Lists);
+  };
+}
+
+}  // namespace
+
+void Map_RequestMapImage() {
+  MapImageDue = true;
+  MapImageMade = false;
+}
+
+void Map_BindGame() {
+  TMapSceneContext& context = Context();
+  context.Host.Render = SupportRender().Render.get();
+  context.Host.Folders = GameData().Folders;
+  context.Host.Program = TMapProgram::Game;
+  context.Pipe = &GameMapPipe();
+  context.Scene = &Items;
+  context.Map = &Game().Map;
+  context.World = &GameWorld();
+  context.Land = &Land;
+  context.Forest = &Forest;
+
+  TMapArmies& armies = MapArmies();
+  armies.UnitAvatarMeshes = &GameWorld().UnitAvatarMeshes;
+  armies.Rules.Rules = &Game().Rules;
+  armies.Source = ArmySource;
+  armies.LoadAvatar = LoadAvatar;
+
+  Inputs.Map = &Game().Map;
+  Inputs.Light = &GameLight();
+  TakeMaterialLists();
+
+  BindSceneHooks();
+  Map_BindStartHooks();
+  MapScreenLinks.RenderScene = RenderScene;
+  Script_MapPoint = Map_ItemScreenPoint;
+}
+
+bool Map_WriteMapImage(const std::string& enginePath) {
+  T3D_Render* render = Context().Host.Render;
+  const TMapPipe& pipe = GameMapPipe();
+  if (!MapImageMade || render == nullptr || pipe.MapImageTarget < 0) return false;
+  const int32_t size = pipe.MapImageSize;
+  TVideoDevice* device = render->Device;
+  T3D_Texture* target = render->Texture_Get(pipe.MapImageTarget);
+  if (device == nullptr || target == nullptr || target->Surface == nullptr) return false;
+  TVideoSurface* copy = nullptr;
+  if (device->CreateOffscreenPlainSurface(size, size, target->Surface->Format(), D3DPOOL_SYSTEMMEM, &copy) !=
+      D3D_OK)
+    return false;
+  std::vector<uint8_t> rgb;
+  TVideoLockedRect locked{};
+  if (device->GetRenderTargetData(target->Surface, copy) == D3D_OK &&
+      device->LockRect(copy, &locked, nullptr, D3DLOCK_READONLY) == D3D_OK) {
+    rgb.resize(size_t(size) * size_t(size) * 3);
+    for (int32_t y = 0; y < size; ++y)
+      for (int32_t x = 0; x < size; ++x) {
+        const uint8_t* texel = static_cast<uint8_t*>(locked.bits) + y * locked.pitch + x * 4;
+        for (int k = 0; k < 3; ++k)
+          rgb[(size_t(y) * size_t(size) + size_t(x)) * 3 + size_t(k)] = texel[2 - k];
+      }
+    device->UnlockRect(copy);
+  }
+  device->Release(copy);
+  return !rgb.empty() && Png_Write(enginePath, size, size, rgb);
+}

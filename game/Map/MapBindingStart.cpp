@@ -1,0 +1,20 @@
+#include "engine/Tv6_GUI/WindowDescription.h"
+#include "game/Front/ScenarioStart.h"
+#include "game/Map/MapBinding.h"
+#include "game/Map/MapInput.h"
+#include "game/Map/MapScreen.h"
+#include "game/Map/MapState.h"
+
+void Map_BindStartHooks() {
+  TScenarioStartHooks& hooks = ScenarioStartHooks;
+  hooks.ResetCamera = Map_ResetCamera;
+  hooks.MapSpeed = [] { return MapSpeed; };
+  hooks.SetMapSpeed = Map_SetSpeed;
+  hooks.RenderMapImage = Map_RequestMapImage;
+  hooks.BuildMapScreen = [] {
+    Map_BuildScreen();
+    // A save holds no camera: a loaded game opens on the hero.
+    if (ScenarioStart_LastMode == TStartMode::SavedGame) Map_ResetCamera();
+  };
+  hooks.MapWindow = Map_Window;
+}

@@ -1,0 +1,194 @@
+// The game program by script from the main menu to the map of "Sample": the map's first frame
+// shows the 3D map (terrain, water, forest, the hero's figure) under the top bar. The frames and
+// the map image of the start are written to build/test-frames for a person to look at.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/Handshake/StartHandshake.h"
+#include "platform/System/NamedLock.h"
+#include "tests/support/TestSupport.h"
+
+extern char** environ;
+
+namespace game_map {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+std::string ReadBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+uint32_t BigEndian(const std::string& bytes, size_t at) {
+  return uint32_t(uint8_t(bytes[at])) << 24 | uint32_t(uint8_t(bytes[at + 1])) << 16 |
+         uint32_t(uint8_t(bytes[at + 2])) << 8 | uint8_t(bytes[at + 3]);
+}
+
+// The frames' PNGs are 8-bit RGB rows without filters (the script driver's writer): RGB rows back.
+bool ReadRgbPng(const fs::path& path, int32_t& width, int32_t& height, std::vector<uint8_t>& rgb) {
+  const std::string bytes = ReadBytes(path);
+  if (bytes.size() < 33 || bytes.compare(1, 3, "PNG") != 0) return false;
+  width = int32_t(BigEndian(bytes, 16)), height = int32_t(BigEndian(bytes, 20));
+  std::string packed;
+  for (size_t at = 8; at + 12 <= bytes.size();) {
+    const uint32_t length = BigEndian(bytes, at);
+    if (at + 12 + length > bytes.size()) return false;
+    if (bytes.compare(at + 4, 4, "IDAT") == 0) packed += bytes.substr(at + 8, length);
+    at += 12 + length;
+  }
+  const size_t row = size_t(width) * 3 + 1;
+  std::vector<uint8_t> raw(row * size_t(height));
+  uLongf rawSize = uLongf(raw.size());
+  if (uncompress(raw.data(), &rawSize, reinterpret_cast<const Bytef*>(packed.data()), uLong(packed.size())) !=
+          Z_OK ||
+      rawSize != raw.size())
+    return false;
+  rgb.clear();
+  for (int32_t y = 0; y < height; ++y) {
+    if (raw[size_t(y) * row] != 0) return false;
+    rgb.insert(rgb.end(), raw.begin() + std::ptrdiff_t(size_t(y) * row + 1),
+               raw.begin() + std::ptrdiff_t(size_t(y + 1) * row));
+  }
+  return true;
+}
+
+struct TColours {
+  int32_t Water = 0, Green = 0, Distinct = 0, Pixels = 0;
+};
+// Counts over a band of rows: bluish water, green land or leaves, and how many colours there are.
+TColours CountColours(const std::vector<uint8_t>& rgb, int32_t width, int32_t fromRow, int32_t toRow) {
+  TColours out;
+  std::vector<uint8_t> seen(1 << 15, 0);
+  for (int32_t y = fromRow; y < toRow; ++y)
+    for (int32_t x = 0; x < width; ++x) {
+      const uint8_t* p = &rgb[(size_t(y) * size_t(width) + size_t(x)) * 3];
+      ++out.Pixels;
+      out.Water += p[2] > p[0] + 15 && p[2] > p[1];
+      out.Green += p[1] > p[0] + 10 && p[1] > p[2] + 5;
+      const size_t key = size_t(p[0] >> 3) << 10 | size_t(p[1] >> 3) << 5 | size_t(p[2] >> 3);
+      out.Distinct += seen[key] == 0;
+      seen[key] = 1;
+    }
+  return out;
+}
+
+class MapProgram : public ::testing::Test {
+ protected:
+  // Runs the game over the script; its exit code, -1 when it ran past the limit.
+  int Run(const std::string& script) {
+    const fs::path scriptPath = folder_.Path() / "map.script";
+    std::ofstream(scriptPath, std::ios::binary) << script;
+    const std::string program = (fs::path(TV_PROGRAM_DIR) / "Thornvale").string();
+    const std::vector<std::string> args{program, "--script", scriptPath.string(), "--test", kTest};
+    std::vector<char*> argv;
+    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, output_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, errors_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = -1;
+    if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) != 0) pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    if (pid <= 0) return -2;
+    const auto end = std::chrono::steady_clock::now() + 300s;
+    int status = 0;
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+      if (std::chrono::steady_clock::now() > end) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+        return -1;
+      }
+      std::this_thread::sleep_for(20ms);
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  std::string Log() const { return "stdout:\n" + ReadBytes(output_) + "stderr:\n" + ReadBytes(errors_); }
+  // This test's frames of the window, in the order they were written.
+  std::vector<fs::path> Frames(const std::string& window) const {
+    std::vector<fs::path> files;
+    if (fs::is_directory(framesDir_))
+      for (const fs::directory_entry& entry : fs::directory_iterator(framesDir_)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind(kTest, 0) == 0 && name.find(window) != std::string::npos)
+          files.push_back(entry.path());
+      }
+    std::sort(files.begin(), files.end());
+    return files;
+  }
+
+  static constexpr char kTest[] = "MapBind_Sample";
+  const fs::path framesDir_ = fs::path(TV_PROGRAM_DIR).parent_path() / "test-frames";
+  TTestFolder folder_{"tv_map_program"};
+  fs::path user_ = folder_.Path() / "user";
+  fs::path output_ = folder_.Path() / "stdout.txt";
+  fs::path errors_ = folder_.Path() / "stderr.txt";
+  TScopedEnv userData_{"XDG_DATA_HOME", user_.c_str()};
+};
+
+constexpr char kToTheMap[] = R"(wait MainMenu_Window
+click Btn_NewGame
+wait TutorReminder_Window
+click b_No
+wait SelectScenario_Window
+click b_Users
+click Sample: The Border Road
+click b_Yes
+wait SelectHero_Window
+click b_Yes
+wait SelectLevel_Window
+click b_DL3
+click b_Next
+wait ScenarioLoading_Window
+wait Map_Window
+)";
+
+TEST_F(MapProgram, TheMapOfSampleShowsTheLandAndTheHero) {
+  for (const fs::path& file : Frames("")) fs::remove(file);
+  const fs::path mapImage = framesDir_ / "MapBinding-MapImage.png";
+  fs::remove(mapImage);
+  TNamedLock handshake;
+  ASSERT_TRUE(handshake.TryAcquire(StartHandshakeName));
+  ASSERT_EQ(Run(kToTheMap), 0) << Log();
+  const std::vector<fs::path> frames = Frames("Map_Window");
+  ASSERT_EQ(frames.size(), 1u) << Log();
+  int32_t w = 0, h = 0;
+  std::vector<uint8_t> rgb;
+  ASSERT_TRUE(ReadRgbPng(frames[0], w, h, rgb)) << frames[0];
+  // Below the top bar: the 3D map, many colours, green land and forest; the stand-in was black.
+  const TColours map = CountColours(rgb, w, h / 8, h);
+  EXPECT_GT(map.Distinct, 300) << frames[0];
+  EXPECT_GT(map.Green, map.Pixels / 20) << frames[0];
+  // The top bar's wood lies over the map at the top right.
+  int32_t wood = 0, bar = 0;
+  for (int32_t y = h / 100; y < h / 25; ++y)
+    for (int32_t x = w * 6 / 10; x < w * 9 / 10; ++x, ++bar) {
+      const uint8_t* p = &rgb[(size_t(y) * size_t(w) + size_t(x)) * 3];
+      wood += p[0] > p[1] + 12 && p[1] > p[2];
+    }
+  EXPECT_GT(wood, bar / 2) << frames[0];
+  // The image of the whole map from above, made at the start.
+  int32_t iw = 0, ih = 0;
+  std::vector<uint8_t> image;
+  ASSERT_TRUE(ReadRgbPng(mapImage, iw, ih, image)) << Log();
+  const TColours above = CountColours(image, iw, 0, ih);
+  EXPECT_GT(above.Water, above.Pixels / 100) << mapImage;
+  EXPECT_GT(above.Green, above.Pixels / 10) << mapImage;
+}
+
+}  // namespace
+}  // namespace game_map
