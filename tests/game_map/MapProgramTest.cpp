@@ -173,10 +173,10 @@ TEST_F(MapProgram, TheMapOfSampleShowsTheLandAndTheHero) {
   const TColours map = CountColours(rgb, w, h / 8, h);
   EXPECT_GT(map.Distinct, 300) << frames[0];
   EXPECT_GT(map.Green, map.Pixels / 20) << frames[0];
-  // The top bar's wood lies over the map at the top right.
+  // The resource bar's wood lies over the map at the bottom left.
   int32_t wood = 0, bar = 0;
-  for (int32_t y = h / 100; y < h / 25; ++y)
-    for (int32_t x = w * 6 / 10; x < w * 9 / 10; ++x, ++bar) {
+  for (int32_t y = h * 955 / 1000; y < h * 985 / 1000; ++y)
+    for (int32_t x = w * 5 / 100; x < w * 40 / 100; ++x, ++bar) {
       const uint8_t* p = &rgb[(size_t(y) * size_t(w) + size_t(x)) * 3];
       wood += p[0] > p[1] + 12 && p[1] > p[2];
     }

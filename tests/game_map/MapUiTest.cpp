@@ -179,8 +179,12 @@ TEST_F(MapUi, CameraStaysInItsLimits) {
   Map_ClampCamera();
   EXPECT_EQ(pipe.MapCameraDistance, MapCameraMaxDistance);
   EXPECT_EQ(pipe.MapCameraPitch, MapCameraMinPitch);
-  EXPECT_EQ(pipe.MapCameraPos.x, -32);
-  EXPECT_EQ(pipe.MapCameraPos.z, -(game_saves::WorldSide - 32));
+  EXPECT_EQ(pipe.MapCameraPos.x, 32);
+  EXPECT_EQ(pipe.MapCameraPos.z, 32);
+  pipe.MapCameraPos = {5000, 0, 100};
+  Map_ClampCamera();
+  EXPECT_EQ(pipe.MapCameraPos.x, game_saves::WorldSide - 32);
+  EXPECT_EQ(pipe.MapCameraPos.z, 100);
 }
 
 TEST_F(MapUi, PathMarkersLieEveryTwoAndAHalfUnitsFacingOnward) {
