@@ -25,8 +25,9 @@ using namespace std::chrono_literals;
 
 using game_program::ReadText;
 
-class NewGameProgram : public ::testing::Test {
+class NewGameProgram : public game_program::TProgramTest {
  protected:
+  NewGameProgram() : TProgramTest("tv_new_game") {}
   // Runs the game over the script; its exit code, -1 when it ran past the limit.
   int Run(const std::string& script, const std::string& name) {
     const fs::path scriptPath = folder_.Path() / (name + ".script");
@@ -35,7 +36,6 @@ class NewGameProgram : public ::testing::Test {
                              {"--script", scriptPath.string(), "--test", "NewGame_" + name}, output_, errors_,
                              240s);
   }
-  std::string Log() const { return game_program::Log(output_, errors_); }
   // The state hash printed with the window.
   std::string HashAt(const std::string& window) const {
     std::smatch match;
@@ -43,35 +43,12 @@ class NewGameProgram : public ::testing::Test {
     return std::regex_search(log, match, std::regex("window " + window + " ([0-9a-fA-Fx]+)")) ? match[1].str()
                                                                                               : std::string();
   }
-
-  TTestFolder folder_{"tv_new_game"};
-  fs::path user_ = folder_.Path() / "user";
-  fs::path output_ = folder_.Path() / "stdout.txt";
-  fs::path errors_ = folder_.Path() / "stderr.txt";
-  TScopedEnv userData_{"XDG_DATA_HOME", user_.c_str()};
 };
-
-constexpr char kNewGameScript[] = R"(wait MainMenu_Window
-click Btn_NewGame
-wait TutorReminder_Window
-click b_No
-wait SelectScenario_Window
-click b_Users
-click Sample: The Border Road
-click b_Yes
-wait SelectHero_Window
-click b_Yes
-wait SelectLevel_Window
-click b_DL3
-click b_Next
-wait ScenarioLoading_Window
-wait Map_Window
-)";
 
 TEST_F(NewGameProgram, FromTheMainMenuToTheMapOfSample) {
   TNamedLock handshake;
   ASSERT_TRUE(handshake.TryAcquire(StartHandshakeName));
-  ASSERT_EQ(Run(kNewGameScript, "Sample"), 0) << Log();
+  ASSERT_EQ(Run(game_program::kToTheSampleMap, "Sample"), 0) << Log();
   for (const char* window : {"SelectScenario_Window", "SelectHero_Window", "SelectLevel_Window",
                              "ScenarioLoading_Window", "Map_Window"})
     EXPECT_NE(ReadText(output_).find(std::string("window ") + window), std::string::npos) << window << Log();
@@ -95,7 +72,7 @@ TEST_F(NewGameProgram, FromTheMainMenuToTheMapOfSample) {
   EXPECT_EQ(data.Head.Difficulty, 3);
   // One seed, one game.
   fs::remove_all(user_);
-  ASSERT_EQ(Run(kNewGameScript, "SampleAgain"), 0) << Log();
+  ASSERT_EQ(Run(game_program::kToTheSampleMap, "SampleAgain"), 0) << Log();
   EXPECT_EQ(HashAt("Map_Window"), first) << Log();
 }
 

@@ -73,8 +73,9 @@ TColours CountColours(const std::vector<uint8_t>& rgb, int32_t width, int32_t fr
   return out;
 }
 
-class MapProgram : public ::testing::Test {
+class MapProgram : public game_program::TProgramTest {
  protected:
+  MapProgram() : TProgramTest("tv_map_program") {}
   // Runs the game over the script; its exit code, -1 when it ran past the limit.
   int Run(const std::string& script) {
     const fs::path scriptPath = folder_.Path() / "map.script";
@@ -82,7 +83,6 @@ class MapProgram : public ::testing::Test {
     return game_program::Run(game_program::GameProgram(), {"--script", scriptPath.string(), "--test", kTest},
                              output_, errors_, 300s);
   }
-  std::string Log() const { return game_program::Log(output_, errors_); }
   // This test's frames of the window, in the order they were written.
   std::vector<fs::path> Frames(const std::string& window) const {
     return game_program::Frames(framesDir_, kTest, window);
@@ -90,29 +90,7 @@ class MapProgram : public ::testing::Test {
 
   static constexpr char kTest[] = "MapBind_Sample";
   const fs::path framesDir_ = game_program::FramesFolder();
-  TTestFolder folder_{"tv_map_program"};
-  fs::path user_ = folder_.Path() / "user";
-  fs::path output_ = folder_.Path() / "stdout.txt";
-  fs::path errors_ = folder_.Path() / "stderr.txt";
-  TScopedEnv userData_{"XDG_DATA_HOME", user_.c_str()};
 };
-
-constexpr char kToTheMap[] = R"(wait MainMenu_Window
-click Btn_NewGame
-wait TutorReminder_Window
-click b_No
-wait SelectScenario_Window
-click b_Users
-click Sample: The Border Road
-click b_Yes
-wait SelectHero_Window
-click b_Yes
-wait SelectLevel_Window
-click b_DL3
-click b_Next
-wait ScenarioLoading_Window
-wait Map_Window
-)";
 
 TEST_F(MapProgram, TheMapOfSampleShowsTheLandAndTheHero) {
   for (const fs::path& file : Frames("")) fs::remove(file);
@@ -120,7 +98,7 @@ TEST_F(MapProgram, TheMapOfSampleShowsTheLandAndTheHero) {
   fs::remove(mapImage);
   TNamedLock handshake;
   ASSERT_TRUE(handshake.TryAcquire(StartHandshakeName));
-  ASSERT_EQ(Run(kToTheMap), 0) << Log();
+  ASSERT_EQ(Run(game_program::kToTheSampleMap), 0) << Log();
   const std::vector<fs::path> frames = Frames("Map_Window");
   ASSERT_EQ(frames.size(), 1u) << Log();
   int32_t w = 0, h = 0;

@@ -33,8 +33,9 @@ using game_program::Wait;
 using game_program::WaitFor;
 using game_program::WriteText;
 
-class ShellStartProgram : public ::testing::Test {
+class ShellStartProgram : public game_program::TProgramTest {
  protected:
+  ShellStartProgram() : TProgramTest("tv_shell_program") {}
   void SetUp() override { WriteText(script_, "wait MainMenu_Window\n"); }
   // A program folder of the test's own: a copy of the game beside links to the built data, so
   // files can be put into it and the launcher can be replaced.
@@ -60,15 +61,9 @@ class ShellStartProgram : public ::testing::Test {
     return Start(program.string(), ScriptArgs(script), output_, errors_);
   }
   std::string Output() const { return ReadText(output_); }
-  std::string Log() const { return game_program::Log(output_, errors_); }
 
-  TTestFolder folder_{"tv_shell_program"};
   fs::path game_ = game_program::GameProgram();
-  fs::path user_ = folder_.Path() / "user";
   fs::path script_ = folder_.Path() / "menu.script";
-  fs::path output_ = folder_.Path() / "stdout.txt";
-  fs::path errors_ = folder_.Path() / "stderr.txt";
-  TScopedEnv userData_{"XDG_DATA_HOME", user_.c_str()};
 };
 
 TEST_F(ShellStartProgram, ReachesTheMainMenuWithTheHandshakeHeld) {

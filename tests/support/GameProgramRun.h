@@ -2,6 +2,7 @@
 // The game program run as a child process by the program tests: started with its output and errors
 // in files, waited for with a time limit, its log read back and the frames it wrote listed.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -15,6 +16,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "tests/support/TestSupport.h"
 
 extern char** environ;
 
@@ -106,5 +109,38 @@ inline std::vector<std::filesystem::path> Frames(const std::filesystem::path& fo
   std::sort(files.begin(), files.end());
   return files;
 }
+
+// A program test's own folder: the user folder the game is pointed at, and the files its output
+// and errors go to.
+class TProgramTest : public ::testing::Test {
+ protected:
+  explicit TProgramTest(const std::string& prefix) : folder_(prefix) {}
+  std::string Log() const { return game_program::Log(output_, errors_); }
+
+  TTestFolder folder_;
+  std::filesystem::path user_ = folder_.Path() / "user";
+  std::filesystem::path output_ = folder_.Path() / "stdout.txt";
+  std::filesystem::path errors_ = folder_.Path() / "stderr.txt";
+  TScopedEnv userData_{"XDG_DATA_HOME", user_.c_str()};
+};
+
+// From the main menu through the new-game screens to the map of "Sample": the user scenarios'
+// row, the hero screen's Yes, difficulty 3.
+constexpr char kToTheSampleMap[] = R"(wait MainMenu_Window
+click Btn_NewGame
+wait TutorReminder_Window
+click b_No
+wait SelectScenario_Window
+click b_Users
+click Sample: The Border Road
+click b_Yes
+wait SelectHero_Window
+click b_Yes
+wait SelectLevel_Window
+click b_DL3
+click b_Next
+wait ScenarioLoading_Window
+wait Map_Window
+)";
 
 }  // namespace game_program
