@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/game/FrameTimes.h"
 #include "engine/Tv6_GUI/Object.h"
 #include "engine/Tv6_GUI/Processor.h"
 #include "engine/Tv6_GUI/Window.h"
@@ -215,10 +216,5 @@ BENCHMARK(BM_MainMenuFrame_HintRelaid)->Arg(0)->Arg(1)->Unit(benchmark::kMicrose
 
 int main(int argc, char** argv) {
   Engine_Startup();
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  std::error_code error;
-  fs::remove_all(Scratch(), error);
-  return 0;
+  return game_bench::RunBenchmarks(argc, argv, Scratch());
 }

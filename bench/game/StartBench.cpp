@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/game/FrameTimes.h"
 #include "campaign/MainAIOptions.h"
 #include "campaign/PathGrid.h"
 #include "campaign/UnitRecalc.h"
@@ -137,10 +138,7 @@ void BM_LoadingScreenFrames(benchmark::State& state) {
   for (auto _ : state) {
     ScenarioLoading_WindowProc(GUI_WND_SHOW, window);
     for (int32_t frame = 0; frame < 100000; ++frame) {
-      const auto start = std::chrono::steady_clock::now();
-      ScenarioLoading_WindowProc(GUI_WND_ACTIVE, window);
-      frames.push_back(
-          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+      game_bench::TimeFrame(frames, [&] { ScenarioLoading_WindowProc(GUI_WND_ACTIVE, window); });
       if (StartState == 4 && SupportRender().Render->Deferred_IsEmpty()) break;
     }
     SaveGame_Finish();
@@ -148,13 +146,7 @@ void BM_LoadingScreenFrames(benchmark::State& state) {
   ScenarioStart_FreeScreens();
   Loading_Free();
   Support_Shutdown(SupportRender());
-  if (frames.empty()) return;
-  std::sort(frames.begin(), frames.end());
-  const double median = frames[frames.size() / 2], p99 = frames[frames.size() * 99 / 100];
-  state.counters["frames"] = double(frames.size());
-  state.counters["median_ms"] = median;
-  state.counters["p99_ms"] = p99;
-  state.counters["p99_over_median"] = median > 0 ? p99 / median : 0;
+  game_bench::ReportFrameTimes(state, frames);
 }
 BENCHMARK(BM_LoadingScreenFrames)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 

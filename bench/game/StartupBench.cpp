@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/game/FrameTimes.h"
 #include "engine/Tv6_GUI/Processor.h"
 #include "engine/Tv6_GUI/WindowDescription.h"
 #include "engine/Tv6_Render/Render.h"
@@ -120,21 +121,12 @@ void BM_LoadingScreenFrames(benchmark::State& state) {
     Loading_WindowProc(GUI_WND_SHOW, Loading_Window);
     Loading_Window->State = GUI_WND_ACTIVE;
     for (int32_t frame = 0; frame < 100000 && Loading_Window->State == GUI_WND_ACTIVE; ++frame) {
-      const auto start = std::chrono::steady_clock::now();
-      Loading_WindowProc(GUI_WND_ACTIVE, Loading_Window);
-      frames.push_back(
-          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+      game_bench::TimeFrame(frames, [] { Loading_WindowProc(GUI_WND_ACTIVE, Loading_Window); });
       if (LoaderState == 4 && SupportRender().Render->Deferred_IsEmpty()) break;
     }
     Finish();
   }
-  if (frames.empty()) return;
-  std::sort(frames.begin(), frames.end());
-  const double median = frames[frames.size() / 2], p99 = frames[frames.size() * 99 / 100];
-  state.counters["frames"] = double(frames.size());
-  state.counters["median_ms"] = median;
-  state.counters["p99_ms"] = p99;
-  state.counters["p99_over_median"] = median > 0 ? p99 / median : 0;
+  game_bench::ReportFrameTimes(state, frames);
   if (Engine_HasErrors()) state.SkipWithError(Engine_ErrorText().c_str());
 }
 BENCHMARK(BM_LoadingScreenFrames)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
@@ -172,11 +164,5 @@ BENCHMARK(BM_StartToMainMenu)->Unit(benchmark::kMillisecond)->UseRealTime()->Ite
 
 int main(int argc, char** argv) {
   Engine_Startup();
-  Scratch();
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  std::error_code error;
-  fs::remove_all(Scratch(), error);
-  return 0;
+  return game_bench::RunBenchmarks(argc, argv, Scratch());
 }

@@ -2,19 +2,12 @@
 // scenario list's "Sample" row (the sample scenarios are user scenarios), the hero screen's Yes, difficulty
 // 3, Next, the scenario loading screen's thread, the hand-over. Each screen's first frame is written to
 // build/test-frames.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <regex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "engine/Tv6_System/DatFile.h"
@@ -22,53 +15,27 @@
 #include "game/Saves/SaveGame.h"
 #include "platform/Handshake/StartHandshake.h"
 #include "platform/System/NamedLock.h"
+#include "tests/support/GameProgramRun.h"
 #include "tests/support/TestSupport.h"
-
-extern char** environ;
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-std::string ReadText(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using game_program::ReadText;
 
-class NewGameProgram : public ::testing::Test {
+class NewGameProgram : public game_program::TProgramTest {
  protected:
+  NewGameProgram() : TProgramTest("tv_new_game") {}
   // Runs the game over the script; its exit code, -1 when it ran past the limit.
   int Run(const std::string& script, const std::string& name) {
     const fs::path scriptPath = folder_.Path() / (name + ".script");
-    std::ofstream(scriptPath, std::ios::binary) << script;
-    const std::string program = (fs::path(TV_PROGRAM_DIR) / "Thornvale").string();
-    const std::vector<std::string> args{program, "--script", scriptPath.string(), "--test",
-                                        "NewGame_" + name};
-    std::vector<char*> argv;
-    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, output_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, errors_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t pid = -1;
-    if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) != 0) pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    if (pid <= 0) return -2;
-    const auto end = std::chrono::steady_clock::now() + 240s;
-    int status = 0;
-    while (waitpid(pid, &status, WNOHANG) == 0) {
-      if (std::chrono::steady_clock::now() > end) {
-        kill(pid, SIGKILL);
-        waitpid(pid, &status, 0);
-        return -1;
-      }
-      std::this_thread::sleep_for(20ms);
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    game_program::WriteText(scriptPath, script);
+    return game_program::Run(game_program::GameProgram(),
+                             {"--script", scriptPath.string(), "--test", "NewGame_" + name}, output_, errors_,
+                             240s);
   }
-  std::string Log() const { return "stdout:\n" + ReadText(output_) + "stderr:\n" + ReadText(errors_); }
   // The state hash printed with the window.
   std::string HashAt(const std::string& window) const {
     std::smatch match;
@@ -76,35 +43,12 @@ class NewGameProgram : public ::testing::Test {
     return std::regex_search(log, match, std::regex("window " + window + " ([0-9a-fA-Fx]+)")) ? match[1].str()
                                                                                               : std::string();
   }
-
-  TTestFolder folder_{"tv_new_game"};
-  fs::path user_ = folder_.Path() / "user";
-  fs::path output_ = folder_.Path() / "stdout.txt";
-  fs::path errors_ = folder_.Path() / "stderr.txt";
-  TScopedEnv userData_{"XDG_DATA_HOME", user_.c_str()};
 };
-
-constexpr char kNewGameScript[] = R"(wait MainMenu_Window
-click Btn_NewGame
-wait TutorReminder_Window
-click b_No
-wait SelectScenario_Window
-click b_Users
-click Sample: The Border Road
-click b_Yes
-wait SelectHero_Window
-click b_Yes
-wait SelectLevel_Window
-click b_DL3
-click b_Next
-wait ScenarioLoading_Window
-wait Map_Window
-)";
 
 TEST_F(NewGameProgram, FromTheMainMenuToTheMapOfSample) {
   TNamedLock handshake;
   ASSERT_TRUE(handshake.TryAcquire(StartHandshakeName));
-  ASSERT_EQ(Run(kNewGameScript, "Sample"), 0) << Log();
+  ASSERT_EQ(Run(game_program::kToTheSampleMap, "Sample"), 0) << Log();
   for (const char* window : {"SelectScenario_Window", "SelectHero_Window", "SelectLevel_Window",
                              "ScenarioLoading_Window", "Map_Window"})
     EXPECT_NE(ReadText(output_).find(std::string("window ") + window), std::string::npos) << window << Log();
@@ -128,7 +72,7 @@ TEST_F(NewGameProgram, FromTheMainMenuToTheMapOfSample) {
   EXPECT_EQ(data.Head.Difficulty, 3);
   // One seed, one game.
   fs::remove_all(user_);
-  ASSERT_EQ(Run(kNewGameScript, "SampleAgain"), 0) << Log();
+  ASSERT_EQ(Run(game_program::kToTheSampleMap, "SampleAgain"), 0) << Log();
   EXPECT_EQ(HashAt("Map_Window"), first) << Log();
 }
 

@@ -1,37 +1,24 @@
 // The game program by script from the main menu to the map of "Sample": the map's first frame
 // shows the 3D map (terrain, water, forest, the hero's figure) under the top bar. The frames and
 // the map image of the start are written to build/test-frames for a person to look at.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <zlib.h>
 
-#include <algorithm>
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/Handshake/StartHandshake.h"
 #include "platform/System/NamedLock.h"
+#include "tests/support/GameProgramRun.h"
 #include "tests/support/TestSupport.h"
-
-extern char** environ;
 
 namespace game_map {
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-
-std::string ReadBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 uint32_t BigEndian(const std::string& bytes, size_t at) {
   return uint32_t(uint8_t(bytes[at])) << 24 | uint32_t(uint8_t(bytes[at + 1])) << 16 |
@@ -40,7 +27,7 @@ uint32_t BigEndian(const std::string& bytes, size_t at) {
 
 // The frames' PNGs are 8-bit RGB rows without filters (the script driver's writer): RGB rows back.
 bool ReadRgbPng(const fs::path& path, int32_t& width, int32_t& height, std::vector<uint8_t>& rgb) {
-  const std::string bytes = ReadBytes(path);
+  const std::string bytes = game_program::ReadText(path);
   if (bytes.size() < 33 || bytes.compare(1, 3, "PNG") != 0) return false;
   width = int32_t(BigEndian(bytes, 16)), height = int32_t(BigEndian(bytes, 20));
   std::string packed;
@@ -86,76 +73,24 @@ TColours CountColours(const std::vector<uint8_t>& rgb, int32_t width, int32_t fr
   return out;
 }
 
-class MapProgram : public ::testing::Test {
+class MapProgram : public game_program::TProgramTest {
  protected:
+  MapProgram() : TProgramTest("tv_map_program") {}
   // Runs the game over the script; its exit code, -1 when it ran past the limit.
   int Run(const std::string& script) {
     const fs::path scriptPath = folder_.Path() / "map.script";
-    std::ofstream(scriptPath, std::ios::binary) << script;
-    const std::string program = (fs::path(TV_PROGRAM_DIR) / "Thornvale").string();
-    const std::vector<std::string> args{program, "--script", scriptPath.string(), "--test", kTest};
-    std::vector<char*> argv;
-    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, output_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, errors_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t pid = -1;
-    if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) != 0) pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    if (pid <= 0) return -2;
-    const auto end = std::chrono::steady_clock::now() + 300s;
-    int status = 0;
-    while (waitpid(pid, &status, WNOHANG) == 0) {
-      if (std::chrono::steady_clock::now() > end) {
-        kill(pid, SIGKILL);
-        waitpid(pid, &status, 0);
-        return -1;
-      }
-      std::this_thread::sleep_for(20ms);
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    game_program::WriteText(scriptPath, script);
+    return game_program::Run(game_program::GameProgram(), {"--script", scriptPath.string(), "--test", kTest},
+                             output_, errors_, 300s);
   }
-  std::string Log() const { return "stdout:\n" + ReadBytes(output_) + "stderr:\n" + ReadBytes(errors_); }
   // This test's frames of the window, in the order they were written.
   std::vector<fs::path> Frames(const std::string& window) const {
-    std::vector<fs::path> files;
-    if (fs::is_directory(framesDir_))
-      for (const fs::directory_entry& entry : fs::directory_iterator(framesDir_)) {
-        const std::string name = entry.path().filename().string();
-        if (name.rfind(kTest, 0) == 0 && name.find(window) != std::string::npos)
-          files.push_back(entry.path());
-      }
-    std::sort(files.begin(), files.end());
-    return files;
+    return game_program::Frames(framesDir_, kTest, window);
   }
 
   static constexpr char kTest[] = "MapBind_Sample";
-  const fs::path framesDir_ = fs::path(TV_PROGRAM_DIR).parent_path() / "test-frames";
-  TTestFolder folder_{"tv_map_program"};
-  fs::path user_ = folder_.Path() / "user";
-  fs::path output_ = folder_.Path() / "stdout.txt";
-  fs::path errors_ = folder_.Path() / "stderr.txt";
-  TScopedEnv userData_{"XDG_DATA_HOME", user_.c_str()};
+  const fs::path framesDir_ = game_program::FramesFolder();
 };
-
-constexpr char kToTheMap[] = R"(wait MainMenu_Window
-click Btn_NewGame
-wait TutorReminder_Window
-click b_No
-wait SelectScenario_Window
-click b_Users
-click Sample: The Border Road
-click b_Yes
-wait SelectHero_Window
-click b_Yes
-wait SelectLevel_Window
-click b_DL3
-click b_Next
-wait ScenarioLoading_Window
-wait Map_Window
-)";
 
 TEST_F(MapProgram, TheMapOfSampleShowsTheLandAndTheHero) {
   for (const fs::path& file : Frames("")) fs::remove(file);
@@ -163,7 +98,7 @@ TEST_F(MapProgram, TheMapOfSampleShowsTheLandAndTheHero) {
   fs::remove(mapImage);
   TNamedLock handshake;
   ASSERT_TRUE(handshake.TryAcquire(StartHandshakeName));
-  ASSERT_EQ(Run(kToTheMap), 0) << Log();
+  ASSERT_EQ(Run(game_program::kToTheSampleMap), 0) << Log();
   const std::vector<fs::path> frames = Frames("Map_Window");
   ASSERT_EQ(frames.size(), 1u) << Log();
   int32_t w = 0, h = 0;

@@ -4,25 +4,19 @@
 // screen's first frame goes to build/test-frames.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "platform/Handshake/StartHandshake.h"
 #include "platform/System/NamedLock.h"
 #include "tests/game_saves/SaveWorld.h"
+#include "tests/support/GameProgramRun.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 TEST(SaveLoadProgram, TheLoadButtonListsTheUsersSavesInBothTabs) {
   TTestFolder folder{"tv_saves_program"};
@@ -38,22 +32,22 @@ TEST(SaveLoadProgram, TheLoadButtonListsTheUsersSavesInBothTabs) {
     world.Save(NativeToEnginePath((saves / "tester 001 (autosave).sav").string()));
   }
   const fs::path script = folder.Path() / "saves.script";
-  std::ofstream(script) << "wait MainMenu_Window\n"
-                           "click Btn_LoadGame\n"
-                           "wait SaveLoad_Window\n"
-                           "click b_Auto\n"
-                           "click b_Private\n"
-                           "click b_No\n"
-                           "wait MainMenu_Window\n";
+  game_program::WriteText(script,
+                          "wait MainMenu_Window\n"
+                          "click Btn_LoadGame\n"
+                          "wait SaveLoad_Window\n"
+                          "click b_Auto\n"
+                          "click b_Private\n"
+                          "click b_No\n"
+                          "wait MainMenu_Window\n");
   TScopedEnv userData{"XDG_DATA_HOME", user.c_str()};
   TNamedLock handshake;
   ASSERT_TRUE(handshake.TryAcquire(StartHandshakeName));
   const fs::path out = folder.Path() / "stdout.txt", err = folder.Path() / "stderr.txt";
-  const std::string command = "timeout 180 '" + std::string(TV_PROGRAM_DIR) + "/Thornvale' --script '" +
-                              script.string() + "' --test SaveLoadProgram > '" + out.string() + "' 2> '" +
-                              err.string() + "'";
-  const int status = std::system(command.c_str());
-  const std::string log = "stdout:\n" + ReadAll(out) + "stderr:\n" + ReadAll(err);
+  const int status = game_program::Run(game_program::GameProgram(),
+                                       {"--script", script.string(), "--test", "SaveLoadProgram"}, out, err,
+                                       std::chrono::seconds(180));
+  const std::string log = game_program::Log(out, err);
   EXPECT_EQ(status, 0) << log;
   EXPECT_NE(log.find("window SaveLoad_Window "), std::string::npos) << log;
   EXPECT_GT(log.rfind("window MainMenu_Window "), log.find("window SaveLoad_Window ")) << log;

@@ -2,12 +2,9 @@
 // folder: with the launcher's handshake held it reaches the main menu; without it, it starts the
 // launcher beside it and ends; a second instance ends at once; the launcher's own start works;
 // hostile options and texts still reach the main menu.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -15,77 +12,30 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "game/Shell/ReplayFile.h"
 #include "launcher/StartGame.h"
 #include "platform/Handshake/StartHandshake.h"
 #include "platform/System/NamedLock.h"
+#include "tests/support/GameProgramRun.h"
 #include "tests/support/TestSupport.h"
-
-extern char** environ;
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-std::string ReadText(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using game_program::ReadText;
+using game_program::Start;
+using game_program::Wait;
+using game_program::WaitFor;
+using game_program::WriteText;
 
-void WriteText(const fs::path& path, const std::string& text) {
-  fs::create_directories(path.parent_path());
-  std::ofstream(path, std::ios::binary) << text;
-}
-
-// Starts the program with its arguments, standard output and error in files; the process id, or -1.
-pid_t Start(const std::string& program, const std::vector<std::string>& args, const fs::path& output,
-            const fs::path& errors) {
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  std::vector<char*> argv{const_cast<char*>(program.c_str())};
-  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-  argv.push_back(nullptr);
-  pid_t pid = -1;
-  if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) != 0) pid = -1;
-  posix_spawn_file_actions_destroy(&actions);
-  return pid;
-}
-
-// The exit code, or -1 (after killing it) when it runs past the limit.
-int Wait(pid_t pid, std::chrono::seconds limit) {
-  const auto end = std::chrono::steady_clock::now() + limit;
-  int status = 0;
-  while (waitpid(pid, &status, WNOHANG) == 0) {
-    if (std::chrono::steady_clock::now() > end) {
-      kill(pid, SIGKILL);
-      waitpid(pid, &status, 0);
-      return -1;
-    }
-    std::this_thread::sleep_for(20ms);
-  }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-template <class TCondition>
-bool WaitFor(TCondition condition, std::chrono::seconds limit) {
-  const auto end = std::chrono::steady_clock::now() + limit;
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    std::this_thread::sleep_for(50ms);
-  }
-  return true;
-}
-
-class ShellStartProgram : public ::testing::Test {
+class ShellStartProgram : public game_program::TProgramTest {
  protected:
+  ShellStartProgram() : TProgramTest("tv_shell_program") {}
   void SetUp() override { WriteText(script_, "wait MainMenu_Window\n"); }
   // A program folder of the test's own: a copy of the game beside links to the built data, so
   // files can be put into it and the launcher can be replaced.
@@ -111,15 +61,9 @@ class ShellStartProgram : public ::testing::Test {
     return Start(program.string(), ScriptArgs(script), output_, errors_);
   }
   std::string Output() const { return ReadText(output_); }
-  std::string Log() const { return "stdout:\n" + ReadText(output_) + "stderr:\n" + ReadText(errors_); }
 
-  TTestFolder folder_{"tv_shell_program"};
-  fs::path game_ = fs::path(TV_PROGRAM_DIR) / "Thornvale";
-  fs::path user_ = folder_.Path() / "user";
+  fs::path game_ = game_program::GameProgram();
   fs::path script_ = folder_.Path() / "menu.script";
-  fs::path output_ = folder_.Path() / "stdout.txt";
-  fs::path errors_ = folder_.Path() / "stderr.txt";
-  TScopedEnv userData_{"XDG_DATA_HOME", user_.c_str()};
 };
 
 TEST_F(ShellStartProgram, ReachesTheMainMenuWithTheHandshakeHeld) {
@@ -158,14 +102,8 @@ TEST_F(ShellStartProgram, FrontWindowsAreWrittenAsFrames) {
             "wait MainMenu_Window\nshow Achievements_Window\nwait Achievements_Window\nclick b_Yes\n"
             "wait MainMenu_Window\n");
   // The frames of an earlier run go first.
-  const fs::path framesDir = fs::path(TV_PROGRAM_DIR).parent_path() / "test-frames";
-  const auto ours = [&framesDir] {
-    std::vector<fs::path> files;
-    if (fs::is_directory(framesDir))
-      for (const fs::directory_entry& entry : fs::directory_iterator(framesDir))
-        if (entry.path().filename().string().rfind("ShellStart_FrontWindows", 0) == 0)
-          files.push_back(entry.path());
-    return files;
+  const auto ours = [] {
+    return game_program::Frames(game_program::FramesFolder(), "ShellStart_FrontWindows");
   };
   for (const fs::path& file : ours()) fs::remove(file);
   TNamedLock handshake;

@@ -1,0 +1,146 @@
+#pragma once
+// The game program run as a child process by the program tests: started with its output and errors
+// in files, waited for with a time limit, its log read back and the frames it wrote listed.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/support/TestSupport.h"
+
+extern char** environ;
+
+namespace game_program {
+
+inline std::string ReadText(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+inline void WriteText(const std::filesystem::path& path, const std::string& text) {
+  if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+// Starts the program with its arguments, standard output and error in files; the process id, or -1.
+inline pid_t Start(const std::string& program, const std::vector<std::string>& args,
+                   const std::filesystem::path& output, const std::filesystem::path& errors) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  std::vector<char*> argv{const_cast<char*>(program.c_str())};
+  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.push_back(nullptr);
+  pid_t pid = -1;
+  if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) != 0) pid = -1;
+  posix_spawn_file_actions_destroy(&actions);
+  return pid;
+}
+
+// The exit code, or -1 (after killing it) when it runs past the limit.
+inline int Wait(pid_t pid, std::chrono::seconds limit) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  int status = 0;
+  while (waitpid(pid, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > end) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      return -1;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Start and Wait: the exit code, -1 past the limit, -2 when it could not be started.
+inline int Run(const std::string& program, const std::vector<std::string>& args,
+               const std::filesystem::path& output, const std::filesystem::path& errors,
+               std::chrono::seconds limit) {
+  const pid_t pid = Start(program, args, output, errors);
+  return pid > 0 ? Wait(pid, limit) : -2;
+}
+
+// Both files of a run, for a failed expectation's message.
+inline std::string Log(const std::filesystem::path& output, const std::filesystem::path& errors) {
+  return "stdout:\n" + ReadText(output) + "stderr:\n" + ReadText(errors);
+}
+
+template <class TCondition>
+bool WaitFor(TCondition condition, std::chrono::seconds limit) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return true;
+}
+
+#ifdef TV_PROGRAM_DIR
+inline std::string GameProgram() { return (std::filesystem::path(TV_PROGRAM_DIR) / "Thornvale").string(); }
+
+// Where a scripted run writes its frames.
+inline std::filesystem::path FramesFolder() {
+  return std::filesystem::path(TV_PROGRAM_DIR).parent_path() / "test-frames";
+}
+#endif
+
+// The frames in the folder whose names start with the test's name and hold the window's name,
+// in the order they were written.
+inline std::vector<std::filesystem::path> Frames(const std::filesystem::path& folder, const std::string& test,
+                                                 const std::string& window = {}) {
+  std::vector<std::filesystem::path> files;
+  if (std::filesystem::is_directory(folder))
+    for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator(folder)) {
+      const std::string name = entry.path().filename().string();
+      if (name.rfind(test, 0) == 0 && name.find(window) != std::string::npos) files.push_back(entry.path());
+    }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+// A program test's own folder: the user folder the game is pointed at, and the files its output
+// and errors go to.
+class TProgramTest : public ::testing::Test {
+ protected:
+  explicit TProgramTest(const std::string& prefix) : folder_(prefix) {}
+  std::string Log() const { return game_program::Log(output_, errors_); }
+
+  TTestFolder folder_;
+  std::filesystem::path user_ = folder_.Path() / "user";
+  std::filesystem::path output_ = folder_.Path() / "stdout.txt";
+  std::filesystem::path errors_ = folder_.Path() / "stderr.txt";
+  TScopedEnv userData_{"XDG_DATA_HOME", user_.c_str()};
+};
+
+// From the main menu through the new-game screens to the map of "Sample": the user scenarios'
+// row, the hero screen's Yes, difficulty 3.
+constexpr char kToTheSampleMap[] = R"(wait MainMenu_Window
+click Btn_NewGame
+wait TutorReminder_Window
+click b_No
+wait SelectScenario_Window
+click b_Users
+click Sample: The Border Road
+click b_Yes
+wait SelectHero_Window
+click b_Yes
+wait SelectLevel_Window
+click b_DL3
+click b_Next
+wait ScenarioLoading_Window
+wait Map_Window
+)";
+
+}  // namespace game_program
