@@ -17,6 +17,7 @@
 #include "game/Battle/BattleField.h"
 #include "game/Battle/BattleLog.h"
 #include "game/Battle/BattleMenu.h"
+#include "game/Battle/BattleScene.h"
 #include "game/Battle/BattleState.h"
 #include "game/Battle/BattleStep.h"
 #include "game/Shell/ScreenText.h"
@@ -268,5 +269,6 @@ TGUI_GraphicWindow* Battle_CreateWindow() {
   // The last object is hit-tested last: the field takes what no other widget takes.
   window.BringToFront(p.Field.get());
   BattleEffects.Init();
+  BattleScene_Install();
   return &window;
 }
