@@ -91,12 +91,14 @@ void SetupBody(TArena& arena, T3D_SceneMesh& sm, int32_t code, bool skinned) {
   ViewConstants(sm, scene, code);
   sm.Constants.SetVector4(PIXEL, 0, "k_AGSO", 1, 1, 1, 1, ARENA_SHADER_GROUPS);
   sm.Constants.SetVector4(PIXEL, 8, "k_NormalGloss", 1, 0.3f, 0, 0, ARENA_SHADER_GROUPS);
+  sm.Constants.SetFloat(PIXEL, 22, "k_Alpha", 1, ARENA_SHADER_GROUPS);
   if (skinned)
     for (size_t b = 0; b < sm.SkinningMatrices.size() && b < size_t(ARENA_JOINT_SLOTS); ++b)
       sm.Constants.Add(VERTEX, 32 + 3 * int32_t(b), "Joint" + std::to_string(b), sm.SkinningMatrices[b]->m,
                        ARENA_SHADER_GROUPS);
   sm.Groups = agShadow | agArena;
   sm.SortLayer = 513;
+  sm.AlwaysVisible = 1;
   sm.SetShader(Shader(arena, skinned ? "Skinned_VS.bin" : "Normaled_VS.bin"), "MAIN", 1);
   sm.SetShader(Shader(arena, "Normaled_PS.bin"), "MAIN", 0);
   sm.SetShader(Shader(arena, skinned ? "Picking_Skinned_VS.bin" : "Picking_VS.bin"), "CP_INDEX", 1);
@@ -110,6 +112,21 @@ void SetupBody(TArena& arena, T3D_SceneMesh& sm, int32_t code, bool skinned) {
 
 void SetTextureIfFound(T3D_SceneMesh& sm, const std::string& file, int32_t stage) {
   if (FileFound(file)) sm.SetTexture(file, stage, 0);
+}
+
+// The body's textures: by the model's name, else by the texture its file records (several models
+// share one atlas); in "Textures\" or the small set.
+std::string TexturePrefix(TArena& arena, const std::string& base) {
+  std::string recorded;
+  arena.Render->Mesh_FindFirstTexture(arena.Folders.PersonagesFolder + base + ".D3D", base, recorded);
+  std::string shared = ExtractBaseName(recorded);
+  if (const size_t at = shared.find("_d"); at != std::string::npos) shared.erase(at, 2);
+  for (const char* folder : {"Textures\\", "Textures_Small\\"})
+    for (const std::string& name : {base, shared}) {
+      const std::string prefix = arena.Folders.PersonagesFolder + folder + name;
+      if (!name.empty() && FileFound(prefix + "_d.DDS")) return prefix;
+    }
+  return arena.Folders.PersonagesFolder + "Textures\\" + base;
 }
 
 }  // namespace
@@ -179,7 +196,7 @@ bool Personage_LoadModel(TArena& arena, const std::string& name, int32_t unitTyp
   model.BodySceneMesh = scene->Mesh_Add(slot, name);
   T3D_SceneMesh& sm = *scene->MeshAt(model.BodySceneMesh);
   SetupBody(arena, sm, code, true);
-  const std::string textures = arena.Folders.PersonagesFolder + "Textures\\" + base;
+  const std::string textures = TexturePrefix(arena, base);
   SetTextureIfFound(sm, textures + "_d.DDS", 0);
   SetTextureIfFound(sm, textures + "_s.DDS", 1);
   SetTextureIfFound(sm, textures + "_n.DDS", 2);
@@ -265,8 +282,12 @@ void BattleScene_BuildIn(TArena& arena) {
   std::mt19937 random(12345);
   for (auto* list : {&HeroModels, &EnemyModels})
     for (TPersRenderAnimationData& model : *list)
-      if (model.BodySceneMesh >= 0 && !model.IdleName.empty())
-        Personage_SetAnimation(model, model.IdleName, now - int32_t(random() % 2500), true);
+      if (model.BodySceneMesh >= 0) {
+        const int32_t start = now - int32_t(random() % 2500);
+        if (!model.IdleName.empty()) Personage_SetAnimation(model, model.IdleName, start, true);
+        // Posed at once: an unposed skin has no bones to draw with.
+        Personage_Animate(*arena.Render, ArenaSceneName, model, now, 0);
+      }
   DirectionArrow = MarkerMesh_Add(arena, ArrowSlot, "Direction_Arrow", 0);
   if (T3D_SceneMesh* sm = scene->MeshAt(DirectionArrow)) {
     sm->Visible = 0;
