@@ -65,12 +65,15 @@ void LoadMarkerMeshes(TArena& arena) {
     ArrowSlot = LoadMesh(arena, MESH_NORMALMAPPED, common + "Hex_FlatArrow.D3D", "Hex_FlatArrow");
 }
 
-void ViewConstants(T3D_SceneMesh& sm, T3D_Scene& scene, int32_t code) {
+void ViewConstants(const TArena& arena, T3D_SceneMesh& sm, T3D_Scene& scene, int32_t code) {
   sm.Constants.SetMatrix(VERTEX, 4, "WORLD", ARENA_SHADER_GROUPS);
   sm.Constants.SetMatrix(VERTEX, 0, "Proj", ARENA_SHADER_GROUPS);
   sm.Constants.BindName("Proj", "WORLD");
   sm.Constants.BindMatrix("Proj", scene.Camera.m);
   sm.Constants.BindMatrix("Proj", scene.Projection.m);
+  sm.Constants.SetMatrix(PIXEL, 15, "Proj_pixel", ARENA_SHADER_GROUPS);
+  sm.Constants.BindName("Proj_pixel", "Proj");
+  sm.Constants.BindMatrix("Proj_pixel", arena.Info.ScreenBiasMatrix.m);
   const TVec3 colour = Color_FromRGB565(uint16_t(code));
   sm.Constants.SetVector4(PIXEL, 1, "_CpIndex", colour.x, colour.y, colour.z, 0, ARENA_SHADER_GROUPS);
 }
@@ -88,7 +91,7 @@ const TRulesTables* Rules() {
 
 void SetupBody(TArena& arena, T3D_SceneMesh& sm, int32_t code, bool skinned) {
   T3D_Scene& scene = *sm.Scene;
-  ViewConstants(sm, scene, code);
+  ViewConstants(arena, sm, scene, code);
   sm.Constants.SetVector4(PIXEL, 0, "k_AGSO", 1, 1, 1, 1, ARENA_SHADER_GROUPS);
   sm.Constants.SetVector4(PIXEL, 8, "k_NormalGloss", 1, 0.3f, 0, 0, ARENA_SHADER_GROUPS);
   sm.Constants.SetFloat(PIXEL, 22, "k_Alpha", 1, ARENA_SHADER_GROUPS);
@@ -136,7 +139,7 @@ int32_t MarkerMesh_Add(TArena& arena, int32_t meshSlot, const std::string& name,
   if (scene == nullptr || meshSlot < 0) return -1;
   const int32_t index = scene->Mesh_Add(meshSlot, name);
   T3D_SceneMesh& sm = *scene->MeshAt(index);
-  ViewConstants(sm, *scene, code);
+  ViewConstants(arena, sm, *scene, code);
   sm.Constants.SetVector4(PIXEL, 0, "k_AGSO", 1, 1, 1, 1, ARENA_SHADER_GROUPS);
   sm.Groups = agNoShadow | agArena;
   sm.SetShader(Shader(arena, "Picking_VS.bin"), "CP_INDEX", 1);
