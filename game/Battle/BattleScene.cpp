@@ -156,15 +156,19 @@ void HexMarker_Create(TArena& arena, const std::string& name, const TVec3& posit
   auto place = [&](int32_t index) {
     if (T3D_SceneMesh* sm = scene->MeshAt(index)) sm->World_Reset(), sm->World_TranslateVec(position);
   };
+  const std::string common = arena.Folders.InterfaceFolder + "Common\\";
   for (int32_t i = 0; i < SubHexCount; ++i) {
     const int32_t subCode = shared ? code : SubHex_PickCode(code, i);
     const int32_t index =
         MarkerMesh_Add(arena, SubHexSlots[size_t(i)], name + "-subhex[" + std::to_string(i) + "]", subCode);
     marker.Fill[size_t(i)] = {index, subCode};
     place(index);
-    if (T3D_SceneMesh* sm = scene->MeshAt(index)) sm->SortLayer = 273;
+    if (T3D_SceneMesh* sm = scene->MeshAt(index)) {
+      sm->SortLayer = 273;
+      Blended(*sm);
+      sm->SetTexture(common + "Hex_Marker.DDS", 0, 1);
+    }
   }
-  const std::string common = arena.Folders.InterfaceFolder + "Common\\";
   marker.Border = MarkerMesh_Add(arena, FrameSlot, name + "-border", code);
   marker.Shadow = MarkerMesh_Add(arena, FrameSlot, name + "-shadow", code);
   for (const int32_t index : {marker.Border, marker.Shadow})
@@ -299,7 +303,8 @@ void BattleScene_BuildIn(TArena& arena) {
     sm->SetTexture(arena.Folders.InterfaceFolder + "Common\\Selections\\Arrow.DDS", 0, 1);
     sm->Constants.SetFloat(PIXEL, 22, "k_SREnergy", 1.0f, ARENA_SHADER_GROUPS);
   }
-  scene->Mesh_Sort("PIPE");
+  // Sorted by the screen at its next frame, on the main thread.
+  arena.SortPending = true;
   BattleLog.Queue.clear();
 }
 

@@ -110,26 +110,38 @@ TEST_F(BattleSceneTest, UnitsAndCellsStandOnThePlainArena) {
   ASSERT_NE(scene.MeshAt(DirectionArrow), nullptr);
   EXPECT_EQ(scene.MeshAt(DirectionArrow)->Visible, 0);
 
-  scene.InvalidatePasses();
-  scene.RenderPass_Find("PIPE")->Pipeline_Calculate();
-  scene.Render(false);
-  EXPECT_TRUE(Engine_ErrorText().empty()) << Engine_ErrorText();
-  TVideoDevice* device = arena.Render->Device;
-  TVideoSurface* copy = nullptr;
-  ASSERT_EQ(
-      device->CreateOffscreenPlainSurface(w, h, arena.Render->BackBuffer->Format(), D3DPOOL_SYSTEMMEM, &copy),
-      D3D_OK);
-  ASSERT_EQ(device->GetRenderTargetData(arena.Render->BackBuffer, copy), D3D_OK);
-  TVideoLockedRect locked{};
-  ASSERT_EQ(device->LockRect(copy, &locked, nullptr, D3DLOCK_READONLY), D3D_OK);
-  std::vector<uint8_t> rgb(size_t(w * h * 3));
-  for (int32_t y = 0; y < h; ++y)
-    for (int32_t x = 0; x < w; ++x)
-      for (int k = 0; k < 3; ++k)
-        rgb[size_t((y * w + x) * 3 + k)] =
-            static_cast<uint8_t*>(locked.bits)[y * locked.pitch + x * 4 + 2 - k];
-  device->UnlockRect(copy);
-  device->Release(copy);
+  auto draw = [&] {
+    std::vector<uint8_t> rgb(size_t(w * h * 3));
+    scene.InvalidatePasses();
+    scene.RenderPass_Find("PIPE")->Pipeline_Calculate();
+    scene.Render(false);
+    EXPECT_TRUE(Engine_ErrorText().empty()) << Engine_ErrorText();
+    TVideoDevice* device = arena.Render->Device;
+    TVideoSurface* copy = nullptr;
+    if (device->CreateOffscreenPlainSurface(w, h, arena.Render->BackBuffer->Format(), D3DPOOL_SYSTEMMEM,
+                                            &copy) != D3D_OK)
+      return rgb;
+    EXPECT_EQ(device->GetRenderTargetData(arena.Render->BackBuffer, copy), D3D_OK);
+    TVideoLockedRect locked{};
+    EXPECT_EQ(device->LockRect(copy, &locked, nullptr, D3DLOCK_READONLY), D3D_OK);
+    for (int32_t y = 0; y < h; ++y)
+      for (int32_t x = 0; x < w; ++x)
+        for (int k = 0; k < 3; ++k)
+          rgb[size_t((y * w + x) * 3 + k)] =
+              static_cast<uint8_t*>(locked.bits)[y * locked.pitch + x * 4 + 2 - k];
+    device->UnlockRect(copy);
+    device->Release(copy);
+    return rgb;
+  };
+  const std::vector<uint8_t> rgb = draw();
+  // The bodies are drawn: hiding them changes the frame well beyond their shadows' few pixels.
+  for (const auto* list : {&HeroModels, &EnemyModels})
+    for (const TPersRenderAnimationData& m : *list)
+      if (T3D_SceneMesh* sm = scene.MeshAt(m.BodySceneMesh)) sm->Drawable = 0;
+  const std::vector<uint8_t> bare = draw();
+  int32_t changed = 0;
+  for (size_t i = 0; i < rgb.size(); i += 3) changed += rgb[i] != bare[i] || rgb[i + 1] != bare[i + 1];
+  EXPECT_GT(changed, 400 * personages);
   std::filesystem::create_directories(std::string(TV_BUILD_DIR) + "/test-frames");
   maptest::WritePng("test-frames/battle_scene.png", w, h, rgb);
 
