@@ -1,14 +1,33 @@
 #include "game/Battle/BattleWindow.h"
 
+#include <memory>
+#include <string>
+
 #include "battle/HitsSupport.h"
+#include "battle/Render/ArenaPipe.h"
+#include "engine/Tv6_GUI/Button.h"
+#include "engine/Tv6_GUI/CheckBox.h"
+#include "engine/Tv6_GUI/Label.h"
+#include "engine/Tv6_GUI/Processor.h"
+#include "engine/Tv6_GUI/WindowDescription.h"
+#include "engine/Tv6_Render/Render.h"
+#include "engine/Tv6_Render/Sprite.h"
 #include "engine/Tv6_System/IniFile.h"
 #include "game/Battle/BattleCards.h"
 #include "game/Battle/BattleField.h"
 #include "game/Battle/BattleLog.h"
 #include "game/Battle/BattleMenu.h"
+#include "game/Battle/BattleScene.h"
 #include "game/Battle/BattleState.h"
+#include "game/Battle/BattleStep.h"
 #include "game/Shell/ScreenText.h"
 #include "game/Shell/ShellGlobals.h"
+#include "game/Widgets/EffectsManager.h"
+#include "game/Widgets/WidgetHelpers.h"
+#include "gamedata/Global/Config.h"
+#include "gamedata/Global/GameData.h"
+#include "gamedata/Support/Fonts.h"
+#include "gamedata/Support/SupportRender.h"
 
 void BattleLog_UseRules();
 
@@ -102,4 +121,154 @@ void BattleLog_UseRules() {
   BattleLog.WhatText = WhatText;
   BattleLog.IconBonusName = IconBonusName;
   BattleLog.HintText = HintText;
+}
+
+TBattleWindowParts BattleWindow;
+
+namespace {
+
+std::string InterfacePicture(const std::string& name) {
+  return Mods_FindFile(GameData().Folders.InterfaceFolder + name);
+}
+
+void ShowHint(const char* key, TGUI_Object* owner) { Hint_ShowText(HintText(key), owner); }
+
+// A corner button: its three looks below "Battle\", faded 100, 100, 70 and 70 ms.
+std::unique_ptr<TGUI_Button> CornerButton(TGUI_GraphicWindow& window, const std::string& name, int32_t x,
+                                          int32_t y, std::function<void()> click, const char* hint) {
+  auto button = std::make_unique<TGUI_Button>(window.Render);
+  const std::string base = "Battle\\" + name;
+  button->Normal = button->DisabledLook =
+      window.LoadImageSprite(InterfacePicture(base + "_inactive.DDS"), 1, -1);
+  button->Pressed = window.LoadImageSprite(InterfacePicture(base + "_click.DDS"), 1, -1);
+  button->Hover = window.LoadImageSprite(InterfacePicture(base + "_active.DDS"), 1, -1);
+  button->Current = button->Normal;
+  if (const T3D_Sprite* s = window.Render ? window.Render->Sprite_Get(button->Normal) : nullptr)
+    button->Width = int32_t(s->Width), button->Height = int32_t(s->Height);
+  button->X = x, button->Y = y;
+  button->EnterFade = 100, button->LeaveFade = 100, button->ReleaseFade = 70, button->PressFade = 70;
+  button->OnLeftUp = [click = std::move(click)](TGUI_Object*) { click(); };
+  button->OnEnter = [hint](TGUI_Object* sender) { ShowHint(hint, sender); };
+  window.AddObject(button.get(), name, 3);
+  return button;
+}
+
+std::unique_ptr<TGUI_Object> LogPiece(TGUI_GraphicWindow& window, const std::string& file, int32_t x,
+                                      int32_t w, int32_t h, const std::string& name) {
+  auto piece = std::make_unique<TGUI_Object>(window.Render);
+  piece->Sprite = window.LoadImageSprite(InterfacePicture(file), 1, -1);
+  piece->X = x, piece->Width = w, piece->Height = h, piece->Input = 0;
+  if (T3D_Sprite* s = window.Render ? window.Render->Sprite_Get(piece->Sprite) : nullptr)
+    s->SetSize(-1, float(w), float(h));
+  window.AddObject(piece.get(), name, 3);
+  return piece;
+}
+
+void CreateLogWidgets(TGUI_GraphicWindow& window) {
+  TBattleWindowParts& p = BattleWindow;
+  p.LogTop = LogPiece(window, "Windows\\Common\\scroll_quest_up.DDS", 110, 482, 53, "BattleLogTop");
+  p.LogTitle = std::make_unique<TGUI_Label>(window.Render);
+  p.LogTitle->Font = SupportRender().Fonts.Candara[font17];
+  p.LogTitle->X = 351, p.LogTitle->Width = 482, p.LogTitle->Input = 0;
+  if (TextsIni != nullptr && TextsIni->SelectSection("Texts"))
+    p.LogTitle->SetText(Text_Get(*TextsIni, "BattleLogTitle"));
+  window.AddObject(p.LogTitle.get(), "BattleLogTitle", 3);
+  p.LogPaper =
+      LogPiece(window, "Windows\\Journal\\quest_texture_paper512.DDS", 116, 470, 280, "BattleLogPaper");
+  p.LogBottom = LogPiece(window, "Windows\\Common\\scroll_quest_dawn.DDS", 105, 492, 64, "BattleLogBottom");
+  p.LogToggle = std::make_unique<TGUI_CheckBox>(window.Render);
+  TGUI_CheckBox& box = *p.LogToggle;
+  const std::string base = "Windows\\Journal\\button_turn_";
+  box.Unchecked = box.UncheckedDisabled = window.LoadImageSprite(InterfacePicture(base + "off.DDS"), 1, -1);
+  box.UncheckedPressed = window.LoadImageSprite(InterfacePicture(base + "off_click.DDS"), 1, -1);
+  box.Checked = box.CheckedDisabled = window.LoadImageSprite(InterfacePicture(base + "on.DDS"), 1, -1);
+  box.CheckedPressed = window.LoadImageSprite(InterfacePicture(base + "on_click.DDS"), 1, -1);
+  if (const T3D_Sprite* s = window.Render ? window.Render->Sprite_Get(box.Unchecked) : nullptr)
+    box.Width = int32_t(s->Width), box.Height = int32_t(s->Height);
+  box.X = 552;
+  box.IsChecked = BattleLog.Open ? 1 : 0;
+  box.OnLeftUp = [](TGUI_Object* sender) {
+    BattleLog_Toggle(static_cast<TGUI_CheckBox*>(sender)->IsChecked != 0);
+    BattleLog_PlaceWidgets();
+  };
+  window.AddObject(p.LogToggle.get(), "BattleLogToggle", 3);
+  BattleLog_PlaceWidgets();
+}
+
+void CreateActionSlots(TGUI_GraphicWindow& window) {
+  for (int32_t i = 0; i < ActionSlotCount; ++i) {
+    auto button = std::make_unique<TGUI_Button>(window.Render);
+    auto plain = std::make_unique<TGUI_Object>(window.Render);
+    for (TGUI_Object* w : {static_cast<TGUI_Object*>(button.get()), plain.get()}) {
+      w->X = ActionSlot_X(i), w->Y = 0, w->Width = 76, w->Height = 76, w->Input = 0, w->Tag = i;
+      w->OnEnter = [](TGUI_Object* sender) {
+        if (BattleSlotHint) BattleSlotHint(sender->Tag, sender);
+      };
+    }
+    button->Visible = 0;
+    button->EnterFade = 200, button->LeaveFade = 200, button->ReleaseFade = 100, button->PressFade = 70;
+    button->OnLeftUp = [](TGUI_Object* sender) { ActionButton_Select(sender->Tag); };
+    window.AddObject(plain.get(), "ActionSlot" + std::to_string(i), 3);
+    window.AddObject(button.get(), "ActionButton" + std::to_string(i), 3);
+    BattleWindow.SlotButtons[size_t(i)] = std::move(button);
+    BattleWindow.SlotPlain[size_t(i)] = std::move(plain);
+  }
+}
+
+void CreateField(TGUI_GraphicWindow& window) {
+  auto field = std::make_unique<TGUI_Object>(window.Render);
+  field->Width = ScreenWidth, field->Height = ScreenHeight;
+  field->OnLeftDown = [](TGUI_Object*) { Field_Click(GUI_MouseX, GUI_MouseY); };
+  field->OnRightDown = [](TGUI_Object*) {
+    const TSceneInfo& info = GameArena().Info;
+    Field_RightDown(GUI_MouseX, GUI_MouseY, info.Angle_X, info.Angle_Y);
+  };
+  field->OnRightUp = [](TGUI_Object*) { Field_RightUp(); };
+  field->OnDrag = [](TGUI_Object*) {
+    TArena& arena = GameArena();
+    if (Field_Drag(GUI_MouseX, GUI_MouseY, arena.Info.Angle_X, arena.Info.Angle_Y)) arena.PassesDirty = true;
+  };
+  field->OnMove = [](TGUI_Object*) {
+    if (BattleFieldHover) BattleFieldHover(GUI_MouseX, GUI_MouseY);
+  };
+  window.AddObject(field.get(), "BattleField", 3);
+  BattleWindow.Field = std::move(field);
+}
+
+}  // namespace
+
+std::function<void(int32_t slot, TGUI_Object* owner)> BattleSlotHint;
+std::function<void(int32_t x, int32_t y)> BattleFieldHover;
+
+void BattleLog_PlaceWidgets() {
+  TBattleWindowParts& p = BattleWindow;
+  if (!p.LogTop) return;
+  const int32_t top = BattleLog_Top(ScreenHeight);
+  p.LogTop->Y = top;
+  p.LogTitle->Y = top + 5;
+  p.LogToggle->Y = top + 5;
+  p.LogPaper->Y = top + 20;
+  p.LogBottom->Y = top + 265;
+  p.LogPaper->Visible = p.LogBottom->Visible = BattleLog.Open ? 1 : 0;
+}
+
+TGUI_GraphicWindow* Battle_CreateWindow() {
+  TBattleWindowParts& p = BattleWindow;
+  p = TBattleWindowParts{};
+  p.Window = std::make_unique<TGUI_GraphicWindow>(SupportRender().Render.get(), "Battle_Window");
+  TGUI_GraphicWindow& window = *p.Window;
+  window.Layer = GameArena().Scene;
+  window.WindowProc = Battle_WindowProc;
+  p.Corner[0] = CornerButton(window, "button_battle_02", ScreenWidth - 170, ScreenHeight - 80,
+                             Battle_ResolveFast, "Battle_FastBattle");
+  p.Corner[1] = CornerButton(window, "button_battle_03", ScreenWidth - 80, ScreenHeight - 80, BattleMenu_Show,
+                             "Battle_Menu");
+  CreateActionSlots(window);
+  CreateField(window);
+  CreateLogWidgets(window);
+  // The last object is hit-tested last: the field takes what no other widget takes.
+  window.BringToFront(p.Field.get());
+  BattleEffects.Init();
+  BattleScene_Install();
+  return &window;
 }

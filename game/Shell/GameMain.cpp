@@ -162,6 +162,7 @@ int RunGame(const std::vector<std::string>& args) {
   Screen_RegisterBuilder("Assault", Assault_CreateWindow);
   BindMapToScreens();
   Screen_RegisterBuilder("BattleLoading", BattleLoading_CreateWindow);
+  Screen_RegisterBuilder("Battle", Battle_CreateWindow);
   Screen_RegisterBuilder("BattleMenu", BattleMenu_CreateWindow);
   BattleUi_Install();
   LoadingHooks.LoadOptions = Options_Load;

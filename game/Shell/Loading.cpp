@@ -65,12 +65,12 @@ std::array<int32_t, 18> HexPartMeshes{};
 const std::array<int32_t, 18> HexPartSide = {5, 5, 5, 6, 6, 6, 1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4};
 const std::array<int32_t, 18> HexPartSlot = {10, 5, 11, 11, 6, 12, 12, 1, 7, 7, 2, 8, 8, 3, 9, 9, 4, 10};
 TSharedSprites SharedSprites;
-const std::array<std::string_view, 22> ScreenWindowNames = {
+const std::array<std::string_view, 23> ScreenWindowNames = {
     "MainMenu",    "TutorReminder",  "Options",    "TopScores",     "Achievements",
     "SelectLevel", "SelectScenario", "SelectHero", "SaveLoad",      "ScenarioLoading",
     "Transfer",    "ScenarioEnd",    "Map",        "MapMenu",       "Journal",
     "Tent",        "Building",       "Event",      "BattleLoading", "Victory",
-    "Assault",     "BattleMenu"};
+    "Assault",     "BattleMenu",     "Battle"};
 
 namespace {
 

@@ -79,7 +79,7 @@ TWorldResources& GameWorld();
 TLightState& GameLight();
 
 // The windows the loader makes from their description files, in the order it builds them.
-extern const std::array<std::string_view, 22> ScreenWindowNames;
+extern const std::array<std::string_view, 23> ScreenWindowNames;
 // The window "<name>_Window" (or "<name>", any letter case) the loader made, or nil.
 TGUI_GraphicWindow* Screen_FindWindow(std::string_view name);
 // The window the loading screen hands over to.

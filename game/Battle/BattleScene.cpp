@@ -1,0 +1,342 @@
+#include "game/Battle/BattleScene.h"
+
+#include <cstdio>
+#include <map>
+#include <random>
+
+#include "battle/BattleField3D.h"
+#include "battle/Render/ArenaPipe.h"
+#include "engine/Tv6_GUI/WindowDescription.h"
+#include "engine/Tv6_Render/Render.h"
+#include "engine/Tv6_Render/Scene.h"
+#include "engine/Tv6_Render/SceneMesh.h"
+#include "engine/Tv6_System/ErrorText.h"
+#include "engine/Tv6_System/Files.h"
+#include "game/Battle/BattleField.h"
+#include "game/Battle/BattleLoading.h"
+#include "game/Battle/BattleLog.h"
+#include "game/Battle/BattleWindow.h"
+#include "game/Shell/ScreenText.h"
+#include "game/Shell/ShellGlobals.h"
+#include "gamedata/Global/Colors.h"
+#include "gamedata/Global/RulesTables.h"
+#include "gamedata/Support/SupportRender.h"
+
+namespace {
+
+// Constant banks and the packed state fields' values of the arena's meshes.
+enum : uint8_t { PIXEL = 0, VERTEX = 1 };
+constexpr int32_t CULL_NONE = 0, ALPHA_BLEND = 0x2000000, ALPHA_TEST = 0x4000000;
+constexpr int32_t BLEND_SRCALPHA = 2, DEST_INVSRCALPHA = 2;
+constexpr int32_t SubHexCount = 18;
+const char* const BarPictures[5] = {"Battle\\HealthBar2", "Battle\\HealthBar2_Red", "Battle\\HealthBar2_Gray",
+                                    "Battle\\ManaBar_Blue", "Battle\\HealthBar2_Gray"};
+
+// Mesh slots shared by the battle: the type's arena body, the marker parts, the frame and arrow.
+std::map<int32_t, int32_t> ArenaBodySlots;
+std::array<int32_t, SubHexCount> SubHexSlots{-1, -1, -1, -1, -1, -1, -1, -1, -1,
+                                             -1, -1, -1, -1, -1, -1, -1, -1, -1};
+int32_t FrameSlot = -1, ArrowSlot = -1;
+
+std::string Shader(const TArena& arena, const char* name) { return arena.Folders.ArenaShadersFolder + name; }
+
+int32_t LoadMesh(TArena& arena, int32_t format, const std::string& file, const std::string& mesh) {
+  if (!FileFound(file)) {
+    Engine_AppendError("BattleScene_Build", file, "FILE NOT FOUND");
+    return -1;
+  }
+  const int32_t slot = arena.Render->Mesh_Create(format, mesh, 0);
+  arena.Render->Mesh_Load(slot, file, mesh, 1);
+  return slot;
+}
+
+void LoadMarkerMeshes(TArena& arena) {
+  const std::string common = arena.Folders.InterfaceFolder + "Common\\";
+  const char* parts[] = {"HexPart_R", "HexPart_C", "HexPart_L"};
+  for (int32_t i = 0; i < SubHexCount; ++i) {
+    if (SubHexSlots[size_t(i)] >= 0 && arena.Render->Mesh_Get(SubHexSlots[size_t(i)])) continue;
+    char name[24];
+    std::snprintf(name, sizeof name, "%s%02d", parts[i % 3], i / 3);
+    SubHexSlots[size_t(i)] = LoadMesh(arena, MESH_NORMALMAPPED, common + "Hex_Parts.D3D", name);
+  }
+  if (FrameSlot < 0 || !arena.Render->Mesh_Get(FrameSlot))
+    FrameSlot = LoadMesh(arena, MESH_NORMALMAPPED, common + "Hex_Circle.D3D", "Hex_Circle");
+  if (ArrowSlot < 0 || !arena.Render->Mesh_Get(ArrowSlot))
+    ArrowSlot = LoadMesh(arena, MESH_NORMALMAPPED, common + "Hex_FlatArrow.D3D", "Hex_FlatArrow");
+}
+
+void ViewConstants(const TArena& arena, T3D_SceneMesh& sm, T3D_Scene& scene, int32_t code) {
+  sm.Constants.SetMatrix(VERTEX, 4, "WORLD", ARENA_SHADER_GROUPS);
+  sm.Constants.SetMatrix(VERTEX, 0, "Proj", ARENA_SHADER_GROUPS);
+  sm.Constants.BindName("Proj", "WORLD");
+  sm.Constants.BindMatrix("Proj", scene.Camera.m);
+  sm.Constants.BindMatrix("Proj", scene.Projection.m);
+  sm.Constants.SetMatrix(PIXEL, 15, "Proj_pixel", ARENA_SHADER_GROUPS);
+  sm.Constants.BindName("Proj_pixel", "Proj");
+  sm.Constants.BindMatrix("Proj_pixel", arena.Info.ScreenBiasMatrix.m);
+  const TVec3 colour = Color_FromRGB565(uint16_t(code));
+  sm.Constants.SetVector4(PIXEL, 1, "_CpIndex", colour.x, colour.y, colour.z, 0, ARENA_SHADER_GROUPS);
+}
+
+void Blended(T3D_SceneMesh& sm) {
+  sm.SetState(RS_ALPHAMODE, ALPHA_BLEND);
+  sm.SetState(RS_SRCBLEND, BLEND_SRCALPHA), sm.SetState(RS_DESTBLEND, DEST_INVSRCALPHA);
+  sm.SetState(RS_ZWRITE, 0);
+}
+
+const TRulesTables* Rules() {
+  const TBattleScreenModel& model = BattleModel();
+  return model.UnitRules ? &model.UnitRules->Rules : nullptr;
+}
+
+void SetupBody(TArena& arena, T3D_SceneMesh& sm, int32_t code, bool skinned) {
+  T3D_Scene& scene = *sm.Scene;
+  ViewConstants(arena, sm, scene, code);
+  sm.Constants.SetVector4(PIXEL, 0, "k_AGSO", 1, 1, 1, 1, ARENA_SHADER_GROUPS);
+  sm.Constants.SetVector4(PIXEL, 8, "k_NormalGloss", 1, 0.3f, 0, 0, ARENA_SHADER_GROUPS);
+  sm.Constants.SetFloat(PIXEL, 22, "k_Alpha", 1, ARENA_SHADER_GROUPS);
+  if (skinned)
+    for (size_t b = 0; b < sm.SkinningMatrices.size() && b < size_t(ARENA_JOINT_SLOTS); ++b)
+      sm.Constants.Add(VERTEX, 32 + 3 * int32_t(b), "Joint" + std::to_string(b), sm.SkinningMatrices[b]->m,
+                       ARENA_SHADER_GROUPS);
+  sm.Groups = agShadow | agArena;
+  sm.SortLayer = 513;
+  sm.AlwaysVisible = 1;
+  sm.SetShader(Shader(arena, skinned ? "Skinned_VS.bin" : "Normaled_VS.bin"), "MAIN", 1);
+  sm.SetShader(Shader(arena, "Normaled_PS.bin"), "MAIN", 0);
+  sm.SetShader(Shader(arena, skinned ? "Picking_Skinned_VS.bin" : "Picking_VS.bin"), "CP_INDEX", 1);
+  for (const char* pass : {"1DEPTH", "2DEPTH", "3DEPTH"}) {
+    sm.SetShader(Shader(arena, skinned ? "Depth_Skinned_VS.bin" : "Depth_VS.bin"), pass, 1);
+    sm.SetShader(Shader(arena, "Depth_Alpha_PS.bin"), pass, 0);
+  }
+  sm.SetState(RS_CULL, CULL_NONE);
+  sm.SetState(RS_ALPHAMODE, ALPHA_TEST);
+}
+
+void SetTextureIfFound(T3D_SceneMesh& sm, const std::string& file, int32_t stage) {
+  if (FileFound(file)) sm.SetTexture(file, stage, 0);
+}
+
+// The body's textures: by the model's name, else by the texture its file records (several models
+// share one atlas); in "Textures\" or the small set.
+std::string TexturePrefix(TArena& arena, const std::string& base) {
+  std::string recorded;
+  arena.Render->Mesh_FindFirstTexture(arena.Folders.PersonagesFolder + base + ".D3D", base, recorded);
+  std::string shared = ExtractBaseName(recorded);
+  if (const size_t at = shared.find("_d"); at != std::string::npos) shared.erase(at, 2);
+  for (const char* folder : {"Textures\\", "Textures_Small\\"})
+    for (const std::string& name : {base, shared}) {
+      const std::string prefix = arena.Folders.PersonagesFolder + folder + name;
+      if (!name.empty() && FileFound(prefix + "_d.DDS")) return prefix;
+    }
+  return arena.Folders.PersonagesFolder + "Textures\\" + base;
+}
+
+}  // namespace
+
+int32_t MarkerMesh_Add(TArena& arena, int32_t meshSlot, const std::string& name, int32_t code) {
+  T3D_Scene* scene = Arena_Scene(arena);
+  if (scene == nullptr || meshSlot < 0) return -1;
+  const int32_t index = scene->Mesh_Add(meshSlot, name);
+  T3D_SceneMesh& sm = *scene->MeshAt(index);
+  ViewConstants(arena, sm, *scene, code);
+  sm.Constants.SetVector4(PIXEL, 0, "k_AGSO", 1, 1, 1, 1, ARENA_SHADER_GROUPS);
+  sm.Groups = agNoShadow | agArena;
+  sm.SetShader(Shader(arena, "Picking_VS.bin"), "CP_INDEX", 1);
+  sm.SetShader(Shader(arena, "Normaled_VS.bin"), "MAIN", 1);
+  sm.SetShader(Shader(arena, "Selection_PS.bin"), "MAIN", 0);
+  sm.SetState(RS_CULL, CULL_NONE);
+  return index;
+}
+
+void HexMarker_Create(TArena& arena, const std::string& name, const TVec3& position, int32_t code,
+                      TUnitMarker& marker, bool shared) {
+  T3D_Scene* scene = Arena_Scene(arena);
+  if (scene == nullptr) return;
+  auto place = [&](int32_t index) {
+    if (T3D_SceneMesh* sm = scene->MeshAt(index)) sm->World_Reset(), sm->World_TranslateVec(position);
+  };
+  const std::string common = arena.Folders.InterfaceFolder + "Common\\";
+  for (int32_t i = 0; i < SubHexCount; ++i) {
+    const int32_t subCode = shared ? code : SubHex_PickCode(code, i);
+    const int32_t index =
+        MarkerMesh_Add(arena, SubHexSlots[size_t(i)], name + "-subhex[" + std::to_string(i) + "]", subCode);
+    marker.Fill[size_t(i)] = {index, subCode};
+    place(index);
+    if (T3D_SceneMesh* sm = scene->MeshAt(index)) {
+      sm->SortLayer = 273;
+      Blended(*sm);
+      sm->SetTexture(common + "Hex_Marker.DDS", 0, 1);
+    }
+  }
+  marker.Border = MarkerMesh_Add(arena, FrameSlot, name + "-border", code);
+  marker.Shadow = MarkerMesh_Add(arena, FrameSlot, name + "-shadow", code);
+  for (const int32_t index : {marker.Border, marker.Shadow})
+    if (T3D_SceneMesh* sm = scene->MeshAt(index)) {
+      place(index);
+      sm->Visible = 0;
+      sm->SortLayer = 73;
+      Blended(*sm);
+    }
+  if (T3D_SceneMesh* sm = scene->MeshAt(marker.Shadow))
+    sm->Constants.SetFloat(PIXEL, 22, "k_SREnergy", 0.3f, ARENA_SHADER_GROUPS);
+  marker.State = {};
+}
+
+bool Personage_LoadModel(TArena& arena, const std::string& name, int32_t unitType,
+                         TPersRenderAnimationData& model, int32_t code) {
+  Personage_Clear(model);
+  model.UnitType = unitType;
+  const TRulesTables* rules = Rules();
+  T3D_Scene* scene = Arena_Scene(arena);
+  if (rules == nullptr || scene == nullptr || unitType < -MaxUnitTypes || unitType > MaxUnitTypes)
+    return false;
+  const TUnit& type = rules->UnitTypeTable[unitType];
+  const std::string base = ExtractBaseName(type.FileName.Get());
+  int32_t& arenaSlot = ArenaBodySlots.try_emplace(unitType, -1).first->second;
+  int32_t slot = arenaSlot >= 0 ? arenaSlot : type.ModelSlot;
+  if (slot < 0 || arena.Render->Mesh_Get(slot) == nullptr) {
+    slot = arenaSlot = LoadMesh(arena, MESH_SKINNED, arena.Folders.PersonagesFolder + base + ".D3D", base);
+    if (slot < 0) return false;
+  }
+  model.BodyMeshSlot = slot;
+  model.BodySceneMesh = scene->Mesh_Add(slot, name);
+  T3D_SceneMesh& sm = *scene->MeshAt(model.BodySceneMesh);
+  SetupBody(arena, sm, code, true);
+  const std::string textures = TexturePrefix(arena, base);
+  SetTextureIfFound(sm, textures + "_d.DDS", 0);
+  SetTextureIfFound(sm, textures + "_s.DDS", 1);
+  SetTextureIfFound(sm, textures + "_n.DDS", 2);
+  return true;
+}
+
+void BattlePersonage_Create(TArena& arena, const std::string& name, int32_t unitType, TUnitMarker& marker,
+                            TPersRenderAnimationData& model, int32_t unit, int32_t side) {
+  const int32_t code = Personage_PickCode(side, unit);
+  const TRulesTables* rules = Rules();
+  const TUnit* u = Battle_Unit(BattleModel().Record, side, unit);
+  if (rules == nullptr || u == nullptr || !Personage_LoadModel(arena, name, unitType, model, code)) return;
+  T3D_Render& render = *arena.Render;
+  const TPersonageRules personage{rules, {}};
+  Personage_InitAnimations(render, ArenaSceneName, personage, *u, model);
+  T3D_Scene& scene = *Arena_Scene(arena);
+  Personage_Build(render, ArenaSceneName, personage, *u, model, code,
+                  [&](int32_t, int32_t meshSlot, int32_t, const std::string& itemName) {
+                    const int32_t index = scene.Mesh_Add(meshSlot, itemName);
+                    if (T3D_SceneMesh* sm = scene.MeshAt(index)) SetupBody(arena, *sm, code, false);
+                    return index;
+                  });
+  const TVec3 at{u->Position[0] - 1, u->Position[1], u->Position[2]};
+  Personage_Place(render, ArenaSceneName, personage, model, 1.0f, float(double(u->Facing) / 10000.0), at.x,
+                  at.y, at.z);
+  HexMarker_Create(arena, name, {at.x, 0.02f, at.z}, code, marker, false);
+  for (size_t i = 0; i < marker.Bars.size(); ++i)
+    marker.Bars[i] = Sprite_Load(arena.Folders.InterfaceFolder + "Windows\\" + BarPictures[i] + ".DDS", true);
+}
+
+void Personage_Remove(TArena& arena, TPersRenderAnimationData& model) {
+  T3D_Scene* scene = Arena_Scene(arena);
+  Personage_DetachAll(arena.Render, ArenaSceneName, model, true);
+  if (scene && model.BodySceneMesh >= 0 && scene->MeshAt(model.BodySceneMesh))
+    scene->Mesh_Remove(model.BodySceneMesh);
+  const int32_t slot = model.BodyMeshSlot, type = model.UnitType;
+  Personage_Clear(model);
+  if (slot < 0) return;
+  for (const auto* list : {&HeroModels, &EnemyModels})
+    for (const TPersRenderAnimationData& other : *list)
+      if (&other != &model && other.BodyMeshSlot == slot) return;
+  auto found = ArenaBodySlots.find(type);
+  if (found != ArenaBodySlots.end() && found->second == slot) {
+    ArenaBodySlots.erase(found);
+    arena.Render->Mesh_Free(slot);
+  }
+}
+
+void BattleScene_BuildIn(TArena& arena) {
+  BattleLog_Clear();
+  if (BattleCalls.InitiativeBar_Refresh) BattleCalls.InitiativeBar_Refresh();
+  if (BattleWindow.Window && BattleWindow.Field) BattleWindow.Window->BringToFront(BattleWindow.Field.get());
+  T3D_Scene* scene = Arena_Scene(arena);
+  if (scene == nullptr || arena.Render == nullptr) return;
+  LoadMarkerMeshes(arena);
+  const TBattleState& record = BattleModel().Record;
+  struct TSide {
+    int32_t side;
+    const char* name;
+    std::vector<TPersRenderAnimationData>& models;
+    std::vector<TUnitMarker>& markers;
+  };
+  for (TSide s : {TSide{BattleSideA, "Hero", HeroModels, HeroMarkers},
+                  TSide{BattleSideB, "Enemy", EnemyModels, EnemyMarkers}}) {
+    s.models.assign(BattleUnitsPerSide, {});
+    s.markers.assign(BattleUnitsPerSide, {});
+    for (int32_t i = 1; i <= BattleUnitsPerSide; ++i) {
+      const TUnit* u = Battle_Unit(record, s.side, i);
+      if (u == nullptr || u->TypeIndex == 0) continue;
+      BattlePersonage_Create(arena, std::string(s.name) + "[" + std::to_string(i) + "]", u->TypeIndex,
+                             s.markers[size_t(i - 1)], s.models[size_t(i - 1)], i, s.side);
+    }
+  }
+  CellMarkers.assign(BattleField_Cells().size(), {});
+  for (size_t k = 0; k < BattleField_Cells().size(); ++k) {
+    const TFieldCell& cell = BattleField_Cells()[k];
+    const TVec3 at = Cell_ToWorld(cell.X, cell.Y);
+    HexMarker_Create(arena, CellMarker_Name(cell), {at.x - 1, 0, at.z}, Cell_PickCode(cell.X, cell.Y),
+                     CellMarkers[k], true);
+  }
+  // The personages idle out of step with each other.
+  const int32_t now = Clock_GetTime(true);
+  std::mt19937 random(12345);
+  for (auto* list : {&HeroModels, &EnemyModels})
+    for (TPersRenderAnimationData& model : *list)
+      if (model.BodySceneMesh >= 0) {
+        const int32_t start = now - int32_t(random() % 2500);
+        if (!model.IdleName.empty()) Personage_SetAnimation(model, model.IdleName, start, true);
+        // Posed at once: an unposed skin has no bones to draw with.
+        Personage_Animate(*arena.Render, ArenaSceneName, model, now, 0);
+      }
+  DirectionArrow = MarkerMesh_Add(arena, ArrowSlot, "Direction_Arrow", 0);
+  if (T3D_SceneMesh* sm = scene->MeshAt(DirectionArrow)) {
+    sm->Visible = 0;
+    sm->SortLayer = 73;
+    Blended(*sm);
+    sm->SetTexture(arena.Folders.InterfaceFolder + "Common\\Selections\\Arrow.DDS", 0, 1);
+    sm->Constants.SetFloat(PIXEL, 22, "k_SREnergy", 1.0f, ARENA_SHADER_GROUPS);
+  }
+  // Sorted by the screen at its next frame, on the main thread.
+  arena.SortPending = true;
+  BattleLog.Queue.clear();
+}
+
+namespace {
+
+TUnitMarker* MarkerOf(int32_t side, int32_t unit) {
+  std::vector<TUnitMarker>& list = side == BattleSideA ? HeroMarkers : EnemyMarkers;
+  return unit >= 1 && size_t(unit) <= list.size() ? &list[size_t(unit - 1)] : nullptr;
+}
+
+void ApplyMarker(int32_t side, int32_t unit, const TMarkerView& view, bool retexture) {
+  TArena& arena = GameArena();
+  T3D_Scene* scene = Arena_Scene(arena);
+  TUnitMarker* marker = MarkerOf(side, unit);
+  if (scene == nullptr || marker == nullptr) return;
+  const std::string picture = Marker_PictureName(view.Kind, view.Aimed);
+  const std::string common = arena.Folders.InterfaceFolder + "Common\\";
+  for (const int32_t index : {marker->Border, marker->Shadow}) {
+    T3D_SceneMesh* sm = scene->MeshAt(index);
+    if (sm == nullptr) continue;
+    sm->Visible = view.Shown && !picture.empty() ? 1 : 0;
+    sm->World_Reset();
+    sm->World_Translate(view.X, view.Y, view.Z);
+    if (retexture && !picture.empty())
+      sm->SetTexture(common + picture + (index == marker->Shadow ? "-darken" : "") + ".DDS", 0, 1);
+  }
+  arena.PassesDirty = true;
+}
+
+}  // namespace
+
+void BattleScene_Install() {
+  BattleScene_Build = [](int32_t) { BattleScene_BuildIn(GameArena()); };
+  Marker_Apply = ApplyMarker;
+}

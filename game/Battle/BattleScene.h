@@ -1,0 +1,31 @@
+#pragma once
+// The battle's scene in the arena: a personage per unit with its field marker and bars, the marker
+// of every cell of the field and the direction arrow, each drawn into the pick pass with its code.
+#include <cstdint>
+#include <string>
+
+#include "engine/Tv6_Math/Tv6_Math.h"
+#include "game/Battle/BattleState.h"
+
+struct TArena;
+
+// A marker's scene mesh in the arena drawn with the selection shaders and the pick code; -1 when
+// the mesh slot is not loaded.
+int32_t MarkerMesh_Add(TArena& arena, int32_t meshSlot, const std::string& name, int32_t code);
+// The 18 sub-hex meshes at position (each code + 2048 i unless shared), the hidden border and
+// shadow.
+void HexMarker_Create(TArena& arena, const std::string& name, const TVec3& position, int32_t code,
+                      TUnitMarker& marker, bool shared);
+// The body of a unit type in the arena: the type's arena mesh (loaded once for all personages of
+// the type), its shaders and textures; false when the model cannot be had.
+bool Personage_LoadModel(TArena& arena, const std::string& name, int32_t unitType,
+                         TPersRenderAnimationData& model, int32_t code);
+// One unit's personage, placed on its cell, with its marker and bars.
+void BattlePersonage_Create(TArena& arena, const std::string& name, int32_t unitType, TUnitMarker& marker,
+                            TPersRenderAnimationData& model, int32_t unit, int32_t side);
+// Takes a personage out of the arena; the type's mesh is freed when no other personage uses it.
+void Personage_Remove(TArena& arena, TPersRenderAnimationData& model);
+// Builds everything the battle draws over the arena for the battle model's record.
+void BattleScene_BuildIn(TArena& arena);
+// Sets the loading thread's scene build and the field markers' display to these.
+void BattleScene_Install();

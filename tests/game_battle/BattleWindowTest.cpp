@@ -1,0 +1,92 @@
+// The battle window built in code: where its widgets lie, which take the mouse, and the log's
+// panel following its toggle.
+#include <gtest/gtest.h>
+
+#include "engine/Tv6_GUI/Button.h"
+#include "engine/Tv6_GUI/CheckBox.h"
+#include "engine/Tv6_GUI/Label.h"
+#include "engine/Tv6_GUI/WindowDescription.h"
+#include "game/Battle/BattleCards.h"
+#include "game/Battle/BattleLog.h"
+#include "game/Battle/BattleStep.h"
+#include "game/Battle/BattleWindow.h"
+#include "tests/game_widgets/HintTestSupport.h"
+
+namespace {
+
+class BattleWindowTest : public HintFixture {
+ protected:
+  void TearDown() override {
+    BattleWindow = {};
+    BattleLog_Close();
+    HintFixture::TearDown();
+  }
+};
+
+TEST_F(BattleWindowTest, WidgetsLieWhereTheScreenWantsThemAndTheFieldIsHitLast) {
+  Start(1024, 768);
+  TGUI_GraphicWindow* window = Battle_CreateWindow();
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->Name, "Battle_Window");
+  EXPECT_TRUE(window->WindowProc);
+  const TBattleWindowParts& p = BattleWindow;
+  struct TCorner {
+    int32_t x, y;
+  };
+  const TCorner corners[] = {{1024 - 170, 768 - 80}, {1024 - 80, 768 - 80}};
+  for (size_t i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    ASSERT_TRUE(p.Corner[i]);
+    EXPECT_EQ(p.Corner[i]->X, corners[i].x);
+    EXPECT_EQ(p.Corner[i]->Y, corners[i].y);
+    EXPECT_EQ(p.Corner[i]->EnterFade, 100);
+    EXPECT_EQ(p.Corner[i]->PressFade, 70);
+  }
+  for (int32_t i = 0; i < ActionSlotCount; ++i) {
+    SCOPED_TRACE(i);
+    const TGUI_Button& button = *p.SlotButtons[size_t(i)];
+    const TGUI_Object& plain = *p.SlotPlain[size_t(i)];
+    EXPECT_EQ(button.X, 133 + 76 * i);
+    EXPECT_EQ(plain.X, button.X);
+    EXPECT_EQ(button.Width, 76);
+    EXPECT_EQ(button.Height, 76);
+    EXPECT_EQ(button.Visible, 0);
+    EXPECT_EQ(button.Input, 0);
+    EXPECT_EQ(plain.Visible, 1);
+    EXPECT_EQ(plain.Input, 0);
+    EXPECT_EQ(button.Tag, i);
+    EXPECT_EQ(button.EnterFade, 200);
+    EXPECT_EQ(button.ReleaseFade, 100);
+  }
+  ASSERT_FALSE(window->Objects.empty());
+  EXPECT_EQ(window->Objects.back(), p.Field.get());
+  EXPECT_EQ(p.Field->Width, 1024);
+  EXPECT_EQ(p.Field->Height, 768);
+  EXPECT_TRUE(p.Field->OnLeftDown && p.Field->OnRightDown && p.Field->OnRightUp && p.Field->OnDrag);
+}
+
+TEST_F(BattleWindowTest, TheLogPanelOpensAndClosesWithItsToggle) {
+  Start(800, 600);
+  BattleLog_Close();
+  ASSERT_NE(Battle_CreateWindow(), nullptr);
+  const TBattleWindowParts& p = BattleWindow;
+  struct TPlace {
+    bool open;
+    int32_t top;
+  };
+  for (const TPlace c : {TPlace{true, 600 - 335}, TPlace{false, 600 - 45}}) {
+    SCOPED_TRACE(c.open);
+    p.LogToggle->IsChecked = c.open ? 1 : 0;
+    p.LogToggle->OnLeftUp(p.LogToggle.get());
+    EXPECT_EQ(BattleLog.Open, c.open);
+    EXPECT_EQ(p.LogTop->Y, c.top);
+    EXPECT_EQ(p.LogTitle->Y, c.top + 5);
+    EXPECT_EQ(p.LogToggle->Y, c.top + 5);
+    EXPECT_EQ(p.LogPaper->Y, c.top + 20);
+    EXPECT_EQ(p.LogBottom->Y, c.top + 265);
+    EXPECT_EQ(p.LogPaper->Visible, c.open ? 1 : 0);
+    EXPECT_EQ(p.LogBottom->Visible, c.open ? 1 : 0);
+  }
+}
+
+}  // namespace
