@@ -31,6 +31,7 @@
 #include "game/Map/MapBinding.h"
 #include "game/Map/MapInput.h"
 #include "game/Map/MapMenu.h"
+#include "game/Map/MapOverlay.h"
 #include "game/Map/MapScreen.h"
 #include "game/Saves/SaveLoad.h"
 #include "game/Saves/SaveLoadScreen.h"
@@ -199,6 +200,11 @@ int RunGame(const std::vector<std::string>& args) {
   // The screens' sprites go before the renderer does.
   Hints_FreeTable();
   Map_StopWorker();
+  MapInput_Free();
+  MapOverlay_Free();
+  MapMenu_Free();
+  Assault_Free();
+  SaveLoad_FreeWindow();
   MainMenu_FreeWindows();
   ScenarioStart_FreeScreens();
   Tutorials_Free();
