@@ -125,6 +125,8 @@ void BattleLog_UseRules() {
 
 TBattleWindowParts BattleWindow;
 
+void Battle_FreeWindow() { BattleWindow = {}; }
+
 namespace {
 
 std::string InterfacePicture(const std::string& name) {

@@ -29,6 +29,8 @@ struct TBattleWindowParts {
 };
 extern TBattleWindowParts BattleWindow;
 TGUI_GraphicWindow* Battle_CreateWindow();
+// Frees the battle window and its widgets (at shut-down, before the renderer goes).
+void Battle_FreeWindow();
 // Places the log's widgets on its base line and shows the paper while it is open.
 void BattleLog_PlaceWidgets();
 // The action slot's hint on pointer entry and the pointer's move over the field; empty: nothing.

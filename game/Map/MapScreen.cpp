@@ -478,6 +478,11 @@ void Map_StartWorker(TGameSession& session) {
   Worker = std::thread(Map_RenderThread);
 }
 
+void Map_FreeWindow() {
+  Map_Window = nullptr;
+  OwnWindow.reset();
+}
+
 void Map_StopWorker() {
   if (Worker.joinable()) {
     WorkerQuit = true;

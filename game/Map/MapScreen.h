@@ -73,6 +73,8 @@ void Map_RenderThread();
 void Map_StartWorker(TGameSession& session);
 // Ends and joins the worker (program end, tests).
 void Map_StopWorker();
+// Frees the map window and its widgets (at shut-down, before the renderer goes).
+void Map_FreeWindow();
 bool Map_WorkerRunning();
 // Ready for a new, loaded or transferred scenario: paused, speed 1, picking requested.
 void Map_ResetState();

@@ -204,6 +204,8 @@ int RunGame(const std::vector<std::string>& args) {
   MapOverlay_Free();
   MapMenu_Free();
   Assault_Free();
+  Map_FreeWindow();
+  Battle_FreeWindow();
   SaveLoad_FreeWindow();
   MainMenu_FreeWindows();
   ScenarioStart_FreeScreens();
