@@ -943,6 +943,15 @@ int32_t TIniFile::ValueCount(std::string_view name) {
   return static_cast<int32_t>(ItemCountOf(Key(found)));
 }
 
+int32_t TIniFile::ValueIndex(std::string_view name, std::string_view value) {
+  if (currentSection_ < 0) return 0;
+  const int32_t count = ValueCount(name);
+  int32_t last = 0;
+  for (int32_t i = 1; i <= count; ++i)
+    if (ReadString(name, i) == value) last = i;
+  return last;
+}
+
 int32_t TIniFile::ReadInteger(std::string_view name, int32_t index, int32_t defaultValue) {
   std::string value = ReadString(name, index);
   return value.empty() ? defaultValue : ParseInt64(value);

@@ -59,6 +59,9 @@ class TIniFile {
   std::string ReadString(std::string_view name, int32_t index = -1);
   std::u16string ReadWideString(std::string_view name, int32_t index = -1);
   int32_t ValueCount(std::string_view name);
+  // The 1-based position of the last item of the key's list that equals value exactly; 0 when no
+  // section is selected, the key is missing or nothing matches.
+  int32_t ValueIndex(std::string_view name, std::string_view value);
   int32_t ReadInteger(std::string_view name, int32_t index, int32_t defaultValue);
   float ReadFloat(std::string_view name, int32_t index, float defaultValue);
   bool ReadBool(std::string_view name, int32_t index, bool defaultValue);

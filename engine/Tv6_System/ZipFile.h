@@ -49,6 +49,8 @@ struct TZipFile {
   // The text and one zero byte.
   bool WriteStr(std::string_view text);
 
+  // Forgets the written bytes (not the memory), so a freshly created buffer starts empty.
+  void ResetSize() { DataSize = 0; }
   int32_t Capacity() const { return static_cast<int32_t>(buffer_.size()); }
 
   std::string FileName;
