@@ -213,8 +213,11 @@ TLightItems EditorSettings_ReadLightSet(TIniFile& ini, std::string_view key, TSt
 TStringArray EditorSettings_LightModes(TIniFile& ini) {
   TStringArray modes;
   if (!ini.SelectSection("MapLight")) return modes;
-  const int32_t count = ini.ValueCount("Mode");
-  for (int32_t i = 1; i <= count; ++i) modes.push_back(Trim(ini.ReadString("Mode", i)));
+  for (int32_t i = 1;; ++i) {
+    std::string mode = Trim(ini.ReadString("Mode", i));
+    if (mode.empty()) break;
+    modes.push_back(std::move(mode));
+  }
   return modes;
 }
 

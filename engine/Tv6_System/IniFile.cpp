@@ -944,7 +944,9 @@ int32_t TIniFile::ValueCount(std::string_view name) {
 }
 
 int32_t TIniFile::ValueIndex(std::string_view name, std::string_view value) {
-  if (currentSection_ < 0) return 0;
+  const int32_t found = FindKey(name);
+  if (found < 0) return 0;
+  ParseLine(found, true);  // a key read whole counts as one item until it is split
   const int32_t count = ValueCount(name);
   int32_t last = 0;
   for (int32_t i = 1; i <= count; ++i)

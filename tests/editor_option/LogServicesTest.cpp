@@ -169,6 +169,7 @@ TEST(SmallServices, ValueIndexFindsTheLastEqualItem) {
   ASSERT_TRUE(ini.LoadFromBuffer(text.data(), text.size()));
   EXPECT_EQ(ini.ValueIndex("List", "a"), 0);  // no section selected
   ASSERT_TRUE(ini.SelectSection("A"));
+  EXPECT_EQ(ini.ReadString("List", -1), "a,bb,a,c");  // read whole first: still split for the lookup
   EXPECT_EQ(ini.ValueIndex("List", "a"), 3);
   EXPECT_EQ(ini.ValueIndex("List", "bb"), 2);
   EXPECT_EQ(ini.ValueIndex("List", "b"), 0);
