@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QImage>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QProgressBar>
@@ -82,6 +83,29 @@ TEST(AboutForm, TheAboutBoxShowsItsTextsInBothLanguages) {
     });
     Show_About(nullptr, texts, PictureFolder);
     EXPECT_TRUE(checked);
+  }
+}
+
+// The world maker's pictures: the two scenes, the cursors and the unit group marks, the parts
+// meant to be transparent in the key colour.
+TEST(AboutForm, TheEditorsPicturesAreThere) {
+  EnsureApplication();
+  for (const char* name : {SplashPictureName, AboutPictureName}) {
+    const QImage image(QString::fromStdString(PictureFolder + name));
+    EXPECT_EQ(image.size(), QSize(450, 420)) << name;
+  }
+  const QColor key(255, 0, 255);
+  for (int id = 100; id <= 125; ++id) {
+    const QImage cursor(QString::fromStdString(PictureFolder + "Cursor" + std::to_string(id) + ".png"));
+    ASSERT_EQ(cursor.size(), QSize(32, 32)) << id;
+    EXPECT_EQ(cursor.pixelColor(31, 0), key) << id;
+    EXPECT_EQ(cursor.pixelColor(2, 8), QColor(255, 255, 255)) << id;  // inside the arrow
+    EXPECT_EQ(cursor.pixelColor(23, 23) == key, id == 100) << id;     // the tool badge
+  }
+  for (const char* name : {"UNITGROUP.png", "UNITGROUPLINE.png"}) {
+    const QImage mark(QString::fromStdString(PictureFolder + name));
+    EXPECT_EQ(mark.height(), 16) << name;
+    EXPECT_EQ(mark.pixelColor(mark.width() - 1, 0), key) << name;
   }
 }
 
