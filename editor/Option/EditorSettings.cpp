@@ -69,25 +69,31 @@ bool TEditorSettings::Load(std::string_view path) {
   return LoadFromBuffer(bytes, path);
 }
 
-bool TEditorSettings::LoadFromBuffer(std::string_view bytes, std::string_view path) {
-  const std::string name(path);
-  if (bytes.size() > MaxFileSize) {
-    message_ = "Файл настроек слишком велик: " + name;
+bool EditorIni_Acceptable(std::string_view bytes, std::string_view fileName, std::string& message) {
+  const std::string name(fileName);
+  if (bytes.size() > TEditorSettings::MaxFileSize) {
+    message = "Файл слишком велик: " + name;
     return false;
   }
   size_t lineStart = 0;
   for (size_t i = 0; i <= bytes.size(); ++i) {
     if (i == bytes.size() || bytes[i] == '\n') {
-      if (i - lineStart > MaxLineLength) {
-        message_ = "Слишком длинная строка в файле настроек " + name;
+      if (i - lineStart > TEditorSettings::MaxLineLength) {
+        message = "Слишком длинная строка в файле " + name;
         return false;
       }
       lineStart = i + 1;
     } else if (bytes[i] == '\0') {
-      message_ = "Файл настроек не текстовый: " + name;
+      message = "Файл не текстовый: " + name;
       return false;
     }
   }
+  return true;
+}
+
+bool TEditorSettings::LoadFromBuffer(std::string_view bytes, std::string_view path) {
+  const std::string name(path);
+  if (!EditorIni_Acceptable(bytes, path, message_)) return false;
   auto fresh = std::make_unique<TIniFile>();
   if (!fresh->LoadFromBuffer(bytes.data(), bytes.size(), path)) {
     message_ = "Не читается файл настроек " + name;

@@ -43,6 +43,11 @@ inline constexpr int32_t CameraDeclinationMin = 15, CameraDeclinationMax = 75;
 inline constexpr int32_t FieldViewMin = 0, FieldViewMax = 70;
 inline constexpr int32_t MaxProgressMin = 1, MaxProgressMax = 100000;
 
+// Whether bytes can be a settings or text file at all: no NUL byte, no line longer than
+// TEditorSettings::MaxLineLength, at most TEditorSettings::MaxFileSize bytes. Else false with a
+// message naming the file.
+bool EditorIni_Acceptable(std::string_view bytes, std::string_view fileName, std::string& message);
+
 // The settings file: one object opened at start-up and kept; Load refuses a hostile file whole and
 // keeps what was loaded before.
 class TEditorSettings {

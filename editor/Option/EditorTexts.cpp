@@ -1,5 +1,8 @@
 #include "editor/Option/EditorTexts.h"
 
+#include "editor/Option/EditorSettings.h"
+#include "platform/System/FileSystem.h"
+
 TTextLayout EditorTexts_Layout(TComponentKind component, TFormKind form) {
   switch (component) {
     case TComponentKind::MenuItem:
@@ -67,4 +70,19 @@ TComponentTexts EditorTexts_Read(TIniFile& texts, std::string_view key, TTextLay
       break;
   }
   return t;
+}
+
+bool EditorTexts_Load(TIniFile& texts, std::string_view path, std::string& message) {
+  std::string bytes;
+  if (path.empty() || !Platform_ReadFile(path, bytes)) {
+    message = "No configuration files " + std::string(path);
+    return false;
+  }
+  if (!EditorIni_Acceptable(bytes, path, message)) return false;
+  TIniFile probe;
+  if (!probe.LoadFromBuffer(bytes.data(), bytes.size(), path) || !probe.SelectSection("MainWindow")) {
+    message = "Broken section [MainWindows] in file " + std::string(path);
+    return false;
+  }
+  return texts.LoadFromBuffer(bytes.data(), bytes.size(), path);
 }

@@ -42,5 +42,9 @@ struct TComponentTexts {
   bool HasLabel = false;
   std::u16string Label;
 };
+// Loads the interface texts of path into texts. A missing or hostile file or one without the
+// section [MainWindow] gives false and a message naming the file; texts then stay as they were.
+bool EditorTexts_Load(TIniFile& texts, std::string_view path, std::string& message);
+
 // Reads the key of the component from the section selected in texts.
 TComponentTexts EditorTexts_Read(TIniFile& texts, std::string_view key, TTextLayout layout);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <map>
 #include <set>
 #include <string>
@@ -66,6 +67,29 @@ int32_t ItemCount(TIniFile& ini, const char* key) {
   int32_t count = 0;
   while (!ini.ReadString(key, count + 1).empty()) ++count;
   return count;
+}
+
+TEST(EditorTexts, AFileThatIsNoTextFileLeavesTheTextsAsTheyWere) {
+  TTestFolder folder("editor_texts");
+  const std::string good = folder.File("RavOzavText.Eng");
+  std::ofstream(good) << "[MainWindow]\r\nCaption=Editor\r\n";
+  TIniFile texts;
+  std::string message;
+  ASSERT_TRUE(EditorTexts_Load(texts, good, message)) << message;
+  const std::pair<std::string, std::string> bad[] = {
+      {"binary.Eng", std::string("[MainWindow]\r\nCaption=\0\x7F", 24)},
+      {"long.Eng", "[MainWindow]\r\nCaption=" + std::string(10 * 1024 * 1024, 'x')},
+      {"nosection.Eng", "[Options]\r\nCaption=Options\r\n"},
+  };
+  for (const auto& [name, bytes] : bad) {
+    std::ofstream(folder.File(name), std::ios::binary) << bytes;
+    EXPECT_FALSE(EditorTexts_Load(texts, folder.File(name), message)) << name;
+    EXPECT_NE(message.find(name), std::string::npos) << message;
+  }
+  EXPECT_FALSE(EditorTexts_Load(texts, folder.File("missing.Eng"), message));
+  EXPECT_EQ(message, "No configuration files " + folder.File("missing.Eng"));
+  ASSERT_TRUE(texts.SelectSection("MainWindow"));
+  EXPECT_EQ(texts.ReadString("Caption", -1), "Editor");
 }
 
 // Section and key names of a file, as written.
