@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "editor/About/AboutME.h"
+#include "editor/About/KeyedPictures.h"
 #include "editor/About/SkinApply.h"
 #include "editor/About/ZoneBar.h"
 
@@ -106,7 +107,15 @@ TEST(AboutForm, TheEditorsPicturesAreThere) {
     const QImage mark(QString::fromStdString(PictureFolder + name));
     EXPECT_EQ(mark.height(), 16) << name;
     EXPECT_EQ(mark.pixelColor(mark.width() - 1, 0), key) << name;
+    // Loaded, the key colour is transparent.
+    const QImage masked = KeyedPicture_Load(PictureFolder + name).toImage();
+    EXPECT_EQ(masked.pixelColor(mark.width() - 1, 0).alpha(), 0) << name;
+    EXPECT_EQ(masked.pixelColor(3, 8).alpha(), 255) << name;  // the banner's pole
   }
+  const QCursor cursor = Editor_Cursor(PictureFolder, 110);
+  EXPECT_EQ(cursor.shape(), Qt::BitmapCursor);
+  EXPECT_EQ(cursor.hotSpot(), QPoint(1, 1));
+  EXPECT_EQ(Editor_Cursor(PictureFolder, 99).shape(), Qt::ArrowCursor);
 }
 
 TEST(AboutForm, SkinColoursReachTheMainWindowsPanels) {
