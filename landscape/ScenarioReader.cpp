@@ -631,6 +631,7 @@ bool Map_ReadScenario(TMapState& state, std::string_view path, const TScenarioRe
     if (!read) {
       reason = reader.Reason();
     } else {
+      if (context.BeforePublish) context.BeforePublish();
       std::string baseName = LowerStr(ExtractBaseName(path));
       std::string folder = ExtractDir(path);
       std::vector<TNamesLang> names(static_cast<size_t>(std::min(fresh->NamedCharacterCount, MaxUnitTypes)));

@@ -81,11 +81,10 @@ bool StartNew(TGameSession& session, const std::string& folder, const std::strin
   if (!Map_ReadHeader(map, path)) return Refuse(path, "SCENARIO HEADER REFUSED");
   LoadProgressTotal = LoadProgress_Total(map.ScenarioListHeader.SizeCode, map.ScenarioListArmyCount);
   if (transfer) Hero_StoreCarryOver(session.Units);
-  // The reader publishes the scenario only once the whole file is accepted.
-  if (!Map_ReadScenario(map, path, session.Read)) return false;
+  // The reader publishes the scenario only once the whole file is accepted; the old scene goes
+  // just before that, since clearing it afterwards would empty the new map's tables.
   const TGameSceneHooks& scene = session.Scene;
-  if (scene.ClearArmies) scene.ClearArmies();
-  if (scene.ClearMap) scene.ClearMap();
+  if (!Map_ReadScenario(map, path, GameSession_ReplacingRead(session))) return false;
   if (scene.BuildTerrain) scene.BuildTerrain();
   if (scene.AddLandscape) scene.AddLandscape();
   if (const int32_t kind = Hero_KindOfButton(ChosenHero); kind > 0 && !transfer)

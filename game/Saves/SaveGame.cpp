@@ -294,7 +294,7 @@ bool SaveGame_Read(TGameSession& session, std::string_view path, float& mapSpeed
         SaveGame_ScenarioPath(session.ProgramFolderPath(), data.ScenarioFolder, baseName);
     const bool reported = Engine_HasErrors();
     const std::string before = reported ? Engine_ErrorText() : std::string();
-    if (!Map_ReadScenario(map, scenario, session.Read)) {
+    if (!Map_ReadScenario(map, scenario, GameSession_ReplacingRead(session))) {
       // A missing scenario is no error of the reader's: the save names it.
       if (Engine_HasErrors() == reported && Engine_ErrorText() == before)
         Engine_AppendError(ReadRoutine, path, "SCENARIO " + scenario + " NOT FOUND");
@@ -302,9 +302,9 @@ bool SaveGame_Read(TGameSession& session, std::string_view path, float& mapSpeed
     }
   }
   session.ScenarioDataFolder = data.ScenarioFolder;
-  if (scene.ClearArmies) scene.ClearArmies();
+  // A re-read scenario cleared the old scene just before it replaced the map.
+  if (!reread && scene.ClearArmies) scene.ClearArmies();
   if (reread) {
-    if (scene.ClearMap) scene.ClearMap();
     if (scene.BuildTerrain) scene.BuildTerrain();
   } else {
     map.ScenarioFileChanged = false;

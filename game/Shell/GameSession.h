@@ -89,6 +89,18 @@ struct TGameSession {
 // The game's own session over GameMap() and GameRules(), made on first use.
 TGameSession& GameSession();
 
+// The session's read context for a scenario that replaces the running one: once the file is
+// accepted the scene lets go of the old map (armies, then map items) before the new map lands.
+inline TScenarioReadContext GameSession_ReplacingRead(const TGameSession& session) {
+  TScenarioReadContext read = session.Read;
+  const TGameSceneHooks& scene = session.Scene;
+  read.BeforePublish = [&scene] {
+    if (scene.ClearArmies) scene.ClearArmies();
+    if (scene.ClearMap) scene.ClearMap();
+  };
+  return read;
+}
+
 // A new game of the scenario in the session's map: the campaign cleared, the path grid and every
 // table built from the scenario (a seed of 0 draws one).
 inline void GameSession_StartNew(TGameSession& session, int32_t seed) {

@@ -126,7 +126,17 @@ class ScenarioStartRun : public ::testing::Test {
 };
 
 TEST_F(ScenarioStartRun, ANewScenarioStartsWithItsHeroAndWritesItsRestartCopy) {
+  // The map screen's clear empties the map's item tables; it must act on the old map only.
+  int32_t clears = 0;
+  Session().Scene.ClearMap = [this, &clears] {
+    ++clears;
+    Session().Map.MapArmyCount = 0;
+    Session().Map.MapBuildingCount = 0;
+  };
   ASSERT_TRUE(Scenario_Start(Session())) << Engine_ErrorText();
+  EXPECT_EQ(clears, 1);
+  EXPECT_EQ(Session().Map.MapArmyCount, 3);
+  EXPECT_EQ(Session().Map.MapBuildingCount, 2);
   SaveGame_Finish();
   EXPECT_EQ(ScenarioStart_LastMode, TStartMode::NewScenario);
   EXPECT_EQ(Session().Map.ScenarioBaseName, "sample");

@@ -361,8 +361,15 @@ TEST_F(SaveGame, AnotherScenarioIsReadFromTheSavesFolderOrTheDefaultOne) {
 
   TSceneLog log;
   log.Bind(Session());
+  // As the map screen's does, the clear empties the map's item tables: the new map's must survive.
+  Session().Scene.ClearMap = [&log, this] {
+    log.Calls.push_back("ClearMap");
+    World.Map->MapArmyCount = 0;
+    World.Map->MapBuildingCount = 0;
+  };
   int32_t reads = World.ScenarioReads;
   ASSERT_TRUE(Load(valleySave)) << Engine_ErrorText();
+  EXPECT_EQ(World.Map->MapArmyCount, 6);
   EXPECT_EQ(World.ScenarioReads, reads + 1);
   EXPECT_EQ(World.Map->ScenarioBaseName, "valley");
   EXPECT_EQ(World.Map->ScenarioFolder, World.Path("Scenarios\\"));
