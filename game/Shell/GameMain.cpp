@@ -17,6 +17,7 @@
 #include "game/Battle/BattleLoading.h"
 #include "game/Battle/BattleMenu.h"
 #include "game/Battle/BattleWindow.h"
+#include "game/Events/Victory.h"
 #include "game/Front/Achievements.h"
 #include "game/Front/MainMenu.h"
 #include "game/Front/OptionsScreen.h"
@@ -27,6 +28,7 @@
 #include "game/Front/TopScores.h"
 #include "game/Front/Transfer.h"
 #include "game/Front/Tutorials.h"
+#include "game/Journal/Journal.h"
 #include "game/Map/AssaultPrompt.h"
 #include "game/Map/MapBinding.h"
 #include "game/Map/MapInput.h"
@@ -165,6 +167,8 @@ int RunGame(const std::vector<std::string>& args) {
   Screen_RegisterBuilder("BattleLoading", BattleLoading_CreateWindow);
   Screen_RegisterBuilder("Battle", Battle_CreateWindow);
   Screen_RegisterBuilder("BattleMenu", BattleMenu_CreateWindow);
+  Screen_RegisterBuilder("Victory", Victory_CreateWindow);
+  ScenarioStartHooks.ResetJournalQuests = Journal_ResetGameQuests;
   BattleUi_Install();
   LoadingHooks.LoadOptions = Options_Load;
   LoadingHooks.UpdateOptionControls = Options_UpdateControls;
@@ -206,6 +210,7 @@ int RunGame(const std::vector<std::string>& args) {
   Assault_Free();
   Map_FreeWindow();
   Battle_FreeWindow();
+  Victory_Free();
   SaveLoad_FreeWindow();
   MainMenu_FreeWindows();
   ScenarioStart_FreeScreens();
