@@ -28,7 +28,7 @@
 #include "game/Front/TopScores.h"
 #include "game/Front/Transfer.h"
 #include "game/Front/Tutorials.h"
-#include "game/Journal/Journal.h"
+#include "game/Journal/JournalWindow.h"
 #include "game/Map/AssaultPrompt.h"
 #include "game/Map/MapBinding.h"
 #include "game/Map/MapInput.h"
@@ -168,7 +168,9 @@ int RunGame(const std::vector<std::string>& args) {
   Screen_RegisterBuilder("Battle", Battle_CreateWindow);
   Screen_RegisterBuilder("BattleMenu", BattleMenu_CreateWindow);
   Screen_RegisterBuilder("Victory", Victory_CreateWindow);
-  ScenarioStartHooks.ResetJournalQuests = Journal_ResetGameQuests;
+  ScenarioStartHooks.ResetJournalQuests = Journal_StartScenario;
+  Screen_RegisterBuilder("Journal", Journal_CreateWindow);
+  Journal_BindMap();
   BattleUi_Install();
   LoadingHooks.LoadOptions = Options_Load;
   LoadingHooks.UpdateOptionControls = Options_UpdateControls;
@@ -207,6 +209,7 @@ int RunGame(const std::vector<std::string>& args) {
   MapInput_Free();
   MapOverlay_Free();
   MapMenu_Free();
+  Journal_Free();
   Assault_Free();
   Map_FreeWindow();
   Battle_FreeWindow();
