@@ -26,6 +26,8 @@
 #include "game/Widgets/ArmyPanel.h"
 #include "game/Widgets/Descriptions.h"
 #include "game/Widgets/Hints.h"
+#include "gamedata/Global/Config.h"
+#include "gamedata/Global/GameData.h"
 #include "gamedata/Support/Fonts.h"
 #include "gamedata/Support/SupportRender.h"
 #include "platform/System/CodePage.h"
@@ -95,6 +97,8 @@ bool Victory_StepRight(TVictoryScreen& screen) {
   return true;
 }
 
+TGameSession* VictorySession = nullptr;
+
 TVictoryScreen& VictoryScreen() {
   static TVictoryScreen screen;
   return screen;
@@ -109,7 +113,10 @@ struct TTrophyWidgets {
 
 TGUI_GraphicWindow* Window = nullptr;
 std::unique_ptr<TArmyPanel> VictoryPanel;
+
+TGameSession& Session() { return VictorySession != nullptr ? *VictorySession : GameSession(); }
 std::array<TTrophyWidgets, Victory_SlotCount> Victory_TrophySlots;
+int32_t GoldIcon = -1;  // the loader's shared picture, else the window's own copy
 
 void SetWindowState(const char* name, int32_t state) {
   if (TGUI_GraphicWindow* w = Screen_FindWindow(name)) w->SetState(state);
@@ -132,8 +139,8 @@ TGUI_Label* Label(const char* name) {
 
 // The icon of a trophy: the gold's own picture or the item's shared icon.
 int32_t TrophyIcon(uint16_t trophy) {
-  if (trophy == Victory_GoldTrophy) return SharedSprites.Trophy;
-  const TRulesTables& rules = GameRules();
+  if (trophy == Victory_GoldTrophy) return SharedSprites.Trophy >= 0 ? SharedSprites.Trophy : GoldIcon;
+  const TRulesTables& rules = Session().Rules;
   const int32_t index = ItemRef_Index(trophy);
   if (index < 1 || index > rules.ItemCount) return -1;
   const int32_t image = rules.ItemTable[index].Image;
@@ -148,7 +155,7 @@ void CloseBoth() {
 
 // The last battle as the game left it.
 TVictoryResult GameResult() {
-  TGameSession& session = GameSession();
+  TGameSession& session = Session();
   TVictoryResult r;
   const TBattleScreenModel& model = BattleModel();
   // The screens number the outcomes without the rules' "undecided" between won and fled.
@@ -181,6 +188,8 @@ void ApplyShow(TGUI_GraphicWindow& w) {
       if (slot.Label) slot.Label->Visible = 0;
     }
     if (VictoryPanel) VictoryPanel->SetShown(false);
+    // An earlier battle's outcome line would stay under the defeat title.
+    if (TGUI_Label* text = Label("c_Text")) text->Visible = 0;
     const std::pair<const char*, const char*> captions[] = {{"c_ResetBattle", "Defeat_ResetBattle"},
                                                             {"c_ExitToMenu", "Defeat_ExitToMenu"},
                                                             {"c_LoadBefore", "Defeat_Load"},
@@ -196,7 +205,10 @@ void ApplyShow(TGUI_GraphicWindow& w) {
     Music_PlayRandom(4, 0);
     return;
   }
-  if (VictoryPanel) VictoryPanel->SetArmy(HeroArmy);
+  if (VictoryPanel) {
+    VictoryPanel->Session = &Session();
+    VictoryPanel->SetArmy(HeroArmy);
+  }
   if (screen.Result.RewardGold >= 0)
     if (TGUI_Label* gold = Label("c_RewardGold"))
       gold->SetText(Narrow_ToWide(std::to_string(screen.Result.RewardGold)));
@@ -237,6 +249,9 @@ TGUI_GraphicWindow* Victory_CreateWindow() {
     if (TGUI_Object* w = Window_FindWidget(*Window, name)) w->OnLeftUp = [action](TGUI_Object*) { action(); };
   Window_SetLabelText(*Window, "c_Close", TextOf("Continue"));
   Window_SetLabelText(*Window, "c_Trophies", TextOf("cTrophies"));
+  if (SharedSprites.Trophy < 0)
+    GoldIcon = Window->LoadImageSprite(
+        Mods_FindFile(GameData().Folders.InterfaceFolder + "Common\\Icons\\Items\\Trophy_04.DDS"), 1, -1);
   VictoryPanel = std::make_unique<TArmyPanel>();
   VictoryPanel->Init(Window, PersIconVictory);
   for (size_t i = 0; i < Victory_TrophySlots.size(); ++i) {
@@ -338,7 +353,7 @@ void Victory_WindowProc(int32_t code, TGUI_Window* window) {
 }
 
 void Victory_OnContinue() {
-  TGameSession& session = GameSession();
+  TGameSession& session = Session();
   if (size_t(HeroArmy) < session.State.ArmyUnitsTable.size())
     for (TUnit& unit : session.State.ArmyUnitsTable[size_t(HeroArmy)].Places) unit.NewLevelUnseen = 0;
   CloseBoth();
@@ -386,5 +401,6 @@ void Victory_Free() {
   if (VictoryPanel) VictoryPanel->Free();
   VictoryPanel.reset();
   if (BattleCalls.Victory_Show) BattleCalls.Victory_Show = nullptr;
+  GoldIcon = -1;
   Window = nullptr;
 }

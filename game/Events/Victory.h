@@ -9,6 +9,7 @@
 
 class TGUI_GraphicWindow;
 class TGUI_Window;
+struct TGameSession;
 
 constexpr int32_t Victory_SlotCount = 50;
 constexpr int32_t Victory_SlotWidth = 96;
@@ -54,6 +55,8 @@ void Victory_LayTrophies(TVictoryScreen& screen, int32_t listX, int32_t listY, i
 bool Victory_StepLeft(TVictoryScreen& screen);
 bool Victory_StepRight(TVictoryScreen& screen);
 
+// The game the screen reads; nil: GameSession(). Tests give their own.
+extern TGameSession* VictorySession;
 // The game's screen.
 TVictoryScreen& VictoryScreen();
 TGUI_GraphicWindow* Victory_CreateWindow();

@@ -82,6 +82,8 @@ void AddMarker(TJournal& journal, const TMapScenario& map, const TCampaignState&
 
 }  // namespace
 
+TGameSession* JournalSession = nullptr;
+
 TJournal& Journal() {
   static TJournal journal;
   return journal;
@@ -290,10 +292,12 @@ void Journal_OnWheel(TJournal& journal, int32_t wheel) {
   Journal_ApplyScroll(journal, true);
 }
 
-void Journal_ResetGameQuests() { Journal_ResetQuests(Journal(), GameSession().Map); }
+void Journal_ResetGameQuests() {
+  Journal_ResetQuests(Journal(), JournalSession != nullptr ? JournalSession->Map : GameSession().Map);
+}
 
 bool Journal_UpdateGameEvent(int32_t event) {
-  TGameSession& session = GameSession();
+  TGameSession& session = JournalSession != nullptr ? *JournalSession : GameSession();
   const TStoryEventState* eventState = EventState(session.State, event);
   if (eventState == nullptr || eventState->FireCount <= 0) return false;
   return Journal_UpdateEvent(Journal(), session.Map, session.State, event);

@@ -11,6 +11,7 @@
 
 struct TMapScenario;
 struct TCampaignState;
+struct TGameSession;
 
 #pragma pack(push, 1)
 // A place on the map, in cells; kind 1 army, 2 building, 5 event point (others are never drawn).
@@ -78,6 +79,8 @@ void Journal_OnWheel(TJournal& journal, int32_t wheel);
 inline bool Journal_HasNews(const TJournal& journal) {
   return journal.JournalChangeCount != journal.JournalSeenCount;
 }
-// The game's journal over the game session.
+// The game the journal shows; nil: GameSession(). Tests give their own.
+extern TGameSession* JournalSession;
+// The game's journal over that game.
 void Journal_ResetGameQuests();
 bool Journal_UpdateGameEvent(int32_t event);

@@ -47,7 +47,6 @@
 #include "platform/Video/VirtualKeys.h"
 
 bool JournalKeyHeld = false;
-TGameSession* JournalSession = nullptr;
 TJournalHooks JournalHooks;
 
 namespace {
@@ -370,8 +369,9 @@ void DrawRow(int32_t r) {
     if (head) DrawSprite(w.Paper, list.RowX - 2, top + row.TitleHeight + 5);
     if (size_t(r) < J.TextLists.size() && J.TextLists[size_t(r)]) J.TextLists[size_t(r)]->Draw(layer);
     if (row.Shape == QuestShape_Single || row.Shape == QuestShape_Last) {
-      if (w.Time) w.Time->Draw(layer);
+      // The roll's top edge is paper: the time is written on it.
       DrawSprite(J.BottomRoll, list.AreaX, timeY);
+      if (w.Time) w.Time->Draw(layer);
     }
     if (row.Shape == QuestShape_Middle || row.Shape == QuestShape_Last)
       DrawSprite(J.Separator, list.RowX + (J.RowWidth - J.SeparatorWidth) / 2, textY - 30);
@@ -564,7 +564,7 @@ void BuildMiniMapWidgets(TGUI_GraphicWindow& window) {
                                            : -1}) {
     if (T3D_Sprite* s = SpriteOf(slot)) {
       s->SetTexture(J.MapBackTexture, 1, 0);
-      s->SetShader(shader, "GUI", 1);
+      s->SetShader(shader, "GUI", 0);
       s->SetState(0x300, 2);
       s->SetState(0xC00, 2);
     }
@@ -766,10 +766,12 @@ void MiniMap_Refresh() {
   const int32_t mapTexture = GameMapPipe().MapImageTarget;
   if (m.MiniMapFollow) {
     ShowTexels(J.FollowSprite, m.X, m.Y, m.W, m.H, m.ViewX, m.ViewY, m.ViewSide, MapImageSize);
-    if (T3D_Sprite* s = SpriteOf(J.FollowSprite)) s->SetTexture(mapTexture, 0, 1);
+    if (T3D_Sprite* s = SpriteOf(J.FollowSprite); s != nullptr && mapTexture >= 0)
+      s->SetTexture(mapTexture, 0, 1);
   } else {
     if (T3D_Sprite* s = SpriteOf(MapSpriteSlot())) {
-      s->SetTexture(mapTexture, 0, 1);
+      // Before the first map image the page keeps its own picture.
+      if (mapTexture >= 0) s->SetTexture(mapTexture, 0, 1);
       const float t = float(MapImageSize);
       s->SetQuadTexCoords(0, m.ViewX / t, m.ViewY / t, (m.ViewX + m.ViewSide) / t,
                           (m.ViewY + m.ViewSide) / t);

@@ -7,12 +7,9 @@
 
 class TGUI_GraphicWindow;
 class TGUI_Window;
-struct TGameSession;
 
 // The key-held mark of the window's shortcut keys.
 extern bool JournalKeyHeld;
-// The game the journal shows; nil: GameSession(). Tests give their own.
-extern TGameSession* JournalSession;
 // What the journal needs of screens built elsewhere; empty: the text as written.
 struct TJournalHooks {
   // The hero's variants and name in an entry's text (no music or sound).
