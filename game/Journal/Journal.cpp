@@ -173,16 +173,19 @@ void Journal_MarkParents(TJournal& journal) {
   const int32_t n = int32_t(entries.size()) - 1;
   for (const TEventStructure& entry : entries)
     if (entry.Parent >= 0 && entry.Parent <= n) entries[size_t(entry.Parent)].HasChildren = false;
+  journal.Children.assign(entries.size(), {});
   for (const TEventStructure& entry : entries) {
     const int32_t p = entry.Parent;
+    if (p < 1 || p > n) continue;
+    journal.Children[size_t(p)].push_back(entry.Event);
     // One level only: a line of a line sits under nobody.
-    if (p >= 1 && p <= n && entries[size_t(p)].Parent == 0) entries[size_t(p)].HasChildren = true;
+    if (entries[size_t(p)].Parent == 0) entries[size_t(p)].HasChildren = true;
   }
 }
 
 void Journal_AddChildren(TJournal& journal, int32_t event) {
-  for (size_t i = 1; i < journal.JournalEntries.size(); ++i)
-    if (journal.JournalEntries[i].Parent == event) journal.JournalQuestList.AddRow(int32_t(i));
+  if (event < 1 || size_t(event) >= journal.Children.size()) return;
+  for (int32_t line : journal.Children[size_t(event)]) journal.JournalQuestList.AddRow(line);
 }
 
 void Journal_FillList(TJournal& journal, const TMapScenario& map, const TCampaignState& state) {

@@ -55,6 +55,8 @@ struct TJournal {
   int32_t JournalSeenCount = 0;
   int32_t JournalTab = JournalTab_All;
   TQuestList JournalQuestList;
+  // The lines of each entry, in event order (made by Journal_MarkParents).
+  std::vector<std::vector<int32_t>> Children;
   // Causes already written to the error text, so a bad reference is reported once.
   std::set<std::string> ReportedErrors;
 };

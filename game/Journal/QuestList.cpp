@@ -13,8 +13,16 @@ void TQuestList::Init(std::vector<TEventStructure>& entries) {
   Entries = &entries;
   Count = 0;
   Events.assign(1, 0);
+  RowOfEvent.clear();
   Rows.assign(1, QuestRow{});
   RowCounters[0] = RowCounters[1] = 0;
+}
+
+int32_t TQuestList::GroupEnd(int32_t row) const {
+  const int32_t event = Events[size_t(row)];
+  int32_t j = row + 1;
+  while (j <= Count && ParentOf(j) == event) ++j;
+  return j;
 }
 
 TEventStructure& TQuestList::EntryOf(int32_t row) const { return (*Entries)[size_t(Events[size_t(row)])]; }
@@ -25,9 +33,11 @@ int32_t TQuestList::ParentOf(int32_t row) const {
 }
 
 int32_t TQuestList::AddRow(int32_t event) {
-  for (int32_t r = 1; r <= Count; ++r)
-    if (Events[size_t(r)] == event) return 0;
+  if (event < 1 || size_t(event) >= Entries->size()) return 0;
+  if (RowOfEvent.size() < Entries->size()) RowOfEvent.resize(Entries->size(), 0);
+  if (RowOfEvent[size_t(event)] != 0) return 0;
   const int32_t r = Count + 1;
+  RowOfEvent[size_t(event)] = r;
   Events.resize(size_t(r) + 1, 0);
   Events[size_t(r)] = event;
   if (Rows.size() < size_t(r) + 1) Rows.resize(size_t(r) + 1);
@@ -54,6 +64,7 @@ int32_t TQuestList::AddRow(int32_t event) {
 void TQuestList::Clear() {
   Count = 0;
   Events.assign(1, 0);
+  RowOfEvent.assign(Entries != nullptr ? Entries->size() : 0, 0);
   Rows.resize(1);
   RowCounters[0] = RowCounters[1] = 0;
 }
@@ -77,9 +88,8 @@ void TQuestList::SizePaper(int32_t row) {
   if (row < 1 || row > Count) return;
   QuestRow& r = Rows[size_t(row)];
   int32_t h = r.ExpandChecked ? ExpandedHeight(row) : r.TitleHeight;
-  const int32_t event = Events[size_t(row)];
-  for (int32_t j = 1; j <= Count; ++j) {
-    if (ParentOf(j) != event) continue;
+  const int32_t end = ParentOf(row) == 0 ? GroupEnd(row) : row + 1;
+  for (int32_t j = row + 1; j < end; ++j) {
     LayoutRow(j);
     if (r.ExpandChecked) h += Rows[size_t(j)].Height;
   }
@@ -101,9 +111,10 @@ void TQuestList::SetShapes() {
 }
 
 bool TQuestList::ChildExpanded(int32_t row) const {
-  const int32_t event = Events[size_t(row)];
-  for (int32_t j = 1; j <= Count; ++j)
-    if (ParentOf(j) == event && Rows[size_t(j)].ExpandChecked) return true;
+  if (ParentOf(row) != 0) return false;
+  const int32_t end = GroupEnd(row);
+  for (int32_t j = row + 1; j < end; ++j)
+    if (Rows[size_t(j)].ExpandChecked) return true;
   return false;
 }
 
@@ -137,9 +148,8 @@ void TQuestList::Layout() {
     PlaceRow(i, LastVisibleRow);
     if (!Rows[size_t(i)].Visible) continue;
     LastVisibleRow = i;
-    const int32_t event = Events[size_t(i)];
-    for (int32_t j = 1; j <= Count; ++j) {
-      if (ParentOf(j) != event) continue;
+    const int32_t end = GroupEnd(i);
+    for (int32_t j = i + 1; j < end; ++j) {
       PlaceRow(j, LastVisibleRow);
       if (Rows[size_t(j)].Visible) LastVisibleRow = j;
     }

@@ -37,6 +37,7 @@ struct TQuestList {
   int32_t AreaX = 0, AreaY = 0, AreaWidth = 0, AreaHeight = 0;
   int32_t RowX = 0;
   std::vector<int32_t> Events{0};
+  std::vector<int32_t> RowOfEvent;  // by event number, 0 none
   std::vector<QuestRow> Rows{QuestRow{}};
   int32_t Count = 0;
   int32_t LastVisibleRow = 0;
@@ -67,4 +68,6 @@ struct TQuestList {
 
  private:
   void PlaceRow(int32_t row, int32_t last);
+  // A quest's lines follow their quest's row: the first row after the group.
+  int32_t GroupEnd(int32_t row) const;
 };
