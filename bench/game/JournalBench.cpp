@@ -9,17 +9,9 @@
 #include "game/Journal/Journal.h"
 #include "game/Journal/MiniMap.h"
 #include "gamedata/Global/MapTables.h"
+#include "tests/game_journal/JournalTestSupport.h"
 
 namespace {
-
-TStoryResult JournalResultOf(uint8_t what, int32_t value, uint8_t target) {
-  TStoryResult result{};
-  result.Kind = StoryResult_Journal;
-  result.Params[0] = what;
-  result.Params[1] = target;
-  result.Values[0] = value;
-  return result;
-}
 
 struct TStory {
   std::unique_ptr<TMapScenario> Map = std::make_unique<TMapScenario>();
@@ -61,8 +53,10 @@ struct TStory {
       TStoryChoice choice;
       choice.Select.Quest = place == 0 ? 1 : 0;
       choice.Select.Journal = place != 0 ? 1 : 0;
-      if (place == 0) choice.Results.push_back(JournalResultOf(JournalResult_Marker, 1 + e % 40, 1));
-      if (place == 1 || place == 2) choice.Results.push_back(JournalResultOf(JournalResult_Parent, quest, 0));
+      if (place == 0)
+        choice.Results.push_back(game_journal::JournalResult(JournalResult_Marker, 1 + e % 40, 1));
+      if (place == 1 || place == 2)
+        choice.Results.push_back(game_journal::JournalResult(JournalResult_Parent, quest, 0));
       TStoryEventStart start{};
       start.ChoiceCount = 1;
       TStoryEventRows rows;

@@ -48,31 +48,31 @@ int32_t ArmyCountOf(const TCampaignState& state) {
   return std::clamp(state.ArmyCount, 0, std::max(0, int32_t(state.ArmyTable.size()) - 1));
 }
 
+// A marker at the place, rounded to cells.
+QuestMarker MarkerAt(float x, float z, uint8_t kind) {
+  return {int32_t(std::lrint(x)), int32_t(std::lrint(z)), kind};
+}
+
 void AddMarker(TJournal& journal, const TMapScenario& map, const TCampaignState& state,
                TEventStructure& entry, const TStoryResult& result) {
   const int32_t value = result.Values[0];
+  const int32_t buildings = std::min<int32_t>(map.MapBuildingCount, int32_t(map.MapBuildings.size()) - 1);
+  const int32_t points = std::min<int32_t>(map.MapPointCount, int32_t(map.MapPoints.size()) - 1);
   QuestMarker marker;
   switch (result.Params[1]) {
-    case 1: {
-      const int32_t count = std::min<int32_t>(map.MapBuildingCount, int32_t(map.MapBuildings.size()) - 1);
-      if (!InTable(journal, entry.Event, "building", value, count)) return;
-      const TMapBuilding& building = map.MapBuildings[size_t(value)];
-      marker = {int32_t(std::lrint(building.X)), int32_t(std::lrint(building.Z)), 2};
+    case 1:
+      if (!InTable(journal, entry.Event, "building", value, buildings)) return;
+      marker = MarkerAt(map.MapBuildings[size_t(value)].X, map.MapBuildings[size_t(value)].Z, 2);
       break;
-    }
-    case 2: {
-      const int32_t count = std::min<int32_t>(map.MapPointCount, int32_t(map.MapPoints.size()) - 1);
-      if (!InTable(journal, entry.Event, "point", value, count)) return;
-      const TMapPoint& point = map.MapPoints[size_t(value)];
-      marker = {int32_t(std::lrint(point.X)), int32_t(std::lrint(point.Z)), 5};
+    case 2:
+      if (!InTable(journal, entry.Event, "point", value, points)) return;
+      marker = MarkerAt(map.MapPoints[size_t(value)].X, map.MapPoints[size_t(value)].Z, 5);
       break;
-    }
-    case 3: {
+    case 3:
       if (!InTable(journal, entry.Event, "army", value, ArmyCountOf(state))) return;
-      const TGameArmy& army = state.ArmyTable[size_t(value)];
-      marker = {int32_t(std::lrint(army.Position[0])), int32_t(std::lrint(army.Position[2])), 1};
+      marker =
+          MarkerAt(state.ArmyTable[size_t(value)].Position[0], state.ArmyTable[size_t(value)].Position[2], 1);
       break;
-    }
     default:
       break;  // an unknown target gives a marker that is never drawn
   }

@@ -83,7 +83,7 @@ struct TJournalWindow {
   std::array<std::u16string, 8> FilterHints;
   int32_t FollowSprite = -1, HeroSprite = -1, QuestSprite = -1, QuestHalfW = 0, QuestHalfH = 0;
   int32_t IconTexture = -1, IconBackTexture = -1, MapBackTexture = -1;
-  int32_t MapSprite = -1;  // the window's "s_Map"
+  int32_t MapSprite = -1;  // the window's "s_Map" sprite slot
   bool MarkerSpritesMade = false;
 };
 TJournalWindow J;
@@ -559,9 +559,7 @@ void BuildMiniMapWidgets(TGUI_GraphicWindow& window) {
   J.MapBackTexture = render->Texture_Load(Mods_FindFile(w + "Map_bkg.dds"));
   J.FollowSprite = render->Sprite_Create(300, 300, 0);
   const std::string shader = GameData().Folders.InterfaceFolder + "Shaders\\Sprite_MiniMap_PS.bin";
-  for (int32_t slot : {J.FollowSprite, J.MapSprite >= 0 && size_t(J.MapSprite) < window.Sprites.size()
-                                           ? window.Sprites[size_t(J.MapSprite)].Slot
-                                           : -1}) {
+  for (int32_t slot : {J.FollowSprite, J.MapSprite}) {
     if (T3D_Sprite* s = SpriteOf(slot)) {
       s->SetTexture(J.MapBackTexture, 1, 0);
       s->SetShader(shader, "GUI", 0);
@@ -571,10 +569,7 @@ void BuildMiniMapWidgets(TGUI_GraphicWindow& window) {
   }
 }
 
-int32_t MapSpriteSlot() {
-  if (J.Window == nullptr || J.MapSprite < 0 || size_t(J.MapSprite) >= J.Window->Sprites.size()) return -1;
-  return J.Window->Sprites[size_t(J.MapSprite)].Slot;
-}
+int32_t MapSpriteSlot() { return J.MapSprite; }
 
 }  // namespace
 
@@ -684,7 +679,6 @@ void Journal_WindowProc(int32_t code, TGUI_Window* window) {
   switch (code) {
     case GUI_WND_SHOW:
       CursorKind = 1;
-      if (Map_Window != nullptr) Map_Window->Visible = 0;
       MapPipe_RenderBackdrop();
       MapPopup_SetBlur(true);
       // Every opening shows the main tab.
@@ -729,7 +723,6 @@ void Journal_WindowProc(int32_t code, TGUI_Window* window) {
     case GUI_WND_HIDE:
       MiniMap_Place(MiniMap(), MiniMapScroll_X() + 10, MiniMapScroll_Y() + 37, 300, true, 300);
       MiniMap_Refresh();
-      if (Map_Window != nullptr) Map_Window->Visible = 1;
       MapPopup_MapLayerBack();
       BetaLog_GuiEvent("Journal_Window", code);
       PlaySound(isWindowMDisappear);
@@ -769,9 +762,9 @@ void MiniMap_Refresh() {
     if (T3D_Sprite* s = SpriteOf(J.FollowSprite); s != nullptr && mapTexture >= 0)
       s->SetTexture(mapTexture, 0, 1);
   } else {
-    if (T3D_Sprite* s = SpriteOf(MapSpriteSlot())) {
-      // Before the first map image the page keeps its own picture.
-      if (mapTexture >= 0) s->SetTexture(mapTexture, 0, 1);
+    // Before the first map image the page keeps its own picture.
+    if (T3D_Sprite* s = SpriteOf(MapSpriteSlot()); s != nullptr && mapTexture >= 0) {
+      s->SetTexture(mapTexture, 0, 1);
       const float t = float(MapImageSize);
       s->SetQuadTexCoords(0, m.ViewX / t, m.ViewY / t, (m.ViewX + m.ViewSide) / t,
                           (m.ViewY + m.ViewSide) / t);
