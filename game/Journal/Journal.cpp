@@ -295,10 +295,6 @@ void Journal_OnWheel(TJournal& journal, int32_t wheel) {
   Journal_ApplyScroll(journal, true);
 }
 
-void Journal_ResetGameQuests() {
-  Journal_ResetQuests(Journal(), JournalSession != nullptr ? JournalSession->Map : GameSession().Map);
-}
-
 bool Journal_UpdateGameEvent(int32_t event) {
   TGameSession& session = JournalSession != nullptr ? *JournalSession : GameSession();
   const TStoryEventState* eventState = EventState(session.State, event);

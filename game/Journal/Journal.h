@@ -83,6 +83,5 @@ inline bool Journal_HasNews(const TJournal& journal) {
 }
 // The game the journal shows; nil: GameSession(). Tests give their own.
 extern TGameSession* JournalSession;
-// The game's journal over that game.
-void Journal_ResetGameQuests();
+// The game's entry of an event after its answer (the event window calls it); a change counts.
 bool Journal_UpdateGameEvent(int32_t event);

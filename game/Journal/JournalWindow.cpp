@@ -458,11 +458,9 @@ void DrawMarker(const TMiniMapMarker& marker, bool names) {
   if (names && marker.CaptionSprite >= 0) {
     const T3D_Sprite* caption = SpriteOf(marker.CaptionSprite);
     const int32_t cw = caption != nullptr ? int32_t(caption->Width) : 0;
-    const int32_t ch = caption != nullptr ? int32_t(caption->Height) : 15;
     const int32_t cy = marker.Y + size / 2;
     DrawSprite(marker.CaptionBack, marker.X - (cw + 52) / 2, cy - 2);
     DrawSprite(marker.CaptionSprite, marker.X - cw / 2, cy);
-    (void)ch;
   }
   DrawSprite(marker.IconBack, marker.X - back / 2, marker.Y - back / 2);
   if (T3D_Sprite* icon = SpriteOf(marker.Icon)) {
