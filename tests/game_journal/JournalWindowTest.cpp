@@ -13,6 +13,7 @@
 #include "game/Map/MapOverlay.h"
 #include "game/Map/MapScreen.h"
 #include "game/Map/MapState.h"
+#include "game/Shell/Loading.h"
 #include "game/Shell/PngWrite.h"
 #include "platform/Video/VirtualKeys.h"
 #include "tests/game_front/FrontTestSupport.h"
@@ -188,6 +189,8 @@ class VictoryWindow : public FrontWindowFixture {
   }
   void TearDown() override {
     Victory_Free();
+    // The loader keeps the window it made; it goes before the renderer does.
+    Loading_Free();
     VictorySession = nullptr;
     World.reset();
     FrontWindowFixture::TearDown();
