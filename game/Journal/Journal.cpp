@@ -214,45 +214,31 @@ void Journal_FillList(TJournal& journal, const TMapScenario& map, const TCampaig
   journal.JournalSeenCount = journal.JournalChangeCount;
 }
 
+namespace {
+
+// A row on a tab: a line by its quest's marks, a top-level row by its own.
+bool ShownOnTab(int32_t tab, bool line, bool quest, bool closed) {
+  switch (tab) {
+    case JournalTab_Main:
+      return (line || quest) && !closed;
+    case JournalTab_Other:
+      return !line && !quest;
+    case JournalTab_Done:
+      return closed;
+    default:
+      return true;
+  }
+}
+
+}  // namespace
+
 void Journal_ApplyTabFilter(TJournal& journal) {
   TQuestList& list = journal.JournalQuestList;
   for (int32_t r = 1; r <= list.Count; ++r) {
     QuestRow& row = list.Rows[size_t(r)];
     const int32_t parent = list.ParentOf(r);
-    if (parent == 0) {
-      const bool closed = row.Mark != 0;
-      const bool quest = row.RowKind == QuestRowKind_Quest;
-      switch (journal.JournalTab) {
-        case JournalTab_Main:
-          row.Visible = quest && !closed;
-          break;
-        case JournalTab_Other:
-          row.Visible = !quest;
-          break;
-        case JournalTab_Done:
-          row.Visible = closed;
-          break;
-        default:
-          row.Visible = true;
-          break;
-      }
-    } else {
-      const bool closed = journal.JournalEntries[size_t(parent)].Flags != 0;
-      switch (journal.JournalTab) {
-        case JournalTab_Main:
-          row.Visible = !closed;
-          break;
-        case JournalTab_Other:
-          row.Visible = false;
-          break;
-        case JournalTab_Done:
-          row.Visible = closed;
-          break;
-        default:
-          row.Visible = true;
-          break;
-      }
-    }
+    const bool closed = parent == 0 ? row.Mark != 0 : journal.JournalEntries[size_t(parent)].Flags != 0;
+    row.Visible = ShownOnTab(journal.JournalTab, parent != 0, row.RowKind == QuestRowKind_Quest, closed);
   }
 }
 

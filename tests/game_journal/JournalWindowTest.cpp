@@ -57,15 +57,24 @@ void RunEvent(TGameSession& session, int32_t event) {
   state.LastFired = session.State.GameClock - 90 * 10000;
 }
 
-class JournalWindow : public FrontWindowFixture {
+// The windows' fixture over a started game of a small world.
+class WorldWindowFixture : public FrontWindowFixture {
+ protected:
+  void StartWorld(int32_t armies, int32_t buildings) {
+    World = std::make_unique<game_saves::TSaveWorld>(
+        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    auto scenario = game_saves::MakeScenario(armies, buildings);
+    World->WriteScenario(*scenario, "World");
+    World->StartNew("World");
+  }
+  std::unique_ptr<game_saves::TSaveWorld> World;
+};
+
+class JournalWindow : public WorldWindowFixture {
  protected:
   void SetUp() override {
     FrontWindowFixture::SetUp();
-    World = std::make_unique<game_saves::TSaveWorld>(
-        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    auto scenario = game_saves::MakeScenario(6, 3);
-    World->WriteScenario(*scenario, "Journal");
-    World->StartNew("Journal");
+    StartWorld(6, 3);
     TGameSession& s = *World->Session;
     s.State.StoryEventStates.resize(1);
     Quest = AddGameEvent(s, u"The Lost Ledger",
@@ -114,7 +123,6 @@ class JournalWindow : public FrontWindowFixture {
     return events;
   }
 
-  std::unique_ptr<game_saves::TSaveWorld> World;
   int32_t Quest = 0, Line = 0, Note = 0;
 };
 
@@ -173,15 +181,11 @@ TEST_F(JournalWindow, KeysCloseAndSwitchTabs) {
   EXPECT_EQ(MiniMap().W, 300);
 }
 
-class VictoryWindow : public FrontWindowFixture {
+class VictoryWindow : public WorldWindowFixture {
  protected:
   void SetUp() override {
     FrontWindowFixture::SetUp();
-    World = std::make_unique<game_saves::TSaveWorld>(
-        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    auto scenario = game_saves::MakeScenario(2, 1);
-    World->WriteScenario(*scenario, "Victory");
-    World->StartNew("Victory");
+    StartWorld(2, 1);
     VictorySession = World->Session.get();
     Window = Victory_CreateWindow();
     ASSERT_NE(Window, nullptr);
@@ -205,7 +209,6 @@ class VictoryWindow : public FrontWindowFixture {
     return o != nullptr ? o->Visible : -1;
   }
 
-  std::unique_ptr<game_saves::TSaveWorld> World;
   TGUI_GraphicWindow* Window = nullptr;
 };
 
