@@ -721,7 +721,6 @@ void Journal_WindowProc(int32_t code, TGUI_Window* window) {
     case GUI_WND_HIDE:
       MiniMap_Place(MiniMap(), MiniMapScroll_X() + 10, MiniMapScroll_Y() + 37, 300, true, 300);
       MiniMap_Refresh();
-      MapPopup_MapLayerBack();
       BetaLog_GuiEvent("Journal_Window", code);
       PlaySound(isWindowMDisappear);
       break;
