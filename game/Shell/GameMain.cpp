@@ -17,6 +17,7 @@
 #include "game/Battle/BattleLoading.h"
 #include "game/Battle/BattleMenu.h"
 #include "game/Battle/BattleWindow.h"
+#include "game/Events/Victory.h"
 #include "game/Front/Achievements.h"
 #include "game/Front/MainMenu.h"
 #include "game/Front/OptionsScreen.h"
@@ -27,6 +28,7 @@
 #include "game/Front/TopScores.h"
 #include "game/Front/Transfer.h"
 #include "game/Front/Tutorials.h"
+#include "game/Journal/JournalWindow.h"
 #include "game/Map/AssaultPrompt.h"
 #include "game/Map/MapBinding.h"
 #include "game/Map/MapInput.h"
@@ -165,6 +167,10 @@ int RunGame(const std::vector<std::string>& args) {
   Screen_RegisterBuilder("BattleLoading", BattleLoading_CreateWindow);
   Screen_RegisterBuilder("Battle", Battle_CreateWindow);
   Screen_RegisterBuilder("BattleMenu", BattleMenu_CreateWindow);
+  Screen_RegisterBuilder("Victory", Victory_CreateWindow);
+  ScenarioStartHooks.ResetJournalQuests = Journal_StartScenario;
+  Screen_RegisterBuilder("Journal", Journal_CreateWindow);
+  Journal_BindMap();
   BattleUi_Install();
   LoadingHooks.LoadOptions = Options_Load;
   LoadingHooks.UpdateOptionControls = Options_UpdateControls;
@@ -203,9 +209,11 @@ int RunGame(const std::vector<std::string>& args) {
   MapInput_Free();
   MapOverlay_Free();
   MapMenu_Free();
+  Journal_Free();
   Assault_Free();
   Map_FreeWindow();
   Battle_FreeWindow();
+  Victory_Free();
   SaveLoad_FreeWindow();
   MainMenu_FreeWindows();
   ScenarioStart_FreeScreens();
