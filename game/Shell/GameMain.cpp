@@ -17,6 +17,7 @@
 #include "game/Battle/BattleLoading.h"
 #include "game/Battle/BattleMenu.h"
 #include "game/Battle/BattleWindow.h"
+#include "game/Events/EventWindow.h"
 #include "game/Front/Achievements.h"
 #include "game/Front/MainMenu.h"
 #include "game/Front/OptionsScreen.h"
@@ -161,6 +162,7 @@ int RunGame(const std::vector<std::string>& args) {
   Screen_RegisterBuilder("Map", Map_CreateWindow);
   Screen_RegisterBuilder("MapMenu", MapMenu_CreateWindow);
   Screen_RegisterBuilder("Assault", Assault_CreateWindow);
+  Screen_RegisterBuilder("Event", Event_CreateWindow);
   BindMapToScreens();
   Screen_RegisterBuilder("BattleLoading", BattleLoading_CreateWindow);
   Screen_RegisterBuilder("Battle", Battle_CreateWindow);
@@ -204,6 +206,7 @@ int RunGame(const std::vector<std::string>& args) {
   MapOverlay_Free();
   MapMenu_Free();
   Assault_Free();
+  Event_Free();
   Map_FreeWindow();
   Battle_FreeWindow();
   SaveLoad_FreeWindow();
