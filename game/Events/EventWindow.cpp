@@ -581,6 +581,8 @@ void Event_WindowProc(int32_t code, TGUI_Window* window) {
       DrawPicture();
       if (code == GUI_WND_ACTIVE) MapCommand_DrawEffects();
       CursorKind = 1;
+      // The panel's labels are placed before the window draws them.
+      EventResults_Draw();
       window->Draw();
       const TEventParagraph* page = Event_Page >= 0 && size_t(Event_Page) < Event_Paragraphs.size()
                                         ? &Event_Paragraphs[size_t(Event_Page)]
@@ -589,7 +591,6 @@ void Event_WindowProc(int32_t code, TGUI_Window* window) {
         Event_ShowSpeaker(page->Speaker, page->Side);
       else
         Event_ShowSpeaker(0, 0);
-      EventResults_Draw();
       if (code != GUI_WND_ACTIVE) break;
       SyncScrollBar();
       Hints_DrawAll();
