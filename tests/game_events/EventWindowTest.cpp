@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "campaign/StoryResults.h"
+#include "engine/Tv6_GUI/Label.h"
 #include "engine/Tv6_GUI/StringList.h"
 #include "engine/Tv6_GUI/WindowDescription.h"
 #include "game/Events/EventMapResults.h"
@@ -23,7 +24,7 @@
 
 namespace {
 
-constexpr int32_t Dialogue = 1, Silent = 2;
+constexpr int32_t Dialogue = 1, Silent = 2, Choice = 3;
 
 class EventWindowUi : public FrontWindowFixture {
  protected:
@@ -35,6 +36,8 @@ class EventWindowUi : public FrontWindowFixture {
     World->WriteScenario(*scenario, "Event");
     World->StartNew("Event");
     TimeSource = [](bool) { return HintFixture::Now; };
+    savedSuffix_ = LanguageSuffix;
+    LanguageSuffix = "_Eng";
     Map_BindSession(World->Session.get());
     MapCommand_Reset();
     MapSuspended = false;
@@ -44,6 +47,7 @@ class EventWindowUi : public FrontWindowFixture {
   }
   void TearDown() override {
     Event_Free();
+    LanguageSuffix = savedSuffix_;
     Map_BindSession(nullptr);
     MapCommand_Reset();
     Event_Current = 0;
@@ -57,11 +61,11 @@ class EventWindowUi : public FrontWindowFixture {
   // event carried out without the window that pays 7 gold.
   void AddEvents() {
     TMapState& map = World->Session->Map;
-    map.StoryEventCount = 2;
-    map.StoryEvents.assign(3, TStoryEventStart{});
-    map.StoryEventRows.assign(3, TStoryEventRows{});
-    map.StoryEventTexts.assign(3, TStoryEventText{});
-    map.StoryEventCalk.assign(3, TStoryEventCalkData{});
+    map.StoryEventCount = 3;
+    map.StoryEvents.assign(4, TStoryEventStart{});
+    map.StoryEventRows.assign(4, TStoryEventRows{});
+    map.StoryEventTexts.assign(4, TStoryEventText{});
+    map.StoryEventCalk.assign(4, TStoryEventCalkData{});
     TStoryEventStart& dialogue = map.StoryEvents[Dialogue];
     dialogue.Mode = 1;
     dialogue.ChoiceMode = 1;
@@ -80,7 +84,15 @@ class EventWindowUi : public FrontWindowFixture {
     map.StoryEventTexts[Dialogue].Captions = {u"The stranger bows and takes his leave.", u""};
     map.StoryEvents[Silent].ChoiceCount = 1;
     map.StoryEventRows[Silent].Choices = {{TSelect{}, {gold(7)}}};
-    World->Session->State.StoryEventStates.resize(3);
+    // A choice list of two own answers, the second paying 5 gold.
+    map.StoryEvents[Choice].Mode = 3;
+    map.StoryEvents[Choice].ChoiceMode = 2;
+    map.StoryEvents[Choice].ChoiceCount = 2;
+    map.StoryEventRows[Choice].Choices = {{TSelect{}, {}}, {TSelect{0, 0, {}, 1, 0, 0}, {gold(5)}}};
+    map.StoryEventTexts[Choice].Text = u"A fork in the road.";
+    map.StoryEventTexts[Choice].ChoiceTexts = {u"Go north", u"Go south"};
+    map.StoryEventTexts[Silent].Title = u"A quiet night#editor note";
+    World->Session->State.StoryEventStates.resize(4);
   }
   TCampaignState& State() { return World->Session->State; }
   void Frame() { Event_Window->WindowProc(GUI_WND_ACTIVE, Event_Window); }
@@ -101,6 +113,7 @@ class EventWindowUi : public FrontWindowFixture {
   }
 
   std::unique_ptr<game_saves::TSaveWorld> World;
+  std::string savedSuffix_;
 };
 
 }  // namespace
@@ -179,4 +192,53 @@ TEST_F(EventWindowUi, NoIsAnswerOneWithoutPanelAndSilentEventsNeedNoWindow) {
   EXPECT_EQ(TakeRequest(), 0);
   EXPECT_EQ(State().StoryEventStates[Silent].FireCount, 1);
   EXPECT_EQ(State().ArmyTable[0].Gold, goldBefore + 7);
+}
+
+TEST_F(EventWindowUi, ChoiceListOffersFollowUpsLastFirstBeforeItsOwnAnswers) {
+  Event_Current = -Choice;
+  Event_PrepareText();
+  ASSERT_EQ(TakeRequest(), GUI_WND_SHOW);
+  State().Story.PendingFollowUps = {Silent};
+  Event_ShowPage(Event_Page);
+  auto* list = dynamic_cast<TGUI_StringList*>(Event_Window->FindObject("l_Choices"));
+  ASSERT_NE(list, nullptr);
+  ASSERT_TRUE(list->Visible);
+  ASSERT_EQ(list->Count, 3);
+  EXPECT_EQ(list->Texts[0], u"A quiet night");
+  EXPECT_EQ(list->Texts[2], u"Go south");
+  auto* prompt = dynamic_cast<TGUI_Label*>(Event_Window->FindObject("c_Choice"));
+  ASSERT_NE(prompt, nullptr);
+  EXPECT_EQ(prompt->GetText(), u"What will you do?");
+  Frame();
+  SaveFrame("EventWindow-choices");
+
+  // The follow-up's title starts it unasked, and this event carries out no answer.
+  Event_OnNext(nullptr);
+  EXPECT_EQ(Event_Current, -Silent);
+  EXPECT_EQ(State().StoryEventStates[Choice].FireCount, 0);
+
+  // An own answer counts after the follow-ups: the third line is answer 1.
+  Event_Current = -Choice;
+  Event_PrepareText();
+  State().Story.PendingFollowUps = {Silent};
+  Event_ShowPage(Event_Page);
+  list->SetHighlight(list->Lines[0].Key + 2);
+  const int32_t goldBefore = State().ArmyTable[0].Gold;
+  Event_OnNext(nullptr);
+  EXPECT_EQ(State().StoryEventStates[Choice].LastChoice, 1);
+  EXPECT_EQ(State().ArmyTable[0].Gold, goldBefore + 5);
+}
+
+TEST_F(EventWindowUi, SpeakersStayLoadedAcrossEvents) {
+  const int32_t before = Event_SpeakerLoads();
+  for (int32_t type : {7, 8, 7, 9}) Event_AddPersonage(type);
+  EXPECT_EQ(Event_Personages.size(), 3u);
+  Event_LoadPersonages();
+  Event_AddPersonage(10);
+  Event_LoadPersonages();
+  EXPECT_EQ(Event_SpeakerLoads() - before, 4);  // each speaker once, however often the window opens
+  Event_ShowSpeaker(8, 2);
+  EXPECT_EQ(Event_Personages[1].ShownSide, 2);
+  Event_ShowSpeaker(0, 0);
+  EXPECT_EQ(Event_Personages[1].ShownSide, 0);
 }
