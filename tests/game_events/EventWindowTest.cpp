@@ -9,6 +9,7 @@
 #include "engine/Tv6_GUI/Label.h"
 #include "engine/Tv6_GUI/StringList.h"
 #include "engine/Tv6_GUI/WindowDescription.h"
+#include "engine/Tv6_System/ErrorText.h"
 #include "game/Events/EventMapResults.h"
 #include "game/Events/EventResults.h"
 #include "game/Events/EventWindow.h"
@@ -175,12 +176,19 @@ TEST_F(EventWindowUi, DialoguePagesYesAndTheAnswerText) {
 }
 
 TEST_F(EventWindowUi, NoIsAnswerOneWithoutPanelAndSilentEventsNeedNoWindow) {
+  // A Yes/No event whose No has no answer row: the model reports it once, nothing else goes wrong.
+  World->Session->Map.StoryEventRows[Dialogue].Choices.pop_back();
+  Engine_ClearErrorText();
   Event_Current = -Dialogue;
   Event_PrepareText();
   TakeRequest();
   Event_OnNo(nullptr);
   EXPECT_EQ(TakeRequest(), GUI_WND_HIDE);
   EXPECT_EQ(State().StoryEventStates[Dialogue].LastChoice, 1);
+  const std::string errors = Engine_ErrorText();
+  EXPECT_NE(errors.find("CHOICE OUT OF RANGE"), std::string::npos) << errors;
+  EXPECT_EQ(errors.find("CHOICE OUT OF RANGE"), errors.rfind("CHOICE OUT OF RANGE")) << errors;
+  Engine_ClearErrorText();
   EXPECT_EQ(Event_Window->GetVariable("Items.vis"), 0);
   // Answer 1 has no text: closing goes straight on to the next event.
   Event_Window->WindowProc(GUI_WND_HIDE, Event_Window);
