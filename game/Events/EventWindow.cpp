@@ -229,6 +229,8 @@ void ShowPicture(std::u16string& text) {
   std::string name;
   T3D_Render* render = Event_Window != nullptr ? Event_Window->Render : nullptr;
   if (!Event_TakeImageTag(text, name)) {
+    // A tag too near the end stays as text and changes nothing.
+    if (text.find(u"<image=") != std::u16string::npos) return;
     SetVariable("Image.mode", 0);
     if (Event_Music >= 60 && Event_Music <= 68) {
       NextMusicChange = 0;

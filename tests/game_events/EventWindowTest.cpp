@@ -250,3 +250,26 @@ TEST_F(EventWindowUi, SpeakersStayLoadedAcrossEvents) {
   Event_ShowSpeaker(0, 0);
   EXPECT_EQ(Event_Personages[1].ShownSide, 0);
 }
+
+TEST_F(EventWindowUi, PicturePagesSwitchTheLayout) {
+  struct TCase {
+    std::u16string Text;
+    int32_t ImageMode, DialogueMode;
+    bool Shown;
+  };
+  const TCase cases[] = {
+      {u"<image=..\\..\\saves\\x>The hall is cold.", 1, 0, true},  // shown as the fallback picture
+      {u"The hall is cold.<image=x>", 1, 1, false},  // too near the end: text, the picture mode kept
+      {u"The hall is cold.", 0, 1, false},
+  };
+  Event_Current = -Dialogue;
+  Event_PrepareText();
+  TakeRequest();
+  for (const TCase& c : cases) {
+    Event_Paragraphs[0].Text = c.Text;
+    Event_ShowPage(0);
+    EXPECT_EQ(Event_Window->GetVariable("Image.mode"), c.ImageMode) << c.Text.size();
+    EXPECT_EQ(Event_Window->GetVariable("Dialogue.mode"), c.DialogueMode) << c.Text.size();
+    EXPECT_EQ(Event_ImageShown, c.Shown) << c.Text.size();
+  }
+}
