@@ -322,6 +322,27 @@ void DrawPicture() {
   }
 }
 
+// What the map results do on the running game's map.
+void BindMapLinks() {
+  EventMapLinks.RefreshArmy = Map_RequestArmyUpdate;
+  EventMapLinks.RequestPicking = [] { MapPickState = 3; };
+  EventMapLinks.HeroMoved = [] {
+    if (MapFrameLinks.FollowHero) MapFrameLinks.FollowHero();
+    MapSceneRefresh = true;
+    const TCampaignState& state = Session().State;
+    MapTargetBuilding = state.ArmyTable.empty() ? 0 : std::max(state.ArmyTable[0].Building, 0);
+    ArmyPath_StopArmy(false);
+    Map_BuildNamePlates();
+    Map_RequestArmyUpdate(0);
+  };
+  EventMapLinks.BuildingOpen = [] { return BuildingOpen(); };
+  EventMapLinks.TutorialCompleted = Tutorials_MarkCompleted;
+  EventMapLinks.ShowScenarioEnd = [](bool transfer) {
+    MapPopup_Queue(Map_Window, GUI_WND_HIDE);
+    MapPopup_Queue(Screen_FindWindow(transfer ? "Transfer" : "ScenarioEnd"), GUI_WND_SHOW);
+  };
+}
+
 }  // namespace
 
 TGUI_GraphicWindow* Event_CreateWindow() {
@@ -365,6 +386,7 @@ TGUI_GraphicWindow* Event_CreateWindow() {
   Event_Paragraphs.clear();
   ImageTexture = -1;
   EventResults_Init();
+  BindMapLinks();
   window.Layout();
   return &window;
 }
@@ -382,6 +404,7 @@ void Event_Free() {
   NextButton = YesButton = NoButton = nullptr;
   ScrollBar = nullptr;
   if (MapScreenLinks.CheckStoryEvents) Event_BindMapHook(false);
+  EventMapLinks = {};
 }
 
 void Event_BindMapHook(bool on) {
