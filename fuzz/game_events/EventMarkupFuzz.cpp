@@ -4,12 +4,14 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "campaign/CampaignState.h"
 #include "game/Events/EventMarkup.h"
 #include "gamedata/Global/MapRecords.h"
 #include "gamedata/Global/RulesTables.h"
+#include "platform/System/CodePage.h"
 
 namespace {
 
@@ -45,8 +47,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   EventMarkup.PlaySfx = [](int32_t n) {
     if (n < 1 || n > 4) __builtin_trap();
   };
-  std::u16string text;
-  for (size_t i = 1; i + 1 < size; i += 2) text.push_back(char16_t(data[i] | (data[i + 1] << 8)));
+  // The first byte picks the hero kind and the met army; the rest is the text in UTF-8.
+  const std::u16string text =
+      Utf8_ToWide(std::string_view(reinterpret_cast<const char*>(data) + 1, size - 1));
   const TEventSpeakerSource source{*world.Rules, world.State, world.ArmyTexts, int32_t(data[0] % 3),
                                    [](int32_t n) { return n - 1; }};
   for (TEventParagraph& page : Event_BuildParagraphs(text, source)) {
