@@ -273,3 +273,23 @@ TEST_F(EventWindowUi, PicturePagesSwitchTheLayout) {
     EXPECT_EQ(Event_ImageShown, c.Shown) << c.Text.size();
   }
 }
+
+TEST_F(EventWindowUi, ARunningRestWaitsForTheWindowAndResumesAfterIt) {
+  State().GameClock = 5000000;
+  MapCommand_GameClock = [this] { return State().GameClock; };
+  MapCommand_Add(12, 120, 2000, 0);
+  MapCommand_Run();
+  ASSERT_TRUE(MapWaitActive);
+  HintFixture::Now += 500;  // a quarter of the wait has gone by
+  State().GameClock += 300000;
+  Event_Current = -Dialogue;
+  Event_PrepareText();
+  EXPECT_EQ(TakeRequest(), GUI_WND_SHOW);
+  EXPECT_FALSE(MapWaitActive);
+  ASSERT_FALSE(MapCommandQueue.empty());
+  const TMapCommand& head = MapCommandQueue.front();
+  EXPECT_EQ(head.Start, 0);
+  EXPECT_EQ(head.Duration, 1500);
+  EXPECT_EQ(head.Argument, 120 * 10000 - 300000);
+  MapCommand_GameClock = nullptr;
+}
