@@ -18,6 +18,7 @@
 #include "game/Battle/BattleMenu.h"
 #include "game/Battle/BattleWindow.h"
 #include "game/Events/Victory.h"
+#include "game/Events/EventWindow.h"
 #include "game/Front/Achievements.h"
 #include "game/Front/MainMenu.h"
 #include "game/Front/OptionsScreen.h"
@@ -163,6 +164,7 @@ int RunGame(const std::vector<std::string>& args) {
   Screen_RegisterBuilder("Map", Map_CreateWindow);
   Screen_RegisterBuilder("MapMenu", MapMenu_CreateWindow);
   Screen_RegisterBuilder("Assault", Assault_CreateWindow);
+  Screen_RegisterBuilder("Event", Event_CreateWindow);
   BindMapToScreens();
   Screen_RegisterBuilder("BattleLoading", BattleLoading_CreateWindow);
   Screen_RegisterBuilder("Battle", Battle_CreateWindow);
@@ -211,6 +213,7 @@ int RunGame(const std::vector<std::string>& args) {
   MapMenu_Free();
   Journal_Free();
   Assault_Free();
+  Event_Free();
   Map_FreeWindow();
   Battle_FreeWindow();
   Victory_Free();

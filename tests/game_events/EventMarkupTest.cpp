@@ -1,0 +1,214 @@
+// The story-text tags: paragraphs and speakers, hero-kind passages, the hero's name, music and
+// sound tags, pictures and asides.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "campaign/CampaignState.h"
+#include "game/Events/EventMarkup.h"
+#include "gamedata/Global/MapRecords.h"
+#include "gamedata/Global/RulesTables.h"
+
+namespace {
+
+// A hero army (army 0) of a knight and the given followers, and a met army 1 led by a unit with a
+// tag; unit types 7 and 8 are people, 9 is a beast.
+struct TSpeakerWorld {
+  std::unique_ptr<TRulesTables> Rules = std::make_unique<TRulesTables>();
+  TCampaignState State;
+  std::vector<TTextInfo> ArmyTexts{2};
+
+  explicit TSpeakerWorld(const std::vector<int32_t>& followers) {
+    Rules->UnitCount = 9;
+    for (int32_t t : {7, 8}) Rules->UnitTypeTable[t].Nature = 1;
+    Rules->UnitTypeTable[9].Nature = 2;
+    Rules->UnitTypeTable[8].TagName.Set("Miller");
+    Rules->UnitTypeTable[-2].TagName.Set("Abbot");
+    State.ArmyTable.resize(2);
+    State.ArmyUnitsTable.resize(2);
+    State.ArmyUnitsTable[0].Place(1).TypeIndex = 1;
+    int32_t place = 2;
+    for (int32_t t : followers) State.ArmyUnitsTable[0].Place(place++).TypeIndex = t;
+    State.ArmyTable[0].UnitCount = uint8_t(1 + followers.size());
+    State.ArmyUnitsTable[1].Place(1).TypeIndex = 9;
+    State.ArmyTable[1].UnitCount = 1;
+  }
+  TEventSpeakerSource Source(int32_t contact = 0) const {
+    return TEventSpeakerSource{*Rules, State, ArmyTexts, contact, [](int32_t n) { return n - 1; }};
+  }
+};
+
+struct TMarkupGuard {
+  TEventMarkup Saved = EventMarkup;
+  int32_t SavedMusic = Event_Music;
+  ~TMarkupGuard() {
+    EventMarkup = Saved;
+    Event_Music = SavedMusic;
+  }
+};
+
+}  // namespace
+
+TEST(EventParagraphs, SpeakersSidesAndTagForms) {
+  TSpeakerWorld world({7, 9});
+  const std::u16string text =
+      u"ignored<preamb>editor only</preamb>\r\n<P=Hero>: I came.\r\n< p=miller>Welcome\u2026\r\n"
+      u"<p=Abbot>Pray.\r\n<p=author>Night falls.";
+  const std::vector<TEventParagraph> list = Event_BuildParagraphs(text, world.Source());
+  ASSERT_EQ(list.size(), 4u);
+  EXPECT_EQ(list[0].Text, u"I came.");
+  EXPECT_EQ(list[0].Speaker, 1);
+  EXPECT_EQ(list[0].Side, 1);
+  EXPECT_EQ(list[1].Text, u"Welcome...");
+  EXPECT_EQ(list[1].Speaker, 8);
+  EXPECT_EQ(list[1].Side, 2);
+  EXPECT_EQ(list[2].Speaker, -2);  // a named character
+  EXPECT_EQ(list[2].Side, 1);
+  EXPECT_FALSE(list[3].HasSpeaker);
+  EXPECT_TRUE(list[3].Name.empty());
+  EXPECT_EQ(list[3].Text, u"Night falls.");
+}
+
+TEST(EventParagraphs, RandomSpeakerByArmy) {
+  struct TCase {
+    std::vector<int32_t> Followers;
+    int32_t Expected;
+  };
+  const TCase cases[] = {
+      {{}, EventRandomSpeakerDefault},   // the hero alone
+      {{9}, EventRandomSpeakerDefault},  // no person among the followers
+      {{9, 7}, 7},                       // the one person
+      {{7, 8}, 8},                       // drawn: the test's generator gives the last
+  };
+  for (const TCase& c : cases) {
+    TSpeakerWorld world(c.Followers);
+    const auto list = Event_BuildParagraphs(u"<p=random>Hello there", world.Source());
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].Speaker, c.Expected) << c.Followers.size();
+    EXPECT_TRUE(list[0].HasSpeaker);
+  }
+}
+
+TEST(EventParagraphs, TwoTagsInARowMakeOneParagraph) {
+  TSpeakerWorld world({});
+  const auto list = Event_BuildParagraphs(u"<p=hero><p=miller>Both of us.", world.Source());
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_EQ(list[0].Speaker, 1);
+  EXPECT_EQ(list[0].Text, u"<p=miller>Both of us.");
+}
+
+TEST(EventParagraphs, LeaderNameUnknownNamesAndNoTags) {
+  TSpeakerWorld world({});
+  world.ArmyTexts[1].SecondName = "Bran";
+  auto list = Event_BuildParagraphs(u"<p=leader>Halt!\r\n<p=Stranger>Who?", world.Source(1));
+  ASSERT_EQ(list.size(), 2u);
+  EXPECT_EQ(list[0].Speaker, 9);
+  EXPECT_EQ(list[0].Name, u"Bran");
+  EXPECT_FALSE(list[1].HasSpeaker);
+  EXPECT_EQ(list[1].Name, u"Stranger");  // as written
+  // Without a met army "leader" is looked up as a tag and shows as a name.
+  list = Event_BuildParagraphs(u"<p=leader>Halt!", world.Source(0));
+  EXPECT_EQ(list[0].Name, u"leader");
+
+  list = Event_BuildParagraphs(u"Just a story.", world.Source());
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_EQ(list[0].Side, 0);
+  EXPECT_EQ(list[0].Text, u"Just a story.");
+}
+
+TEST(EventMarkup, HeroVariants) {
+  TMarkupGuard guard;
+  struct TCase {
+    int32_t Kind;
+    std::u16string Text, Expected;
+  };
+  const TCase cases[] = {
+      {1, u"<kn>A</kn><my>B</my>", u"A"},
+      {6, u"<kn>A</kn><my>B</my>", u""},
+      {2, u"<knight>A</knight><Mystic>B</Mystic>", u"<Mystic>B</Mystic>"},  // only the listed long forms
+      {2, u"<kn>A</kn><mystic>B</mystic>", u"B"},
+      {1, u"x<f>lady</F>y<M>sir</m>", u"xysir"},
+      {1, u"ab<f>lady and the rest", u"ab"},  // a missing end tag cuts to the end
+      {6, u"ab<f>lady and the rest", u"ablady and the rest"},
+      {3, u"<kn>A</kn>", u"<kn>A</kn>"},  // other kinds keep the tags
+  };
+  for (const TCase& c : cases) {
+    EventMarkup.HeroKind = c.Kind;
+    EXPECT_EQ(Event_ApplyMarkup(c.Text, false), c.Expected) << c.Kind;
+  }
+}
+
+TEST(EventMarkup, HeroNameOnlyInTheFirstWrittenCase) {
+  TMarkupGuard guard;
+  EventMarkup.HeroName = u"Ayla";
+  EXPECT_EQ(Event_ApplyMarkup(u"#HeroName, #HeroName and #heroname", false), u"Ayla, Ayla and #heroname");
+  EXPECT_EQ(Event_ApplyMarkup(u"#1 then #heroname", false), u"#1 then #heroname");
+  EXPECT_EQ(Event_ApplyMarkup(u"#heron", false), u"#heron");
+}
+
+TEST(EventMarkup, MusicAndSoundTags) {
+  TMarkupGuard guard;
+  std::vector<int32_t> music, sounds;
+  EventMarkup.PlayMusic = [&](int32_t n) { music.push_back(n); };
+  EventMarkup.PlaySfx = [&](int32_t n) { sounds.push_back(n); };
+  EventMarkup.SoundOn = true;
+  EventMarkup.SfxCount = 5;
+  Event_Music = -1;
+  EXPECT_EQ(Event_ApplyMarkup(u"Hi <music=12> there <music=13> end", true), u"Hi  there <music=13> end");
+  EXPECT_EQ(music, std::vector<int32_t>{12});
+  EXPECT_EQ(Event_Music, 12);
+  // A tag ending the text is not read.
+  EXPECT_EQ(Event_ApplyMarkup(u"The end<music=6>", true), u"The end<music=6>");
+  // Without ">" within reach only the head goes.
+  EXPECT_EQ(Event_ApplyMarkup(u"<music=1234567890123 tail", true), u"1234567890123 tail");
+  // Picture tracks are the picture's own.
+  EXPECT_EQ(Event_ApplyMarkup(u"A<music=61>..........", true), u"A..........");
+  EXPECT_EQ(music, std::vector<int32_t>{12});
+  // Sounds: only entries of the list play.
+  EXPECT_EQ(Event_ApplyMarkup(u"A<sfx=3> and more text", true), u"A and more text");
+  EXPECT_EQ(Event_ApplyMarkup(u"A<sfx=99> and more text", true), u"A and more text");
+  EXPECT_EQ(Event_ApplyMarkup(u"A<sfx=-4> and more text", true), u"A and more text");
+  EXPECT_EQ(Event_ApplyMarkup(u"A<sfx=2> and more text", false), u"A and more text");
+  EXPECT_EQ(sounds, std::vector<int32_t>{3});
+}
+
+TEST(EventMarkup, CutVariantRunsToTheEnd) {
+  EXPECT_EQ(Event_CutVariant(u"<f>", u"</f>", u"a<f>b</f>c<f>d"), u"ac");
+  EXPECT_EQ(Event_CutVariant(u"<f>", u"</f>", u"no tags"), u"no tags");
+}
+
+TEST(EventMarkup, PictureNamesStayInThePicturesFolder) {
+  struct TCase {
+    std::u16string Text;
+    bool Found;
+    std::string Name;
+    std::u16string Rest;
+  };
+  const TCase cases[] = {
+      {u"<image= Court >The hall.", true, "court", u"The hall."},
+      {u"<image=..\\..\\saves\\x>Text after", true, "book_candle", u"Text after"},
+      {u"<image=a/b>Text after", true, "book_candle", u"Text after"},
+      {u"<image=c:evil>Text after", true, "book_candle", u"Text after"},
+      {u"<image=up..x>Text after", true, "book_candle", u"Text after"},
+      {u"Text<image=x>", false, "", u"Text<image=x>"},  // too near the end
+  };
+  for (const TCase& c : cases) {
+    std::u16string text = c.Text;
+    std::string name;
+    EXPECT_EQ(Event_TakeImageTag(text, name), c.Found);
+    EXPECT_EQ(name, c.Name);
+    EXPECT_EQ(text, c.Rest);
+  }
+  EXPECT_EQ(Event_ImageTrack("Court"), 60);
+  EXPECT_EQ(Event_ImageTrack("book_candle"), -1);
+}
+
+TEST(EventMarkup, AsidesAreGrey) {
+  const std::vector<TEventTextPiece> expected = {
+      {u"Said aloud.", false}, {u"whispered", true}, {u"Aloud again.", false}};
+  EXPECT_EQ(Event_SplitAsides(u"Said aloud. <a>whispered</a> Aloud again.</a>"), expected);
+  const std::vector<TEventTextPiece> open = {{u"Start", false}, {u"grey to the end", true}};
+  EXPECT_EQ(Event_SplitAsides(u"Start<a>grey to the end</a>"), open);
+}
