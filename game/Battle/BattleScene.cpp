@@ -30,6 +30,7 @@ enum : uint8_t { PIXEL = 0, VERTEX = 1 };
 constexpr int32_t CULL_NONE = 0, ALPHA_BLEND = 0x2000000, ALPHA_TEST = 0x4000000;
 constexpr int32_t BLEND_SRCALPHA = 2, DEST_INVSRCALPHA = 2;
 constexpr int32_t SubHexCount = 18;
+constexpr int32_t MarkerLayer = 73, BodyLayer = 11;
 const char* const BarPictures[5] = {"Battle\\HealthBar2", "Battle\\HealthBar2_Red", "Battle\\HealthBar2_Gray",
                                     "Battle\\ManaBar_Blue", "Battle\\HealthBar2_Gray"};
 
@@ -105,7 +106,9 @@ void SetupBody(TArena& arena, T3D_SceneMesh& sm, int32_t code, bool skinned) {
                        ARENA_SHADER_GROUPS);
   // Not an arena object: the bodies' pick pass leaves those out.
   sm.Groups = agShadow;
-  sm.SortLayer = 513;
+  // The draw order takes a layer's low four bits: after the ground (2), the hex field (5) and the
+  // markers (9), before the blended objects (12).
+  sm.SortLayer = BodyLayer;
   sm.AlwaysVisible = 1;
   sm.SetShader(Shader(arena, skinned ? "Skinned_VS.bin" : "Normaled_VS.bin"), "MAIN", 1);
   sm.SetShader(Shader(arena, "Normaled_PS.bin"), "MAIN", 0);
@@ -116,6 +119,9 @@ void SetupBody(TArena& arena, T3D_SceneMesh& sm, int32_t code, bool skinned) {
   }
   sm.SetState(RS_CULL, CULL_NONE);
   sm.SetState(RS_ALPHAMODE, ALPHA_TEST);
+  // Drawn after the ground, the body hides behind the arena's objects and they behind it; the
+  // markers (drawn before it, whatever the depth) stay under it.
+  sm.SetState(RS_ZFUNC, 1), sm.SetState(RS_ZWRITE, 1);
 }
 
 void SetTextureIfFound(T3D_SceneMesh& sm, const std::string& file, int32_t stage) {
@@ -170,7 +176,7 @@ void HexMarker_Create(TArena& arena, const std::string& name, const TVec3& posit
     marker.Fill[size_t(i)] = {index, subCode};
     place(index);
     if (T3D_SceneMesh* sm = scene->MeshAt(index)) {
-      sm->SortLayer = 273;
+      sm->SortLayer = MarkerLayer;
       Blended(*sm);
       sm->SetTexture(common + "Hex_Marker.DDS", 0, 1);
     }
@@ -182,7 +188,7 @@ void HexMarker_Create(TArena& arena, const std::string& name, const TVec3& posit
       place(index);
       // Hidden by leaving the pipe: a pass's culling sets Visible anew.
       sm->Drawable = 0;
-      sm->SortLayer = 73;
+      sm->SortLayer = MarkerLayer;
       Blended(*sm);
       OutOfPick(*sm);
     }
@@ -306,7 +312,7 @@ void BattleScene_BuildIn(TArena& arena) {
   DirectionArrow = MarkerMesh_Add(arena, ArrowSlot, "Direction_Arrow", 0);
   if (T3D_SceneMesh* sm = scene->MeshAt(DirectionArrow)) {
     sm->Drawable = 0;
-    sm->SortLayer = 73;
+    sm->SortLayer = MarkerLayer;
     Blended(*sm);
     OutOfPick(*sm);
     sm->SetTexture(arena.Folders.InterfaceFolder + "Common\\Selections\\Arrow.DDS", 0, 1);
@@ -349,11 +355,31 @@ void BattleScene_Install() {
   BattleScene_Build = [](int32_t) { BattleScene_BuildIn(GameArena()); };
   Marker_Apply = ApplyMarker;
   Field_ReadPick = [](int32_t x, int32_t y) { return BattleScene_ReadPick(GameArena(), x, y); };
+  BattleCalls.Scene_MarkChanged = [] {
+    TArena& arena = GameArena();
+    arena.PassesDirty = arena.PipeDirty = true;
+  };
 }
 
 namespace {
 const char* const PickPasses[2] = {"CP_INDEX", "CP_DIRECT"};
 }  // namespace
+
+void BattleScene_Pass(TArena& arena) {
+  T3D_Scene* scene = Arena_Scene(arena);
+  if (scene == nullptr) return;
+  scene->UpdateAttachments();
+  const bool sort = arena.SortPending;
+  const bool passes = arena.PassesDirty || sort;
+  if (sort) scene->Mesh_Sort("PIPE");
+  if (passes)
+    for (const char* name : {"CP_INDEX", "CP_DIRECT", "1DEPTH", "2DEPTH", "3DEPTH", "MAIN", "PIPE"})
+      if (T3D_RenderPass* pass = scene->RenderPass_Find(name)) pass->Invalidate();
+  // The other passes take their meshes' visibility from "PIPE", which is never drawn itself.
+  if (passes || arena.PipeDirty)
+    if (T3D_RenderPass* pipe = scene->RenderPass_Find("PIPE")) pipe->Pipeline_Calculate();
+  arena.SortPending = arena.PassesDirty = arena.PipeDirty = false;
+}
 
 void BattleScene_EnablePick(TArena& arena, bool enabled) {
   if (T3D_Scene* scene = Arena_Scene(arena))

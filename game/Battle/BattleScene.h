@@ -32,6 +32,11 @@ void BattleScene_BuildIn(TArena& arena);
 // these.
 void BattleScene_Install();
 
+// The scene's part of a battle frame, before it is drawn: attachments follow their bones, and the
+// requests of the scene build, the step, the effects and the camera are carried out (the draw
+// order sorted by "PIPE", the passes rebuilt, the "PIPE" pipeline recalculated) and cleared.
+void BattleScene_Pass(TArena& arena);
+
 // The two pick passes: the bodies' pass (bodies and sub-hexes, nearest first) and the markers'
 // pass (sub-hexes only). Drawn with the frames while enabled; a frame's targets are copied into
 // the readable copies after it.

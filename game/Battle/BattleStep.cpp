@@ -13,7 +13,9 @@
 #include "engine/Tv6_Render/Render.h"
 #include "engine/Tv6_Render/Scene.h"
 #include "engine/Tv6_Sound/Sound.h"
+#include "game/Battle/BattleField.h"
 #include "game/Battle/BattleLoading.h"
+#include "game/Battle/BattleScene.h"
 #include "game/Battle/EffectPlay.h"
 #include "game/Battle/StepSounds.h"
 #include "game/Front/PendingBattles.h"
@@ -389,10 +391,15 @@ void BattleFrame(TGUI_GraphicWindow& window) {
   TArena& arena = GameArena();
   if (GUI_MouseWheel != 0) arena.PassesDirty = true;
   Battle_Step(Clock_GetTime(true));
+  // The field is picked only while the player chooses and the camera stands still.
+  const bool pick = BattleStepState == 1 && !CameraDrag.Dragging;
+  BattleScene_EnablePick(arena, pick);
+  BattleScene_Pass(arena);
   window.Draw();
   Hints_DrawAll();
   Console_Draw();
   if (T3D_Scene* scene = Arena_Scene(arena)) scene->Render(true);
+  if (pick) BattleScene_CopyPick(arena);
   if (!Console_IsOpen()) {
     if (Released(KeyF1) && BattleCalls.Tutorials) BattleCalls.Tutorials(0, 1);
     if ((Released(KeyEscape) || Released(KeyF7)) && BattleCalls.BattleMenu_Show)

@@ -11,13 +11,18 @@
 
 #include "battle/Render/ArenaObjects.h"
 #include "battle/Render/ArenaPipe.h"
+#include "engine/Tv6_GUI/Processor.h"
+#include "engine/Tv6_GUI/WindowDescription.h"
 #include "engine/Tv6_Render/Render.h"
 #include "engine/Tv6_Render/Scene.h"
 #include "engine/Tv6_System/ErrorText.h"
 #include "game/Battle/BattleLoading.h"
 #include "game/Battle/BattleScene.h"
+#include "game/Battle/BattleStep.h"
+#include "game/Battle/BattleWindow.h"
 #include "game/Shell/ShellGlobals.h"
 #include "gamedata/Global/GameData.h"
+#include "gamedata/Support/Fonts.h"
 #include "gamedata/Support/SupportRender.h"
 #include "tests/game_saves/SaveWorld.h"
 
@@ -32,6 +37,9 @@ class BattleArenaFixture : public ::testing::Test {
   }
 
   void TearDown() override {
+    Battle_FreeWindow();
+    if (GUI_Processor == processor.get()) GUI_Processor = nullptr;
+    processor.reset();
     ArenaScene_ClearAll();
     TBattleScreenModel& model = BattleModel();
     model.Session = nullptr;
@@ -81,6 +89,26 @@ class BattleArenaFixture : public ::testing::Test {
     BattleScene_BuildIn(GameArena());
   }
 
+  // The battle window over the arena, built as the game builds it, on a GUI processor of its own.
+  TGUI_GraphicWindow* OpenWindow() {
+    ScreenWidth = width, ScreenHeight = height;
+    Shell_SetVirtualScreen(width, height);
+    GameData().Folders.InterfaceFolder = NativeToEnginePath(Bin() + "/Interface") + "\\";
+    Load_Fonts(GameData().Folders.InterfaceFolder + "Common\\Fonts\\");
+    processor = std::make_unique<TGUI_Processor>("battle test");
+    processor->Render = GameArena().Render;
+    GUI_Processor = processor.get();
+    TGUI_GraphicWindow* window = Battle_CreateWindow();
+    if (window != nullptr) processor->TopWindow = window;
+    return window;
+  }
+
+  // One frame of the battle window as the game runs it; the back buffer read back.
+  std::vector<uint8_t> WindowFrame(TGUI_GraphicWindow& window) {
+    Battle_WindowProc(GUI_WND_ACTIVE, &window);
+    return ReadFrame();
+  }
+
   // The back buffer as RGB rows, top row first.
   std::vector<uint8_t> ReadFrame() {
     std::vector<uint8_t> rgb(size_t(width * height * 3));
@@ -105,6 +133,7 @@ class BattleArenaFixture : public ::testing::Test {
 
   int32_t width = 0, height = 0;
   std::unique_ptr<game_saves::TSaveWorld> world;
+  std::unique_ptr<TGUI_Processor> processor;
 };
 
 }  // namespace game_battle

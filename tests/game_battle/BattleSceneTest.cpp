@@ -61,18 +61,20 @@ TEST_F(BattleSceneTest, UnitsAndCellsStandOnThePlainArena) {
   ASSERT_NE(scene.MeshAt(DirectionArrow), nullptr);
   EXPECT_EQ(scene.MeshAt(DirectionArrow)->Drawable, 0);
 
+  // Drawn by the battle window's frame, which carries out the scene's requests itself.
+  TGUI_GraphicWindow* window = OpenWindow();
+  ASSERT_NE(window, nullptr);
   auto draw = [&] {
-    scene.InvalidatePasses();
-    scene.RenderPass_Find("PIPE")->Pipeline_Calculate();
-    scene.Render(false);
+    std::vector<uint8_t> rgb = WindowFrame(*window);
     EXPECT_TRUE(Engine_ErrorText().empty()) << Engine_ErrorText();
-    return ReadFrame();
+    return rgb;
   };
   const std::vector<uint8_t> rgb = draw();
   // The bodies are drawn: hiding them changes the frame well beyond their shadows' few pixels.
   for (const auto* list : {&HeroModels, &EnemyModels})
     for (const TPersRenderAnimationData& m : *list)
       if (T3D_SceneMesh* sm = scene.MeshAt(m.BodySceneMesh)) sm->Drawable = 0;
+  arena.PassesDirty = true;
   const std::vector<uint8_t> bare = draw();
   int32_t changed = 0;
   for (size_t i = 0; i < rgb.size(); i += 3) changed += rgb[i] != bare[i] || rgb[i + 1] != bare[i + 1];
