@@ -318,6 +318,14 @@ void BattleScene_BuildIn(TArena& arena) {
     sm->SetTexture(arena.Folders.InterfaceFolder + "Common\\Selections\\Arrow.DDS", 0, 1);
     sm->Constants.SetFloat(PIXEL, 22, "k_SREnergy", 1.0f, ARENA_SHADER_GROUPS);
   }
+  // The windows' picture, drawn by the arena's own GUI pass, laid over the field.
+  const int32_t quad = ArenaScene_CreateGuiQuad(SupportRender(), agNoShadow | agArena | agHexField);
+  const T3D_RenderPass* gui = scene->RenderPass_Find("GUI");
+  if (T3D_SceneMesh* sm = scene->MeshAt(quad); sm != nullptr && gui != nullptr && gui->Target >= 0) {
+    T3D_SceneMeshTexture texture;
+    texture.Slot = gui->Target, texture.Stage = 0, texture.Clamp = 1;
+    sm->Textures.assign(1, texture);
+  }
   // Sorted by the screen at its next frame, on the main thread.
   arena.SortPending = true;
   BattleLog.Queue.clear();
@@ -399,9 +407,9 @@ void BattleScene_CopyPick(TArena& arena) {
 
 TFieldPick BattleScene_ReadPick(const TArena& arena, int32_t x, int32_t y) {
   TFieldPick pick;
-  if (arena.Render == nullptr || arena.ScreenWidth <= 0 || arena.ScreenHeight <= 0) return pick;
-  const int32_t px = int32_t(int64_t(x) * ArenaPickSize / arena.ScreenWidth);
-  const int32_t py = int32_t(int64_t(y) * ArenaPickSize / arena.ScreenHeight);
+  if (arena.Render == nullptr || arena.GuiWidth <= 0 || arena.GuiHeight <= 0) return pick;
+  const int32_t px = int32_t(int64_t(x) * ArenaPickSize / arena.GuiWidth);
+  const int32_t py = int32_t(int64_t(y) * ArenaPickSize / arena.GuiHeight);
   if (px < 0 || py < 0 || px >= ArenaPickSize || py >= ArenaPickSize) return pick;
   uint16_t body = 0, marker = 0;
   if (arena.PickIndexCopy >= 0) arena.Render->Texture_GetPixel(arena.PickIndexCopy, px, py, &body);

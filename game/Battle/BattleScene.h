@@ -42,6 +42,7 @@ void BattleScene_Pass(TArena& arena);
 // the readable copies after it.
 void BattleScene_EnablePick(TArena& arena, bool enabled);
 void BattleScene_CopyPick(TArena& arena);
-// The pick values at a screen point (pixels of the arena's screen) from the copies; a cell in the
+// The pick values at a pointer place (the GUI's virtual screen, as the widgets have it) from the
+// copies; a cell in the
 // bodies' pass is no body.
 TFieldPick BattleScene_ReadPick(const TArena& arena, int32_t x, int32_t y);

@@ -16,6 +16,7 @@
 #include "game/Battle/BattleField.h"
 #include "game/Battle/BattleLoading.h"
 #include "game/Battle/BattleScene.h"
+#include "game/Battle/BattleWindow.h"
 #include "game/Battle/EffectPlay.h"
 #include "game/Battle/StepSounds.h"
 #include "game/Front/PendingBattles.h"
@@ -395,7 +396,7 @@ void BattleFrame(TGUI_GraphicWindow& window) {
   const bool pick = BattleStepState == 1 && !CameraDrag.Dragging;
   BattleScene_EnablePick(arena, pick);
   BattleScene_Pass(arena);
-  window.Draw();
+  BattleOverlay_Draw(window);
   Hints_DrawAll();
   Console_Draw();
   if (T3D_Scene* scene = Arena_Scene(arena)) scene->Render(true);
@@ -429,6 +430,6 @@ void Battle_WindowProc(int32_t code, TGUI_Window* window) {
   auto& graphic = *static_cast<TGUI_GraphicWindow*>(window);
   if (code == GUI_WND_SHOW) BattleShow();
   if (code == GUI_WND_ACTIVE) BattleFrame(graphic);
-  if (code == GUI_WND_COVERED) graphic.Draw();
+  if (code == GUI_WND_COVERED) BattleOverlay_Draw(graphic);
   if (code == GUI_WND_HIDE) BattleHide(graphic);
 }

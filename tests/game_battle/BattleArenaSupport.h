@@ -20,6 +20,7 @@
 #include "game/Battle/BattleScene.h"
 #include "game/Battle/BattleStep.h"
 #include "game/Battle/BattleWindow.h"
+#include "game/Shell/Loading.h"
 #include "game/Shell/ShellGlobals.h"
 #include "gamedata/Global/GameData.h"
 #include "gamedata/Support/Fonts.h"
@@ -56,7 +57,12 @@ class BattleArenaFixture : public ::testing::Test {
     width = w, height = h;
     GameData_Init(GameData(), NativeToEnginePath(std::string(TV_SOURCE_DIR) + "/data"));
     ASSERT_TRUE(Support_InitRender(nullptr, w, h, false));
+    // The screens' "2D" scene with the screen quad the arena lays the windows' picture over with.
+    ScreenWidth = w, ScreenHeight = h;
+    Shell_SetVirtualScreen(w, h);
+    Loading_CreateScene2D();
     TArena& arena = GameArena();
+    arena.GuiWidth = GuiWidth, arena.GuiHeight = GuiHeight;
     arena.Render = SupportRender().Render.get();
     arena.ProgramFolder = NativeToEnginePath(Bin()) + "\\";
     arena.Folders = Folders_Build(arena.ProgramFolder);
@@ -91,8 +97,6 @@ class BattleArenaFixture : public ::testing::Test {
 
   // The battle window over the arena, built as the game builds it, on a GUI processor of its own.
   TGUI_GraphicWindow* OpenWindow() {
-    ScreenWidth = width, ScreenHeight = height;
-    Shell_SetVirtualScreen(width, height);
     GameData().Folders.InterfaceFolder = NativeToEnginePath(Bin() + "/Interface") + "\\";
     Load_Fonts(GameData().Folders.InterfaceFolder + "Common\\Fonts\\");
     processor = std::make_unique<TGUI_Processor>("battle test");

@@ -10,8 +10,11 @@
 
 #include "battle/BattleField.h"
 #include "battle/BattleField3D.h"
+#include "engine/Tv6_GUI/Button.h"
 #include "engine/Tv6_Render/Passes.h"
 #include "engine/Tv6_Render/SceneMesh.h"
+#include "engine/Tv6_Render/Sprite.h"
+#include "game/Battle/BattleCards.h"
 #include "tests/game_battle/BattleArenaSupport.h"
 #include "tests/landscape_render/MapRenderTestSupport.h"
 
@@ -87,15 +90,16 @@ TEST_F(BattleSceneTest, UnitsAndCellsStandOnThePlainArena) {
   EXPECT_EQ(HeroModels[0].BodySceneMesh, -1);
 }
 
-// The screen point of a 3D point of the arena (x already lowered by 1); false off the screen.
+// The pointer place (the GUI's virtual screen) over a 3D point of the arena (x already lowered by
+// 1); false off the screen.
 bool ScreenPoint(const TArena& arena, const TVec3& p, int32_t& x, int32_t& y) {
   const TSceneInfo& info = arena.Info;
   const TMatrix4 vp = Matrix_Multiply(Matrix_Multiply(info.CameraMatrix, info.ViewMatrix), info.ProjMatrix);
   const TVec4 clip = Vec4_Transform({p.x, p.y, p.z, 1}, vp);
   if (clip.w <= 0) return false;
-  x = int32_t(std::lrint((clip.x / clip.w + 1) / 2 * float(arena.ScreenWidth)));
-  y = int32_t(std::lrint((1 - clip.y / clip.w) / 2 * float(arena.ScreenHeight)));
-  return x >= 0 && y >= 0 && x < arena.ScreenWidth && y < arena.ScreenHeight;
+  x = int32_t(std::lrint((clip.x / clip.w + 1) / 2 * float(arena.GuiWidth)));
+  y = int32_t(std::lrint((1 - clip.y / clip.w) / 2 * float(arena.GuiHeight)));
+  return x >= 0 && y >= 0 && x < arena.GuiWidth && y < arena.GuiHeight;
 }
 
 TEST_F(BattleSceneTest, ThePickPassesGiveTheUnitAndTheCellUnderThePointer) {
@@ -158,6 +162,65 @@ TEST_F(BattleSceneTest, ThePickPassesGiveTheUnitAndTheCellUnderThePointer) {
   // Off the field: nothing.
   EXPECT_EQ(Field_ReadPick(1, 1).Marker, 0);
   BattleScene_EnablePick(arena, false);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(BattleSceneTest, TheActionBarShowsItsSlotsOverTheField) {
+  if (!SampleWorldBuilt()) GTEST_SKIP() << "no sample world";
+  StartArena(1024, 768);
+  BuildBattle();
+  TGUI_GraphicWindow* window = OpenWindow();
+  ASSERT_NE(window, nullptr);
+  ActionBar_Empty(0);
+  const std::vector<uint8_t> bare = WindowFrame(*window);
+
+  // The hero's first unit to act: the wait slot and whatever else it has.
+  TBattle battle = Battle_Current();
+  TBattleTurn turn;
+  turn.Side = BattleSideA, turn.Unit = 1;
+  ActionBar_Build(battle, turn, BattleSideA, 1);
+  int32_t filled = 0;
+  while (filled < ActionSlotCount && ActionSlots[size_t(filled)].InLayout) ++filled;
+  ASSERT_GE(filled, 1);
+  EXPECT_EQ(ActionSlots[0].Kind, SlotWait);
+  const std::vector<uint8_t> rgb = WindowFrame(*window);
+  EXPECT_TRUE(Engine_ErrorText().empty()) << Engine_ErrorText();
+  std::filesystem::create_directories(std::string(TV_BUILD_DIR) + "/test-frames");
+  maptest::WritePng("test-frames/battle_action_bar.png", width, height, rgb);
+
+  // Each filled slot's square (on the GUI's virtual screen) shows its picture; the next stays bare.
+  auto changedIn = [&](int32_t slot) {
+    const int32_t x0 = ActionSlot_X(slot) * width / GuiWidth,
+                  x1 = (ActionSlot_X(slot) + 76) * width / GuiWidth;
+    const int32_t y1 = 76 * height / GuiHeight;
+    int32_t changed = 0, pixels = 0;
+    for (int32_t y = 0; y < y1; ++y)
+      for (int32_t x = x0; x < x1; ++x, ++pixels) {
+        const size_t i = size_t((y * width + x) * 3);
+        changed += std::abs(rgb[i] - bare[i]) + std::abs(rgb[i + 1] - bare[i + 1]) > 24;
+      }
+    return std::pair{changed, pixels};
+  };
+  for (int32_t slot = 0; slot < filled; ++slot) {
+    SCOPED_TRACE(slot);
+    const auto [changed, pixels] = changedIn(slot);
+    EXPECT_GT(changed, pixels / 8);
+  }
+  EXPECT_EQ(changedIn(filled).first, 0);
+  // A unit that has waited: its wait slot is the red-tinted look and takes no click.
+  EXPECT_TRUE(BattleWindow.SlotButtons[0]->Input);
+  Battle_Unit(BattleModel().Record, BattleSideA, 1)->HasWaited = 1;
+  ActionBar_Build(battle, turn, BattleSideA, 1);
+  WindowFrame(*window);
+  EXPECT_FALSE(BattleWindow.SlotButtons[0]->Input);
+  EXPECT_TRUE(BattleWindow.SlotPlain[0]->Input);
+  const T3D_Sprite* disabled = GameArena().Render->Sprite_Get(BattleWindow.SlotButtons[0]->DisabledLook);
+  ASSERT_NE(disabled, nullptr);
+  ASSERT_FALSE(disabled->Vertices.empty());
+  EXPECT_EQ(disabled->Vertices[0].Color & 0xFFFFFF, SlotDisabledTint);
 }
 
 }  // namespace
