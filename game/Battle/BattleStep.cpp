@@ -411,7 +411,12 @@ void BattleFrame(TGUI_GraphicWindow& window) {
   if (Battle_IsOver() && !Finished) {
     Finished = true;
     Battle_Finish(0);
-    if (BattleCalls.Victory_Show) BattleCalls.Victory_Show();
+    if (BattleCalls.Victory_Show) {
+      BattleCalls.Victory_Show();
+    } else if (BattleCalls.Map_Show) {
+      window.SetState(GUI_WND_HIDE);
+      BattleCalls.Map_Show();
+    }
   }
 }
 

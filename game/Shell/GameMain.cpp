@@ -16,6 +16,7 @@
 #include "engine/Tv6_System/IniFile.h"
 #include "game/Battle/BattleLoading.h"
 #include "game/Battle/BattleMenu.h"
+#include "game/Battle/BattleState.h"
 #include "game/Battle/BattleWindow.h"
 #include "game/Front/Achievements.h"
 #include "game/Front/MainMenu.h"
@@ -166,6 +167,14 @@ int RunGame(const std::vector<std::string>& args) {
   Screen_RegisterBuilder("Battle", Battle_CreateWindow);
   Screen_RegisterBuilder("BattleMenu", BattleMenu_CreateWindow);
   BattleUi_Install();
+  MapScreenLinks.PrepareBattle = [](int32_t opponent) { BattleOpponent = opponent; };
+  MapScreenLinks.ShowBattleLoading = [] {
+    if (Map_Window != nullptr) Map_Window->SetState(GUI_WND_HIDE);
+    BattleLoading_Open(BattleOpponent);
+  };
+  BattleCalls.Map_Show = [] {
+    if (Map_Window != nullptr) Map_Window->SetState(GUI_WND_SHOW);
+  };
   LoadingHooks.LoadOptions = Options_Load;
   LoadingHooks.UpdateOptionControls = Options_UpdateControls;
   LoadingHooks.CreateScreens = [] {
