@@ -110,31 +110,10 @@ struct TArenaBench {
   }
 };
 
-void BM_BattleFrame12v12(benchmark::State& state) {
-  TArenaBench bench;
-  if (!bench.Ready) return state.SkipWithError("no sample world or renderer");
-  bench.LoadDirectly();
-  TArena& arena = GameArena();
-  T3D_Scene& scene = *Arena_Scene(arena);
-  // As the frame runs while the player chooses: the camera turns a little every frame.
-  auto frame = [&] {
-    arena.Info.Angle_Y += 0.001f;
-    Arena_UpdateView(arena, true, false);
-    arena.PassesDirty = true;
-    BattleScene_EnablePick(arena, true);
-    BattleScene_Pass(arena);
-    scene.Render(false);
-    BattleScene_CopyPick(arena);
-    bench.Finish();
-  };
-  for (int32_t i = 0; i < WarmFrames; ++i) frame();
-  std::vector<double> frames;
-  for (auto _ : state) game_bench::TimeFrame(frames, frame);
-  game_bench::ReportFrameTimes(state, frames);
-}
-BENCHMARK(BM_BattleFrame12v12)->Unit(benchmark::kMillisecond)->Iterations(60);
-
-void BM_ArenaRenderAlone12v12(benchmark::State& state) {
+// The battle built directly, then the frames timed: each turns the camera a little (as while the
+// player chooses) and draws; the first frames make the shaders and textures and are not timed.
+template <class TDraw>
+void TimeFrames(benchmark::State& state, TDraw draw) {
   TArenaBench bench;
   if (!bench.Ready) return state.SkipWithError("no sample world or renderer");
   bench.LoadDirectly();
@@ -144,15 +123,32 @@ void BM_ArenaRenderAlone12v12(benchmark::State& state) {
   auto frame = [&] {
     arena.Info.Angle_Y += 0.001f;
     Arena_UpdateView(arena, true, false);
-    scene.InvalidatePasses();
-    scene.RenderPass_Find("PIPE")->Pipeline_Calculate();
-    scene.Render(false);
+    draw(arena, scene);
     bench.Finish();
   };
   for (int32_t i = 0; i < WarmFrames; ++i) frame();
   std::vector<double> frames;
   for (auto _ : state) game_bench::TimeFrame(frames, frame);
   game_bench::ReportFrameTimes(state, frames);
+}
+
+void BM_BattleFrame12v12(benchmark::State& state) {
+  TimeFrames(state, [](TArena& arena, T3D_Scene& scene) {
+    arena.PassesDirty = true;
+    BattleScene_EnablePick(arena, true);
+    BattleScene_Pass(arena);
+    scene.Render(false);
+    BattleScene_CopyPick(arena);
+  });
+}
+BENCHMARK(BM_BattleFrame12v12)->Unit(benchmark::kMillisecond)->Iterations(60);
+
+void BM_ArenaRenderAlone12v12(benchmark::State& state) {
+  TimeFrames(state, [](TArena&, T3D_Scene& scene) {
+    scene.InvalidatePasses();
+    scene.RenderPass_Find("PIPE")->Pipeline_Calculate();
+    scene.Render(false);
+  });
 }
 BENCHMARK(BM_ArenaRenderAlone12v12)->Unit(benchmark::kMillisecond)->Iterations(60);
 
