@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <thread>
 
 #include "battle/BattleSides.h"
@@ -352,14 +353,45 @@ TBattleLoadSteps BattleLoading_GameSteps() {
   return steps;
 }
 
+namespace {
+
+// The developer console's "battle N": a battle against army N from the map, as an encounter
+// would start it.
+void Command_Battle(const std::string& arguments, int32_t) {
+  if (!Console_CheckScenario()) return;
+  const TCampaignState& state = GameSession().State;
+  int32_t army = 0;
+  try {
+    army = std::stoi(arguments);
+  } catch (const std::exception&) {
+    army = 0;
+  }
+  TGUI_Window* map = GUI_Processor != nullptr ? GUI_Processor->TopWindow : nullptr;
+  if (army <= HeroArmy || size_t(army) >= state.ArmyTable.size() ||
+      state.ArmyTable[size_t(army)].Alive == 0 || map == nullptr || map->Name != "Map_Window") {
+    std::fprintf(stderr, "battle: no army \"%s\" to fight from the map\n", arguments.c_str());
+    return;
+  }
+  map->SetState(GUI_WND_HIDE);
+  BattleLoading_Open(army);
+}
+
+}  // namespace
+
 TGUI_GraphicWindow* BattleLoading_CreateWindow() {
   TGUI_GraphicWindow* window = Screen_FindWindow("BattleLoading");
   if (window == nullptr) window = Screen_LoadWindow("BattleLoading");
   if (window == nullptr) return nullptr;
   window->WindowProc = BattleLoading_WindowProc;
+  Console_AddCommand("battle", Command_Battle);
   if (TextsIni != nullptr && TextsIni->SelectSection("Texts"))
     Window_SetLabelText(*window, "c_Label", Text_Get(*TextsIni, "BattleLoading_Label"));
   return window;
+}
+
+void BattleLoading_Open(int32_t opponent) {
+  BattleOpponent = opponent;
+  if (TGUI_GraphicWindow* window = Screen_FindWindow("BattleLoading")) window->SetState(GUI_WND_SHOW);
 }
 
 void BattleLoading_WindowProc(int32_t code, TGUI_Window* window) {

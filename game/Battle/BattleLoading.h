@@ -92,6 +92,8 @@ class TGUI_Window;
 // The window: built on the loader thread at start; its procedure opens the battle and hands over
 // to "Battle_Window" when the thread is done and the creation queue is empty.
 TGUI_GraphicWindow* BattleLoading_CreateWindow();
+// Opens the loading screen for a battle against the opponent (an army, or a building negated).
+void BattleLoading_Open(int32_t opponent);
 void BattleLoading_WindowProc(int32_t code, TGUI_Window* window);
 // The game's loading steps: the renderer's deferral, the arena scene and its tags, the scene build.
 TBattleLoadSteps BattleLoading_GameSteps();

@@ -7,6 +7,7 @@
 #include "battle/BattleField3D.h"
 #include "battle/Render/ArenaPipe.h"
 #include "engine/Tv6_GUI/WindowDescription.h"
+#include "engine/Tv6_Render/Passes.h"
 #include "engine/Tv6_Render/Render.h"
 #include "engine/Tv6_Render/Scene.h"
 #include "engine/Tv6_Render/SceneMesh.h"
@@ -29,6 +30,7 @@ enum : uint8_t { PIXEL = 0, VERTEX = 1 };
 constexpr int32_t CULL_NONE = 0, ALPHA_BLEND = 0x2000000, ALPHA_TEST = 0x4000000;
 constexpr int32_t BLEND_SRCALPHA = 2, DEST_INVSRCALPHA = 2;
 constexpr int32_t SubHexCount = 18;
+constexpr int32_t MarkerLayer = 73, BodyLayer = 11;
 const char* const BarPictures[5] = {"Battle\\HealthBar2", "Battle\\HealthBar2_Red", "Battle\\HealthBar2_Gray",
                                     "Battle\\ManaBar_Blue", "Battle\\HealthBar2_Gray"};
 
@@ -78,6 +80,9 @@ void ViewConstants(const TArena& arena, T3D_SceneMesh& sm, T3D_Scene& scene, int
   sm.Constants.SetVector4(PIXEL, 1, "_CpIndex", colour.x, colour.y, colour.z, 0, ARENA_SHADER_GROUPS);
 }
 
+// A marker's frame or the arrow would cover the sub-hexes' codes: no pick pass draws it.
+void OutOfPick(T3D_SceneMesh& sm) { sm.Groups = agNoShadow | agArena; }
+
 void Blended(T3D_SceneMesh& sm) {
   sm.SetState(RS_ALPHAMODE, ALPHA_BLEND);
   sm.SetState(RS_SRCBLEND, BLEND_SRCALPHA), sm.SetState(RS_DESTBLEND, DEST_INVSRCALPHA);
@@ -99,8 +104,11 @@ void SetupBody(TArena& arena, T3D_SceneMesh& sm, int32_t code, bool skinned) {
     for (size_t b = 0; b < sm.SkinningMatrices.size() && b < size_t(ARENA_JOINT_SLOTS); ++b)
       sm.Constants.Add(VERTEX, 32 + 3 * int32_t(b), "Joint" + std::to_string(b), sm.SkinningMatrices[b]->m,
                        ARENA_SHADER_GROUPS);
-  sm.Groups = agShadow | agArena;
-  sm.SortLayer = 513;
+  // Not an arena object: the bodies' pick pass leaves those out.
+  sm.Groups = agShadow;
+  // The draw order takes a layer's low four bits: after the ground (2), the hex field (5) and the
+  // markers (9), before the blended objects (12).
+  sm.SortLayer = BodyLayer;
   sm.AlwaysVisible = 1;
   sm.SetShader(Shader(arena, skinned ? "Skinned_VS.bin" : "Normaled_VS.bin"), "MAIN", 1);
   sm.SetShader(Shader(arena, "Normaled_PS.bin"), "MAIN", 0);
@@ -111,6 +119,9 @@ void SetupBody(TArena& arena, T3D_SceneMesh& sm, int32_t code, bool skinned) {
   }
   sm.SetState(RS_CULL, CULL_NONE);
   sm.SetState(RS_ALPHAMODE, ALPHA_TEST);
+  // Drawn after the ground, the body hides behind the arena's objects and they behind it; the
+  // markers (drawn before it, whatever the depth) stay under it.
+  sm.SetState(RS_ZFUNC, 1), sm.SetState(RS_ZWRITE, 1);
 }
 
 void SetTextureIfFound(T3D_SceneMesh& sm, const std::string& file, int32_t stage) {
@@ -141,7 +152,8 @@ int32_t MarkerMesh_Add(TArena& arena, int32_t meshSlot, const std::string& name,
   T3D_SceneMesh& sm = *scene->MeshAt(index);
   ViewConstants(arena, sm, *scene, code);
   sm.Constants.SetVector4(PIXEL, 0, "k_AGSO", 1, 1, 1, 1, ARENA_SHADER_GROUPS);
-  sm.Groups = agNoShadow | agArena;
+  // Drawn into both pick passes; the frames and the arrow leave them (OutOfPick).
+  sm.Groups = agNoShadow;
   sm.SetShader(Shader(arena, "Picking_VS.bin"), "CP_INDEX", 1);
   sm.SetShader(Shader(arena, "Normaled_VS.bin"), "MAIN", 1);
   sm.SetShader(Shader(arena, "Selection_PS.bin"), "MAIN", 0);
@@ -164,7 +176,7 @@ void HexMarker_Create(TArena& arena, const std::string& name, const TVec3& posit
     marker.Fill[size_t(i)] = {index, subCode};
     place(index);
     if (T3D_SceneMesh* sm = scene->MeshAt(index)) {
-      sm->SortLayer = 273;
+      sm->SortLayer = MarkerLayer;
       Blended(*sm);
       sm->SetTexture(common + "Hex_Marker.DDS", 0, 1);
     }
@@ -174,9 +186,11 @@ void HexMarker_Create(TArena& arena, const std::string& name, const TVec3& posit
   for (const int32_t index : {marker.Border, marker.Shadow})
     if (T3D_SceneMesh* sm = scene->MeshAt(index)) {
       place(index);
-      sm->Visible = 0;
-      sm->SortLayer = 73;
+      // Hidden by leaving the pipe: a pass's culling sets Visible anew.
+      sm->Drawable = 0;
+      sm->SortLayer = MarkerLayer;
       Blended(*sm);
+      OutOfPick(*sm);
     }
   if (T3D_SceneMesh* sm = scene->MeshAt(marker.Shadow))
     sm->Constants.SetFloat(PIXEL, 22, "k_SREnergy", 0.3f, ARENA_SHADER_GROUPS);
@@ -297,11 +311,20 @@ void BattleScene_BuildIn(TArena& arena) {
       }
   DirectionArrow = MarkerMesh_Add(arena, ArrowSlot, "Direction_Arrow", 0);
   if (T3D_SceneMesh* sm = scene->MeshAt(DirectionArrow)) {
-    sm->Visible = 0;
-    sm->SortLayer = 73;
+    sm->Drawable = 0;
+    sm->SortLayer = MarkerLayer;
     Blended(*sm);
+    OutOfPick(*sm);
     sm->SetTexture(arena.Folders.InterfaceFolder + "Common\\Selections\\Arrow.DDS", 0, 1);
     sm->Constants.SetFloat(PIXEL, 22, "k_SREnergy", 1.0f, ARENA_SHADER_GROUPS);
+  }
+  // The windows' picture, drawn by the arena's own GUI pass, laid over the field.
+  const int32_t quad = ArenaScene_CreateGuiQuad(SupportRender(), agNoShadow | agArena | agHexField);
+  const T3D_RenderPass* gui = scene->RenderPass_Find("GUI");
+  if (T3D_SceneMesh* sm = scene->MeshAt(quad); sm != nullptr && gui != nullptr && gui->Target >= 0) {
+    T3D_SceneMeshTexture texture;
+    texture.Slot = gui->Target, texture.Stage = 0, texture.Clamp = 1;
+    sm->Textures.assign(1, texture);
   }
   // Sorted by the screen at its next frame, on the main thread.
   arena.SortPending = true;
@@ -325,7 +348,7 @@ void ApplyMarker(int32_t side, int32_t unit, const TMarkerView& view, bool retex
   for (const int32_t index : {marker->Border, marker->Shadow}) {
     T3D_SceneMesh* sm = scene->MeshAt(index);
     if (sm == nullptr) continue;
-    sm->Visible = view.Shown && !picture.empty() ? 1 : 0;
+    sm->Drawable = view.Shown && !picture.empty() ? 1 : 0;
     sm->World_Reset();
     sm->World_Translate(view.X, view.Y, view.Z);
     if (retexture && !picture.empty())
@@ -339,4 +362,61 @@ void ApplyMarker(int32_t side, int32_t unit, const TMarkerView& view, bool retex
 void BattleScene_Install() {
   BattleScene_Build = [](int32_t) { BattleScene_BuildIn(GameArena()); };
   Marker_Apply = ApplyMarker;
+  Field_ReadPick = [](int32_t x, int32_t y) { return BattleScene_ReadPick(GameArena(), x, y); };
+  BattleCalls.Scene_MarkChanged = [] {
+    TArena& arena = GameArena();
+    arena.PassesDirty = arena.PipeDirty = true;
+  };
+}
+
+namespace {
+const char* const PickPasses[2] = {"CP_INDEX", "CP_DIRECT"};
+}  // namespace
+
+void BattleScene_Pass(TArena& arena) {
+  T3D_Scene* scene = Arena_Scene(arena);
+  if (scene == nullptr) return;
+  scene->UpdateAttachments();
+  const bool sort = arena.SortPending;
+  const bool passes = arena.PassesDirty || sort;
+  if (sort) scene->Mesh_Sort("PIPE");
+  if (passes)
+    for (const char* name : {"CP_INDEX", "CP_DIRECT", "1DEPTH", "2DEPTH", "3DEPTH", "MAIN", "PIPE"})
+      if (T3D_RenderPass* pass = scene->RenderPass_Find(name)) pass->Invalidate();
+  // The other passes take their meshes' visibility from "PIPE", which is never drawn itself.
+  if (passes || arena.PipeDirty)
+    if (T3D_RenderPass* pipe = scene->RenderPass_Find("PIPE")) pipe->Pipeline_Calculate();
+  arena.SortPending = arena.PassesDirty = arena.PipeDirty = false;
+}
+
+void BattleScene_EnablePick(TArena& arena, bool enabled) {
+  if (T3D_Scene* scene = Arena_Scene(arena))
+    for (const char* name : PickPasses) scene->RenderPass_Enable(name, enabled);
+}
+
+void BattleScene_CopyPick(TArena& arena) {
+  T3D_Scene* scene = Arena_Scene(arena);
+  if (scene == nullptr || arena.Render == nullptr) return;
+  const int32_t copies[2] = {arena.PickIndexCopy, arena.PickDirectCopy};
+  for (size_t i = 0; i < 2; ++i) {
+    const T3D_RenderPass* pass = scene->RenderPass_Find(PickPasses[i]);
+    if (pass != nullptr && pass->Target >= 0 && copies[i] >= 0)
+      arena.Render->Texture_GetRenderTargetData(pass->Target, copies[i]);
+  }
+}
+
+TFieldPick BattleScene_ReadPick(const TArena& arena, int32_t x, int32_t y) {
+  TFieldPick pick;
+  if (arena.Render == nullptr || arena.GuiWidth <= 0 || arena.GuiHeight <= 0) return pick;
+  const int32_t px = int32_t(int64_t(x) * ArenaPickSize / arena.GuiWidth);
+  const int32_t py = int32_t(int64_t(y) * ArenaPickSize / arena.GuiHeight);
+  if (px < 0 || py < 0 || px >= ArenaPickSize || py >= ArenaPickSize) return pick;
+  uint16_t body = 0, marker = 0;
+  if (arena.PickIndexCopy >= 0) arena.Render->Texture_GetPixel(arena.PickIndexCopy, px, py, &body);
+  if (arena.PickDirectCopy >= 0) arena.Render->Texture_GetPixel(arena.PickDirectCopy, px, py, &marker);
+  // The sub-hexes lie in the bodies' pass too: there a cell's code is no body.
+  constexpr int32_t CellSide = 3;
+  pick.Body = ((body >> 5) & 63) == CellSide ? 0 : body;
+  pick.Marker = marker;
+  return pick;
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/Tv6_Math/Tv6_Math.h"
+#include "game/Battle/BattleField.h"
 #include "game/Battle/BattleState.h"
 
 struct TArena;
@@ -27,5 +28,21 @@ void BattlePersonage_Create(TArena& arena, const std::string& name, int32_t unit
 void Personage_Remove(TArena& arena, TPersRenderAnimationData& model);
 // Builds everything the battle draws over the arena for the battle model's record.
 void BattleScene_BuildIn(TArena& arena);
-// Sets the loading thread's scene build and the field markers' display to these.
+// Sets the loading thread's scene build, the field markers' display and the field's pick read to
+// these.
 void BattleScene_Install();
+
+// The scene's part of a battle frame, before it is drawn: attachments follow their bones, and the
+// requests of the scene build, the step, the effects and the camera are carried out (the draw
+// order sorted by "PIPE", the passes rebuilt, the "PIPE" pipeline recalculated) and cleared.
+void BattleScene_Pass(TArena& arena);
+
+// The two pick passes: the bodies' pass (bodies and sub-hexes, nearest first) and the markers'
+// pass (sub-hexes only). Drawn with the frames while enabled; a frame's targets are copied into
+// the readable copies after it.
+void BattleScene_EnablePick(TArena& arena, bool enabled);
+void BattleScene_CopyPick(TArena& arena);
+// The pick values at a pointer place (the GUI's virtual screen, as the widgets have it) from the
+// copies; a cell in the
+// bodies' pass is no body.
+TFieldPick BattleScene_ReadPick(const TArena& arena, int32_t x, int32_t y);

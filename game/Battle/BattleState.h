@@ -86,6 +86,8 @@ struct TBattleScreenCalls {
   std::function<void()> Map_Refresh;
   std::function<void(int32_t army)> Army_UpdateOnMap;
   std::function<void()> Victory_Show;
+  // Back to the map when no victory screen takes over.
+  std::function<void()> Map_Show;
   // An assault's end on the map (the building changes owner when the player is hostile to it) and
   // the campaign's scripted meeting cleared.
   std::function<void()> Assault_Finish;

@@ -13,7 +13,10 @@
 #include "engine/Tv6_Render/Render.h"
 #include "engine/Tv6_Render/Scene.h"
 #include "engine/Tv6_Sound/Sound.h"
+#include "game/Battle/BattleField.h"
 #include "game/Battle/BattleLoading.h"
+#include "game/Battle/BattleScene.h"
+#include "game/Battle/BattleWindow.h"
 #include "game/Battle/EffectPlay.h"
 #include "game/Battle/StepSounds.h"
 #include "game/Front/PendingBattles.h"
@@ -389,10 +392,15 @@ void BattleFrame(TGUI_GraphicWindow& window) {
   TArena& arena = GameArena();
   if (GUI_MouseWheel != 0) arena.PassesDirty = true;
   Battle_Step(Clock_GetTime(true));
-  window.Draw();
+  // The field is picked only while the player chooses and the camera stands still.
+  const bool pick = BattleStepState == 1 && !CameraDrag.Dragging;
+  BattleScene_EnablePick(arena, pick);
+  BattleScene_Pass(arena);
+  BattleOverlay_Draw(window);
   Hints_DrawAll();
   Console_Draw();
   if (T3D_Scene* scene = Arena_Scene(arena)) scene->Render(true);
+  if (pick) BattleScene_CopyPick(arena);
   if (!Console_IsOpen()) {
     if (Released(KeyF1) && BattleCalls.Tutorials) BattleCalls.Tutorials(0, 1);
     if ((Released(KeyEscape) || Released(KeyF7)) && BattleCalls.BattleMenu_Show)
@@ -403,7 +411,12 @@ void BattleFrame(TGUI_GraphicWindow& window) {
   if (Battle_IsOver() && !Finished) {
     Finished = true;
     Battle_Finish(0);
-    if (BattleCalls.Victory_Show) BattleCalls.Victory_Show();
+    if (BattleCalls.Victory_Show) {
+      BattleCalls.Victory_Show();
+    } else if (BattleCalls.Map_Show) {
+      window.SetState(GUI_WND_HIDE);
+      BattleCalls.Map_Show();
+    }
   }
 }
 
@@ -422,6 +435,6 @@ void Battle_WindowProc(int32_t code, TGUI_Window* window) {
   auto& graphic = *static_cast<TGUI_GraphicWindow*>(window);
   if (code == GUI_WND_SHOW) BattleShow();
   if (code == GUI_WND_ACTIVE) BattleFrame(graphic);
-  if (code == GUI_WND_COVERED) graphic.Draw();
+  if (code == GUI_WND_COVERED) BattleOverlay_Draw(graphic);
   if (code == GUI_WND_HIDE) BattleHide(graphic);
 }

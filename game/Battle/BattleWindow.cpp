@@ -1,7 +1,10 @@
 #include "game/Battle/BattleWindow.h"
 
+#include <map>
 #include <memory>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "battle/HitsSupport.h"
 #include "battle/Render/ArenaPipe.h"
@@ -125,7 +128,28 @@ void BattleLog_UseRules() {
 
 TBattleWindowParts BattleWindow;
 
-void Battle_FreeWindow() { BattleWindow = {}; }
+namespace {
+
+// The slots' look sprites made here (the rules' icons are not ours to free).
+std::map<std::tuple<std::string, int32_t, uint32_t>, int32_t> LookSprites;
+std::vector<int32_t> OwnSprites;
+int32_t ItemFrame = -1;
+
+int32_t OwnSprite(int32_t slot) {
+  if (slot >= 0) OwnSprites.push_back(slot);
+  return slot;
+}
+
+}  // namespace
+
+void Battle_FreeWindow() {
+  BattleWindow = {};
+  if (T3D_Render* render = SupportRender().Render.get())
+    for (const int32_t slot : OwnSprites) render->Sprite_Free(slot);
+  OwnSprites.clear();
+  LookSprites.clear();
+  ItemFrame = -1;
+}
 
 namespace {
 
@@ -135,11 +159,11 @@ std::string InterfacePicture(const std::string& name) {
 
 void ShowHint(const char* key, TGUI_Object* owner) { Hint_ShowText(HintText(key), owner); }
 
-// A corner button: its three looks below "Battle\", faded 100, 100, 70 and 70 ms.
+// A corner button: its three looks below "Windows\Battle\", faded 100, 100, 70 and 70 ms.
 std::unique_ptr<TGUI_Button> CornerButton(TGUI_GraphicWindow& window, const std::string& name, int32_t x,
                                           int32_t y, std::function<void()> click, const char* hint) {
   auto button = std::make_unique<TGUI_Button>(window.Render);
-  const std::string base = "Battle\\" + name;
+  const std::string base = "Windows\\Battle\\" + name;
   button->Normal = button->DisabledLook =
       window.LoadImageSprite(InterfacePicture(base + "_inactive.DDS"), 1, -1);
   button->Pressed = window.LoadImageSprite(InterfacePicture(base + "_click.DDS"), 1, -1);
@@ -219,7 +243,7 @@ void CreateActionSlots(TGUI_GraphicWindow& window) {
 
 void CreateField(TGUI_GraphicWindow& window) {
   auto field = std::make_unique<TGUI_Object>(window.Render);
-  field->Width = ScreenWidth, field->Height = ScreenHeight;
+  field->Width = GuiWidth, field->Height = GuiHeight;
   field->OnLeftDown = [](TGUI_Object*) { Field_Click(GUI_MouseX, GUI_MouseY); };
   field->OnRightDown = [](TGUI_Object*) {
     const TSceneInfo& info = GameArena().Info;
@@ -239,13 +263,59 @@ void CreateField(TGUI_GraphicWindow& window) {
 
 }  // namespace
 
+int32_t SlotLook_Sprite(const TSlotLook& look) {
+  const auto key = std::make_tuple(look.Picture, look.Sprite, look.Tint);
+  if (const auto found = LookSprites.find(key); found != LookSprites.end()) return found->second;
+  int32_t base = look.Sprite;
+  if (!look.Picture.empty())
+    base =
+        OwnSprite(Sprite_Load(InterfacePicture("Common\\Icons\\Abilities\\" + look.Picture + ".tga"), true));
+  else if (base <= 0)
+    base = OwnSprite(Sprite_Load(InterfacePicture("Windows\\Common\\Icons\\NoIcon.tga"), true));
+  int32_t slot = base;
+  if (look.Tint != 0xFFFFFF && base >= 0) {
+    slot = OwnSprite(Sprite_Clone(base));
+    if (T3D_Sprite* sprite = SupportRender().Render ? SupportRender().Render->Sprite_Get(slot) : nullptr)
+      sprite->SetColor(look.Tint, -1);
+  }
+  LookSprites.emplace(key, slot);
+  return slot;
+}
+
+void BattleOverlay_Draw(TGUI_GraphicWindow& window) {
+  T3D_Render* render = window.Render;
+  for (int32_t i = 0; i < ActionSlotCount; ++i) {
+    const TActionSlot& slot = ActionSlots[size_t(i)];
+    TGUI_Button* button = BattleWindow.SlotButtons[size_t(i)].get();
+    TGUI_Object* plain = BattleWindow.SlotPlain[size_t(i)].get();
+    if (button == nullptr || plain == nullptr) continue;
+    button->Visible = slot.InLayout ? 1 : 0;
+    button->Input = slot.InLayout && slot.ButtonInput ? 1 : 0;
+    plain->Input = slot.InLayout && slot.PlainInput ? 1 : 0;
+    if (!slot.InLayout) continue;
+    button->Normal = SlotLook_Sprite(slot.Looks[0]);
+    button->Pressed = SlotLook_Sprite(slot.Looks[1]);
+    button->Hover = SlotLook_Sprite(slot.Looks[2]);
+    button->DisabledLook = SlotLook_Sprite(slot.Looks[3]);
+    if (button->Current != button->Normal && button->Current != button->Pressed &&
+        button->Current != button->Hover)
+      button->Current = button->Normal;
+    if (slot.Kind == SlotItem && render != nullptr) {
+      if (ItemFrame < 0)
+        ItemFrame = OwnSprite(Sprite_Load(InterfacePicture("Windows\\Battle\\Slot_Item.DDS"), true));
+      render->Scene_DrawSprite(window.Layer, ItemFrame, button->X, button->Y, -1);
+    }
+  }
+  window.Draw();
+}
+
 std::function<void(int32_t slot, TGUI_Object* owner)> BattleSlotHint;
 std::function<void(int32_t x, int32_t y)> BattleFieldHover;
 
 void BattleLog_PlaceWidgets() {
   TBattleWindowParts& p = BattleWindow;
   if (!p.LogTop) return;
-  const int32_t top = BattleLog_Top(ScreenHeight);
+  const int32_t top = BattleLog_Top(GuiHeight);
   p.LogTop->Y = top;
   p.LogTitle->Y = top + 5;
   p.LogToggle->Y = top + 5;
@@ -261,10 +331,10 @@ TGUI_GraphicWindow* Battle_CreateWindow() {
   TGUI_GraphicWindow& window = *p.Window;
   window.Layer = GameArena().Scene;
   window.WindowProc = Battle_WindowProc;
-  p.Corner[0] = CornerButton(window, "button_battle_02", ScreenWidth - 170, ScreenHeight - 80,
-                             Battle_ResolveFast, "Battle_FastBattle");
-  p.Corner[1] = CornerButton(window, "button_battle_03", ScreenWidth - 80, ScreenHeight - 80, BattleMenu_Show,
-                             "Battle_Menu");
+  p.Corner[0] = CornerButton(window, "button_battle_02", GuiWidth - 170, GuiHeight - 80, Battle_ResolveFast,
+                             "Battle_FastBattle");
+  p.Corner[1] =
+      CornerButton(window, "button_battle_03", GuiWidth - 80, GuiHeight - 80, BattleMenu_Show, "Battle_Menu");
   CreateActionSlots(window);
   CreateField(window);
   CreateLogWidgets(window);

@@ -31,6 +31,12 @@ extern TBattleWindowParts BattleWindow;
 TGUI_GraphicWindow* Battle_CreateWindow();
 // Frees the battle window and its widgets (at shut-down, before the renderer goes).
 void Battle_FreeWindow();
+// The window's part of a battle frame: the action bar's slots put on their buttons (looks, place in
+// the layout, which widget takes the pointer), the widgets drawn, an item slot's frame under it.
+void BattleOverlay_Draw(TGUI_GraphicWindow& window);
+// The sprite of a slot look (loaded or tinted once, kept for the window's life).
+int32_t SlotLook_Sprite(const struct TSlotLook& look);
+
 // Places the log's widgets on its base line and shows the paper while it is open.
 void BattleLog_PlaceWidgets();
 // The action slot's hint on pointer entry and the pointer's move over the field; empty: nothing.

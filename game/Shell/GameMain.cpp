@@ -16,6 +16,7 @@
 #include "engine/Tv6_System/IniFile.h"
 #include "game/Battle/BattleLoading.h"
 #include "game/Battle/BattleMenu.h"
+#include "game/Battle/BattleState.h"
 #include "game/Battle/BattleWindow.h"
 #include "game/Events/Victory.h"
 #include "game/Events/EventWindow.h"
@@ -174,6 +175,14 @@ int RunGame(const std::vector<std::string>& args) {
   Screen_RegisterBuilder("Journal", Journal_CreateWindow);
   Journal_BindMap();
   BattleUi_Install();
+  MapScreenLinks.PrepareBattle = [](int32_t opponent) { BattleOpponent = opponent; };
+  MapScreenLinks.ShowBattleLoading = [] {
+    if (Map_Window != nullptr) Map_Window->SetState(GUI_WND_HIDE);
+    BattleLoading_Open(BattleOpponent);
+  };
+  BattleCalls.Map_Show = [] {
+    if (Map_Window != nullptr) Map_Window->SetState(GUI_WND_SHOW);
+  };
   LoadingHooks.LoadOptions = Options_Load;
   LoadingHooks.UpdateOptionControls = Options_UpdateControls;
   LoadingHooks.CreateScreens = [] {

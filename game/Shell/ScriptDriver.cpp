@@ -47,6 +47,7 @@ struct TScriptRun {
   int32_t ShotCount = 0;
   bool CloseDue = false;     // failed before the game window existed
   int32_t SettleFrames = 0;  // frames left before the next action
+  int32_t KeyUpDue = -1;     // the key of a press whose release goes out with the next frame
 };
 TScriptRun Run;
 
@@ -178,8 +179,11 @@ bool Act(const TScriptAction& a) {
       return true;
     }
     case TScriptAction::Key:
+      // A press and release in one frame would never be seen held: the release follows a frame
+      // later, as a click's does.
       if (a.KeyMode != 2) Window_InjectKey(a.Number, true);
-      if (a.KeyMode != 1) Window_InjectKey(a.Number, false);
+      if (a.KeyMode == 2) Window_InjectKey(a.Number, false);
+      if (a.KeyMode == 0) Run.KeyUpDue = a.Number, Run.SettleFrames = 2;
       return true;
     case TScriptAction::Wheel:
       Window_InjectWheel(a.Number);
@@ -383,6 +387,10 @@ void Script_BeforeGui() {
   if (Engine_HasErrors()) {
     Fail("engine errors:" + Engine_ErrorText());
     return;
+  }
+  if (Run.KeyUpDue >= 0) {
+    Window_InjectKey(Run.KeyUpDue, false);
+    Run.KeyUpDue = -1;
   }
   if (Run.SettleFrames > 0) {
     --Run.SettleFrames;

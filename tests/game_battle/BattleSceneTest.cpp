@@ -1,79 +1,33 @@
 // The battle's scene over the project's plain arena: a personage with its marker per unit, the 30
-// cell markers with their pick codes, the arrow; one frame written as a PNG for a person to look at.
+// cell markers with their pick codes, the arrow; one frame written as a PNG for a person to look at;
+// the pick passes read back under a unit and a cell.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
+#include <numbers>
 #include <set>
 
+#include "battle/BattleField.h"
 #include "battle/BattleField3D.h"
-#include "battle/Render/ArenaObjects.h"
-#include "battle/Render/ArenaPipe.h"
+#include "engine/Tv6_GUI/Button.h"
 #include "engine/Tv6_Render/Passes.h"
-#include "engine/Tv6_Render/Scene.h"
 #include "engine/Tv6_Render/SceneMesh.h"
-#include "engine/Tv6_System/ErrorText.h"
-#include "game/Battle/BattleLoading.h"
-#include "game/Battle/BattleScene.h"
-#include "game/Shell/ShellGlobals.h"
-#include "gamedata/Global/GameData.h"
-#include "gamedata/Support/SupportRender.h"
-#include "tests/game_saves/SaveWorld.h"
+#include "engine/Tv6_Render/Sprite.h"
+#include "game/Battle/BattleCards.h"
+#include "tests/game_battle/BattleArenaSupport.h"
 #include "tests/landscape_render/MapRenderTestSupport.h"
 
 namespace {
 
-class BattleSceneTest : public ::testing::Test {
- protected:
-  void TearDown() override {
-    ArenaScene_ClearAll();
-    TBattleScreenModel& model = BattleModel();
-    model.Session = nullptr;
-    model.UnitRules.reset();
-    model.Rules = nullptr;
-    world.reset();
-    GameArena() = TArena{};
-    Support_Shutdown(SupportRender());
-    GameData_Init(GameData(), "");
-  }
-  std::unique_ptr<game_saves::TSaveWorld> world;
-};
+using BattleSceneTest = game_battle::BattleArenaFixture;
 
 TEST_F(BattleSceneTest, UnitsAndCellsStandOnThePlainArena) {
-  const std::string bin = std::string(TV_BUILD_DIR) + "/bin";
-  if (!std::filesystem::exists(bin + "/Arenas/Plain/Plain.aes") ||
-      !std::filesystem::exists(bin + "/Personages/Archer01.D3D"))
-    GTEST_SKIP() << "no sample world";
+  if (!SampleWorldBuilt()) GTEST_SKIP() << "no sample world";
   const int32_t w = 640, h = 480;
-  GameData_Init(GameData(), NativeToEnginePath(std::string(TV_SOURCE_DIR) + "/data"));
-  ASSERT_TRUE(Support_InitRender(nullptr, w, h, false));
+  StartArena(w, h);
   TArena& arena = GameArena();
-  arena.Render = SupportRender().Render.get();
-  arena.ProgramFolder = NativeToEnginePath(bin) + "\\";
-  arena.Folders = Folders_Build(arena.ProgramFolder);
-  arena.Folders.ArenaShadersFolder =
-      NativeToEnginePath(std::string(TV_SOURCE_DIR) + "/data/Arenas/Shaders") + "\\";
-  arena.Folders.InterfaceFolder = NativeToEnginePath(bin + "/Interface") + "\\";
-  arena.ScreenWidth = w, arena.ScreenHeight = h;
-  Arena_SetDefaults(arena);
-  ASSERT_TRUE(Arena_CreatePipe(arena));
-  Arena_SetSunLight(arena);
-  Arena_ApplySceneConstants(arena);
-  Arena_SetViewport(arena, w, h);
-  Engine_ClearErrorText();
-  ASSERT_TRUE(Arena_LoadScene(arena, arena.Folders.ArenasFolder + "Plain\\Plain.aes"));
-  Arena_SetTags(arena, "road -collision");
-  Arena_UpdateView(arena, true, true);
-
-  world = std::make_unique<game_saves::TSaveWorld>("battle_scene");
-  const char* models[] = {"", "Archer01", "Axeman01", "Bandit01", "Bandit02"};
-  for (int32_t t = 1; t <= 4; ++t) {
-    world->Rules->UnitTypeTable[t].FileName.Set(models[t]);
-    world->Rules->UnitTypeTable[t].ModelSlot = -1;  // no map figure loaded
-  }
-  world->WriteScenario(*game_saves::MakeScenario(4, 2), "Scene");
-  world->StartNew("Scene");
-  ASSERT_TRUE(BattleLoading_Prepare(*world->Session, 1));
-  BattleScene_BuildIn(arena);
+  BuildBattle();
   EXPECT_TRUE(Engine_ErrorText().empty()) << Engine_ErrorText();
 
   T3D_Scene& scene = *Arena_Scene(arena);
@@ -93,7 +47,7 @@ TEST_F(BattleSceneTest, UnitsAndCellsStandOnThePlainArena) {
         EXPECT_NE(scene.MeshAt(marker.Fill[size_t(k)].SceneMesh), nullptr);
         EXPECT_EQ(marker.Fill[size_t(k)].Code, i + 32 * side + 2048 * k);
       }
-      EXPECT_EQ(scene.MeshAt(marker.Border)->Visible, 0);
+      EXPECT_EQ(scene.MeshAt(marker.Border)->Drawable, 0);
     }
   EXPECT_GE(personages, 2);
   // Two units of one type share one body mesh.
@@ -108,29 +62,14 @@ TEST_F(BattleSceneTest, UnitsAndCellsStandOnThePlainArena) {
     for (const TMarkerFill& fill : CellMarkers[k].Fill) EXPECT_EQ(fill.Code, Cell_PickCode(cell.X, cell.Y));
   }
   ASSERT_NE(scene.MeshAt(DirectionArrow), nullptr);
-  EXPECT_EQ(scene.MeshAt(DirectionArrow)->Visible, 0);
+  EXPECT_EQ(scene.MeshAt(DirectionArrow)->Drawable, 0);
 
+  // Drawn by the battle window's frame, which carries out the scene's requests itself.
+  TGUI_GraphicWindow* window = OpenWindow();
+  ASSERT_NE(window, nullptr);
   auto draw = [&] {
-    std::vector<uint8_t> rgb(size_t(w * h * 3));
-    scene.InvalidatePasses();
-    scene.RenderPass_Find("PIPE")->Pipeline_Calculate();
-    scene.Render(false);
+    std::vector<uint8_t> rgb = WindowFrame(*window);
     EXPECT_TRUE(Engine_ErrorText().empty()) << Engine_ErrorText();
-    TVideoDevice* device = arena.Render->Device;
-    TVideoSurface* copy = nullptr;
-    if (device->CreateOffscreenPlainSurface(w, h, arena.Render->BackBuffer->Format(), D3DPOOL_SYSTEMMEM,
-                                            &copy) != D3D_OK)
-      return rgb;
-    EXPECT_EQ(device->GetRenderTargetData(arena.Render->BackBuffer, copy), D3D_OK);
-    TVideoLockedRect locked{};
-    EXPECT_EQ(device->LockRect(copy, &locked, nullptr, D3DLOCK_READONLY), D3D_OK);
-    for (int32_t y = 0; y < h; ++y)
-      for (int32_t x = 0; x < w; ++x)
-        for (int k = 0; k < 3; ++k)
-          rgb[size_t((y * w + x) * 3 + k)] =
-              static_cast<uint8_t*>(locked.bits)[y * locked.pitch + x * 4 + 2 - k];
-    device->UnlockRect(copy);
-    device->Release(copy);
     return rgb;
   };
   const std::vector<uint8_t> rgb = draw();
@@ -138,6 +77,7 @@ TEST_F(BattleSceneTest, UnitsAndCellsStandOnThePlainArena) {
   for (const auto* list : {&HeroModels, &EnemyModels})
     for (const TPersRenderAnimationData& m : *list)
       if (T3D_SceneMesh* sm = scene.MeshAt(m.BodySceneMesh)) sm->Drawable = 0;
+  arena.PassesDirty = true;
   const std::vector<uint8_t> bare = draw();
   int32_t changed = 0;
   for (size_t i = 0; i < rgb.size(); i += 3) changed += rgb[i] != bare[i] || rgb[i + 1] != bare[i + 1];
@@ -148,6 +88,139 @@ TEST_F(BattleSceneTest, UnitsAndCellsStandOnThePlainArena) {
   // Removing one personage keeps the mesh another of its type still uses.
   Personage_Remove(arena, HeroModels[0]);
   EXPECT_EQ(HeroModels[0].BodySceneMesh, -1);
+}
+
+// The pointer place (the GUI's virtual screen) over a 3D point of the arena (x already lowered by
+// 1); false off the screen.
+bool ScreenPoint(const TArena& arena, const TVec3& p, int32_t& x, int32_t& y) {
+  const TSceneInfo& info = arena.Info;
+  const TMatrix4 vp = Matrix_Multiply(Matrix_Multiply(info.CameraMatrix, info.ViewMatrix), info.ProjMatrix);
+  const TVec4 clip = Vec4_Transform({p.x, p.y, p.z, 1}, vp);
+  if (clip.w <= 0) return false;
+  x = int32_t(std::lrint((clip.x / clip.w + 1) / 2 * float(arena.GuiWidth)));
+  y = int32_t(std::lrint((1 - clip.y / clip.w) / 2 * float(arena.GuiHeight)));
+  return x >= 0 && y >= 0 && x < arena.GuiWidth && y < arena.GuiHeight;
+}
+
+TEST_F(BattleSceneTest, ThePickPassesGiveTheUnitAndTheCellUnderThePointer) {
+  if (!SampleWorldBuilt()) GTEST_SKIP() << "no sample world";
+  StartArena(640, 480);
+  TArena& arena = GameArena();
+  BuildBattle();
+  BattleScene_Install();
+  T3D_Scene& scene = *Arena_Scene(arena);
+  BattleScene_EnablePick(arena, true);
+  scene.InvalidatePasses();
+  scene.RenderPass_Find("PIPE")->Pipeline_Calculate();
+  scene.Render(false);
+  BattleScene_CopyPick(arena);
+  ASSERT_TRUE(Field_ReadPick);
+  const TBattleState& record = BattleModel().Record;
+  int32_t units = 0;
+  for (const int32_t side : {BattleSideA, BattleSideB})
+    for (int32_t i = 1; i <= BattleUnitsPerSide; ++i) {
+      const TUnit* u = Battle_Unit(record, side, i);
+      if (u == nullptr || u->TypeIndex == 0 || u->Health <= 0) continue;
+      SCOPED_TRACE(std::to_string(side) + ":" + std::to_string(i));
+      // Up the body from the knees to the chest: the unit's code, never another's.
+      std::set<int32_t> seen;
+      for (const float height : {0.5f, 0.7f, 0.9f, 1.1f, 1.3f}) {
+        int32_t x = 0, y = 0;
+        ASSERT_TRUE(ScreenPoint(arena, {u->Position[0] - 1, u->Position[1] + height, u->Position[2]}, x, y));
+        if (const int32_t body = Field_ReadPick(x, y).Body) seen.insert(body & 2047);  // a sub-hex's unit
+      }
+      EXPECT_EQ(seen, std::set<int32_t>{Personage_PickCode(side, i)});
+      ++units;
+    }
+  EXPECT_GE(units, 2);
+  // A cell's marker is a ring round its edge, shared with its neighbours' rings: round each empty
+  // cell the reads name this cell or one whose ring passes there, and the bodies' pass holds none.
+  int32_t cells = 0, own = 0;
+  for (const TFieldCell& cell : BattleField_Cells()) {
+    if (CellMap_Get(record.Occupancy, Cell_Make(cell.X, cell.Y)) != 0) continue;
+    SCOPED_TRACE(std::to_string(cell.X) + "," + std::to_string(cell.Y));
+    const TVec3 at = Cell_ToWorld(cell.X, cell.Y);
+    int32_t found = 0;
+    for (int32_t k = 0; k < 24; ++k) {
+      const float angle = float(k) * std::numbers::pi_v<float> / 12;
+      const TVec3 p{at.x - 1 + std::cos(angle), 0, at.z + std::sin(angle)};
+      int32_t x = 0, y = 0;
+      if (!ScreenPoint(arena, p, x, y)) continue;
+      const TFieldPick pick = Field_ReadPick(x, y);
+      EXPECT_NE((pick.Body >> 5) & 63, 3);
+      if (((pick.Marker >> 5) & 63) != 3) continue;
+      const int32_t column = (pick.Marker >> 11) - 3, row = (pick.Marker & 31) + 1;
+      const TVec3 named = Cell_ToWorld(column, row);
+      EXPECT_LT(std::hypot(named.x - 1 - p.x, named.z - p.z), 1.3f) << column << "," << row;
+      found += column == cell.X && row == cell.Y;
+    }
+    ++cells;
+    own += found > 0;
+  }
+  EXPECT_GE(cells, 10);
+  EXPECT_GE(own * 2, cells);
+  // Off the field: nothing.
+  EXPECT_EQ(Field_ReadPick(1, 1).Marker, 0);
+  BattleScene_EnablePick(arena, false);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(BattleSceneTest, TheActionBarShowsItsSlotsOverTheField) {
+  if (!SampleWorldBuilt()) GTEST_SKIP() << "no sample world";
+  StartArena(1024, 768);
+  BuildBattle();
+  TGUI_GraphicWindow* window = OpenWindow();
+  ASSERT_NE(window, nullptr);
+  ActionBar_Empty(0);
+  const std::vector<uint8_t> bare = WindowFrame(*window);
+
+  // The hero's first unit to act: the wait slot and whatever else it has.
+  TBattle battle = Battle_Current();
+  TBattleTurn turn;
+  turn.Side = BattleSideA, turn.Unit = 1;
+  ActionBar_Build(battle, turn, BattleSideA, 1);
+  int32_t filled = 0;
+  while (filled < ActionSlotCount && ActionSlots[size_t(filled)].InLayout) ++filled;
+  ASSERT_GE(filled, 1);
+  EXPECT_EQ(ActionSlots[0].Kind, SlotWait);
+  const std::vector<uint8_t> rgb = WindowFrame(*window);
+  EXPECT_TRUE(Engine_ErrorText().empty()) << Engine_ErrorText();
+  std::filesystem::create_directories(std::string(TV_BUILD_DIR) + "/test-frames");
+  maptest::WritePng("test-frames/battle_action_bar.png", width, height, rgb);
+
+  // Each filled slot's square (on the GUI's virtual screen) shows its picture; the next stays bare.
+  auto changedIn = [&](int32_t slot) {
+    const int32_t x0 = ActionSlot_X(slot) * width / GuiWidth,
+                  x1 = (ActionSlot_X(slot) + 76) * width / GuiWidth;
+    const int32_t y1 = 76 * height / GuiHeight;
+    int32_t changed = 0, pixels = 0;
+    for (int32_t y = 0; y < y1; ++y)
+      for (int32_t x = x0; x < x1; ++x, ++pixels) {
+        const size_t i = size_t((y * width + x) * 3);
+        changed += std::abs(rgb[i] - bare[i]) + std::abs(rgb[i + 1] - bare[i + 1]) > 24;
+      }
+    return std::pair{changed, pixels};
+  };
+  for (int32_t slot = 0; slot < filled; ++slot) {
+    SCOPED_TRACE(slot);
+    const auto [changed, pixels] = changedIn(slot);
+    EXPECT_GT(changed, pixels / 8);
+  }
+  EXPECT_EQ(changedIn(filled).first, 0);
+  // A unit that has waited: its wait slot is the red-tinted look and takes no click.
+  EXPECT_TRUE(BattleWindow.SlotButtons[0]->Input);
+  Battle_Unit(BattleModel().Record, BattleSideA, 1)->HasWaited = 1;
+  ActionBar_Build(battle, turn, BattleSideA, 1);
+  WindowFrame(*window);
+  EXPECT_FALSE(BattleWindow.SlotButtons[0]->Input);
+  EXPECT_TRUE(BattleWindow.SlotPlain[0]->Input);
+  const T3D_Sprite* disabled = GameArena().Render->Sprite_Get(BattleWindow.SlotButtons[0]->DisabledLook);
+  ASSERT_NE(disabled, nullptr);
+  ASSERT_FALSE(disabled->Vertices.empty());
+  EXPECT_EQ(disabled->Vertices[0].Color & 0xFFFFFF, SlotDisabledTint);
 }
 
 }  // namespace

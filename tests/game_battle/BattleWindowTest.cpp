@@ -33,7 +33,10 @@ TEST_F(BattleWindowTest, WidgetsLieWhereTheScreenWantsThemAndTheFieldIsHitLast) 
   struct TCorner {
     int32_t x, y;
   };
-  const TCorner corners[] = {{1024 - 170, 768 - 80}, {1024 - 80, 768 - 80}};
+  // Laid out on the GUI's virtual screen, which is larger than this screen.
+  ASSERT_EQ(GuiWidth, 1500);
+  ASSERT_EQ(GuiHeight, 1125);
+  const TCorner corners[] = {{1500 - 170, 1125 - 80}, {1500 - 80, 1125 - 80}};
   for (size_t i = 0; i < 2; ++i) {
     SCOPED_TRACE(i);
     ASSERT_TRUE(p.Corner[i]);
@@ -60,8 +63,8 @@ TEST_F(BattleWindowTest, WidgetsLieWhereTheScreenWantsThemAndTheFieldIsHitLast) 
   }
   ASSERT_FALSE(window->Objects.empty());
   EXPECT_EQ(window->Objects.back(), p.Field.get());
-  EXPECT_EQ(p.Field->Width, 1024);
-  EXPECT_EQ(p.Field->Height, 768);
+  EXPECT_EQ(p.Field->Width, 1500);
+  EXPECT_EQ(p.Field->Height, 1125);
   EXPECT_TRUE(p.Field->OnLeftDown && p.Field->OnRightDown && p.Field->OnRightUp && p.Field->OnDrag);
 }
 
@@ -74,7 +77,8 @@ TEST_F(BattleWindowTest, TheLogPanelOpensAndClosesWithItsToggle) {
     bool open;
     int32_t top;
   };
-  for (const TPlace c : {TPlace{true, 600 - 335}, TPlace{false, 600 - 45}}) {
+  ASSERT_EQ(GuiHeight, 1125);  // the GUI's virtual screen
+  for (const TPlace c : {TPlace{true, 1125 - 335}, TPlace{false, 1125 - 45}}) {
     SCOPED_TRACE(c.open);
     p.LogToggle->IsChecked = c.open ? 1 : 0;
     p.LogToggle->OnLeftUp(p.LogToggle.get());

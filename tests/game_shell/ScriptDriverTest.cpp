@@ -246,6 +246,20 @@ INSTANTIATE_TEST_SUITE_P(
                       TFailureCase{"NoScript", nullptr, "cannot read the script"}),
     [](const ::testing::TestParamInfo<TFailureCase>& info) { return std::string(info.param.name); });
 
+// A plain "key" line is a press a screen sees held in one frame and released in a later one, as
+// an edit line's Enter and a screen's released keys both need.
+TEST_F(ScriptRunTest, APlainKeyIsSeenHeldThenReleased) {
+  BuildWindows();
+  int32_t heldAt = -1, releasedAt = -1;
+  RunScript("wait Alpha_Window\nkey enter\nkey f3\n", 300, [&](int32_t frame) {
+    if (GUI_Keys[VK_RETURN].Held && heldAt < 0) heldAt = frame;
+    if (GUI_Keys[VK_RETURN].Released && releasedAt < 0) releasedAt = frame;
+  });
+  EXPECT_EQ(Script_ExitCode(), 0) << Err;
+  ASSERT_GE(heldAt, 0);
+  EXPECT_GT(releasedAt, heldAt);
+}
+
 TEST_F(ScriptRunTest, EngineErrorsFailTheRun) {
   BuildWindows();
   RunScript("wait Alpha_Window\nwait Beta_Window 50\n", 100, [](int32_t frame) {
