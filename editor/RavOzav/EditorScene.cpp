@@ -28,7 +28,9 @@ bool TEditorScene::Create(T3D_Render& render, const std::string& programFolder, 
   Host.Folders = Folders_Build(programFolder);
   Host.Program = TMapProgram::Editor;
   Host.ProgressStep = progressStep;
-  Pipe.ShadowMapSize = 1024;
+  // A shadow map narrower than the view leaves the view's far side undrawn: the view is never
+  // wider than this one.
+  Pipe.ShadowMapSize = 2048;
   Pipe.IndexMapSize = 256;
   if (!MapPipe_Create(Pipe, Host, viewWidth, viewHeight)) {
     error = "MapPipe_Create: " + Engine_ErrorText();

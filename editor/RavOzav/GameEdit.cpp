@@ -825,8 +825,14 @@ void TGameEdit::RefreshStatusBar() {
 void TGameEdit::PaintView() {
   if (!Render || !Scene || !Scene->HasMap()) return;
   const qreal ratio = Panel3D->devicePixelRatioF();
-  Render->Device->SetExternalFramebuffer(Panel3D->defaultFramebufferObject(), int(Panel3D->width() * ratio),
-                                         int(Panel3D->height() * ratio));
+  const int w = int(Panel3D->width() * ratio), h = int(Panel3D->height() * ratio);
+  Render->Device->SetExternalFramebuffer(Panel3D->defaultFramebufferObject(), w, h);
+  // The panel may have settled at another size since the pipe was made.
+  if (w != Scene->Pipe.ViewWidth || h != Scene->Pipe.ViewHeight) {
+    Camera.ViewportWidth = w, Camera.ViewportHeight = h;
+    Scene->Resize(w, h);
+    ApplyCamera();
+  }
   FirstPaint = false;
   if (!ViewReady) return;
   try {
@@ -1138,9 +1144,9 @@ void TGameEdit::closeEvent(QCloseEvent* event) {
     event->ignore();
     return;
   }
-  OptionsIni.SelectSection("Option");
+  OptionsIni.AddSection("Option");
   OptionsIni.WriteFloat("FieldView", float(std::lrint(Camera.ViewAngle * 180 / std::numbers::pi)));
-  OptionsIni.SelectSection("FilesList");
+  OptionsIni.AddSection("FilesList");
   OptionsIni.WriteString(Environment.UserName + "_CurrentFile", CurrentFile);
   OptionsIni.Save(EnginePathOf(OptionsPath));
   // The clipboard is the user's: closing leaves it as it is.
