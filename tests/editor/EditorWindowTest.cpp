@@ -7,6 +7,7 @@
 #include <QClipboard>
 #include <QLabel>
 #include <QProcess>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QSurfaceFormat>
 #include <QTest>
@@ -22,6 +23,7 @@
 #include "editor/RavOzav/GameEdit.h"
 #include "engine/Tv6_System/Engine.h"
 #include "engine/Tv6_System/Files.h"
+#include "launcher/MainLaunch.h"
 
 namespace fs = std::filesystem;
 
@@ -203,6 +205,30 @@ TEST(EditorProgram, ASecondStartHandsItsScenarioOverAndEnds) {
     }
   }
   EXPECT_TRUE(editor.Errors.empty());
+}
+
+TEST(EditorProgram, TheLaunchersEditorButtonStartsIt) {
+  Application();
+  // A running editor (this test) takes the started one's hand-over, so only one view is made.
+  TEditorInstance instance;
+  ASSERT_TRUE(instance.Start());
+  int handOvers = 0;
+  instance.OnHandOver = [&](const QString& text) {
+    ++handOvers;
+    EXPECT_TRUE(text.isEmpty());
+  };
+  TLauncherEnvironment e;
+  e.ProgramFolder = ScratchProgramFolder("launcher");
+  e.UserFolder = e.ProgramFolder + "user/Thornvale/";
+  e.LogFile = e.ProgramFolder + "user/launcher.log";
+  e.LocaleName = "en_US";
+  e.ScreenWidth = 1920, e.ScreenHeight = 1080;
+  e.CheckMachine = false;
+  TLauncher launcher(e);
+  ASSERT_TRUE(launcher.bbEditor->isEnabled());
+  launcher.bbEditorClick();
+  EXPECT_TRUE(launcher.Started);
+  EXPECT_TRUE(WaitFor([&] { return handOvers == 1; }, 30000));
 }
 
 TEST(EditorProgram, TheModesOfLaterEditorsSaySoAndEndWithTwo) {
