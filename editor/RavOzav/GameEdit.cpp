@@ -847,27 +847,32 @@ void TGameEdit::PaintView() {
 
 QImage TGameEdit::GrabView() { return Panel3D->grabFramebuffer(); }
 
-void TGameEdit::DrawMinimapFrame() {
-  if (!Scene || !Scene->HasMap()) return;
-  QImage picture = MinimapBitmap;
+QImage Minimap_WithFrame(const QImage& bitmap, const std::array<TVec3, 4>& corners, int32_t mapSize,
+                         bool showGrid) {
+  QImage picture = bitmap;
   QPainter p(&picture);
-  const int32_t n = Scene->MapSize();
-  const auto corners = Scene->ViewCorners();
   QPolygon frame;
   for (const int i : {0, 1, 3, 2}) {
     int32_t x = 0, y = 0;
-    Minimap_PointOf(corners[size_t(i)].x, corners[size_t(i)].z, picture.width(), picture.height(), n, x, y);
+    Minimap_PointOf(corners[size_t(i)].x, corners[size_t(i)].z, picture.width(), picture.height(), mapSize, x,
+                    y);
     frame << QPoint(x, y);
   }
   p.setPen(Qt::white);
   p.drawPolygon(frame);
-  if (Switches.ShowGrid) {
+  if (showGrid && mapSize > 0) {
+    // The inner border of 128 cells.
     p.setPen(Qt::red);
-    const double a = 128.0 / n * picture.width(), b = double(n - 128) / n * picture.width();
+    const double a = 128.0 / mapSize * picture.width(), b = double(mapSize - 128) / mapSize * picture.width();
     p.drawRect(QRectF(a, a, b - a, b - a));
   }
-  p.end();
-  ImageMap->setPixmap(QPixmap::fromImage(picture));
+  return picture;
+}
+
+void TGameEdit::DrawMinimapFrame() {
+  if (!Scene || !Scene->HasMap()) return;
+  ImageMap->setPixmap(QPixmap::fromImage(
+      Minimap_WithFrame(MinimapBitmap, Scene->ViewCorners(), Scene->MapSize(), Switches.ShowGrid)));
 }
 
 void TGameEdit::ImageMapMouseDown(int32_t x, int32_t y) {

@@ -14,6 +14,7 @@
 #include "editor/RavOzav/EditorRules.h"
 #include "editor/RavOzav/EditorSettings.h"
 #include "editor/RavOzav/LightPanel.h"
+#include "engine/Tv6_Math/Tv6_Math.h"
 #include "engine/Tv6_System/IniFile.h"
 #include "engine/Tv6_System/Types.h"
 
@@ -200,6 +201,11 @@ class TGameEdit : public QMainWindow {
   TLightControl* LightControl(int32_t item);
   bool created_ = false;  // the components exist: their events may be filtered
 };
+
+// The minimap picture with the frame of the visible ground (corners in cells) and, with the grid
+// shown, the map's inner border.
+QImage Minimap_WithFrame(const QImage& bitmap, const std::array<TVec3, 4>& corners, int32_t mapSize,
+                         bool showGrid);
 
 // The editor's cursors 100..125 by number (an arrow for numbers outside the table).
 QCursor Editor_Cursor(int32_t number);
