@@ -24,14 +24,17 @@ void QtMessageBox(std::string_view caption, std::string_view text, bool error) {
 
 }  // namespace
 
-int Editor_Main(int argc, char** argv) {
-  // The engine's renderer draws with OpenGL 3.3 core on the view's context.
+void Editor_SetSurfaceFormat() {
   QSurfaceFormat format;
   format.setVersion(3, 3);
   format.setProfile(QSurfaceFormat::CoreProfile);
   format.setDepthBufferSize(24);
   format.setStencilBufferSize(8);
   QSurfaceFormat::setDefaultFormat(format);
+}
+
+int Editor_Main(int argc, char** argv) {
+  Editor_SetSurfaceFormat();
 
   QApplication application(argc, argv);
   QApplication::setApplicationName(EditorInstanceName);

@@ -111,6 +111,18 @@ int32_t KeyCodeOf(const QKeyEvent& e) {
   }
 }
 
+QMenu* AddMenu(QMenuBar* bar, const char* name, const char* caption) {
+  QMenu* menu = bar->addMenu(QString::fromUtf8(caption));
+  menu->setObjectName(QString::fromLatin1(name));
+  return menu;
+}
+
+QAction* AddAction(QMenu* menu, const char* name, const char* caption) {
+  QAction* action = menu->addAction(QString::fromUtf8(caption));
+  action->setObjectName(QString::fromLatin1(name));
+  return action;
+}
+
 QToolButton* MakeButton(QWidget* parent, const char* name, const char* caption) {
   auto* b = new QToolButton(parent);
   b->setObjectName(QString::fromLatin1(name));
@@ -287,52 +299,31 @@ void TGameEdit::CreateComponents() {
   setCentralWidget(PanelClient);
   PanelClient->installEventFilter(this);
 
-  QMenu* file = menuBar()->addMenu("Файл");
-  file->setObjectName("MiFile");
-  MiExit = file->addAction("Выход");
-  MiExit->setObjectName("MiExit");
-  QMenu* edit = menuBar()->addMenu("Правка");
-  edit->setObjectName("MiEdit");
-  MiUndo = edit->addAction("Отменить");
-  MiUndo->setObjectName("MiUndo");
-  MiRedo = edit->addAction("Повторить");
-  MiRedo->setObjectName("MiRedo");
-  QMenu* quest = menuBar()->addMenu("Сценарий");
-  quest->setObjectName("MiQuest");
-  MiEvents = quest->addAction("События");
-  MiEvents->setObjectName("MiEvents");
-  MiMapOption = quest->addAction("Настройки сценария");
-  MiMapOption->setObjectName("MiMapOption");
-  MiItems = quest->addAction("Предметы");
-  MiItems->setObjectName("MiItems");
-  MiPeople = quest->addAction("Юниты");
-  MiPeople->setObjectName("MiPeople");
-  MiBattle = quest->addAction("Тест битвы");
-  MiBattle->setObjectName("MiBattle");
-  MiAImap = quest->addAction("Тест ИИ карты");
-  MiAImap->setObjectName("MiAImap");
-  QMenu* options = menuBar()->addMenu("Настройки");
-  options->setObjectName("MiNst");
-  MiGrid = options->addAction("Сетка");
-  MiGrid->setObjectName("MiGrid");
+  QMenu* file = AddMenu(menuBar(), "MiFile", "Файл");
+  MiExit = AddAction(file, "MiExit", "Выход");
+  QMenu* edit = AddMenu(menuBar(), "MiEdit", "Правка");
+  MiUndo = AddAction(edit, "MiUndo", "Отменить");
+  MiRedo = AddAction(edit, "MiRedo", "Повторить");
+  QMenu* quest = AddMenu(menuBar(), "MiQuest", "Сценарий");
+  MiEvents = AddAction(quest, "MiEvents", "События");
+  MiMapOption = AddAction(quest, "MiMapOption", "Настройки сценария");
+  MiItems = AddAction(quest, "MiItems", "Предметы");
+  MiPeople = AddAction(quest, "MiPeople", "Юниты");
+  MiBattle = AddAction(quest, "MiBattle", "Тест битвы");
+  MiAImap = AddAction(quest, "MiAImap", "Тест ИИ карты");
+  QMenu* options = AddMenu(menuBar(), "MiNst", "Настройки");
+  MiGrid = AddAction(options, "MiGrid", "Сетка");
   MiGrid->setCheckable(true);
-  MiGridMove = options->addAction("Проходимость");
-  MiGridMove->setObjectName("MiGridMove");
+  MiGridMove = AddAction(options, "MiGridMove", "Проходимость");
   MiGridMove->setCheckable(true);
-  MiRavOzavLight = options->addAction("Освещение");
-  MiRavOzavLight->setObjectName("MiRavOzavLight");
+  MiRavOzavLight = AddAction(options, "MiRavOzavLight", "Освещение");
   MiRavOzavLight->setCheckable(true);
-  MiShowTimeLight = options->addAction("Время суток");
-  MiShowTimeLight->setObjectName("MiShowTimeLight");
-  MiRavOzavOption = options->addAction("Настройка редактора");
-  MiRavOzavOption->setObjectName("MiRavOzavOption");
-  MiWorkshop = menuBar()->addMenu("Workshop");
-  MiWorkshop->setObjectName("MiWorkshop");
+  MiShowTimeLight = AddAction(options, "MiShowTimeLight", "Время суток");
+  MiRavOzavOption = AddAction(options, "MiRavOzavOption", "Настройка редактора");
+  MiWorkshop = AddMenu(menuBar(), "MiWorkshop", "Workshop");
   MiWorkshop->menuAction()->setVisible(false);
-  QMenu* help = menuBar()->addMenu("Помощь");
-  help->setObjectName("MiHelp");
-  MiAbout = help->addAction("О программе");
-  MiAbout->setObjectName("MiAbout");
+  QMenu* help = AddMenu(menuBar(), "MiHelp", "Помощь");
+  MiAbout = AddAction(help, "MiAbout", "О программе");
   // The editors these open come later; until then their entries are off.
   for (QAction* a : {MiEvents, MiMapOption, MiItems, MiPeople, MiBattle, MiAImap, MiRavOzavOption, MiAbout})
     a->setEnabled(false);

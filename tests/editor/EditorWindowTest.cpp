@@ -19,6 +19,7 @@
 #include <set>
 
 #include "editor/RavOzav/EditorInstance.h"
+#include "editor/RavOzav/EditorMain.h"
 #include "editor/RavOzav/EditorScene.h"
 #include "editor/RavOzav/GameEdit.h"
 #include "engine/Tv6_System/Engine.h"
@@ -37,12 +38,7 @@ QApplication& Application() {
   if (!app) {
     // The view is an OpenGL widget: it needs the X server this test runs under.
     ::setenv("QT_QPA_PLATFORM", "xcb", 1);
-    QSurfaceFormat format;
-    format.setVersion(3, 3);
-    format.setProfile(QSurfaceFormat::CoreProfile);
-    format.setDepthBufferSize(24);
-    format.setStencilBufferSize(8);
-    QSurfaceFormat::setDefaultFormat(format);
+    Editor_SetSurfaceFormat();
     static int argc = 1;
     static char name[] = "editor_window_tests";
     static char* argv[] = {name, nullptr};
