@@ -157,6 +157,16 @@ TEST(EditorWindow, ABrokenScenarioIsNamedAndTheShownMapStays) {
   EXPECT_GT(DistinctColours(form.GrabView()), 40);
 }
 
+TEST(EditorWindow, ABrokenScenarioOnTheCommandLineIsNamedAndTheSampleOpens) {
+  const std::string broken = (fs::current_path() / "Broken_start.Zvl").string();
+  std::ofstream(broken, std::ios::binary) << "GBDF" << std::string(100, '\xFF');
+  TOpenEditor editor("broken_start", broken);
+  ASSERT_EQ(editor.Errors.size(), 1u);
+  EXPECT_NE(editor.Errors[0].find("Broken_start.Zvl"), std::string::npos) << editor.Errors[0];
+  EXPECT_TRUE(editor.Form.CurrentFile.ends_with("Scenarios/Sample.Zvl")) << editor.Form.CurrentFile;
+  EXPECT_GT(editor.Form.Scene->MapSize(), 0);
+}
+
 TEST(EditorWindow, ClosingLeavesTheClipboardAlone) {
   TOpenEditor editor("clipboard");
   QApplication::clipboard()->setText("the user's own text");
