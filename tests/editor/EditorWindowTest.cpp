@@ -167,6 +167,27 @@ TEST(EditorWindow, ABrokenScenarioOnTheCommandLineIsNamedAndTheSampleOpens) {
   EXPECT_GT(editor.Form.Scene->MapSize(), 0);
 }
 
+TEST(EditorWindow, TheShowModeFliesOverTheMapAndEscapeEndsIt) {
+  TOpenEditor editor("show", "Show");
+  TGameEdit& form = editor.Form;
+  EXPECT_EQ(form.size(), QSize(1024, 768));
+  EXPECT_TRUE(form.MainToolBar->isHidden());
+  EXPECT_TRUE(form.PanelWorkMain->isHidden());
+  EXPECT_TRUE(form.ShowFlight);
+  // The flight moves only while the editor is the active application.
+  form.activateWindow();
+  ASSERT_TRUE(WaitFor([&] { return form.isActiveWindow(); }, 10000));
+  const float x = form.Camera.TargetX, yaw = form.Camera.Yaw;
+  QTest::qWait(300);
+  form.AppIdle();
+  EXPECT_NE(form.Camera.TargetX, x);
+  EXPECT_NE(form.Camera.Yaw, yaw);
+  form.FormKeyDown(KeySpace, 0);
+  EXPECT_FALSE(form.ShowFlight);
+  form.FormKeyDown(KeyEscape, 0);
+  EXPECT_TRUE(WaitFor([&] { return !form.isVisible(); }, 5000));
+}
+
 TEST(EditorWindow, ClosingLeavesTheClipboardAlone) {
   TOpenEditor editor("clipboard");
   QApplication::clipboard()->setText("the user's own text");
