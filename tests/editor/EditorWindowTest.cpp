@@ -3,11 +3,17 @@
 // it closes, and a second start hands its scenario over and ends.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
+#include <QSlider>
+#include <QSpinBox>
 #include <QStatusBar>
 #include <QSurfaceFormat>
 #include <QTest>
@@ -186,6 +192,48 @@ TEST(EditorWindow, TheShowModeFliesOverTheMapAndEscapeEndsIt) {
   EXPECT_FALSE(form.ShowFlight);
   form.FormKeyDown(KeyEscape, 0);
   EXPECT_TRUE(WaitFor([&] { return !form.isVisible(); }, 5000));
+}
+
+TEST(EditorWindow, TheLightPanelPreviewsStoresAndDiscards) {
+  TOpenEditor editor("light");
+  TGameEdit& form = editor.Form;
+  form.GrabView().save(QString::fromStdString(std::string(TV_FRAMES_DIR) + "/editor_light_before.png"));
+  form.MiRavOzavLightClick();
+  EXPECT_TRUE(form.sGroupBoxMapLight->isVisible());
+  EXPECT_TRUE(form.MiRavOzavLight->isChecked());
+  auto* fogStart = form.findChild<QSpinBox*>("sUpDownFogStart");
+  auto* reliefAmbient = form.findChild<QSpinBox*>("sUpDownAmbL");
+  ASSERT_NE(fogStart, nullptr);
+  ASSERT_NE(reliefAmbient, nullptr);
+  const int32_t loaded = fogStart->value();
+  // A change shows at once in the map's live light.
+  fogStart->setValue(loaded + 37);
+  EXPECT_FLOAT_EQ(form.Scene->Light.CurrentLight.Set.FogStart, float(loaded + 37));
+  reliefAmbient->setValue(140);
+  EXPECT_FLOAT_EQ(form.Scene->Light.CurrentLight.Set.LandFactors[0], 1.4f);
+  EXPECT_TRUE(
+      form.window()->grab().save(QString::fromStdString(std::string(TV_FRAMES_DIR) + "/editor_light.png")));
+
+  // Saving writes the chosen set into the settings object; another set discards the change.
+  const std::string key = LightSet_KeyOf(form.OptionsIni, form.ComboBoxLightMode->currentIndex());
+  form.sbSaveLight->click();
+  EXPECT_EQ(form.OptionsIni.ReadInteger(key, 36, 0), loaded + 37);
+  form.ComboBoxLightMode->setCurrentIndex(1);
+  form.LoadLightSet();
+  form.ComboBoxLightMode->setCurrentIndex(0);
+  fogStart->setValue(1);
+  form.LoadLightSet();
+  EXPECT_EQ(fogStart->value(), loaded + 37);
+
+  // The hour preview lights the map by the day periods; unchecking brings the panel's light back.
+  form.MiShowTimeLightClick();
+  form.sCheckBoxUsetime->click();
+  EXPECT_TRUE(form.TrackBarTime->isEnabled());
+  form.TrackBarTime->setValue(22);
+  EXPECT_NE(form.Scene->Light.CurrentLight.Set.FogStart, float(loaded + 37));
+  form.sCheckBoxUsetime->click();
+  EXPECT_TRUE(form.sGroupBoxTime->isHidden());
+  EXPECT_FLOAT_EQ(form.Scene->Light.CurrentLight.Set.FogStart, float(loaded + 37));
 }
 
 TEST(EditorWindow, ClosingLeavesTheClipboardAlone) {
