@@ -16,6 +16,7 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QOpenGLContext>
+#include <QOpenGLFunctions>
 #include <QPainter>
 #include <QScreen>
 #include <QScrollArea>
@@ -830,10 +831,23 @@ void TGameEdit::PaintView() {
     const bool viewChanged = Scene->Pipe.MapCameraChanged != 0;
     if (Settings.MapAnimation) Scene->AnimateObjects(int32_t(Platform_Milliseconds()));
     Scene->RenderFrame();
+    MakeViewOpaque();
     if (viewChanged) DrawMinimapFrame();
   } catch (...) {
     HandleEditError();
   }
+}
+
+void TGameEdit::MakeViewOpaque() {
+  // The map's passes leave alpha below 1 where foliage is cut out; the window system composes the
+  // view with its alpha, so the presented picture is made opaque. The device sets its colour mask
+  // again when it next binds its framebuffer.
+  QOpenGLFunctions* gl = Panel3D->context()->functions();
+  gl->glBindFramebuffer(GL_FRAMEBUFFER, Panel3D->defaultFramebufferObject());
+  gl->glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
+  gl->glClearColor(0, 0, 0, 1);
+  gl->glClear(GL_COLOR_BUFFER_BIT);
+  gl->glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
 }
 
 QImage TGameEdit::GrabView() { return Panel3D->grabFramebuffer(); }

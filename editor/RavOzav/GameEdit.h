@@ -195,6 +195,7 @@ class TGameEdit : public QMainWindow {
   void CreateLightPanel();
   QString Text(const char* key);
   void PaintView();
+  void MakeViewOpaque();
   void ApplyCamera();
   void RefreshStatusBar();
   void MakeMinimapBitmap();
