@@ -690,6 +690,7 @@ TVideoResult TVideoDevice::Present(const TVideoRect* source, const TVideoRect* d
   }
   int dw = bw, dh = bh;
   if (!external_ && window_) SDL_GL_GetDrawableSize(static_cast<SDL_Window*>(window_), &dw, &dh);
+  if (external_ && externalHeight_ > 0) dw = externalWidth_, dh = externalHeight_;
   TVideoRect s = source ? *source : TVideoRect{0, 0, bw, bh};
   TVideoRect d = dest ? *dest : TVideoRect{0, 0, dw, dh};
   glBindFramebuffer(GL_READ_FRAMEBUFFER, readFbo);

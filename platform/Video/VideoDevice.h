@@ -152,6 +152,10 @@ class TVideoDevice {
   static TVideoResult CreateOnCurrentContext(const TVideoPresentParams& params, uint32_t framebuffer,
                                              TVideoDevice** device);
   ~TVideoDevice();
+  // The caller's framebuffer object and its size, which change with the editor's view.
+  void SetExternalFramebuffer(uint32_t framebuffer, int32_t width, int32_t height) {
+    externalFramebuffer_ = framebuffer, externalWidth_ = width, externalHeight_ = height;
+  }
   TVideoDevice(const TVideoDevice&) = delete;
   TVideoDevice& operator=(const TVideoDevice&) = delete;
 
@@ -270,6 +274,7 @@ class TVideoDevice {
   bool ownWindow_ = false;
   bool external_ = false;
   uint32_t externalFramebuffer_ = 0;
+  int32_t externalWidth_ = 0, externalHeight_ = 0;  // 0: the back buffer's size
   TVideoAdapterInfo info_;
   TVideoPresentParams params_;
   bool s3tc_ = false;

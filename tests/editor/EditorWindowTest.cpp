@@ -1,0 +1,320 @@
+// The editor's main window under Xvfb: it draws the sample map on its OpenGL view, takes the view
+// keys, refuses a broken scenario without losing the shown one, leaves the clipboard alone when
+// it closes, and a second start hands its scenario over and ends.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QProcess>
+#include <QPushButton>
+#include <QSlider>
+#include <QSpinBox>
+#include <QStatusBar>
+#include <QSurfaceFormat>
+#include <QTest>
+#include <QToolButton>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <set>
+
+#include "editor/RavOzav/EditorInstance.h"
+#include "editor/RavOzav/EditorMain.h"
+#include "editor/RavOzav/EditorScene.h"
+#include "editor/RavOzav/GameEdit.h"
+#include "engine/Tv6_System/Engine.h"
+#include "engine/Tv6_System/Files.h"
+#include "launcher/MainLaunch.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string ProgramDir = TV_PROGRAM_DIR;
+
+QApplication& Application() {
+  // Never destroyed: the view's GL driver is still loaded when the process ends.
+  static QApplication* app = nullptr;
+  if (!app) {
+    // The view is an OpenGL widget: it needs the X server this test runs under.
+    ::setenv("QT_QPA_PLATFORM", "xcb", 1);
+    Editor_SetSurfaceFormat();
+    static int argc = 1;
+    static char name[] = "editor_window_tests";
+    static char* argv[] = {name, nullptr};
+    app = new QApplication(argc, argv);
+    Engine_Startup();
+  }
+  return *app;
+}
+
+// A program folder of the test's own: the build's data linked in, the settings file copied, so
+// that what the editor writes on closing stays here.
+std::string ScratchProgramFolder(const std::string& name) {
+  const fs::path folder = fs::current_path() / ("editor_" + name);
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  for (const auto& entry : fs::directory_iterator(ProgramDir)) {
+    const std::string file = entry.path().filename().string();
+    if (file == "Options_RavOzav.ini")
+      fs::copy_file(entry.path(), folder / file);
+    else
+      fs::create_symlink(entry.path(), folder / file);
+  }
+  return folder.string() + "/";
+}
+
+TEditorEnvironment Environment(const std::string& name, const std::string& argument) {
+  Application();
+  TEditorEnvironment e;
+  e.ProgramFolder = ScratchProgramFolder(name);
+  e.UserFolder = e.ProgramFolder + "user/";
+  fs::create_directories(e.UserFolder);
+  if (!argument.empty()) e.Arguments.push_back(argument);
+  e.UserName = "tester";
+  e.SystemLanguage = 1;
+  return e;
+}
+
+template <class F>
+bool WaitFor(F done, int ms = 60000) {
+  QElapsedTimer timer;
+  timer.start();
+  while (!done() && timer.elapsed() < ms) QTest::qWait(20);
+  return done();
+}
+
+// An open editor with its first frame drawn.
+struct TOpenEditor {
+  explicit TOpenEditor(const std::string& name,
+                       const std::string& argument = ProgramDir + "Scenarios/Sample.Zvl")
+      : Form(Environment(name, argument)) {
+    Application();
+    Form.ShowError = [this](const QString& text) { Errors.push_back(text.toStdString()); };
+    EXPECT_TRUE(Form.FormCreate());
+    Form.show();
+    EXPECT_TRUE(WaitFor([&] { return Form.Scene && Form.Scene->HasMap(); })) << Form.RenderError;
+    QTest::qWait(200);
+  }
+  TGameEdit Form;
+  std::vector<std::string> Errors;
+};
+
+int DistinctColours(const QImage& image) {
+  std::set<QRgb> colours;
+  for (int y = 0; y < image.height(); y += 7)
+    for (int x = 0; x < image.width(); x += 7) colours.insert(image.pixel(x, y) & 0xF0F0F0);
+  return int(colours.size());
+}
+
+TEST(EditorWindow, DrawsTheSampleOnItsViewAndTakesTheViewKeys) {
+  TOpenEditor editor("start");
+  TGameEdit& form = editor.Form;
+  EXPECT_TRUE(editor.Errors.empty());
+  EXPECT_EQ(form.Scene->MapSize(), form.Scene->Map().MapInitRecord.MapSide);
+  const QImage frame = form.GrabView();
+  fs::create_directories(TV_FRAMES_DIR);
+  ASSERT_TRUE(frame.save(QString::fromStdString(std::string(TV_FRAMES_DIR) + "/editor_start.png")));
+  ASSERT_FALSE(frame.isNull());
+  // Ground, water and forest: a drawn map has many colours, an empty view one.
+  EXPECT_GT(DistinctColours(frame), 40);
+  EXPECT_TRUE(
+      form.window()->grab().save(QString::fromStdString(std::string(TV_FRAMES_DIR) + "/editor_main.png")));
+  EXPECT_TRUE(form.StatusPanels[1]->text().startsWith("Distance: 200"))
+      << form.StatusPanels[1]->text().toStdString();
+
+  // Keys reach the camera through the form as typed.
+  const float pitch = form.Camera.Pitch, x = form.Camera.TargetX;
+  QTest::keyClick(&form, Qt::Key_Up, Qt::ControlModifier);
+  EXPECT_GT(form.Camera.Pitch, pitch);
+  QTest::keyClick(&form, Qt::Key_Left, Qt::AltModifier);
+  EXPECT_NEAR(form.Camera.TargetX, x - 1, 1e-3);
+  QTest::keyClick(&form, Qt::Key_Plus, Qt::KeypadModifier);
+  EXPECT_FLOAT_EQ(form.Camera.Distance, 200 - 10 * form.Camera.InvViewAngle);
+  form.sbZoomClick(3);
+  EXPECT_FLOAT_EQ(form.Camera.Distance, 210 * form.Camera.InvViewAngle);
+  form.sbShowGridClick(1);
+  EXPECT_TRUE(form.MiGrid->isChecked());
+  const QImage grid = form.GrabView();
+  EXPECT_GT(DistinctColours(grid), 40);
+  form.sbFpsClick();
+  EXPECT_TRUE(form.sbFps->text().startsWith("FPS:"));
+}
+
+TEST(EditorWindow, ABrokenScenarioIsNamedAndTheShownMapStays) {
+  TOpenEditor editor("broken");
+  TGameEdit& form = editor.Form;
+  const std::string sample = form.CurrentFile;
+  const int32_t side = form.Scene->MapSize();
+  const std::string broken = form.Environment.ProgramFolder + "user/Broken.Zvl";
+  std::ofstream(broken, std::ios::binary) << std::string(5000, '\x7F');
+  EXPECT_FALSE(form.LoadMap(broken));
+  ASSERT_EQ(editor.Errors.size(), 1u);
+  EXPECT_NE(editor.Errors[0].find("Broken.Zvl"), std::string::npos) << editor.Errors[0];
+  EXPECT_EQ(form.CurrentFile, sample);
+  EXPECT_EQ(form.Scene->MapSize(), side);
+  EXPECT_TRUE(form.ViewReady);
+  EXPECT_GT(DistinctColours(form.GrabView()), 40);
+}
+
+TEST(EditorWindow, ABrokenScenarioOnTheCommandLineIsNamedAndTheSampleOpens) {
+  const std::string broken = (fs::current_path() / "Broken_start.Zvl").string();
+  std::ofstream(broken, std::ios::binary) << "GBDF" << std::string(100, '\xFF');
+  TOpenEditor editor("broken_start", broken);
+  ASSERT_EQ(editor.Errors.size(), 1u);
+  EXPECT_NE(editor.Errors[0].find("Broken_start.Zvl"), std::string::npos) << editor.Errors[0];
+  EXPECT_TRUE(editor.Form.CurrentFile.ends_with("Scenarios/Sample.Zvl")) << editor.Form.CurrentFile;
+  EXPECT_GT(editor.Form.Scene->MapSize(), 0);
+}
+
+TEST(EditorWindow, TheShowModeFliesOverTheMapAndEscapeEndsIt) {
+  TOpenEditor editor("show", "Show");
+  TGameEdit& form = editor.Form;
+  EXPECT_EQ(form.size(), QSize(1024, 768));
+  EXPECT_TRUE(form.MainToolBar->isHidden());
+  EXPECT_TRUE(form.PanelWorkMain->isHidden());
+  EXPECT_TRUE(form.ShowFlight);
+  // The flight moves only while the editor is the active application.
+  form.activateWindow();
+  ASSERT_TRUE(WaitFor([&] { return form.isActiveWindow(); }, 10000));
+  const float x = form.Camera.TargetX, yaw = form.Camera.Yaw;
+  QTest::qWait(300);
+  form.AppIdle();
+  EXPECT_NE(form.Camera.TargetX, x);
+  EXPECT_NE(form.Camera.Yaw, yaw);
+  form.FormKeyDown(KeySpace, 0);
+  EXPECT_FALSE(form.ShowFlight);
+  form.FormKeyDown(KeyEscape, 0);
+  EXPECT_TRUE(WaitFor([&] { return !form.isVisible(); }, 5000));
+}
+
+TEST(EditorWindow, TheLightPanelPreviewsStoresAndDiscards) {
+  TOpenEditor editor("light");
+  TGameEdit& form = editor.Form;
+  form.GrabView().save(QString::fromStdString(std::string(TV_FRAMES_DIR) + "/editor_light_before.png"));
+  form.MiRavOzavLightClick();
+  EXPECT_TRUE(form.sGroupBoxMapLight->isVisible());
+  EXPECT_TRUE(form.MiRavOzavLight->isChecked());
+  auto* fogStart = form.findChild<QSpinBox*>("sUpDownFogStart");
+  auto* reliefAmbient = form.findChild<QSpinBox*>("sUpDownAmbL");
+  ASSERT_NE(fogStart, nullptr);
+  ASSERT_NE(reliefAmbient, nullptr);
+  const int32_t loaded = fogStart->value();
+  // A change shows at once in the map's live light.
+  fogStart->setValue(loaded + 37);
+  EXPECT_FLOAT_EQ(form.Scene->Light.CurrentLight.Set.FogStart, float(loaded + 37));
+  reliefAmbient->setValue(140);
+  EXPECT_FLOAT_EQ(form.Scene->Light.CurrentLight.Set.LandFactors[0], 1.4f);
+  EXPECT_TRUE(
+      form.window()->grab().save(QString::fromStdString(std::string(TV_FRAMES_DIR) + "/editor_light.png")));
+
+  // Saving writes the chosen set into the settings object; another set discards the change.
+  const std::string key = LightSet_KeyOf(form.OptionsIni, form.ComboBoxLightMode->currentIndex());
+  form.sbSaveLight->click();
+  EXPECT_EQ(form.OptionsIni.ReadInteger(key, 36, 0), loaded + 37);
+  form.ComboBoxLightMode->setCurrentIndex(1);
+  form.LoadLightSet();
+  form.ComboBoxLightMode->setCurrentIndex(0);
+  fogStart->setValue(1);
+  form.LoadLightSet();
+  EXPECT_EQ(fogStart->value(), loaded + 37);
+
+  // The hour preview lights the map by the day periods; unchecking brings the panel's light back.
+  form.MiShowTimeLightClick();
+  form.sCheckBoxUsetime->click();
+  EXPECT_TRUE(form.TrackBarTime->isEnabled());
+  form.TrackBarTime->setValue(22);
+  EXPECT_NE(form.Scene->Light.CurrentLight.Set.FogStart, float(loaded + 37));
+  form.sCheckBoxUsetime->click();
+  EXPECT_TRUE(form.sGroupBoxTime->isHidden());
+  EXPECT_FLOAT_EQ(form.Scene->Light.CurrentLight.Set.FogStart, float(loaded + 37));
+}
+
+TEST(EditorWindow, ClosingLeavesTheClipboardAlone) {
+  TOpenEditor editor("clipboard");
+  QApplication::clipboard()->setText("the user's own text");
+  editor.Form.close();
+  EXPECT_EQ(QApplication::clipboard()->text(), "the user's own text");
+  // The last file is kept for this user in the editor's settings.
+  TIniFile ini;
+  ASSERT_TRUE(ini.Load(NativeToEnginePath(editor.Form.OptionsPath)));
+  ASSERT_TRUE(ini.SelectSection("FilesList"));
+  EXPECT_EQ(ini.ReadString("tester_CurrentFile"), editor.Form.CurrentFile);
+}
+
+TEST(EditorProgram, ASecondStartHandsItsScenarioOverAndEnds) {
+  TOpenEditor editor("handover");
+  TGameEdit& form = editor.Form;
+  TEditorInstance instance;
+  ASSERT_TRUE(instance.Start());
+  std::vector<QString> received;
+  instance.OnHandOver = [&](const QString& text) {
+    received.push_back(text);
+    form.HandOverText = text;
+    form.AppActivate();
+  };
+  const struct {
+    QString Argument;
+    bool Opens;
+  } starts[] = {{QString::fromStdString(ProgramDir + "Scenarios/CampaignA.zvl"), false},  // no such file
+                {QString::fromStdString(ProgramDir + "Scenarios/CampaignA.Zvl"), true},
+                {"Units", false}};
+  for (const auto& start : starts) {
+    QProcess second;
+    second.start(QString::fromStdString(ProgramDir + "Thornvale_RavOzav"), {start.Argument});
+    ASSERT_TRUE(second.waitForStarted(10000));
+    ASSERT_TRUE(WaitFor([&] { return second.state() == QProcess::NotRunning; }, 30000));
+    EXPECT_EQ(second.exitCode(), 0) << second.readAllStandardError().toStdString();
+    ASSERT_TRUE(WaitFor([&] { return received.size() == size_t(&start - starts + 1); }, 10000));
+    // Only a scenario path is handed over; anything else only brings the editor to the front.
+    EXPECT_EQ(received.back(),
+              start.Argument.contains(".zvl", Qt::CaseInsensitive) ? start.Argument : QString());
+    if (start.Opens) {
+      EXPECT_EQ(form.CurrentFile, start.Argument.toStdString());
+    }
+  }
+  EXPECT_TRUE(editor.Errors.empty());
+}
+
+TEST(EditorProgram, TheLaunchersEditorButtonStartsIt) {
+  Application();
+  // A running editor (this test) takes the started one's hand-over, so only one view is made.
+  TEditorInstance instance;
+  ASSERT_TRUE(instance.Start());
+  int handOvers = 0;
+  instance.OnHandOver = [&](const QString& text) {
+    ++handOvers;
+    EXPECT_TRUE(text.isEmpty());
+  };
+  TLauncherEnvironment e;
+  e.ProgramFolder = ScratchProgramFolder("launcher");
+  e.UserFolder = e.ProgramFolder + "user/Thornvale/";
+  e.LogFile = e.ProgramFolder + "user/launcher.log";
+  e.LocaleName = "en_US";
+  e.ScreenWidth = 1920, e.ScreenHeight = 1080;
+  e.CheckMachine = false;
+  TLauncher launcher(e);
+  ASSERT_TRUE(launcher.bbEditor->isEnabled());
+  launcher.bbEditorClick();
+  EXPECT_TRUE(launcher.Started);
+  EXPECT_TRUE(WaitFor([&] { return handOvers == 1; }, 30000));
+}
+
+TEST(EditorProgram, TheModesOfLaterEditorsSaySoAndEndWithTwo) {
+  Application();
+  for (const char* mode : {"Units", "Items", "Spell", "Bonus", "Events", "Battle"}) {
+    QProcess program;
+    program.start(QString::fromStdString(ProgramDir + "Thornvale_RavOzav"), {mode});
+    ASSERT_TRUE(program.waitForFinished(30000)) << mode;
+    EXPECT_EQ(program.exitCode(), 2) << mode;
+    EXPECT_TRUE(program.readAllStandardError().contains(mode)) << mode;
+  }
+}
+
+}  // namespace
