@@ -43,6 +43,7 @@
 #include "game/Shell/ScreenText.h"
 #include "game/Shell/ScriptDriver.h"
 #include "game/Shell/ShellGlobals.h"
+#include "game/Town/BuildingWindow.h"
 #include "game/Widgets/Hints.h"
 #include "game/Widgets/InfoPopups.h"
 #include "gamedata/Global/GameData.h"
@@ -161,6 +162,8 @@ int RunGame(const std::vector<std::string>& args) {
   Screen_RegisterBuilder("Map", Map_CreateWindow);
   Screen_RegisterBuilder("MapMenu", MapMenu_CreateWindow);
   Screen_RegisterBuilder("Assault", Assault_CreateWindow);
+  Screen_RegisterBuilder("Building", Building_CreateWindow);
+  MapScreenLinks.OpenBuilding = Building_Open;
   BindMapToScreens();
   Screen_RegisterBuilder("BattleLoading", BattleLoading_CreateWindow);
   Screen_RegisterBuilder("Battle", Battle_CreateWindow);
@@ -204,6 +207,7 @@ int RunGame(const std::vector<std::string>& args) {
   MapOverlay_Free();
   MapMenu_Free();
   Assault_Free();
+  Building_FreeWindow();
   Map_FreeWindow();
   Battle_FreeWindow();
   SaveLoad_FreeWindow();
