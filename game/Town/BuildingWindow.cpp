@@ -18,6 +18,7 @@
 #include "engine/Tv6_GUI/WindowDescription.h"
 #include "engine/Tv6_Render/Render.h"
 #include "engine/Tv6_Render/Scene.h"
+#include "engine/Tv6_Render/Sprite.h"
 #include "engine/Tv6_System/IniFile.h"
 #include "game/Front/OptionsScreen.h"
 #include "game/Map/MapInput.h"
@@ -46,6 +47,7 @@
 #include "gamedata/Support/SupportRender.h"
 #include "landscape/Render/MapPipe.h"
 #include "platform/System/CodePage.h"
+#include "platform/System/FileSystem.h"
 #include "platform/Video/VirtualKeys.h"
 
 TGUI_GraphicWindow* Building_Window = nullptr;
@@ -156,9 +158,19 @@ void LoadBackground() {
   if (scene.Picture != PictureKeep) Screen->Picture = scene.Picture;
   if (scene.Ambience >= 0) Music_PlayAmbient(1, scene.Ambience, scene.DayPart);
   const int32_t slot = Building_Window->FindSprite("s_Background");
-  const std::string file = GameData().Folders.InterfaceFolder + "Common\\Images\\" +
-                           Building_PictureName(Screen->Picture, day) + ".dds";
-  if (slot >= 0) Building_Window->LoadImageSprite(file, 1, slot);
+  const std::string folder = GameData().Folders.InterfaceFolder + "Common\\Images\\";
+  std::string file = folder + Building_PictureName(Screen->Picture, day) + ".dds";
+  // A place painted for one part of the day only shows that picture at the other part too.
+  if (!Platform_FileExists(file)) file = folder + Building_PictureName(Screen->Picture, !day) + ".dds";
+  if (slot < 0) return;
+  Building_Window->LoadImageSprite(file, 1, slot);
+  // The middle of the 4:3 picture over the 1350 x 1000 board.
+  if (T3D_Sprite* sprite = Render() ? Render()->Sprite_Get(slot) : nullptr) {
+    if (sprite->QuadCount() == 0)
+      sprite->AddQuad(255, 1350, 1000, 0, 0, 0.1224f, 0, 0.8776f, 1);
+    else
+      sprite->SetQuad(255, 0, 1350, 1000, 0.1224f, 0, 0.8776f, 1);
+  }
 }
 
 TBuildingView CurrentView() {
@@ -616,10 +628,11 @@ TGUI_GraphicWindow* Building_CreateWindow() {
   Screen->Garrison->SetShown(false);
   Screen->ArmyItems = std::make_unique<TInventoryList>();
   Screen->Goods = std::make_unique<TInventoryList>();
-  Screen->ArmyItems->TradeHandler = [](TGUI_Object* o) { Trade(true, o->Tag); };
-  Screen->Goods->TradeHandler = [](TGUI_Object* o) { Trade(false, o->Tag); };
   Screen->ArmyItems->Init(&window, ikSellCell);
   Screen->Goods->Init(&window, ikBuyCell);
+  // Init clears the handlers: set after it.
+  Screen->ArmyItems->TradeHandler = [](TGUI_Object* o) { Trade(true, o->Tag); };
+  Screen->Goods->TradeHandler = [](TGUI_Object* o) { Trade(false, o->Tag); };
   Screen->ArmyItems->Partner = Screen->Goods.get();
   Screen->Goods->Partner = Screen->ArmyItems.get();
   Screen->ArmyItems->AttachScrollBar("sb_Bar", "s_SBBody");
@@ -703,6 +716,8 @@ void Building_ShowFolder(int32_t folder) {
       SetVar("Hire.vis", 1);
       FillHire();
       LoadList(*Screen->ArmyItems, HeroArmy, "_Army_Items");
+      // Plain cells here: nothing is traded in this folder.
+      for (auto& cell : Screen->ArmyItems->Cells) cell->Kind = ikListCell;
       Screen->ArmyItems->Layout(true);
       break;
     case FolderMarket:
