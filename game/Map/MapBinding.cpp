@@ -211,7 +211,20 @@ void BindSceneHooks() {
   TGameSceneHooks& scene = Game().Scene;
   scene.ClearArmies = [] { MapScene_ClearArmies(true); };
   scene.ClearMap = [] {
+    // The starts call this once the new scenario is read: the scene lets go of the previous
+    // scenario's items, and the new one's buildings, objects, armies and their texts stay.
+    TMapState& map = Game().Map;
+    TMapState kept;
+    kept.MapBuildings = map.MapBuildings, kept.BuildingTexts = map.BuildingTexts;
+    kept.MapObjects = map.MapObjects, kept.MapArmies = map.MapArmies, kept.ArmyTexts = map.ArmyTexts;
+    kept.MapBuildingCount = map.MapBuildingCount, kept.MapObjectCount = map.MapObjectCount;
+    kept.MapArmyCount = map.MapArmyCount;
     MapScene_Clear(Context());
+    map.MapBuildings = std::move(kept.MapBuildings), map.BuildingTexts = std::move(kept.BuildingTexts);
+    map.MapObjects = std::move(kept.MapObjects), map.MapArmies = std::move(kept.MapArmies);
+    map.ArmyTexts = std::move(kept.ArmyTexts);
+    map.MapBuildingCount = kept.MapBuildingCount, map.MapObjectCount = kept.MapObjectCount;
+    map.MapArmyCount = kept.MapArmyCount;
     Leaders.clear();
     TakeMaterialLists();
   };
