@@ -76,7 +76,9 @@ bool HeroPresent() { return !State().ArmyTable.empty(); }
 // The world point on the screen; false when it lies outside the view.
 bool Project(float x, float y, float z, int32_t& sx, int32_t& sy) {
   const TMapPipe& pipe = GameMapPipe();
-  const TMatrix4 m = Matrix_Multiply(pipe.MapViewMatrix, pipe.MapProjMatrix);
+  // World to the camera's frame first, as the map's passes do.
+  const TMatrix4 m =
+      Matrix_Multiply(Matrix_Multiply(pipe.MapCameraMatrix, pipe.MapViewMatrix), pipe.MapProjMatrix);
   auto row = [&](int r) { return x * m(r, 0) + y * m(r, 1) + z * m(r, 2) + m(r, 3); };
   const float cx = row(0), cy = row(1), cz = row(2);
   const float w = std::fabs(row(3));

@@ -47,6 +47,7 @@
 #include "game/Shell/ScreenText.h"
 #include "game/Shell/ScriptDriver.h"
 #include "game/Shell/ShellGlobals.h"
+#include "game/Town/BuildingWindow.h"
 #include "game/Widgets/Hints.h"
 #include "game/Widgets/InfoPopups.h"
 #include "gamedata/Global/GameData.h"
@@ -166,6 +167,8 @@ int RunGame(const std::vector<std::string>& args) {
   Screen_RegisterBuilder("MapMenu", MapMenu_CreateWindow);
   Screen_RegisterBuilder("Assault", Assault_CreateWindow);
   Screen_RegisterBuilder("Event", Event_CreateWindow);
+  Screen_RegisterBuilder("Building", Building_CreateWindow);
+  MapScreenLinks.OpenBuilding = Building_Open;
   BindMapToScreens();
   Screen_RegisterBuilder("BattleLoading", BattleLoading_CreateWindow);
   Screen_RegisterBuilder("Battle", Battle_CreateWindow);
@@ -223,6 +226,7 @@ int RunGame(const std::vector<std::string>& args) {
   Journal_Free();
   Assault_Free();
   Event_Free();
+  Building_FreeWindow();
   Map_FreeWindow();
   Battle_FreeWindow();
   Victory_Free();

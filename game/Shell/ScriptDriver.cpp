@@ -45,6 +45,7 @@ struct TScriptRun {
   TGUI_Window* ShotWindow = nullptr;  // new top window whose first drawn frame is still due
   int32_t ShotTries = 0;              // frames its picture could not be read back
   int32_t ShotCount = 0;
+  std::string ShotLabel;     // the name a "shot" gives the picture; empty: the window's
   bool CloseDue = false;     // failed before the game window existed
   int32_t SettleFrames = 0;  // frames left before the next action
   int32_t KeyUpDue = -1;     // the key of a press whose release goes out with the next frame
@@ -203,6 +204,17 @@ bool Act(const TScriptAction& a) {
     case TScriptAction::Close:
       Window_InjectClose();
       return true;
+    case TScriptAction::Shot: {
+      // Waits while another picture is due.
+      if (Run.ShotWindow != nullptr) return false;
+      const uint64_t hash = Script_StateHash ? Script_StateHash() : 0;
+      std::printf("shot %s %llu\n", a.Text.c_str(), static_cast<unsigned long long>(hash));
+      std::fflush(stdout);
+      Run.ShotWindow = Top();
+      Run.ShotLabel = a.Text;
+      Run.ShotTries = 0;
+      return true;
+    }
   }
   return true;
 }
@@ -231,7 +243,8 @@ bool WriteShot(TGUI_Window& window) {
   char number[16];
   std::snprintf(number, sizeof(number), "%02d", ++Run.ShotCount);
   const std::string file =
-      (std::filesystem::path(Run.FramesDir) / (Run.TestName + "-" + number + "-" + window.Name + ".png"))
+      (std::filesystem::path(Run.FramesDir) /
+       (Run.TestName + "-" + number + "-" + (Run.ShotLabel.empty() ? window.Name : Run.ShotLabel) + ".png"))
           .string();
   Platform_CreateDirs(Run.FramesDir);
   if (!Png_Write(file, w, h, rgb)) std::fprintf(stderr, "script: %s not written\n", file.c_str());
@@ -296,9 +309,10 @@ bool Script_Parse(std::string_view text, std::vector<TScriptAction>& out, std::s
       a.Kind = TScriptAction::MapClick;
       a.Text = std::string(line);
       if (a.Text.empty()) return bad("mapclick needs a map item");
-    } else if (verb == "click" || verb == "type" || verb == "show") {
+    } else if (verb == "click" || verb == "type" || verb == "show" || verb == "shot") {
       a.Kind = verb == "click"  ? TScriptAction::Click
                : verb == "type" ? TScriptAction::Type
+               : verb == "shot" ? TScriptAction::Shot
                                 : TScriptAction::Show;
       a.Text = std::string(line);
       if (a.Text.empty()) return bad(verb + " needs an argument");
@@ -413,6 +427,7 @@ void Script_AfterGui() {
     if (WriteShot(*Run.ShotWindow)) {
       Run.ShotWindow = nullptr;
       Run.ShotTries = 0;
+      Run.ShotLabel.clear();
     }
   }
   if (Run.Running) Run.Clock += Script_FrameMs;

@@ -18,6 +18,8 @@
 //   wheel <notches>
 //   type <text>
 //   show <WindowName>            opens a window that no screen opens
+//   shot <label>                 the top window's next drawn frame as <test>-<nn>-<label>.png, and
+//                                "shot <label> <state hash>" on standard output
 //   close                        closes the game window
 #include <cstdint>
 #include <functional>
@@ -28,7 +30,7 @@
 class TGUI_Window;
 
 struct TScriptAction {
-  enum TKind : uint8_t { Wait, Click, Key, Wheel, Type, Show, Close, MapClick };
+  enum TKind : uint8_t { Wait, Click, Key, Wheel, Type, Show, Close, MapClick, Shot };
   TKind Kind = Close;
   int32_t Line = 0;
   std::string Text;     // window name, object name or text, typed text

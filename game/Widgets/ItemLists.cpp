@@ -58,6 +58,19 @@ bool IndividualSort() {
 
 int32_t Font(TCandaraFont font) { return SupportRender().Fonts.Candara[font]; }
 
+// Adds a widget the list draws itself; front: hit first. A window made from a description file
+// keeps a name entry per object, which must stay beside it: the window frees the objects its
+// entries call its own and draws by index.
+void AddToWindow(TGUI_Window* window, TGUI_Object* object, bool front) {
+  if (window == nullptr || object == nullptr) return;
+  window->Objects.push_back(object);
+  if (auto* graphic = dynamic_cast<TGUI_GraphicWindow*>(window)) {
+    while (graphic->ObjectNames.size() < graphic->Objects.size())
+      graphic->ObjectNames.push_back(TGUI_ObjectName{"", 2, GUI_KIND_CODE, 1});
+  }
+  if (front) window->SendToBack(object);
+}
+
 void RemoveFromWindow(TGUI_Window* window, TGUI_Object* object) {
   if (window == nullptr || object == nullptr) return;
   for (TGUI_Object*& entry : window->Objects)
@@ -221,7 +234,7 @@ void TItemSlot::Init(TGUI_Window* window, TInventoryList* list, int32_t x, int32
   PriceLabel->Align = 3;
   PriceLabel->SetBlending(2);  // black text: drawn over, not added
   if (kind == ikSellCell || kind == ikBuyCell) CreateTradeButton();
-  if (window) window->Objects.push_back(Widget.get());
+  AddToWindow(window, Widget.get(), false);
 }
 
 void TItemSlot::CreateTradeButton() {
@@ -253,8 +266,8 @@ void TItemSlot::CreateTradeButton() {
     TradeLabel->SetText(Text_Get(*TextsIni, Kind == ikSellCell ? "icSell" : "icBuy"));
   }
   if (Window) {
-    Window->Objects.insert(Window->Objects.begin(), TradeButton.get());
-    Window->Objects.push_back(TradeLabel.get());
+    AddToWindow(Window, TradeButton.get(), true);
+    AddToWindow(Window, TradeLabel.get(), false);
   }
 }
 
@@ -399,8 +412,8 @@ void TInventoryList::Init(TGUI_Window* window, uint8_t kind) {
   DragDrop_BindList(*this);
   BackRegion->OnMove = [this](TGUI_Object*) { Wheel(); };
   if (window) {
-    window->Objects.push_back(DropRegion.get());
-    window->Objects.push_back(BackRegion.get());
+    AddToWindow(window, DropRegion.get(), false);
+    AddToWindow(window, BackRegion.get(), false);
     window->BringToFront(BackRegion.get());
   }
   X = Y = Width = Height = 0;

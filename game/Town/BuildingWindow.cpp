@@ -1,0 +1,806 @@
+#include "game/Town/BuildingWindow.h"
+
+#include <array>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "campaign/ArmyMovement.h"
+#include "campaign/EconomySupport.h"
+#include "campaign/Hiring.h"
+#include "campaign/StoryScan.h"
+#include "campaign/StrategicPlan.h"
+#include "engine/Tv6_GUI/Button.h"
+#include "engine/Tv6_GUI/CheckBox.h"
+#include "engine/Tv6_GUI/Label.h"
+#include "engine/Tv6_GUI/Processor.h"
+#include "engine/Tv6_GUI/StringList.h"
+#include "engine/Tv6_GUI/WindowDescription.h"
+#include "engine/Tv6_Render/Render.h"
+#include "engine/Tv6_Render/Scene.h"
+#include "engine/Tv6_Render/Sprite.h"
+#include "engine/Tv6_System/IniFile.h"
+#include "game/Front/OptionsScreen.h"
+#include "game/Map/MapInput.h"
+#include "game/Map/MapMenu.h"
+#include "game/Map/MapOverlay.h"
+#include "game/Map/MapScene.h"
+#include "game/Map/MapScreen.h"
+#include "game/Saves/Telemetry.h"
+#include "game/Shell/Console.h"
+#include "game/Shell/GameSession.h"
+#include "game/Shell/Loading.h"
+#include "game/Shell/Music.h"
+#include "game/Shell/ScreenText.h"
+#include "game/Shell/ShellGlobals.h"
+#include "game/Shell/SoundTables.h"
+#include "game/Town/BuildingRules.h"
+#include "game/Town/Hire.h"
+#include "game/Town/Market.h"
+#include "game/Widgets/ArmyPanel.h"
+#include "game/Widgets/DragDrop.h"
+#include "game/Widgets/Hints.h"
+#include "game/Widgets/ItemLists.h"
+#include "game/Widgets/WidgetHelpers.h"
+#include "gamedata/Global/GameData.h"
+#include "gamedata/Support/Fonts.h"
+#include "gamedata/Support/SupportRender.h"
+#include "landscape/Render/MapPipe.h"
+#include "platform/System/CodePage.h"
+#include "platform/System/FileSystem.h"
+#include "platform/Video/VirtualKeys.h"
+
+TGUI_GraphicWindow* Building_Window = nullptr;
+int32_t Building_Current = 0;
+int32_t Building_Folder = FolderNone;
+bool Building_LeaveRequest = false, Building_CloseRequest = false;
+int32_t Building_TalkedEvent = 0;
+
+namespace {
+
+constexpr int32_t FlightMs = 1000;
+constexpr int32_t StateOpening = 1, StateClosing = 2;
+constexpr int32_t Black = int32_t(0xFF000000u), Red = int32_t(0xFFC01010u);
+
+// One hire row's widgets over the window-free row of the hire folder.
+struct THireRowWidgets {
+  TPersIcon Portrait;
+  std::unique_ptr<TGUI_Button> Recruit;
+  std::unique_ptr<TGUI_Label> Caption, Price, Count;
+};
+
+// One action row: its title and instruction lines under the layout's button and cost label.
+struct TActionWidgets {
+  TGUI_Button* Button = nullptr;
+  TGUI_Label* Cost = nullptr;
+  std::unique_ptr<TGUI_Label> Title, Line;
+};
+
+struct TBuildingScreen {
+  std::unique_ptr<TGUI_GraphicWindow> OwnWindow;
+  std::unique_ptr<TArmyPanel> Army, Garrison;
+  std::unique_ptr<TInventoryList> ArmyItems, Goods;
+  THireFolder Hire;
+  std::array<THireRowWidgets, HireRows> HireWidgets;
+  std::array<TUnit, HireRows + 1> HireUnits{};  // by slot number
+  std::array<TActionWidgets, 7> ActionWidgets;
+  TBuildingActions Actions;
+  std::array<TGUI_Button*, 6> Tabs{};  // 0 the exit, 1..5 the folders
+  std::unique_ptr<TGUI_StringList> Description;
+  int32_t DescriptionX = 0, DescriptionY = 0;
+  int32_t SlotPicture = -1, CostPicture = -1;
+  int32_t Picture = PictureTown;
+  bool FolderChosen = false, KeyHeld = false;
+  int32_t FlightStart = 0;
+  TBuildingView From, To;
+  TArmyUnits Snapshot{};
+  int32_t X0 = 0, Y0 = 0;
+};
+TBuildingScreen* Screen = nullptr;
+
+TGameSession& Session() { return Map_Session(); }
+const TUnitContext& Units() { return Session().Units; }
+TGameArmy* Player() { return Units().Army(HeroArmy); }
+T3D_Render* Render() { return SupportRender().Render.get(); }
+
+std::u16string Text(std::string_view key) {
+  if (!TextsIni) return {};
+  TextsIni->SelectSection("Texts");
+  return Text_Get(*TextsIni, key);
+}
+
+std::u16string Number(int64_t value) {
+  const std::string text = std::to_string(value);
+  return std::u16string(text.begin(), text.end());
+}
+
+TGUI_Button* Button(const char* name) {
+  return Building_Window ? dynamic_cast<TGUI_Button*>(Window_FindWidget(*Building_Window, name)) : nullptr;
+}
+
+void SetVar(const std::string& name, int32_t value) {
+  if (Building_Window) Building_Window->SetVariableInt(name, value, false);
+}
+
+void Layout() {
+  if (!Building_Window) return;
+  Building_Window->Layout();
+  if (TGUI_Object* gold = Building_Window->FindObject("cGold")) {
+    gold->X = Building_Window->GetVariable("c_Gold.X");
+    gold->Y = Building_Window->GetVariable("c_Gold.Y");
+  }
+}
+
+std::unique_ptr<TGUI_Label> NewLabel(int32_t font, int32_t width, int32_t color, uint8_t align) {
+  auto label = std::make_unique<TGUI_Label>(Render());
+  label->Width = width, label->Height = 30;
+  label->Align = align;
+  label->Input = 0;
+  label->SetFont(SupportRender().Fonts.Candara[size_t(font)]);
+  label->SetColor(color);
+  label->SetBlending(2);
+  if (Building_Window) Building_Window->AddObject(label.get(), "", 2);
+  return label;
+}
+
+void Log(const std::string& line) {
+  std::printf("building: %s\n", line.c_str());
+  std::fflush(stdout);
+}
+
+// ---- Place picture and camera ----
+
+void LoadBackground() {
+  const TMapBuilding* record = Economy_ScenarioBuilding(Session().Campaign, Building_Current);
+  if (!record || !Building_Window) return;
+  const bool day = Building_IsDay(Session().State.GameClock);
+  const TBuildingScene scene = Building_ChooseScene(*record, day);
+  if (scene.Picture != PictureKeep) Screen->Picture = scene.Picture;
+  if (scene.Ambience >= 0) Music_PlayAmbient(1, scene.Ambience, scene.DayPart);
+  const int32_t slot = Building_Window->FindSprite("s_Background");
+  const std::string folder = GameData().Folders.InterfaceFolder + "Common\\Images\\";
+  std::string file = folder + Building_PictureName(Screen->Picture, day) + ".dds";
+  // A place painted for one part of the day only shows that picture at the other part too.
+  if (!Platform_FileExists(file)) file = folder + Building_PictureName(Screen->Picture, !day) + ".dds";
+  if (slot < 0) return;
+  Building_Window->LoadImageSprite(file, 1, slot);
+  // The middle of the 4:3 picture over the 1350 x 1000 board.
+  if (T3D_Sprite* sprite = Render() ? Render()->Sprite_Get(slot) : nullptr) {
+    if (sprite->QuadCount() == 0)
+      sprite->AddQuad(255, 1350, 1000, 0, 0, 0.1224f, 0, 0.8776f, 1);
+    else
+      sprite->SetQuad(255, 0, 1350, 1000, 0.1224f, 0, 0.8776f, 1);
+  }
+}
+
+TBuildingView CurrentView() {
+  const TMapPipe& pipe = GameMapPipe();
+  return {pipe.MapCameraDistance,
+          pipe.MapCameraYaw,
+          pipe.MapCameraPitch,
+          {pipe.MapCameraPos.x, pipe.MapCameraPos.y, pipe.MapCameraPos.z}};
+}
+
+void CameraStep(const TBuildingView& a, const TBuildingView& b, float f) {
+  const TBuildingView view = Building_CameraMix(a, b, f);
+  TMapPipe& pipe = GameMapPipe();
+  pipe.MapCameraDistance = view.Distance;
+  pipe.MapCameraYaw = view.Turn;
+  pipe.MapCameraPitch = view.Tilt;
+  pipe.MapCameraPos = {view.LookAt[0], view.LookAt[1], view.LookAt[2]};
+  pipe.MapCameraChanged = 1;
+  if (Render() == nullptr) return;
+  Map_UpdateScene();
+  Console_Draw();
+  if (MapScreenLinks.RenderScene)
+    MapScreenLinks.RenderScene(false);
+  else if (T3D_Scene* scene = Render()->Scene_Find("MAP"))
+    scene->Render(true);
+}
+
+// ---- Folders ----
+
+int32_t SelectedPlace() {
+  const TUnit* unit = Screen->Army ? Screen->Army->SelectedUnit() : nullptr;
+  if (!unit) return 0;
+  for (int32_t place = 1; place <= 15; ++place)
+    if (Units().Place(HeroArmy, place) == unit) return place;
+  return 0;
+}
+
+void EnsureSelection() {
+  if (!Screen->Army || Screen->Army->SelectedPlace >= 0) return;
+  Screen->Army->SelectedPlace = Army_HeroSlot();
+  Screen->Army->Places[size_t(Screen->Army->SelectedPlace)].Flags |= PersIconSelected;
+}
+
+void StoreItems() {
+  if (Building_Folder == FolderMarket) {
+    Screen->ArmyItems->StoreTo(HeroArmy);
+    Screen->Goods->StoreTo(Building_Current);
+  } else if (Building_Folder == FolderHire) {
+    Screen->ArmyItems->StoreTo(HeroArmy);
+  }
+}
+
+void ShowGarrison(bool show) {
+  const TMapBuilding* record = Economy_ScenarioBuilding(Session().Campaign, Building_Current);
+  const TGameBuilding* state = Economy_BuildingState(Session().State, Building_Current);
+  show =
+      show && record && state && state->OwnerArmy == HeroArmy && record->Services[1] && !record->Services[4];
+  SetVar("Garrison.vis", show ? 1 : 0);
+  if (show) Screen->Garrison->SetArmy(Target_Index(Session().State, Building_Current));
+  Screen->Garrison->SetShown(show);
+}
+
+void LoadList(TInventoryList& list, int32_t owner, const char* area) {
+  const std::string a(area);
+  list.LoadFrom(owner);
+  list.SetFilter(1);
+  list.Place(Building_Window->GetVariable(a + ".X"), Building_Window->GetVariable(a + ".Y"),
+             Building_Window->GetVariable(a + ".Width"), Building_Window->GetVariable(a + ".Height"));
+  list.Shown = true;
+}
+
+void RefreshHireLabels() {
+  for (int32_t i = 0; i < HireRows; ++i) {
+    const THireUnit& row = Screen->Hire.Rows[size_t(i)];
+    THireRowWidgets& w = Screen->HireWidgets[size_t(i)];
+    const bool on = row.Active && Building_Folder == FolderHire;
+    w.Portrait.SetShown(on);
+    w.Portrait.MoveTo(row.PortraitX, row.PortraitY);
+    for (TGUI_Object* o :
+         {static_cast<TGUI_Object*>(w.Recruit.get()), static_cast<TGUI_Object*>(w.Caption.get()),
+          static_cast<TGUI_Object*>(w.Price.get()), static_cast<TGUI_Object*>(w.Count.get())})
+      o->Visible = o->Shown = on && !row.RandomPicture;
+    w.Recruit->Input = w.Recruit->Visible;
+    w.Recruit->X = row.X + 130, w.Recruit->Y = row.Y + 105;
+    w.Caption->X = w.Recruit->X + w.Recruit->Width / 2, w.Caption->Y = w.Recruit->Y + 5;
+    w.Price->X = row.X + 66, w.Price->Y = row.Y + 99;
+    w.Count->X = w.Price->X + 20, w.Count->Y = w.Price->Y - 25;
+    w.Price->SetText(Number(row.Price));
+    w.Count->SetText(u"x" + Number(row.Count));
+  }
+}
+
+void FillHire() {
+  THireFolder& hire = Screen->Hire;
+  hire.WindowY = Screen->Y0;
+  hire.HireX = Building_Window->GetVariable("Hire.X");
+  const int32_t rows = Hire_Fill(hire, Units(), Building_Current);
+  for (int32_t k = 0; k < rows; ++k) {
+    THireUnit& row = hire.Rows[size_t(k)];
+    TUnit& unit = Screen->HireUnits[size_t(row.HireSlot)];
+    Unit_CreateFromHireSlot(Units(), Building_Current, row.HireSlot, unit);
+    Screen->HireWidgets[size_t(k)].Portrait.SetUnit(&unit, Building_Current, row.HireSlot, 0, 0);
+  }
+  SetVar("Hire.count", rows);
+  Layout();
+  if (Hire_Refresh(hire, Units(), true)) return;
+  RefreshHireLabels();
+}
+
+void Refresh();
+
+void ShowMarket() {
+  LoadList(*Screen->ArmyItems, HeroArmy, "_Army_Items");
+  LoadList(*Screen->Goods, Building_Current, "_Market_Items");
+  Market_Refresh(*Screen->ArmyItems, *Screen->Goods);
+  Screen->ArmyItems->Layout(true);
+  Screen->Goods->Layout(true);
+}
+
+void FillActions() {
+  EnsureSelection();
+  Screen->Actions = Building_FillActions(Units(), Building_Current, SelectedPlace());
+  for (int32_t n = 1; n <= 7; ++n) {
+    const TActionRow& row = Screen->Actions.Rows[size_t(n - 1)];
+    TActionWidgets& w = Screen->ActionWidgets[size_t(n - 1)];
+    SetVar("Actions" + std::to_string(n) + ".vis", row.State != 1);
+    SetVar("Actions" + std::to_string(n) + ".Enable", row.State == 0);
+    if (w.Button) {
+      w.Button->Tag = row.Tag;
+      w.Button->Input = row.State == 0 && row.Clickable;
+    }
+    if (w.Cost) w.Cost->SetText(row.Cost);
+    const bool shown = row.State != 1 && Building_Folder == FolderActions;
+    w.Title->Visible = w.Title->Shown = w.Line->Visible = w.Line->Shown = shown;
+    if (!shown) continue;
+    std::u16string line = row.Keys.size() > 1 ? Text(row.Keys[1]) : std::u16string();
+    if (!row.Warning.empty()) {
+      line = Text(row.Warning);
+      w.Line->SetColor(Red);
+    } else {
+      w.Line->SetColor(Black);
+    }
+    w.Title->SetText(row.Keys.empty() ? std::u16string() : Text(row.Keys[0]));
+    w.Line->SetText(line);
+  }
+  Layout();
+  for (int32_t n = 1; n <= 7; ++n) {
+    TActionWidgets& w = Screen->ActionWidgets[size_t(n - 1)];
+    const std::string substrate = "s_acSubstrate" + std::to_string(n);
+    w.Title->X = Building_Window->GetVariable(substrate + ".X") + 100 + 130;
+    w.Title->Y = Building_Window->GetVariable(substrate + ".Y") + 14;
+    w.Line->X = w.Title->X, w.Line->Y = w.Title->Y + 30;
+  }
+}
+
+void RunAction(int32_t tag) {
+  const std::vector<TBuildingAction>& records = Screen->Actions.Records;
+  if (tag < 0 || size_t(tag) >= records.size()) return;
+  const int64_t before = Player() ? Player()->Gold : 0;
+  Action_Run(Units(), Building_Current, records[size_t(tag)]);
+  Options_PlayInterfaceSound(records[size_t(tag)].Kind <= ActionHealAll ? isGoldPay : isGoldEarn);
+  Log("action " + std::to_string(records[size_t(tag)].Kind) + " gold " + std::to_string(before) + " -> " +
+      std::to_string(Player() ? Player()->Gold : 0));
+  Map_UpdateTopBar();
+  FillActions();
+}
+
+void Refresh() {
+  if (Building_Folder == FolderMarket) {
+    Market_Refresh(*Screen->ArmyItems, *Screen->Goods);
+    Screen->ArmyItems->Layout(false);
+    Screen->Goods->Layout(false);
+  } else if (Building_Folder == FolderActions) {
+    FillActions();
+  } else if (Building_Folder == FolderHire && Hire_Refresh(Screen->Hire, Units(), false)) {
+    Building_ChooseFolder();
+  }
+}
+
+void Trade(bool sell, int32_t index) {
+  TGameArmy* player = Player();
+  const int64_t before = player ? player->Gold : 0;
+  const int32_t price = [&] {
+    const TInventoryList& list = sell ? *Screen->ArmyItems : *Screen->Goods;
+    const std::vector<int32_t>* page = list.Current();
+    return page && index >= 0 && size_t(index) < page->size() ? Item_PlayerPrice((*page)[size_t(index)], sell)
+                                                              : 0;
+  }();
+  const TTradeResult result = sell ? Market_Sell(*Screen->ArmyItems, *Screen->Goods, index)
+                                   : Market_Buy(*Screen->ArmyItems, *Screen->Goods, index);
+  if (result != TradeDone) return;
+  Log(std::string(sell ? "sold" : "bought") + " price " + std::to_string(price) + " gold " +
+      std::to_string(before) + " -> " + std::to_string(player ? player->Gold : 0));
+  Map_UpdateTopBar();
+}
+
+void HireRow(int32_t row) {
+  TGameArmy* player = Player();
+  const int64_t before = player ? player->Gold : 0;
+  const int32_t units = player ? player->UnitCount : 0;
+  const int32_t price = Screen->Hire.Rows[size_t(row - 1)].Price;
+  const THireOutcome outcome = Hire_Buy(Screen->Hire, Units(), row);
+  if (outcome.Result != HireDone) return;
+  Log("hired row " + std::to_string(row) + " price " + std::to_string(price) + " gold " +
+      std::to_string(before) + " -> " + std::to_string(player->Gold) + " units " + std::to_string(units) +
+      " -> " + std::to_string(player->UnitCount));
+  Screen->Army->PlaceUnit(HeroArmy, outcome.Place, &Screen->HireWidgets[size_t(row - 1)].Portrait);
+  Map_UpdateTopBar();
+  Building_ShowFolder(FolderHire);
+}
+
+void TabPressed(int32_t folder) {
+  for (int32_t t = 1; t <= 5; ++t)
+    if (Screen->Tabs[size_t(t)]) Screen->Tabs[size_t(t)]->Current = Screen->Tabs[size_t(t)]->Normal;
+  if (folder >= 1 && folder <= 5) {
+    if (TGUI_Button* tab = Screen->Tabs[size_t(folder)]) tab->Current = tab->Pressed;
+    Building_ShowFolder(folder);
+  }
+}
+
+void ButtonHint(TGUI_Object* button) {
+  if (!TextsIni || !button) return;
+  TextsIni->SelectSection("Hints");
+  Hint_ShowText(Text_Get(*TextsIni, "BuildingButtonHint" + std::to_string(button->Tag)), button);
+}
+
+void BindFilters(TInventoryList& list, bool goods) {
+  static constexpr std::array<const char*, 7> kNames = {"All",       "Weapon",  "Armor", "Goods",
+                                                        "Talismans", "Potions", "Horses"};
+  for (int32_t i = 0; i < 7; ++i) {
+    const std::string name = std::string(goods ? "cb_t" : "cb_") + kNames[size_t(i)];
+    auto* box = dynamic_cast<TGUI_CheckBox*>(Window_FindWidget(*Building_Window, name));
+    if (!box) continue;
+    box->Tag = i == 0 ? 8 : i;
+    box->OnLeftUp = [&list, filter = i + 1](TGUI_Object*) {
+      list.SetFilter(filter);
+      if (Building_Folder == FolderMarket) Market_Refresh(*Screen->ArmyItems, *Screen->Goods);
+      list.Layout(true);
+    };
+  }
+}
+
+void CreateHireRows(TGUI_GraphicWindow& window) {
+  const std::string windows = GameData().Folders.InterfaceFolder + "Windows\\";
+  Screen->SlotPicture = Sprite_Load(windows + "Building\\slot_recruitment.tga", false);
+  Screen->CostPicture = Sprite_Load(windows + "Building\\recruitment_cost.tga", false);
+  const std::string common = windows + "Common\\";
+  const int32_t normal = Sprite_Load(common + "button_recruit_inactive.DDS", false);
+  const int32_t hover = Sprite_Load(common + "button_recruit_active.DDS", false);
+  const int32_t pressed = Sprite_Load(common + "button_recruit_click.DDS", false);
+  for (int32_t i = 0; i < HireRows; ++i) {
+    THireRowWidgets& w = Screen->HireWidgets[size_t(i)];
+    w.Portrait.Init(&window, "HirePersIcon" + std::to_string(i + 1), PersIconInfo);
+    w.Portrait.SetShown(false);
+    w.Recruit = std::make_unique<TGUI_Button>(Render());
+    w.Recruit->Normal = w.Recruit->Current = w.Recruit->Sprite = normal;
+    w.Recruit->Hover = hover, w.Recruit->Pressed = pressed, w.Recruit->DisabledLook = normal;
+    w.Recruit->Width = 110, w.Recruit->Height = 36;
+    w.Recruit->Tag = i + 1;
+    w.Recruit->Visible = w.Recruit->Input = 0;
+    w.Recruit->OnLeftUp = [](TGUI_Object* o) { HireRow(o->Tag); };
+    w.Recruit->OnEnter = [](TGUI_Object* o) {
+      static constexpr std::array<const char*, 5> kKeys = {
+          "", "PersHire_NotAvailableUnit", "PersHire_NotEnoughMoney", "PersHire_NotEnoughSupport",
+          "PersHire_NotEnoughSpace"};
+      const int32_t state = Screen->Hire.SlotState[size_t(o->Tag - 1)];
+      if (state <= 0 || state > 4 || !TextsIni) return;
+      TextsIni->SelectSection("Hints");
+      Hint_ShowText(Text_Get(*TextsIni, kKeys[size_t(state)]), o);
+    };
+    window.AddObject(w.Recruit.get(), "", 2);
+    w.Caption = NewLabel(font19, 110, Black, 2);
+    w.Caption->SetText(Text("HireCharacter"));
+    w.Price = NewLabel(font19, 116, Black, 2);
+    w.Count = NewLabel(font23, 116, int32_t(0xFFFFE8B0u), 2);
+    for (TGUI_Object* o :
+         {static_cast<TGUI_Object*>(w.Caption.get()), static_cast<TGUI_Object*>(w.Price.get()),
+          static_cast<TGUI_Object*>(w.Count.get())})
+      o->Visible = o->Shown = 0;
+  }
+}
+
+void DrawHireRows() {
+  for (int32_t i = 0; i < HireRows; ++i) {
+    const THireUnit& row = Screen->Hire.Rows[size_t(i)];
+    if (!row.Active) continue;
+    Screen_DrawSprite(Screen->SlotPicture, row.X, row.Y, -1);
+    Screen_DrawSprite(Screen->CostPicture, row.X + 6, row.Y + 95, -1);
+    Screen->HireWidgets[size_t(i)].Portrait.Draw(0, 0);
+  }
+}
+
+void DrawFolder(TGUI_Window* window) {
+  window->Draw();
+  if (Building_Folder == FolderHire) {
+    Screen->ArmyItems->Kind = ikListCell;
+    Screen->ArmyItems->Draw();
+    DrawHireRows();
+  } else if (Building_Folder == FolderMarket) {
+    Screen->ArmyItems->Kind = ikSellCell;
+    Screen->ArmyItems->Draw();
+    Screen->Goods->Draw();
+  }
+  if (Building_Folder != FolderEncounters) {
+    Screen->Army->Draw();
+    if (Building_Window->GetVariable("Garrison.vis") == 1) Screen->Garrison->Draw();
+  }
+}
+
+void FillWindow() {
+  TGameSession& game = Session();
+  const size_t b = size_t(Building_Current);
+  if (b < game.Map.BuildingTexts.size()) {
+    const auto& texts = game.Map.BuildingTexts[b];
+    Window_SetLabelText(*Building_Window, "c_Name", Text_CutAtHash(Narrow_ToWide(texts.Name)));
+    // Centred in a band of 110 pixels.
+    TGUI_StringList& list = *Screen->Description;
+    const int32_t font = SupportRender().Fonts.Candara[font17];
+    list.Clear();
+    list.SetLineSpacing(font, 0.85f);
+    const std::u16string text = Text_CutAtHash(Narrow_ToWide(texts.Description));
+    if (!text.empty()) list.AddText(text, font, -1, 2, Black, -1000);
+    list.X = Screen->DescriptionX;
+    list.Y = Screen->DescriptionY + std::max(0, (110 - list.TextHeight()) / 2);
+  }
+  Window_SetLabelText(*Building_Window, "c_Army", Text("YouArmy"));
+  Screen->Army->Session = Screen->Garrison->Session = &game;
+  Screen->Army->SetArmy(HeroArmy);
+  Screen->Army->SetShown(true);
+  Building_ChooseFolder();
+  Screen->Snapshot = game.State.ArmyUnitsTable[HeroArmy];
+  Options_PlayInterfaceSound(isWindowMAppear);
+}
+
+void Opening(TGUI_Window* window) {
+  const float f = float(Clock_GetTime(true) - Screen->FlightStart) / FlightMs;
+  CameraStep(Screen->From, Screen->To, std::min(f, 1.0f));
+  if (f < 1) return;
+  MapPipe_RenderBackdrop();
+  MapPopup_SetBlur(true);
+  FillWindow();
+  window->SetState(GUI_WND_ACTIVE);
+}
+
+void Closing(TGUI_Window* window) {
+  const float f = float(Clock_GetTime(true) - Screen->FlightStart) / FlightMs;
+  CameraStep(Screen->To, Screen->From, std::min(f, 1.0f));
+  Music_StopAmbient();
+  if (f >= 1) window->SetState(GUI_WND_HIDE);
+}
+
+void Shown() {
+  TGameSession& game = Session();
+  Building_TalkedEvent = 0;
+  CursorKind = 1;
+  ArmyPath_Clear(ArmyPath);
+  if (Map_Window) Map_Window->Visible = 0;
+  const TMapBuilding* record = Economy_ScenarioBuilding(game.Campaign, Building_Current);
+  Screen->From = CurrentView();
+  if (record)
+    Screen->To = Building_FlightTarget(Screen->From, record->Angle, {record->X, record->Y, record->Z});
+  LoadBackground();
+  ItemScreen = TItemScreenHooks{};
+  ItemScreen.Units = &game.Units;
+  ItemScreen.SelectedPersonage = [](int32_t& army, int32_t& place) {
+    army = HeroArmy, place = SelectedPlace();
+    return place > 0;
+  };
+  ItemScreen.RefreshMarket = Refresh;
+  ArmyPanelHooks.Selected = [](TArmyPanel&) { Refresh(); };
+  ArmyPanelHooks.Banished = [](TArmyPanel&) { Refresh(); };
+  Screen->Hire.Open(
+      Building_CountPlayerOfferedSlots(game.Campaign, true),
+      Building_Window->GetVariable("Hire.Height1") + Building_Window->GetVariable("Hire._interval"));
+  Screen->FlightStart = Clock_GetTime(true);
+  Building_Window->SetState(StateOpening);
+  BetaLog_GuiEvent("Building_Window", GUI_WND_SHOW);
+}
+
+void Hidden() {
+  TGameSession& game = Session();
+  Army_UpdateCounts(game.State, HeroArmy);
+  DragDrop.End(true);
+  if (Army_RosterChanged(game.State.ArmyUnitsTable[HeroArmy], Screen->Snapshot))
+    Relation_MarkChanged(game.State, HeroArmy);
+  MapKeyHeld = false;
+  if (Map_Window) Map_Window->Visible = 1;
+  TabPressed(0);
+  MapPopup_SetBlur(false);
+  MapPopup_MapLayerBack();
+  BetaLog_GuiEvent("Building_Window", GUI_WND_HIDE);
+}
+
+void Active(TGUI_Window* window) {
+  DrawFolder(window);
+  DragDrop.Draw();
+  Hints_DrawAll();
+  Console_Draw();
+  if (window->Render != nullptr)
+    if (T3D_Scene* scene = window->Render->Scene_Get(GuiScene)) scene->Render(true);
+  const TShortcut keys[] = {{VK_ESCAPE, Screen->Tabs[0], nullptr}};
+  if (!Console_IsOpen()) Shortcuts_Process(keys, Screen->KeyHeld);
+  if (Building_CloseRequest) {
+    Building_CloseRequest = false;
+    Building_Close();
+  }
+  if (Building_LeaveRequest) {
+    Building_LeaveRequest = false;
+    Session().Context.PlayerDestination = MapLastFreePoint;
+    if (AI_Army_PlanPath(Session().Strategic, HeroArmy)) Map_StartHeroLeg();
+  }
+}
+
+}  // namespace
+
+TInventoryList* Building_ArmyList() { return Screen ? Screen->ArmyItems.get() : nullptr; }
+TInventoryList* Building_GoodsList() { return Screen ? Screen->Goods.get() : nullptr; }
+THireFolder& Building_Hire() { return Screen->Hire; }
+
+TGUI_GraphicWindow* Building_CreateWindow() {
+  Building_FreeWindow();
+  Screen = new TBuildingScreen();
+  TGUI_GraphicWindow& window = MapPopup_LoadWindow("Building", Screen->OwnWindow);
+  Building_Window = &window;
+  window.WindowProc = Building_WindowProc;
+  Screen->X0 = window.GetVariable("Window.X");
+  static constexpr std::pair<const char*, const char*> kCaptions[] = {
+      {"c_Title", "Build_Encounters"},   {"c_ActTitle", "Build_Actions"},
+      {"c_Character", "Tent_Character"}, {"c_Inventory", "Tent_Inventory"},
+      {"c_Marketplace", "Build_Market"}, {"c_HireCharacter", "HireCharacter"},
+      {"c_Garrison", "Build_Garrison"}};
+  for (auto [label, key] : kCaptions) Window_SetLabelText(window, label, Text(key));
+  static constexpr std::array<const char*, 6> kTabs = {"b_Exit",  "b_Enc",     "b_Hire",
+                                                       "b_Trade", "b_Actions", "b_Garrison"};
+  for (int32_t t = 0; t < 6; ++t) {
+    TGUI_Button* tab = Button(kTabs[size_t(t)]);
+    Screen->Tabs[size_t(t)] = tab;
+    if (!tab) continue;
+    tab->Tag = t;
+    tab->OnEnter = ButtonHint;
+    if (t == 0)
+      tab->OnLeftUp = [](TGUI_Object*) { Building_Close(); };
+    else
+      tab->OnLeftDown = [](TGUI_Object* o) { TabPressed(o->Tag); };
+  }
+  Screen->Army = std::make_unique<TArmyPanel>();
+  Screen->Garrison = std::make_unique<TArmyPanel>();
+  Screen->Army->Init(&window, PersIconArmy);
+  Screen->Garrison->Init(&window, PersIconArmy);
+  Screen->Army->Place(Screen->X0 + 36, 73, 41, 100);
+  Screen->Garrison->Place(Screen->X0 + 963, 73, 41, 100);
+  Screen->Army->BindBanishButton(Button("b_Dismiss"));
+  Screen->Garrison->BindBanishButton(Button("b_gDismiss"));
+  Screen->Army->SetShown(false);
+  Screen->Garrison->SetShown(false);
+  Screen->ArmyItems = std::make_unique<TInventoryList>();
+  Screen->Goods = std::make_unique<TInventoryList>();
+  Screen->ArmyItems->Init(&window, ikSellCell);
+  Screen->Goods->Init(&window, ikBuyCell);
+  // Init clears the handlers: set after it.
+  Screen->ArmyItems->TradeHandler = [](TGUI_Object* o) { Trade(true, o->Tag); };
+  Screen->Goods->TradeHandler = [](TGUI_Object* o) { Trade(false, o->Tag); };
+  Screen->ArmyItems->Partner = Screen->Goods.get();
+  Screen->Goods->Partner = Screen->ArmyItems.get();
+  Screen->ArmyItems->AttachScrollBar("sb_Bar", "s_SBBody");
+  Screen->Goods->AttachScrollBar("sb_tBar", "s_tSBBody");
+  BindFilters(*Screen->ArmyItems, false);
+  BindFilters(*Screen->Goods, true);
+  CreateHireRows(window);
+  for (int32_t n = 1; n <= 7; ++n) {
+    TActionWidgets& w = Screen->ActionWidgets[size_t(n - 1)];
+    w.Button = Button(("b_acAction" + std::to_string(n)).c_str());
+    w.Cost = dynamic_cast<TGUI_Label*>(Window_FindWidget(window, "c_acActionCost" + std::to_string(n)));
+    if (w.Button) w.Button->OnLeftUp = [](TGUI_Object* o) { RunAction(o->Tag); };
+    w.Title = NewLabel(font19, 260, Black, 2);
+    w.Line = NewLabel(font15, 260, Black, 2);
+    w.Title->Visible = w.Title->Shown = w.Line->Visible = w.Line->Shown = 0;
+  }
+  Screen->Description = std::make_unique<TGUI_StringList>(window.Render, 64);
+  const int32_t width = window.GetVariable("c_Description.SizeX");
+  Screen->Description->Width = width < 300 ? 360 : width;
+  Screen->Description->SetHeight(150);
+  Screen->Description->Input = 0;
+  Screen->Description->Blending = 2;
+  Screen->DescriptionX = window.GetVariable("c_Description.X");
+  Screen->DescriptionY = window.GetVariable("c_Description.Y");
+  window.AddObject(Screen->Description.get(), "Building_Description", 2);
+  Building_Folder = FolderNone;
+  Layout();
+  return &window;
+}
+
+void Building_FreeWindow() {
+  if (!Screen) return;
+  for (THireRowWidgets& w : Screen->HireWidgets) w.Portrait.Free();
+  delete Screen;
+  Screen = nullptr;
+  Building_Window = nullptr;
+}
+
+void Building_Open(int32_t building) {
+  if (!Screen || !Building_Window || Building_Window->IsOpen) return;
+  Screen->FolderChosen = false;
+  Building_Current = building;
+  ArmyPath_StopArmy(true);
+  MapSuspended = true;
+  Building_Window->SetState(GUI_WND_SHOW);
+  Building_LeaveRequest = Building_CloseRequest = false;
+}
+
+void Building_Close() {
+  if (!Screen || !Building_Window) return;
+  StoreItems();
+  Log("left " + std::to_string(Building_Current) + " gold " + std::to_string(Player() ? Player()->Gold : 0));
+  Building_Current = 0;
+  Building_Folder = FolderNone;
+  MapTargetBuilding = 0;
+  MapClickPending = false;
+  MapSuspended = false;
+  Screen->FlightStart = Clock_GetTime(true);
+  Building_Window->SetState(StateClosing);
+  Screen->ArmyItems->FilterType = Screen->Goods->FilterType = 0;
+  Options_PlayInterfaceSound(isWindowMDisappear);
+}
+
+void Building_ShowFolder(int32_t folder) {
+  if (!Screen || !Building_Window) return;
+  for (const char* name : {"Enc.vis", "Hire.vis", "Hire.count", "Trade.vis", "Actions.vis", "Garrison.vis"})
+    SetVar(name, 0);
+  for (THireUnit& row : Screen->Hire.Rows) row.SetActive(false);
+  StoreItems();
+  Screen->ArmyItems->Hide();
+  Screen->Goods->Hide();
+  Building_Folder = folder;
+  Screen->Army->SetShown(folder != FolderNone && folder != FolderEncounters);
+  switch (folder) {
+    case FolderEncounters:
+      ShowGarrison(false);
+      SetVar("Enc.vis", 1);
+      break;
+    case FolderHire:
+      ShowGarrison(false);
+      SetVar("Hire.vis", 1);
+      FillHire();
+      LoadList(*Screen->ArmyItems, HeroArmy, "_Army_Items");
+      // Plain cells here: nothing is traded in this folder.
+      for (auto& cell : Screen->ArmyItems->Cells) cell->Kind = ikListCell;
+      Screen->ArmyItems->Layout(true);
+      break;
+    case FolderMarket:
+      SetVar("Trade.vis", 1);
+      ShowGarrison(false);
+      Layout();
+      ShowMarket();
+      break;
+    case FolderActions:
+      ShowGarrison(true);
+      SetVar("Actions.vis", 1);
+      break;
+    case FolderGarrison:
+      ShowGarrison(true);
+      break;
+    default:
+      ShowGarrison(false);
+      break;
+  }
+  Layout();
+  FillActions();
+  RefreshHireLabels();
+}
+
+void Building_ChooseFolder() {
+  if (!Screen) return;
+  if (Screen->FolderChosen) {
+    Screen->FolderChosen = false;
+    return;
+  }
+  TGameSession& game = Session();
+  TArmyInBuildingArr armies;
+  Building_ArmiesInside(game.Campaign, Building_Current, armies);
+  const bool encounters = !armies.empty() || !game.State.Story.BuildingOfferedEvents.empty();
+  const TBuildingTabs tabs = Building_TabsFor(Units(), Building_Current, encounters);
+  static constexpr std::array<const char*, 6> kVars = {"",
+                                                       "Folder_Enc.vis",
+                                                       "Folder_Hire.vis",
+                                                       "Folder_Trade.vis",
+                                                       "Folder_Actions.vis",
+                                                       "Folder_Garrison.vis"};
+  for (int32_t t = 1; t <= 5; ++t) {
+    SetVar(kVars[size_t(t)], tabs[size_t(t)]);
+    if (TGUI_Button* tab = Screen->Tabs[size_t(t)]) {
+      if (tabs[size_t(t)])
+        tab->Enable();
+      else
+        tab->Disable();
+      tab->Input = tabs[size_t(t)];
+    }
+  }
+  const TMapBuilding* record = Economy_ScenarioBuilding(game.Campaign, Building_Current);
+  const int32_t folder = record
+                             ? Building_FirstFolder(record->BuildingType, tabs,
+                                                    Building_CountPlayerOfferedSlots(game.Campaign, true) > 0)
+                             : FolderNone;
+  TabPressed(folder);
+  if (folder == FolderNone) Building_ShowFolder(FolderNone);
+  Screen->FolderChosen = folder != FolderHire;
+}
+
+void Building_WindowProc(int32_t code, TGUI_Window* window) {
+  if (!Screen) return;
+  switch (code) {
+    case GUI_WND_SHOW:
+      Shown();
+      break;
+    case StateOpening:
+      Opening(window);
+      break;
+    case StateClosing:
+      Closing(window);
+      break;
+    case GUI_WND_ACTIVE:
+      Active(window);
+      break;
+    case GUI_WND_COVERED:
+      DrawFolder(window);
+      break;
+    case GUI_WND_HIDE:
+      Hidden();
+      break;
+    default:
+      break;
+  }
+}

@@ -1,0 +1,35 @@
+#pragma once
+// The building screen ("Building.ini"): the map camera flies to the building, then the place's
+// picture with its name and description, the player's army and the folders chosen by tabs:
+// encounters, hire, market, actions and garrison. Leaving flies back to the map. What changes the
+// campaign goes through the window-free calls of Market.h, Hire.h and BuildingRules.h.
+#include <cstdint>
+
+class TGUI_GraphicWindow;
+class TGUI_Window;
+class TInventoryList;
+struct THireFolder;
+
+extern TGUI_GraphicWindow* Building_Window;
+extern int32_t Building_Current;  // the building visited; 0 none
+extern int32_t Building_Folder;   // the folder shown (TBuildingFolder)
+// Set by the story-event screens, consumed by the window's next active frame.
+extern bool Building_LeaveRequest, Building_CloseRequest;
+extern int32_t Building_TalkedEvent;
+
+// Loader thread: the window, its panels, lists and hire rows.
+TGUI_GraphicWindow* Building_CreateWindow();
+// Frees the panels, lists, rows and the window (program end, tests).
+void Building_FreeWindow();
+// The map's entry into the building the player's army stands in.
+void Building_Open(int32_t building);
+// Leaves the building: the lists written back, the flight back to the map.
+void Building_Close();
+void Building_ShowFolder(int32_t folder);
+// Enables the tabs the building offers and shows the first folder.
+void Building_ChooseFolder();
+void Building_WindowProc(int32_t code, TGUI_Window* window);
+// The open folder's parts, for the tests.
+TInventoryList* Building_ArmyList();
+TInventoryList* Building_GoodsList();
+THireFolder& Building_Hire();

@@ -1,0 +1,142 @@
+// The building screen on the real "Building.ini" of the built program folder, over Sample's town
+// (building 1) started as a new game: the visit opens on the market, the hire folder shows the
+// offered rows, and a purchase, a sale and a hire through the window's own buttons change the gold,
+// the roster and the goods exactly as the window-free calls price them. Each folder is written to
+// build/test-frames/building-<nn>-<folder>.png for a person to look at.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <numeric>
+
+#include "campaign/EconomySupport.h"
+#include "engine/Tv6_GUI/Button.h"
+#include "engine/Tv6_GUI/WindowDescription.h"
+#include "game/Map/MapScreen.h"
+#include "game/Shell/ShellGlobals.h"
+#include "game/Town/BuildingRules.h"
+#include "game/Town/BuildingWindow.h"
+#include "game/Town/Hire.h"
+#include "game/Widgets/ArmyPanel.h"
+#include "game/Widgets/ItemLists.h"
+#include "tests/game_front/FrontTestSupport.h"
+#include "tests/game_map/MapSampleGame.h"
+
+namespace {
+
+class BuildingFrame : public FrontWindowFixture {
+ protected:
+  void SetUp() override {
+    FrontWindowFixture::SetUp();
+    ASSERT_TRUE(Sample.Start());
+    Map_BindSession(Sample.Session.get());
+    Hero().Building = 1;
+    Hero().Gold = 100000;
+    ASSERT_NE(Building_CreateWindow(), nullptr);
+  }
+  void TearDown() override {
+    Building_FreeWindow();
+    ItemScreen = TItemScreenHooks{};
+    ArmyPanelHooks = TArmyPanelHooks{};
+    Map_BindSession(nullptr);
+    FrontWindowFixture::TearDown();
+  }
+  TCampaignState& State() { return Sample.Session->State; }
+  TGameArmy& Hero() { return State().ArmyTable[HeroArmy]; }
+  TGameBuilding& Town() { return State().BuildingStateTable[1]; }
+  TGUI_Button* Button(const char* name) {
+    return dynamic_cast<TGUI_Button*>(Building_Window->FindObject(name));
+  }
+
+  // Opening, the flight to its end and one active frame, as the frame step runs them.
+  void Visit() {
+    Processor->TopWindow = Building_Window;
+    Building_Open(1);
+    Building_Window->WindowProc(GUI_WND_SHOW, Building_Window);
+    HintFixture::Now += 1000;
+    Building_Window->WindowProc(1, Building_Window);
+    Frame();
+  }
+  void Frame() { Building_Window->WindowProc(GUI_WND_ACTIVE, Building_Window); }
+  void SaveFolder(const std::string& name) {
+    int32_t width = 0, height = 0;
+    const std::vector<uint8_t> rgb = ReadBack(width, height);
+    const std::string folder = std::string(TV_BUILD_DIR) + "/test-frames";
+    std::filesystem::create_directories(folder);
+    EXPECT_TRUE(Png_Write(NativeToEnginePath(folder + "/building-" + name + ".png"), width, height, rgb));
+  }
+  int32_t GoodsCount() {
+    return int32_t(
+        std::count_if(std::begin(Town().Goods), std::end(Town().Goods), [](int32_t g) { return g != 0; }));
+  }
+
+  game_map::TSampleGame Sample;
+};
+
+TEST_F(BuildingFrame, TheTownOpensOnItsMarketAndTradesAtTheListedPrices) {
+  Visit();
+  ASSERT_EQ(Building_Folder, FolderMarket);
+  TInventoryList& goods = *Building_GoodsList();
+  TInventoryList& army = *Building_ArmyList();
+  ASSERT_NE(goods.Current(), nullptr);
+  ASSERT_FALSE(goods.Current()->empty());
+  SaveFolder("01-market");
+
+  // The first good bought through its cell's button: the gold drops by its buying price.
+  const int32_t item = (*goods.Current())[0];
+  const int32_t buy = Item_PlayerPrice(item, false);
+  ASSERT_GT(buy, 0);
+  const int64_t gold = Hero().Gold;
+  const int32_t inventory = Hero().ItemCount, stock = GoodsCount();
+  ASSERT_TRUE(goods.Cells[0]->TradeButton && goods.Cells[0]->Affordable);
+  goods.Cells[0]->TradeButton->OnLeftUp(goods.Cells[0]->TradeButton.get());
+  EXPECT_EQ(Hero().Gold, gold - buy);
+  const std::vector<int32_t>& mine = *army.Current();
+  const auto bought = std::find(mine.begin(), mine.end(), std::abs(item));
+  ASSERT_NE(bought, mine.end());
+  Frame();
+
+  // Sold back: the gold grows by its selling price.
+  const int32_t sell = Item_PlayerPrice(std::abs(item), true);
+  const size_t index = size_t(bought - mine.begin());
+  ASSERT_GT(sell, 0);
+  army.Cells[index]->TradeButton->OnLeftUp(army.Cells[index]->TradeButton.get());
+  EXPECT_EQ(Hero().Gold, gold - buy + sell);
+
+  // Leaving writes the lists back: as many items as before on each side (a fixed good stays).
+  Button("b_Exit")->OnLeftUp(Button("b_Exit"));
+  EXPECT_EQ(Building_Current, 0);
+  EXPECT_EQ(Hero().ItemCount, inventory);
+  EXPECT_EQ(GoodsCount(), stock + (item > 0 ? 0 : 1));
+  EXPECT_FALSE(MapSuspended);
+}
+
+TEST_F(BuildingFrame, AHireThroughTheRecruitButtonPaysTheRowsPrice) {
+  Visit();
+  Button("b_Hire")->OnLeftDown(Button("b_Hire"));
+  ASSERT_EQ(Building_Folder, FolderHire);
+  THireFolder& hire = Building_Hire();
+  ASSERT_GT(hire.Offered, 0);
+  Frame();
+  SaveFolder("02-hire");
+  // The first row that can hire.
+  int32_t row = 0;
+  for (int32_t i = 0; i < HireRows && row == 0; ++i)
+    if (hire.Rows[size_t(i)].Active && hire.SlotState[size_t(i)] == HireAvailable) row = i + 1;
+  ASSERT_GT(row, 0);
+  const THireUnit shown = hire.Rows[size_t(row - 1)];
+  const int64_t gold = Hero().Gold;
+  const int32_t units = Hero().UnitCount, left = Town().HireSlots[shown.HireSlot - 1].Available;
+  TGUI_Object* recruit = nullptr;
+  for (TGUI_Object* o : Building_Window->Objects)
+    if (auto* b = dynamic_cast<TGUI_Button*>(o); b && b->Tag == row && b->Width == 110 && b->OnLeftUp)
+      recruit = b;
+  ASSERT_NE(recruit, nullptr);
+  recruit->OnLeftUp(recruit);
+  EXPECT_EQ(Hero().Gold, gold - shown.Price);
+  EXPECT_EQ(Hero().UnitCount, units + 1);
+  EXPECT_EQ(Town().HireSlots[shown.HireSlot - 1].Available, left - 1);
+  EXPECT_EQ(Building_Folder, FolderHire);
+  Frame();
+}
+
+}  // namespace
