@@ -17,6 +17,7 @@
 #include "game/Battle/BattleLoading.h"
 #include "game/Battle/BattleMenu.h"
 #include "game/Battle/BattleWindow.h"
+#include "game/Camp/CampScreen.h"
 #include "game/Front/Achievements.h"
 #include "game/Front/MainMenu.h"
 #include "game/Front/OptionsScreen.h"
@@ -162,6 +163,8 @@ int RunGame(const std::vector<std::string>& args) {
   Screen_RegisterBuilder("MapMenu", MapMenu_CreateWindow);
   Screen_RegisterBuilder("Assault", Assault_CreateWindow);
   BindMapToScreens();
+  Screen_RegisterBuilder("Tent", Tent_CreateWindow);
+  MapInputHooks.OpenCamp = Tent_Open;
   Screen_RegisterBuilder("BattleLoading", BattleLoading_CreateWindow);
   Screen_RegisterBuilder("Battle", Battle_CreateWindow);
   Screen_RegisterBuilder("BattleMenu", BattleMenu_CreateWindow);
@@ -204,6 +207,7 @@ int RunGame(const std::vector<std::string>& args) {
   MapOverlay_Free();
   MapMenu_Free();
   Assault_Free();
+  Tent_Free();
   Map_FreeWindow();
   Battle_FreeWindow();
   SaveLoad_FreeWindow();
