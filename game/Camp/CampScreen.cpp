@@ -306,7 +306,7 @@ void ApplyPageVariables(const TTentPageVariables& v) {
                                                     {"UpgBaroness.vis", v.UpgBaroness},
                                                     {"UpgMystic.vis", v.UpgMystic},
                                                     {"Horse.vis", v.Horse}};
-  for (auto [name, value] : values) window.SetVariableInt(name, value, false);
+  for (auto [name, value] : values) window.SetVariableInt(name, value, true);
 }
 
 void RefillList() {
