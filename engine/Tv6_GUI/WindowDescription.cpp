@@ -440,6 +440,13 @@ int32_t TGUI_GraphicWindow::FindSprite(std::string_view name) const {
   return -1;
 }
 
+// Widgets may put objects on the list without a record: they are code objects, never freed by the
+// window, and their records must exist before the list is reordered.
+void TGUI_GraphicWindow::NameUnnamedObjects() {
+  if (ObjectNames.size() < Objects.size())
+    ObjectNames.resize(Objects.size(), TGUI_ObjectName{std::string(), 0, GUI_KIND_CODE, 1});
+}
+
 void TGUI_GraphicWindow::AddObject(TGUI_Object* object, const std::string& name, uint8_t mode) {
   if (object == nullptr || std::find(Objects.begin(), Objects.end(), object) != Objects.end()) return;
   auto empty = std::find(Objects.begin(), Objects.end(), nullptr);
@@ -451,7 +458,7 @@ void TGUI_GraphicWindow::AddObject(TGUI_Object* object, const std::string& name,
     index = Objects.size();
     Objects.push_back(object);
   }
-  if (ObjectNames.size() < Objects.size()) ObjectNames.resize(Objects.size());
+  NameUnnamedObjects();
   const std::string lower = LowerStr(name);
   ObjectNames[index] =
       TGUI_ObjectName{lower, static_cast<uint8_t>(lower.empty() && mode == 3 ? 0 : mode), GUI_KIND_CODE, 1};
@@ -551,6 +558,7 @@ void TGUI_GraphicWindow::Draw() {
 }
 
 void TGUI_GraphicWindow::BringToFront(TGUI_Object* object) {
+  NameUnnamedObjects();
   auto found = std::find(Objects.begin(), Objects.end(), object);
   if (object == nullptr || found == Objects.end() || found + 1 == Objects.end()) return;
   const int32_t from = static_cast<int32_t>(found - Objects.begin());
@@ -569,6 +577,7 @@ void TGUI_GraphicWindow::BringToFront(TGUI_Object* object) {
 }
 
 void TGUI_GraphicWindow::SendToBack(TGUI_Object* object) {
+  NameUnnamedObjects();
   auto found = std::find(Objects.begin(), Objects.end(), object);
   if (object == nullptr || found == Objects.end() || found == Objects.begin()) return;
   const int32_t from = static_cast<int32_t>(found - Objects.begin());

@@ -131,6 +131,7 @@ class TGUI_GraphicWindow : public TGUI_Window {
   bool ResolveWith(const std::string& name, std::string& path, bool (*exists)(std::string_view)) const;
   void ApplyDefaultShaders(T3D_Sprite& sprite) const;
   void RelinkFormulas();
+  void NameUnnamedObjects();
   void SubstituteValue(const std::string& name, const std::string& text, bool fixed, size_t start);
   void Apply(const TGUI_LayoutFormula& formula);
 

@@ -131,6 +131,8 @@ int32_t TUpgradeTree::AddUnitNode(const TRulesTables& rules, int32_t unitType, i
   int32_t leaves = 0;
   for (const int32_t next : rules.UnitTypeTable[unitType].NextUnit)
     if (next > 0) leaves += AddUnitNode(rules, next, depth + 1);
+  // Only the path from the root counts: two types may lead to one type without a cycle.
+  seen_[size_t(unitType)] = 0;
   Nodes[index].Leaves = std::max(leaves, 1);
   return Nodes[index].Leaves;
 }

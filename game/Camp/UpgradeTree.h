@@ -46,7 +46,7 @@ struct TUpgradeTree {
   // The whole line of the unit type from its root; the leaf count.
   int32_t BuildForUnitType(const TRulesTables& rules, int32_t unitType);
   // A node of the type at the depth and, below it, its "NextUnit" types; its leaves. A type outside
-  // the table adds nothing; a type met a second time stops the walk (a cycle in mod data).
+  // the table adds nothing; a type met again below itself stops the walk (a cycle in mod data).
   int32_t AddUnitNode(const TRulesTables& rules, int32_t unitType, int32_t depth);
   // Talent trees: children by prerequisite. Unit-line trees: children by "NextUnit", then the nodes
   // placed from the root at (rootX, the bottom level of windowY).
@@ -57,7 +57,7 @@ struct TUpgradeTree {
   void SetTalentStates(const TRulesTables& rules, const TUnit& hero, bool mayLearn);
 
  private:
-  std::vector<uint8_t> seen_;  // unit types met by the current walk
+  std::vector<uint8_t> seen_;  // unit types on the path from the root to the current node
   bool cycleReported_ = false;
   void Place(int32_t node, int32_t link, int32_t windowY);
 };

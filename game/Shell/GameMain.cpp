@@ -20,6 +20,7 @@
 #include "game/Battle/BattleWindow.h"
 #include "game/Events/Victory.h"
 #include "game/Events/EventWindow.h"
+#include "game/Camp/CampScreen.h"
 #include "game/Front/Achievements.h"
 #include "game/Front/MainMenu.h"
 #include "game/Front/OptionsScreen.h"
@@ -170,6 +171,8 @@ int RunGame(const std::vector<std::string>& args) {
   Screen_RegisterBuilder("Building", Building_CreateWindow);
   MapScreenLinks.OpenBuilding = Building_Open;
   BindMapToScreens();
+  Screen_RegisterBuilder("Tent", Tent_CreateWindow);
+  MapInputHooks.OpenCamp = Tent_Open;
   Screen_RegisterBuilder("BattleLoading", BattleLoading_CreateWindow);
   Screen_RegisterBuilder("Battle", Battle_CreateWindow);
   Screen_RegisterBuilder("BattleMenu", BattleMenu_CreateWindow);
@@ -227,6 +230,7 @@ int RunGame(const std::vector<std::string>& args) {
   Assault_Free();
   Event_Free();
   Building_FreeWindow();
+  Tent_Free();
   Map_FreeWindow();
   Battle_FreeWindow();
   Victory_Free();

@@ -419,6 +419,28 @@ TEST_F(WindowDescriptionTest, DrawOrderFollowsDeclarationsAndRenderLines) {
   EXPECT_EQ(w.FindObject("twin"), w.GetObject(2));
 }
 
+// Widgets may push their objects onto the list without a record; reordering and a later named
+// object must neither run past the records nor make the window free what it does not own.
+TEST_F(WindowDescriptionTest, ObjectsPushedWithoutARecordStayTheCodesOwn) {
+  TGUI_GraphicWindow* w = &Load("[Main]\nframe : window\nb : button\nb.file = ok.tga\n");
+  auto first = std::make_unique<TGUI_Object>(render_.get());
+  auto second = std::make_unique<TGUI_Object>(render_.get());
+  auto named = std::make_unique<TGUI_Object>(render_.get());
+  w->Objects.push_back(first.get());
+  w->Objects.push_back(second.get());
+  w->BringToFront(first.get());
+  ASSERT_EQ(w->ObjectNames.size(), w->Objects.size());
+  EXPECT_EQ(w->GetObjectName(1), "");
+  EXPECT_EQ(w->GetObjectName(0), "b");
+  w->AddObject(named.get(), "Named", 2);
+  w->SendToBack(second.get());
+  for (size_t i = 0; i < w->Objects.size(); ++i)
+    if (w->Objects[i] != w->FindObject("b")) EXPECT_EQ(w->ObjectNames[i].Kind, GUI_KIND_CODE) << i;
+  w->Layout();
+  window_.reset();  // the three stay alive: freed here by their owners only
+  EXPECT_EQ(first->X, 0);
+}
+
 TEST_F(WindowDescriptionTest, ObjectsAddedInCodeTakeTheirFormulasAndFollowTheWindow) {
   TGUI_GraphicWindow& w = Load(
       "[Main]\n"

@@ -223,3 +223,22 @@ TEST(UpgradeTreeDraw, PulseSwingsOverOnePeriodAndTheHoverFadeTakes120Ms) {
 }
 
 }  // namespace
+
+namespace {
+
+// Two types of a line may upgrade to the same type: no cycle, the type stands under both.
+TEST_F(UpgradeTreeTest, TwoPathsToOneTypeAreNoCycle) {
+  const int32_t top = Line({}), mid = Line({top}), root = Line({mid, top});
+  Engine_ClearErrorText();
+  TUpgradeTree tree;
+  EXPECT_EQ(tree.BuildForUnitType(*Rules, top), 2);
+  tree.Link(*Rules, 0, 0);
+  EXPECT_EQ(Engine_ErrorText(), "");
+  ASSERT_EQ(tree.Nodes.size(), 4u);
+  EXPECT_EQ(tree.Nodes[0].UnitType, root);
+  EXPECT_EQ(tree.Nodes[0].ChildCount(), 2);
+  EXPECT_EQ(NodeOf(tree, mid).ChildCount(), 1);
+  Engine_ClearErrorText();
+}
+
+}  // namespace
