@@ -387,6 +387,7 @@ TGUI_GraphicWindow* Event_CreateWindow() {
   ImageTexture = -1;
   EventResults_Init();
   BindMapLinks();
+  Event_BindMapHook(true);
   window.Layout();
   return &window;
 }

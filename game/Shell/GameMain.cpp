@@ -19,6 +19,7 @@
 #include "game/Battle/BattleState.h"
 #include "game/Battle/BattleWindow.h"
 #include "game/Events/Victory.h"
+#include "game/Events/EventMarkup.h"
 #include "game/Events/EventWindow.h"
 #include "game/Camp/CampScreen.h"
 #include "game/Front/Achievements.h"
@@ -31,6 +32,7 @@
 #include "game/Front/TopScores.h"
 #include "game/Front/Transfer.h"
 #include "game/Front/Tutorials.h"
+#include "game/Journal/Journal.h"
 #include "game/Journal/JournalWindow.h"
 #include "game/Map/AssaultPrompt.h"
 #include "game/Map/MapBinding.h"
@@ -180,6 +182,9 @@ int RunGame(const std::vector<std::string>& args) {
   ScenarioStartHooks.ResetJournalQuests = Journal_StartScenario;
   Screen_RegisterBuilder("Journal", Journal_CreateWindow);
   Journal_BindMap();
+  // An answered or silent event updates the journal, whose texts take the story's markup.
+  EventLinks.JournalUpdateEvent = [](int32_t event) { Journal_UpdateGameEvent(event); };
+  JournalHooks.ApplyMarkup = [](const std::u16string& text) { return Event_ApplyMarkup(text, false); };
   BattleUi_Install();
   MapScreenLinks.PrepareBattle = [](int32_t opponent) { BattleOpponent = opponent; };
   MapScreenLinks.ShowBattleLoading = [] {
