@@ -123,6 +123,16 @@ TEST_F(MapProgram, TheMapOfSampleShowsTheLandAndTheHero) {
   const TColours above = CountColours(image, iw, 0, ih);
   EXPECT_GT(above.Water, above.Pixels / 100) << mapImage;
   EXPECT_GT(above.Green, above.Pixels / 10) << mapImage;
+  // The map fills the whole picture: each quarter holds land.
+  for (const auto& [x0, y0] :
+       {std::pair{0, 0}, std::pair{iw / 2, 0}, std::pair{0, ih / 2}, std::pair{iw / 2, ih / 2}}) {
+    std::vector<uint8_t> quarter;
+    for (int32_t y = y0; y < y0 + ih / 2; ++y)
+      quarter.insert(quarter.end(), image.begin() + std::ptrdiff_t((size_t(y) * size_t(iw) + size_t(x0)) * 3),
+                     image.begin() + std::ptrdiff_t((size_t(y) * size_t(iw) + size_t(x0 + iw / 2)) * 3));
+    const TColours part = CountColours(quarter, iw / 2, 0, ih / 2);
+    EXPECT_GT(part.Green, part.Pixels / 10) << mapImage << " quarter at " << x0 << "," << y0;
+  }
 }
 
 }  // namespace
