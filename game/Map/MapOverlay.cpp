@@ -56,6 +56,7 @@ struct TMiniMapScroll {
   std::unique_ptr<TGUI_Object> Top, Paper, Bottom;
   std::unique_ptr<TGUI_Label> Title;
   std::unique_ptr<TGUI_CheckBox> Box;
+  bool Present = false;  // shown: a minimap draws in it
 };
 TMiniMapScroll Scroll;
 
@@ -311,14 +312,19 @@ bool Map_ItemScreenPoint(std::string_view item, int32_t& x, int32_t& y) {
   return false;
 }
 
-int32_t MiniMapScroll_X() { return ScreenWidth - kScrollWidth; }
+// The window's widgets stand on the virtual screen.
+int32_t MiniMapScroll_X() { return (GuiWidth > 0 ? GuiWidth : ScreenWidth) - kScrollWidth; }
 int32_t MiniMapScroll_Y() { return 0; }
 
 void MiniMapScroll_Open() {
+  // Without a minimap to draw the scroll would stand open and empty: it stays away until there is one.
+  const uint8_t shown = MapOverlayHooks.DrawMinimap ? 1 : 0;
+  Scroll.Present = shown != 0;
   for (TGUI_Object* widget :
        {Scroll.Top.get(), Scroll.Paper.get(), Scroll.Bottom.get(),
         static_cast<TGUI_Object*>(Scroll.Title.get()), static_cast<TGUI_Object*>(Scroll.Box.get())})
-    if (widget != nullptr) widget->Visible = widget->Shown = 1;
+    if (widget != nullptr) widget->Visible = widget->Shown = shown;
+  if (Scroll.Box) Scroll.Box->Input = shown;
 }
 
 void MiniMapScroll_Close() {
@@ -507,6 +513,11 @@ void Map_DrawOverlay(const char* /*sceneName*/) {
   DrawBanners();
   DrawPlates();
   DrawDial();
+  // The minimap may come after the window was built: the scroll follows it in.
+  if (Scroll.Box && Scroll.Present != bool(MapOverlayHooks.DrawMinimap)) {
+    MiniMapScroll_Open();
+    if (Scroll.Box->IsChecked == 0) MiniMapScroll_Close();
+  }
   if (OverlayWindow != nullptr) OverlayWindow->Draw();
   if (Scroll.Box && Scroll.Box->IsChecked != 0 && MapOverlayHooks.DrawMinimap) MapOverlayHooks.DrawMinimap();
   DrawQuestNotice();

@@ -372,6 +372,31 @@ TEST_F(MapUi, TopBarShowsTheHeroAndHidesTheClock) {
   EXPECT_EQ(LabelText("c_Income"), u"-4");
 }
 
+TEST_F(MapUi, TheScrollStaysAwayUntilAMinimapDrawsInIt) {
+  MapOverlay_Create(*MapWindow);
+  const char* pieces[] = {"MiniMapTop", "MiniMapPaper", "MiniMapBottom", "MiniMapTitle", "MiniMapBox"};
+  auto shown = [&](const char* name) { return Widget<TGUI_Object>(name)->Visible != 0; };
+  for (const char* name : pieces) EXPECT_FALSE(shown(name)) << name;
+  Map_DrawOverlay("MAP");
+  for (const char* name : pieces) EXPECT_FALSE(shown(name)) << name;
+  // The minimap comes later: the next frame shows the scroll open, at the right edge.
+  int32_t drawn = 0;
+  MapOverlayHooks.DrawMinimap = [&] { ++drawn; };
+  Map_DrawOverlay("MAP");
+  for (const char* name : pieces) EXPECT_TRUE(shown(name)) << name;
+  EXPECT_EQ(drawn, 1);
+  EXPECT_EQ(Widget<TGUI_Object>("MiniMapTop")->X + 320, GuiWidth > 0 ? GuiWidth : ScreenWidth);
+  // Unchecked, the paper and the bottom roll go and the minimap is not drawn.
+  auto* box = Widget<TGUI_CheckBox>("MiniMapBox");
+  box->IsChecked = 0;
+  MiniMapScroll_Toggle();
+  Map_DrawOverlay("MAP");
+  EXPECT_EQ(drawn, 1);
+  EXPECT_FALSE(shown("MiniMapPaper"));
+  EXPECT_TRUE(shown("MiniMapTop"));
+  MapOverlayHooks = {};
+}
+
 TEST_F(MapUi, TheMapFrameShowsItsTopBarAndControls) {
   MapOverlay_Create(*MapWindow);
   Map_SetSpeed(1.5f);
