@@ -47,6 +47,7 @@ struct TScriptRun {
   int32_t ShotCount = 0;
   bool CloseDue = false;     // failed before the game window existed
   int32_t SettleFrames = 0;  // frames left before the next action
+  int32_t KeyUpDue = -1;     // the key a press lets go of at the next frame
 };
 TScriptRun Run;
 
@@ -178,8 +179,14 @@ bool Act(const TScriptAction& a) {
       return true;
     }
     case TScriptAction::Key:
-      if (a.KeyMode != 2) Window_InjectKey(a.Number, true);
-      if (a.KeyMode != 1) Window_InjectKey(a.Number, false);
+      if (a.KeyMode == 2) {
+        Window_InjectKey(a.Number, false);
+        return true;
+      }
+      Window_InjectKey(a.Number, true);
+      // The screens' shortcuts act on a key held in one frame and let go in a later one: a press
+      // and release pumped together would reach them already let go.
+      if (a.KeyMode == 0) Run.KeyUpDue = a.Number, Run.SettleFrames = 2;
       return true;
     case TScriptAction::Wheel:
       Window_InjectWheel(a.Number);
@@ -383,6 +390,10 @@ void Script_BeforeGui() {
   if (Engine_HasErrors()) {
     Fail("engine errors:" + Engine_ErrorText());
     return;
+  }
+  if (Run.KeyUpDue >= 0) {
+    Window_InjectKey(Run.KeyUpDue, false);
+    Run.KeyUpDue = -1;
   }
   if (Run.SettleFrames > 0) {
     --Run.SettleFrames;

@@ -219,6 +219,22 @@ TEST_F(ScriptRunTest, PlaysTheScriptAndWritesEachWindow) {
   }
 }
 
+// A pressed key is held in one frame and let go in a later one, as the screens' shortcuts need;
+// the next line waits until the release was seen.
+TEST_F(ScriptRunTest, APressedKeyIsHeldForAFrameBeforeItIsLetGo) {
+  BuildWindows();
+  int32_t heldAt = -1, releasedAt = -1, escapeAt = -1;
+  RunScript("wait Alpha_Window\nkey b\nkey escape down\n", 300, [&](int32_t frame) {
+    if (GUI_Keys[VK_A + 1].Held != 0 && heldAt < 0) heldAt = frame;
+    if (GUI_Keys[VK_A + 1].Released != 0 && releasedAt < 0) releasedAt = frame;
+    if (GUI_Keys[VK_ESCAPE].Held != 0 && escapeAt < 0) escapeAt = frame;
+  });
+  EXPECT_EQ(Script_ExitCode(), 0) << Err;
+  ASSERT_GE(heldAt, 0);
+  EXPECT_GT(releasedAt, heldAt);
+  EXPECT_GT(escapeAt, releasedAt);
+}
+
 struct TFailureCase {
   const char* name;
   const char* script;
