@@ -372,6 +372,28 @@ TEST_F(MapUi, TopBarShowsTheHeroAndHidesTheClock) {
   EXPECT_EQ(LabelText("c_Income"), u"-4");
 }
 
+TEST_F(MapUi, TheArmyUnderTheCameraLiesInTheMiddleOfTheScreen) {
+  TMapPipe& pipe = GameMapPipe();
+  const TMapPipe saved = pipe;
+  pipe.ViewWidth = ScreenWidth, pipe.ViewHeight = ScreenHeight;
+  pipe.MapCameraDistance = 40, pipe.MapCameraPitch = 1.0f, pipe.MapCameraViewAngle = 0.8f;
+  TGameArmy& hero = State().ArmyTable[0];
+  hero.Position[0] = 20, hero.Position[1] = 3, hero.Position[2] = 22;
+  const int32_t width = GuiWidth > 0 ? GuiWidth : ScreenWidth,
+                height = GuiHeight > 0 ? GuiHeight : ScreenHeight;
+  for (const float yaw : {0.0f, 0.7f}) {
+    SCOPED_TRACE(yaw);
+    pipe.MapCameraYaw = yaw;
+    pipe.MapCameraPos = {20, 3, 22};
+    MapPipe_UpdateCamera(pipe);
+    int32_t x = 0, y = 0;
+    ASSERT_TRUE(Map_ItemScreenPoint("army 0", x, y));
+    EXPECT_NEAR(x, width / 2, width / 100);
+    EXPECT_NEAR(y, height / 2, height / 100);
+  }
+  pipe = saved;
+}
+
 TEST_F(MapUi, TheScrollStaysAwayUntilAMinimapDrawsInIt) {
   MapOverlay_Create(*MapWindow);
   const char* pieces[] = {"MiniMapTop", "MiniMapPaper", "MiniMapBottom", "MiniMapTitle", "MiniMapBox"};
