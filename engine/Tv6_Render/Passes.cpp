@@ -381,13 +381,14 @@ void T3D_RenderPass::Render() {
     D3D_GUARD(OP_SETRENDERTARGET, device->SetRenderTarget(0, r.BackBuffer));
     D3D_GUARD(OP_SETDEPTHSTENCILSURFACE, device->SetDepthStencilSurface(r.DepthStencil));
   }
-  if (ClearFlags != 0) device->Clear(0, nullptr, uint32_t(ClearFlags), ClearColour, ClearDepth, 0);
+  // The scissor first: the clear is cut by it, and the last pass's may be smaller than this target.
   if (!RegionMatrixName.empty()) {
     device->SetRenderState(D3DRS_SCISSORTESTENABLE, 1);
     device->SetScissorRect(Region);
   } else {
     device->SetRenderState(D3DRS_SCISSORTESTENABLE, 0);
   }
+  if (ClearFlags != 0) device->Clear(0, nullptr, uint32_t(ClearFlags), ClearColour, ClearDepth, 0);
 
   auto bindStage = [&](int32_t stage, int32_t slot, bool clamp) {
     if (stage < 0 || stage >= Render_Stages || !StageEnables[stage]) return;

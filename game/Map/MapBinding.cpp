@@ -10,6 +10,8 @@
 #include "engine/Tv6_Render/Scene.h"
 #include "engine/Tv6_Render/SceneMesh.h"
 #include "engine/Tv6_Render/Texture.h"
+#include "engine/Tv6_Sound/Sound.h"
+#include "game/Front/ScenarioStart.h"
 #include "game/Map/MapInput.h"
 #include "game/Map/MapOverlay.h"
 #include "game/Map/MapScene.h"
@@ -228,6 +230,13 @@ void BindSceneHooks() {
   scene.SortScene = SortScene;
 
   MapSceneHooks.SortScene = SortScene;
+  MapSceneHooks.UpdateListener = [] {
+    if (!MusicEnabled) return;
+    const TMapPipe& pipe = GameMapPipe();
+    const TMapListener at = Map_ListenerAt(pipe.MapCameraMatrix, pipe.MapCameraDistance);
+    Sound_SetListener({at.Eye.x, at.Eye.y, at.Eye.z}, {at.Facing.x, at.Facing.y, at.Facing.z},
+                      {at.Up.x, at.Up.y, at.Up.z});
+  };
   MapSceneHooks.RefreshView = [] { MapPipe_UpdateCamera(GameMapPipe()); };
   MapSceneHooks.SetLightConstants = [] {
     MapPipe_SetLightConstants(GameMapPipe(), Context().Host, GameLight(), Inputs.LightInputs, Inputs.Lists);
@@ -266,6 +275,19 @@ void Map_BindGame() {
   BindSceneHooks();
   Map_BindStartHooks();
   MapScreenLinks.RenderScene = RenderScene;
+  // The scenario start made the emitters (their own copies of the loops, placed on the land).
+  MapScreenLinks.TakeAmbience = [] {
+    MapAmbientEmitters.clear();
+    for (const TMapAmbienceEmitter& emitter : MapAmbience())
+      MapAmbientEmitters.push_back({emitter.X, emitter.Y, emitter.Z, emitter.NightSound, emitter.DaySound});
+  };
+  MapAmbience_Play = [](int32_t slot, bool play) {
+    if (!MusicEnabled || slot <= 0) return;
+    if (play)
+      Sound_Play(slot, true, true);
+    else
+      Sound_Stop(slot);
+  };
   Script_MapPoint = Map_ItemScreenPoint;
 }
 

@@ -56,6 +56,7 @@ struct TMiniMapScroll {
   std::unique_ptr<TGUI_Object> Top, Paper, Bottom;
   std::unique_ptr<TGUI_Label> Title;
   std::unique_ptr<TGUI_CheckBox> Box;
+  bool Present = false;  // shown: a minimap draws in it
 };
 TMiniMapScroll Scroll;
 
@@ -76,7 +77,7 @@ bool HeroPresent() { return !State().ArmyTable.empty(); }
 // The world point on the screen; false when it lies outside the view.
 bool Project(float x, float y, float z, int32_t& sx, int32_t& sy) {
   const TMapPipe& pipe = GameMapPipe();
-  // World to the camera's frame first, as the map's passes do.
+  // World to the camera's frame, the eye's look, then the projection: as the map's passes draw.
   const TMatrix4 m =
       Matrix_Multiply(Matrix_Multiply(pipe.MapCameraMatrix, pipe.MapViewMatrix), pipe.MapProjMatrix);
   auto row = [&](int r) { return x * m(r, 0) + y * m(r, 1) + z * m(r, 2) + m(r, 3); };
@@ -88,6 +89,13 @@ bool Project(float x, float y, float z, int32_t& sx, int32_t& sy) {
   sx = int32_t(std::lrint(X * float(ScreenWidth)));
   sy = int32_t(std::lrint(Y * float(ScreenHeight)));
   return true;
+}
+
+// The windows' sprites stand on the virtual screen; the projection gives screen pixels.
+void DrawAtPixel(int32_t sprite, int32_t x, int32_t y, int32_t alpha) {
+  if (GuiWidth > 0 && GuiHeight > 0 && ScreenWidth > 0 && ScreenHeight > 0)
+    x = int32_t(int64_t(x) * GuiWidth / ScreenWidth), y = int32_t(int64_t(y) * GuiHeight / ScreenHeight);
+  Screen_DrawSprite(sprite, x, y, alpha);
 }
 
 // The coat sprite of a size (0: 54, 1: 26, 2: 16), -1 outside the table.
@@ -114,8 +122,8 @@ void DrawBanners() {
     int32_t x = 0, y = 0;
     if (!Project(army.Position[0], army.Position[1] + (lance ? 7.25f : 5.0f), army.Position[2], x, y))
       continue;
-    Screen_DrawSprite(CoatSprite(army.CoatOfArms, 1), x - 12, y - 27,
-                      Map_EdgeAlpha(0, 150, x - 12, y - 15, 20, 20));
+    DrawAtPixel(CoatSprite(army.CoatOfArms, 1), x - 12, y - 27,
+                Map_EdgeAlpha(0, 150, x - 12, y - 15, 20, 20));
   }
 }
 
@@ -133,21 +141,21 @@ void DrawPlates() {
     if (!Project(building.X, building.Y + plate.Height, building.Z, x, y)) continue;
     y -= 20;
     const int32_t left = x - plate.Width / 2;
-    Screen_DrawSprite(plate.PlateSprite, x, y, Map_EdgeAlpha(0, 100, x, y + 12, 80, 60));
-    Screen_DrawSprite(plate.TextSprite, left, y + 4, Map_EdgeAlpha(0, 300, x, y + 12, 80, 60));
+    DrawAtPixel(plate.PlateSprite, x, y, Map_EdgeAlpha(0, 100, x, y + 12, 80, 60));
+    DrawAtPixel(plate.TextSprite, left, y + 4, Map_EdgeAlpha(0, 300, x, y + 12, 80, 60));
     const int32_t alpha = Map_EdgeAlpha(0, 150, x, y + 12, 80, 60);
     if (size_t(b) < state.BuildingStateTable.size()) {
       const int32_t coat = state.BuildingStateTable[size_t(b)].CoatOfArms;
       const int32_t kind = building.Category;
       if (coat > 0 && kind != 13 && kind != 14 && kind != 15 && kind != 17)
-        Screen_DrawSprite(CoatSprite(coat, 0), left - 38, y, alpha);
+        DrawAtPixel(CoatSprite(coat, 0), left - 38, y, alpha);
     }
     std::erase_if(plate.Armies,
                   [&](int32_t a) { return !ArmyAlive(a) || state.ArmyTable[size_t(a)].Building != b; });
     const std::vector<int32_t> offsets = Map_PlateBannerOffsets(int32_t(plate.Armies.size()));
     for (size_t k = 0; k < plate.Armies.size(); ++k)
-      Screen_DrawSprite(CoatSprite(state.ArmyTable[size_t(plate.Armies[k])].CoatOfArms, 1), x + offsets[k],
-                        y + 30, alpha);
+      DrawAtPixel(CoatSprite(state.ArmyTable[size_t(plate.Armies[k])].CoatOfArms, 1), x + offsets[k], y + 30,
+                  alpha);
   }
 }
 
@@ -166,7 +174,8 @@ void DrawSaving() {
   T3D_Sprite* text = Render() != nullptr ? Render()->Sprite_Get(SharedSprites.SavingCaption) : nullptr;
   if (text == nullptr) return;
   const int32_t s = int32_t(text->Width);
-  const int32_t x = (ScreenWidth - s - 40) / 2, y = ScreenHeight - 120;
+  const int32_t x = ((GuiWidth > 0 ? GuiWidth : ScreenWidth) - s - 40) / 2,
+                y = (GuiHeight > 0 ? GuiHeight : ScreenHeight) - 120;
   const int32_t now = Clock_GetTime(false);
   if (now - SavingFrameTime >= kSavingFrameMs) {
     SavingFrameTime = now;
@@ -313,14 +322,19 @@ bool Map_ItemScreenPoint(std::string_view item, int32_t& x, int32_t& y) {
   return false;
 }
 
-int32_t MiniMapScroll_X() { return ScreenWidth - kScrollWidth; }
+// The window's widgets stand on the virtual screen.
+int32_t MiniMapScroll_X() { return (GuiWidth > 0 ? GuiWidth : ScreenWidth) - kScrollWidth; }
 int32_t MiniMapScroll_Y() { return 0; }
 
 void MiniMapScroll_Open() {
+  // Without a minimap to draw the scroll would stand open and empty: it stays away until there is one.
+  const uint8_t shown = MapOverlayHooks.DrawMinimap ? 1 : 0;
+  Scroll.Present = shown != 0;
   for (TGUI_Object* widget :
        {Scroll.Top.get(), Scroll.Paper.get(), Scroll.Bottom.get(),
         static_cast<TGUI_Object*>(Scroll.Title.get()), static_cast<TGUI_Object*>(Scroll.Box.get())})
-    if (widget != nullptr) widget->Visible = widget->Shown = 1;
+    if (widget != nullptr) widget->Visible = widget->Shown = shown;
+  if (Scroll.Box) Scroll.Box->Input = shown;
 }
 
 void MiniMapScroll_Close() {
@@ -509,6 +523,11 @@ void Map_DrawOverlay(const char* /*sceneName*/) {
   DrawBanners();
   DrawPlates();
   DrawDial();
+  // The minimap may come after the window was built: the scroll follows it in.
+  if (Scroll.Box && Scroll.Present != bool(MapOverlayHooks.DrawMinimap)) {
+    MiniMapScroll_Open();
+    if (Scroll.Box->IsChecked == 0) MiniMapScroll_Close();
+  }
   if (OverlayWindow != nullptr) OverlayWindow->Draw();
   if (Scroll.Box && Scroll.Box->IsChecked != 0 && MapOverlayHooks.DrawMinimap) MapOverlayHooks.DrawMinimap();
   DrawQuestNotice();

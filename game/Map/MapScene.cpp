@@ -15,7 +15,7 @@
 #include "landscape/Render/MapSceneArmies.h"
 
 bool MapSceneResort = false;
-std::vector<TMapAmbience> MapAmbience;
+std::vector<TMapAmbience> MapAmbientEmitters;
 std::function<void(int32_t slot, bool play)> MapAmbience_Play;
 TMapSceneHooks MapSceneHooks;
 
@@ -191,6 +191,20 @@ void Map_UpdateListener() {
   if (MapSceneHooks.UpdateListener) MapSceneHooks.UpdateListener();
 }
 
+TMapListener Map_ListenerAt(const TMatrix4& camera, float distance) {
+  const TVec4 eye = Vec4_Transform({0, distance, 0, 1}, camera);
+  const TVec4 at = Vec4_Transform({0, 0, 0, 1}, camera);
+  TMapListener out;
+  out.Eye = {eye.x, eye.y, eye.z};
+  out.Facing = Vec3_Normalize(Vec3_Sub({at.x, at.y, at.z}, out.Eye));
+  const TVec3 up{0, 1, 0};
+  const float along = Vec3_Dot(up, out.Facing);
+  const TVec3 rest{up.x - along * out.Facing.x, up.y - along * out.Facing.y, up.z - along * out.Facing.z};
+  // Looking straight down leaves no up: the map's north stands in rather than a vector of NaNs.
+  out.Up = Vec3_Dot(rest, rest) > 1e-12f ? Vec3_Normalize(rest) : TVec3{0, 0, 1};
+  return out;
+}
+
 int32_t Map_DayPart(int64_t gameClock) {
   const int64_t minute = ((gameClock / 10000) % 1440 + 1440) % 1440;
   return minute < 406 || minute >= 1210 ? 2 : 1;
@@ -198,7 +212,7 @@ int32_t Map_DayPart(int64_t gameClock) {
 
 int32_t Map_SetAmbient(bool on) {
   const int32_t part = Map_DayPart(State().GameClock);
-  for (const TMapAmbience& emitter : MapAmbience) {
+  for (const TMapAmbience& emitter : MapAmbientEmitters) {
     if (!MapAmbience_Play) break;
     if (!on && AmbientOn) {
       MapAmbience_Play(emitter.NightLoop, false);

@@ -6,6 +6,7 @@
 #include <functional>
 #include <vector>
 
+#include "engine/Tv6_Math/Tv6_Math.h"
 #include "gamedata/Global/UnitRecord.h"
 
 struct TMapArmies;
@@ -48,6 +49,12 @@ void MapArmies_UpdateModels(int64_t step);
 void MapArmies_Animate(int64_t step);
 void Map_UpdateScene();
 void Map_UpdateListener();
+// The listener at a camera: its eye (the matrix on (0, distance, 0)), the unit facing towards the
+// looked-at point (the matrix on the origin) and the world's up without its part along the facing.
+struct TMapListener {
+  TVec3 Eye, Facing, Up;
+};
+TMapListener Map_ListenerAt(const TMatrix4& camera, float distance);
 // Switches the ambient loops; returns the part of the day (1 day, 2 night).
 int32_t Map_SetAmbient(bool on);
 // 2 (night) before 06:46 and from 20:10, else 1.
@@ -58,6 +65,6 @@ struct TMapAmbience {
   float X = 0, Y = 0, Z = 0;
   int32_t NightLoop = -1, DayLoop = -1;  // sound slots
 };
-extern std::vector<TMapAmbience> MapAmbience;
+extern std::vector<TMapAmbience> MapAmbientEmitters;
 // Plays (looped, from its start) or stops a sound slot; empty: nothing.
 extern std::function<void(int32_t slot, bool play)> MapAmbience_Play;

@@ -703,6 +703,7 @@ void Map_WindowProc(int32_t code, TGUI_Window* /*window*/) {
     case GUI_WND_SHOW:
       MapKeyHeld = false;
       Call(MapScreenLinks.MinimapOnShow);
+      Call(MapScreenLinks.TakeAmbience);
       Map_SetAmbient(true);
       break;
     case GUI_WND_COVERED:

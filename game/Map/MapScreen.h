@@ -24,6 +24,7 @@ struct TMapScreenLinks {
   std::function<bool()> StoryBlocksStep;  // a story event is current without a battle, or the end
   std::function<void()> SetDayDial;       // the day dial's quad and angle
   std::function<void()> MinimapOnShow;    // the journal minimap placed into the scroll
+  std::function<void()> TakeAmbience;     // MapAmbientEmitters from the scenario's sound map
   // Draws "MAP" on the main thread; empty: the scene of the renderer by that name, if any.
   std::function<void(bool pickingPasses)> RenderScene;
   std::function<void()> CopyPickingTargets;  // picking targets into their readable copies

@@ -143,6 +143,7 @@ bool Act(const TScriptAction& a) {
   const std::string where = "line " + std::to_string(a.Line) + ": ";
   switch (a.Kind) {
     case TScriptAction::Wait:
+      if (a.Text.empty()) return ++Run.WaitedFrames >= a.Number;
       if (Top() != nullptr && SameName(Top()->Name, a.Text)) return true;
       if (++Run.WaitedFrames >= a.Number) {
         Fail(where + "wait " + a.Text + " timed out after " + std::to_string(a.Number) +
@@ -180,10 +181,13 @@ bool Act(const TScriptAction& a) {
       return true;
     }
     case TScriptAction::Key:
-      // A press and release in one frame would never be seen held: the release follows a frame
-      // later, as a click's does.
-      if (a.KeyMode != 2) Window_InjectKey(a.Number, true);
-      if (a.KeyMode == 2) Window_InjectKey(a.Number, false);
+      if (a.KeyMode == 2) {
+        Window_InjectKey(a.Number, false);
+        return true;
+      }
+      Window_InjectKey(a.Number, true);
+      // The screens' shortcuts act on a key held in one frame and let go in a later one: a press
+      // and release pumped together would reach them already let go.
       if (a.KeyMode == 0) Run.KeyUpDue = a.Number, Run.SettleFrames = 2;
       return true;
     case TScriptAction::Wheel:
@@ -304,6 +308,11 @@ bool Script_Parse(std::string_view text, std::vector<TScriptAction>& out, std::s
       a.Text = std::string(TakeWord(line));
       a.Number = Script_DefaultWaitFrames;
       if (a.Text.empty()) return bad("wait needs a window name");
+      // "wait <frames>": that many frames, whatever is on top.
+      if (int32_t frames = 0; line.empty() && ParseInt(a.Text, frames)) {
+        if (frames < 1) return bad("bad frame limit");
+        a.Text.clear(), a.Number = frames;
+      }
       if (!line.empty() && (!ParseInt(line, a.Number) || a.Number < 1)) return bad("bad frame limit");
     } else if (verb == "mapclick") {
       a.Kind = TScriptAction::MapClick;

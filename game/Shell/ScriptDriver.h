@@ -9,6 +9,7 @@
 //
 // Script lines ("#" starts a comment):
 //   wait <WindowName> [frames]   until that window is on top (at most frames, default 2000)
+//   wait <frames>                that many frames
 //   click <name or text>         the top window's object of that name, else a label or check box
 //                                showing that text: pointer move, press and release at its centre
 //                                (the next action waits until the window has seen the release)

@@ -267,6 +267,34 @@ TEST_F(Passes, RegionFractionsScissorAndTheEditorsLogLine) {
   EXPECT_EQ(pass->Rebuild, 1);
 }
 
+// A pass clears its whole region even when the pass before it cut the scissor to a smaller one.
+TEST_F(Passes, ClearCoversTheRegionAfterASmallerPass) {
+  T3D_RenderPass* small =
+      scene_->Passes[scene_->RenderPass_Add("SMALL", D3DFMT_A8R8G8B8, D3DFMT_D24S8, 16, 16)];
+  T3D_RenderPass* big =
+      scene_->Passes[scene_->RenderPass_Add("BIG", D3DFMT_A8R8G8B8, D3DFMT_D24S8, 128, 128)];
+  small->Set_RenderRegion(0, 0, 16, 16, "Proj");
+  big->Set_RenderRegion(0, 0, 128, 128, "Proj");
+  small->SetClear(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000u, 1.0f);
+  big->SetClear(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFFFF0000u, 1.0f);
+  scene_->Render(false);
+  TVideoDevice* device = render_.Device;
+  const T3D_Texture* target = render_.Texture_Get(big->Target);
+  ASSERT_NE(target, nullptr);
+  TVideoSurface* copy = nullptr;
+  ASSERT_EQ(
+      device->CreateOffscreenPlainSurface(128, 128, target->Surface->Format(), D3DPOOL_SYSTEMMEM, &copy),
+      D3D_OK);
+  ASSERT_EQ(device->GetRenderTargetData(target->Surface, copy), D3D_OK);
+  TVideoLockedRect locked{};
+  ASSERT_EQ(device->LockRect(copy, &locked, nullptr, D3DLOCK_READONLY), D3D_OK);
+  auto red = [&](int x, int y) { return static_cast<uint8_t*>(locked.bits)[y * locked.pitch + x * 4 + 2]; };
+  for (const auto& [x, y] : {std::pair{4, 4}, std::pair{100, 8}, std::pair{8, 100}, std::pair{120, 120}})
+    EXPECT_EQ(red(x, y), 255) << x << "," << y;
+  device->UnlockRect(copy);
+  device->Release(copy);
+}
+
 TEST_F(Passes, OverlayIsDrawnAfterThePassAndEmptiedAfterTheFrame) {
   const std::string folder =
       (std::filesystem::temp_directory_path() / ("tv_passes_" + std::to_string(::getpid()))).string();

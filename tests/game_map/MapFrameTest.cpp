@@ -161,7 +161,7 @@ TEST_F(MapWorld, WorkerStepsBesideTheDrawingWithoutSceneCalls) {
 
 TEST_F(MapWorld, ThrowingWorkerStepIsReportedOnceAndTheMapRuns) {
   Map_SetAmbient(false);
-  MapAmbience = {TMapAmbience{0, 0, 0, 1, 2}};
+  MapAmbientEmitters = {TMapAmbience{0, 0, 0, 1, 2}};
   std::atomic<int32_t> throws{0};
   MapAmbience_Play = [&](int32_t, bool) {
     ++throws;

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -77,11 +79,11 @@ class MapProgram : public game_program::TProgramTest {
  protected:
   MapProgram() : TProgramTest("tv_map_program") {}
   // Runs the game over the script; its exit code, -1 when it ran past the limit.
-  int Run(const std::string& script) {
+  int Run(const std::string& script, std::chrono::seconds limit = 300s) {
     const fs::path scriptPath = folder_.Path() / "map.script";
     game_program::WriteText(scriptPath, script);
     return game_program::Run(game_program::GameProgram(), {"--script", scriptPath.string(), "--test", kTest},
-                             output_, errors_, 300s);
+                             output_, errors_, limit);
   }
   // This test's frames of the window, in the order they were written.
   std::vector<fs::path> Frames(const std::string& window) const {
@@ -123,6 +125,67 @@ TEST_F(MapProgram, TheMapOfSampleShowsTheLandAndTheHero) {
   const TColours above = CountColours(image, iw, 0, ih);
   EXPECT_GT(above.Water, above.Pixels / 100) << mapImage;
   EXPECT_GT(above.Green, above.Pixels / 10) << mapImage;
+  // The map fills the whole picture: each quarter holds land.
+  for (const auto& [x0, y0] :
+       {std::pair{0, 0}, std::pair{iw / 2, 0}, std::pair{0, ih / 2}, std::pair{iw / 2, ih / 2}}) {
+    std::vector<uint8_t> quarter;
+    for (int32_t y = y0; y < y0 + ih / 2; ++y)
+      quarter.insert(quarter.end(), image.begin() + std::ptrdiff_t((size_t(y) * size_t(iw) + size_t(x0)) * 3),
+                     image.begin() + std::ptrdiff_t((size_t(y) * size_t(iw) + size_t(x0 + iw / 2)) * 3));
+    const TColours part = CountColours(quarter, iw / 2, 0, ih / 2);
+    EXPECT_GT(part.Green, part.Pixels / 10) << mapImage << " quarter at " << x0 << "," << y0;
+  }
+}
+
+// The hash the program printed with each window it showed, in order.
+std::vector<std::pair<std::string, std::string>> WindowHashes(const std::string& output) {
+  std::vector<std::pair<std::string, std::string>> out;
+  std::istringstream lines(output);
+  std::string word, name, hash;
+  while (lines >> word) {
+    if (word != "window" || !(lines >> name >> hash)) continue;
+    out.emplace_back(name, hash);
+  }
+  return out;
+}
+
+// Keys and a ground click from the script reach the map: Escape opens and closes the menu, a
+// click on the ground walks the hero (time runs only while it walks, the pause being on), F5
+// writes two numbered quick saves and F8 loads the newest.
+TEST_F(MapProgram, KeysAndAGroundClickReachTheMap) {
+  TNamedLock handshake;
+  ASSERT_TRUE(handshake.TryAcquire(StartHandshakeName));
+  TScopedEnv user("USERNAME", "tester");
+  // The map draws in software here: its frames are few and the run has long.
+  const std::string script = std::string(game_program::kToTheSampleMap) +
+                             "wait 100\nkey escape\nwait MapMenu_Window 50\nkey escape\nwait Map_Window 50\n"
+                             "mapclick ground 211 213\nwait 120\n"
+                             "key escape\nwait MapMenu_Window 50\nkey escape\nwait Map_Window 50\n"
+                             "key f5\nwait 20\nkey f5\nwait 20\nkey f8\nwait 40\n";
+  ASSERT_EQ(Run(script, 1200s), 0) << Log();
+  const auto shown = WindowHashes(game_program::ReadText(output_));
+  std::vector<std::string> mapAndMenu;
+  for (const auto& [name, hash] : shown)
+    if (name == "Map_Window" || name == "MapMenu_Window") mapAndMenu.push_back(name + " " + hash);
+  ASSERT_GE(mapAndMenu.size(), 6u) << Log();
+  auto hashOf = [&](size_t i) { return mapAndMenu[i].substr(mapAndMenu[i].find(' ') + 1); };
+  EXPECT_EQ(mapAndMenu[1].rfind("MapMenu_Window", 0), 0u) << Log();
+  // 100 paused frames with the hero standing change nothing.
+  EXPECT_EQ(hashOf(1), hashOf(0)) << Log();
+  // The walk changed the game.
+  EXPECT_EQ(mapAndMenu[3].rfind("MapMenu_Window", 0), 0u) << Log();
+  EXPECT_NE(hashOf(3), hashOf(2)) << Log();
+  std::vector<std::string> saves;
+  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(user_))
+    if (entry.path().extension() == ".sav") saves.push_back(entry.path().filename().string());
+  std::sort(saves.begin(), saves.end());
+  EXPECT_NE(std::find(saves.begin(), saves.end(), "tester 001 (quicksave).sav"), saves.end()) << Log();
+  EXPECT_NE(std::find(saves.begin(), saves.end(), "tester 002 (quicksave).sav"), saves.end()) << Log();
+  // F8 loads the newest quick save: through the loading screen back to the map as it was saved.
+  ASSERT_GE(shown.size(), 2u);
+  EXPECT_EQ(shown[shown.size() - 2].first, "ScenarioLoading_Window") << Log();
+  EXPECT_EQ(shown.back().first, "Map_Window") << Log();
+  EXPECT_EQ(shown.back().second, hashOf(4)) << Log();
 }
 
 }  // namespace

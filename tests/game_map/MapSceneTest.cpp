@@ -47,10 +47,30 @@ TEST(MapAmbience, DayAndNightSwitchAtTheirMinutes) {
     EXPECT_EQ(Map_DayPart(int64_t(minute) * 10000 + 9999), part) << minute;
 }
 
+TEST(MapAmbience, TheListenerStandsAtTheEyeFacingTheLookedAtPoint) {
+  for (const float pitch : {0.0f, 0.6f, 1.2f}) {
+    SCOPED_TRACE(pitch);
+    const TMatrix4 camera = Matrix_Multiply(Matrix_RotationX(pitch), Matrix_Translation(10, 0, 20));
+    const TMapListener at = Map_ListenerAt(camera, 100);
+    const TVec4 eye = Vec4_Transform({0, 100, 0, 1}, camera);
+    EXPECT_NEAR(at.Eye.x, eye.x, 1e-3);
+    EXPECT_NEAR(at.Eye.y, eye.y, 1e-3);
+    EXPECT_NEAR(at.Eye.z, eye.z, 1e-3);
+    EXPECT_NEAR(Vec3_Dot(at.Facing, at.Facing), 1, 1e-4);
+    EXPECT_NEAR(Vec3_Dot(at.Up, at.Up), 1, 1e-4);
+    EXPECT_NEAR(Vec3_Dot(at.Up, at.Facing), 0, 1e-4);
+    EXPECT_GE(at.Up.y, 0);
+    // The facing reaches the looked-at point from the eye.
+    const TVec4 point = Vec4_Transform({0, 0, 0, 1}, camera);
+    EXPECT_NEAR(at.Eye.x + 100 * at.Facing.x, point.x, 1e-2);
+    EXPECT_NEAR(at.Eye.z + 100 * at.Facing.z, point.z, 1e-2);
+  }
+}
+
 TEST_F(MapWorld, AmbientLoopsRestartOnlyWhenThePartOfTheDayChanges) {
   std::vector<std::pair<int32_t, bool>> calls;
   Map_SetAmbient(false);
-  MapAmbience = {TMapAmbience{0, 0, 0, 11, 12}};
+  MapAmbientEmitters = {TMapAmbience{0, 0, 0, 11, 12}};
   MapAmbience_Play = [&](int32_t slot, bool play) { calls.emplace_back(slot, play); };
   State().GameClock = 405LL * 10000;
   EXPECT_EQ(Map_SetAmbient(true), 2);

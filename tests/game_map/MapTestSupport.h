@@ -40,7 +40,7 @@ class MapWorld : public ::testing::Test {
     MapCommandLinks = {};
     MapFrameLinks = {};
     MapScreenLinks = {};
-    MapAmbience.clear();
+    MapAmbientEmitters.clear();
     MapAmbience_Play = nullptr;
     MapCommand_Reset();
     World.reset();

@@ -372,6 +372,53 @@ TEST_F(MapUi, TopBarShowsTheHeroAndHidesTheClock) {
   EXPECT_EQ(LabelText("c_Income"), u"-4");
 }
 
+TEST_F(MapUi, TheArmyUnderTheCameraLiesInTheMiddleOfTheScreen) {
+  TMapPipe& pipe = GameMapPipe();
+  const TMapPipe saved = pipe;
+  pipe.ViewWidth = ScreenWidth, pipe.ViewHeight = ScreenHeight;
+  pipe.MapCameraDistance = 40, pipe.MapCameraPitch = 1.0f, pipe.MapCameraViewAngle = 0.8f;
+  TGameArmy& hero = State().ArmyTable[0];
+  hero.Position[0] = 20, hero.Position[1] = 3, hero.Position[2] = 22;
+  const int32_t width = GuiWidth > 0 ? GuiWidth : ScreenWidth,
+                height = GuiHeight > 0 ? GuiHeight : ScreenHeight;
+  for (const float yaw : {0.0f, 0.7f}) {
+    SCOPED_TRACE(yaw);
+    pipe.MapCameraYaw = yaw;
+    pipe.MapCameraPos = {20, 3, 22};
+    MapPipe_UpdateCamera(pipe);
+    int32_t x = 0, y = 0;
+    ASSERT_TRUE(Map_ItemScreenPoint("army 0", x, y));
+    EXPECT_NEAR(x, width / 2, width / 100);
+    EXPECT_NEAR(y, height / 2, height / 100);
+  }
+  pipe = saved;
+}
+
+TEST_F(MapUi, TheScrollStaysAwayUntilAMinimapDrawsInIt) {
+  MapOverlay_Create(*MapWindow);
+  const char* pieces[] = {"MiniMapTop", "MiniMapPaper", "MiniMapBottom", "MiniMapTitle", "MiniMapBox"};
+  auto shown = [&](const char* name) { return Widget<TGUI_Object>(name)->Visible != 0; };
+  for (const char* name : pieces) EXPECT_FALSE(shown(name)) << name;
+  Map_DrawOverlay("MAP");
+  for (const char* name : pieces) EXPECT_FALSE(shown(name)) << name;
+  // The minimap comes later: the next frame shows the scroll open, at the right edge.
+  int32_t drawn = 0;
+  MapOverlayHooks.DrawMinimap = [&] { ++drawn; };
+  Map_DrawOverlay("MAP");
+  for (const char* name : pieces) EXPECT_TRUE(shown(name)) << name;
+  EXPECT_EQ(drawn, 1);
+  EXPECT_EQ(Widget<TGUI_Object>("MiniMapTop")->X + 320, GuiWidth > 0 ? GuiWidth : ScreenWidth);
+  // Unchecked, the paper and the bottom roll go and the minimap is not drawn.
+  auto* box = Widget<TGUI_CheckBox>("MiniMapBox");
+  box->IsChecked = 0;
+  MiniMapScroll_Toggle();
+  Map_DrawOverlay("MAP");
+  EXPECT_EQ(drawn, 1);
+  EXPECT_FALSE(shown("MiniMapPaper"));
+  EXPECT_TRUE(shown("MiniMapTop"));
+  MapOverlayHooks = {};
+}
+
 TEST_F(MapUi, TheMapFrameShowsItsTopBarAndControls) {
   MapOverlay_Create(*MapWindow);
   Map_SetSpeed(1.5f);

@@ -94,6 +94,7 @@ TEST(ScriptParseTest, NamesTheFirstBadLine) {
       {"# x\nwait Main_Window 0", "line 2: bad frame limit"},
       {"wait Main_Window soon", "line 1: bad frame limit"},
       {"key nokey", "line 1: unknown key"},
+      {"wait 0", "line 1: bad frame limit"},
       {"key 256", "line 1: unknown key"},
       {"key a sideways", "line 1: key takes down or up"},
       {"wheel lots", "line 1: wheel needs a whole number"},
@@ -217,6 +218,22 @@ TEST_F(ScriptRunTest, PlaysTheScriptAndWritesEachWindow) {
     EXPECT_EQ(rgb[centre + 1], s.g) << s.file;
     EXPECT_EQ(rgb[centre + 2], s.b) << s.file;
   }
+}
+
+// A pressed key is held in one frame and let go in a later one, as the screens' shortcuts need;
+// the next line waits until the release was seen; "wait 10" lets ten frames pass.
+TEST_F(ScriptRunTest, APressedKeyIsHeldForAFrameBeforeItIsLetGo) {
+  BuildWindows();
+  int32_t heldAt = -1, releasedAt = -1, escapeAt = -1;
+  RunScript("wait Alpha_Window\nkey b\nwait 10\nkey escape down\n", 300, [&](int32_t frame) {
+    if (GUI_Keys[VK_A + 1].Held != 0 && heldAt < 0) heldAt = frame;
+    if (GUI_Keys[VK_A + 1].Released != 0 && releasedAt < 0) releasedAt = frame;
+    if (GUI_Keys[VK_ESCAPE].Held != 0 && escapeAt < 0) escapeAt = frame;
+  });
+  EXPECT_EQ(Script_ExitCode(), 0) << Err;
+  ASSERT_GE(heldAt, 0);
+  EXPECT_GT(releasedAt, heldAt);
+  EXPECT_GE(escapeAt, releasedAt + 10);
 }
 
 struct TFailureCase {

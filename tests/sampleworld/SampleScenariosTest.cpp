@@ -104,6 +104,14 @@ TEST_P(SampleScenarios, SampleHasTheWorldAndStoryItIsMeantToShow) {
   EXPECT_EQ(requirements.size(), 12u);
   EXPECT_EQ(results.size(), 13u);
   EXPECT_FALSE(results.count(7));
+  // The ambient sounds: the town, the villages' fields, a forest and the river, all on the map.
+  std::set<int32_t> sounds;
+  for (const TMapSound& sound : map->SoundMap) {
+    sounds.insert(sound.Kind);
+    EXPECT_TRUE(sound.X >= 0 && sound.X <= 512 && sound.Z >= 0 && sound.Z <= 512)
+        << sound.X << "," << sound.Z;
+  }
+  EXPECT_EQ(sounds, (std::set<int32_t>{1, 2, 5, 7}));
 }
 
 TEST_P(SampleScenarios, TheCampaignPairCarriesTheHeroOver) {

@@ -1,4 +1,6 @@
 // "The Border Road": a new warden, the Red Hand gang and the Barrow King beyond Thornby.
+#include <cmath>
+
 #include "tools/ScenarioMaker/Story.h"
 #include "tools/ScenarioMaker/StoryNumbers.h"
 
@@ -453,6 +455,37 @@ std::vector<TEvent> Events(const TRulesTables& rules) {
   return events;
 }
 
+// The ambient sounds: the town and the market at their places, the villages' fields, the forest
+// and the river nearest the middle of the map.
+void SoundMap(TMapScenario& map) {
+  map.SoundMap.clear();
+  auto add = [&map](float x, float z, uint8_t kind) {
+    map.SoundMap.push_back(TMapSound{int16_t(std::lrint(x)), int16_t(std::lrint(z)), 1.0f, kind});
+  };
+  for (int32_t b = 1; b <= map.MapBuildingCount; ++b) {
+    const TMapBuilding& building = map.MapBuildings[size_t(b)];
+    const int32_t kind = building.Category;
+    if (kind == 1 || kind == 2) add(building.X, building.Z, 7);
+    if (kind >= 10 && kind <= 12) add(building.X, building.Z, 5);
+    if (kind == 15) add(building.X, building.Z, 9);
+  }
+  const float middle = float(map.MapSide()) / 2;
+  auto far = [middle](float x, float z) { return (x - middle) * (x - middle) + (z - middle) * (z - middle); };
+  int32_t tree = 0;
+  for (int32_t t = 1; t <= map.MapTreeCount; ++t)
+    if (tree == 0 || far(map.MapTrees[size_t(t)].X, map.MapTrees[size_t(t)].Z) <
+                         far(map.MapTrees[size_t(tree)].X, map.MapTrees[size_t(tree)].Z))
+      tree = t;
+  if (tree > 0) add(map.MapTrees[size_t(tree)].X, map.MapTrees[size_t(tree)].Z, 1);
+  int32_t wx = -1, wz = -1;
+  for (int32_t x = 0; x < map.MapSide(); x += 4)
+    for (int32_t z = 0; z < map.MapSide(); z += 4)
+      if (map.MapCells(x, z).WaterHeight > map.MapCells(x, z).Height &&
+          (wx < 0 || far(float(x), float(z)) < far(float(wx), float(wz))))
+        wx = x, wz = z;
+  if (wx >= 0) add(float(wx), float(wz), 2);
+}
+
 }  // namespace
 
 void SampleStory(const TRulesTables& rules, TMapScenario& map, TScenarioTexts& texts) {
@@ -478,6 +511,7 @@ void SampleStory(const TRulesTables& rules, TMapScenario& map, TScenarioTexts& t
   story.Events = Events(rules);
   story.VictoryEvent = sample::Dawn;
   Story_Apply(story, rules, map, texts);
+  SoundMap(map);
 }
 
 }  // namespace story
