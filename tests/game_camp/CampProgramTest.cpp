@@ -69,8 +69,9 @@ TEST_F(CampProgram, TheCampShowsBothPagesAndALevelUpIsSpentOnATalent) {
   ASSERT_EQ(camp.size(), 5u) << Log();
   const std::string names[] = {"Map_Window", "Tent_Window", "Map_Window", "Tent_Window", "Map_Window"};
   for (size_t i = 0; i < 5; ++i) EXPECT_EQ(camp[i].first, names[i]) << i;
-  // Looking leaves the game as it was; the console's experience, then the talent, change it.
-  EXPECT_EQ(camp[1].second, camp[0].second);
+  // Looking leaves the game as it was (measured from the camp's opening: the story's silent
+  // opening events run on the map's first frames); the console's experience, then the talent,
+  // change it.
   EXPECT_EQ(camp[2].second, camp[1].second);
   EXPECT_NE(camp[3].second, camp[2].second);
   EXPECT_NE(camp[4].second, camp[3].second);

@@ -269,7 +269,7 @@ TEST_P(SampleStories, EveryEventCanHappenAndTheStoryRunsTenEventsDeep) {
   for (int32_t e = 1; e <= map.StoryEventCount; ++e) deepest = std::max(deepest, reach.Depth(e, memo));
   EXPECT_GE(deepest, 10);
   // The victory is the end of the longest chain.
-  EXPECT_EQ(reach.Depth(map.ScenarioHeader.VictoryEvent, memo), deepest);
+  EXPECT_EQ(reach.Depth(map.ScenarioHeader.VictoryEvent / 10, memo), deepest);
   // Choices, requirements, rewards and a battle the story starts and then asks to be won.
   int32_t lists = 0, rewards = 0, battles = 0;
   for (int32_t e = 1; e <= map.StoryEventCount; ++e) {

@@ -207,7 +207,7 @@ TEST_F(SampleStoryRun, TheBorderRoadIsPlayedToItsVictoryWithEveryEventInItsWindo
   EXPECT_EQ(g.Battles, (TEvents{RedHand, BarrowKing}));
   g.WinBattle(BarrowKing);
   EXPECT_EQ(g.Run(), TEvents{Dawn});
-  EXPECT_EQ(g.Map->ScenarioHeader.VictoryEvent, Dawn);
+  EXPECT_EQ(g.Map->ScenarioHeader.VictoryEvent, Dawn * 10);
   EXPECT_EQ(g.Achievements, std::vector<std::string>{"ACH_LICH_SLAIN"});
   // Every event of the main chain fired once, and every one opened the window.
   for (int32_t e = Commission; e <= Dawn; ++e)
@@ -291,7 +291,7 @@ TEST(CampaignStoryRun, TheSaltRoadCarriesItsChoicesAcrossTheRiver) {
   EXPECT_EQ(a->Run(), TEvents{ByTheFire});
   a->MoveHeroTo(a->Map->MapBuildings[Bridge].X, a->Map->MapBuildings[Bridge].Z + 8);
   EXPECT_EQ(a->Run(), TEvents{Kingsbridge});
-  EXPECT_EQ(a->Map->ScenarioHeader.NextMapEvents[0], Kingsbridge);
+  EXPECT_EQ(a->Map->ScenarioHeader.NextMapEvents[0], Kingsbridge * 10);
   EXPECT_EQ(a->Shown.size(), 11u);
   EXPECT_TRUE(a->Silent.empty());
   Hero_StoreCarryOver(a->Units);
@@ -338,7 +338,7 @@ TEST(CampaignStoryRun, TheSaltRoadCarriesItsChoicesAcrossTheRiver) {
   EXPECT_TRUE(b->Open(BlackwaterKeep));
   b->EnterBuilding(Town);
   EXPECT_TRUE(b->Open(BorderHolds));
-  EXPECT_EQ(b->Map->ScenarioHeader.VictoryEvent, BorderHolds);
+  EXPECT_EQ(b->Map->ScenarioHeader.VictoryEvent, BorderHolds * 10);
   EXPECT_EQ(b->Battles, (TEvents{TaxMen, OldCount, MalricsHost}));
   EXPECT_EQ(b->Achievements, (std::vector<std::string>{"ACH_CASTLE_TAKEN", "ACH_CAMPAIGN_END"}));
   EXPECT_TRUE(b->Silent.empty());

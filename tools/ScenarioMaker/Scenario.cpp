@@ -604,7 +604,8 @@ void Scenario_Make(const TScenarioSpec& spec, const TRulesTables& rules, TMapSce
     }
     texts.Events.push_back(eventTexts);
   }
-  header.VictoryEvent = std::min(16, map.StoryEventCount);
+  // The header keeps story events as number x 10.
+  header.VictoryEvent = std::min(16, map.StoryEventCount) * 10;
   if (spec.Campaign == 1) {
     header.NextMapEvents[0] = header.VictoryEvent;
     map.ScenarioTexts.NextMapNames[0] = spec.NextMap;

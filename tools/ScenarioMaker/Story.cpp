@@ -205,9 +205,10 @@ void ApplyEvents(const TScenarioStory& story, TMapScenario& map, TScenarioTexts&
     }
     texts.Events.push_back(eventTexts);
   }
-  map.ScenarioHeader.VictoryEvent = story.VictoryEvent;
+  // The header keeps story events as number x 10.
+  map.ScenarioHeader.VictoryEvent = story.VictoryEvent * 10;
   if (map.ScenarioHeader.Campaign && map.ScenarioHeader.NextMapEvents[0] > 0)
-    map.ScenarioHeader.NextMapEvents[0] = story.VictoryEvent;
+    map.ScenarioHeader.NextMapEvents[0] = story.VictoryEvent * 10;
 }
 
 // The knight, the mystic and the baroness, each with the set-up of the first class.
