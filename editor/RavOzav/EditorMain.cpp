@@ -8,6 +8,7 @@
 #include "editor/RavOzav/EditorInstance.h"
 #include "editor/RavOzav/EditorRules.h"
 #include "editor/RavOzav/GameEdit.h"
+#include "engine/Tv6_System/DebugLog.h"
 #include "engine/Tv6_System/Engine.h"
 #include "platform/System/MessageBox.h"
 
@@ -50,6 +51,7 @@ int Editor_Main(int argc, char** argv) {
   }
 
   Engine_Startup();
+  Log_Start("Thornvale_RavOzav");
   int result = 0;
   {
     TGameEdit form(environment);
@@ -72,6 +74,7 @@ int Editor_Main(int argc, char** argv) {
       result = form.ExitCode;
     }
   }
+  Log_End();
   Engine_Shutdown();
   return result;
 }

@@ -39,6 +39,8 @@
 #include "engine/Tv6_System/Files.h"
 #include "gamedata/Global/Config.h"
 #include "gamedata/Global/Options.h"
+#include "editor/About/AboutME.h"
+#include "editor/About/SkinApply.h"
 #include "gamedata/Global/TimeSource.h"
 #include "platform/System/Clock.h"
 #include "platform/System/Folders.h"
@@ -326,8 +328,10 @@ void TGameEdit::CreateComponents() {
   QMenu* help = AddMenu(menuBar(), "MiHelp", "Помощь");
   MiAbout = AddAction(help, "MiAbout", "О программе");
   // The editors these open come later; until then their entries are off.
-  for (QAction* a : {MiEvents, MiMapOption, MiItems, MiPeople, MiBattle, MiAImap, MiRavOzavOption, MiAbout})
+  for (QAction* a : {MiEvents, MiMapOption, MiItems, MiPeople, MiBattle, MiAImap, MiRavOzavOption})
     a->setEnabled(false);
+  QObject::connect(MiAbout, &QAction::triggered, this,
+                   [this] { Show_About(this, TextsIni, Environment.ProgramFolder + "Editor/"); });
 
   MainToolBar = new QWidget(PanelClient);
   MainToolBar->setObjectName("MainToolBar");
@@ -637,6 +641,7 @@ bool TGameEdit::FormCreate() {
     CurrentFile = FileExists(remembered) ? remembered : Environment.ProgramFolder + "Scenarios/" + name;
   }
   FirstPaint = true;
+  ApplySkinColours(*this);
   return true;
 }
 
