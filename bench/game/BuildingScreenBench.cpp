@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "bench/game/FrameTimes.h"
+#include "bench/game/OffscreenGame.h"
 #include "campaign/CampaignDriver.h"
 #include "engine/Tv6_GUI/Processor.h"
 #include "engine/Tv6_GUI/WindowDescription.h"
@@ -44,20 +45,7 @@ const fs::path& Scratch() {
 // The offscreen device, the "2D" scene and the fonts, once for the program.
 bool StartDevice() {
   static const bool ready = [] {
-    const fs::path& scratch = Scratch();
-    fs::create_directories(scratch / "runtime");
-    ::setenv("XDG_DATA_HOME", (scratch / "user").c_str(), 1);
-    ::setenv("XDG_RUNTIME_DIR", (scratch / "runtime").c_str(), 1);
-    ::setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    ::setenv("ALSOFT_DRIVERS", "null", 0);
-    GameData_Init(GameData(), NativeToEnginePath(TV_PROGRAM_DIR));
-    Shell_OpenOptions(NativeToEnginePath((scratch / "user" / "Thornvale").string()) + "\\");
-    Shell_LoadTexts();
-    Shell_SetLanguage("eng");
-    if (!Support_InitRender(nullptr, 1500, 1050, false)) return false;
-    ScreenWidth = 1500, ScreenHeight = 1050;
-    Shell_SetVirtualScreen(ScreenWidth, ScreenHeight);
-    Loading_CreateScene2D();
+    if (!OffscreenGame_Start(Scratch())) return false;
     Load_Fonts(NativeToEnginePath(TV_PROGRAM_DIR) + "\\Interface\\Common\\Fonts\\");
     return true;
   }();

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "bench/game/FrameTimes.h"
+#include "bench/game/OffscreenGame.h"
 #include "engine/Tv6_GUI/Object.h"
 #include "engine/Tv6_GUI/Processor.h"
 #include "engine/Tv6_GUI/Window.h"
@@ -51,20 +52,7 @@ struct TMenu {
   bool Ready = false;
 
   TMenu() {
-    const fs::path& scratch = Scratch();
-    fs::create_directories(scratch / "runtime");
-    ::setenv("XDG_DATA_HOME", (scratch / "user").c_str(), 1);
-    ::setenv("XDG_RUNTIME_DIR", (scratch / "runtime").c_str(), 1);
-    ::setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    ::setenv("ALSOFT_DRIVERS", "null", 0);
-    GameData_Init(GameData(), NativeToEnginePath(TV_PROGRAM_DIR));
-    Shell_OpenOptions(NativeToEnginePath((scratch / "user" / "Thornvale").string()) + "\\");
-    Shell_LoadTexts();
-    Shell_SetLanguage("eng");
-    if (!Support_InitRender(nullptr, 1500, 1050, false)) return;
-    ScreenWidth = 1500, ScreenHeight = 1050;
-    Shell_SetVirtualScreen(ScreenWidth, ScreenHeight);
-    Loading_CreateScene2D();
+    if (!OffscreenGame_Start(Scratch())) return;
     TimeSource = [](bool) { return Now; };
     Screen_RegisterBuilder("MainMenu", MainMenu_CreateWindow);
     LoadingHooks.CreateHints = Hints_CreateTable;
