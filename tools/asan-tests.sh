@@ -4,6 +4,7 @@
 # fontconfig, D-Bus) are suppressed by tools/sanitizers/lsan.supp; the project's never.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+. "$root/tools/ccache-env.sh"
 build=${TV_ASAN_BUILD_DIR:-$root/build-asan}
 jobs=${TV_JOBS:-$(nproc)}
 "$root/tools/setup.sh"

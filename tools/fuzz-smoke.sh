@@ -3,6 +3,7 @@
 # and for a few more seconds of new inputs.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+. "$root/tools/ccache-env.sh"
 build=${TV_FUZZ_BUILD_DIR:-$root/build-fuzz}
 seconds=${TV_FUZZ_SECONDS:-10}
 "$root/tools/setup.sh"
