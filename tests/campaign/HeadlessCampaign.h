@@ -16,7 +16,7 @@ inline void HeadlessCampaign_FixedRandomize() { RandomSeed = 20261213; }
 struct THeadlessCampaign : TCampaignTables {
   TStrategicAI Strategic{Units, Hooks, {}, {}, {}, {}};
   TBattleOutcome Outcome;
-  TCampaignDriver Driver{Strategic, Outcome, {}, {}, {}};
+  TCampaignDriver Driver{Strategic, Outcome, {}, {}, {}, {}};
 
   // Binds the driver and starts the scenario as a new game on the path grid, drawing from a
   // fixed seed.
