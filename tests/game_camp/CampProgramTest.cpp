@@ -2,8 +2,10 @@
 // by the console and spent in a unit's upgrade tree, and back to the map. The frames of both pages
 // are written to build/test-frames for a person to look at.
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -18,6 +20,54 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+
+// A frame the game wrote: 8-bit RGB rows without filters, as its writer makes them.
+struct TFrame {
+  int32_t Width = 0, Height = 0;
+  std::vector<uint8_t> Rows;
+  bool Read(const fs::path& path) {
+    const std::string file = game_program::ReadText(path);
+    std::string packed;
+    for (size_t at = 8; at + 12 <= file.size();) {
+      const auto byte = [&](size_t i) { return uint32_t(uint8_t(file[at + i])); };
+      const uint32_t size = byte(0) << 24 | byte(1) << 16 | byte(2) << 8 | byte(3);
+      const std::string kind = file.substr(at + 4, 4);
+      if (at + 12 + size > file.size()) return false;
+      if (kind == "IHDR" && size >= 8) {
+        Width = int32_t(byte(8) << 24 | byte(9) << 16 | byte(10) << 8 | byte(11));
+        Height = int32_t(byte(12) << 24 | byte(13) << 16 | byte(14) << 8 | byte(15));
+      }
+      if (kind == "IDAT") packed += file.substr(at + 8, size);
+      at += 12 + size;
+    }
+    Rows.resize(size_t(Width) * 3 * size_t(Height) + size_t(Height));
+    uLongf size = uLongf(Rows.size());
+    return Width > 0 && Height > 0 &&
+           uncompress(Rows.data(), &size, reinterpret_cast<const Bytef*>(packed.data()),
+                      uLong(packed.size())) == Z_OK &&
+           size == Rows.size();
+  }
+  const uint8_t* At(int32_t x, int32_t y) const {
+    return &Rows[size_t(y) * (size_t(Width) * 3 + 1) + 1 + size_t(x) * 3];
+  }
+  // The share of the pixels of a box (given in fractions of the frame) for which the test holds.
+  template <typename TTest>
+  double Share(double left, double top, double right, double bottom, TTest test) const {
+    int64_t all = 0, hits = 0;
+    for (int32_t y = int32_t(top * Height); y < int32_t(bottom * Height); ++y)
+      for (int32_t x = int32_t(left * Width); x < int32_t(right * Width); ++x, ++all)
+        if (test(At(x, y))) ++hits;
+    return all > 0 ? double(hits) / double(all) : 0;
+  }
+};
+
+// The army panel's first row, which holds the hero and three of the army's units.
+double PlaceholderShare(const TFrame& frame) {
+  // The interface's fall-back picture (a question mark on this dark ground) stands in for a missing one.
+  return frame.Share(0.112, 0.115, 0.322, 0.169, [](const uint8_t* p) {
+    return std::abs(p[0] - 0x30) < 8 && std::abs(p[1] - 0x28) < 8 && std::abs(p[2] - 0x2A) < 8;
+  });
+}
 
 class CampProgram : public game_program::TProgramTest {
  protected:
@@ -76,7 +126,15 @@ TEST_F(CampProgram, TheCampShowsBothPagesAndALevelUpIsSpentOnATalent) {
   EXPECT_NE(camp[3].second, camp[2].second);
   EXPECT_NE(camp[4].second, camp[3].second);
   // The equipment page of the first opening and the hero's talents of the second.
-  EXPECT_EQ(game_program::Frames(framesDir_, "CampProgram-Pages", "Tent_Window").size(), 2u);
+  const std::vector<fs::path> shown = game_program::Frames(framesDir_, "CampProgram-Pages", "Tent_Window");
+  EXPECT_EQ(shown.size(), 2u);
+  for (const fs::path& path : shown) {
+    SCOPED_TRACE(path.filename().string());
+    TFrame frame;
+    ASSERT_TRUE(frame.Read(path));
+    // Every unit shows its own portrait.
+    EXPECT_LT(PlaceholderShare(frame), 0.05);
+  }
 }
 
 }  // namespace
