@@ -134,6 +134,11 @@ TEST_F(CampProgram, TheCampShowsBothPagesAndALevelUpIsSpentOnATalent) {
     ASSERT_TRUE(frame.Read(path));
     // Every unit shows its own portrait.
     EXPECT_LT(PlaceholderShare(frame), 0.05);
+    // The unit's name, level and experience: dark writing on a light plate above the unit.
+    const auto light = [](const uint8_t* p) { return p[0] + p[1] + p[2] > 3 * 140; };
+    const auto ink = [](const uint8_t* p) { return p[0] + p[1] + p[2] < 3 * 90; };
+    EXPECT_GT(frame.Share(0.39, 0.052, 0.605, 0.125, light), 0.6);
+    EXPECT_GT(frame.Share(0.39, 0.052, 0.605, 0.125, ink), 0.01);
   }
 }
 
