@@ -34,6 +34,7 @@
 #include "game/Widgets/Descriptions.h"
 #include "game/Widgets/DragDrop.h"
 #include "game/Widgets/Hints.h"
+#include "game/Widgets/InfoPopups.h"
 #include "game/Widgets/ItemActions.h"
 #include "game/Widgets/ItemLists.h"
 #include "game/Widgets/PersPanels.h"
@@ -229,6 +230,17 @@ void ShowTalentWidgets(bool shown) {
   for (TGUI_Button* button : Camp->TalentWidgets) button->Input = shown ? button->Visible : 0;
 }
 
+// The personage pop-up at the pointer.
+void ShowInfo(const TUnit& unit) {
+  if (InfoPersonage) Info_ShowPersonage(*InfoPersonage, GuiSceneName, GUI_MouseX, unit, GUI_MouseY);
+}
+
+// The selected unit as a node's type would make it.
+void ShowUnitInfo(int32_t type) {
+  TUnit shown{};
+  if (Tent_NodeInfoUnit(Units(), HeroArmy, Tent_SelectedRosterSlot(), type, shown)) ShowInfo(shown);
+}
+
 // Node widgets for the trees built since the last call, on the window at their nodes.
 void AddNodeWidgets() {
   while (Camp->NodeWidgets.size() < Camp->Trees.Lines.size()) {
@@ -242,6 +254,10 @@ void AddNodeWidgets() {
       widget->Input = widget->Visible = widget->Shown = 0;
       widget->OnLeftDown = [t, i](TGUI_Object*) {
         if (t < Camp->Trees.Lines.size()) Tent_NodeClick(Camp->Trees.Lines[t], int32_t(i));
+      };
+      widget->OnRightDown = [t, i](TGUI_Object*) {
+        if (t < Camp->Trees.Lines.size() && i < Camp->Trees.Lines[t].Nodes.size())
+          ShowUnitInfo(Camp->Trees.Lines[t].Nodes[i].UnitType);
       };
       Window().AddObject(widget.get(), "uc_Unit" + std::to_string(node.UnitType), 2);
       widgets.push_back(std::move(widget));
@@ -346,6 +362,10 @@ void BindScreenHooks() {
   ArmyPanelHooks.Drop = [](TArmyPanel&, int32_t place) { DragDrop_PlaceDrop(Camp->DragPanel, place); };
   ArmyPanelHooks.Cancel = [](TArmyPanel&, int32_t place) { DragDrop_PlaceCancel(Camp->DragPanel, place); };
   ArmyPanelHooks.Selected = nullptr;
+  ArmyPanelHooks.ShowInfo = [](TArmyPanel& panel, int32_t place, int32_t, int32_t) {
+    if (const TUnit* unit = place >= 0 && place < 12 ? panel.Places[size_t(place)].Unit : nullptr)
+      ShowInfo(*unit);
+  };
   ArmyPanelHooks.ItemsHandedBack = [](TArmyPanel&, const std::vector<int32_t>& items) {
     Units().Inventory_Append(HeroArmy, items);
     RefillList();
