@@ -11,6 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/Tv6_System/DatFile.h"
+#include "engine/Tv6_System/Files.h"
+#include "game/Saves/SaveGame.h"
 #include "platform/Handshake/StartHandshake.h"
 #include "platform/System/NamedLock.h"
 #include "tests/support/GameProgramRun.h"
@@ -72,12 +75,12 @@ double PlaceholderShare(const TFrame& frame) {
 class CampProgram : public game_program::TProgramTest {
  protected:
   CampProgram() : TProgramTest("tv_camp_program") {}
-  int Run(const std::string& test, const std::string& script) {
+  int Run(const std::string& test, const std::string& script, std::chrono::seconds limit = 300s) {
     for (const fs::path& file : game_program::Frames(framesDir_, test)) fs::remove(file);
     const fs::path scriptPath = folder_.Path() / "camp.script";
     game_program::WriteText(scriptPath, std::string(game_program::kToTheSampleMap) + script);
     return game_program::Run(game_program::GameProgram(), {"--script", scriptPath.string(), "--test", test},
-                             output_, errors_, 300s);
+                             output_, errors_, limit);
   }
   // The "window <name> <hash>" lines of the run's log, in order.
   std::vector<std::pair<std::string, std::string>> Windows() const {
@@ -95,6 +98,11 @@ class CampProgram : public game_program::TProgramTest {
     std::string lines;
     for (int i = 0; i < n; ++i) lines += "wheel 0\n";
     return lines;
+  }
+  // The console's line typed and run, the console closed again.
+  static std::string ConsoleLine(const std::string& line) {
+    return "key 192\n" + Frames(12) + "type " + line + "\nkey enter down\n" + Frames(1) + "key enter up\n" +
+           Frames(3) + "key 192\n" + Frames(12);
   }
   const fs::path framesDir_ = game_program::FramesFolder();
 };
@@ -140,6 +148,50 @@ TEST_F(CampProgram, TheCampShowsBothPagesAndALevelUpIsSpentOnATalent) {
     EXPECT_GT(frame.Share(0.39, 0.052, 0.605, 0.125, light), 0.6);
     EXPECT_GT(frame.Share(0.39, 0.052, 0.605, 0.125, ink), 0.01);
   }
+}
+
+// Every unit gets level-ups from the console; in the camp a militia man of the first row is chosen,
+// which opens his line's tree, and the spearman above him is clicked. The quick save written back
+// on the map holds the army as the camp left it.
+TEST_F(CampProgram, AUnitSpendsALevelUpInItsUpgradeTree) {
+  TNamedLock handshake;
+  ASSERT_TRUE(handshake.TryAcquire(StartHandshakeName));
+  TScopedEnv user("USERNAME", "tester");
+  // The rules' unit types in file order: the six heroes, then the militia man and the spearman.
+  constexpr int32_t kMilitia = 7, kSpearman = 8;
+  const std::string script = ConsoleLine("addexp 3000") +
+                             "show Tent_Window\nwait Tent_Window 30\nclick ArmyPersIcon1\nwait 3\n"
+                             "shot MilitiaTree\nclick uc_Unit" +
+                             std::to_string(kSpearman) +
+                             "\nwait 3\nshot Spearman\nclick b_Exit\nwait Map_Window 30\nkey f5\nwait 3\n";
+  // The map draws in software and slowly on a busy machine: this run has a longer limit.
+  ASSERT_EQ(Run("CampProgram-UnitTree", script, 600s), 0) << Log();
+  EXPECT_EQ(game_program::Frames(framesDir_, "CampProgram-UnitTree", "MilitiaTree").size(), 1u);
+  EXPECT_EQ(game_program::Frames(framesDir_, "CampProgram-UnitTree", "Spearman").size(), 1u);
+
+  std::vector<fs::path> saves;
+  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(user_))
+    if (entry.path().extension() == ".sav") saves.push_back(entry.path());
+  ASSERT_EQ(saves.size(), 1u) << Log();
+  TDatFile file;
+  file.Init();
+  TSaveGameData data;
+  ASSERT_TRUE(file.Open(NativeToEnginePath(saves[0].string())) && SaveGame_ReadData(file, data));
+  file.Done();
+  ASSERT_FALSE(data.Tables->ArmyUnitsTable.empty());
+  const TArmyUnits& army = data.Tables->ArmyUnitsTable[0];
+  std::vector<const TUnit*> militia, spearmen;
+  for (const TUnit& unit : army.Places) {
+    if (unit.TypeIndex == kMilitia) militia.push_back(&unit);
+    if (unit.TypeIndex == kSpearman) spearmen.push_back(&unit);
+  }
+  // One of the four became a spearman; the same experience left him one level-up fewer to spend.
+  ASSERT_EQ(spearmen.size(), 1u);
+  ASSERT_EQ(militia.size(), 3u);
+  EXPECT_GT(militia[0]->PendingUpgrades, 0);
+  EXPECT_EQ(spearmen[0]->Experience, militia[0]->Experience);
+  EXPECT_EQ(spearmen[0]->PendingUpgrades, militia[0]->PendingUpgrades - 1);
+  EXPECT_NE(spearmen[0]->CurrentStats.Hits, militia[0]->CurrentStats.Hits);
 }
 
 }  // namespace
