@@ -148,6 +148,11 @@ TEST_F(CampProgram, TheCampShowsBothPagesAndALevelUpIsSpentOnATalent) {
     EXPECT_GT(frame.Share(0.39, 0.052, 0.605, 0.125, light), 0.6);
     EXPECT_GT(frame.Share(0.39, 0.052, 0.605, 0.125, ink), 0.01);
   }
+  // The tent stands behind the equipment page: its middle, between the slots, is not black.
+  TFrame equipment;
+  ASSERT_TRUE(!shown.empty() && equipment.Read(shown.front()));
+  EXPECT_GT(equipment.Share(0.40, 0.56, 0.62, 0.68, [](const uint8_t* p) { return p[0] + p[1] + p[2] > 90; }),
+            0.5);
 }
 
 // Every unit gets level-ups from the console; in the camp a militia man of the first row is chosen,
