@@ -380,11 +380,13 @@ void TentPictures(TPlayPictures& l) {
   l.push_back({"Windows/Tent/tent_inside.dds", [] { return TentInside(1024, 768); }});
   PlayPictures_AddButton(l, "Windows/Tent/btn_payment", 44, 44, TUiMaterial::DarkWood,
                          PlaySign_Of(TPlaySignKind::Coin));
-  l.push_back({"Windows/Tent/stats_back.dds", [] { return PlayPicture_Glass(500, 500, 0.7f); }});
+  // The unit's figures and sign names are written in dark ink, as on the pop-up's parchment.
+  l.push_back(
+      {"Windows/Tent/stats_back.dds", [] { return Ui_Panel(500, 500, TUiMaterial::Parchment, 0x7e8, 10); }});
   // The unit's name, level and experience are written in dark ink: a light plate under them.
   l.push_back(
       {"Windows/Tent/name_back.dds", [] { return Ui_Panel(420, 104, TUiMaterial::Parchment, 0x7e7, 8); }});
-  l.push_back({"Windows/Tent/skills_back.dds", [] { return PlayPicture_Band(476, 140, 0x000000, 0.35f); }});
+  l.push_back({"Windows/Tent/skills_back.dds", [] { return PlayPicture_Band(476, 140, 0x000000, 0.1f); }});
   l.push_back({"Windows/Tent/slot_equip.dds", [] { return PlayPicture_Cell(96, 96, 0xB89048); }});
   for (const char* state : {"off", "on", "off_click", "on_click"})
     l.push_back({std::string("Windows/Tent/take_horse_") + state + ".dds", [state] {
