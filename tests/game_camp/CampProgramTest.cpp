@@ -153,6 +153,10 @@ TEST_F(CampProgram, TheCampShowsBothPagesAndALevelUpIsSpentOnATalent) {
   ASSERT_TRUE(!shown.empty() && equipment.Read(shown.front()));
   EXPECT_GT(equipment.Share(0.40, 0.56, 0.62, 0.68, [](const uint8_t* p) { return p[0] + p[1] + p[2] > 90; }),
             0.5);
+  // The unit's figures, written dark, stand on a light panel.
+  EXPECT_GT(
+      equipment.Share(0.07, 0.55, 0.37, 0.70, [](const uint8_t* p) { return p[0] + p[1] + p[2] > 3 * 140; }),
+      0.8);
 }
 
 // Every unit gets level-ups from the console; in the camp a militia man of the first row is chosen,
