@@ -2,6 +2,7 @@
 
 #include "campaign/ArmyMovement.h"
 #include "campaign/EquipmentOps.h"
+#include "campaign/Hiring.h"
 #include "campaign/StrategicPlan.h"
 #include "game/Map/MapScene.h"
 #include "game/Widgets/ItemLists.h"
@@ -109,5 +110,12 @@ bool Tent_CloseArmy(TCampaignState& state, int32_t army, const TArmyUnits& opene
   Army_UpdateCounts(state, army);
   if (!Army_RosterChanged(state.ArmyUnitsTable[size_t(army)], opened)) return false;
   Relation_MarkChanged(state, army);
+  return true;
+}
+
+bool Tent_NodeInfoUnit(const TUnitContext& context, int32_t army, int32_t place, int32_t type, TUnit& shown) {
+  const TUnit* unit = place >= 2 ? context.Place(army, place) : nullptr;
+  if (unit == nullptr || unit->TypeIndex == 0 || type < 1 || type > context.Rules.UnitCount) return false;
+  Unit_Assign(context, *unit, type, shown);
   return true;
 }

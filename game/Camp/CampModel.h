@@ -62,6 +62,11 @@ void Tent_AssignTrees(TTentTrees& trees, const TUnitContext& context, int32_t ar
 // weapons or back; the items it hands back join the army's inventory. False without a horse.
 bool Tent_TakeHorse(const TUnitContext& context, int32_t army, int32_t place);
 
+// What a unit-line node shows on a right press: the unit of roster place `place` as the node's type
+// would make it (a copy; the unit stays as it is). False for the hero's place, whose tree is
+// talents, for an empty place and for a type outside the rules.
+bool Tent_NodeInfoUnit(const TUnitContext& context, int32_t army, int32_t place, int32_t type, TUnit& shown);
+
 // Leaving the camp: the army's counts brought up to date and, when its roster differs from the
 // copy taken at opening, its relations marked for recomputation. True when they were marked.
 bool Tent_CloseArmy(TCampaignState& state, int32_t army, const TArmyUnits& opened);

@@ -1,6 +1,7 @@
 #include "game/Camp/CampScreen.h"
 
 #include <array>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "engine/Tv6_GUI/WindowDescription.h"
 #include "engine/Tv6_Render/Render.h"
 #include "engine/Tv6_Render/Scene.h"
+#include "engine/Tv6_Render/Sprite.h"
 #include "engine/Tv6_System/IniFile.h"
 #include "game/Camp/CampModel.h"
 #include "game/Camp/UpgradeTree.h"
@@ -34,6 +36,7 @@
 #include "game/Widgets/Descriptions.h"
 #include "game/Widgets/DragDrop.h"
 #include "game/Widgets/Hints.h"
+#include "game/Widgets/InfoPopups.h"
 #include "game/Widgets/ItemActions.h"
 #include "game/Widgets/ItemLists.h"
 #include "game/Widgets/PersPanels.h"
@@ -108,6 +111,8 @@ struct TCamp {
   bool KeyHeld = false;
   int32_t TalentHeroType = -1;
   TArmyUnits Opened{};
+  // Unit-line nodes show the type's portrait at the node's size: one copy per type.
+  std::map<int32_t, int32_t> NodePortraits;
 };
 std::unique_ptr<TCamp> Camp;
 
@@ -187,14 +192,24 @@ void DrawArrow(const TTreeNode& node, bool active, int32_t alpha) {
   Draw(arrows[index], node.X + offset.X, node.Y + offset.Y, alpha);
 }
 
+int32_t NodePortrait(const TTreeNode& node) {
+  const TRulesTables& rules = Units().Rules;
+  if (node.UnitType < 1 || node.UnitType > rules.UnitCount) return -1;
+  auto [at, added] = Camp->NodePortraits.try_emplace(node.UnitType, -1);
+  if (added) {
+    at->second = Sprite_Clone(rules.UnitTypeTable[node.UnitType].PortraitSmall);
+    if (T3D_Sprite* sprite =
+            SupportRender().Render ? SupportRender().Render->Sprite_Get(at->second) : nullptr)
+      sprite->SetSize(-1, float(node.Width), float(node.Height));
+  }
+  return at->second;
+}
+
 void DrawUnitLine(const TUpgradeTree& tree, const std::vector<std::unique_ptr<TGUI_Object>>& widgets) {
   const int64_t now = Now();
-  const TRulesTables& rules = Units().Rules;
   for (size_t i = 0; i < tree.Nodes.size(); ++i) {
     const TTreeNode& node = tree.Nodes[i];
-    const int32_t portrait = node.UnitType >= 1 && node.UnitType <= rules.UnitCount
-                                 ? rules.UnitTypeTable[node.UnitType].PortraitSmall
-                                 : -1;
+    const int32_t portrait = NodePortrait(node);
     int64_t entered = -1, left = -1;
     if (i < widgets.size()) HoverTimes(widgets[i].get(), entered, left);
     int32_t alpha = node.State == NodeLearned ? -1 : 190;
@@ -229,6 +244,17 @@ void ShowTalentWidgets(bool shown) {
   for (TGUI_Button* button : Camp->TalentWidgets) button->Input = shown ? button->Visible : 0;
 }
 
+// The personage pop-up at the pointer.
+void ShowInfo(const TUnit& unit) {
+  if (InfoPersonage) Info_ShowPersonage(*InfoPersonage, GuiSceneName, GUI_MouseX, unit, GUI_MouseY);
+}
+
+// The selected unit as a node's type would make it.
+void ShowUnitInfo(int32_t type) {
+  TUnit shown{};
+  if (Tent_NodeInfoUnit(Units(), HeroArmy, Tent_SelectedRosterSlot(), type, shown)) ShowInfo(shown);
+}
+
 // Node widgets for the trees built since the last call, on the window at their nodes.
 void AddNodeWidgets() {
   while (Camp->NodeWidgets.size() < Camp->Trees.Lines.size()) {
@@ -242,6 +268,10 @@ void AddNodeWidgets() {
       widget->Input = widget->Visible = widget->Shown = 0;
       widget->OnLeftDown = [t, i](TGUI_Object*) {
         if (t < Camp->Trees.Lines.size()) Tent_NodeClick(Camp->Trees.Lines[t], int32_t(i));
+      };
+      widget->OnRightDown = [t, i](TGUI_Object*) {
+        if (t < Camp->Trees.Lines.size() && i < Camp->Trees.Lines[t].Nodes.size())
+          ShowUnitInfo(Camp->Trees.Lines[t].Nodes[i].UnitType);
       };
       Window().AddObject(widget.get(), "uc_Unit" + std::to_string(node.UnitType), 2);
       widgets.push_back(std::move(widget));
@@ -346,6 +376,10 @@ void BindScreenHooks() {
   ArmyPanelHooks.Drop = [](TArmyPanel&, int32_t place) { DragDrop_PlaceDrop(Camp->DragPanel, place); };
   ArmyPanelHooks.Cancel = [](TArmyPanel&, int32_t place) { DragDrop_PlaceCancel(Camp->DragPanel, place); };
   ArmyPanelHooks.Selected = nullptr;
+  ArmyPanelHooks.ShowInfo = [](TArmyPanel& panel, int32_t place, int32_t, int32_t) {
+    if (const TUnit* unit = place >= 0 && place < 12 ? panel.Places[size_t(place)].Unit : nullptr)
+      ShowInfo(*unit);
+  };
   ArmyPanelHooks.ItemsHandedBack = [](TArmyPanel&, const std::vector<int32_t>& items) {
     Units().Inventory_Append(HeroArmy, items);
     RefillList();
@@ -448,6 +482,9 @@ TGUI_GraphicWindow* Tent_CreateWindow() {
 void Tent_Free() {
   if (!Camp) return;
   FreeNodeWidgets();
+  if (T3D_Render* render = SupportRender().Render.get())
+    for (const auto& [type, sprite] : Camp->NodePortraits)
+      if (sprite >= 0) render->Sprite_Free(sprite);
   if (Camp->Army) Camp->Army->Free();
   Camp->Slots = {};
   Camp->Items.reset();

@@ -54,6 +54,7 @@
 #include "game/Widgets/Hints.h"
 #include "game/Widgets/InfoPopups.h"
 #include "gamedata/Global/GameData.h"
+#include "gamedata/Support/RulesGraphicsRender.h"
 #include "gamedata/Support/SupportRender.h"
 #include "platform/Handshake/StartHandshake.h"
 #include "platform/System/FileSystem.h"
@@ -138,6 +139,9 @@ int RunGame(const std::vector<std::string>& args) {
 
   processor.Init(ScreenWidth, ScreenHeight, true, &render);
   if (!Support_InitRender(Window_Handle(), ScreenWidth, ScreenHeight, false)) return 1;
+  // The rules loaders make their portraits, icons and models in the shared renderer.
+  static TRulesGraphicsRender rulesGraphics(support);
+  RulesGraphics_Set(&rulesGraphics);
   Shell_SetVirtualScreen(ScreenWidth, ScreenHeight);
   GUI_SetVirtualScale(ScreenWidth, ScreenHeight);
   InventoryCellSize = 96;
@@ -250,6 +254,7 @@ int RunGame(const std::vector<std::string>& args) {
   ScenarioEnd_Free();
   Achievements_Free();
   Loading_Free();
+  RulesGraphics_Set(nullptr);
   Support_Shutdown(support);
   Window_Shutdown();
   // A scripted run reports a timed-out wait or engine errors through the exit code.

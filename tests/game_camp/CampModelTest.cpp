@@ -127,6 +127,28 @@ TEST_F(CampModelTest, TheTakeHorseSwitchNeedsAHorseAndSwapsTheLanceIn) {
   EXPECT_EQ(unit.Equipment[13], lance);
 }
 
+TEST_F(CampModelTest, ANodeShowsTheUnitAsItsTypeWouldMakeItAndLeavesTheUnitAlone) {
+  const int32_t top = Line({}), recruit = Line({top});
+  Type(top).BaseStats.Hits = Type(recruit).BaseStats.Hits + 40;
+  Enlist(HeroArmy, 1);
+  TUnit& unit = Enlist(HeroArmy, recruit);
+  const TUnit before = unit;
+  TUnit shown{};
+  ASSERT_TRUE(Tent_NodeInfoUnit(Context, HeroArmy, 2, top, shown));
+  EXPECT_EQ(shown.TypeIndex, top);
+  EXPECT_NE(shown.BaseStats.Hits, unit.BaseStats.Hits);
+  EXPECT_EQ(std::memcmp(&unit, &before, sizeof unit), 0);
+  struct Case {
+    int32_t place, type;
+  };
+  // The hero's talents, an empty place, types outside the rules.
+  for (const Case c :
+       {Case{1, top}, Case{3, top}, Case{2, 0}, Case{2, Context.Rules.UnitCount + 1}, Case{0, top}}) {
+    SCOPED_TRACE(c.place * 100 + c.type);
+    EXPECT_FALSE(Tent_NodeInfoUnit(Context, HeroArmy, c.place, c.type, shown));
+  }
+}
+
 TEST_F(CampModelTest, ClosingMarksTheRelationsOnlyWhenTheRosterChanged) {
   Enlist(HeroArmy, 1);
   Enlist(HeroArmy, 7);

@@ -2,13 +2,18 @@
 // by the console and spent in a unit's upgrade tree, and back to the map. The frames of both pages
 // are written to build/test-frames for a person to look at.
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "engine/Tv6_System/DatFile.h"
+#include "engine/Tv6_System/Files.h"
+#include "game/Saves/SaveGame.h"
 #include "platform/Handshake/StartHandshake.h"
 #include "platform/System/NamedLock.h"
 #include "tests/support/GameProgramRun.h"
@@ -19,15 +24,63 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
+// A frame the game wrote: 8-bit RGB rows without filters, as its writer makes them.
+struct TFrame {
+  int32_t Width = 0, Height = 0;
+  std::vector<uint8_t> Rows;
+  bool Read(const fs::path& path) {
+    const std::string file = game_program::ReadText(path);
+    std::string packed;
+    for (size_t at = 8; at + 12 <= file.size();) {
+      const auto byte = [&](size_t i) { return uint32_t(uint8_t(file[at + i])); };
+      const uint32_t size = byte(0) << 24 | byte(1) << 16 | byte(2) << 8 | byte(3);
+      const std::string kind = file.substr(at + 4, 4);
+      if (at + 12 + size > file.size()) return false;
+      if (kind == "IHDR" && size >= 8) {
+        Width = int32_t(byte(8) << 24 | byte(9) << 16 | byte(10) << 8 | byte(11));
+        Height = int32_t(byte(12) << 24 | byte(13) << 16 | byte(14) << 8 | byte(15));
+      }
+      if (kind == "IDAT") packed += file.substr(at + 8, size);
+      at += 12 + size;
+    }
+    Rows.resize(size_t(Width) * 3 * size_t(Height) + size_t(Height));
+    uLongf size = uLongf(Rows.size());
+    return Width > 0 && Height > 0 &&
+           uncompress(Rows.data(), &size, reinterpret_cast<const Bytef*>(packed.data()),
+                      uLong(packed.size())) == Z_OK &&
+           size == Rows.size();
+  }
+  const uint8_t* At(int32_t x, int32_t y) const {
+    return &Rows[size_t(y) * (size_t(Width) * 3 + 1) + 1 + size_t(x) * 3];
+  }
+  // The share of the pixels of a box (given in fractions of the frame) for which the test holds.
+  template <typename TTest>
+  double Share(double left, double top, double right, double bottom, TTest test) const {
+    int64_t all = 0, hits = 0;
+    for (int32_t y = int32_t(top * Height); y < int32_t(bottom * Height); ++y)
+      for (int32_t x = int32_t(left * Width); x < int32_t(right * Width); ++x, ++all)
+        if (test(At(x, y))) ++hits;
+    return all > 0 ? double(hits) / double(all) : 0;
+  }
+};
+
+// The army panel's first row, which holds the hero and three of the army's units.
+double PlaceholderShare(const TFrame& frame) {
+  // The interface's fall-back picture (a question mark on this dark ground) stands in for a missing one.
+  return frame.Share(0.112, 0.115, 0.322, 0.169, [](const uint8_t* p) {
+    return std::abs(p[0] - 0x30) < 8 && std::abs(p[1] - 0x28) < 8 && std::abs(p[2] - 0x2A) < 8;
+  });
+}
+
 class CampProgram : public game_program::TProgramTest {
  protected:
   CampProgram() : TProgramTest("tv_camp_program") {}
-  int Run(const std::string& test, const std::string& script) {
+  int Run(const std::string& test, const std::string& script, std::chrono::seconds limit = 300s) {
     for (const fs::path& file : game_program::Frames(framesDir_, test)) fs::remove(file);
     const fs::path scriptPath = folder_.Path() / "camp.script";
     game_program::WriteText(scriptPath, std::string(game_program::kToTheSampleMap) + script);
     return game_program::Run(game_program::GameProgram(), {"--script", scriptPath.string(), "--test", test},
-                             output_, errors_, 300s);
+                             output_, errors_, limit);
   }
   // The "window <name> <hash>" lines of the run's log, in order.
   std::vector<std::pair<std::string, std::string>> Windows() const {
@@ -45,6 +98,11 @@ class CampProgram : public game_program::TProgramTest {
     std::string lines;
     for (int i = 0; i < n; ++i) lines += "wheel 0\n";
     return lines;
+  }
+  // The console's line typed and run, the console closed again.
+  static std::string ConsoleLine(const std::string& line) {
+    return "key 192\n" + Frames(12) + "type " + line + "\nkey enter down\n" + Frames(1) + "key enter up\n" +
+           Frames(3) + "key 192\n" + Frames(12);
   }
   const fs::path framesDir_ = game_program::FramesFolder();
 };
@@ -76,7 +134,73 @@ TEST_F(CampProgram, TheCampShowsBothPagesAndALevelUpIsSpentOnATalent) {
   EXPECT_NE(camp[3].second, camp[2].second);
   EXPECT_NE(camp[4].second, camp[3].second);
   // The equipment page of the first opening and the hero's talents of the second.
-  EXPECT_EQ(game_program::Frames(framesDir_, "CampProgram-Pages", "Tent_Window").size(), 2u);
+  const std::vector<fs::path> shown = game_program::Frames(framesDir_, "CampProgram-Pages", "Tent_Window");
+  EXPECT_EQ(shown.size(), 2u);
+  for (const fs::path& path : shown) {
+    SCOPED_TRACE(path.filename().string());
+    TFrame frame;
+    ASSERT_TRUE(frame.Read(path));
+    // Every unit shows its own portrait.
+    EXPECT_LT(PlaceholderShare(frame), 0.05);
+    // The unit's name, level and experience: dark writing on a light plate above the unit.
+    const auto light = [](const uint8_t* p) { return p[0] + p[1] + p[2] > 3 * 140; };
+    const auto ink = [](const uint8_t* p) { return p[0] + p[1] + p[2] < 3 * 90; };
+    EXPECT_GT(frame.Share(0.39, 0.052, 0.605, 0.125, light), 0.6);
+    EXPECT_GT(frame.Share(0.39, 0.052, 0.605, 0.125, ink), 0.01);
+  }
+  // The tent stands behind the equipment page: its middle, between the slots, is not black.
+  TFrame equipment;
+  ASSERT_TRUE(!shown.empty() && equipment.Read(shown.front()));
+  EXPECT_GT(equipment.Share(0.40, 0.56, 0.62, 0.68, [](const uint8_t* p) { return p[0] + p[1] + p[2] > 90; }),
+            0.5);
+  // The unit's figures, written dark, stand on a light panel.
+  EXPECT_GT(
+      equipment.Share(0.07, 0.55, 0.37, 0.70, [](const uint8_t* p) { return p[0] + p[1] + p[2] > 3 * 140; }),
+      0.8);
+}
+
+// Every unit gets level-ups from the console; in the camp a militia man of the first row is chosen,
+// which opens his line's tree, and the spearman above him is clicked. The quick save written back
+// on the map holds the army as the camp left it.
+TEST_F(CampProgram, AUnitSpendsALevelUpInItsUpgradeTree) {
+  TNamedLock handshake;
+  ASSERT_TRUE(handshake.TryAcquire(StartHandshakeName));
+  TScopedEnv user("USERNAME", "tester");
+  // The rules' unit types in file order: the six heroes, then the militia man and the spearman.
+  constexpr int32_t kMilitia = 7, kSpearman = 8;
+  const std::string script = ConsoleLine("addexp 3000") +
+                             "show Tent_Window\nwait Tent_Window 30\nclick ArmyPersIcon1\nwait 3\n"
+                             "shot MilitiaTree\nclick uc_Unit" +
+                             std::to_string(kSpearman) +
+                             "\nwait 3\nshot Spearman\nclick b_Exit\nwait Map_Window 30\nkey f5\nwait 3\n";
+  // The map draws in software and slowly on a busy machine: this run has a longer limit.
+  ASSERT_EQ(Run("CampProgram-UnitTree", script, 600s), 0) << Log();
+  EXPECT_EQ(game_program::Frames(framesDir_, "CampProgram-UnitTree", "MilitiaTree").size(), 1u);
+  EXPECT_EQ(game_program::Frames(framesDir_, "CampProgram-UnitTree", "Spearman").size(), 1u);
+
+  std::vector<fs::path> saves;
+  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(user_))
+    if (entry.path().extension() == ".sav") saves.push_back(entry.path());
+  ASSERT_EQ(saves.size(), 1u) << Log();
+  TDatFile file;
+  file.Init();
+  TSaveGameData data;
+  ASSERT_TRUE(file.Open(NativeToEnginePath(saves[0].string())) && SaveGame_ReadData(file, data));
+  file.Done();
+  ASSERT_FALSE(data.Tables->ArmyUnitsTable.empty());
+  const TArmyUnits& army = data.Tables->ArmyUnitsTable[0];
+  std::vector<const TUnit*> militia, spearmen;
+  for (const TUnit& unit : army.Places) {
+    if (unit.TypeIndex == kMilitia) militia.push_back(&unit);
+    if (unit.TypeIndex == kSpearman) spearmen.push_back(&unit);
+  }
+  // One of the four became a spearman; the same experience left him one level-up fewer to spend.
+  ASSERT_EQ(spearmen.size(), 1u);
+  ASSERT_EQ(militia.size(), 3u);
+  EXPECT_GT(militia[0]->PendingUpgrades, 0);
+  EXPECT_EQ(spearmen[0]->Experience, militia[0]->Experience);
+  EXPECT_EQ(spearmen[0]->PendingUpgrades, militia[0]->PendingUpgrades - 1);
+  EXPECT_NE(spearmen[0]->CurrentStats.Hits, militia[0]->CurrentStats.Hits);
 }
 
 }  // namespace

@@ -98,12 +98,19 @@ TPicture RetreatFlag() {
   return p;
 }
 
-// A talent-tree arrow pointing right; the screens mirror it for the other way.
+// A unit-line arrow pointing up from a node to its follow-up: the narrow one straight up, the wider
+// ones from the parent at the bottom right up to a follow-up on the left (mirrored for the right).
 TPicture TalentArrow(int32_t length, bool active) {
-  TPicture p(length, 24);
+  TPicture p(length, 30);
   const TRgba colour = active ? Rgba(0xF0C850) : Rgba(0x6A6258);
-  Draw_Rect(p, 0, 9, float(length) - 14, 15, colour);
-  Draw_Polygon(p, {{float(length) - 16, 3}, {float(length) - 1, 12}, {float(length) - 16, 21}}, colour);
+  const float w = float(length);
+  if (length < 40) {
+    Draw_Rect(p, w / 2 - 3, 12, w / 2 + 3, 30, colour);
+    Draw_Polygon(p, {{w / 2, 1}, {w / 2 + 10, 13}, {w / 2 - 10, 13}}, colour);
+  } else {
+    Draw_Line(p, w - 4, 28, 14, 9, 6, colour);
+    Draw_Polygon(p, {{2, 3}, {20, 2}, {13, 17}}, colour);
+  }
   Picture_Outline(p, kDark);
   return p;
 }
@@ -306,14 +313,14 @@ void AddPictures(std::vector<TWorldJob>& jobs) {
       {"talents", [](const std::string& out) {
          const std::string tent = kWindows + "Tent/";
          const char* suffix[] = {"", "_02", "_03"};
-         const int32_t length[] = {48, 96, 144};
+         const int32_t length[] = {26, 96, 144};
          for (int32_t i = 0; i < 3; ++i)
            if (!Write(out, tent + "talent_arrow_inactive" + suffix[i] + ".DDS",
                       TalentArrow(length[i], false)) ||
                !Write(out, tent + "talent_arrow_active" + suffix[i] + ".DDS", TalentArrow(length[i], true)))
              return false;
-         return Write(out, kWindows + "Common/slot_talent_inactive.DDS", Ui_Slot(72, 72, Rgba(0x6A6258))) &&
-                Write(out, kWindows + "Common/slot_talent_active.DDS", Ui_Slot(72, 72, Rgba(0xF0C850)));
+         return Write(out, kWindows + "Common/slot_talent_inactive.DDS", Ui_Slot(70, 83, Rgba(0x6A6258))) &&
+                Write(out, kWindows + "Common/slot_talent_active.DDS", Ui_Slot(70, 83, Rgba(0xF0C850)));
        }});
   jobs.push_back({"inventory", [](const std::string& out) {
                     const std::string inv = kWindows + "Inventory/", shop = kWindows + "Building/";
