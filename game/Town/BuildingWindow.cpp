@@ -118,17 +118,20 @@ TGUI_Button* Button(const char* name) {
   return Building_Window ? dynamic_cast<TGUI_Button*>(Window_FindWidget(*Building_Window, name)) : nullptr;
 }
 
+// Fixed: a loose value reaches only the formulas above its own line in the layout.
 void SetVar(const std::string& name, int32_t value) {
-  if (Building_Window) Building_Window->SetVariableInt(name, value, false);
+  if (Building_Window) Building_Window->SetVariableInt(name, value, true);
 }
 
 void Layout() {
   if (!Building_Window) return;
   Building_Window->Layout();
-  if (TGUI_Object* gold = Building_Window->FindObject("cGold")) {
-    gold->X = Building_Window->GetVariable("c_Gold.X");
-    gold->Y = Building_Window->GetVariable("c_Gold.Y");
-  }
+}
+
+// The map's bar and this window's copy of it, open or not yet.
+void TopBar() {
+  Map_UpdateTopBar();
+  if (Building_Window) Map_FillTopBar(*Building_Window);
 }
 
 std::unique_ptr<TGUI_Label> NewLabel(int32_t font, int32_t width, int32_t color, uint8_t align) {
@@ -164,12 +167,16 @@ void LoadBackground() {
   if (!Platform_FileExists(file)) file = folder + Building_PictureName(Screen->Picture, !day) + ".dds";
   if (slot < 0) return;
   Building_Window->LoadImageSprite(file, 1, slot);
-  // The middle of the 4:3 picture over the 1350 x 1000 board.
+  // The middle of the picture over the 1350 x 1000 board. The texture may be larger than the
+  // picture (sizes rounded up): the load left the picture's share of it in the quad's far corner.
   if (T3D_Sprite* sprite = Render() ? Render()->Sprite_Get(slot) : nullptr) {
+    const bool loaded =
+        sprite->Vertices.size() >= 4 && sprite->Vertices[2].U > 0 && sprite->Vertices[2].V > 0;
+    const float u = loaded ? sprite->Vertices[2].U : 1, v = loaded ? sprite->Vertices[2].V : 1;
     if (sprite->QuadCount() == 0)
-      sprite->AddQuad(255, 1350, 1000, 0, 0, 0.1224f, 0, 0.8776f, 1);
+      sprite->AddQuad(255, 1350, 1000, 0, 0, 0.1224f * u, 0, 0.8776f * u, v);
     else
-      sprite->SetQuad(255, 0, 1350, 1000, 0.1224f, 0, 0.8776f, 1);
+      sprite->SetQuad(255, 0, 1350, 1000, 0.1224f * u, 0, 0.8776f * u, v);
   }
 }
 
@@ -334,7 +341,7 @@ void RunAction(int32_t tag) {
   Options_PlayInterfaceSound(records[size_t(tag)].Kind <= ActionHealAll ? isGoldPay : isGoldEarn);
   Log("action " + std::to_string(records[size_t(tag)].Kind) + " gold " + std::to_string(before) + " -> " +
       std::to_string(Player() ? Player()->Gold : 0));
-  Map_UpdateTopBar();
+  TopBar();
   FillActions();
 }
 
@@ -364,7 +371,7 @@ void Trade(bool sell, int32_t index) {
   if (result != TradeDone) return;
   Log(std::string(sell ? "sold" : "bought") + " price " + std::to_string(price) + " gold " +
       std::to_string(before) + " -> " + std::to_string(player ? player->Gold : 0));
-  Map_UpdateTopBar();
+  TopBar();
 }
 
 void HireRow(int32_t row) {
@@ -378,7 +385,7 @@ void HireRow(int32_t row) {
       std::to_string(before) + " -> " + std::to_string(player->Gold) + " units " + std::to_string(units) +
       " -> " + std::to_string(player->UnitCount));
   Screen->Army->PlaceUnit(HeroArmy, outcome.Place, &Screen->HireWidgets[size_t(row - 1)].Portrait);
-  Map_UpdateTopBar();
+  TopBar();
   Building_ShowFolder(FolderHire);
 }
 
@@ -501,6 +508,7 @@ void FillWindow() {
   Screen->Army->SetArmy(HeroArmy);
   Screen->Army->SetShown(true);
   Building_ChooseFolder();
+  TopBar();
   Screen->Snapshot = game.State.ArmyUnitsTable[HeroArmy];
   Options_PlayInterfaceSound(isWindowMAppear);
 }

@@ -10,7 +10,11 @@
 
 #include "campaign/EconomySupport.h"
 #include "engine/Tv6_GUI/Button.h"
+#include "engine/Tv6_GUI/Label.h"
 #include "engine/Tv6_GUI/WindowDescription.h"
+#include "engine/Tv6_Render/Render.h"
+#include "engine/Tv6_Render/Sprite.h"
+#include "engine/Tv6_Render/Texture.h"
 #include "game/Map/MapScreen.h"
 #include "game/Shell/ShellGlobals.h"
 #include "game/Town/BuildingRules.h"
@@ -64,6 +68,19 @@ class BuildingFrame : public FrontWindowFixture {
     std::filesystem::create_directories(folder);
     EXPECT_TRUE(Png_Write(NativeToEnginePath(folder + "/building-" + name + ".png"), width, height, rgb));
   }
+  std::u16string LabelText(const char* name) {
+    const auto* label = dynamic_cast<TGUI_Label*>(Building_Window->FindObject(name));
+    return label ? label->GetText() : u"(none)";
+  }
+  static std::u16string Digits(int64_t value) {
+    const std::string text = std::to_string(value);
+    return {text.begin(), text.end()};
+  }
+  bool SpriteShown(const char* name) {
+    for (const TGUI_WindowSprite& sprite : Building_Window->Sprites)
+      if (sprite.Name == name) return sprite.Visible != 0;
+    return false;
+  }
   int32_t GoodsCount() {
     return int32_t(
         std::count_if(std::begin(Town().Goods), std::end(Town().Goods), [](int32_t g) { return g != 0; }));
@@ -80,6 +97,26 @@ TEST_F(BuildingFrame, TheTownOpensOnItsMarketAndTradesAtTheListedPrices) {
   ASSERT_NE(goods.Current(), nullptr);
   ASSERT_FALSE(goods.Current()->empty());
   SaveFolder("01-market");
+  // The market's panels, filters and captions are the layout's, shown by the folder's values.
+  for (const char* sprite : {"s_tsbbody", "s_sbbody", "s_equipback"})
+    EXPECT_TRUE(SpriteShown(sprite)) << sprite;
+  for (const char* widget : {"cb_tAll", "cb_All", "c_Marketplace", "sb_tBar"})
+    EXPECT_TRUE(Building_Window->FindObject(widget)->Visible) << widget;
+  EXPECT_FALSE(SpriteShown("s_bodyhire"));
+  // The place picture's share of its texture (rounded up to powers of two) spans the board.
+  const T3D_Sprite* place = Render->Sprite_Get(Building_Window->FindSprite("s_Background"));
+  ASSERT_NE(place, nullptr);
+  ASSERT_FALSE(place->Textures.empty());
+  const T3D_Texture* picture = Render->Texture_Get(place->Textures[0].Slot);
+  ASSERT_NE(picture, nullptr);
+  ASSERT_GT(picture->AllocWidth, 0);
+  const float share = float(picture->ImageWidth) / float(picture->AllocWidth);
+  EXPECT_NEAR(place->Vertices[1].U, 0.8776f * share, 1e-4f);
+  EXPECT_NEAR(place->Vertices[2].V, float(picture->ImageHeight) / float(picture->AllocHeight), 1e-4f);
+  EXPECT_FLOAT_EQ(place->Width, 1350);
+  // The resources bar carries the hero's values.
+  EXPECT_EQ(LabelText("c_Gold"), Digits(Hero().Gold));
+  EXPECT_EQ(LabelText("c_Castles"), Digits(Hero().OwnedCastles));
 
   // The first good bought through its cell's button: the gold drops by its buying price.
   const int32_t item = (*goods.Current())[0];
@@ -90,6 +127,7 @@ TEST_F(BuildingFrame, TheTownOpensOnItsMarketAndTradesAtTheListedPrices) {
   ASSERT_TRUE(goods.Cells[0]->TradeButton && goods.Cells[0]->Affordable);
   goods.Cells[0]->TradeButton->OnLeftUp(goods.Cells[0]->TradeButton.get());
   EXPECT_EQ(Hero().Gold, gold - buy);
+  EXPECT_EQ(LabelText("c_Gold"), Digits(gold - buy));
   const std::vector<int32_t>& mine = *army.Current();
   const auto bought = std::find(mine.begin(), mine.end(), std::abs(item));
   ASSERT_NE(bought, mine.end());
@@ -134,6 +172,8 @@ TEST_F(BuildingFrame, AHireThroughTheRecruitButtonPaysTheRowsPrice) {
   recruit->OnLeftUp(recruit);
   EXPECT_EQ(Hero().Gold, gold - shown.Price);
   EXPECT_EQ(Hero().UnitCount, units + 1);
+  EXPECT_EQ(LabelText("c_Units"), Digits(units + 1) + u"/" + Digits(Hero().RecruitLimit));
+  EXPECT_TRUE(SpriteShown("s_bodyhire"));
   EXPECT_EQ(Town().HireSlots[shown.HireSlot - 1].Available, left - 1);
   EXPECT_EQ(Building_Folder, FolderHire);
   Frame();
