@@ -11,6 +11,7 @@
 #include "campaign/EconomySupport.h"
 #include "engine/Tv6_GUI/Button.h"
 #include "engine/Tv6_GUI/Label.h"
+#include "engine/Tv6_GUI/ScrollBar.h"
 #include "engine/Tv6_GUI/WindowDescription.h"
 #include "engine/Tv6_Render/Render.h"
 #include "engine/Tv6_Render/Sprite.h"
@@ -177,6 +178,40 @@ TEST_F(BuildingFrame, AHireThroughTheRecruitButtonPaysTheRowsPrice) {
   EXPECT_EQ(Town().HireSlots[shown.HireSlot - 1].Available, left - 1);
   EXPECT_EQ(Building_Folder, FolderHire);
   Frame();
+}
+
+TEST_F(BuildingFrame, ListedEventsFillTheEncountersScrollAndStartByTalking) {
+  State().Story.BuildingOfferedEvents = {1, 2, 3, 4, 5};
+  Visit();
+  ASSERT_EQ(Building_Folder, FolderEncounters);
+  ASSERT_EQ(Building_Encounters().size(), 5u);
+  EXPECT_EQ(Building_Encounters()[4].Event, 5);
+  std::vector<TGUI_Object*> talk;
+  for (size_t i = 0; i < Building_Window->ObjectNames.size(); ++i)
+    if (Building_Window->ObjectNames[i].Name == "ba_btn_go") talk.push_back(Building_Window->Objects[i]);
+  ASSERT_EQ(talk.size(), 5u);
+  SaveFolder("03-encounters");
+  const int32_t y0 = Building_Window->GetVariable("_Enc_List.Y");
+  // Three whole entries of 160 pixels fit the view; the bar's end scrolls by 5 x 160 - 480.
+  const struct {
+    float Position;
+    std::array<bool, 5> Shown;
+    int32_t FifthY;
+  } cases[] = {{0, {true, true, true, false, false}, y0 + 640 + 115},
+               {1, {false, false, true, true, true}, y0 + 320 + 115}};
+  auto* bar = dynamic_cast<TGUI_ScrollBar*>(Building_Window->FindObject("sb_eBar"));
+  ASSERT_NE(bar, nullptr);
+  for (const auto& c : cases) {
+    bar->SetPosition(c.Position);
+    bar->OnDrag(bar);
+    for (size_t i = 0; i < 5; ++i) EXPECT_EQ(talk[i]->Visible != 0, c.Shown[i]) << c.Position << " " << i;
+    EXPECT_EQ(talk[4]->Y, c.FifthY);
+  }
+  Frame();
+  talk[4]->OnLeftUp(talk[4]);
+  EXPECT_EQ(Building_TalkedEvent, -5);
+  EXPECT_EQ(State().ContactArmy, 0);
+  EXPECT_EQ(Building_Window->GetVariable("Enc.vis"), 0);
 }
 
 }  // namespace
