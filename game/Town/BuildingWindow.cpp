@@ -42,6 +42,7 @@
 #include "game/Town/Hire.h"
 #include "game/Town/Market.h"
 #include "game/Widgets/ArmyPanel.h"
+#include "game/Widgets/Descriptions.h"
 #include "game/Widgets/DragDrop.h"
 #include "game/Widgets/Hints.h"
 #include "game/Widgets/ItemLists.h"
@@ -73,6 +74,9 @@ struct THireRowWidgets {
   TPersIcon Portrait;
   std::unique_ptr<TGUI_Button> Recruit;
   std::unique_ptr<TGUI_Label> Caption, Price, Count;
+  // The six stats: icons and values, drawn over the row's slot picture.
+  std::array<std::unique_ptr<TGUI_Label>, 6> Values;
+  std::array<int32_t, 6> Icons{-1, -1, -1, -1, -1, -1};
 };
 
 // One action row: its title and instruction lines under the layout's button and cost label.
@@ -299,7 +303,15 @@ void FillHire() {
     THireUnit& row = hire.Rows[size_t(k)];
     TUnit& unit = Screen->HireUnits[size_t(row.HireSlot)];
     Unit_CreateFromHireSlot(Units(), Building_Current, row.HireSlot, unit);
-    Screen->HireWidgets[size_t(k)].Portrait.SetUnit(&unit, Building_Current, row.HireSlot, 0, 0);
+    THireRowWidgets& w = Screen->HireWidgets[size_t(k)];
+    w.Portrait.SetUnit(&unit, Building_Current, row.HireSlot, 0, 0);
+    const std::array<int32_t, 6> stats = Hire_RowStats(unit);
+    // The attack shows the icon of the unit's weapon kind when it fights with one.
+    const bool armed = unit.AttackClass == 4 || unit.AttackClass == 13 || unit.AttackClass == 16;
+    const int32_t weapon = armed ? Bonus_Icon(Units().Rules, unit.CurrentBonus[2]) : 0;
+    const auto& icons = SharedSprites.StatIcons;
+    w.Icons = {icons[3], weapon > 0 ? weapon : icons[0], icons[5], icons[6], icons[7], icons[8]};
+    for (size_t i = 0; i < 6; ++i) w.Values[i]->SetText(Number(stats[i]));
   }
   SetVar("Hire.count", rows);
   Layout();
@@ -473,6 +485,7 @@ void CreateHireRows(TGUI_GraphicWindow& window) {
     w.Caption->SetText(Text("HireCharacter"));
     w.Price = NewLabel(font19, 116, Black, 2);
     w.Count = NewLabel(font23, 116, int32_t(0xFFFFE8B0u), 2);
+    for (auto& value : w.Values) value = NewLabel(font19, 50, int32_t(0xFFF0E2C0u), 2, false);
     for (TGUI_Object* o :
          {static_cast<TGUI_Object*>(w.Caption.get()), static_cast<TGUI_Object*>(w.Price.get()),
           static_cast<TGUI_Object*>(w.Count.get())})
@@ -486,7 +499,22 @@ void DrawHireRows() {
     if (!row.Active) continue;
     Screen_DrawSprite(Screen->SlotPicture, row.X, row.Y, -1);
     Screen_DrawSprite(Screen->CostPicture, row.X + 6, row.Y + 95, -1);
-    Screen->HireWidgets[size_t(i)].Portrait.Draw(0, 0);
+    THireRowWidgets& w = Screen->HireWidgets[size_t(i)];
+    if (!row.RandomPicture)
+      for (int32_t n = 0; n < 6; ++n) {
+        const auto [x, y] = Hire_StatIconAt(row.X, row.Y, n);
+        if (row.Clipped(Screen->Y0) && !THireUnit::IconShown(y, Screen->Y0)) continue;
+        Screen_DrawSprite(w.Icons[size_t(n)], x, y, -1);
+        TGUI_Label& value = *w.Values[size_t(n)];
+        value.X = x + 25 + value.Width / 2, value.Y = y + 3;
+        value.Draw(Building_Window->Layer);
+      }
+    w.Portrait.Draw(0, 0);
+    // Once more over the slot picture, which the window's own pass drew them under.
+    for (TGUI_Object* o :
+         {static_cast<TGUI_Object*>(w.Recruit.get()), static_cast<TGUI_Object*>(w.Caption.get()),
+          static_cast<TGUI_Object*>(w.Price.get()), static_cast<TGUI_Object*>(w.Count.get())})
+      o->Draw(Building_Window->Layer);
   }
 }
 
