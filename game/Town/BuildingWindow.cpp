@@ -480,7 +480,8 @@ void CreateHireRows(TGUI_GraphicWindow& window) {
       TextsIni->SelectSection("Hints");
       Hint_ShowText(Text_Get(*TextsIni, kKeys[size_t(state)]), o);
     };
-    window.AddObject(w.Recruit.get(), "", 2);
+    // Named for scripted input; nothing in the layout refers to it.
+    window.AddObject(w.Recruit.get(), "b_Recruit" + std::to_string(i + 1), 2);
     w.Caption = NewLabel(font19, 110, Black, 2);
     w.Caption->SetText(Text("HireCharacter"));
     w.Price = NewLabel(font19, 116, Black, 2);
