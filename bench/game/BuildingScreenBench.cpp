@@ -1,8 +1,9 @@
-// The building screen's active frame over Sample's town against the map frame behind it. The map
-// frame runs its campaign step on the render worker beside a stand-in for the device's drawing of
-// "MAP" (2 ms busy); the building frame draws the window, the army panel and the two market lists
-// and renders the "2D" scene on an offscreen device. The building frame should cost at most 1.2
-// times the map frame: compare the median_ms counters of BM_BuildingFrame and BM_MapFrameBehind.
+// The building screen's active frame over Sample's town against the map frame behind it, both on
+// the same offscreen device at 1500 x 1050. The map frame runs its campaign step on the render worker
+// beside the drawing of "MAP": Sample's own land cells through the map's passes, at the camera in
+// front of the town. The building frame draws the window, the army panel and the two market lists
+// and renders the "2D" scene. The building frame should cost at most 1.2 times the map frame:
+// compare the median_ms counters of BM_BuildingFrame and BM_MapFrameBehind.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -16,7 +17,10 @@
 #include "campaign/CampaignDriver.h"
 #include "engine/Tv6_GUI/Processor.h"
 #include "engine/Tv6_GUI/WindowDescription.h"
+#include "engine/Tv6_Render/Passes.h"
 #include "engine/Tv6_Render/Render.h"
+#include "engine/Tv6_Render/Scene.h"
+#include "engine/Tv6_Render/SceneMesh.h"
 #include "engine/Tv6_System/Engine.h"
 #include "engine/Tv6_System/Files.h"
 #include "game/Map/MapCommands.h"
@@ -28,6 +32,10 @@
 #include "gamedata/Global/GameData.h"
 #include "gamedata/Global/TimeSource.h"
 #include "gamedata/Support/SupportRender.h"
+#include "landscape/Light.h"
+#include "landscape/Render/LandCells.h"
+#include "landscape/Render/MapPipe.h"
+#include "landscape/Terrain.h"
 #include "tests/game_map/MapSampleGame.h"
 
 namespace {
@@ -51,15 +59,77 @@ bool StartDevice() {
   }();
   return ready;
 }
-constexpr int64_t DrawNs = 2'000'000;
-constexpr int32_t Frames = 600;
+constexpr int32_t Frames = 100;
 constexpr int32_t DeviceFrames = 100;  // the software device draws the whole board each frame
 
-void Draw() {
-  const int64_t end = CampaignDriver_SteadyNanoseconds() + DrawNs;
-  while (CampaignDriver_SteadyNanoseconds() < end) {
+// The map's drawing of a map: its land cells placed in the pipe's "MAP" scene, lit at two in the
+// afternoon, the camera at distance 34 in front of building 1 as the screen's flight ends.
+struct TMapDrawing {
+  TMapRenderHost Host;
+  TMapPipe Pipe;
+  TTerrainState Terrain;
+  TLandCells Cells;
+  TLightState Light;
+  T3D_Scene* Scene = nullptr;
+
+  void Place(T3D_Render& render, int32_t slot, bool water) {
+    const int32_t index = Scene->Mesh_Add(slot, render.Mesh_Get(slot)->MeshName);
+    T3D_SceneMesh* sm = Scene->Mesh_Get(index);
+    sm->Groups = 8;
+    const std::string& shaders = Host.Folders.LandscapeShadersFolder;
+    sm->SetShader(shaders + (water ? "Water_VS.bin" : "Land_VS.bin"), "MAIN", 1);
+    sm->SetShader(shaders + (water ? "Water_PS.bin" : "Land_PS.bin"), "MAIN", 0);
+    sm->SetShader(shaders + "Shadow_Land_PS.bin", "1DEPTH", 0);
+    sm->SetState(RS_CULL, 4), sm->SetState(RS_ALPHAMODE, 0);
+    sm->Constants.SetMatrix(1, 4, "WORLD", -1);
+    sm->Constants.SetMatrix(1, 0, "Proj", -1);
+    sm->Constants.BindName("Proj", "WORLD");
+    sm->Constants.BindMatrix("Proj", Scene->Camera.m);
+    sm->Constants.BindMatrix("Proj", Scene->Projection.m);
   }
-}
+
+  bool Start(TMapState& map) {
+    T3D_Render* render = SupportRender().Render.get();
+    if (!render) return false;
+    Host.Render = render;
+    Host.Folders = GameData().Folders;
+    Pipe.ShadowMapSize = 1024;
+    if (!MapPipe_Create(Pipe, Host, 1500, 1050)) return false;
+    Scene = MapPipe_Scene(Host);
+    if (!Scene) return false;
+    Land_CalkTexturesAndNormals(map, Terrain);
+    Cells_BuildLand(Cells, map, Terrain.LandCellsPerRow, Host);
+    for (int32_t c = 1; c <= Cells.LandCellCount; ++c) {
+      Place(*render, Cells.PlainCellMeshes[size_t(c)], false);
+      Place(*render, Cells.HillCellMeshes[size_t(c)], false);
+      Place(*render, Cells.WaterCellMeshes[size_t(c)], true);
+    }
+    Load_RavOzavOptions(Light, NativeToEnginePath(TV_PROGRAM_DIR) + "\\");
+    Light_SetTimeOfDay(Light, int64_t(14 * 60) * 10000);
+    const TMapBuilding& town = map.MapBuildings[1];
+    Pipe.MapCameraPos = {town.X, town.Y + 5, town.Z};
+    Pipe.MapCameraDistance = 34;
+    Pipe.MapCameraPitch = 0.4f;
+    Pipe.MapCameraYaw = -town.Angle;
+    MapPipe_UpdateCamera(Pipe);
+    const TVec3 sun = Vec3_Normalize(Light.CurrentLight.LightPos);
+    Matrix_LookAt(Vec3_Add(Pipe.MapCameraPos, Vec3_Scale(sun, 300)), Pipe.MapCameraPos, {0, 1, 0},
+                  Pipe.LightViewMatrix);
+    Pipe.LightProjMatrix = Matrix_Identity();
+    Pipe.LightProjMatrix(0, 0) = Pipe.LightProjMatrix(1, 1) = 2.0f / 200;
+    Pipe.LightProjMatrix(2, 2) = 1.0f / 600, Pipe.LightProjMatrix(2, 3) = -1.0f / 600;
+    Pipe.ShadowMatrix =
+        Matrix_Multiply(Matrix_Multiply(Pipe.LightViewMatrix, Pipe.LightProjMatrix), Pipe.ProjPixelBias);
+    Light.LightChanged = true;
+    MapPipe_SetLightConstants(Pipe, Host, Light, {}, {});
+    return true;
+  }
+  void Draw() {
+    MapPipe_Invalidate(Host);
+    Scene->RenderPass_Find("PIPE")->Pipeline_Calculate();
+    Scene->Render(false);
+  }
+};
 
 // Sample as the map's running game, the hero standing in the town with gold to spend.
 struct TTownGame {
@@ -75,8 +145,11 @@ struct TTownGame {
     MapLastClock = int32_t(VirtualClock);
     Sample.Session->State.ArmyTable[HeroArmy].Building = 1;
     Sample.Session->State.ArmyTable[HeroArmy].Gold = 100000;
-    MapScreenLinks.RenderScene = [](bool) { Draw(); };
-    Ready = true;
+    // The device keeps the cells' meshes: made once for both benchmarks.
+    static TMapDrawing drawing;
+    static const bool drawn = drawing.Start(*Sample.Map);
+    Ready = drawn;
+    MapScreenLinks.RenderScene = [](bool) { drawing.Draw(); };
   }
   ~TTownGame() {
     Map_StopWorker();
@@ -86,8 +159,9 @@ struct TTownGame {
 };
 
 void BM_MapFrameBehind(benchmark::State& state) {
+  if (!StartDevice()) return state.SkipWithError("no offscreen device");
   TTownGame game;
-  if (!game.Ready) return state.SkipWithError("Sample could not be read");
+  if (!game.Ready) return state.SkipWithError("Sample or its map drawing could not be made");
   Map_StartWorker(*game.Sample.Session);
   std::vector<double> frames;
   for (auto _ : state)
@@ -95,6 +169,7 @@ void BM_MapFrameBehind(benchmark::State& state) {
       game_bench::TimeFrame(frames, [] {
         VirtualClock += 25;
         Map_Frame();
+        SupportRender().Render->Present(nullptr, nullptr);
       });
   game_bench::ReportFrameTimes(state, frames);
 }
@@ -103,7 +178,7 @@ BENCHMARK(BM_MapFrameBehind)->Unit(benchmark::kMillisecond)->Iterations(1);
 void BM_BuildingFrame(benchmark::State& state) {
   if (!StartDevice()) return state.SkipWithError("no offscreen device");
   TTownGame game;
-  if (!game.Ready) return state.SkipWithError("Sample could not be read");
+  if (!game.Ready) return state.SkipWithError("Sample or its map drawing could not be made");
   TGUI_GraphicWindow* window = Building_CreateWindow();
   if (!window) return state.SkipWithError("no building window");
   Building_Open(1);

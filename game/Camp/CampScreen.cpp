@@ -723,6 +723,7 @@ void Tent_WindowProc(int32_t code, TGUI_Window* window) {
       Tent_SetFilter(1);
       Tent_ShowPersonage(Army_HeroSlot());
       Camp->Opened = Session().State.ArmyUnitsTable[HeroArmy];
+      Map_UpdateTopBar();
       BetaLog_GuiEvent("Tent_Window", GUI_WND_SHOW);
       BetaLog_HeroInCamp();
       Tutorials_ShowForEvent(-1, false);

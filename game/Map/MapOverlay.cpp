@@ -472,15 +472,24 @@ void Map_PlaceTopBar() {
     if (TGUI_Object* label = window.FindObject(name)) label->Visible = label->Shown = label->Input = 0;
 }
 
-void Map_UpdateTopBar() {
-  if (OverlayWindow == nullptr || !HeroPresent()) return;
+void Map_FillTopBar(TGUI_GraphicWindow& window) {
+  if (!HeroPresent()) return;
   const TGameArmy& hero = State().ArmyTable[size_t(HeroArmy)];
-  TGUI_GraphicWindow& window = *OverlayWindow;
   Window_SetLabelText(window, "c_Gold", Number(hero.Gold));
   Window_SetLabelText(window, "c_Income", (hero.DailyIncome > 0 ? u"+" : u"") + Number(hero.DailyIncome));
   Window_SetLabelText(window, "c_Castles", Number(hero.OwnedCastles));
   Window_SetLabelText(window, "c_Units", Map_UnitsText());
   Window_SetLabelText(window, "c_Units2", Number(int64_t(hero.LivingMercenaries) + hero.LivingElite));
+}
+
+void Map_UpdateTopBar() {
+  if (!HeroPresent()) return;
+  // The screens opened over the map (building, camp) show the same bar in their own layouts.
+  for (TGUI_Window* open : GUI_Windows)
+    if (auto* window = dynamic_cast<TGUI_GraphicWindow*>(open); window != nullptr && window != OverlayWindow)
+      Map_FillTopBar(*window);
+  if (OverlayWindow == nullptr) return;
+  Map_FillTopBar(*OverlayWindow);
   Map_PlaceTopBar();
 }
 

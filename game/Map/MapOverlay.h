@@ -49,6 +49,8 @@ std::vector<int32_t> Map_PlateBannerOffsets(int32_t count);
 // The dial's angle at a GameClock value: a turn a day, midnight half a turn.
 double Map_DialAngle(int64_t gameClock);
 void Map_BuildNamePlates();
+// The bar's values (gold, income, castles, units) into the labels of that name of one window.
+void Map_FillTopBar(TGUI_GraphicWindow& window);
 void Map_UpdateTopBar();
 void Map_PlaceTopBar();
 std::u16string Map_UnitsText();

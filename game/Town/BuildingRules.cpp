@@ -8,12 +8,17 @@
 
 #include "campaign/ArmiesInBuildings.h"
 #include "campaign/Buildings.h"
+#include "campaign/Campaign.h"
+#include "campaign/Descriptions.h"
 #include "campaign/Economy.h"
 #include "campaign/EconomySupport.h"
 #include "campaign/EquipmentOps.h"
 #include "campaign/Prices.h"
+#include "game/Shell/ScreenText.h"
 #include "game/Widgets/WidgetHelpers.h"
+#include "gamedata/Global/Language.h"
 #include "gamedata/Global/RulesNames.h"
+#include "platform/System/CodePage.h"
 
 namespace {
 
@@ -269,6 +274,48 @@ std::string Encounter_SpeakerPicture(const std::string& speaker,
 
 std::string_view Encounter_Caption(const std::string& speaker) {
   return !speaker.empty() && speaker.find("beer") == std::string::npos ? "sEvent" : "sListen";
+}
+
+std::vector<TEncounter> Encounter_List(const TCampaign& campaign, const std::vector<int32_t>& events,
+                                       const std::vector<std::pair<int32_t, int32_t>>& armies,
+                                       const std::function<std::u16string(std::string_view)>& text,
+                                       const std::function<bool(const std::string&)>& exists) {
+  const TMapState& map = campaign.Map;
+  std::vector<TEncounter> out;
+  for (const int32_t e : events) {
+    TEncounter& entry = out.emplace_back();
+    entry.Event = e;
+    if (e <= 0 || size_t(e) >= map.StoryEventTexts.size()) {
+      entry.Picture = Encounter_SpeakerPicture({}, exists);
+      entry.Caption = "sListen";
+      continue;
+    }
+    const TStoryEventText& texts = map.StoryEventTexts[size_t(e)];
+    entry.Title = Text_CutAtHash(texts.Title);
+    const TPreamble preamble = Encounter_Preamble(texts.Text);
+    entry.Text = preamble.Text;
+    entry.Picture = Encounter_SpeakerPicture(preamble.Speaker, exists);
+    entry.Caption = Encounter_Caption(preamble.Speaker);
+  }
+  for (const auto& [army, event] : armies) {
+    TEncounter& entry = out.emplace_back();
+    entry.Event = event, entry.Army = army;
+    const TTextInfo* texts =
+        army >= 0 && size_t(army) < map.ArmyTexts.size() ? &map.ArmyTexts[size_t(army)] : nullptr;
+    if (texts) entry.Title = Text_CutAtHash(Narrow_ToWide(texts->Name));
+    const TUnit* leader = army >= 0 && size_t(army) < campaign.State.ArmyUnitsTable.size()
+                              ? &campaign.State.ArmyUnitsTable[size_t(army)].Place(1)
+                              : nullptr;
+    entry.PortraitType = leader && leader->TypeIndex > 0 ? leader->TypeIndex : 0;
+    entry.Caption = entry.PortraitType > 0 ? "sTalk" : "sListen";
+    if (entry.PortraitType == 0) entry.Picture = Encounter_SpeakerPicture({}, exists);
+    if (texts && !texts->SecondName.empty())
+      entry.Text = Text_ReplaceNoCase(text("sTalkWith"), u"<MetArmy>", Narrow_ToWide(texts->SecondName));
+    else
+      entry.Text = Text_ReplaceNoCase(text("sTalkWithLeader"), u"<MetArmy>",
+                                      Narrow_ToWide(Army_Caption(campaign, army, langEng)));
+  }
+  return out;
 }
 
 TBuildingActions Building_FillActions(const TUnitContext& context, int32_t building, int32_t selected) {

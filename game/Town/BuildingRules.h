@@ -8,8 +8,10 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
+struct TCampaign;
 struct TMapBuilding;
 struct TUnitContext;
 
@@ -94,6 +96,21 @@ std::string Encounter_SpeakerPicture(const std::string& speaker,
                                      const std::function<bool(const std::string&)>& exists);
 // The talk button's caption key for a speaker who is not a named character.
 std::string_view Encounter_Caption(const std::string& speaker);
+
+// One entry of the encounters folder: a listed story event of the building (army 0) or an army
+// inside it with an event. Texts still hold their markup.
+struct TEncounter {
+  int32_t Event = 0, Army = 0;
+  std::u16string Title, Text;
+  std::string Caption;       // Texts key of the talk button
+  std::string Picture;       // under the interface windows folder, when no portrait shows
+  int32_t PortraitType = 0;  // the unit type whose portrait shows, 0 none
+};
+// The listed events first, then the armies; text(key) reads the "Texts" section.
+std::vector<TEncounter> Encounter_List(const TCampaign& campaign, const std::vector<int32_t>& events,
+                                       const std::vector<std::pair<int32_t, int32_t>>& armies,
+                                       const std::function<std::u16string(std::string_view)>& text,
+                                       const std::function<bool(const std::string&)>& exists);
 
 // ---- Actions ----
 enum : uint8_t { ActionHealOne = 0, ActionHealAll = 1, ActionServage = 7, ActionCoffers = 8 };

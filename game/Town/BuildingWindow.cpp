@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -14,12 +15,15 @@
 #include "engine/Tv6_GUI/CheckBox.h"
 #include "engine/Tv6_GUI/Label.h"
 #include "engine/Tv6_GUI/Processor.h"
+#include "engine/Tv6_GUI/ScrollBar.h"
 #include "engine/Tv6_GUI/StringList.h"
 #include "engine/Tv6_GUI/WindowDescription.h"
 #include "engine/Tv6_Render/Render.h"
 #include "engine/Tv6_Render/Scene.h"
 #include "engine/Tv6_Render/Sprite.h"
 #include "engine/Tv6_System/IniFile.h"
+#include "game/Events/EventMarkup.h"
+#include "game/Events/EventWindow.h"
 #include "game/Front/OptionsScreen.h"
 #include "game/Map/MapInput.h"
 #include "game/Map/MapMenu.h"
@@ -38,6 +42,7 @@
 #include "game/Town/Hire.h"
 #include "game/Town/Market.h"
 #include "game/Widgets/ArmyPanel.h"
+#include "game/Widgets/Descriptions.h"
 #include "game/Widgets/DragDrop.h"
 #include "game/Widgets/Hints.h"
 #include "game/Widgets/ItemLists.h"
@@ -61,12 +66,17 @@ namespace {
 constexpr int32_t FlightMs = 1000;
 constexpr int32_t StateOpening = 1, StateClosing = 2;
 constexpr int32_t Black = int32_t(0xFF000000u), Red = int32_t(0xFFC01010u);
+// Texts over the encounter entries' dark glass.
+constexpr int32_t Parchment = int32_t(0xFFF0E2C0u);
 
 // One hire row's widgets over the window-free row of the hire folder.
 struct THireRowWidgets {
   TPersIcon Portrait;
   std::unique_ptr<TGUI_Button> Recruit;
   std::unique_ptr<TGUI_Label> Caption, Price, Count;
+  // The six stats: icons and values, drawn over the row's slot picture.
+  std::array<std::unique_ptr<TGUI_Label>, 6> Values;
+  std::array<int32_t, 6> Icons{-1, -1, -1, -1, -1, -1};
 };
 
 // One action row: its title and instruction lines under the layout's button and cost label.
@@ -74,6 +84,15 @@ struct TActionWidgets {
   TGUI_Button* Button = nullptr;
   TGUI_Label* Cost = nullptr;
   std::unique_ptr<TGUI_Label> Title, Line;
+};
+
+// One encounter entry's widgets; the talk button takes the pointer, the rest is drawn over the frame.
+struct TEncounterWidgets {
+  std::unique_ptr<TGUI_Button> Talk;
+  std::unique_ptr<TGUI_Label> Caption, Title;
+  std::unique_ptr<TGUI_StringList> Text;
+  int32_t Picture = -1;
+  int32_t Offset = 0;
 };
 
 struct TBuildingScreen {
@@ -86,6 +105,10 @@ struct TBuildingScreen {
   std::array<TActionWidgets, 7> ActionWidgets;
   TBuildingActions Actions;
   std::array<TGUI_Button*, 6> Tabs{};  // 0 the exit, 1..5 the folders
+  std::vector<TEncounter> Encounters;
+  std::vector<std::unique_ptr<TEncounterWidgets>> EncounterWidgets;  // grows, never shrinks
+  std::map<std::string, int32_t> EncounterPictures;
+  int32_t TalkFrame = -1;
   std::unique_ptr<TGUI_StringList> Description;
   int32_t DescriptionX = 0, DescriptionY = 0;
   int32_t SlotPicture = -1, CostPicture = -1;
@@ -118,20 +141,24 @@ TGUI_Button* Button(const char* name) {
   return Building_Window ? dynamic_cast<TGUI_Button*>(Window_FindWidget(*Building_Window, name)) : nullptr;
 }
 
+// Fixed: a loose value reaches only the formulas above its own line in the layout.
 void SetVar(const std::string& name, int32_t value) {
-  if (Building_Window) Building_Window->SetVariableInt(name, value, false);
+  if (Building_Window) Building_Window->SetVariableInt(name, value, true);
 }
 
 void Layout() {
   if (!Building_Window) return;
   Building_Window->Layout();
-  if (TGUI_Object* gold = Building_Window->FindObject("cGold")) {
-    gold->X = Building_Window->GetVariable("c_Gold.X");
-    gold->Y = Building_Window->GetVariable("c_Gold.Y");
-  }
 }
 
-std::unique_ptr<TGUI_Label> NewLabel(int32_t font, int32_t width, int32_t color, uint8_t align) {
+// The map's bar and this window's copy of it, open or not yet.
+void TopBar() {
+  Map_UpdateTopBar();
+  if (Building_Window) Map_FillTopBar(*Building_Window);
+}
+
+std::unique_ptr<TGUI_Label> NewLabel(int32_t font, int32_t width, int32_t color, uint8_t align,
+                                     bool inWindow = true) {
   auto label = std::make_unique<TGUI_Label>(Render());
   label->Width = width, label->Height = 30;
   label->Align = align;
@@ -139,7 +166,7 @@ std::unique_ptr<TGUI_Label> NewLabel(int32_t font, int32_t width, int32_t color,
   label->SetFont(SupportRender().Fonts.Candara[size_t(font)]);
   label->SetColor(color);
   label->SetBlending(2);
-  if (Building_Window) Building_Window->AddObject(label.get(), "", 2);
+  if (Building_Window && inWindow) Building_Window->AddObject(label.get(), "", 2);
   return label;
 }
 
@@ -164,12 +191,16 @@ void LoadBackground() {
   if (!Platform_FileExists(file)) file = folder + Building_PictureName(Screen->Picture, !day) + ".dds";
   if (slot < 0) return;
   Building_Window->LoadImageSprite(file, 1, slot);
-  // The middle of the 4:3 picture over the 1350 x 1000 board.
+  // The middle of the picture over the 1350 x 1000 board. The texture may be larger than the
+  // picture (sizes rounded up): the load left the picture's share of it in the quad's far corner.
   if (T3D_Sprite* sprite = Render() ? Render()->Sprite_Get(slot) : nullptr) {
+    const bool loaded =
+        sprite->Vertices.size() >= 4 && sprite->Vertices[2].U > 0 && sprite->Vertices[2].V > 0;
+    const float u = loaded ? sprite->Vertices[2].U : 1, v = loaded ? sprite->Vertices[2].V : 1;
     if (sprite->QuadCount() == 0)
-      sprite->AddQuad(255, 1350, 1000, 0, 0, 0.1224f, 0, 0.8776f, 1);
+      sprite->AddQuad(255, 1350, 1000, 0, 0, 0.1224f * u, 0, 0.8776f * u, v);
     else
-      sprite->SetQuad(255, 0, 1350, 1000, 0.1224f, 0, 0.8776f, 1);
+      sprite->SetQuad(255, 0, 1350, 1000, 0.1224f * u, 0, 0.8776f * u, v);
   }
 }
 
@@ -272,7 +303,15 @@ void FillHire() {
     THireUnit& row = hire.Rows[size_t(k)];
     TUnit& unit = Screen->HireUnits[size_t(row.HireSlot)];
     Unit_CreateFromHireSlot(Units(), Building_Current, row.HireSlot, unit);
-    Screen->HireWidgets[size_t(k)].Portrait.SetUnit(&unit, Building_Current, row.HireSlot, 0, 0);
+    THireRowWidgets& w = Screen->HireWidgets[size_t(k)];
+    w.Portrait.SetUnit(&unit, Building_Current, row.HireSlot, 0, 0);
+    const std::array<int32_t, 6> stats = Hire_RowStats(unit);
+    // The attack shows the icon of the unit's weapon kind when it fights with one.
+    const bool armed = unit.AttackClass == 4 || unit.AttackClass == 13 || unit.AttackClass == 16;
+    const int32_t weapon = armed ? Bonus_Icon(Units().Rules, unit.CurrentBonus[2]) : 0;
+    const auto& icons = SharedSprites.StatIcons;
+    w.Icons = {icons[3], weapon > 0 ? weapon : icons[0], icons[5], icons[6], icons[7], icons[8]};
+    for (size_t i = 0; i < 6; ++i) w.Values[i]->SetText(Number(stats[i]));
   }
   SetVar("Hire.count", rows);
   Layout();
@@ -334,7 +373,7 @@ void RunAction(int32_t tag) {
   Options_PlayInterfaceSound(records[size_t(tag)].Kind <= ActionHealAll ? isGoldPay : isGoldEarn);
   Log("action " + std::to_string(records[size_t(tag)].Kind) + " gold " + std::to_string(before) + " -> " +
       std::to_string(Player() ? Player()->Gold : 0));
-  Map_UpdateTopBar();
+  TopBar();
   FillActions();
 }
 
@@ -364,7 +403,7 @@ void Trade(bool sell, int32_t index) {
   if (result != TradeDone) return;
   Log(std::string(sell ? "sold" : "bought") + " price " + std::to_string(price) + " gold " +
       std::to_string(before) + " -> " + std::to_string(player ? player->Gold : 0));
-  Map_UpdateTopBar();
+  TopBar();
 }
 
 void HireRow(int32_t row) {
@@ -378,7 +417,7 @@ void HireRow(int32_t row) {
       std::to_string(before) + " -> " + std::to_string(player->Gold) + " units " + std::to_string(units) +
       " -> " + std::to_string(player->UnitCount));
   Screen->Army->PlaceUnit(HeroArmy, outcome.Place, &Screen->HireWidgets[size_t(row - 1)].Portrait);
-  Map_UpdateTopBar();
+  TopBar();
   Building_ShowFolder(FolderHire);
 }
 
@@ -441,11 +480,13 @@ void CreateHireRows(TGUI_GraphicWindow& window) {
       TextsIni->SelectSection("Hints");
       Hint_ShowText(Text_Get(*TextsIni, kKeys[size_t(state)]), o);
     };
-    window.AddObject(w.Recruit.get(), "", 2);
+    // Named for scripted input; nothing in the layout refers to it.
+    window.AddObject(w.Recruit.get(), "b_Recruit" + std::to_string(i + 1), 2);
     w.Caption = NewLabel(font19, 110, Black, 2);
     w.Caption->SetText(Text("HireCharacter"));
     w.Price = NewLabel(font19, 116, Black, 2);
     w.Count = NewLabel(font23, 116, int32_t(0xFFFFE8B0u), 2);
+    for (auto& value : w.Values) value = NewLabel(font19, 50, int32_t(0xFFF0E2C0u), 2, false);
     for (TGUI_Object* o :
          {static_cast<TGUI_Object*>(w.Caption.get()), static_cast<TGUI_Object*>(w.Price.get()),
           static_cast<TGUI_Object*>(w.Count.get())})
@@ -459,13 +500,149 @@ void DrawHireRows() {
     if (!row.Active) continue;
     Screen_DrawSprite(Screen->SlotPicture, row.X, row.Y, -1);
     Screen_DrawSprite(Screen->CostPicture, row.X + 6, row.Y + 95, -1);
-    Screen->HireWidgets[size_t(i)].Portrait.Draw(0, 0);
+    THireRowWidgets& w = Screen->HireWidgets[size_t(i)];
+    if (!row.RandomPicture)
+      for (int32_t n = 0; n < 6; ++n) {
+        const auto [x, y] = Hire_StatIconAt(row.X, row.Y, n);
+        if (row.Clipped(Screen->Y0) && !THireUnit::IconShown(y, Screen->Y0)) continue;
+        Screen_DrawSprite(w.Icons[size_t(n)], x, y, -1);
+        TGUI_Label& value = *w.Values[size_t(n)];
+        value.X = x + 25 + value.Width / 2, value.Y = y + 3;
+        value.Draw(Building_Window->Layer);
+      }
+    w.Portrait.Draw(0, 0);
+    // Once more over the slot picture, which the window's own pass drew them under.
+    for (TGUI_Object* o :
+         {static_cast<TGUI_Object*>(w.Recruit.get()), static_cast<TGUI_Object*>(w.Caption.get()),
+          static_cast<TGUI_Object*>(w.Price.get()), static_cast<TGUI_Object*>(w.Count.get())})
+      o->Draw(Building_Window->Layer);
+  }
+}
+
+// ---- Encounters ----
+
+}  // namespace
+
+void Encounter_Talk(int32_t entry) {
+  if (!Screen || entry < 0 || size_t(entry) >= Screen->Encounters.size()) return;
+  const TEncounter& e = Screen->Encounters[size_t(entry)];
+  // A forced event: started without testing its conditions.
+  Event_Current = Building_TalkedEvent = -e.Event;
+  Event_AnswerPending = false;
+  Session().State.ContactArmy = e.Army;
+  Event_PrepareText();
+  for (const char* name : {"Enc.vis", "Hire.vis", "Hire.count", "Trade.vis", "Actions.vis"}) SetVar(name, 0);
+  Layout();
+}
+
+namespace {
+
+TEncounterWidgets& EncounterEntry(size_t i) {
+  while (Screen->EncounterWidgets.size() <= i) {
+    auto w = std::make_unique<TEncounterWidgets>();
+    const std::string common = GameData().Folders.InterfaceFolder + "Windows\\Common\\";
+    w->Talk = std::make_unique<TGUI_Button>(Render());
+    w->Talk->Normal = w->Talk->Current = w->Talk->Sprite =
+        Sprite_Load(common + "button_talk1_inactive.DDS", false);
+    w->Talk->Hover = Sprite_Load(common + "button_talk1_active.DDS", false);
+    w->Talk->Pressed = Sprite_Load(common + "button_talk1_click.DDS", false);
+    w->Talk->DisabledLook = w->Talk->Normal;
+    if (const T3D_Sprite* look = Render() ? Render()->Sprite_Get(w->Talk->Normal) : nullptr)
+      w->Talk->Width = int32_t(look->Width), w->Talk->Height = int32_t(look->Height);
+    w->Talk->OnLeftUp = [](TGUI_Object* o) { Encounter_Talk(o->Tag); };
+    Building_Window->AddObject(w->Talk.get(), "ba_Btn_Go", 2);
+    // Drawn by the folder over the entry's frame, not by the window under it.
+    w->Caption = NewLabel(font15, 94, Black, 2, false);
+    w->Title = NewLabel(font21, 280, Parchment, 2, false);
+    w->Text = std::make_unique<TGUI_StringList>(Render(), 32);
+    w->Text->Width = 280;
+    w->Text->SetHeight(105);
+    w->Text->Input = 0;
+    w->Text->Blending = 2;
+    Screen->EncounterWidgets.push_back(std::move(w));
+  }
+  return *Screen->EncounterWidgets[i];
+}
+
+void ShowEncounter(TEncounterWidgets& w, bool on) { w.Talk->Visible = w.Talk->Input = w.Talk->Shown = on; }
+
+void Encounter_Scroll() {
+  const auto* bar = dynamic_cast<TGUI_ScrollBar*>(Window_FindWidget(*Building_Window, "sb_eBar"));
+  const int32_t scrolled =
+      Encounter_ScrolledAmount(int32_t(Screen->Encounters.size()), bar ? bar->Position : 0);
+  const int32_t x0 = Building_Window->GetVariable("_Enc_List.X"),
+                y0 = Building_Window->GetVariable("_Enc_List.Y");
+  for (size_t i = 0; i < Screen->Encounters.size(); ++i) {
+    TEncounterWidgets& w = EncounterEntry(i);
+    w.Offset = int32_t(i) * EncounterHeight - scrolled;
+    // Only whole entries inside the list's view take the pointer.
+    ShowEncounter(w, w.Offset >= 0 && w.Offset + EncounterHeight <= EncounterView);
+    w.Talk->X = x0, w.Talk->Y = y0 + w.Offset + 115;
+    w.Caption->X = w.Talk->X + 47, w.Caption->Y = w.Talk->Y + 4;
+    w.Text->X = x0 + 100, w.Text->Y = y0 + w.Offset + 28;
+    w.Title->X = x0 + 238, w.Title->Y = y0 + w.Offset + 5;
+  }
+}
+
+int32_t EncounterPicture(const std::string& name) {
+  auto [it, added] = Screen->EncounterPictures.try_emplace(name, -1);
+  if (added)
+    it->second = Sprite_Load(GameData().Folders.InterfaceFolder + "Windows\\" + name + ".DDS", false);
+  return it->second;
+}
+
+void Encounter_Fill() {
+  TGameSession& game = Session();
+  for (auto& w : Screen->EncounterWidgets) ShowEncounter(*w, false);
+  TArmyInBuildingArr inside;
+  Building_ArmiesInside(game.Campaign, Building_Current, inside);
+  std::vector<std::pair<int32_t, int32_t>> armies;
+  for (const TArmyInBuilding& a : inside) armies.emplace_back(a.Army, a.Event);
+  const std::string windows = GameData().Folders.InterfaceFolder + "Windows\\";
+  Screen->Encounters = Encounter_List(
+      game.Campaign, game.State.Story.BuildingOfferedEvents, armies,
+      [](std::string_view key) { return Text(key); },
+      [&windows](const std::string& file) { return Platform_FileExists(windows + file + ".DDS"); });
+  const int32_t font = SupportRender().Fonts.Candara[font15];
+  for (size_t i = 0; i < Screen->Encounters.size(); ++i) {
+    const TEncounter& e = Screen->Encounters[i];
+    TEncounterWidgets& w = EncounterEntry(i);
+    w.Talk->Tag = int32_t(i);
+    w.Caption->SetText(Text(e.Caption));
+    w.Title->SetText(Event_ApplyMarkup(e.Title, false));
+    w.Text->Clear();
+    w.Text->SetLineSpacing(font, 1.2f);
+    w.Text->AddText(Event_ApplyMarkup(e.Text, false), font, -1, 1, Parchment, 0);
+    const TRulesTables& rules = Units().Rules;
+    w.Picture = e.PortraitType > 0 && e.PortraitType <= 255
+                    ? rules.UnitTypeTable[e.PortraitType].PortraitSmall
+                    : EncounterPicture(e.Picture);
+  }
+  if (auto* bar = dynamic_cast<TGUI_ScrollBar*>(Window_FindWidget(*Building_Window, "sb_eBar")))
+    bar->SetPosition(0);
+  Encounter_Scroll();
+}
+
+void DrawEncounters() {
+  for (size_t i = 0; i < Screen->Encounters.size() && i < Screen->EncounterWidgets.size(); ++i) {
+    TEncounterWidgets& w = *Screen->EncounterWidgets[i];
+    if (!w.Talk->Visible) continue;
+    const int32_t x = w.Talk->X, y = w.Talk->Y - 115;
+    Screen_DrawSprite(Screen->TalkFrame, x, y, -1);
+    Screen_DrawSprite(w.Picture, x + 5, y + 4, -1);
+    const int32_t layer = Building_Window->Layer;
+    w.Talk->Draw(layer);
+    w.Caption->Draw(layer);
+    w.Text->Draw(layer);
+    w.Title->Draw(layer);
   }
 }
 
 void DrawFolder(TGUI_Window* window) {
   window->Draw();
-  if (Building_Folder == FolderHire) {
+  if (Building_Folder == FolderEncounters && !(Event_Window && Event_Window->IsOpen)) {
+    DrawEncounters();
+  } else if (Building_Folder == FolderHire) {
     Screen->ArmyItems->Kind = ikListCell;
     Screen->ArmyItems->Draw();
     DrawHireRows();
@@ -501,6 +678,7 @@ void FillWindow() {
   Screen->Army->SetArmy(HeroArmy);
   Screen->Army->SetShown(true);
   Building_ChooseFolder();
+  TopBar();
   Screen->Snapshot = game.State.ArmyUnitsTable[HeroArmy];
   Options_PlayInterfaceSound(isWindowMAppear);
 }
@@ -589,6 +767,7 @@ void Active(TGUI_Window* window) {
 TInventoryList* Building_ArmyList() { return Screen ? Screen->ArmyItems.get() : nullptr; }
 TInventoryList* Building_GoodsList() { return Screen ? Screen->Goods.get() : nullptr; }
 THireFolder& Building_Hire() { return Screen->Hire; }
+const std::vector<TEncounter>& Building_Encounters() { return Screen->Encounters; }
 
 TGUI_GraphicWindow* Building_CreateWindow() {
   Building_FreeWindow();
@@ -640,6 +819,10 @@ TGUI_GraphicWindow* Building_CreateWindow() {
   BindFilters(*Screen->ArmyItems, false);
   BindFilters(*Screen->Goods, true);
   CreateHireRows(window);
+  Screen->TalkFrame =
+      Sprite_Load(GameData().Folders.InterfaceFolder + "Windows\\Building\\slot_talk.DDS", false);
+  if (TGUI_Object* bar = Window_FindWidget(window, "sb_eBar"))
+    bar->OnDrag = [](TGUI_Object*) { Encounter_Scroll(); };
   for (int32_t n = 1; n <= 7; ++n) {
     TActionWidgets& w = Screen->ActionWidgets[size_t(n - 1)];
     w.Button = Button(("b_acAction" + std::to_string(n)).c_str());
@@ -701,6 +884,7 @@ void Building_ShowFolder(int32_t folder) {
   for (const char* name : {"Enc.vis", "Hire.vis", "Hire.count", "Trade.vis", "Actions.vis", "Garrison.vis"})
     SetVar(name, 0);
   for (THireUnit& row : Screen->Hire.Rows) row.SetActive(false);
+  for (auto& w : Screen->EncounterWidgets) ShowEncounter(*w, false);
   StoreItems();
   Screen->ArmyItems->Hide();
   Screen->Goods->Hide();
@@ -710,6 +894,8 @@ void Building_ShowFolder(int32_t folder) {
     case FolderEncounters:
       ShowGarrison(false);
       SetVar("Enc.vis", 1);
+      Layout();
+      Encounter_Fill();
       break;
     case FolderHire:
       ShowGarrison(false);

@@ -4,6 +4,7 @@
 // encounters, hire, market, actions and garrison. Leaving flies back to the map. What changes the
 // campaign goes through the window-free calls of Market.h, Hire.h and BuildingRules.h.
 #include <cstdint>
+#include <vector>
 
 class TGUI_GraphicWindow;
 class TGUI_Window;
@@ -28,8 +29,12 @@ void Building_Close();
 void Building_ShowFolder(int32_t folder);
 // Enables the tabs the building offers and shows the first folder.
 void Building_ChooseFolder();
+// The talk button of encounter entry (0-based): its story event starts, forced.
+void Encounter_Talk(int32_t entry);
 void Building_WindowProc(int32_t code, TGUI_Window* window);
 // The open folder's parts, for the tests.
 TInventoryList* Building_ArmyList();
 TInventoryList* Building_GoodsList();
 THireFolder& Building_Hire();
+struct TEncounter;
+const std::vector<TEncounter>& Building_Encounters();

@@ -62,6 +62,17 @@ bool THireUnit::Clipped(int32_t y0) const {
   return (y0 + 380 < Y && Y < y0 + 530) || (y0 + 830 < Y && Y <= y0 + 980);
 }
 
+std::array<int32_t, 6> Hire_RowStats(const TUnit& unit) {
+  const TUnitStats& s = unit.CurrentStats;
+  return {unit.Health,  int32_t(s.AttackBlow) + s.AttackShot + s.MagicPower,
+          s.Initiative, s.Defense,
+          s.Protect,    s.Will};
+}
+
+std::array<int32_t, 2> Hire_StatIconAt(int32_t x, int32_t y, int32_t i) {
+  return {x + (i < 3 ? 130 : 213) - 31, y + 8 - 3 + (i % 3) * 30};
+}
+
 bool THireUnit::IconShown(int32_t iconY, int32_t y0) { return y0 + 500 < iconY && iconY < y0 + 975; }
 
 THireFolder::THireFolder() {

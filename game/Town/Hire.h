@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 
+struct TUnit;
 struct TUnitContext;
 
 constexpr int32_t HireRows = 9;
@@ -57,6 +58,12 @@ struct THireFolder {
   // The opening of the window: the range covers the rows beyond the first three, the bar at 0.
   void Open(int32_t offered, int32_t rowHeight);
 };
+
+// A row's six stat values: health, attack (melee, ranged and spell power together), initiative,
+// melee defence, ranged defence and willpower.
+std::array<int32_t, 6> Hire_RowStats(const TUnit& unit);
+// Where a row at (x, y) puts stat icon i (0..5): two columns of three.
+std::array<int32_t, 2> Hire_StatIconAt(int32_t x, int32_t y, int32_t i);
 
 // The y of offered row k (1..n) after scrolling; k = 0 gives row 1 unscrolled.
 int32_t Hire_RowY(const THireFolder& folder, int32_t k);

@@ -10,7 +10,12 @@
 
 #include "campaign/EconomySupport.h"
 #include "engine/Tv6_GUI/Button.h"
+#include "engine/Tv6_GUI/Label.h"
+#include "engine/Tv6_GUI/ScrollBar.h"
 #include "engine/Tv6_GUI/WindowDescription.h"
+#include "engine/Tv6_Render/Render.h"
+#include "engine/Tv6_Render/Sprite.h"
+#include "engine/Tv6_Render/Texture.h"
 #include "game/Map/MapScreen.h"
 #include "game/Shell/ShellGlobals.h"
 #include "game/Town/BuildingRules.h"
@@ -64,6 +69,19 @@ class BuildingFrame : public FrontWindowFixture {
     std::filesystem::create_directories(folder);
     EXPECT_TRUE(Png_Write(NativeToEnginePath(folder + "/building-" + name + ".png"), width, height, rgb));
   }
+  std::u16string LabelText(const char* name) {
+    const auto* label = dynamic_cast<TGUI_Label*>(Building_Window->FindObject(name));
+    return label ? label->GetText() : u"(none)";
+  }
+  static std::u16string Digits(int64_t value) {
+    const std::string text = std::to_string(value);
+    return {text.begin(), text.end()};
+  }
+  bool SpriteShown(const char* name) {
+    for (const TGUI_WindowSprite& sprite : Building_Window->Sprites)
+      if (sprite.Name == name) return sprite.Visible != 0;
+    return false;
+  }
   int32_t GoodsCount() {
     return int32_t(
         std::count_if(std::begin(Town().Goods), std::end(Town().Goods), [](int32_t g) { return g != 0; }));
@@ -80,6 +98,26 @@ TEST_F(BuildingFrame, TheTownOpensOnItsMarketAndTradesAtTheListedPrices) {
   ASSERT_NE(goods.Current(), nullptr);
   ASSERT_FALSE(goods.Current()->empty());
   SaveFolder("01-market");
+  // The market's panels, filters and captions are the layout's, shown by the folder's values.
+  for (const char* sprite : {"s_tsbbody", "s_sbbody", "s_equipback"})
+    EXPECT_TRUE(SpriteShown(sprite)) << sprite;
+  for (const char* widget : {"cb_tAll", "cb_All", "c_Marketplace", "sb_tBar"})
+    EXPECT_TRUE(Building_Window->FindObject(widget)->Visible) << widget;
+  EXPECT_FALSE(SpriteShown("s_bodyhire"));
+  // The place picture's share of its texture (rounded up to powers of two) spans the board.
+  const T3D_Sprite* place = Render->Sprite_Get(Building_Window->FindSprite("s_Background"));
+  ASSERT_NE(place, nullptr);
+  ASSERT_FALSE(place->Textures.empty());
+  const T3D_Texture* picture = Render->Texture_Get(place->Textures[0].Slot);
+  ASSERT_NE(picture, nullptr);
+  ASSERT_GT(picture->AllocWidth, 0);
+  const float share = float(picture->ImageWidth) / float(picture->AllocWidth);
+  EXPECT_NEAR(place->Vertices[1].U, 0.8776f * share, 1e-4f);
+  EXPECT_NEAR(place->Vertices[2].V, float(picture->ImageHeight) / float(picture->AllocHeight), 1e-4f);
+  EXPECT_FLOAT_EQ(place->Width, 1350);
+  // The resources bar carries the hero's values.
+  EXPECT_EQ(LabelText("c_Gold"), Digits(Hero().Gold));
+  EXPECT_EQ(LabelText("c_Castles"), Digits(Hero().OwnedCastles));
 
   // The first good bought through its cell's button: the gold drops by its buying price.
   const int32_t item = (*goods.Current())[0];
@@ -90,6 +128,7 @@ TEST_F(BuildingFrame, TheTownOpensOnItsMarketAndTradesAtTheListedPrices) {
   ASSERT_TRUE(goods.Cells[0]->TradeButton && goods.Cells[0]->Affordable);
   goods.Cells[0]->TradeButton->OnLeftUp(goods.Cells[0]->TradeButton.get());
   EXPECT_EQ(Hero().Gold, gold - buy);
+  EXPECT_EQ(LabelText("c_Gold"), Digits(gold - buy));
   const std::vector<int32_t>& mine = *army.Current();
   const auto bought = std::find(mine.begin(), mine.end(), std::abs(item));
   ASSERT_NE(bought, mine.end());
@@ -134,9 +173,45 @@ TEST_F(BuildingFrame, AHireThroughTheRecruitButtonPaysTheRowsPrice) {
   recruit->OnLeftUp(recruit);
   EXPECT_EQ(Hero().Gold, gold - shown.Price);
   EXPECT_EQ(Hero().UnitCount, units + 1);
+  EXPECT_EQ(LabelText("c_Units"), Digits(units + 1) + u"/" + Digits(Hero().RecruitLimit));
+  EXPECT_TRUE(SpriteShown("s_bodyhire"));
   EXPECT_EQ(Town().HireSlots[shown.HireSlot - 1].Available, left - 1);
   EXPECT_EQ(Building_Folder, FolderHire);
   Frame();
+}
+
+TEST_F(BuildingFrame, ListedEventsFillTheEncountersScrollAndStartByTalking) {
+  State().Story.BuildingOfferedEvents = {1, 2, 3, 4, 5};
+  Visit();
+  ASSERT_EQ(Building_Folder, FolderEncounters);
+  ASSERT_EQ(Building_Encounters().size(), 5u);
+  EXPECT_EQ(Building_Encounters()[4].Event, 5);
+  std::vector<TGUI_Object*> talk;
+  for (size_t i = 0; i < Building_Window->ObjectNames.size(); ++i)
+    if (Building_Window->ObjectNames[i].Name == "ba_btn_go") talk.push_back(Building_Window->Objects[i]);
+  ASSERT_EQ(talk.size(), 5u);
+  SaveFolder("03-encounters");
+  const int32_t y0 = Building_Window->GetVariable("_Enc_List.Y");
+  // Three whole entries of 160 pixels fit the view; the bar's end scrolls by 5 x 160 - 480.
+  const struct {
+    float Position;
+    std::array<bool, 5> Shown;
+    int32_t FifthY;
+  } cases[] = {{0, {true, true, true, false, false}, y0 + 640 + 115},
+               {1, {false, false, true, true, true}, y0 + 320 + 115}};
+  auto* bar = dynamic_cast<TGUI_ScrollBar*>(Building_Window->FindObject("sb_eBar"));
+  ASSERT_NE(bar, nullptr);
+  for (const auto& c : cases) {
+    bar->SetPosition(c.Position);
+    bar->OnDrag(bar);
+    for (size_t i = 0; i < 5; ++i) EXPECT_EQ(talk[i]->Visible != 0, c.Shown[i]) << c.Position << " " << i;
+    EXPECT_EQ(talk[4]->Y, c.FifthY);
+  }
+  Frame();
+  talk[4]->OnLeftUp(talk[4]);
+  EXPECT_EQ(Building_TalkedEvent, -5);
+  EXPECT_EQ(State().ContactArmy, 0);
+  EXPECT_EQ(Building_Window->GetVariable("Enc.vis"), 0);
 }
 
 }  // namespace

@@ -184,3 +184,23 @@ TEST_F(HireTest, ASlotYieldingNobodyKeepsItsCount) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(HireRowStats, SixValuesInTwoColumnsOfIcons) {
+  TUnit unit{};
+  unit.Health = 31;
+  unit.CurrentStats.Hits = 40;
+  unit.CurrentStats.AttackBlow = 7, unit.CurrentStats.AttackShot = 5, unit.CurrentStats.MagicPower = 2;
+  unit.CurrentStats.Initiative = 9, unit.CurrentStats.Defense = 4, unit.CurrentStats.Protect = 3;
+  unit.CurrentStats.Will = 6;
+  // The current health, not the full one; the attack sums all three kinds.
+  EXPECT_EQ(Hire_RowStats(unit), (std::array<int32_t, 6>{31, 14, 9, 4, 3, 6}));
+  const struct {
+    int32_t Icon, X, Y;
+  } cases[] = {{0, 199, 205}, {2, 199, 265}, {3, 282, 205}, {5, 282, 265}};
+  for (const auto& c : cases)
+    EXPECT_EQ(Hire_StatIconAt(100, 200, c.Icon), (std::array<int32_t, 2>{c.X, c.Y})) << c.Icon;
+}
+
+}  // namespace

@@ -569,8 +569,19 @@ void Village(TScene& s) {
   Grass(s, 800, 0x3d6b2e);
 }
 
+void TownStreets(TScene& s);
+
 void TownNight(TScene& s) {
   Sky(s, 540, 0x000000, 0x000000, 260, 140);
+  TownStreets(s);
+}
+
+void TownDay(TScene& s) {
+  Sky(s, 540, 0x4a7ab8, 0xf0dcc0, 1000, 120);
+  TownStreets(s);
+}
+
+void TownStreets(TScene& s) {
   Ridge(s, Hills(s.Seed + 1, 500, 70, 300), 0x7a8898, 0x667484, 0.3f, s.Seed + 2);
   // The town wall and roofs climbing a hill to the castle.
   for (int32_t row = 0; row < 3; ++row)
@@ -590,6 +601,136 @@ void TownNight(TScene& s) {
     Draw_Rect(s.P, x, 700, x + 6, 810, s.C(0x2a2a2a));
     s.Glows.push_back({x - 7, 684, 20, 18, Rgba(0xffb850)});
   }
+}
+
+void Church(TScene& s) {
+  Sky(s, 500, 0x4a7ab8, 0xf0e0c4, 260, 120);
+  Ridge(s, Hills(s.Seed + 1, 470, 90, 280), 0x7e90a0, 0x6a7c8c, 0.45f, s.Seed + 2);
+  Ridge(s, Hills(s.Seed + 3, 600, 30, 240), 0x5e7a3a, 0x4a6230, 0.1f, s.Seed + 4);
+  // The nave with its tall windows, the bell tower beside it.
+  House(s, 380, 640, 460, 230, 0xd8d0c0, 0x5a4a3a, 1, false);
+  Tower(s, 780, 640, 110, 420, 0xc8c0b0, true, 2);
+  for (int32_t k = 0; k < 4; ++k) Pane(s, 420 + float(k) * 100, 500, 26, 70);
+  Pane(s, 820, 330, 30, 50);
+  // Gravestones in the grass before it.
+  for (int32_t k = 0; k < 9; ++k) {
+    const float x = 120 + float(k) * 120 + 30 * s.R(5, uint32_t(k)), y = 720 + 40 * s.R(6, uint32_t(k));
+    Draw_Rect(s.P, x, y - 50, x + 34, y, s.C(0x9a948a));
+    Draw_Ellipse(s.P, x + 17, y - 50, 17, 12, s.C(0x9a948a));
+  }
+  for (int32_t k = 0; k < 4; ++k) Pine(s, 60 + float(k) * 90, 650, 190);
+  Tree(s, 1120, 690, 260, 9);
+  Grass(s, 790, 0x3d6b2e);
+}
+
+void Forge(TScene& s) {
+  Sky(s, 480, 0x5a7aa8, 0xe8c8a0, 1080, 160);
+  Ridge(s, Hills(s.Seed + 1, 460, 100, 280), 0x7e90a0, 0x6a7c8c, 0.45f, s.Seed + 2);
+  Ridge(s, Hills(s.Seed + 3, 620, 20, 200), 0x5e6a3a, 0x46522a, 0.05f, s.Seed + 4);
+  // The smithy: an open front, the glowing hearth and the anvil before it.
+  House(s, 300, 700, 520, 260, 0xc0a888, 0x4a3a2a, 1);
+  Draw_Rect(s.P, 420, 560, 700, 700, s.C(0x2a1a10));
+  Draw_Ellipse(s.P, 560, 660, 90, 40, Rgba(s.Night ? 0xff7a20 : 0xff9a40));
+  s.Glows.push_back({520, 630, 80, 50, Rgba(0xff8030)});
+  Draw_Rect(s.P, 880, 720, 980, 750, s.C(0x3a3a40));
+  Draw_Polygon(s.P, {{860, 690}, {1010, 690}, {990, 720}, {880, 720}}, s.C(0x4a4a52));
+  Draw_Rect(s.P, 900, 750, 960, 800, s.C(0x4a3020));
+  Tower(s, 760, 560, 50, 160, 0x8a8478, false, 3);  // the chimney
+  for (int32_t k = 0; k < 5; ++k)
+    Tree(s, 1080 + float(k) * 50, 700 + 10 * float(k % 2), 180, 10 + uint32_t(k));
+  Grass(s, 800, 0x4a6b2e);
+}
+
+void Inn(TScene& s) {
+  Sky(s, 500, 0x5a8ac0, 0xf2e2c4, 200, 110);
+  Ridge(s, Hills(s.Seed + 1, 470, 90, 260), 0x7e90a0, 0x6a7c8c, 0.45f, s.Seed + 2);
+  Ridge(s, Hills(s.Seed + 3, 600, 30, 220), 0x5e7a3a, 0x4a6230, 0.1f, s.Seed + 4);
+  House(s, 340, 720, 560, 300, 0xe0d0b0, 0x7a3a2a, 1);
+  House(s, 860, 700, 220, 160, 0xd0c0a0, 0x5a4a3a, 2);
+  // The sign on its bracket, lanterns by the door, barrels.
+  Draw_Rect(s.P, 300, 470, 400, 478, s.C(0x3a2616));
+  Draw_Rect(s.P, 330, 478, 390, 530, s.C(0x8a5a2a));
+  Draw_Ellipse(s.P, 360, 504, 18, 14, s.C(0xc89030));
+  for (float x : {560.0f, 700.0f}) s.Glows.push_back({x, 600, 14, 18, Rgba(0xffb040)});
+  for (int32_t k = 0; k < 3; ++k) {
+    const float x = 160 + float(k) * 60;
+    Draw_Rect(s.P, x, 690, x + 50, 750, s.C(0x7a5030));
+    Draw_Rect(s.P, x, 705, x + 50, 711, s.C(0x3a3a3a));
+    Draw_Rect(s.P, x, 730, x + 50, 736, s.C(0x3a3a3a));
+  }
+  Road(s, 640, 720, 120, 640, 600);
+  Tree(s, 1160, 720, 240, 5);
+  Grass(s, 800, 0x3d6b2e);
+}
+
+void Mine(TScene& s) {
+  Sky(s, 420, 0x4a6a9a, 0xe0c8a8, 1000, 140);
+  // The mountain and the gallery's mouth in its flank, propped by beams.
+  Ridge(
+      s, [](float x) { return 260 + 0.0004f * (x - 560) * (x - 560) + 20 * std::sin(x / 53); }, 0x8a8478,
+      0x6a665e, 0.25f, s.Seed + 1);
+  Ridge(s, Hills(s.Seed + 2, 620, 40, 180), 0x6a6450, 0x54503e, 0.05f, s.Seed + 3);
+  Draw_Polygon(s.P, {{460, 700}, {470, 520}, {560, 470}, {650, 520}, {660, 700}}, s.C(0x120c08));
+  for (float x : {450.0f, 650.0f}) Draw_Rect(s.P, x, 500, x + 24, 700, s.C(0x5a3a20));
+  Draw_Rect(s.P, 440, 490, 684, 516, s.C(0x5a3a20));
+  s.Glows.push_back({545, 600, 16, 20, Rgba(0xffb040)});
+  // Rails out of the mouth and a cart of ore.
+  Road(s, 560, 700, 60, 640, 260);
+  Draw_Rect(s.P, 760, 700, 900, 770, s.C(0x5a4a3a));
+  Draw_Ellipse(s.P, 830, 700, 70, 22, s.C(0x4a4a52));
+  for (float x : {780.0f, 880.0f}) Draw_Ellipse(s.P, x, 778, 16, 16, s.C(0x2a2a2a));
+  for (int32_t k = 0; k < 6; ++k) Pine(s, 60 + float(k) * 60, 690 + 10 * float(k % 2), 170);
+  Grass(s, 810, 0x4a5a2e);
+}
+
+void TowerScene(TScene& s) {
+  Sky(s, 500, 0x3f6fae, 0xe9d8b6, 980, 150);
+  Ridge(s, Hills(s.Seed + 1, 480, 110, 300), 0x7e90a0, 0x6a7c8c, 0.45f, s.Seed + 2);
+  auto hill = [](float x) {
+    const float d = (x - 640) / 300;
+    return 640 - 140 * std::exp(-d * d * 2);
+  };
+  Ridge(s, hill, 0x5e7a3a, 0x3e5428, 0.08f, s.Seed + 3);
+  const float top = hill(640);
+  // A watchtower behind a palisade.
+  Tower(s, 580, top + 20, 120, 360, 0xa8a296, true, 1);
+  Pane(s, 628, top - 250, 22, 34);
+  for (int32_t k = 0; k < 16; ++k) {
+    const float x = 470 + float(k) * 22;
+    Draw_Polygon(s.P,
+                 {{x, top + 60}, {x, top - 10}, {x + 9, top - 24}, {x + 18, top - 10}, {x + 18, top + 60}},
+                 s.C(0x6a4a2e));
+  }
+  Road(s, 650, top + 60, 30, 760, 320);
+  for (int32_t k = 0; k < 6; ++k) Tree(s, 80 + float(k) * 55, 720 + 10 * float(k % 2), 160, uint32_t(k));
+  for (int32_t k = 0; k < 5; ++k) Pine(s, 980 + float(k) * 60, 700 + 8 * float(k % 2), 170);
+  Grass(s, 800, 0x3d6b2e);
+}
+
+void VillageRuins(TScene& s) {
+  Sky(s, 490, 0x6a7a90, 0xd8c0a0, 300, 200);
+  Ridge(s, Hills(s.Seed + 1, 460, 100, 300), 0x8090a0, 0x6c7c8c, 0.4f, s.Seed + 2);
+  Ridge(s, Hills(s.Seed + 3, 560, 40, 260), 0x6a7a3e, 0x56662e, 0.1f, s.Seed + 4);
+  // Burnt walls without roofs, charred beams, a dead tree.
+  const float xs[] = {140, 420, 700, 980};
+  for (int32_t k = 0; k < 4; ++k) {
+    const float x = xs[k], g = 650 + float(k % 2) * 40, w = 180, h = 120 + 40 * s.R(5, uint32_t(k));
+    Draw_Polygon(s.P,
+                 {{x, g},
+                  {x, g - h},
+                  {x + w * 0.3f, g - h * 0.7f},
+                  {x + w * 0.55f, g - h * 0.9f},
+                  {x + w, g - h * 0.5f},
+                  {x + w, g}},
+                 s.C(0x8a7e6a));
+    Draw_Rect(s.P, x + w * 0.35f, g - 60, x + w * 0.55f, g, s.C(0x1a1410));
+    Draw_Line(s.P, x + 10, g - h * 0.6f, x + w * 0.8f, g - h, 6, s.C(0x2a1e14));
+  }
+  Draw_Rect(s.P, 1190, 520, 1204, 760, s.C(0x3a2e24));
+  for (int32_t k = 0; k < 4; ++k)
+    Draw_Line(s.P, 1197, 560 + float(k) * 40, 1197 + (k % 2 ? 60 : -60), 520 + float(k) * 40, 4,
+              s.C(0x3a2e24));
+  Grass(s, 790, 0x5a6b3e);
 }
 
 struct TSceneKind {
@@ -706,12 +847,30 @@ bool MakeEffect(const std::string& out, const TEffect& e) {
 }  // namespace
 
 void WindowBackgrounds_AddJobs(std::vector<TWorldJob>& jobs) {
-  static const TSceneKind kScenes[] = {
-      {"altar", Altar, false},         {"altar_night", Altar, true},      {"castle", Castle, false},
-      {"castle_night", Castle, true},  {"harbor", Harbor, false},         {"harbor_night", Harbor, true},
-      {"house", HouseScene, false},    {"house_night", HouseScene, true}, {"market", Market, false},
-      {"market_night", Market, true},  {"rhuins", Ruins, false},          {"rhuins_night", Ruins, true},
-      {"town_night", TownNight, true}, {"village", Village, false},       {"village_night", Village, true}};
+  static const TSceneKind kScenes[] = {{"altar", Altar, false},
+                                       {"altar_night", Altar, true},
+                                       {"castle", Castle, false},
+                                       {"castle_night", Castle, true},
+                                       {"harbor", Harbor, false},
+                                       {"harbor_night", Harbor, true},
+                                       {"house", HouseScene, false},
+                                       {"house_night", HouseScene, true},
+                                       {"market", Market, false},
+                                       {"market_night", Market, true},
+                                       {"rhuins", Ruins, false},
+                                       {"rhuins_night", Ruins, true},
+                                       {"town_night", TownNight, true},
+                                       {"village", Village, false},
+                                       {"village_night", Village, true},
+                                       {"town", TownDay, false},
+                                       {"church", Church, false},
+                                       {"Forge", Forge, false},
+                                       {"inn", Inn, false},
+                                       {"mine", Mine, false},
+                                       {"mine_night", Mine, true},
+                                       {"tower", TowerScene, false},
+                                       {"tower_night", TowerScene, true},
+                                       {"village_ruins", VillageRuins, false}};
   for (const TSceneKind& kind : kScenes)
     jobs.push_back({std::string("background ") + kind.Name,
                     [kind](const std::string& out) { return MakeScene(out, kind); }});
