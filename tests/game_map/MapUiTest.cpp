@@ -308,6 +308,31 @@ TEST(MapOverlayText, PlatesDialDateAndBanners) {
   EXPECT_EQ(Map_ClockTimeText((25 * 60 + 5) * 10000LL), u"1:05");
 }
 
+TEST(MapOverlayText, PlatesThatWouldCoverOneAnotherAreLifted) {
+  struct TCase {
+    std::vector<TPlatePlace> In;
+    std::vector<int32_t> Tops;
+  };
+  const TCase cases[] = {
+      // Apart across or up and down: both stay.
+      {{{100, 50, 110}, {300, 60, 110}}, {50, 60}},
+      {{{100, 50, 110}, {120, 90, 110}}, {50, 90}},
+      // "Millbrook" just above "Millbrook Windmill": the upper one goes above the lower.
+      {{{355, 50, 110}, {410, 67, 194}}, {37, 67}},
+      // Three in a stack: each above the one below it, whatever the order given.
+      {{{200, 100, 150}, {210, 95, 150}, {190, 110, 150}}, {80, 50, 110}},
+      // Edges only touching do not overlap.
+      {{{100, 50, 100}, {200, 50, 100}}, {50, 50}},
+  };
+  for (const TCase& c : cases) {
+    std::vector<TPlatePlace> places = c.In;
+    Map_SeparatePlates(places);
+    std::vector<int32_t> tops;
+    for (const TPlatePlace& p : places) tops.push_back(p.Y);
+    EXPECT_EQ(tops, c.Tops) << c.In.size() << " plates, first at " << c.In[0].X << "," << c.In[0].Y;
+  }
+}
+
 TEST(MapOverlayText, DayBeginsAt0646AndEndsAt2010) {
   for (auto [minute, part] : {std::pair{405, 2}, {406, 1}, {1209, 1}, {1210, 2}, {0, 2}, {720, 1}})
     EXPECT_EQ(Map_DayPart(int64_t(minute) * 10000), part) << minute;
