@@ -490,6 +490,11 @@ TEST_F(MapUi, EscapeOpensTheMenuAndEscapeClosesIt) {
     EXPECT_EQ(requests[0].Code, GUI_WND_HIDE);
     EXPECT_FALSE(MapSuspended);
   }
+  // Closed, the menu gives the map window back the layer its widgets are seen in.
+  const int32_t layer = Map_Window->Layer;
+  Render->Scene_Create("MAP");
+  MapMenu_Window->WindowProc(GUI_WND_HIDE, MapMenu_Window);
+  EXPECT_EQ(Map_Window->Layer, layer);
 }
 
 TEST_F(MapUi, LeavingToTheMenuKeepsTheRestartCopyOnlyAfterASave) {
