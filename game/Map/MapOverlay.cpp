@@ -570,7 +570,12 @@ void Map_DrawOverlay(const char* /*sceneName*/) {
     MiniMapScroll_Open();
     if (Scroll.Box->IsChecked == 0) MiniMapScroll_Close();
   }
-  if (OverlayWindow != nullptr) OverlayWindow->Draw();
+  // Each frame the window draws into the layer the map pipe lays over the map, whichever screen
+  // moved it while it lay under them.
+  if (OverlayWindow != nullptr) {
+    OverlayWindow->Layer = GuiScene;
+    OverlayWindow->Draw();
+  }
   if (Scroll.Box && Scroll.Box->IsChecked != 0 && MapOverlayHooks.DrawMinimap) MapOverlayHooks.DrawMinimap();
   DrawQuestNotice();
   DrawSaving();

@@ -442,6 +442,12 @@ TEST_F(MapUi, TheScrollStaysAwayUntilAMinimapDrawsInIt) {
   EXPECT_FALSE(shown("MiniMapPaper"));
   EXPECT_TRUE(shown("MiniMapTop"));
   MapOverlayHooks = {};
+  // A screen that lay over the map moved the window to the layer of "MAP": the next frame draws
+  // it where the map pipe lays the windows over the map again.
+  const int32_t layer = MapWindow->Layer;
+  MapWindow->Layer = Render->Scene_Create("MAP");
+  Map_DrawOverlay("MAP");
+  EXPECT_EQ(MapWindow->Layer, layer);
 }
 
 TEST_F(MapUi, TheMapFrameShowsItsTopBarAndControls) {
