@@ -1,8 +1,14 @@
 #include "game/Map/AssaultPrompt.h"
 
+#include <array>
 #include <memory>
 
+#include "battle/BattleSides.h"
+#include "battle/Hits.h"
+#include "battle/Simulate.h"
 #include "campaign/ArmyMovement.h"
+#include "campaign/BattleTerrain.h"
+#include "campaign/CampaignClock.h"
 #include "campaign/EquipmentOps.h"
 #include "campaign/StrategicPlan.h"
 #include "engine/Tv6_GUI/Button.h"
@@ -67,6 +73,42 @@ int32_t Assault_EnemyArmy() {
     if (entry < 0) return Target_Index(state, entry);
   }
   return 0;
+}
+
+void Assault_OpeningVolley(TGameSession& session, int32_t enemy, TArmyUnits& hero, TArmyUnits& foe) {
+  TCampaignState& state = session.State;
+  if (enemy <= HeroArmy || size_t(enemy) >= state.ArmyTable.size() || state.ArmyTable.empty()) return;
+  auto sides = std::make_unique<std::array<TBattleArmy, 2>>();
+  Battle_PrepareSide(session.Campaign, session.Rules, HeroArmy, false, (*sides)[0]);
+  Battle_PrepareSide(session.Campaign, session.Rules, enemy, true, (*sides)[1]);
+  const TGameArmy& army = state.ArmyTable[size_t(HeroArmy)];
+  TBattleTerrain terrain{0, 0};
+  Battle_SampleTerrain(session.Map, army.CellX, army.CellY, terrain);
+  const TUnitRules unitRules = session.Units.UnitRules();
+  const TBattleHooks hooks = Battle_StandardHooks(unitRules);
+  auto record = std::make_unique<TBattleState>();
+  TBattle battle{*record, unitRules, session.Battles.BattleRules, state.SiegeInfo, hooks};
+  // Only shown: no battle dump for a prompt.
+  TBattleSimContext context = session.Battles.SimContext;
+  context.SavesFolder.clear();
+  Battle_Simulate(battle, (*sides)[0], (*sides)[1], terrain.SceneKind, DayPart_Shift(0, state.GameClock), 0,
+                  context);
+  // The first mode puts the sides back as they stood after the volley.
+  const std::array<TArmyUnits*, 2> rosters = {&hero, &foe};
+  for (size_t s = 0; s < rosters.size(); ++s) {
+    const TBattleArmy& side = record->Sides[s];
+    for (int32_t i = 0; i < std::min(side.LiveCount, RosterPlaces); ++i) {
+      const int32_t k = side.LiveUnits[i];
+      if (k < 1 || k > RosterPlaces) continue;
+      const int32_t place = side.RosterSlots[k - 1];
+      if (place < 1 || place > RosterPlaces) continue;
+      TUnit& unit = rosters[s]->Place(place);
+      if (unit.Health <= 1) continue;
+      const TUnit& after = side.Units[k - 1];
+      unit.Health = after.Health;
+      unit.CurrentStats.Hits = after.CurrentStats.Hits;
+    }
+  }
 }
 
 TGUI_GraphicWindow* Assault_CreateWindow() {

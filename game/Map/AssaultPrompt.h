@@ -32,5 +32,10 @@ void Assault_Retreat();
 // saved rosters put back (every close of the prompt does).
 void Assault_SaveAndSimulate();
 void Assault_RestoreRosters();
+// The defenders' opening volley of the battle between the hero and enemy, simulated on copies of
+// both sides: each living unit's health and hit points afterwards written into the rosters given
+// (the hero's, the enemy's). The game's Simulate hook.
+struct TGameSession;
+void Assault_OpeningVolley(TGameSession& session, int32_t enemy, TArmyUnits& hero, TArmyUnits& foe);
 // The enemy army of the prepared battle (side 1); 0 when none.
 int32_t Assault_EnemyArmy();

@@ -12,6 +12,7 @@
 #include "engine/Tv6_Render/Texture.h"
 #include "engine/Tv6_Sound/Sound.h"
 #include "game/Front/ScenarioStart.h"
+#include "game/Map/AssaultPrompt.h"
 #include "game/Map/MapInput.h"
 #include "game/Map/MapOverlay.h"
 #include "game/Map/MapScene.h"
@@ -289,6 +290,9 @@ void Map_BindGame() {
       Sound_Stop(slot);
   };
   Script_MapPoint = Map_ItemScreenPoint;
+  AssaultHooks.Simulate = [](TArmyUnits& hero, TArmyUnits& foe) {
+    Assault_OpeningVolley(Game(), Assault_EnemyArmy(), hero, foe);
+  };
 }
 
 bool Map_WriteMapImage(const std::string& enginePath) {

@@ -52,13 +52,10 @@ void MapPopup_SetBlur(bool on) {
     scene->RenderPass_Enable("BLUR", on);
 }
 
+// The map window is built on the "2D" scene, which the map pipe lays over the map through its
+// screen quad: drawn into the layer of "MAP" itself, its widgets would not be seen.
 void MapPopup_MapLayerBack() {
-  if (Map_Window == nullptr || Map_Window->Render == nullptr) return;
-  for (int32_t i = 0; i < Map_Window->Render->SceneCount; ++i)
-    if (const T3D_Scene* scene = Map_Window->Render->Scene_Get(i); scene != nullptr && scene->Name == "MAP") {
-      Map_Window->Layer = i;
-      return;
-    }
+  if (Map_Window != nullptr) Map_Window->Layer = GuiScene;
 }
 
 TGUI_GraphicWindow& MapPopup_LoadWindow(const std::string& name, std::unique_ptr<TGUI_GraphicWindow>& own) {

@@ -92,9 +92,13 @@ bool Project(float x, float y, float z, int32_t& sx, int32_t& sy) {
 }
 
 // The windows' sprites stand on the virtual screen; the projection gives screen pixels.
-void DrawAtPixel(int32_t sprite, int32_t x, int32_t y, int32_t alpha) {
+void ToVirtual(int32_t& x, int32_t& y) {
   if (GuiWidth > 0 && GuiHeight > 0 && ScreenWidth > 0 && ScreenHeight > 0)
     x = int32_t(int64_t(x) * GuiWidth / ScreenWidth), y = int32_t(int64_t(y) * GuiHeight / ScreenHeight);
+}
+
+void DrawAtPixel(int32_t sprite, int32_t x, int32_t y, int32_t alpha) {
+  ToVirtual(x, y);
   Screen_DrawSprite(sprite, x, y, alpha);
 }
 
@@ -127,11 +131,16 @@ void DrawBanners() {
   }
 }
 
+// The offsets from a plate's anchor are the sprites' own pixels: the anchor goes to the virtual
+// screen first, so the name stays centred on its plate whatever the screen's size.
 void DrawPlates() {
   TCampaignState& state = State();
   const TMapState& map = Map_Session().Map;
+  std::vector<int32_t> shown;
+  std::vector<TPlatePlace> places;
+  std::vector<std::pair<int32_t, int32_t>> screen;  // the anchors in screen pixels, for the fade
   for (int32_t b = 1; size_t(b) < MapNamePlates.size() && b <= state.BuildingCount; ++b) {
-    TMapNamePlate& plate = MapNamePlates[size_t(b)];
+    const TMapNamePlate& plate = MapNamePlates[size_t(b)];
     if (plate.Width <= 0 || size_t(b) >= map.MapBuildings.size()) continue;
     if (size_t(b) < state.BuildingStateTable.size() && state.BuildingStateTable[size_t(b)].Undiscovered != 0)
       continue;
@@ -139,23 +148,33 @@ void DrawPlates() {
     const TMapBuilding& building = map.MapBuildings[size_t(b)];
     int32_t x = 0, y = 0;
     if (!Project(building.X, building.Y + plate.Height, building.Z, x, y)) continue;
-    y -= 20;
-    const int32_t left = x - plate.Width / 2;
-    DrawAtPixel(plate.PlateSprite, x, y, Map_EdgeAlpha(0, 100, x, y + 12, 80, 60));
-    DrawAtPixel(plate.TextSprite, left, y + 4, Map_EdgeAlpha(0, 300, x, y + 12, 80, 60));
-    const int32_t alpha = Map_EdgeAlpha(0, 150, x, y + 12, 80, 60);
+    screen.emplace_back(x, y - 20);
+    ToVirtual(x, y);
+    const T3D_Sprite* picture = Render() != nullptr ? Render()->Sprite_Get(plate.PlateSprite) : nullptr;
+    places.push_back({x, y - 20, picture != nullptr ? int32_t(picture->Width) : plate.Width});
+    shown.push_back(b);
+  }
+  Map_SeparatePlates(places);
+  for (size_t i = 0; i < shown.size(); ++i) {
+    const int32_t b = shown[i];
+    TMapNamePlate& plate = MapNamePlates[size_t(b)];
+    const auto [sx, sy] = screen[i];
+    const int32_t x = places[i].X, y = places[i].Y, left = x - plate.Width / 2;
+    const int32_t alpha = Map_EdgeAlpha(0, 150, sx, sy + 12, 80, 60);
+    Screen_DrawSprite(plate.PlateSprite, x, y, Map_EdgeAlpha(0, 100, sx, sy + 12, 80, 60));
+    Screen_DrawSprite(plate.TextSprite, left, y + 4, Map_EdgeAlpha(0, 300, sx, sy + 12, 80, 60));
     if (size_t(b) < state.BuildingStateTable.size()) {
       const int32_t coat = state.BuildingStateTable[size_t(b)].CoatOfArms;
-      const int32_t kind = building.Category;
+      const int32_t kind = map.MapBuildings[size_t(b)].Category;
       if (coat > 0 && kind != 13 && kind != 14 && kind != 15 && kind != 17)
-        DrawAtPixel(CoatSprite(coat, 0), left - 38, y, alpha);
+        Screen_DrawSprite(CoatSprite(coat, 0), left - 38, y, alpha);
     }
     std::erase_if(plate.Armies,
                   [&](int32_t a) { return !ArmyAlive(a) || state.ArmyTable[size_t(a)].Building != b; });
     const std::vector<int32_t> offsets = Map_PlateBannerOffsets(int32_t(plate.Armies.size()));
     for (size_t k = 0; k < plate.Armies.size(); ++k)
-      DrawAtPixel(CoatSprite(state.ArmyTable[size_t(plate.Armies[k])].CoatOfArms, 1), x + offsets[k], y + 30,
-                  alpha);
+      Screen_DrawSprite(CoatSprite(state.ArmyTable[size_t(plate.Armies[k])].CoatOfArms, 1), x + offsets[k],
+                        y + 30, alpha);
   }
 }
 
@@ -405,6 +424,29 @@ std::vector<int32_t> Map_PlateBannerOffsets(int32_t count) {
   return offsets;
 }
 
+void Map_SeparatePlates(std::vector<TPlatePlace>& places) {
+  std::vector<size_t> order(places.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return places[a].Y > places[b].Y; });
+  std::vector<size_t> placed;
+  for (size_t i : order) {
+    TPlatePlace& plate = places[i];
+    // Each lift clears one plate and may meet the next; every lift goes up, so this ends.
+    for (bool moved = true; moved;) {
+      moved = false;
+      for (size_t j : placed) {
+        const TPlatePlace& other = places[j];
+        const bool across = std::abs(plate.X - other.X) * 2 < plate.Width + other.Width;
+        if (across && plate.Y > other.Y - MapPlateHeight && plate.Y < other.Y + MapPlateHeight) {
+          plate.Y = other.Y - MapPlateHeight;
+          moved = true;
+        }
+      }
+    }
+    placed.push_back(i);
+  }
+}
+
 double Map_DialAngle(int64_t gameClock) {
   return (double(gameClock) / 720.0 + 10000.0) * std::numbers::pi / 10000.0;
 }
@@ -537,7 +579,12 @@ void Map_DrawOverlay(const char* /*sceneName*/) {
     MiniMapScroll_Open();
     if (Scroll.Box->IsChecked == 0) MiniMapScroll_Close();
   }
-  if (OverlayWindow != nullptr) OverlayWindow->Draw();
+  // Each frame the window draws into the layer the map pipe lays over the map, whichever screen
+  // moved it while it lay under them.
+  if (OverlayWindow != nullptr) {
+    OverlayWindow->Layer = GuiScene;
+    OverlayWindow->Draw();
+  }
   if (Scroll.Box && Scroll.Box->IsChecked != 0 && MapOverlayHooks.DrawMinimap) MapOverlayHooks.DrawMinimap();
   DrawQuestNotice();
   DrawSaving();

@@ -46,6 +46,14 @@ int32_t Map_EdgeAlpha(int32_t halve, int32_t alpha, int32_t x, int32_t y, int32_
 int32_t Map_PlateKind(int32_t width);
 // x offsets from the plate's anchor of n banners in a row under it, left to right.
 std::vector<int32_t> Map_PlateBannerOffsets(int32_t count);
+// A name plate as drawn on the virtual screen: the top centre of its picture and its width.
+struct TPlatePlace {
+  int32_t X = 0, Y = 0, Width = 0;
+};
+constexpr int32_t MapPlateHeight = 30;
+// Lifts plates that would cover one another: the lowest on the screen (the nearest) keeps its
+// place, each one above it goes up until it lies clear of those already placed.
+void Map_SeparatePlates(std::vector<TPlatePlace>& places);
 // The dial's angle at a GameClock value: a turn a day, midnight half a turn.
 double Map_DialAngle(int64_t gameClock);
 void Map_BuildNamePlates();

@@ -553,8 +553,9 @@ bool Map_BattleStart() {
         entry = 0;
         continue;
       }
+      // A defended building is fought by its garrison, an army of the combined numbering.
       if (state.ArmyTable[size_t(garrison)].UnitCount > 0) {
-        opponent = entry;
+        opponent = garrison;
         break;
       }
       freeBuilding = -entry;

@@ -3,12 +3,17 @@
 // steps at the same screens' clock (the strategic plans read it).
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstring>
 #include <memory>
 #include <vector>
 
+#include "battle/BattleSides.h"
 #include "campaign/ArmyMovement.h"
+#include "campaign/Relations.h"
 #include "engine/Tv6_System/ErrorText.h"
 #include "game/Front/PendingBattles.h"
+#include "game/Map/AssaultPrompt.h"
 #include "tests/game_map/MapSampleGame.h"
 #include "tests/game_map/MapTestSupport.h"
 
@@ -46,6 +51,42 @@ TEST(MapSample, TwoDaysThroughTheMapAreTheDriversGame) {
   TimeSource_Reset();
   EXPECT_EQ(state.GameClock, driver.Session->State.GameClock);
   EXPECT_EQ(SavedTables_Hash(map.Session->Campaign), SavedTables_Hash(driver.Session->Campaign));
+}
+
+}  // namespace
+}  // namespace game_map
+
+namespace game_map {
+namespace {
+
+// The assault prompt's opening volley on Sample's castle: the defenders' archers wound the hero's
+// units in the rosters shown, more than the same simulation without an assault pending; the game's
+// own rosters stay as they were.
+TEST(MapSample, TheCastlesOpeningVolleyWoundsTheHerosUnitsInTheRostersShown) {
+  TSampleGame game;
+  ASSERT_TRUE(game.Start()) << Engine_ErrorText();
+  TCampaignState& state = game.Session->State;
+  constexpr int32_t kCastle = 2;
+  const int32_t defenders = Target_Index(state, kCastle);
+  ASSERT_GT(state.ArmyTable[size_t(defenders)].UnitCount, 0);
+  const TArmyUnits heroBefore = state.ArmyUnitsTable[0], foeBefore = state.ArmyUnitsTable[size_t(defenders)];
+  std::array<TArmyUnits, 2> hero{heroBefore, heroBefore}, foe{foeBefore, foeBefore};  // without, with
+  for (const bool assault : {false, true}) {
+    state.SiegeInfo = TSiegeInfo{SiegeInfo_NoAssault, SiegeInfo_NoAssault, 0, 0, 0, {0, 0, 0}};
+    if (assault)
+      Siege_Begin(state, 0, kCastle,
+                  [&state](int32_t j, int32_t t, uint8_t d) { return Relation_Get(state, j, t, d); });
+    ASSERT_EQ(state.SiegeInfo.Volley > 0, assault);
+    Assault_OpeningVolley(*game.Session, defenders, hero[assault], foe[assault]);
+    EXPECT_EQ(std::memcmp(&state.ArmyUnitsTable[0], &heroBefore, sizeof heroBefore), 0);
+    EXPECT_EQ(std::memcmp(&state.ArmyUnitsTable[size_t(defenders)], &foeBefore, sizeof foeBefore), 0);
+  }
+  int32_t wounded = 0;
+  for (int32_t p = 1; p <= RosterPlaces; ++p) {
+    EXPECT_LE(hero[1].Place(p).Health, hero[0].Place(p).Health) << p;
+    wounded += hero[1].Place(p).Health < hero[0].Place(p).Health;
+  }
+  EXPECT_GT(wounded, 0);
 }
 
 }  // namespace

@@ -139,6 +139,14 @@ TEST_F(MapWorld, PendingBattleServesTheFirstOpponent) {
   EXPECT_EQ(opponent, 0);
   EXPECT_EQ(state.BuildingStateTable[1].OwnerArmy, 0);
 
+  // A defended building is fought by its garrison.
+  const int32_t defenders = Target_Index(state, 2);
+  ASSERT_GT(state.ArmyTable[size_t(defenders)].UnitCount, 0);
+  PendingBattleQueue = {-2, 3};
+  EXPECT_TRUE(Map_BattleStart());
+  EXPECT_EQ(opponent, defenders);
+  EXPECT_GT(opponent, state.ArmyCount);
+
   testing::internal::CaptureStderr();
   PendingBattleQueue = {77, -40, 0, 3};
   EXPECT_TRUE(Map_BattleStart());

@@ -308,6 +308,31 @@ TEST(MapOverlayText, PlatesDialDateAndBanners) {
   EXPECT_EQ(Map_ClockTimeText((25 * 60 + 5) * 10000LL), u"1:05");
 }
 
+TEST(MapOverlayText, PlatesThatWouldCoverOneAnotherAreLifted) {
+  struct TCase {
+    std::vector<TPlatePlace> In;
+    std::vector<int32_t> Tops;
+  };
+  const TCase cases[] = {
+      // Apart across or up and down: both stay.
+      {{{100, 50, 110}, {300, 60, 110}}, {50, 60}},
+      {{{100, 50, 110}, {120, 90, 110}}, {50, 90}},
+      // "Millbrook" just above "Millbrook Windmill": the upper one goes above the lower.
+      {{{355, 50, 110}, {410, 67, 194}}, {37, 67}},
+      // Three in a stack: each above the one below it, whatever the order given.
+      {{{200, 100, 150}, {210, 95, 150}, {190, 110, 150}}, {80, 50, 110}},
+      // Edges only touching do not overlap.
+      {{{100, 50, 100}, {200, 50, 100}}, {50, 50}},
+  };
+  for (const TCase& c : cases) {
+    std::vector<TPlatePlace> places = c.In;
+    Map_SeparatePlates(places);
+    std::vector<int32_t> tops;
+    for (const TPlatePlace& p : places) tops.push_back(p.Y);
+    EXPECT_EQ(tops, c.Tops) << c.In.size() << " plates, first at " << c.In[0].X << "," << c.In[0].Y;
+  }
+}
+
 TEST(MapOverlayText, DayBeginsAt0646AndEndsAt2010) {
   for (auto [minute, part] : {std::pair{405, 2}, {406, 1}, {1209, 1}, {1210, 2}, {0, 2}, {720, 1}})
     EXPECT_EQ(Map_DayPart(int64_t(minute) * 10000), part) << minute;
@@ -417,6 +442,12 @@ TEST_F(MapUi, TheScrollStaysAwayUntilAMinimapDrawsInIt) {
   EXPECT_FALSE(shown("MiniMapPaper"));
   EXPECT_TRUE(shown("MiniMapTop"));
   MapOverlayHooks = {};
+  // A screen that lay over the map moved the window to the layer of "MAP": the next frame draws
+  // it where the map pipe lays the windows over the map again.
+  const int32_t layer = MapWindow->Layer;
+  MapWindow->Layer = Render->Scene_Create("MAP");
+  Map_DrawOverlay("MAP");
+  EXPECT_EQ(MapWindow->Layer, layer);
 }
 
 TEST_F(MapUi, TheMapFrameShowsItsTopBarAndControls) {
@@ -465,6 +496,11 @@ TEST_F(MapUi, EscapeOpensTheMenuAndEscapeClosesIt) {
     EXPECT_EQ(requests[0].Code, GUI_WND_HIDE);
     EXPECT_FALSE(MapSuspended);
   }
+  // Closed, the menu gives the map window back the layer its widgets are seen in.
+  const int32_t layer = Map_Window->Layer;
+  Render->Scene_Create("MAP");
+  MapMenu_Window->WindowProc(GUI_WND_HIDE, MapMenu_Window);
+  EXPECT_EQ(Map_Window->Layer, layer);
 }
 
 TEST_F(MapUi, LeavingToTheMenuKeepsTheRestartCopyOnlyAfterASave) {
