@@ -80,6 +80,14 @@ int32_t ImageTexture = -1;
 TParticles ImageParticles;
 bool ResultsShown = false;
 int32_t SpeakerLoads = 0;
+// The last speaker request and the personage it showed (-1 none): a page keeps its speaker for many
+// frames, and the frames should not walk every speaker met since the start.
+struct TShownSpeaker {
+  int32_t UnitType = 0, Side = 0, Index = -1;
+  size_t Listed = 0;
+  bool Valid = false;
+};
+TShownSpeaker ShownSpeaker;
 int32_t SilentDepth = 0;
 
 TGameSession& Session() { return Map_Session(); }
@@ -383,6 +391,7 @@ TGUI_GraphicWindow* Event_CreateWindow() {
   MakeLabel(window, GoldLabel, "c_Gold", Font(font25), White);
   CountLabels.clear();
   Event_Personages.clear();
+  ShownSpeaker.Valid = false;
   Event_Paragraphs.clear();
   ImageTexture = -1;
   EventResults_Init();
@@ -639,6 +648,7 @@ void Event_WindowProc(int32_t code, TGUI_Window* window) {
       Tutorials_ShowForEvent(Event_Current, false);
       MapCommand_Run();
       for (TEventPersonage& p : Event_Personages) p.ShownSide = 0;
+      ShownSpeaker.Valid = false;
       Event_ShowSpeaker(0, 0);
       if (Event_AnswerPending || !Event_Hold) Event_PrepareText();
       if (Event_Window != nullptr && Event_Window->State == GUI_WND_SHOW) break;
@@ -673,6 +683,7 @@ void Event_AddPersonage(int32_t unitType) {
 }
 
 void Event_LoadPersonages() {
+  ShownSpeaker.Valid = false;
   for (size_t i = 0; i < Event_Personages.size(); ++i) {
     TEventPersonage& p = Event_Personages[i];
     p.ShownSide = 0;
@@ -685,7 +696,31 @@ void Event_LoadPersonages() {
 
 int32_t Event_SpeakerLoads() { return SpeakerLoads; }
 
+namespace {
+
+// Without a model the speaker's portrait stands beside the text.
+void DrawPortrait(const TEventPersonage& p) {
+  if (Event_Window == nullptr || EventLinks.ShowSpeakerModel || p.ShownSide == 0) return;
+  const TRulesTables& rules = Session().Rules;
+  if (p.UnitType < -MaxUnitTypes || p.UnitType > MaxUnitTypes) return;
+  const int32_t sprite = rules.UnitTypeTable[p.UnitType].PortraitLarge;
+  if (sprite <= 0) return;
+  const int32_t x = Event_Window->GetVariable("tex.X"), y = Event_Window->GetVariable("tex.Y");
+  const int32_t w = Event_Window->GetVariable("tex.Width");
+  Screen_DrawSprite(sprite, p.ShownSide == 1 ? x : x + w - 230, y - 200, -1);
+}
+
+}  // namespace
+
 void Event_ShowSpeaker(int32_t unitType, int32_t side) {
+  TShownSpeaker& last = ShownSpeaker;
+  if (last.Valid && last.UnitType == unitType && last.Side == side &&
+      last.Listed == Event_Personages.size()) {
+    if (last.Index >= 0 && size_t(last.Index) < Event_Personages.size())
+      DrawPortrait(Event_Personages[size_t(last.Index)]);
+    return;
+  }
+  last = {unitType, side, -1, Event_Personages.size(), true};
   for (size_t i = 0; i < Event_Personages.size(); ++i) {
     TEventPersonage& p = Event_Personages[i];
     if (!p.Loaded) continue;
@@ -694,15 +729,9 @@ void Event_ShowSpeaker(int32_t unitType, int32_t side) {
       p.ShownSide = want;
       if (EventLinks.ShowSpeakerModel) EventLinks.ShowSpeakerModel(int32_t(i), want);
     }
-    if (want == 0 || Event_Window == nullptr || EventLinks.ShowSpeakerModel) continue;
-    // Without a model the speaker's portrait stands beside the text.
-    const TRulesTables& rules = Session().Rules;
-    if (p.UnitType < -MaxUnitTypes || p.UnitType > MaxUnitTypes) continue;
-    const int32_t sprite = rules.UnitTypeTable[p.UnitType].PortraitLarge;
-    if (sprite <= 0) continue;
-    const int32_t x = Event_Window->GetVariable("tex.X"), y = Event_Window->GetVariable("tex.Y");
-    const int32_t w = Event_Window->GetVariable("tex.Width");
-    Screen_DrawSprite(sprite, want == 1 ? x : x + w - 230, y - 200, -1);
+    if (want == 0) continue;
+    last.Index = int32_t(i);
+    DrawPortrait(p);
   }
 }
 

@@ -14,6 +14,7 @@
 #include "engine/Tv6_GUI/ScrollBar.h"
 #include "engine/Tv6_GUI/StringList.h"
 #include "engine/Tv6_GUI/WindowDescription.h"
+#include "engine/Tv6_Particles/Particles.h"
 #include "engine/Tv6_Render/Font.h"
 #include "engine/Tv6_Render/Render.h"
 #include "engine/Tv6_Render/Scene.h"
@@ -44,6 +45,7 @@
 #include "gamedata/Support/Fonts.h"
 #include "gamedata/Support/SupportRender.h"
 #include "landscape/Render/MapPipe.h"
+#include "platform/System/FileSystem.h"
 #include "platform/Video/VirtualKeys.h"
 
 bool JournalKeyHeld = false;
@@ -84,6 +86,8 @@ struct TJournalWindow {
   int32_t FollowSprite = -1, HeroSprite = -1, QuestSprite = -1, QuestHalfW = 0, QuestHalfH = 0;
   int32_t IconTexture = -1, IconBackTexture = -1, MapBackTexture = -1;
   int32_t MapSprite = -1;  // the window's "s_Map" sprite slot
+  int32_t TrapezoidSprite = -1;
+  TParticles QuestMapEffect;
   bool MarkerSpritesMade = false;
 };
 TJournalWindow J;
@@ -123,6 +127,16 @@ int32_t TextSprite(const std::u16string& text, TCandaraFont font, int32_t& sprit
 int32_t LoadPicture(const std::string& name, bool window) {
   const std::string folder = window ? "Windows\\" : "";
   return J.Window != nullptr ? J.Window->LoadImageSprite(InterfaceFile(folder + name), 1, -1) : -1;
+}
+
+// The map picture's own shader would stay bound for the sprites drawn after it on the same
+// layer: every sprite over the minimap names the plain sprite shaders.
+void PlainShaders(int32_t slot) {
+  if (T3D_Sprite* s = SpriteOf(slot)) {
+    const std::string& folder = GameData().Folders.SpriteShadersFolder;
+    s->SetShader(folder + SpriteVertexShaderFile, "GUI", 1);
+    s->SetShader(folder + SpritePixelShaderFile, "GUI", 0);
+  }
 }
 
 // ---- The quest list's widgets ----
@@ -430,6 +444,8 @@ void MakeMarkerSprites() {
       s->SetTexture(J.IconBackTexture, 0, 1);
       s->SetState(0x300, 1);
     }
+    for (int32_t slot : {marker.Icon, marker.IconBack, marker.CaptionSprite, marker.CaptionBack})
+      PlainShaders(slot);
   }
 }
 
@@ -497,6 +513,10 @@ void SetTab(int32_t tab) {
       if (b != nullptr) J.Window->SendToBack(b);
 }
 
+void StartQuestEffect() {
+  if (J.QuestMapEffect.Active) Particles_Start(J.QuestMapEffect, Clock_GetTime(false) - 2000, 0, 0);
+}
+
 void BuildMiniMapWidgets(TGUI_GraphicWindow& window) {
   static constexpr const char* kBoxes[4] = {"cb_Castles", "cb_Armies", "cb_Coats", "cb_Tituls"};
   static constexpr const char* kHints[8] = {"JournalBuildingsOn", "JournalBuildingsOff", "JournalArmiesOn",
@@ -556,6 +576,16 @@ void BuildMiniMapWidgets(TGUI_GraphicWindow& window) {
   J.IconBackTexture = render->Texture_Load(Mods_FindFile(w + "Map_icon_bkg.tga"));
   J.MapBackTexture = render->Texture_Load(Mods_FindFile(w + "Map_bkg.dds"));
   J.FollowSprite = render->Sprite_Create(300, 300, 0);
+  J.TrapezoidSprite = LoadPicture("Journal\\minimap_trapezoid.tga", true);
+  if (T3D_Sprite* s = SpriteOf(J.TrapezoidSprite)) s->SetState(0x300, 2);
+  for (int32_t slot : {J.HeroSprite, J.QuestSprite, J.TrapezoidSprite}) PlainShaders(slot);
+  const std::string effect = InterfaceFile("Windows\\Journal\\2DEffects\\QuestMap.Psi");
+  if (Platform_FileExists(effect)) {
+    const std::string& shaders = GameData().Folders.SpriteShadersFolder;
+    Particles_Load(effect, shaders + SpriteVertexShaderFile, shaders + SpritePixelShaderFile, "GUI",
+                   J.QuestMapEffect);
+    StartQuestEffect();
+  }
   const std::string shader = GameData().Folders.InterfaceFolder + "Shaders\\Sprite_MiniMap_PS.bin";
   for (int32_t slot : {J.FollowSprite, J.MapSprite}) {
     if (T3D_Sprite* s = SpriteOf(slot)) {
@@ -568,6 +598,27 @@ void BuildMiniMapWidgets(TGUI_GraphicWindow& window) {
 }
 
 int32_t MapSpriteSlot() { return J.MapSprite; }
+
+// The map camera's view on the ground, for the trapezoid.
+void TakeCameraView(TMiniMap& m) {
+  const TMapPipe& pipe = GameMapPipe();
+  const TCampaignState& state = Session().State;
+  const float ground = state.ArmyTable.empty() ? 0.0f : state.ArmyTable[size_t(HeroArmy)].Position[1];
+  const TMatrix4 viewProjection =
+      Matrix_Multiply(Matrix_Multiply(pipe.MapCameraMatrix, pipe.MapViewMatrix), pipe.MapProjMatrix);
+  m.ViewGround = MiniMap_GroundCorners(viewProjection, ground);
+  m.ViewKnown = true;
+}
+
+void PlaceTrapezoid(const TMiniMap& m) {
+  T3D_Sprite* s = SpriteOf(J.TrapezoidSprite);
+  if (s == nullptr || s->Vertices.size() < 4) return;
+  for (size_t i = 0; i < 4; ++i) {
+    s->Vertices[i].X = float(m.Trapezoid[2 * i]);
+    s->Vertices[i].Y = float(m.Trapezoid[2 * i + 1]);
+  }
+  s->VerticesMoved();
+}
 
 }  // namespace
 
@@ -691,6 +742,7 @@ void Journal_WindowProc(int32_t code, TGUI_Window* window) {
                     Variable("s_Map.Height"));
       MiniMap_Refresh();
       PlaySound(isWindowMAppear);
+      StartQuestEffect();
       break;
     case GUI_WND_ACTIVE: {
       w.Draw();
@@ -751,8 +803,10 @@ void Journal_BindMap() {
 void MiniMap_Refresh() {
   TGameSession& session = Session();
   TMiniMap& m = MiniMap();
+  TakeCameraView(m);
   MiniMap_RefreshModel(m, session.Map, session.State,
                        [&session](int32_t army) { return Army_VisibleToHero(session.Units, army); });
+  PlaceTrapezoid(m);
   const int32_t mapTexture = GameMapPipe().MapImageTarget;
   if (m.MiniMapFollow) {
     ShowTexels(J.FollowSprite, m.X, m.Y, m.W, m.H, m.ViewX, m.ViewY, m.ViewSide, MapImageSize);
@@ -818,15 +872,19 @@ void MiniMap_Draw(bool noBackground) {
       if (q.Kind != 1 && q.Kind != 2 && q.Kind != 5) continue;
       const int32_t sx = MiniMap_ToScreenX(m, float(q.X)), sy = MiniMap_ToScreenY(m, float(q.Y));
       if (sx < m.X || sx > m.X + m.W || sy < m.Y || sy > m.Y + m.H) continue;
+      if (J.QuestMapEffect.Active)
+        Particles_Process(J.QuestMapEffect, layer, Clock_GetTime(false), float(sx), float(sy), 1.0f, false);
       DrawSprite(J.QuestSprite, sx - J.QuestHalfW, sy - J.QuestHalfH);
     }
   }
   if (m.HeroVisible) DrawSprite(J.HeroSprite, m.HeroX, m.HeroY);
+  if (m.ViewKnown) DrawSprite(J.TrapezoidSprite, 0, 0);
   render->Scene_PopClip(layer);
   std::swap(J.Window, target);
 }
 
 void Journal_Free() {
+  if (J.QuestMapEffect.Active) Particles_Free(J.QuestMapEffect);
   FreeMarkerSprites();
   ForgetRowWidgets();
   if (J.Window != nullptr) {

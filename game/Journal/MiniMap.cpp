@@ -175,12 +175,41 @@ void MiniMap_RefreshModel(TMiniMap& m, const TMapScenario& map, const TCampaignS
     m.HeroY = MiniMap_ToScreenY(m, float(hy)) - 16;
     m.HeroVisible = m.HeroX >= m.X && m.HeroX <= m.X + m.W && m.HeroY >= m.Y && m.HeroY <= m.Y + m.H;
   }
+  if (m.ViewKnown) {
+    static constexpr int32_t kOrder[4] = {0, 1, 3, 2};
+    for (size_t i = 0; i < 4; ++i) {
+      const TVec2& corner = m.ViewGround[size_t(kOrder[i])];
+      m.Trapezoid[2 * i] = MiniMap_ToScreenX(m, corner.x);
+      m.Trapezoid[2 * i + 1] = MiniMap_ToScreenY(m, corner.y);
+    }
+  }
   for (TMiniMapMarker& marker : m.MiniMapMarkers) {
     if (marker.Kind == 1)
       RefreshArmy(m, state, seen, marker);
     else if (marker.Kind == 2)
       RefreshBuilding(m, map, state, marker);
   }
+}
+
+std::array<TVec2, 4> MiniMap_GroundCorners(const TMatrix4& viewProjection, float groundY) {
+  std::array<TVec2, 4> corners{};
+  TMatrix4 inverse;
+  if (Matrix_Inverse(viewProjection, inverse) != MATH_OK) return corners;
+  auto unproject = [&inverse](float x, float y, float z) {
+    const TVec4 p = Vec4_Transform(TVec4{x, y, z, 1}, inverse);
+    const float w = std::fabs(p.w) > 1e-12f ? p.w : 1e-12f;
+    return TVec3{p.x / w, p.y / w, p.z / w};
+  };
+  static constexpr float kScreen[4][2] = {{-1, 1}, {1, 1}, {-1, -1}, {1, -1}};
+  for (size_t i = 0; i < 4; ++i) {
+    const TVec3 nearPoint = unproject(kScreen[i][0], kScreen[i][1], 0);
+    const TVec3 farPoint = unproject(kScreen[i][0], kScreen[i][1], 1);
+    const float dy = farPoint.y - nearPoint.y;
+    float t = 1;
+    if (dy < 0 && nearPoint.y > groundY) t = std::min(1.0f, (groundY - nearPoint.y) / dy);
+    corners[i] = {nearPoint.x + (farPoint.x - nearPoint.x) * t, nearPoint.z + (farPoint.z - nearPoint.z) * t};
+  }
+  return corners;
 }
 
 std::u16string MiniMap_ZoomText(float zoom) { return u"x" + Narrow_ToWide(FloatToStrN(zoom, -1)); }

@@ -3,10 +3,13 @@
 // journal or following the hero in the map's scroll, with markers for the armies the hero sees
 // and the named buildings. The view, the markers' places and icons are window-free; the journal
 // window draws them.
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
+
+#include "engine/Tv6_Math/Tv6_Math.h"
 
 struct TMapScenario;
 struct TCampaignState;
@@ -41,6 +44,11 @@ struct TMiniMap {
   bool HeroVisible = false;
   float HeroAngle = 0.0f;
   std::vector<TMiniMapMarker> MiniMapMarkers;
+  // The map camera's view on the ground (cells; top left, top right, bottom left, bottom right of
+  // the screen) and its trapezoid on the minimap in the sprite's order: 1, 2, 4, 3.
+  std::array<TVec2, 4> ViewGround{};
+  bool ViewKnown = false;
+  std::array<int32_t, 8> Trapezoid{};
 
   int32_t Covered() const { return MapSide - 256; }
 };
@@ -61,6 +69,10 @@ int32_t MiniMap_ToScreenY(const TMiniMap& minimap, float y);
 // marker and the markers' places, icons and visibility.
 void MiniMap_RefreshModel(TMiniMap& minimap, const TMapScenario& map, const TCampaignState& state,
                           const TArmySeen& seen);
+// Where the rays through the four screen corners of a camera (world to clip space, row vectors)
+// meet the level ground at height groundY: (x, z) of top left, top right, bottom left, bottom
+// right. A ray that never comes down to the ground ends at the far plane.
+std::array<TVec2, 4> MiniMap_GroundCorners(const TMatrix4& viewProjection, float groundY);
 // The zoom label's text: "x" and the zoom without trailing zeros.
 std::u16string MiniMap_ZoomText(float zoom);
 // The icon row of a building kind, -1 for the kinds never marked.

@@ -180,6 +180,11 @@ void RenderMapImage() {
 }
 
 void RenderScene(bool picking) {
+  // The map image first: the minimap in the windows' sprites below shows it in this very frame.
+  if (MapImageDue && MapPipe_Scene(Context().Host) != nullptr) {
+    MapImageDue = false;
+    RenderMapImage();
+  }
   // The windows' sprites of this frame into the GUI target first; the map's quad shows them.
   T3D_Scene* windows =
       Context().Host.Render != nullptr ? Context().Host.Render->Scene_Find(GuiSceneName) : nullptr;
@@ -195,10 +200,6 @@ void RenderScene(bool picking) {
   }
   T3D_Scene* scene = MapPipe_Scene(Context().Host);
   if (scene == nullptr) return;
-  if (MapImageDue) {
-    MapImageDue = false;
-    RenderMapImage();
-  }
   if (picking) {
     scene->RenderPass_Enable("CP_XYZ", true);
     scene->RenderPass_Enable("CP_INDEX", true);

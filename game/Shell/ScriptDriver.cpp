@@ -190,6 +190,17 @@ bool Act(const TScriptAction& a) {
       // and release pumped together would reach them already let go.
       if (a.KeyMode == 0) Run.KeyUpDue = a.Number, Run.SettleFrames = 2;
       return true;
+    case TScriptAction::KeyUntil:
+      // Presses the key again and again (pages, answers, a chain of windows) until the window is on top.
+      if (Top() != nullptr && SameName(Top()->Name, a.Text)) return true;
+      if (++Run.WaitedFrames >= Script_KeyUntilPresses) {
+        Fail(where + "keyuntil " + a.Text + " gave up after " + std::to_string(Script_KeyUntilPresses) +
+             " presses (top window: " + (Top() != nullptr ? Top()->Name : std::string("none")) + ")");
+        return false;
+      }
+      Window_InjectKey(a.Number, true);
+      Run.KeyUpDue = a.Number, Run.SettleFrames = 3;
+      return false;
     case TScriptAction::Wheel:
       Window_InjectWheel(a.Number);
       return true;
@@ -336,6 +347,13 @@ bool Script_Parse(std::string_view text, std::vector<TScriptAction>& out, std::s
         a.KeyMode = 2;
       else if (!mode.empty())
         return bad("key takes down or up");
+    } else if (verb == "keyuntil") {
+      // "keyuntil <key> <window>"
+      a.Kind = TScriptAction::KeyUntil;
+      a.Number = Script_VirtualKey(TakeWord(line));
+      a.Text = std::string(line);
+      if (a.Number < 0) return bad("unknown key");
+      if (a.Text.empty()) return bad("keyuntil needs a window name");
     } else if (verb == "wheel") {
       a.Kind = TScriptAction::Wheel;
       if (!ParseInt(line, a.Number)) return bad("wheel needs a whole number");

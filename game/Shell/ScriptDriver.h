@@ -31,15 +31,16 @@
 class TGUI_Window;
 
 struct TScriptAction {
-  enum TKind : uint8_t { Wait, Click, Key, Wheel, Type, Show, Close, MapClick, Shot };
+  enum TKind : uint8_t { Wait, Click, Key, Wheel, Type, Show, Close, MapClick, Shot, KeyUntil };
   TKind Kind = Close;
   int32_t Line = 0;
   std::string Text;     // window name, object name or text, typed text
-  int32_t Number = 0;   // wait: frame limit; key: virtual key; wheel: notches
+  int32_t Number = 0;   // wait: frame limit; key, keyuntil: virtual key; wheel: notches
   uint8_t KeyMode = 0;  // 0 press and release, 1 down, 2 up
 };
 
 constexpr int32_t Script_DefaultWaitFrames = 2000;
+constexpr int32_t Script_KeyUntilPresses = 200;
 constexpr int32_t Script_FrameMs = 25;
 
 // Parses a script; false with "line N: reason" in error at the first bad line.

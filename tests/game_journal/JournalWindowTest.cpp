@@ -6,6 +6,8 @@
 #include "engine/Tv6_GUI/CheckBox.h"
 #include "engine/Tv6_GUI/Label.h"
 #include "engine/Tv6_GUI/WindowDescription.h"
+#include "engine/Tv6_Render/Render.h"
+#include "engine/Tv6_Render/Sprite.h"
 #include "game/Events/Victory.h"
 #include "game/Journal/Journal.h"
 #include "game/Journal/JournalWindow.h"
@@ -139,6 +141,21 @@ TEST_F(JournalWindow, OpensOnTheMainTabAndClearsTheMapsNotice) {
   EXPECT_FALSE(MiniMap().MiniMapFollow);
   EXPECT_EQ(MiniMap().X, w.GetVariable("s_Map.X"));
   EXPECT_EQ(MiniMap().ViewSide, MapImageSize);
+  // The map picture's shader must not reach the markers drawn over it: each names its own.
+  T3D_Render& render = *w.Render;
+  int32_t sprites = 0;
+  for (const TMiniMapMarker& marker : MiniMap().MiniMapMarkers)
+    for (int32_t slot : {marker.Icon, marker.IconBack, marker.CaptionSprite, marker.CaptionBack}) {
+      if (marker.Kind == 0) continue;
+      const T3D_Sprite* sprite = render.Sprite_Get(slot);
+      ASSERT_NE(sprite, nullptr);
+      int32_t pixel = -1;
+      for (const T3D_PassShader& shader : sprite->Shaders)
+        if (shader.PassName == "GUI" && shader.Kind == 0) pixel = shader.Shader;
+      EXPECT_GE(pixel, 0);
+      ++sprites;
+    }
+  EXPECT_GT(sprites, 0);
   WriteFrame("journal-01-main");
   // Expanding the quest by its title opens the quest and its line, and shows its track box.
   auto* area = dynamic_cast<TGUI_Object*>(w.FindObject("objExpand[1]"));

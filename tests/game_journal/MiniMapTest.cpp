@@ -6,6 +6,7 @@
 #include "campaign/CampaignState.h"
 #include "game/Journal/MiniMap.h"
 #include "gamedata/Global/MapTables.h"
+#include "landscape/Render/MapPipe.h"
 
 namespace game_journal {
 namespace {
@@ -79,6 +80,55 @@ TEST(MiniMap, FollowModeSpansTwoHundredCellsAroundTheHero) {
     EXPECT_NEAR(m.HeroY + 16, 190, 2) << c.Side;
     EXPECT_TRUE(m.HeroVisible);
   }
+}
+
+TEST(MiniMap, TheViewTrapezoidIsTheCameraViewOnTheGroundCornersOneTwoFourThree) {
+  struct TCase {
+    float Pitch;
+    bool Square;  // straight down: a rectangle; tilted: wider far away than near
+  };
+  for (const TCase& c : {TCase{1.5707963f, true}, TCase{0.5235988f, false}}) {
+    TMapPipe pipe;
+    pipe.MapCameraPos = {300, 4, 300};
+    pipe.MapCameraDistance = 100, pipe.MapCameraYaw = 0, pipe.MapCameraPitch = c.Pitch;
+    pipe.ViewWidth = 1024, pipe.ViewHeight = 768;
+    MapPipe_UpdateCamera(pipe);
+    const TMatrix4 viewProjection =
+        Matrix_Multiply(Matrix_Multiply(pipe.MapCameraMatrix, pipe.MapViewMatrix), pipe.MapProjMatrix);
+    const std::array<TVec2, 4> g = MiniMap_GroundCorners(viewProjection, 4);
+    // Left and right mirror each other about the point the camera turns about.
+    EXPECT_NEAR(g[0].x + g[1].x, 600, 0.1) << c.Pitch;
+    EXPECT_NEAR(g[2].x + g[3].x, 600, 0.1) << c.Pitch;
+    EXPECT_NEAR(g[0].y, g[1].y, 0.1) << c.Pitch;
+    EXPECT_NEAR(g[2].y, g[3].y, 0.1) << c.Pitch;
+    const float top = std::fabs(g[1].x - g[0].x), bottom = std::fabs(g[3].x - g[2].x);
+    if (c.Square) {
+      EXPECT_NEAR(top, bottom, 0.1);
+      EXPECT_NEAR(g[0].y + g[2].y, 600, 0.1);
+      // The screen's sides at 4:3 on the ground.
+      EXPECT_NEAR(top / std::fabs(g[0].y - g[2].y), 4.0 / 3.0, 0.01);
+    } else {
+      EXPECT_GT(top, 1.5f * bottom);
+    }
+    // The point looked at lies between the near and the far edge.
+    EXPECT_LT(std::min(g[0].y, g[2].y), 300.0f);
+    EXPECT_GT(std::max(g[0].y, g[2].y), 300.0f);
+  }
+  TMarkerWorld world;
+  TMiniMap m;
+  Journal_BuildMapMarkers(m, *world.Map, world.State);
+  MiniMap_Place(m, 0, 0, 256, false, 256);
+  m.ViewGround = {TVec2{200, 300}, TVec2{260, 300}, TVec2{220, 250}, TVec2{240, 250}};
+  m.ViewKnown = true;
+  MiniMap_RefreshModel(m, *world.Map, world.State, nullptr);
+  // The sprite's corners run round the quad: top left, top right, bottom right, bottom left.
+  const std::array<int32_t, 8> expected = {MiniMap_ToScreenX(m, 200), MiniMap_ToScreenY(m, 300),
+                                           MiniMap_ToScreenX(m, 260), MiniMap_ToScreenY(m, 300),
+                                           MiniMap_ToScreenX(m, 240), MiniMap_ToScreenY(m, 250),
+                                           MiniMap_ToScreenX(m, 220), MiniMap_ToScreenY(m, 250)};
+  EXPECT_EQ(m.Trapezoid, expected);
+  EXPECT_EQ(m.Trapezoid[0], 72);
+  EXPECT_EQ(m.Trapezoid[1], 84);
 }
 
 TEST(MiniMap, WheelZoomKeepsThePointUnderThePointerAndButtonsZoomAboutTheCentre) {

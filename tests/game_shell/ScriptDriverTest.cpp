@@ -61,10 +61,10 @@ TEST(ScriptParseTest, ReadsEveryActionAndSkipsComments) {
   ASSERT_TRUE(
       Script_Parse("# a comment\n\nwait Main_Window\nwait Map_Window 30\r\nclick  New game \n"
                    "key space\nkey 122 down\nkey F11 up\nwheel -2\ntype Hello there\nshow Credits_Window\n"
-                   "close\n",
+                   "close\nkeyuntil space Map_Window\n",
                    actions, error))
       << error;
-  ASSERT_EQ(actions.size(), 10u);
+  ASSERT_EQ(actions.size(), 11u);
   EXPECT_EQ(actions[0].Kind, TScriptAction::Wait);
   EXPECT_EQ(actions[0].Text, "Main_Window");
   EXPECT_EQ(actions[0].Number, Script_DefaultWaitFrames);
@@ -82,6 +82,9 @@ TEST(ScriptParseTest, ReadsEveryActionAndSkipsComments) {
   EXPECT_EQ(actions[7].Text, "Hello there");
   EXPECT_EQ(actions[8].Kind, TScriptAction::Show);
   EXPECT_EQ(actions[9].Kind, TScriptAction::Close);
+  EXPECT_EQ(actions[10].Kind, TScriptAction::KeyUntil);
+  EXPECT_EQ(actions[10].Number, VK_SPACE);
+  EXPECT_EQ(actions[10].Text, "Map_Window");
 }
 
 TEST(ScriptParseTest, NamesTheFirstBadLine) {
@@ -100,6 +103,8 @@ TEST(ScriptParseTest, NamesTheFirstBadLine) {
       {"wheel lots", "line 1: wheel needs a whole number"},
       {"click", "line 1: click needs an argument"},
       {"close\ntype", "line 2: type needs an argument"},
+      {"keyuntil space", "line 1: keyuntil needs a window name"},
+      {"keyuntil nokey Map_Window", "line 1: unknown key"},
   };
   for (const auto& c : cases) {
     std::vector<TScriptAction> actions;

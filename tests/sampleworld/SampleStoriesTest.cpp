@@ -474,6 +474,39 @@ TEST_P(SampleStories, ANamedCharacterSpeaksInTheStory) {
   }
 }
 
+// "Sample" is told in the event window, two events unseen; its texts use the markup's tags and its
+// answers every kind of journal result.
+TEST_P(SampleStories, SampleShowsItsStoryWithEveryTagAndJournalResult) {
+  if (std::string(GetParam()) != "Sample") GTEST_SKIP();
+  const TMapState& map = Map();
+  int32_t silent = 0;
+  for (int32_t e = 1; e <= map.StoryEventCount; ++e) {
+    const uint8_t mode = map.StoryEvents[size_t(e)].Mode;
+    EXPECT_TRUE(mode == 0 || mode == 1) << e;
+    silent += mode == 0;
+  }
+  EXPECT_EQ(silent, 2);
+  for (const char16_t* tag :
+       {u"#HeroName", u"<image=", u"<a>", u"<music=", u"<p=hero>", u"<p=random>", u"<p=author>", u"<kn>"}) {
+    int32_t texts = 0;
+    for (int32_t e = 1; e <= map.StoryEventCount; ++e)
+      texts += map.StoryEventTexts[size_t(e)].Text.find(tag) != std::u16string::npos;
+    EXPECT_GE(texts, 1) << Wide_ToNarrow(tag);
+  }
+  std::set<int32_t> journalResults;  // done, failed, marker, parent
+  bool quest = false, note = false;
+  for (int32_t e = 1; e <= map.StoryEventCount; ++e)
+    for (const TStoryChoice& c : map.StoryEventRows[size_t(e)].Choices) {
+      quest |= c.Select.Quest != 0;
+      note |= c.Select.Journal != 0 && c.Select.Quest == 0;
+      for (const TStoryResult& r : c.Results)
+        if (r.Kind == rsQuest) journalResults.insert(StoryRow_B1(r));
+    }
+  EXPECT_TRUE(quest);
+  EXPECT_TRUE(note);
+  EXPECT_EQ(journalResults, (std::set<int32_t>{0, 1, 2, 3}));
+}
+
 INSTANTIATE_TEST_SUITE_P(ThreeStories, SampleStories, ::testing::ValuesIn(kStories));
 
 }  // namespace

@@ -112,12 +112,13 @@ std::vector<TEvent> Events(const TRulesTables& rules) {
       T(u"<p=author>Rain drums on the roof of the Eastmarch toll house. Sir Aldren of the road watch slides "
         u"a "
         u"sealed commission across the table: from this day you are Warden of the Border Road, from "
-        u"Eastmarch "
-        u"to Greywall.\r\n<p=hero><kn>A knight keeps his word.</kn><my>The stars said the road would call "
+        u"Eastmarch to Greywall.\r\n<p=hero><kn>A knight keeps his word.</kn><my>The stars said the "
+        u"road would call "
         u"me.</my><ba>My family has guarded worse roads than this.</ba> Where do I start?\r\n<p=author>\"At "
         u"Millbrook,\" says Sir Aldren. \"They sent up smoke at dawn.\"",
         u"<p=author>Дождь барабанит по крыше мытни в Восточной Марке. Сэр Альдрен из дорожной стражи "
-        u"придвигает к вам запечатанную грамоту: отныне вы смотритель Пограничной дороги от Восточной Марки "
+        u"придвигает к вам запечатанную грамоту: отныне вы смотритель Пограничной дороги от "
+        u"Восточной Марки "
         u"до Серостена.\r\n<p=hero><kn>Рыцарь держит слово.</kn><my>Звёзды говорили, что дорога меня "
         u"позовёт.</my><ba>Мой род стерёг дороги и похуже этой.</ba> С чего начнём?\r\n<p=author>— С "
         u"Мельничного Ручья, — отвечает сэр Альдрен. — Оттуда на рассвете поднимали дым."),
@@ -128,7 +129,8 @@ std::vector<TEvent> Events(const TRulesTables& rules) {
       false,
       0,
       {FromDay(0)},
-      {{{}, {}, {Gold(300), SetVariable(Trust, 1), MarkBuilding(Millbrook)}}}};
+      {{{}, {}, {Gold(300), SetVariable(Trust, 1), MarkBuilding(Millbrook)}}},
+      0};
   events[Smoke - 1] = {
       T(u"Smoke over Millbrook", u"Дым над Мельничным Ручьём"),
       T(u"<p=author>The granary is a heap of black beams. Elder Wenna meets you at the well, her apron still "
@@ -163,11 +165,13 @@ std::vector<TEvent> Events(const TRulesTables& rules) {
       T(u"<p=author>In the mud of the ford lie spilt grain, the prints of many boots and a rag dyed the "
         u"colour "
         u"of old blood. Rolled inside the rag is a scrap of map with three crosses on it. Across the water a "
-        u"campfire smokes among the willows: the Red Hand is not hiding. It is waiting for you.",
+        u"campfire smokes among the willows: the Red Hand is not hiding. It is waiting for you.<a> The "
+        u"crosses are drawn in the same red as the rag.</a>",
         u"<p=author>В грязи у брода рассыпано зерно, видны следы множества сапог и валяется тряпица цвета "
         u"запёкшейся крови. В тряпицу завёрнут клочок карты с тремя крестами. За рекой среди ив дымит "
         u"костёр: "
-        u"Красная Рука не прячется. Она ждёт вас."),
+        u"Красная Рука не прячется. Она ждёт вас.<a> Кресты нарисованы той же красной краской, что и на "
+        u"тряпице.</a>"),
       T(u"At the ford I found the Red Hand's trail and a map of their hideouts.",
         u"У брода нашёлся след Красной Руки и карта её схронов."),
       OneOutcome,
@@ -247,12 +251,14 @@ std::vector<TEvent> Events(const TRulesTables& rules) {
   events[Letter - 1] = {
       T(u"A Letter from Greywall", u"Письмо из Серостена"),
       T(u"<p=author>Squire Tam, the king's courier, reins in beside you, his horse white with foam. He hands "
-        u"you a letter under Baron Hollis's seal: \"Warden, come to Greywall at once. The dead no longer "
+        u"you a letter under Baron Hollis's seal: \"Warden #HeroName, come to Greywall at once. The dead no "
+        u"longer "
         u"keep "
         u"to their barrows.\"",
         u"<p=author>Рядом с вами осаживает взмыленного коня оруженосец Там, королевский гонец. Он "
         u"протягивает "
-        u"письмо с печатью барона Холлиса: «Смотритель, немедленно прибудьте в Серостен. Мертвецы больше не "
+        u"письмо с печатью барона Холлиса: «Смотритель #HeroName, немедленно прибудьте в Серостен. Мертвецы "
+        u"больше не "
         u"лежат в своих курганах»."),
       T(u"Baron Hollis summons me to Greywall: the dead are walking.",
         u"Барон Холлис зовёт меня в Серостен: мертвецы встают из могил."),
@@ -264,12 +270,14 @@ std::vector<TEvent> Events(const TRulesTables& rules) {
       {{{}, {}, {GiveItem(letter), HeroSentTo(Greywall), MarkBuilding(Greywall)}}}};
   events[Court - 1] = {
       T(u"The Baron's Court", u"Совет у барона"),
-      T(u"<p=author>Baron Hollis receives you in a hall hung with old banners. Brother Anselm stands at his "
+      T(u"<p=author><image=castle>Baron Hollis receives you in a hall hung with old banners. Brother Anselm "
+        u"stands at his "
         u"side, grey with weariness.\r\n<p=Knight>Three nights ago the Barrow King's lights were seen above "
         u"Thornby. Brother Anselm believes the shrine of Saint Verna still holds him back, but it will not "
         u"hold "
         u"for long. Go there by night and see what walks. The crown will pay.\r\n<p=hero>And my men?",
-        u"<p=author>Барон Холлис принимает вас в зале, увешанном старыми знамёнами. Рядом с ним стоит брат "
+        u"<p=author><image=castle>Барон Холлис принимает вас в зале, увешанном старыми знамёнами. Рядом с "
+        u"ним стоит брат "
         u"Ансельм, серый от усталости.\r\n<p=Knight>Три ночи назад над Терновкой видели огни Курганного "
         u"короля. Брат Ансельм полагает, что святилище святой Верны ещё сдерживает его, но долго оно не "
         u"выстоит. Ступайте туда ночью и посмотрите, что там бродит. Корона заплатит.\r\n<p=hero>А мои "
@@ -319,13 +327,15 @@ std::vector<TEvent> Events(const TRulesTables& rules) {
         50}}};
   events[TheBarrowKing - 1] = {
       T(u"The Barrow King", u"Курганный король"),
-      T(u"<p=author>Out of the barrow walks a king in rusted mail, a crown of green bronze on his skull, and "
+      T(u"<p=author><music=4>Out of the barrow walks a king in rusted mail, a crown of green bronze on his "
+        u"skull, and "
         u"his "
         u"dead warriors behind him.\r\n<p=Lich>Who keeps my road? Kneel, or lie down beside "
         u"me.\r\n<p=hero><kn>I "
         u"kneel to my king, and you are not he.</kn><my>I have read of you, Hrodgar. The book ends badly for "
         u"you.</my><ba>My grandmother warned me about men like you.</ba>",
-        u"<p=author>Из кургана выходит король в ржавой кольчуге, с венцом из позеленевшей бронзы на черепе, "
+        u"<p=author><music=4>Из кургана выходит король в ржавой кольчуге, с венцом из позеленевшей бронзы на "
+        u"черепе, "
         u"а "
         u"за ним его мёртвые воины.\r\n<p=Lich>Кто стережёт мою дорогу? Преклони колено или ложись рядом со "
         u"мной.\r\n<p=hero><kn>Я преклоняю колено перед своим королём, а ты не он.</kn><my>Я читал о тебе, "
@@ -390,17 +400,17 @@ std::vector<TEvent> Events(const TRulesTables& rules) {
         u"Больной девочке в Ясеньброде понадобилось моё целебное питьё."),
       List,
       true,
-      false,
+      true,
       0,
       {Done(Smoke), InBuilding(Ashford), Carries(draught)},
       {{T(u"Give her the draught.", u"Отдать ей питьё."),
         T(u"By evening the fever breaks. All Ashford has heard of it by morning.",
           u"К вечеру жар спадает. Наутро об этом знает весь Ясеньброд."),
-        {TakeItem(draught), AddVariable(Trust, 1), Experience(100)}},
+        {TakeItem(draught), AddVariable(Trust, 1), Experience(100), QuestDone(FerrymansDaughter)}},
        {T(u"I may need it myself.", u"Оно может понадобиться мне <m>самому</m><f>самой</f>."),
         T(u"The ferryman says nothing, and does not look at you again.",
           u"Перевозчик молчит и больше не смотрит в вашу сторону."),
-        {AddVariable(Trust, -1)}}}};
+        {AddVariable(Trust, -1), QuestFailed(FerrymansDaughter)}}}};
   events[Harvest - 1] = {
       T(u"Harvest Time", u"Страда"),
       T(u"<p=author>The barley stands ripe in every field along the road, and your militia keep looking at "
@@ -451,7 +461,8 @@ std::vector<TEvent> Events(const TRulesTables& rules) {
       false,
       0,
       {Done(SeedCorn), VariableIs(Trust, Above, 3)},
-      {{{}, {}, {JoinHero(slinger, 3, 0)}}}};
+      {{{}, {}, {JoinHero(slinger, 3, 0)}}},
+      0};
   return events;
 }
 
@@ -510,6 +521,9 @@ void SampleStory(const TRulesTables& rules, TMapScenario& map, TScenarioTexts& t
                      T(u"Toll paid to the Red Hand", u"Дань Красной Руке")};
   story.Events = Events(rules);
   story.VictoryEvent = sample::Dawn;
+  // The story is told in the event window; the commission and the villages' slingers come unseen, so
+  // that the warden starts on the open road.
+  story.EventDisplay = 1;
   Story_Apply(story, rules, map, texts);
   SoundMap(map);
 }

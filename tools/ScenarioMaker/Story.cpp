@@ -97,6 +97,7 @@ TStoryRow HeroWounded(int32_t amount) { return Row(rsHero, 9, 0, 1, 0, 0, amount
 TStoryRow HeroSentTo(int32_t building) { return Row(rsHero, 2, 1, 0, 0, building); }
 TStoryRow Achievement(int32_t index) { return Row(rsHero, 5, 0, 0, 0, index); }
 TStoryRow QuestDone(int32_t questEvent) { return Row(rsQuest, 0, 0, 0, 0, questEvent); }
+TStoryRow QuestFailed(int32_t questEvent) { return Row(rsQuest, 1, 0, 0, 0, questEvent); }
 TStoryRow QuestLine(int32_t questEvent) { return Row(rsQuest, 3, 0, 0, 0, questEvent); }
 TStoryRow MarkBuilding(int32_t building) { return Row(rsQuest, 2, 1, 0, 0, building); }
 TStoryRow MarkPoint(int32_t point) { return Row(rsQuest, 2, 2, 0, 0, point); }
@@ -179,6 +180,7 @@ void ApplyEvents(const TScenarioStory& story, TMapScenario& map, TScenarioTexts&
       Fail("event " + std::to_string(e + 1) + " needs requirements and a choice");
     TStoryEventStart& start = map.StoryEvents[e + 1];
     start.ChoiceMode = from.ChoiceMode;
+    start.Mode = uint8_t(from.Display >= 0 ? from.Display : story.EventDisplay);
     start.PlayerSelects = from.PlayerSelects;
     start.Repetitions = 0;
     start.HasText = from.Text.Eng.empty() ? 0 : 1;

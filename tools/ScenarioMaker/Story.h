@@ -69,6 +69,7 @@ TStoryRow HeroSentTo(int32_t building);
 TStoryRow Achievement(int32_t index);
 // Read by the journal screen: the quest of an event done, a line of it, a marker on the minimap.
 TStoryRow QuestDone(int32_t questEvent);
+TStoryRow QuestFailed(int32_t questEvent);
 TStoryRow QuestLine(int32_t questEvent);
 TStoryRow MarkBuilding(int32_t building);
 TStoryRow MarkPoint(int32_t point);
@@ -92,6 +93,7 @@ struct TEvent {
   int32_t Variable = 0;  // read by ByVariable
   std::vector<TStoryRow> Requires;
   std::vector<TChoice> Choices;
+  int8_t Display = -1;  // 1 the event window, 0 carried out unseen, -1 the story's own
 };
 
 struct TPlace {
@@ -114,6 +116,7 @@ struct TScenarioStory {
   std::vector<TBiText> Variables;  // 1..n
   std::vector<TEvent> Events;      // 1..n
   int32_t VictoryEvent = 0;
+  uint8_t EventDisplay = 0;  // of the events that name none
 };
 
 // What the stories name in the rules.
