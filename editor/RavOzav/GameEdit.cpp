@@ -395,6 +395,7 @@ void TGameEdit::CreateComponents() {
   PanelProgress = new QWidget(Panel3D);
   PanelProgress->setObjectName("PanelProgress");
   PanelProgress->hide();
+  CreateDocumentMenus(file);
 
   sStatusBar = new QStatusBar(PanelClient);
   sStatusBar->setObjectName("sStatusBar");
@@ -740,36 +741,6 @@ void TGameEdit::InitRender() {
   }
   Errors.LastSaveTime = Platform_Milliseconds();
   IdleTimer->start();
-}
-
-bool TGameEdit::LoadMap(const std::string& path) {
-  if (!Scene) return false;
-  ViewReady = false;
-  std::string error;
-  const bool makeCurrent = Panel3D->context() && QOpenGLContext::currentContext() != Panel3D->context();
-  if (makeCurrent) Panel3D->makeCurrent();
-  const bool read = Scene->OpenScenario(EnginePathOf(path), error);
-  if (makeCurrent) Panel3D->doneCurrent();
-  if (!read) {
-    ShowError(FromUtf8(path + ": " + error));
-    ViewReady = Scene->HasMap();
-    return false;
-  }
-  CurrentFile = path;
-  NextAutoSaveTime = 0;
-  Modified = false;
-  const int32_t n = Scene->MapSize();
-  Camera.TargetX = -float(n) / 2, Camera.TargetY = 0, Camera.TargetZ = -float(n) / 2;
-  setWindowTitle(CaptionText + " - " + QFileInfo(FromUtf8(path)).fileName());
-  MakeMinimapBitmap();
-  ApplyLight(LightAll);
-  ApplyCamera();
-  Redraw(1);
-  return true;
-}
-
-bool TGameEdit::AskSave() {
-  return !Modified || QMessageBox::question(this, CaptionText, Text("ChangeNotSave")) == QMessageBox::Yes;
 }
 
 void TGameEdit::MakeMinimapBitmap() {

@@ -14,6 +14,8 @@
 #include "editor/RavOzav/EditorRules.h"
 #include "editor/RavOzav/EditorSettings.h"
 #include "editor/RavOzav/LightPanel.h"
+#include "editor/RavOzav/Progress.h"
+#include "editor/RavOzav/ScenarioDocument.h"
 #include "engine/Tv6_Math/Tv6_Math.h"
 #include "engine/Tv6_System/IniFile.h"
 #include "engine/Tv6_System/Types.h"
@@ -25,6 +27,7 @@ class QFrame;
 class QGroupBox;
 class QLabel;
 class QMenu;
+class QProgressBar;
 class QScrollArea;
 class QSlider;
 class QSpinBox;
@@ -112,6 +115,33 @@ class TGameEdit : public QMainWindow {
   // The panel's pixels as the last frame drew them.
   QImage GrabView();
 
+  // The scenario document: every change marks it through SetModified.
+  void SetModified();
+  void UpdateCaption();
+  void MiNewClick();
+  void MiOpenClick();
+  // Tag 0 save, 1 save as; true when the scenario was written.
+  bool MiSaveClick(int32_t tag);
+  void MiSaveToNewModClick();
+  // Tag 0..2: the new side 512, 640, 768.
+  void MiCropClick(int32_t tag);
+  // Writer mode 0 user, 1 after an edit error (beside the file, never over it), 2 timed autosave.
+  bool SaveMapTo(const std::string& fileName, int32_t mode);
+  void FitPaletteBox();
+  void Progress_Start(int32_t maximum, const QString& caption);
+  void Progress_Step();
+  void ProcessPendingMessages();
+  // The dialogs of the document; the tests answer them.
+  std::function<TAskAnswer()> AskQuestion;
+  std::function<std::string(const std::string&folder, const std::string&fileName)> OpenFileDialog,
+      SaveFileDialog;
+  std::function<std::string()> AskModName;
+  // The map generator's panel, opened by "New"; false when it cannot open.
+  std::function<bool()> ShowGeneratorPanel;
+  TScenarioDocument Doc;
+  std::unique_ptr<TMapSnapshot> Snapshot;
+  TProgressState Progress;
+
   // The document's writer, called with the writer mode (1 error autosave, 2 timed autosave).
   std::function<void(const std::string& fileName, int32_t mode)> SaveMap;
   // A refused file or other failure the user must hear of; a box unless a test listens.
@@ -182,6 +212,11 @@ class TGameEdit : public QMainWindow {
   QAction *MiExit, *MiUndo, *MiRedo, *MiGrid, *MiGridMove, *MiRavOzavLight, *MiShowTimeLight, *MiAbout,
       *MiEvents, *MiItems, *MiPeople, *MiMapOption, *MiBattle, *MiAImap, *MiRavOzavOption;
   QMenu* MiWorkshop;
+  QAction *MiNew = nullptr, *MiOpen = nullptr, *MiSave = nullptr, *MiSaveAs = nullptr,
+          *MiSaveToNewMod = nullptr, *MiCropTiny = nullptr, *MiCropSmall = nullptr, *MiCropMedium = nullptr,
+          *MiSaveImage = nullptr, *MiTestLanguages = nullptr;
+  QLabel* LabelProgress = nullptr;
+  QProgressBar* ProgressBarMap = nullptr;
   QTimer* IdleTimer;
 
  protected:
@@ -199,6 +234,10 @@ class TGameEdit : public QMainWindow {
   void ApplyCamera();
   void RefreshStatusBar();
   void MakeMinimapBitmap();
+  void CreateDocumentMenus(QMenu* file);
+  void UpdateCropMenu();
+  void UpdateTestLanguages();
+  bool RebuildScene(const std::function<bool()>& change);
   TLightControl* LightControl(int32_t item);
   bool created_ = false;  // the components exist: their events may be filtered
 };

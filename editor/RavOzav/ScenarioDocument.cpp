@@ -6,6 +6,7 @@
 
 #include "engine/Tv6_System/ErrorText.h"
 #include "gamedata/Global/Language.h"
+#include "landscape/ScenarioHeader.h"
 #include "landscape/TerrainGrid.h"
 
 namespace fs = std::filesystem;
@@ -88,6 +89,29 @@ int32_t Document_LoadProgressMax(int32_t side, bool otherFile) {
 int32_t Document_CropProgressMax(int32_t side) {
   const int32_t a = (side / 64) * (side / 64);
   return RebuildSteps(side) + side / 64 + 3 + a + a / 2 + 1;
+}
+
+bool Document_CheckScenarioFile(const std::string& path, int32_t& sizeCode, std::string& error) {
+  std::error_code ec;
+  if (!fs::is_regular_file(path, ec)) {
+    error = path + ": no scenario file";
+    return false;
+  }
+  auto state = std::make_unique<TMapState>();
+  Engine_ClearErrorText();
+  if (!Map_ReadHeader(*state, path)) {
+    const std::string reason = Engine_ErrorText();
+    Engine_ClearErrorText();
+    error = path + ": the scenario's header cannot be read" + (reason.empty() ? "" : ": " + reason);
+    return false;
+  }
+  sizeCode = state->ScenarioListHeader.SizeCode;
+  if (Document_SideOfCode(sizeCode) > Map_MaxSide) {
+    error = path + ": a map of side " + std::to_string(Document_SideOfCode(sizeCode)) +
+            " is larger than the editor holds";
+    return false;
+  }
+  return true;
 }
 
 int32_t FitPaletteBox_Height(int32_t groupHeight, int32_t texturesTop, int32_t texturesHeight) {

@@ -33,6 +33,10 @@ int32_t Document_SideOfCode(int32_t sizeCode);
 int32_t Document_LoadProgressMax(int32_t side, bool otherFile);
 int32_t Document_CropProgressMax(int32_t side);
 
+// The header's size code of a scenario file about to be opened. False, with one reason naming
+// the file, for no file, an unreadable header or a map larger than the editor's grids.
+bool Document_CheckScenarioFile(const std::string& path, int32_t& sizeCode, std::string& error);
+
 // The palette box shows whole rows of 93-pixel entries.
 int32_t FitPaletteBox_Height(int32_t groupHeight, int32_t texturesTop, int32_t texturesHeight);
 
@@ -44,7 +48,6 @@ struct TScenarioDocument {
   std::string ScenariosFolder;  // what the file dialogs offer, trailing "/"
   std::string ModFolder;        // "Mods/<name>/" relative to the program folder, or empty
   std::string ModCaption;
-  bool Modified = false;
 
   bool IsNew() const { return Document_BaseName(FileName) == "New"; }
 };

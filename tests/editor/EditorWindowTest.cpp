@@ -28,6 +28,7 @@
 #include "editor/RavOzav/EditorMain.h"
 #include "editor/RavOzav/EditorScene.h"
 #include "editor/RavOzav/GameEdit.h"
+#include "engine/Tv6_System/DatFile.h"
 #include "engine/Tv6_System/Engine.h"
 #include "engine/Tv6_System/Files.h"
 #include "launcher/MainLaunch.h"
@@ -318,3 +319,176 @@ TEST(EditorProgram, TheModesOfLaterEditorsSaySoAndEndWithTwo) {
 }
 
 }  // namespace
+
+// ---- The scenario document --------------------------------------------------------------------
+
+namespace {
+
+// A copy of a scenario file with one entry's bytes changed.
+void RewriteScenario(
+    const std::string& from, const std::string& to, const std::string& entry,
+    const std::function<void(std::vector<uint8_t>&, int32_t& size, int32_t& count)>& change) {
+  TDatFile in;
+  in.Init();
+  ASSERT_TRUE(in.Open(NativeToEnginePath(from)));
+  TDatFile out;
+  out.Init();
+  for (int32_t i = 0; i < in.EntryCount(); ++i) {
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(in.ReadEntry(i, bytes));
+    const TDatFileEntry& e = in.Entry(i);
+    int32_t size = e.ElementSize, count = e.ElementCount;
+    if (e.NameText() == entry) change(bytes, size, count);
+    ASSERT_TRUE(out.WriteBlock(e.NameText(), bytes.data(), size, count));
+  }
+  ASSERT_TRUE(out.Save(0x30, NativeToEnginePath(to)));
+  in.Done();
+  out.Done();
+}
+
+template <class T>
+void ExpectSameItems(const TZeroedArray<T>& a, const TZeroedArray<T>& b, int32_t count, const char* what) {
+  for (int32_t i = 1; i <= count; ++i)
+    EXPECT_EQ(std::memcmp(&a[size_t(i)], &b[size_t(i)], sizeof(T)), 0) << what << " " << i;
+}
+
+void ExpectSameTables(const TMapScenario& a, const TMapScenario& b) {
+  EXPECT_EQ(std::memcmp(&a.ScenarioHeader, &b.ScenarioHeader, sizeof(TMapStory)), 0);
+  EXPECT_EQ(std::memcmp(&a.MapInitRecord, &b.MapInitRecord, sizeof(TMapInit)), 0);
+  EXPECT_EQ(a.ScenarioTexts.Name, b.ScenarioTexts.Name);
+  const int32_t n = a.MapSide();
+  for (int32_t x = 0; x <= n; ++x)
+    ASSERT_EQ(std::memcmp(a.MapCells.Row(x), b.MapCells.Row(x), sizeof(TMapCell) * size_t(n + 1)), 0) << x;
+  ASSERT_EQ(a.MapTreeCount, b.MapTreeCount);
+  ASSERT_EQ(a.MapObjectCount, b.MapObjectCount);
+  ASSERT_EQ(a.MapBuildingCount, b.MapBuildingCount);
+  ASSERT_EQ(a.MapArmyCount, b.MapArmyCount);
+  ASSERT_EQ(a.MapPointCount, b.MapPointCount);
+  ExpectSameItems(a.MapTrees, b.MapTrees, a.MapTreeCount, "tree");
+  ExpectSameItems(a.MapObjects, b.MapObjects, a.MapObjectCount, "object");
+  ExpectSameItems(a.MapBuildings, b.MapBuildings, a.MapBuildingCount, "building");
+  ExpectSameItems(a.MapArmies, b.MapArmies, a.MapArmyCount, "army");
+  ExpectSameItems(a.MapPoints, b.MapPoints, a.MapPointCount, "point");
+  for (int32_t i = 1; i <= a.MapBuildingCount; ++i)
+    EXPECT_EQ(a.BuildingTexts[size_t(i)], b.BuildingTexts[size_t(i)]);
+  for (int32_t i = 1; i <= a.MapArmyCount; ++i) EXPECT_EQ(a.ArmyTexts[size_t(i)], b.ArmyTexts[size_t(i)]);
+  for (int32_t i = 1; i <= a.MapPointCount; ++i) EXPECT_EQ(a.PointTexts[size_t(i)], b.PointTexts[size_t(i)]);
+}
+
+}  // namespace
+
+TEST(EditorDocument, CropSaveAsAndReopenGiveTheSameTables) {
+  TOpenEditor editor("document", ProgramDir + "Scenarios/Bench.Zvl");
+  TGameEdit& form = editor.Form;
+  ASSERT_TRUE(editor.Errors.empty());
+  ASSERT_EQ(form.Scene->MapSize(), 1024);
+  EXPECT_FALSE(form.Modified);
+  EXPECT_FALSE(form.sbSave->isEnabled());
+  EXPECT_TRUE(form.MiCropTiny->isEnabled());
+
+  // Story rows name items by number, which a crop renumbers: this map is cropped without them.
+  TMapState& map = form.Scene->Map();
+  map.StoryEventCount = 0;
+  map.StoryEvents.resize(1), map.StoryEventRows.resize(1), map.StoryEventCalk.resize(1);
+  map.StoryEventTexts.clear();
+  // The view centred at x 100, z 1000: the window 0..512 by 512..1024.
+  form.Camera.TargetX = -100, form.Camera.TargetZ = -1000;
+  form.MiCropClick(0);
+  EXPECT_EQ(form.Scene->MapSize(), 512);
+  EXPECT_EQ(form.Scene->Map().ScenarioTexts.Name, u"crop");
+  EXPECT_TRUE(form.Modified);
+  EXPECT_TRUE(form.sbSave->isEnabled());
+  EXPECT_TRUE(form.CurrentFile.ends_with("/New.Zvl")) << form.CurrentFile;
+  EXPECT_FALSE(form.MiCropTiny->isEnabled());
+  EXPECT_TRUE(form.windowTitle().contains(" New  (crop) ")) << form.windowTitle().toStdString();
+  EXPECT_TRUE(form.PanelProgress->isHidden());
+
+  // "New" asks Yes, then the save dialog is cancelled: the map stays as it is.
+  int generatorOpened = 0;
+  form.ShowGeneratorPanel = [&] { return ++generatorOpened, false; };
+  form.AskQuestion = [] { return TAskAnswer::Yes; };
+  form.SaveFileDialog = [](const std::string&, const std::string&) { return std::string(); };
+  form.MiNewClick();
+  EXPECT_EQ(generatorOpened, 0);
+  EXPECT_TRUE(form.Modified);
+  EXPECT_EQ(form.Scene->MapSize(), 512);
+
+  // Save of a map named "New" asks for a name.
+  const std::string saved = form.Environment.UserFolder + "Cropped.Zvl";
+  form.SaveFileDialog = [&](const std::string&, const std::string& name) {
+    EXPECT_EQ(name, "New.Zvl");
+    return saved;
+  };
+  ASSERT_TRUE(form.MiSaveClick(0)) << (editor.Errors.empty() ? "" : editor.Errors[0]);
+  EXPECT_FALSE(form.Modified);
+  EXPECT_EQ(form.CurrentFile, saved);
+  EXPECT_TRUE(form.windowTitle().contains("Cropped")) << form.windowTitle().toStdString();
+  EXPECT_TRUE(fs::is_regular_file(form.Environment.UserFolder + "Cropped.Eng"));
+  const auto written = std::make_unique<TMapState>(form.Scene->Map());
+
+  // Changed again; "Open" answered Yes saves at once (the map has a name now), then asks.
+  std::vector<std::string> order;
+  form.SetModified();
+  form.SaveFileDialog = [&](const std::string&, const std::string&) {
+    return order.push_back("save as"), saved;
+  };
+  form.OpenFileDialog = [&](const std::string&, const std::string&) {
+    return order.push_back("open"), saved;
+  };
+  form.MiOpenClick();
+  EXPECT_EQ(order, std::vector<std::string>{"open"});
+  EXPECT_TRUE(editor.Errors.empty()) << editor.Errors[0];
+  EXPECT_FALSE(form.Modified);
+  ASSERT_EQ(form.Scene->MapSize(), 512);
+  // The second save counted once more; everything else is as the first save left it.
+  written->ScenarioHeader.SaveCounter += 1;
+  written->ScenarioHeader.SaveTime = form.Scene->Map().ScenarioHeader.SaveTime;
+  ExpectSameTables(*written, form.Scene->Map());
+
+  fs::create_directories(TV_FRAMES_DIR);
+  EXPECT_TRUE(
+      form.MinimapBitmap.save(QString::fromStdString(std::string(TV_FRAMES_DIR) + "/editor_minimap.png")));
+}
+
+TEST(EditorDocument, HostileScenariosAreNamedAndChangeNothing) {
+  TOpenEditor editor("hostile");
+  TGameEdit& form = editor.Form;
+  const std::string folder = form.Environment.UserFolder;
+  const std::string good = ProgramDir + "Scenarios/Sample.Zvl";
+  const std::string truncated = folder + "Truncated.Zvl", huge = folder + "Huge.Zvl",
+                    crowded = folder + "Crowded.Zvl", isFolder = folder + "Folder.Zvl";
+  {
+    std::ifstream in(good, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    std::ofstream(truncated, std::ios::binary) << bytes.substr(0, bytes.size() / 2);
+  }
+  // The header names a 1280 map.
+  RewriteScenario(good, huge, "MapStory",
+                  [](std::vector<uint8_t>& bytes, int32_t&, int32_t&) { bytes[2] = 4; });
+  // More buildings than the table holds.
+  RewriteScenario(good, crowded, "MapBuilding",
+                  [](std::vector<uint8_t>& bytes, int32_t& size, int32_t& count) {
+                    count = Map_MaxBuildings + 1;
+                    bytes.assign(size_t(size) * size_t(count), 0);
+                  });
+  fs::create_directories(isFolder);
+
+  form.SetModified();
+  const std::string file = form.CurrentFile;
+  const QString caption = form.windowTitle();
+  const int32_t buildings = form.Scene->Map().MapBuildingCount;
+  form.AskQuestion = [] { return TAskAnswer::No; };
+  for (const std::string& path : {truncated, huge, crowded, isFolder}) {
+    editor.Errors.clear();
+    form.OpenFileDialog = [&](const std::string&, const std::string&) { return path; };
+    form.MiOpenClick();
+    ASSERT_EQ(editor.Errors.size(), 1u) << path;
+    EXPECT_NE(editor.Errors[0].find(fs::path(path).filename().string()), std::string::npos)
+        << editor.Errors[0];
+    EXPECT_EQ(form.CurrentFile, file);
+    EXPECT_EQ(form.windowTitle(), caption);
+    EXPECT_TRUE(form.Modified);
+    EXPECT_EQ(form.Scene->Map().MapBuildingCount, buildings);
+    EXPECT_TRUE(form.PanelProgress->isHidden());
+  }
+}
