@@ -743,23 +743,6 @@ void TGameEdit::InitRender() {
   IdleTimer->start();
 }
 
-void TGameEdit::MakeMinimapBitmap() {
-  // The map's kinds as a picture; the minimap's own painting replaces it.
-  const int32_t n = Scene ? Scene->MapSize() : 0;
-  MinimapBitmap = QImage(MinimapSide, MinimapSide, QImage::Format_RGB32);
-  MinimapBitmap.fill(QColor(40, 40, 40));
-  if (n <= 0) return;
-  static constexpr QRgb kinds[13] = {0x1E3C78, 0x3264A0, 0xC8B48C, 0x8C7850, 0x508C3C, 0x46643C, 0x6E963C,
-                                     0x50643C, 0x8C8C78, 0x64645A, 0xA0A096, 0x78786E, 0xF0F0F0};
-  const TMapState& map = Scene->Map();
-  for (int y = 0; y < MinimapSide; ++y)
-    for (int x = 0; x < MinimapSide; ++x) {
-      const int32_t cx = x * n / MinimapSide, cz = (MinimapSide - 1 - y) * n / MinimapSide;
-      const uint8_t kind = map.MapCells(cx, cz).Kind;
-      MinimapBitmap.setPixel(x, y, kinds[std::min<int>(kind, 12)]);
-    }
-}
-
 void TGameEdit::ApplyCamera() {
   if (Scene) Scene->SetCamera(Camera);
 }

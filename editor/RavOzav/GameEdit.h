@@ -14,6 +14,7 @@
 #include "editor/RavOzav/EditorRules.h"
 #include "editor/RavOzav/EditorSettings.h"
 #include "editor/RavOzav/LightPanel.h"
+#include "editor/RavOzav/Minimap.h"
 #include "editor/RavOzav/Progress.h"
 #include "editor/RavOzav/ScenarioDocument.h"
 #include "engine/Tv6_Math/Tv6_Math.h"
@@ -141,6 +142,9 @@ class TGameEdit : public QMainWindow {
   TScenarioDocument Doc;
   std::unique_ptr<TMapSnapshot> Snapshot;
   TProgressState Progress;
+  // The minimap: the whole picture, and the pixels around a brush stroke.
+  std::unique_ptr<TMinimap> Minimap;
+  void UpdateMinimapCells(int32_t x, int32_t z, int32_t radius);
 
   // The document's writer, called with the writer mode (1 error autosave, 2 timed autosave).
   std::function<void(const std::string& fileName, int32_t mode)> SaveMap;
@@ -235,6 +239,8 @@ class TGameEdit : public QMainWindow {
   void RefreshStatusBar();
   void MakeMinimapBitmap();
   void CreateDocumentMenus(QMenu* file);
+  std::array<float, 3> MinimapLight() const;
+  void CopyMinimapPixels(int32_t i0, int32_t i1, int32_t row0, int32_t row1);
   void UpdateCropMenu();
   void UpdateTestLanguages();
   bool RebuildScene(const std::function<bool()>& change);

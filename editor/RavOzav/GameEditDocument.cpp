@@ -21,7 +21,13 @@
 #include "platform/System/Clock.h"
 #include "platform/System/CodePage.h"
 
+// The minimap's colours of the options file (its header's settings type shares a name with the
+// main window's).
+std::array<int32_t, 23> EditorSettings_TextureColors(TIniFile& ini);
+
 namespace {
+
+constexpr int32_t MinimapSide = 290;
 
 QString FromUtf8(const std::string& text) { return QString::fromUtf8(text.data(), int(text.size())); }
 
@@ -344,4 +350,42 @@ void TGameEdit::MiCropClick(int32_t tag) {
   PanelProgress->hide();
   Snapshot.reset();
   QApplication::restoreOverrideCursor();
+}
+
+void TGameEdit::MakeMinimapBitmap() {
+  MinimapBitmap = QImage(MinimapSide, MinimapSide, QImage::Format_RGB32);
+  MinimapBitmap.fill(QColor(40, 40, 40));
+  if (!Scene || !Scene->HasMap()) return;
+  if (!Minimap) {
+    Minimap = std::make_unique<TMinimap>();
+    const auto colours = EditorSettings_TextureColors(OptionsIni);
+    Minimap->Colours = Minimap_Colours(colours.data(), int32_t(colours.size()));
+  }
+  Minimap->Generate(Scene->Map(), MinimapLight(), true, MinimapSide);
+  CopyMinimapPixels(0, MinimapSide - 1, 0, MinimapSide - 1);
+}
+
+std::array<float, 3> TGameEdit::MinimapLight() const {
+  const TVec3& sun = Scene->Light.CurrentLight.LightPos;
+  return {sun.x, sun.y, sun.z};
+}
+
+void TGameEdit::CopyMinimapPixels(int32_t i0, int32_t i1, int32_t row0, int32_t row1) {
+  const std::vector<uint32_t>& pixels = Minimap->Pixels();
+  const int32_t side = Minimap->Side();
+  for (int32_t row = std::max(row0, 0); row <= std::min(row1, side - 1); ++row)
+    for (int32_t i = std::max(i0, 0); i <= std::min(i1, side - 1); ++i) {
+      const uint32_t c = pixels[size_t(row) * size_t(side) + size_t(i)];
+      MinimapBitmap.setPixel(i, row, qRgb(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)));
+    }
+}
+
+void TGameEdit::UpdateMinimapCells(int32_t x, int32_t z, int32_t radius) {
+  if (!Minimap || !Scene || !Scene->HasMap()) return;
+  if (!Minimap->UpdateCells(Scene->Map(), MinimapLight(), x, z, radius)) return;
+  const int32_t n = std::max(Scene->MapSize(), 1), p = Minimap->Side();
+  const int32_t i0 = p * (x - radius) / n, i1 = p * (x + radius) / n + 1;
+  const int32_t o0 = p * (z - radius) / n, o1 = p * (z + radius) / n + 1;
+  CopyMinimapPixels(i0, i1, p - 1 - o1, p - 1 - o0);
+  DrawMinimapFrame();
 }
