@@ -145,6 +145,11 @@ class TGameEdit : public QMainWindow {
   // The minimap: the whole picture, and the pixels around a brush stroke.
   std::unique_ptr<TMinimap> Minimap;
   void UpdateMinimapCells(int32_t x, int32_t z, int32_t radius);
+  // The translations beside the scenario, each checked for what it lacks.
+  void MiTestLanguagesClick();
+  // The vertices of a plant model's parts for the tree check; none counted until it is set.
+  std::function<int64_t(int32_t treeKind, int32_t variant, int32_t part)> TreeVertexCount;
+  std::u16string DefaultName();
 
   // The document's writer, called with the writer mode (1 error autosave, 2 timed autosave).
   std::function<void(const std::string& fileName, int32_t mode)> SaveMap;

@@ -1,6 +1,7 @@
 // The main window's scenario document: the file menu's commands over ScenarioDocument, the
 // dialogs they ask and the progress bar.
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -17,6 +18,7 @@
 
 #include "editor/RavOzav/EditorScene.h"
 #include "editor/RavOzav/GameEdit.h"
+#include "editor/RavOzav/ScenarioChecks.h"
 #include "engine/Tv6_System/Files.h"
 #include "platform/System/Clock.h"
 #include "platform/System/CodePage.h"
@@ -73,6 +75,7 @@ void TGameEdit::CreateDocumentMenus(QMenu* file) {
   const std::pair<QAction*, int32_t> crops[] = {{MiCropTiny, 0}, {MiCropSmall, 1}, {MiCropMedium, 2}};
   for (const auto& [action, tag] : crops)
     connect(action, &QAction::triggered, this, [this, tag = tag] { MiCropClick(tag); });
+  connect(MiTestLanguages, &QAction::triggered, this, [this] { MiTestLanguagesClick(); });
   connect(sbLoad, &QToolButton::clicked, this, [this] { MiOpenClick(); });
   connect(sbSave, &QToolButton::clicked, this, [this] { MiSaveClick(0); });
   sbLoad->setEnabled(true);
@@ -87,6 +90,10 @@ void TGameEdit::CreateDocumentMenus(QMenu* file) {
   PanelProgress->resize(320, 64);
 
   SaveMap = [this](const std::string& fileName, int32_t mode) { SaveMapTo(fileName, mode); };
+  CheckScenario = [this] {
+    return Scene && Scene->HasMap() ? Check_Report(Scene->Map(), DefaultName(), TreeVertexCount)
+                                    : std::string();
+  };
   AskQuestion = [this] {
     const auto answer = QMessageBox::question(this, CaptionText, Text("ChangeNotSave"),
                                               QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
@@ -388,4 +395,20 @@ void TGameEdit::UpdateMinimapCells(int32_t x, int32_t z, int32_t radius) {
   const int32_t o0 = p * (z - radius) / n, o1 = p * (z + radius) / n + 1;
   CopyMinimapPixels(i0, i1, p - 1 - o1, p - 1 - o0);
   DrawMinimapFrame();
+}
+
+std::u16string TGameEdit::DefaultName() { return Text("CaptionDefaultName").toStdU16String(); }
+
+void TGameEdit::MiTestLanguagesClick() {
+  if (!Scene || !Scene->HasMap()) return;
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  const std::vector<TLanguageTest> tested = Language_Test(Scene->Map(), CurrentFile);
+  QApplication::restoreOverrideCursor();
+  for (const TLanguageTest& t : tested) {
+    if (t.Missing.empty()) continue;
+    QApplication::clipboard()->setText(FromUtf8(t.Missing));
+    ShowError(FromUtf8(t.File + "\n" + t.Missing));
+  }
+  if (tested.empty())
+    QMessageBox::information(this, CaptionText, QString::fromUtf8("Тест переводов завершен успешно."));
 }
