@@ -287,7 +287,10 @@ bool TGameEdit::SaveMapTo(const std::string& fileName, int32_t mode) {
   context.ProgressStart = [this](int32_t maximum) { Progress_Start(maximum + 2, QString()); };
   context.ProgressStep = [this] { Progress_Step(); };
   QApplication::setOverrideCursor(Qt::WaitCursor);
+  const TMapStory header = Scene->Map().ScenarioHeader;
   const TDocumentSave saved = Document_Save(Scene->Map(), target, context);
+  // The recovery copy leaves the document's save counter and time to the author's next save.
+  if (mode == 1) Scene->Map().ScenarioHeader = header;
   QApplication::restoreOverrideCursor();
   Progress.Visible = false;
   PanelProgress->hide();

@@ -346,6 +346,11 @@ void RewriteScenario(
   out.Done();
 }
 
+std::string ReadFileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), {});
+}
+
 template <class T>
 void ExpectSameItems(const TZeroedArray<T>& a, const TZeroedArray<T>& b, int32_t count, const char* what) {
   for (int32_t i = 1; i <= count; ++i)
@@ -425,6 +430,28 @@ TEST(EditorDocument, CropSaveAsAndReopenGiveTheSameTables) {
   EXPECT_TRUE(form.windowTitle().contains("Cropped")) << form.windowTitle().toStdString();
   EXPECT_TRUE(fs::is_regular_file(form.Environment.UserFolder + "Cropped.Eng"));
   const auto written = std::make_unique<TMapState>(form.Scene->Map());
+  const std::string savedBytes = ReadFileBytes(saved);
+
+  // After an edit error the map goes beside the author's file, which stays as it was.
+  form.SetModified();
+  form.SaveMap(form.CurrentFile, 1);
+  EXPECT_TRUE(fs::is_regular_file(form.Environment.UserFolder + "Cropped_recovery.Zvl"));
+  EXPECT_EQ(ReadFileBytes(saved), savedBytes);
+  EXPECT_TRUE(form.Modified);
+  // A save that fails says so, names the file and keeps the document modified with Save on.
+  fs::create_directories(form.Environment.UserFolder + "Blocked.Zvl");
+  form.SaveFileDialog = [&](const std::string&, const std::string&) {
+    return form.Environment.UserFolder + "Blocked.Zvl";
+  };
+  ASSERT_TRUE(editor.Errors.empty()) << editor.Errors[0];
+  EXPECT_FALSE(form.MiSaveClick(1));
+  ASSERT_EQ(editor.Errors.size(), 1u);
+  EXPECT_NE(editor.Errors[0].find("Blocked.Zvl"), std::string::npos) << editor.Errors[0];
+  editor.Errors.clear();
+  EXPECT_TRUE(form.Modified);
+  EXPECT_TRUE(form.sbSave->isEnabled());
+  EXPECT_EQ(form.CurrentFile, saved);
+  form.Modified = false;
 
   // Changed again; "Open" answered Yes saves at once (the map has a name now), then asks.
   std::vector<std::string> order;
@@ -457,11 +484,7 @@ TEST(EditorDocument, HostileScenariosAreNamedAndChangeNothing) {
   const std::string good = ProgramDir + "Scenarios/Sample.Zvl";
   const std::string truncated = folder + "Truncated.Zvl", huge = folder + "Huge.Zvl",
                     crowded = folder + "Crowded.Zvl", isFolder = folder + "Folder.Zvl";
-  {
-    std::ifstream in(good, std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), {});
-    std::ofstream(truncated, std::ios::binary) << bytes.substr(0, bytes.size() / 2);
-  }
+  std::ofstream(truncated, std::ios::binary) << ReadFileBytes(good).substr(0, ReadFileBytes(good).size() / 2);
   // The header names a 1280 map.
   RewriteScenario(good, huge, "MapStory",
                   [](std::vector<uint8_t>& bytes, int32_t&, int32_t&) { bytes[2] = 4; });
