@@ -293,10 +293,24 @@ template <class T>
 bool Inside(const T& item, const TCropWindow& w) {
   return item.X >= float(w.X0) && item.X <= float(w.X1) && item.Z >= float(w.Y0) && item.Z <= float(w.Y1);
 }
+// Appends the snapshot's items inside the window, shifted, in order; fix(item, new index, old index).
+template <class T, class F>
+void KeepInside(const TZeroedArray<T>& from, int32_t count, TZeroedArray<T>& to, int32_t& kept,
+                const TCropWindow& w, F fix) {
+  kept = 0;
+  for (int32_t k = 1; k <= count; ++k) {
+    T item = from[size_t(k)];
+    if (!Inside(item, w)) continue;
+    item.X -= float(w.X0);
+    item.Z -= float(w.Y0);
+    const size_t at = size_t(++kept);
+    fix(item, at, size_t(k));
+    to[at] = item;
+  }
+}
 template <class T>
-void Shift(T& item, const TCropWindow& w) {
-  item.X -= float(w.X0);
-  item.Z -= float(w.Y0);
+void CopyText(const std::vector<T>& from, size_t k, std::vector<T>& to, size_t at) {
+  if (at < to.size() && k < from.size()) to[at] = from[k];
 }
 }  // namespace
 
@@ -316,65 +330,35 @@ TCropWindow Map_Crop(TMapState& map, const TMapSnapshot& snap, int32_t sizeCode,
       map.MapVertices(i, j) = map.MapVertices(i + w.X0, j + w.Y0);
     }
 
-  map.MapTreeCount = 0;
-  for (int32_t k = 1; k <= snap.TreeCount; ++k) {
-    TMapTree t = snap.Trees[size_t(k)];
-    if (!Inside(t, w)) continue;
-    Shift(t, w);
-    t.Block = Land_CellIndex16(map, t.X, t.Z);
-    map.MapTrees[size_t(++map.MapTreeCount)] = t;
-  }
-  map.MapObjectCount = 0;
-  for (int32_t k = 1; k <= snap.ObjectCount; ++k) {
-    TMapObject o = snap.Objects[size_t(k)];
-    if (!Inside(o, w)) continue;
-    Shift(o, w);
-    o.Block = Land_CellIndex16(map, o.X, o.Z);
-    map.MapObjects[size_t(++map.MapObjectCount)] = o;
-  }
-  map.MapBuildingCount = 0;
-  for (int32_t k = 1; k <= snap.BuildingCount; ++k) {
-    TMapBuilding b = snap.Buildings[size_t(k)];
-    if (!Inside(b, w)) continue;
-    Shift(b, w);
-    b.CellX = static_cast<int16_t>(b.CellX - w.X0);
-    b.CellZ = static_cast<int16_t>(b.CellZ - w.Y0);
-    b.LandCell = Land_ChunkIndex64(map, b.X, b.Z);
-    const int32_t at = ++map.MapBuildingCount;
-    map.MapBuildings[size_t(at)] = b;
-    if (size_t(at) < map.BuildingTexts.size() && size_t(k) < snap.BuildingTexts.size())
-      map.BuildingTexts[size_t(at)] = snap.BuildingTexts[size_t(k)];
-  }
-  map.MapArmyCount = 0;
-  for (int32_t k = 1; k <= snap.ArmyCount; ++k) {
-    TMapArmy a = snap.Armies[size_t(k)];
-    if (!Inside(a, w)) continue;
-    Shift(a, w);
-    a.LandCell = static_cast<int16_t>(Land_ChunkIndex64(map, a.X, a.Z));
-    for (int32_t p = 0; p < std::min<int32_t>(a.PatrolCount, 4); ++p) {
-      TPatrolPoint& point = a.Patrol[p];
-      if (point.X < w.X0 || point.X > w.X1 || point.Z < w.Y0 || point.Z > w.Y1)
-        point.X = 0, point.Z = 0;
-      else
-        point.X = static_cast<int16_t>(point.X - w.X0), point.Z = static_cast<int16_t>(point.Z - w.Y0);
-    }
-    const int32_t at = ++map.MapArmyCount;
-    map.MapArmies[size_t(at)] = a;
-    if (size_t(at) < map.ArmyTexts.size() && size_t(k) < snap.ArmyTexts.size())
-      map.ArmyTexts[size_t(at)] = snap.ArmyTexts[size_t(k)];
-  }
-  map.MapPointCount = 0;
-  for (int32_t k = 1; k <= snap.PointCount; ++k) {
-    TMapPoint p = snap.Points[size_t(k)];
-    if (!Inside(p, w)) continue;
-    Shift(p, w);
-    p.CellX = static_cast<int16_t>(p.CellX - w.X0);
-    p.CellZ = static_cast<int16_t>(p.CellZ - w.Y0);
-    const int32_t at = ++map.MapPointCount;
-    map.MapPoints[size_t(at)] = p;
-    if (size_t(at) < map.PointTexts.size() && size_t(k) < snap.PointTexts.size())
-      map.PointTexts[size_t(at)] = snap.PointTexts[size_t(k)];
-  }
+  KeepInside(snap.Trees, snap.TreeCount, map.MapTrees, map.MapTreeCount, w,
+             [&](TMapTree& t, size_t, size_t) { t.Block = Land_CellIndex16(map, t.X, t.Z); });
+  KeepInside(snap.Objects, snap.ObjectCount, map.MapObjects, map.MapObjectCount, w,
+             [&](TMapObject& o, size_t, size_t) { o.Block = Land_CellIndex16(map, o.X, o.Z); });
+  KeepInside(snap.Buildings, snap.BuildingCount, map.MapBuildings, map.MapBuildingCount, w,
+             [&](TMapBuilding& b, size_t at, size_t k) {
+               b.CellX = static_cast<int16_t>(b.CellX - w.X0);
+               b.CellZ = static_cast<int16_t>(b.CellZ - w.Y0);
+               b.LandCell = Land_ChunkIndex64(map, b.X, b.Z);
+               CopyText(snap.BuildingTexts, k, map.BuildingTexts, at);
+             });
+  KeepInside(
+      snap.Armies, snap.ArmyCount, map.MapArmies, map.MapArmyCount, w, [&](TMapArmy& a, size_t at, size_t k) {
+        a.LandCell = static_cast<int16_t>(Land_ChunkIndex64(map, a.X, a.Z));
+        for (int32_t p = 0; p < std::min<int32_t>(a.PatrolCount, 4); ++p) {
+          TPatrolPoint& point = a.Patrol[p];
+          if (point.X < w.X0 || point.X > w.X1 || point.Z < w.Y0 || point.Z > w.Y1)
+            point.X = 0, point.Z = 0;
+          else
+            point.X = static_cast<int16_t>(point.X - w.X0), point.Z = static_cast<int16_t>(point.Z - w.Y0);
+        }
+        CopyText(snap.ArmyTexts, k, map.ArmyTexts, at);
+      });
+  KeepInside(snap.Points, snap.PointCount, map.MapPoints, map.MapPointCount, w,
+             [&](TMapPoint& p, size_t at, size_t k) {
+               p.CellX = static_cast<int16_t>(p.CellX - w.X0);
+               p.CellZ = static_cast<int16_t>(p.CellZ - w.Y0);
+               CopyText(snap.PointTexts, k, map.PointTexts, at);
+             });
   map.ScenarioTexts.Name = u"crop";
   return w;
 }
