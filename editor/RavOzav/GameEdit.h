@@ -20,6 +20,7 @@
 #include "engine/Tv6_Math/Tv6_Math.h"
 #include "engine/Tv6_System/IniFile.h"
 #include "engine/Tv6_System/Types.h"
+#include "platform/Steam/SteamWrapper.h"
 
 class QAction;
 class QCheckBox;
@@ -151,6 +152,21 @@ class TGameEdit : public QMainWindow {
   std::function<int64_t(int32_t treeKind, int32_t variant, int32_t part)> TreeVertexCount;
   std::u16string DefaultName();
 
+  // The Workshop: the wrapper bound at start-up, its menu and the publishing form.
+  TSteamWrapper Steam;
+  bool SteamConnected = false;
+  QAction *MiSteamConnect = nullptr, *MiPublishMap = nullptr, *MiPublishCompany = nullptr,
+          *MiPublishMod = nullptr;
+  std::vector<QAction*> WorkshopItems;
+  std::vector<std::string> WorkshopItemFiles;  // the items' file names, "." as "_"
+  void MiSteamConnectClick();
+  void FillWorkshopMenu(bool refresh);
+  // Mode 1..3 publish the scenario, its campaign or the mod; 0 and below update item -mode.
+  bool Show_Workshop(int32_t mode);
+  std::string UploadName();
+  // Runs the form; the tests answer it.
+  std::function<bool(class TWorkshop&)> RunWorkshop;
+
   // The document's writer, called with the writer mode (1 error autosave, 2 timed autosave).
   std::function<void(const std::string& fileName, int32_t mode)> SaveMap;
   // A refused file or other failure the user must hear of; a box unless a test listens.
@@ -244,6 +260,7 @@ class TGameEdit : public QMainWindow {
   void RefreshStatusBar();
   void MakeMinimapBitmap();
   void CreateDocumentMenus(QMenu* file);
+  void CreateWorkshopMenu();
   std::array<float, 3> MinimapLight() const;
   void CopyMinimapPixels(int32_t i0, int32_t i1, int32_t row0, int32_t row1);
   void UpdateCropMenu();

@@ -66,6 +66,7 @@ void TGameEdit::CreateDocumentMenus(QMenu* file) {
   MiSaveImage = add("MiSaveImage", "Сохранить изображение карты");
   MiTestLanguages = add("MiTestLanguages", "Тест переводов");
   file->insertSeparator(MiExit);
+  CreateWorkshopMenu();
   for (QAction* a : {MiSave, MiSaveAs, MiTestLanguages}) a->setEnabled(false);
   connect(MiNew, &QAction::triggered, this, [this] { MiNewClick(); });
   connect(MiOpen, &QAction::triggered, this, [this] { MiOpenClick(); });

@@ -10,6 +10,8 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
 #include <QProcess>
 #include <QPushButton>
 #include <QSlider>
@@ -28,10 +30,12 @@
 #include "editor/RavOzav/EditorMain.h"
 #include "editor/RavOzav/EditorScene.h"
 #include "editor/RavOzav/GameEdit.h"
+#include "editor/SteamWorkshop/WorkshopForm.h"
 #include "engine/Tv6_System/DatFile.h"
 #include "engine/Tv6_System/Engine.h"
 #include "engine/Tv6_System/Files.h"
 #include "launcher/MainLaunch.h"
+#include "tests/editor/WorkshopStandIn.h"
 
 namespace fs = std::filesystem;
 
@@ -514,4 +518,59 @@ TEST(EditorDocument, HostileScenariosAreNamedAndChangeNothing) {
     EXPECT_EQ(form.Scene->Map().MapBuildingCount, buildings);
     EXPECT_TRUE(form.PanelProgress->isHidden());
   }
+}
+
+TEST(EditorWorkshop, ConnectListsTheItemsAndPublishesTheScenarioWithItsFiles) {
+  TOpenEditor editor("workshop");
+  TGameEdit& form = editor.Form;
+  // The program folder has no wrapper: the menu stays hidden.
+  EXPECT_FALSE(form.MiWorkshop->menuAction()->isVisible());
+  StandIn(form.Steam);
+  static std::string published;
+  published = form.UploadName();
+  ASSERT_TRUE(published.ends_with(".map")) << published;
+  form.Steam.Start = [] { return true; };
+  form.Steam.CatchAllUserPublishedFiles = [] { return 2; };
+  form.Steam.RequestedFile_GetFileName = [](int32_t i) { return i == 0 ? "other.map" : published.c_str(); };
+  form.Steam.RequestedFile_GetTitle = [](int32_t i) { return i == 0 ? "Other" : "Mine"; };
+  form.Steam.RequestedFile_GetDescription = [](int32_t) { return "text"; };
+  form.MiWorkshop->menuAction()->setVisible(true);
+  form.MiSteamConnectClick();
+  EXPECT_FALSE(form.MiSteamConnect->isEnabled());
+  ASSERT_EQ(form.WorkshopItems.size(), 2u);
+  EXPECT_FALSE(form.WorkshopItems[0]->isEnabled());
+  EXPECT_TRUE(form.WorkshopItems[1]->isEnabled());
+  // The open scenario is published already: it can only be updated.
+  EXPECT_FALSE(form.MiPublishMap->isEnabled());
+
+  const std::string tmp = form.Environment.UserFolder + "tmp/";
+  fs::create_directories(tmp);
+  setenv("TMPDIR", tmp.c_str(), 1);
+  std::ofstream(form.Environment.UserFolder + "Shot.jpg", std::ios::binary) << "jpeg";
+  workshop_standin::Calls.clear();
+  std::vector<std::string> messages;
+  form.RunWorkshop = [&](TWorkshop& workshop) {
+    workshop.Wait = [](int32_t) {};
+    workshop.ShowMessage = [&](bool ok, const QString& text) {
+      messages.push_back((ok ? "ok " : "error ") + text.toStdString());
+    };
+    EXPECT_FALSE(workshop.bbPublishing->isEnabled());
+    workshop.FilenameEditPreview->setText(QString::fromStdString(form.Environment.UserFolder + "Shot.jpg"));
+    EXPECT_TRUE(workshop.bbPublishing->isEnabled());
+    workshop.bbPublishing->click();
+    return workshop.WorkshopResult;
+  };
+  EXPECT_TRUE(form.Show_Workshop(1));
+  unsetenv("TMPDIR");
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0], "ok Published.");
+  EXPECT_TRUE(workshop_standin::Calls.back().starts_with("publish " + published + " shot.jpg"))
+      << workshop_standin::Calls.back();
+  // The package holds the scenario and its language files, named from the program folder.
+  TDatFile package;
+  package.Init();
+  ASSERT_TRUE(package.Open(NativeToEnginePath(tmp + published)));
+  EXPECT_TRUE(package.FindEntry("Scenarios\\Sample.Zvl"));
+  EXPECT_TRUE(package.FindEntry("Scenarios\\Sample.Eng"));
+  package.Done();
 }

@@ -6,6 +6,7 @@
 
 #include "editor/SteamWorkshop/Workshop.h"
 #include "landscape/ScenarioWriter.h"
+#include "tests/editor/WorkshopStandIn.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -67,30 +68,8 @@ TEST(Workshop, LinkedMapsThatLoopArePackedOnce) {
   EXPECT_EQ(std::count(files.begin(), files.end(), "Scenarios\\Other.Zvl"), 0);
 }
 
-// The stand-in wrapper: every call is recorded; failAt names the call that answers false.
-std::vector<std::string> Calls;
-std::string FailAt;
-bool Answer(const std::string& call) {
-  Calls.push_back(call);
-  return call != FailAt;
-}
-
-void StandIn(TSteamWrapper& w) {
-  w.SetCallbackWaitTimeLimit = [](int32_t limit) { Calls.push_back("limit " + std::to_string(limit)); };
-  w.WriteToCloud = [](const char* name, const void*, int32_t size) {
-    return Answer("write " + std::string(name) + " " + std::to_string(size));
-  };
-  w.FileShare = [](const char* const* name) { return Answer("share " + std::string(*name)); };
-  w.FilePublish = [](const char* file, const char* preview, const char* title, const char*,
-                     int32_t visibility) {
-    return Answer("publish " + std::string(file) + " " + preview + " " + title + " " +
-                  std::to_string(visibility));
-  };
-  w.FileUpdate = [](int32_t item, const char* file, const char* preview, const char*, const char*, int32_t) {
-    return Answer("update " + std::to_string(item) + " " + file + (preview ? " preview" : ""));
-  };
-  w.Bound = true;
-}
+using workshop_standin::Calls;
+using workshop_standin::FailAt;
 
 TEST(Workshop, PublishOrderAndEachFailureItsMessage) {
   TTestFolder folder("publish");
