@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 
 TMinimapColours Minimap_Colours(const int32_t* textureColours, int32_t count) {
@@ -29,8 +30,10 @@ void TMinimap::PaintCell(const TMapState& map, int32_t x, int32_t z) {
   if (covered <= 0) return;
   const double fx = whole_ ? double(side_) * x / n_ : double(side_) * (x - 128) / covered;
   const double fz = whole_ ? double(side_) * z / n_ : double(side_) * (z - 128) / covered;
-  const TMapVertex& vertex = map.MapVertices(x, z);
-  const float* nv = vertex.Normal;
+  // The records are packed: the normal is copied out rather than read in place.
+  float nv[3];
+  std::memcpy(nv, reinterpret_cast<const uint8_t*>(&map.MapVertices(x, z)) + offsetof(TMapVertex, Normal),
+              sizeof(nv));
   const float nl = std::sqrt(nv[0] * nv[0] + nv[1] * nv[1] + nv[2] * nv[2]);
   const double dot = nl > 0 ? (nv[0] * light_[0] + nv[1] * light_[1] + nv[2] * light_[2]) / nl : 0.0;
   const double shade = (dot + 2) / 3;

@@ -142,7 +142,7 @@ TEST(ScenarioDocumentSave, BothFilesOrNeitherAndTheHeaderKeptOnFailure) {
 
   auto read = std::make_unique<TMapState>();
   ASSERT_TRUE(Map_ReadScenario(*read, path, TScenarioReadContext{}));
-  EXPECT_EQ(read->MapCells(7, 9).Height, 7 + 18);
+  EXPECT_EQ(+read->MapCells(7, 9).Height, 7 + 18);
 
   // A map the writer refuses: both old files stay byte for byte, the header as it was.
   map->MapInitRecord.MapSide = 2000;
@@ -216,22 +216,22 @@ TEST(ScenarioDocumentCrop, ItemsInsideKeptShiftedAndOutsidePatrolPointsCleared) 
   EXPECT_EQ(w, (TCropWindow{512, 1024, 0, 512}));
   EXPECT_EQ(map->MapSide(), 512);
   EXPECT_EQ(map->ScenarioTexts.Name, u"crop");
-  EXPECT_EQ(map->MapCells(3, 4).Height, 512 + 3 + 2 * 4);
+  EXPECT_EQ(+map->MapCells(3, 4).Height, 512 + 3 + 2 * 4);
   ASSERT_EQ(map->MapTreeCount, 1);
-  EXPECT_EQ(map->MapTrees[1].X, 88);
-  EXPECT_EQ(map->MapTrees[1].Block, Land_CellIndex16(*map, 88, 300));
+  EXPECT_EQ(+map->MapTrees[1].X, 88);
+  EXPECT_EQ(+map->MapTrees[1].Block, Land_CellIndex16(*map, 88, 300));
   ASSERT_EQ(map->MapArmyCount, 1);
-  EXPECT_EQ(map->MapArmies[1].X, 188);
+  EXPECT_EQ(+map->MapArmies[1].X, 188);
   EXPECT_EQ(map->ArmyTexts[1].Name, "Guard");
-  EXPECT_EQ(map->MapArmies[1].Patrol[0].X, 0);
-  EXPECT_EQ(map->MapArmies[1].Patrol[0].Z, 0);
-  EXPECT_EQ(map->MapArmies[1].Patrol[1].X, 388);
-  EXPECT_EQ(map->MapArmies[1].Patrol[1].Z, 400);
+  EXPECT_EQ(+map->MapArmies[1].Patrol[0].X, 0);
+  EXPECT_EQ(+map->MapArmies[1].Patrol[0].Z, 0);
+  EXPECT_EQ(+map->MapArmies[1].Patrol[1].X, 388);
+  EXPECT_EQ(+map->MapArmies[1].Patrol[1].Z, 400);
   ASSERT_EQ(map->MapBuildingCount, 1);
-  EXPECT_EQ(map->MapBuildings[1].CellX, 0);
+  EXPECT_EQ(+map->MapBuildings[1].CellX, 0);
   EXPECT_EQ(map->BuildingTexts[1].Name, "Keep");
   ASSERT_EQ(map->MapPointCount, 1);
-  EXPECT_EQ(map->MapPoints[1].X, 512);
+  EXPECT_EQ(+map->MapPoints[1].X, 512);
   EXPECT_EQ(map->PointTexts[1], "Start");
 
   // The snapshot puts the whole map back, texts too.
@@ -239,7 +239,7 @@ TEST(ScenarioDocumentCrop, ItemsInsideKeptShiftedAndOutsidePatrolPointsCleared) 
   EXPECT_EQ(map->MapSide(), 1024);
   EXPECT_EQ(map->MapArmyCount, 2);
   EXPECT_EQ(map->ArmyTexts[2].Name, "Guard");
-  EXPECT_EQ(map->MapCells(3, 4).Height, 3 + 8);
+  EXPECT_EQ(+map->MapCells(3, 4).Height, 3 + 8);
 }
 
 }  // namespace
