@@ -39,6 +39,9 @@ class TEditorScene {
   // with the reader's reason, leaves the scene as it was.
   bool OpenScenario(const std::string& path, std::string& error);
   bool HasMap() const { return mapOpen_; }
+  // The scene taken down before the tables change in place (a crop) and built again after.
+  void ClearScene() { ClearMap(); }
+  void BuildScene() { BuildMap(); }
   int32_t MapSize() const;
 
   void Resize(int32_t viewWidth, int32_t viewHeight);

@@ -395,6 +395,7 @@ void TGameEdit::CreateComponents() {
   PanelProgress = new QWidget(Panel3D);
   PanelProgress->setObjectName("PanelProgress");
   PanelProgress->hide();
+  CreateDocumentMenus(file);
 
   sStatusBar = new QStatusBar(PanelClient);
   sStatusBar->setObjectName("sStatusBar");
@@ -740,53 +741,6 @@ void TGameEdit::InitRender() {
   }
   Errors.LastSaveTime = Platform_Milliseconds();
   IdleTimer->start();
-}
-
-bool TGameEdit::LoadMap(const std::string& path) {
-  if (!Scene) return false;
-  ViewReady = false;
-  std::string error;
-  const bool makeCurrent = Panel3D->context() && QOpenGLContext::currentContext() != Panel3D->context();
-  if (makeCurrent) Panel3D->makeCurrent();
-  const bool read = Scene->OpenScenario(EnginePathOf(path), error);
-  if (makeCurrent) Panel3D->doneCurrent();
-  if (!read) {
-    ShowError(FromUtf8(path + ": " + error));
-    ViewReady = Scene->HasMap();
-    return false;
-  }
-  CurrentFile = path;
-  NextAutoSaveTime = 0;
-  Modified = false;
-  const int32_t n = Scene->MapSize();
-  Camera.TargetX = -float(n) / 2, Camera.TargetY = 0, Camera.TargetZ = -float(n) / 2;
-  setWindowTitle(CaptionText + " - " + QFileInfo(FromUtf8(path)).fileName());
-  MakeMinimapBitmap();
-  ApplyLight(LightAll);
-  ApplyCamera();
-  Redraw(1);
-  return true;
-}
-
-bool TGameEdit::AskSave() {
-  return !Modified || QMessageBox::question(this, CaptionText, Text("ChangeNotSave")) == QMessageBox::Yes;
-}
-
-void TGameEdit::MakeMinimapBitmap() {
-  // The map's kinds as a picture; the minimap's own painting replaces it.
-  const int32_t n = Scene ? Scene->MapSize() : 0;
-  MinimapBitmap = QImage(MinimapSide, MinimapSide, QImage::Format_RGB32);
-  MinimapBitmap.fill(QColor(40, 40, 40));
-  if (n <= 0) return;
-  static constexpr QRgb kinds[13] = {0x1E3C78, 0x3264A0, 0xC8B48C, 0x8C7850, 0x508C3C, 0x46643C, 0x6E963C,
-                                     0x50643C, 0x8C8C78, 0x64645A, 0xA0A096, 0x78786E, 0xF0F0F0};
-  const TMapState& map = Scene->Map();
-  for (int y = 0; y < MinimapSide; ++y)
-    for (int x = 0; x < MinimapSide; ++x) {
-      const int32_t cx = x * n / MinimapSide, cz = (MinimapSide - 1 - y) * n / MinimapSide;
-      const uint8_t kind = map.MapCells(cx, cz).Kind;
-      MinimapBitmap.setPixel(x, y, kinds[std::min<int>(kind, 12)]);
-    }
 }
 
 void TGameEdit::ApplyCamera() {

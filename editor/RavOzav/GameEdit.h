@@ -14,9 +14,13 @@
 #include "editor/RavOzav/EditorRules.h"
 #include "editor/RavOzav/EditorSettings.h"
 #include "editor/RavOzav/LightPanel.h"
+#include "editor/RavOzav/Minimap.h"
+#include "editor/RavOzav/Progress.h"
+#include "editor/RavOzav/ScenarioDocument.h"
 #include "engine/Tv6_Math/Tv6_Math.h"
 #include "engine/Tv6_System/IniFile.h"
 #include "engine/Tv6_System/Types.h"
+#include "platform/Steam/SteamWrapper.h"
 
 class QAction;
 class QCheckBox;
@@ -25,6 +29,7 @@ class QFrame;
 class QGroupBox;
 class QLabel;
 class QMenu;
+class QProgressBar;
 class QScrollArea;
 class QSlider;
 class QSpinBox;
@@ -112,6 +117,56 @@ class TGameEdit : public QMainWindow {
   // The panel's pixels as the last frame drew them.
   QImage GrabView();
 
+  // The scenario document: every change marks it through SetModified.
+  void SetModified();
+  void UpdateCaption();
+  void MiNewClick();
+  void MiOpenClick();
+  // Tag 0 save, 1 save as; true when the scenario was written.
+  bool MiSaveClick(int32_t tag);
+  void MiSaveToNewModClick();
+  // Tag 0..2: the new side 512, 640, 768.
+  void MiCropClick(int32_t tag);
+  // Writer mode 0 user, 1 after an edit error (beside the file, never over it), 2 timed autosave.
+  bool SaveMapTo(const std::string& fileName, int32_t mode);
+  void FitPaletteBox();
+  void Progress_Start(int32_t maximum, const QString& caption);
+  void Progress_Step();
+  void ProcessPendingMessages();
+  // The dialogs of the document; the tests answer them.
+  std::function<TAskAnswer()> AskQuestion;
+  std::function<std::string(const std::string&folder, const std::string&fileName)> OpenFileDialog,
+      SaveFileDialog;
+  std::function<std::string()> AskModName;
+  // The map generator's panel, opened by "New"; false when it cannot open.
+  std::function<bool()> ShowGeneratorPanel;
+  TScenarioDocument Doc;
+  std::unique_ptr<TMapSnapshot> Snapshot;
+  TProgressState Progress;
+  // The minimap: the whole picture, and the pixels around a brush stroke.
+  std::unique_ptr<TMinimap> Minimap;
+  void UpdateMinimapCells(int32_t x, int32_t z, int32_t radius);
+  // The translations beside the scenario, each checked for what it lacks.
+  void MiTestLanguagesClick();
+  // The vertices of a plant model's parts for the tree check; none counted until it is set.
+  std::function<int64_t(int32_t treeKind, int32_t variant, int32_t part)> TreeVertexCount;
+  std::u16string DefaultName();
+
+  // The Workshop: the wrapper bound at start-up, its menu and the publishing form.
+  TSteamWrapper Steam;
+  bool SteamConnected = false;
+  QAction *MiSteamConnect = nullptr, *MiPublishMap = nullptr, *MiPublishCompany = nullptr,
+          *MiPublishMod = nullptr;
+  std::vector<QAction*> WorkshopItems;
+  std::vector<std::string> WorkshopItemFiles;  // the items' file names, "." as "_"
+  void MiSteamConnectClick();
+  void FillWorkshopMenu(bool refresh);
+  // Mode 1..3 publish the scenario, its campaign or the mod; 0 and below update item -mode.
+  bool Show_Workshop(int32_t mode);
+  std::string UploadName();
+  // Runs the form; the tests answer it.
+  std::function<bool(class TWorkshop&)> RunWorkshop;
+
   // The document's writer, called with the writer mode (1 error autosave, 2 timed autosave).
   std::function<void(const std::string& fileName, int32_t mode)> SaveMap;
   // A refused file or other failure the user must hear of; a box unless a test listens.
@@ -182,6 +237,11 @@ class TGameEdit : public QMainWindow {
   QAction *MiExit, *MiUndo, *MiRedo, *MiGrid, *MiGridMove, *MiRavOzavLight, *MiShowTimeLight, *MiAbout,
       *MiEvents, *MiItems, *MiPeople, *MiMapOption, *MiBattle, *MiAImap, *MiRavOzavOption;
   QMenu* MiWorkshop;
+  QAction *MiNew = nullptr, *MiOpen = nullptr, *MiSave = nullptr, *MiSaveAs = nullptr,
+          *MiSaveToNewMod = nullptr, *MiCropTiny = nullptr, *MiCropSmall = nullptr, *MiCropMedium = nullptr,
+          *MiSaveImage = nullptr, *MiTestLanguages = nullptr;
+  QLabel* LabelProgress = nullptr;
+  QProgressBar* ProgressBarMap = nullptr;
   QTimer* IdleTimer;
 
  protected:
@@ -199,6 +259,13 @@ class TGameEdit : public QMainWindow {
   void ApplyCamera();
   void RefreshStatusBar();
   void MakeMinimapBitmap();
+  void CreateDocumentMenus(QMenu* file);
+  void CreateWorkshopMenu();
+  std::array<float, 3> MinimapLight() const;
+  void CopyMinimapPixels(int32_t i0, int32_t i1, int32_t row0, int32_t row1);
+  void UpdateCropMenu();
+  void UpdateTestLanguages();
+  bool RebuildScene(const std::function<bool()>& change);
   TLightControl* LightControl(int32_t item);
   bool created_ = false;  // the components exist: their events may be filtered
 };

@@ -64,6 +64,13 @@ struct TDatFile {
   bool WriteBlock(std::string_view name, const void* data, int32_t elementSize, int32_t elementCount);
   // Appends the text and CR LF; the entry becomes one element of its whole length.
   bool WriteStr(std::string_view name, std::string_view text);
+  // The editor's writers: the chunk size and callback of the next Save, the unpacked size of all
+  // entries (-1, with an error line, past 32 bits), a line entry and a wide-string entry (an
+  // int32 byte length, then the UTF-16 code units).
+  void SetChunk(int32_t chunkKB, std::function<void()> callback);
+  int64_t TotalSize() const;
+  bool WriteString(std::string_view name, std::string_view text) { return WriteStr(name, text); }
+  bool WriteWideString(std::string_view name, std::u16string_view text);
   // Unpacks the entry now, so an owner can learn that it is damaged before sizing anything for
   // it. False when it is absent or damaged (the damage gets its error line).
   bool LoadEntry(std::string_view name);

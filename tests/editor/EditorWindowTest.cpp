@@ -10,6 +10,8 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
 #include <QProcess>
 #include <QPushButton>
 #include <QSlider>
@@ -28,9 +30,12 @@
 #include "editor/RavOzav/EditorMain.h"
 #include "editor/RavOzav/EditorScene.h"
 #include "editor/RavOzav/GameEdit.h"
+#include "editor/SteamWorkshop/WorkshopForm.h"
+#include "engine/Tv6_System/DatFile.h"
 #include "engine/Tv6_System/Engine.h"
 #include "engine/Tv6_System/Files.h"
 #include "launcher/MainLaunch.h"
+#include "tests/editor/WorkshopStandIn.h"
 
 namespace fs = std::filesystem;
 
@@ -318,3 +323,254 @@ TEST(EditorProgram, TheModesOfLaterEditorsSaySoAndEndWithTwo) {
 }
 
 }  // namespace
+
+// ---- The scenario document --------------------------------------------------------------------
+
+namespace {
+
+// A copy of a scenario file with one entry's bytes changed.
+void RewriteScenario(
+    const std::string& from, const std::string& to, const std::string& entry,
+    const std::function<void(std::vector<uint8_t>&, int32_t& size, int32_t& count)>& change) {
+  TDatFile in;
+  in.Init();
+  ASSERT_TRUE(in.Open(NativeToEnginePath(from)));
+  TDatFile out;
+  out.Init();
+  for (int32_t i = 0; i < in.EntryCount(); ++i) {
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(in.ReadEntry(i, bytes));
+    const TDatFileEntry& e = in.Entry(i);
+    int32_t size = e.ElementSize, count = e.ElementCount;
+    if (e.NameText() == entry) change(bytes, size, count);
+    ASSERT_TRUE(out.WriteBlock(e.NameText(), bytes.data(), size, count));
+  }
+  ASSERT_TRUE(out.Save(0x30, NativeToEnginePath(to)));
+  in.Done();
+  out.Done();
+}
+
+std::string ReadFileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), {});
+}
+
+template <class T>
+void ExpectSameItems(const TZeroedArray<T>& a, const TZeroedArray<T>& b, int32_t count, const char* what) {
+  for (int32_t i = 1; i <= count; ++i)
+    EXPECT_EQ(std::memcmp(&a[size_t(i)], &b[size_t(i)], sizeof(T)), 0) << what << " " << i;
+}
+
+void ExpectSameTables(const TMapScenario& a, const TMapScenario& b) {
+  EXPECT_EQ(std::memcmp(&a.ScenarioHeader, &b.ScenarioHeader, sizeof(TMapStory)), 0);
+  EXPECT_EQ(std::memcmp(&a.MapInitRecord, &b.MapInitRecord, sizeof(TMapInit)), 0);
+  EXPECT_EQ(a.ScenarioTexts.Name, b.ScenarioTexts.Name);
+  const int32_t n = a.MapSide();
+  for (int32_t x = 0; x <= n; ++x)
+    ASSERT_EQ(std::memcmp(a.MapCells.Row(x), b.MapCells.Row(x), sizeof(TMapCell) * size_t(n + 1)), 0) << x;
+  ASSERT_EQ(a.MapTreeCount, b.MapTreeCount);
+  ASSERT_EQ(a.MapObjectCount, b.MapObjectCount);
+  ASSERT_EQ(a.MapBuildingCount, b.MapBuildingCount);
+  ASSERT_EQ(a.MapArmyCount, b.MapArmyCount);
+  ASSERT_EQ(a.MapPointCount, b.MapPointCount);
+  ExpectSameItems(a.MapTrees, b.MapTrees, a.MapTreeCount, "tree");
+  ExpectSameItems(a.MapObjects, b.MapObjects, a.MapObjectCount, "object");
+  ExpectSameItems(a.MapBuildings, b.MapBuildings, a.MapBuildingCount, "building");
+  ExpectSameItems(a.MapArmies, b.MapArmies, a.MapArmyCount, "army");
+  ExpectSameItems(a.MapPoints, b.MapPoints, a.MapPointCount, "point");
+  for (int32_t i = 1; i <= a.MapBuildingCount; ++i)
+    EXPECT_EQ(a.BuildingTexts[size_t(i)], b.BuildingTexts[size_t(i)]);
+  for (int32_t i = 1; i <= a.MapArmyCount; ++i) EXPECT_EQ(a.ArmyTexts[size_t(i)], b.ArmyTexts[size_t(i)]);
+  for (int32_t i = 1; i <= a.MapPointCount; ++i) EXPECT_EQ(a.PointTexts[size_t(i)], b.PointTexts[size_t(i)]);
+}
+
+}  // namespace
+
+TEST(EditorDocument, CropSaveAsAndReopenGiveTheSameTables) {
+  TOpenEditor editor("document", ProgramDir + "Scenarios/Bench.Zvl");
+  TGameEdit& form = editor.Form;
+  ASSERT_TRUE(editor.Errors.empty());
+  ASSERT_EQ(form.Scene->MapSize(), 1024);
+  EXPECT_FALSE(form.Modified);
+  EXPECT_FALSE(form.sbSave->isEnabled());
+  EXPECT_TRUE(form.MiCropTiny->isEnabled());
+
+  // Story rows name items by number, which a crop renumbers: this map is cropped without them.
+  TMapState& map = form.Scene->Map();
+  map.StoryEventCount = 0;
+  map.StoryEvents.resize(1), map.StoryEventRows.resize(1), map.StoryEventCalk.resize(1);
+  map.StoryEventTexts.clear();
+  // The view centred at x 100, z 1000: the window 0..512 by 512..1024.
+  form.Camera.TargetX = -100, form.Camera.TargetZ = -1000;
+  form.MiCropClick(0);
+  EXPECT_EQ(form.Scene->MapSize(), 512);
+  EXPECT_EQ(form.Scene->Map().ScenarioTexts.Name, u"crop");
+  EXPECT_TRUE(form.Modified);
+  EXPECT_TRUE(form.sbSave->isEnabled());
+  EXPECT_TRUE(form.CurrentFile.ends_with("/New.Zvl")) << form.CurrentFile;
+  EXPECT_FALSE(form.MiCropTiny->isEnabled());
+  EXPECT_TRUE(form.windowTitle().contains(" New  (crop) ")) << form.windowTitle().toStdString();
+  EXPECT_TRUE(form.PanelProgress->isHidden());
+
+  // "New" asks Yes, then the save dialog is cancelled: the map stays as it is.
+  int generatorOpened = 0;
+  form.ShowGeneratorPanel = [&] { return ++generatorOpened, false; };
+  form.AskQuestion = [] { return TAskAnswer::Yes; };
+  form.SaveFileDialog = [](const std::string&, const std::string&) { return std::string(); };
+  form.MiNewClick();
+  EXPECT_EQ(generatorOpened, 0);
+  EXPECT_TRUE(form.Modified);
+  EXPECT_EQ(form.Scene->MapSize(), 512);
+
+  // Save of a map named "New" asks for a name.
+  const std::string saved = form.Environment.UserFolder + "Cropped.Zvl";
+  form.SaveFileDialog = [&](const std::string&, const std::string& name) {
+    EXPECT_EQ(name, "New.Zvl");
+    return saved;
+  };
+  ASSERT_TRUE(form.MiSaveClick(0)) << (editor.Errors.empty() ? "" : editor.Errors[0]);
+  EXPECT_FALSE(form.Modified);
+  EXPECT_EQ(form.CurrentFile, saved);
+  EXPECT_TRUE(form.windowTitle().contains("Cropped")) << form.windowTitle().toStdString();
+  EXPECT_TRUE(fs::is_regular_file(form.Environment.UserFolder + "Cropped.Eng"));
+  const auto written = std::make_unique<TMapState>(form.Scene->Map());
+  const std::string savedBytes = ReadFileBytes(saved);
+
+  // After an edit error the map goes beside the author's file, which stays as it was.
+  form.SetModified();
+  form.SaveMap(form.CurrentFile, 1);
+  EXPECT_TRUE(fs::is_regular_file(form.Environment.UserFolder + "Cropped_recovery.Zvl"));
+  EXPECT_EQ(ReadFileBytes(saved), savedBytes);
+  EXPECT_TRUE(form.Modified);
+  // A save that fails says so, names the file and keeps the document modified with Save on.
+  fs::create_directories(form.Environment.UserFolder + "Blocked.Zvl");
+  form.SaveFileDialog = [&](const std::string&, const std::string&) {
+    return form.Environment.UserFolder + "Blocked.Zvl";
+  };
+  ASSERT_TRUE(editor.Errors.empty()) << editor.Errors[0];
+  EXPECT_FALSE(form.MiSaveClick(1));
+  ASSERT_EQ(editor.Errors.size(), 1u);
+  EXPECT_NE(editor.Errors[0].find("Blocked.Zvl"), std::string::npos) << editor.Errors[0];
+  editor.Errors.clear();
+  EXPECT_TRUE(form.Modified);
+  EXPECT_TRUE(form.sbSave->isEnabled());
+  EXPECT_EQ(form.CurrentFile, saved);
+  form.Modified = false;
+
+  // Changed again; "Open" answered Yes saves at once (the map has a name now), then asks.
+  std::vector<std::string> order;
+  form.SetModified();
+  form.SaveFileDialog = [&](const std::string&, const std::string&) {
+    return order.push_back("save as"), saved;
+  };
+  form.OpenFileDialog = [&](const std::string&, const std::string&) {
+    return order.push_back("open"), saved;
+  };
+  form.MiOpenClick();
+  EXPECT_EQ(order, std::vector<std::string>{"open"});
+  EXPECT_TRUE(editor.Errors.empty()) << editor.Errors[0];
+  EXPECT_FALSE(form.Modified);
+  ASSERT_EQ(form.Scene->MapSize(), 512);
+  // The second save counted once more; everything else is as the first save left it.
+  written->ScenarioHeader.SaveCounter += 1;
+  written->ScenarioHeader.SaveTime = form.Scene->Map().ScenarioHeader.SaveTime;
+  ExpectSameTables(*written, form.Scene->Map());
+
+  fs::create_directories(TV_FRAMES_DIR);
+  EXPECT_TRUE(
+      form.MinimapBitmap.save(QString::fromStdString(std::string(TV_FRAMES_DIR) + "/editor_minimap.png")));
+}
+
+TEST(EditorDocument, HostileScenariosAreNamedAndChangeNothing) {
+  TOpenEditor editor("hostile");
+  TGameEdit& form = editor.Form;
+  const std::string folder = form.Environment.UserFolder;
+  const std::string good = ProgramDir + "Scenarios/Sample.Zvl";
+  const std::string truncated = folder + "Truncated.Zvl", huge = folder + "Huge.Zvl",
+                    crowded = folder + "Crowded.Zvl", isFolder = folder + "Folder.Zvl";
+  std::ofstream(truncated, std::ios::binary) << ReadFileBytes(good).substr(0, ReadFileBytes(good).size() / 2);
+  // The header names a 1280 map.
+  RewriteScenario(good, huge, "MapStory",
+                  [](std::vector<uint8_t>& bytes, int32_t&, int32_t&) { bytes[2] = 4; });
+  // More buildings than the table holds.
+  RewriteScenario(good, crowded, "MapBuilding",
+                  [](std::vector<uint8_t>& bytes, int32_t& size, int32_t& count) {
+                    count = Map_MaxBuildings + 1;
+                    bytes.assign(size_t(size) * size_t(count), 0);
+                  });
+  fs::create_directories(isFolder);
+
+  form.SetModified();
+  const std::string file = form.CurrentFile;
+  const QString caption = form.windowTitle();
+  const int32_t buildings = form.Scene->Map().MapBuildingCount;
+  form.AskQuestion = [] { return TAskAnswer::No; };
+  for (const std::string& path : {truncated, huge, crowded, isFolder}) {
+    editor.Errors.clear();
+    form.OpenFileDialog = [&](const std::string&, const std::string&) { return path; };
+    form.MiOpenClick();
+    ASSERT_EQ(editor.Errors.size(), 1u) << path;
+    EXPECT_NE(editor.Errors[0].find(fs::path(path).filename().string()), std::string::npos)
+        << editor.Errors[0];
+    EXPECT_EQ(form.CurrentFile, file);
+    EXPECT_EQ(form.windowTitle(), caption);
+    EXPECT_TRUE(form.Modified);
+    EXPECT_EQ(form.Scene->Map().MapBuildingCount, buildings);
+    EXPECT_TRUE(form.PanelProgress->isHidden());
+  }
+}
+
+TEST(EditorWorkshop, ConnectListsTheItemsAndPublishesTheScenarioWithItsFiles) {
+  TOpenEditor editor("workshop");
+  TGameEdit& form = editor.Form;
+  // The program folder has no wrapper: the menu stays hidden.
+  EXPECT_FALSE(form.MiWorkshop->menuAction()->isVisible());
+  StandIn(form.Steam);
+  static std::string published;
+  published = form.UploadName();
+  ASSERT_TRUE(published.ends_with(".map")) << published;
+  form.Steam.Start = [] { return true; };
+  form.Steam.CatchAllUserPublishedFiles = [] { return 2; };
+  form.Steam.RequestedFile_GetFileName = [](int32_t i) { return i == 0 ? "other.map" : published.c_str(); };
+  form.Steam.RequestedFile_GetTitle = [](int32_t i) { return i == 0 ? "Other" : "Mine"; };
+  form.Steam.RequestedFile_GetDescription = [](int32_t) { return "text"; };
+  form.MiWorkshop->menuAction()->setVisible(true);
+  form.MiSteamConnectClick();
+  EXPECT_FALSE(form.MiSteamConnect->isEnabled());
+  ASSERT_EQ(form.WorkshopItems.size(), 2u);
+  EXPECT_FALSE(form.WorkshopItems[0]->isEnabled());
+  EXPECT_TRUE(form.WorkshopItems[1]->isEnabled());
+  // The open scenario is published already: it can only be updated.
+  EXPECT_FALSE(form.MiPublishMap->isEnabled());
+
+  const std::string tmp = form.Environment.UserFolder + "tmp/";
+  fs::create_directories(tmp);
+  setenv("TMPDIR", tmp.c_str(), 1);
+  std::ofstream(form.Environment.UserFolder + "Shot.jpg", std::ios::binary) << "jpeg";
+  workshop_standin::Calls.clear();
+  std::vector<std::string> messages;
+  form.RunWorkshop = [&](TWorkshop& workshop) {
+    workshop.Wait = [](int32_t) {};
+    workshop.ShowMessage = [&](bool ok, const QString& text) {
+      messages.push_back((ok ? "ok " : "error ") + text.toStdString());
+    };
+    EXPECT_FALSE(workshop.bbPublishing->isEnabled());
+    workshop.FilenameEditPreview->setText(QString::fromStdString(form.Environment.UserFolder + "Shot.jpg"));
+    EXPECT_TRUE(workshop.bbPublishing->isEnabled());
+    workshop.bbPublishing->click();
+    return workshop.WorkshopResult;
+  };
+  EXPECT_TRUE(form.Show_Workshop(1));
+  unsetenv("TMPDIR");
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0], "ok Published.");
+  EXPECT_TRUE(workshop_standin::Calls.back().starts_with("publish " + published + " shot.jpg"))
+      << workshop_standin::Calls.back();
+  // The package holds the scenario and its language files, named from the program folder.
+  TDatFile package;
+  package.Init();
+  ASSERT_TRUE(package.Open(NativeToEnginePath(tmp + published)));
+  EXPECT_TRUE(package.FindEntry("Scenarios\\Sample.Zvl"));
+  EXPECT_TRUE(package.FindEntry("Scenarios\\Sample.Eng"));
+  package.Done();
+}
