@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <numbers>
 #include <set>
+#include <thread>
 
 #include "battle/BattleField.h"
 #include "battle/BattleField3D.h"
@@ -101,6 +102,42 @@ bool ScreenPoint(const TArena& arena, const TVec3& p, int32_t& x, int32_t& y) {
   x = int32_t(std::lrint((clip.x / clip.w + 1) / 2 * float(arena.GuiWidth)));
   y = int32_t(std::lrint((1 - clip.y / clip.w) / 2 * float(arena.GuiHeight)));
   return x >= 0 && y >= 0 && x < arena.GuiWidth && y < arena.GuiHeight;
+}
+
+// The game's loading steps: the thread loads the arena and builds the battle while the main thread
+// polls as the loading screen does; every device object is made on the main thread, and the battle
+// is whole once the queue is worked off.
+TEST_F(BattleSceneTest, TheLoadingThreadMakesNoDeviceCallAndTheQueueFinishesTheBattle) {
+  if (!SampleWorldBuilt()) GTEST_SKIP() << "no sample world";
+  StartArena(320, 240);
+  BuildBattle(false);
+  ArenaScene_ClearAll();
+  BattleScene_Install();
+  TArena& arena = GameArena();
+  GameData().Folders.ArenasFolder = arena.Folders.ArenasFolder;
+  ArenaName = "Plain";
+  BattleLoadState = 0;
+  TBattleLoadSteps steps = BattleLoading_GameSteps();
+  steps.SaveWriterState = nullptr;
+  TVideoDevice& device = *arena.Render->Device;
+  const uint32_t foreign = device.Test_ForeignThreadCalls();
+  int32_t polls = 0;
+  while (!BattleLoading_Poll(steps, nullptr) && ++polls < 20000)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  BattleLoading_Wait();
+  ASSERT_EQ(BattleLoadState.load(), 4);
+  EXPECT_EQ(device.Test_ForeignThreadCalls(), foreign);
+  EXPECT_TRUE(arena.Render->Deferred_IsEmpty());
+  EXPECT_TRUE(Engine_ErrorText().empty()) << Engine_ErrorText();
+  EXPECT_EQ(CellMarkers.size(), 30u);
+  const T3D_Scene& scene = *Arena_Scene(arena);
+  int32_t bodies = 0;
+  for (const TPersRenderAnimationData& model : HeroModels)
+    bodies += scene.MeshAt(model.BodySceneMesh) != nullptr;
+  for (const TPersRenderAnimationData& model : EnemyModels)
+    bodies += scene.MeshAt(model.BodySceneMesh) != nullptr;
+  EXPECT_GE(bodies, 2);
+  BattleLoadState = 0;
 }
 
 TEST_F(BattleSceneTest, ThePickPassesGiveTheUnitAndTheCellUnderThePointer) {
