@@ -309,6 +309,8 @@ void Battle_ResolveFast() {
   record.TimelineCount = 0;
   record.TimelineEnd = record.HoldTime = 0;
   record.Sides[0].PlayerFlag = 0;
+  // The outcome's boss rule reads it: a boss army is not beaten without being watched.
+  record.ResolvedFast = 1;
   TBattle battle = Battle_Current();
   const TBattleDecide decide = model.Decide ? model.Decide : TBattleDecide(AI_ChooseAction);
   TBattleTurn turn;
