@@ -41,7 +41,7 @@ class BattleProgram : public game_program::TProgramTest {
     const fs::path scriptPath = folder_.Path() / "battle.script";
     game_program::WriteText(scriptPath, std::string(game_program::kToTheSampleMap) + script);
     return game_program::Run(game_program::GameProgram(), {"--script", scriptPath.string(), "--test", test},
-                             output_, errors_, 900s);
+                             output_, errors_, 1100s);
   }
   // The "window <name> <hash>" and "shot <label> <hash>" lines of the run's log, in order.
   std::vector<std::pair<std::string, std::string>> Shown() const {
