@@ -23,6 +23,7 @@
 #include "game/Battle/BattleScene.h"
 #include "game/Battle/BattleState.h"
 #include "game/Battle/BattleStep.h"
+#include "game/Shell/Console.h"
 #include "game/Shell/Loading.h"
 #include "game/Shell/ScreenText.h"
 #include "game/Shell/ShellGlobals.h"
@@ -52,6 +53,10 @@ void BattleUi_Install() {
   BattleCalls.Field_RefreshMarkers = [] { Markers_Refresh(Clock_GetTime(false)); };
   BattleCalls.Field_HoverUpdate = [] { return Markers_Expire(Clock_GetTime(false)); };
   BattleCalls.Personage_Dying = [](int32_t side, int32_t unit) { Marker_Show(side, unit, false, false, 0); };
+  // The gold and the army the battle changed show on the map's bar at once.
+  BattleCalls.Map_UpdateTopBar = [] {
+    if (Console_UpdateTopBar) Console_UpdateTopBar();
+  };
   BattleLog_UseRules();
 }
 
