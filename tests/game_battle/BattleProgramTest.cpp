@@ -71,7 +71,9 @@ TEST_F(BattleProgram, ABattleFoughtByClicksAndF3EndsOnTheVictoryScreenAndBackOnT
   const std::string console = Lines("wheel 0", 12);
   const std::string script =
       "wait 5\nshot before\nkey 192\n" + console + "type battle 10\nkey enter down\nwheel 0\nkey enter up\n" +
-      Lines("wheel 0", 3) + "key 192\nwait Battle_Window 2000\n" + Lines("fieldclick target", 2) +
+      // The console is closed once the field is up: a stroke during the loading can fall on a
+      // frame that draws no console.
+      "wait Battle_Window 2000\nwait 3\nkey 192\n" + console + Lines("fieldclick target", 2) +
       "shot clicked\nkey f3\n" +
       "wait Victory_Window 2000\nclick b_Close\nwait Map_Window 200\nwait 5\nshot after\n";
   ASSERT_EQ(Run("BattleProgram", script), 0) << Log();
