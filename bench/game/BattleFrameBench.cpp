@@ -4,6 +4,7 @@
 // scene and building the battle directly.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -155,19 +156,24 @@ BENCHMARK(BM_ArenaRenderAlone12v12)->Unit(benchmark::kMillisecond)->Iterations(6
 void BM_BattleLoadingThread12v12(benchmark::State& state) {
   TArenaBench bench;
   if (!bench.Ready) return state.SkipWithError("no sample world or renderer");
-  T3D_Render& render = *GameArena().Render;
-  for (auto _ : state) {
+  // The loading screen polls once a frame and draws between polls; a poll that spun on the
+  // creation queue's lock would hold up the thread it waits for.
+  auto load = [] {
     TBattleLoadSteps steps = BattleLoading_GameSteps();
     steps.SaveWriterState = nullptr;
-    std::thread loader([&steps] { BattleLoading_Thread(steps); });
-    while (BattleLoadState.load() != 3 || !render.Deferred_IsEmpty()) {
-      if (!render.Deferred_IsEmpty()) render.Deferred_Process(10'000'000);
-      std::this_thread::yield();
-    }
-    loader.join();
-    state.PauseTiming();
+    while (!BattleLoading_Poll(steps, nullptr)) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  };
+  auto clear = [] {
     ArenaScene_ClearAll();
     BattleLoadState = 0;
+  };
+  // The first load reads the files from the disk; the direct loading is timed warm too.
+  load();
+  clear();
+  for (auto _ : state) {
+    load();
+    state.PauseTiming();
+    clear();
     state.ResumeTiming();
   }
 }
@@ -176,6 +182,8 @@ BENCHMARK(BM_BattleLoadingThread12v12)->Unit(benchmark::kMillisecond)->Iteration
 void BM_BattleLoadingDirect12v12(benchmark::State& state) {
   TArenaBench bench;
   if (!bench.Ready) return state.SkipWithError("no sample world or renderer");
+  bench.LoadDirectly();
+  ArenaScene_ClearAll();
   for (auto _ : state) {
     bench.LoadDirectly();
     state.PauseTiming();

@@ -177,6 +177,27 @@ bool Field_ClickAt(TBattle& battle, TBattleTurn& turn, const TFieldPick& pick) {
   return true;
 }
 
+bool Field_FindClickPoint(TBattle& battle, const TBattleTurn& turn,
+                          const std::function<TFieldPick(int32_t x, int32_t y)>& pick,
+                          const std::function<bool(int32_t x, int32_t y)>& open, int32_t w, int32_t h,
+                          int32_t& x, int32_t& y) {
+  const TBattleState& state = battle.State;
+  bool anyAction = false;
+  for (uint8_t c : state.ActionMap) anyAction = anyAction || c > 1;
+  constexpr int32_t Step = 6;
+  int32_t best = 0;  // 3 enemy to act on, 2 unit to act on, 1 any unit
+  for (int32_t py = Step / 2; py < h && best < 3; py += Step)
+    for (int32_t px = Step / 2; px < w && best < 3; px += Step) {
+      if (open && !open(px, py)) continue;
+      TFieldTarget target;
+      if (!Field_PickTargetFrom(battle, turn, pick(px, py), target) || target.Side < 0) continue;
+      const uint8_t code = CellMap_GetByte(state.ActionMap, BattleUnit_Cell(state, target.Side, target.Unit));
+      const int32_t rank = code > 1 ? (target.Side != turn.Side ? 3 : 2) : anyAction ? 0 : 1;
+      if (rank > best) best = rank, x = px, y = py;
+    }
+  return best > 0;
+}
+
 bool Field_PickTarget(int32_t x, int32_t y, TFieldTarget& out) {
   if (BattleStepState != 1 || !Field_ReadPick) return false;
   TBattle battle = Battle_Current();

@@ -39,6 +39,14 @@ bool Field_AttacksInMelee(const TBattleState& state, const TBattleTurn& turn, co
 // turn was decided.
 bool Field_ClickAt(TBattle& battle, TBattleTurn& turn, const TFieldPick& pick);
 
+// A point of the w x h screen whose click would decide turn: an enemy the turn can act on first,
+// else any unit it can act on, else (nothing to act on) any unit. open(x, y) says whether the
+// field takes the pointer there. False when the picks show none.
+bool Field_FindClickPoint(TBattle& battle, const TBattleTurn& turn,
+                          const std::function<TFieldPick(int32_t x, int32_t y)>& pick,
+                          const std::function<bool(int32_t x, int32_t y)>& open, int32_t w, int32_t h,
+                          int32_t& x, int32_t& y);
+
 // Where the game reads the pick passes (pointer in screen pixels); empty: nothing under it.
 extern std::function<TFieldPick(int32_t x, int32_t y)> Field_ReadPick;
 // The screen's versions over CurrentTurn and the battle model; false while no input is awaited.

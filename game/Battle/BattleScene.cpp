@@ -6,6 +6,8 @@
 
 #include "battle/BattleField3D.h"
 #include "battle/Render/ArenaPipe.h"
+#include "engine/Tv6_GUI/Object.h"
+#include "engine/Tv6_GUI/Processor.h"
 #include "engine/Tv6_GUI/WindowDescription.h"
 #include "engine/Tv6_Render/Passes.h"
 #include "engine/Tv6_Render/Render.h"
@@ -16,8 +18,10 @@
 #include "game/Battle/BattleField.h"
 #include "game/Battle/BattleLoading.h"
 #include "game/Battle/BattleLog.h"
+#include "game/Battle/BattleStep.h"
 #include "game/Battle/BattleWindow.h"
 #include "game/Shell/ScreenText.h"
+#include "game/Shell/ScriptDriver.h"
 #include "game/Shell/ShellGlobals.h"
 #include "gamedata/Global/Colors.h"
 #include "gamedata/Global/RulesTables.h"
@@ -357,9 +361,33 @@ void ApplyMarker(int32_t side, int32_t unit, const TMarkerView& view, bool retex
   arena.PassesDirty = true;
 }
 
+// Frames whose pick passes were drawn and read back since the player's choice began.
+int32_t FreshPicks = 0;
+
+// The script driver's field point: the awaited turn's target once the picks show this turn.
+int32_t ScriptFieldPoint(std::string_view item, int32_t& x, int32_t& y) {
+  TGUI_GraphicWindow* window = BattleWindow.Window.get();
+  const TGUI_Window* top = GUI_Processor != nullptr ? GUI_Processor->TopWindow : nullptr;
+  if (item != "target" || window == nullptr || top != window || Battle_IsOver()) return -1;
+  if (BattleStepState != 1 || FreshPicks < 2) return 0;
+  const auto open = [window](int32_t px, int32_t py) {
+    for (const TGUI_Object* o : window->Objects)
+      if (o != nullptr && o != BattleWindow.Field.get() && o->Visible != 0 && o->Input != 0 && px >= o->X &&
+          py >= o->Y && px < o->X + o->Width && py < o->Y + o->Height)
+        return false;
+    return true;
+  };
+  TBattle battle = Battle_Current();
+  return Field_FindClickPoint(battle, CurrentTurn, Field_ReadPick, open, GameArena().GuiWidth,
+                              GameArena().GuiHeight, x, y)
+             ? 1
+             : 0;
+}
+
 }  // namespace
 
 void BattleScene_Install() {
+  Script_FieldPoint = ScriptFieldPoint;
   BattleScene_Build = [](int32_t) { BattleScene_BuildIn(GameArena()); };
   Marker_Apply = ApplyMarker;
   Field_ReadPick = [](int32_t x, int32_t y) { return BattleScene_ReadPick(GameArena(), x, y); };
@@ -392,6 +420,7 @@ void BattleScene_Pass(TArena& arena) {
 void BattleScene_EnablePick(TArena& arena, bool enabled) {
   if (T3D_Scene* scene = Arena_Scene(arena))
     for (const char* name : PickPasses) scene->RenderPass_Enable(name, enabled);
+  if (!enabled) FreshPicks = 0;
 }
 
 void BattleScene_CopyPick(TArena& arena) {
@@ -403,6 +432,7 @@ void BattleScene_CopyPick(TArena& arena) {
     if (pass != nullptr && pass->Target >= 0 && copies[i] >= 0)
       arena.Render->Texture_GetRenderTargetData(pass->Target, copies[i]);
   }
+  ++FreshPicks;
 }
 
 TFieldPick BattleScene_ReadPick(const TArena& arena, int32_t x, int32_t y) {

@@ -1,6 +1,7 @@
 #include "game/Battle/BattleStep.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 
 #include "battle/AIChooseAction.h"
@@ -24,6 +25,7 @@
 #include "game/Shell/GameSession.h"
 #include "game/Shell/Music.h"
 #include "game/Shell/ScreenText.h"
+#include "game/Shell/ScriptDriver.h"
 #include "game/Shell/ShellGlobals.h"
 #include "game/Shell/SoundTables.h"
 #include "game/Widgets/EffectsManager.h"
@@ -307,6 +309,8 @@ void Battle_ResolveFast() {
   record.TimelineCount = 0;
   record.TimelineEnd = record.HoldTime = 0;
   record.Sides[0].PlayerFlag = 0;
+  // The outcome's boss rule reads it: a boss army is not beaten without being watched.
+  record.ResolvedFast = 1;
   TBattle battle = Battle_Current();
   const TBattleDecide decide = model.Decide ? model.Decide : TBattleDecide(AI_ChooseAction);
   TBattleTurn turn;
@@ -410,6 +414,11 @@ void BattleFrame(TGUI_GraphicWindow& window) {
   if (FastResolveRequested && BattleStepState == 1) Battle_ResolveFast();
   if (Battle_IsOver() && !Finished) {
     Finished = true;
+    if (Script_Running()) {
+      std::printf("battle decided %zu player turns%s\n", BattleDecisions.size(),
+                  FastResolveRequested ? ", then resolved at once" : "");
+      std::fflush(stdout);
+    }
     Battle_Finish(0);
     if (BattleCalls.Victory_Show) {
       BattleCalls.Victory_Show();

@@ -23,8 +23,11 @@
 #include "game/Battle/BattleScene.h"
 #include "game/Battle/BattleState.h"
 #include "game/Battle/BattleStep.h"
+#include "game/Shell/Console.h"
+#include "game/Shell/Loading.h"
 #include "game/Shell/ScreenText.h"
 #include "game/Shell/ShellGlobals.h"
+#include "game/Widgets/ArmyPanel.h"
 #include "game/Widgets/EffectsManager.h"
 #include "game/Widgets/WidgetHelpers.h"
 #include "gamedata/Global/Config.h"
@@ -50,6 +53,10 @@ void BattleUi_Install() {
   BattleCalls.Field_RefreshMarkers = [] { Markers_Refresh(Clock_GetTime(false)); };
   BattleCalls.Field_HoverUpdate = [] { return Markers_Expire(Clock_GetTime(false)); };
   BattleCalls.Personage_Dying = [](int32_t side, int32_t unit) { Marker_Show(side, unit, false, false, 0); };
+  // The gold and the army the battle changed show on the map's bar at once.
+  BattleCalls.Map_UpdateTopBar = [] {
+    if (Console_UpdateTopBar) Console_UpdateTopBar();
+  };
   BattleLog_UseRules();
 }
 
@@ -140,9 +147,25 @@ int32_t OwnSprite(int32_t slot) {
   return slot;
 }
 
+// The initiative bar's portraits by side and unit, made as their units first show.
+std::map<std::pair<int32_t, int32_t>, std::unique_ptr<TPersIcon>> BarIcons;
+
+// A unit card's pictures and texts: the frames by side, the portrait and its unit type, the bars.
+struct TCardView {
+  int32_t Portrait = -1, PortraitType = 0;
+  std::unique_ptr<TGUI_Label> Health, Second;
+};
+std::array<TCardView, 2> CardViews;
+std::array<int32_t, 2> CardFrames{-1, -1};
+std::array<int32_t, 3> CardBars{-1, -1, -1};  // health, lost, wound
+
 }  // namespace
 
 void Battle_FreeWindow() {
+  BarIcons.clear();
+  for (TCardView& view : CardViews) view = TCardView{};
+  CardFrames.fill(-1);
+  CardBars.fill(-1);
   BattleWindow = {};
   if (T3D_Render* render = SupportRender().Render.get())
     for (const int32_t slot : OwnSprites) render->Sprite_Free(slot);
@@ -282,8 +305,117 @@ int32_t SlotLook_Sprite(const TSlotLook& look) {
   return slot;
 }
 
+namespace {
+
+void DrawInitiativeBar(TGUI_GraphicWindow& window) {
+  for (auto& [key, icon] : BarIcons)
+    if (icon->Widget) icon->Widget->Visible = icon->Widget->Input = 0;
+  TBattleState& record = BattleModel().Record;
+  for (const TInitiativeEntry* e : InitiativeBar_Animate(Clock_GetTime(false), GuiHeight)) {
+    TUnit* unit = Battle_Unit(record, e->Side, e->Unit);
+    if (unit == nullptr) continue;
+    std::unique_ptr<TPersIcon>& icon = BarIcons[{e->Side, e->Unit}];
+    if (!icon) {
+      icon = std::make_unique<TPersIcon>();
+      icon->Init(&window, "InitiativeIcon" + std::to_string(e->Side) + "_" + std::to_string(e->Unit),
+                 PersIconBattle);
+      const int32_t side = e->Side, number = e->Unit;
+      if (icon->Widget)
+        icon->Widget->OnEnter = [side, number](TGUI_Object*) { Hover_Highlight(side, number); };
+      // The field stays the last object: it takes what no other widget takes.
+      window.BringToFront(BattleWindow.Field.get());
+    }
+    if (icon->Unit != unit) icon->SetUnit(unit, e->Side, e->Unit, 0, 0);
+    icon->MoveTo(e->X, e->Y);
+    icon->Draw(0, 0);
+  }
+}
+
+int32_t InterfaceSprite(const std::string& file) {
+  return OwnSprite(Sprite_Load(InterfacePicture(file), true));
+}
+
+std::unique_ptr<TGUI_Label> CardLabel(T3D_Render* render) {
+  auto label = std::make_unique<TGUI_Label>(render);
+  label->SetFont(SupportRender().Fonts.Candara[font17]);
+  label->Input = 0;
+  return label;
+}
+
+// A card: its frame, the portrait (mirrored on card 2), the health and attack icons, the health
+// bar and the two numbers. An empty card shows its frame only.
+void DrawCard(TGUI_GraphicWindow& window, int32_t card) {
+  T3D_Render* render = window.Render;
+  if (render == nullptr) return;
+  if (CardFrames[0] < 0) {
+    CardFrames[0] = InterfaceSprite("Windows\\Battle\\slot_unit_large_01.DDS");
+    CardFrames[1] = InterfaceSprite("Windows\\Battle\\slot_unit_large_02.DDS");
+    CardBars = {InterfaceSprite("Windows\\Battle\\HealthBar2.DDS"),
+                InterfaceSprite("Windows\\Battle\\HealthBar2_Red.DDS"),
+                InterfaceSprite("Windows\\Battle\\HealthBar2_Gray.DDS")};
+  }
+  const TUnitCard& c = UnitCards[size_t(card)];
+  const int32_t x0 = card == 0 ? 0 : GuiWidth - 132;
+  const TUnit* unit = c.Side > 0 && c.Unit > 0 ? Battle_Unit(BattleModel().Record, c.Side, c.Unit) : nullptr;
+  const TRulesTables* rules = Rules();
+  if (unit == nullptr || rules == nullptr || unit->TypeIndex < -MaxUnitTypes ||
+      unit->TypeIndex > MaxUnitTypes) {
+    render->Scene_DrawSprite(window.Layer, CardFrames[0], x0, 0, -1);
+    return;
+  }
+  TCardView& view = CardViews[size_t(card)];
+  if (view.Portrait < 0) {
+    view.Portrait = OwnSprite(Sprite_CreateDefault());
+    view.Health = CardLabel(render);
+    view.Second = CardLabel(render);
+  }
+  if (view.PortraitType != unit->TypeIndex) {
+    view.PortraitType = unit->TypeIndex;
+    T3D_Sprite* portrait = render->Sprite_Get(view.Portrait);
+    const T3D_Sprite* picture = render->Sprite_Get(rules->UnitTypeTable[unit->TypeIndex].PortraitLarge);
+    if (portrait != nullptr) {
+      const bool textured = picture != nullptr && !picture->Textures.empty() && picture->Vertices.size() >= 4;
+      portrait->SetTexture(textured ? picture->Textures[0].Slot : -1, 0, 0);
+      if (textured) {
+        const float u0 = picture->Vertices[0].U, u1 = picture->Vertices[2].U;
+        portrait->SetQuadTexCoords(0, card == 0 ? u0 : u1, picture->Vertices[0].V, card == 0 ? u1 : u0,
+                                   picture->Vertices[2].V);
+      }
+      portrait->SetState(0x300, 2);
+      portrait->SetSize(-1, 120, 138);
+    }
+  }
+  render->Scene_DrawSprite(window.Layer, view.Portrait, x0 + 6, 6, -1);
+  render->Scene_DrawSprite(window.Layer, CardFrames[c.Side == 1 ? 0 : 1], x0, 0, -1);
+  const std::array<int32_t, 9>& stats = SharedSprites.StatIcons;
+  const int32_t attackIcon = unit->AttackClass == 16   ? stats[2]
+                             : unit->AttackClass == 13 ? stats[1]
+                                                       : stats[0];
+  render->Scene_DrawSprite(window.Layer, attackIcon, x0 + 62, 146, -1);
+  render->Scene_DrawSprite(window.Layer, stats[3], x0 + 4, 146, -1);
+  TPersIcon::DrawBars(2, *unit, CardBars[0], CardBars[1], CardBars[2], x0 + 6, 182, 255, -1, -1);
+  const int32_t second = unit->AttackClass == 16   ? unit->Mana
+                         : unit->AttackClass == 13 ? unit->CurrentStats.AttackShot
+                                                   : unit->CurrentStats.AttackBlow;
+  const auto number = [](int32_t value) {
+    const std::string digits = std::to_string(value);
+    return std::u16string(digits.begin(), digits.end());
+  };
+  view.Health->SetText(number(unit->Health));
+  view.Second->SetText(number(second));
+  view.Health->X = x0 + 32, view.Second->X = x0 + 92;
+  view.Health->Y = view.Second->Y = 148;
+  view.Health->Draw(window.Layer);
+  view.Second->Draw(window.Layer);
+}
+
+}  // namespace
+
 void BattleOverlay_Draw(TGUI_GraphicWindow& window) {
   T3D_Render* render = window.Render;
+  DrawInitiativeBar(window);
+  DrawCard(window, 0);
+  DrawCard(window, 1);
   for (int32_t i = 0; i < ActionSlotCount; ++i) {
     const TActionSlot& slot = ActionSlots[size_t(i)];
     TGUI_Button* button = BattleWindow.SlotButtons[size_t(i)].get();

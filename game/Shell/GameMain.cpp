@@ -43,6 +43,7 @@
 #include "game/Saves/SaveLoad.h"
 #include "game/Saves/SaveLoadScreen.h"
 #include "game/Saves/Telemetry.h"
+#include "game/Shell/Console.h"
 #include "game/Shell/GameSession.h"
 #include "game/Shell/Loading.h"
 #include "game/Shell/Music.h"
@@ -190,6 +191,7 @@ int RunGame(const std::vector<std::string>& args) {
   EventLinks.JournalUpdateEvent = [](int32_t event) { Journal_UpdateGameEvent(event); };
   JournalHooks.ApplyMarkup = [](const std::u16string& text) { return Event_ApplyMarkup(text, false); };
   BattleUi_Install();
+  Console_UpdateTopBar = Map_UpdateTopBar;
   MapScreenLinks.PrepareBattle = [](int32_t opponent) { BattleOpponent = opponent; };
   MapScreenLinks.ShowBattleLoading = [] {
     if (Map_Window != nullptr) Map_Window->SetState(GUI_WND_HIDE);

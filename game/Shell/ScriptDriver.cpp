@@ -25,6 +25,7 @@
 
 std::function<TGUI_Window*(std::string_view)> Script_FindWindow;
 std::function<bool(std::string_view item, int32_t& x, int32_t& y)> Script_MapPoint;
+std::function<int32_t(std::string_view item, int32_t& x, int32_t& y)> Script_FieldPoint;
 std::function<uint64_t()> Script_StateHash;
 
 namespace {
@@ -167,9 +168,17 @@ bool Act(const TScriptAction& a) {
       Run.SettleFrames = 2;
       return true;
     }
-    case TScriptAction::MapClick: {
+    case TScriptAction::MapClick:
+    case TScriptAction::FieldClick: {
       int32_t px = 0, py = 0;
-      if (!Script_MapPoint || !Script_MapPoint(a.Text, px, py)) {
+      if (a.Kind == TScriptAction::FieldClick) {
+        const int32_t found = Script_FieldPoint ? Script_FieldPoint(a.Text, px, py) : -1;
+        if (found < 0) return true;
+        if (found == 0) {
+          if (++Run.WaitedFrames >= a.Number) Fail(where + "the field awaited no choice");
+          return false;
+        }
+      } else if (!Script_MapPoint || !Script_MapPoint(a.Text, px, py)) {
         Fail(where + "no map item \"" + a.Text + "\" on the screen");
         return false;
       }
@@ -325,10 +334,12 @@ bool Script_Parse(std::string_view text, std::vector<TScriptAction>& out, std::s
         a.Text.clear(), a.Number = frames;
       }
       if (!line.empty() && (!ParseInt(line, a.Number) || a.Number < 1)) return bad("bad frame limit");
-    } else if (verb == "mapclick") {
-      a.Kind = TScriptAction::MapClick;
+    } else if (verb == "mapclick" || verb == "fieldclick") {
+      a.Kind = verb == "mapclick" ? TScriptAction::MapClick : TScriptAction::FieldClick;
       a.Text = std::string(line);
-      if (a.Text.empty()) return bad("mapclick needs a map item");
+      a.Number = Script_DefaultWaitFrames;
+      if (a.Text.empty())
+        return bad(verb + (a.Kind == TScriptAction::MapClick ? " needs a map item" : " needs a field item"));
     } else if (verb == "click" || verb == "type" || verb == "show" || verb == "shot") {
       a.Kind = verb == "click"  ? TScriptAction::Click
                : verb == "type" ? TScriptAction::Type

@@ -15,6 +15,10 @@
 //                                (the next action waits until the window has seen the release)
 //   mapclick <army N | building N | ground X Z>   the same at the screen point of a map item
 //                                (Script_MapPoint)
+//   fieldclick <what>            waits until the battle field awaits the player's choice, then
+//                                clicks the screen point Script_FieldPoint gives for it; passed
+//                                over once no battle is on the screen, so a script may hold more
+//                                of these lines than the battle has turns
 //   key <name or VK number> [down|up]   press and release unless down or up is given
 //   wheel <notches>
 //   type <text>
@@ -31,7 +35,7 @@
 class TGUI_Window;
 
 struct TScriptAction {
-  enum TKind : uint8_t { Wait, Click, Key, Wheel, Type, Show, Close, MapClick, Shot, KeyUntil };
+  enum TKind : uint8_t { Wait, Click, Key, Wheel, Type, Show, Close, MapClick, Shot, KeyUntil, FieldClick };
   TKind Kind = Close;
   int32_t Line = 0;
   std::string Text;     // window name, object name or text, typed text
@@ -72,5 +76,9 @@ extern std::function<TGUI_Window*(std::string_view name)> Script_FindWindow;
 // The virtual-screen point of a map item ("army 3", "building 2", "ground 250 260"); false when
 // it is unknown or not on the screen. Set by the map screen.
 extern std::function<bool(std::string_view item, int32_t& x, int32_t& y)> Script_MapPoint;
+// The virtual-screen point of a battle field item ("target": what the awaited turn's click would
+// act on): 1 with the point, 0 while the field awaits no choice yet, -1 when no battle is shown.
+// Set by the battle screen.
+extern std::function<int32_t(std::string_view item, int32_t& x, int32_t& y)> Script_FieldPoint;
 // The campaign state hash printed with each window; unset or 0: no campaign loaded.
 extern std::function<uint64_t()> Script_StateHash;

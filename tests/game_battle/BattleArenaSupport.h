@@ -81,8 +81,9 @@ class BattleArenaFixture : public ::testing::Test {
     Arena_UpdateView(arena, true, true);
   }
 
-  // Four unit types wearing sample figures, the battle with army 1 prepared and its scene built.
-  void BuildBattle() {
+  // Four unit types wearing sample figures, the battle with army 1 prepared and, unless the
+  // loading thread is to build it, its scene built.
+  void BuildBattle(bool build = true) {
     world = std::make_unique<game_saves::TSaveWorld>("battle_scene");
     const char* models[] = {"", "Archer01", "Axeman01", "Bandit01", "Bandit02"};
     for (int32_t t = 1; t <= 4; ++t) {
@@ -92,7 +93,7 @@ class BattleArenaFixture : public ::testing::Test {
     world->WriteScenario(*game_saves::MakeScenario(4, 2), "Scene");
     world->StartNew("Scene");
     ASSERT_TRUE(BattleLoading_Prepare(*world->Session, 1));
-    BattleScene_BuildIn(GameArena());
+    if (build) BattleScene_BuildIn(GameArena());
   }
 
   // The battle window over the arena, built as the game builds it, on a GUI processor of its own.

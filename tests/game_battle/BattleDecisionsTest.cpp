@@ -9,6 +9,7 @@
 #include "game/Battle/BattleLog.h"
 #include "game/Battle/BattleStep.h"
 #include "game/Battle/BattleWindow.h"
+#include "game/Shell/Console.h"
 #include "game/Widgets/EffectsManager.h"
 #include "tests/game_saves/SaveWorld.h"
 
@@ -93,6 +94,19 @@ TEST(BattleDecisions, FieldClicksAndSlotsReplayHeadless) {
   model.Session = nullptr;
   model.UnitRules.reset();
   model.Rules = nullptr;
+}
+
+// The battle's end refreshes the map's top bar through the hook the map screen sets.
+TEST(BattleDecisions, TheFinishRefreshesTheMapsTopBar) {
+  const TBattleScreenCalls saved = BattleCalls;
+  BattleUi_Install();
+  BattleModel().Session = nullptr;
+  int32_t topBar = 0;
+  Console_UpdateTopBar = [&topBar] { ++topBar; };
+  Battle_Finish(0);
+  Console_UpdateTopBar = nullptr;
+  BattleCalls = saved;
+  EXPECT_EQ(topBar, 1);
 }
 
 }  // namespace

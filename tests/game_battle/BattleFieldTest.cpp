@@ -264,3 +264,43 @@ TEST_F(MarkersFixture, HoverHighlightsTheUnitUnderThePointer) {
 }
 
 }  // namespace
+
+// The script's field click: the point of an enemy the turn acts on, before a friend it acts on,
+// before any unit when it acts on nothing; covered places are passed over.
+TEST(FieldFindClickPoint, PrefersWhatTheTurnActsOn) {
+  struct Case {
+    const char* Name;
+    uint8_t EnemyCode, FriendCode;
+    bool EnemyCovered;
+    int32_t ExpectedSide;  // 0: no point
+  };
+  const Case cases[] = {
+      {"an enemy to shoot before a friend to bless", mShoot, mAlly, false, 2},
+      {"a friend to bless when the enemy is out of reach", 0, mAlly, false, 1},
+      {"nothing to act on: the first unit", 0, 0, false, 1},
+      {"the enemy under a widget", mShoot, mAlly, true, 1},
+      {"the enemy under a widget, nothing else to act on", mShoot, 0, true, 0},
+  };
+  for (const Case& c : cases) {
+    FieldWorld w;
+    w.State->Sides[0].Units[0].AttackClass = 13;
+    w.PlaceUnit(1, 2, -3, 2);
+    w.State->ActionMap.fill(0);
+    CellMap_SetByte(w.State->ActionMap, w.Target, c.EnemyCode);
+    CellMap_SetByte(w.State->ActionMap, Cell_Make(-3, 2), c.FriendCode);
+    // A 90 x 30 screen: the friend's body left, empty ground between, the enemy's body right.
+    const auto pick = [](int32_t x, int32_t) -> TFieldPick {
+      if (x < 30) return {Personage_PickCode(1, 2), 0};
+      if (x >= 60) return {Personage_PickCode(2, 1), 0};
+      return {};
+    };
+    const auto open = [&c](int32_t x, int32_t) { return !(c.EnemyCovered && x >= 60); };
+    int32_t x = -1, y = -1;
+    const bool found = Field_FindClickPoint(w.Battle, w.Turn, pick, open, 90, 30, x, y);
+    EXPECT_EQ(found, c.ExpectedSide != 0) << c.Name;
+    if (!found) continue;
+    const TFieldPick at = pick(x, y);
+    EXPECT_EQ(at.Body, Personage_PickCode(c.ExpectedSide, c.ExpectedSide == 1 ? 2 : 1)) << c.Name;
+    EXPECT_TRUE(open(x, y)) << c.Name;
+  }
+}

@@ -96,8 +96,11 @@ TEST_F(BattleRun, F3AtTheFirstPlayerTurnEndsWhereTheSimulationEnds) {
   ASSERT_EQ(BattleStepState, 1);
   // A turn awaiting the player takes no decision until it is completed.
   EXPECT_FALSE(Battle_CompleteTurn(TBattleTurn{}));
+  EXPECT_EQ(BattleModel().Record.ResolvedFast, 0);
   Battle_ResolveFast();
   EXPECT_TRUE(Battle_IsOver());
+  // The outcome is told the rest was resolved unseen.
+  EXPECT_EQ(BattleModel().Record.ResolvedFast, 1);
   const uint64_t fast = SidesHash(BattleModel().Record);
 
   TBattleScreenModel& model = BattleModel();

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <numbers>
 #include <set>
+#include <thread>
 
 #include "battle/BattleField.h"
 #include "battle/BattleField3D.h"
@@ -15,6 +16,7 @@
 #include "engine/Tv6_Render/SceneMesh.h"
 #include "engine/Tv6_Render/Sprite.h"
 #include "game/Battle/BattleCards.h"
+#include "gamedata/Global/TimeSource.h"
 #include "tests/game_battle/BattleArenaSupport.h"
 #include "tests/landscape_render/MapRenderTestSupport.h"
 
@@ -100,6 +102,42 @@ bool ScreenPoint(const TArena& arena, const TVec3& p, int32_t& x, int32_t& y) {
   x = int32_t(std::lrint((clip.x / clip.w + 1) / 2 * float(arena.GuiWidth)));
   y = int32_t(std::lrint((1 - clip.y / clip.w) / 2 * float(arena.GuiHeight)));
   return x >= 0 && y >= 0 && x < arena.GuiWidth && y < arena.GuiHeight;
+}
+
+// The game's loading steps: the thread loads the arena and builds the battle while the main thread
+// polls as the loading screen does; every device object is made on the main thread, and the battle
+// is whole once the queue is worked off.
+TEST_F(BattleSceneTest, TheLoadingThreadMakesNoDeviceCallAndTheQueueFinishesTheBattle) {
+  if (!SampleWorldBuilt()) GTEST_SKIP() << "no sample world";
+  StartArena(320, 240);
+  BuildBattle(false);
+  ArenaScene_ClearAll();
+  BattleScene_Install();
+  TArena& arena = GameArena();
+  GameData().Folders.ArenasFolder = arena.Folders.ArenasFolder;
+  ArenaName = "Plain";
+  BattleLoadState = 0;
+  TBattleLoadSteps steps = BattleLoading_GameSteps();
+  steps.SaveWriterState = nullptr;
+  TVideoDevice& device = *arena.Render->Device;
+  const uint32_t foreign = device.Test_ForeignThreadCalls();
+  int32_t polls = 0;
+  while (!BattleLoading_Poll(steps, nullptr) && ++polls < 20000)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  BattleLoading_Wait();
+  ASSERT_EQ(BattleLoadState.load(), 4);
+  EXPECT_EQ(device.Test_ForeignThreadCalls(), foreign);
+  EXPECT_TRUE(arena.Render->Deferred_IsEmpty());
+  EXPECT_TRUE(Engine_ErrorText().empty()) << Engine_ErrorText();
+  EXPECT_EQ(CellMarkers.size(), 30u);
+  const T3D_Scene& scene = *Arena_Scene(arena);
+  int32_t bodies = 0;
+  for (const TPersRenderAnimationData& model : HeroModels)
+    bodies += scene.MeshAt(model.BodySceneMesh) != nullptr;
+  for (const TPersRenderAnimationData& model : EnemyModels)
+    bodies += scene.MeshAt(model.BodySceneMesh) != nullptr;
+  EXPECT_GE(bodies, 2);
+  BattleLoadState = 0;
 }
 
 TEST_F(BattleSceneTest, ThePickPassesGiveTheUnitAndTheCellUnderThePointer) {
@@ -221,6 +259,45 @@ TEST_F(BattleSceneTest, TheActionBarShowsItsSlotsOverTheField) {
   ASSERT_NE(disabled, nullptr);
   ASSERT_FALSE(disabled->Vertices.empty());
   EXPECT_EQ(disabled->Vertices[0].Color & 0xFFFFFF, SlotDisabledTint);
+}
+
+// The cards show the acting and the hovered unit with their portraits, and the initiative bar's
+// portraits slide in from the left edge to their places.
+TEST_F(BattleSceneTest, TheCardsAndTheInitiativeBarAreDrawnOverTheField) {
+  if (!SampleWorldBuilt()) GTEST_SKIP() << "no sample world";
+  StartArena(1024, 768);
+  BuildBattle();
+  TGUI_GraphicWindow* window = OpenWindow();
+  ASSERT_NE(window, nullptr);
+  uint32_t now = 1000;
+  TimeSource = [&now](bool) { return now; };
+  ActionBar_Empty(0);
+  UnitCards = {};
+  InitiativeBar_Clear();
+  const std::vector<uint8_t> bare = WindowFrame(*window);
+
+  UnitCards[0] = {BattleSideA, 1, false};
+  UnitCards[1] = {BattleSideB, 1, true};
+  InitiativeBar_Update(BattleModel().Record, int32_t(now));
+  std::vector<uint8_t> rgb;
+  for (int32_t frame = 0; frame < 3; ++frame, now += 1000) rgb = WindowFrame(*window);
+  EXPECT_TRUE(Engine_ErrorText().empty()) << Engine_ErrorText();
+  maptest::WritePng("test-frames/battle_cards.png", width, height, rgb);
+  // The share of changed pixels in a rectangle of the GUI's virtual screen.
+  auto changed = [&](int32_t x, int32_t y, int32_t w, int32_t h) {
+    int32_t count = 0, pixels = 0;
+    for (int32_t py = y * height / GuiHeight; py < (y + h) * height / GuiHeight; ++py)
+      for (int32_t px = x * width / GuiWidth; px < (x + w) * width / GuiWidth; ++px, ++pixels) {
+        const size_t i = size_t((py * width + px) * 3);
+        count += std::abs(rgb[i] - bare[i]) + std::abs(rgb[i + 1] - bare[i + 1]) > 24;
+      }
+    return pixels > 0 ? double(count) / pixels : 0.0;
+  };
+  EXPECT_GT(changed(6, 6, 120, 138), 0.3) << "card 1's portrait";
+  EXPECT_GT(changed(GuiWidth - 126, 6, 120, 138), 0.3) << "card 2's portrait";
+  // The second place of the bar, below card 1.
+  EXPECT_GT(changed(4, 96 + 102, 70, 83), 0.3) << "the bar's second portrait";
+  TimeSource_Reset();
 }
 
 }  // namespace

@@ -1,0 +1,100 @@
+// The game program by script: from the map of "Sample" a battle against the bandits, the loading
+// screen, the field fought by mouse clicks on the field and then by F3, the victory screen and back
+// to the map. The frames of each screen are written to build/test-frames for a person to look at.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "game/Shell/ScriptDriver.h"
+#include "platform/Handshake/StartHandshake.h"
+#include "platform/System/NamedLock.h"
+#include "tests/SanitizedBuild.h"
+#include "tests/support/GameProgramRun.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+TEST(BattleScript, FieldClickLines) {
+  std::vector<TScriptAction> actions;
+  std::string error;
+  ASSERT_TRUE(Script_Parse("fieldclick target\n", actions, error)) << error;
+  ASSERT_EQ(actions.size(), 1u);
+  EXPECT_EQ(actions[0].Kind, TScriptAction::FieldClick);
+  EXPECT_EQ(actions[0].Text, "target");
+  EXPECT_EQ(actions[0].Number, Script_DefaultWaitFrames);
+  EXPECT_FALSE(Script_Parse("fieldclick\n", actions, error));
+  EXPECT_EQ(error, "line 1: fieldclick needs a field item");
+}
+
+class BattleProgram : public game_program::TProgramTest {
+ protected:
+  BattleProgram() : TProgramTest("tv_battle_program") {}
+  int Run(const std::string& test, const std::string& script) {
+    for (const fs::path& file : game_program::Frames(framesDir_, test)) fs::remove(file);
+    const fs::path scriptPath = folder_.Path() / "battle.script";
+    game_program::WriteText(scriptPath, std::string(game_program::kToTheSampleMap) + script);
+    return game_program::Run(game_program::GameProgram(), {"--script", scriptPath.string(), "--test", test},
+                             output_, errors_, 1100s);
+  }
+  // The "window <name> <hash>" and "shot <label> <hash>" lines of the run's log, in order.
+  std::vector<std::pair<std::string, std::string>> Shown() const {
+    std::vector<std::pair<std::string, std::string>> out;
+    std::istringstream log(game_program::ReadText(output_));
+    for (std::string line; std::getline(log, line);) {
+      std::istringstream words(line);
+      std::string verb, name, hash;
+      if (words >> verb >> name >> hash && (verb == "window" || verb == "shot")) out.emplace_back(name, hash);
+    }
+    return out;
+  }
+  static std::string Lines(const std::string& line, int n) {
+    std::string lines;
+    for (int i = 0; i < n; ++i) lines += line + "\n";
+    return lines;
+  }
+  const fs::path framesDir_ = game_program::FramesFolder();
+};
+
+// The bandits of "Sample" are army 10. The console's "battle 10" starts the battle as an
+// encounter on the map would; every choice after that is the mouse's or F3's.
+TEST_F(BattleProgram, ABattleFoughtByClicksAndF3EndsOnTheVictoryScreenAndBackOnTheMap) {
+  if (SanitizedBuild) GTEST_SKIP() << "too slow under the address sanitizer";
+  TNamedLock handshake;
+  ASSERT_TRUE(handshake.TryAcquire(StartHandshakeName));
+  const std::string console = Lines("wheel 0", 12);
+  const std::string script =
+      "wait 5\nshot before\nkey 192\n" + console + "type battle 10\nkey enter down\nwheel 0\nkey enter up\n" +
+      // The console is closed once the field is up: a stroke during the loading can fall on a
+      // frame that draws no console.
+      "wait Battle_Window 2000\nwait 3\nkey 192\n" + console + Lines("fieldclick target", 2) +
+      "shot clicked\nkey f3\n" +
+      "wait Victory_Window 2000\nclick b_Close\nwait Map_Window 200\nwait 5\nshot after\n";
+  ASSERT_EQ(Run("BattleProgram", script), 0) << Log();
+  std::vector<std::string> order;
+  std::string before, after;
+  for (const auto& [name, hash] : Shown()) {
+    if (name == "before") before = hash;
+    if (name == "after") after = hash;
+    if (!before.empty() && name.find("_Window") != std::string::npos) order.push_back(name);
+  }
+  const std::vector<std::string> expected = {"BattleLoading_Window", "Battle_Window", "Victory_Window",
+                                             "Map_Window"};
+  EXPECT_EQ(order, expected) << Log();
+  // Each click decided a turn; F3 resolved the rest.
+  EXPECT_NE(game_program::ReadText(output_).find("battle decided 2 player turns, then resolved at once"),
+            std::string::npos)
+      << Log();
+  // The battle's outcome changed the campaign.
+  EXPECT_NE(after, before) << Log();
+  for (const char* window : {"BattleLoading_Window", "Battle_Window", "clicked", "Victory_Window"})
+    EXPECT_EQ(game_program::Frames(framesDir_, "BattleProgram", window).size(), 1u) << window;
+}
+
+}  // namespace
