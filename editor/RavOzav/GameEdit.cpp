@@ -564,7 +564,9 @@ bool TGameEdit::FormCreate() {
     ExitCode = 1;
     return false;
   }
-  OptionsIni.Load(EnginePathOf(OptionsPath));
+  // A file that is no settings file is named and left alone: the defaults run and nothing is
+  // written over it.
+  if (!SettingsFile.Load(EnginePathOf(OptionsPath))) ShowError(FromUtf8(SettingsFile.Message()));
   TextsPath = Config_GetLangPath(data, "RavOzavText.Ini", data.TextLanguage, CONFIG_FALLBACK);
   if (TextsPath.empty()) {
     QMessageBox::critical(nullptr, "Error",
@@ -603,7 +605,7 @@ bool TGameEdit::FormCreate() {
   CenterProgressPanel();
 
   // 25: switches and the camera.
-  Settings = EditorSettings_Read(OptionsIni, SettingsErrors);
+  EditorSettings_ReadOptions(OptionsIni, Settings, SettingsErrors);
   for (const std::string& line : SettingsErrors) Engine_AppendError("Options_RavOzav.ini", line, "");
   Camera.Distance = 200;
   Camera.Yaw = 0;
@@ -1163,7 +1165,7 @@ void TGameEdit::closeEvent(QCloseEvent* event) {
   OptionsIni.WriteFloat("FieldView", float(std::lrint(Camera.ViewAngle * 180 / std::numbers::pi)));
   OptionsIni.AddSection("FilesList");
   OptionsIni.WriteString(Environment.UserName + "_CurrentFile", CurrentFile);
-  OptionsIni.Save(EnginePathOf(OptionsPath));
+  SettingsFile.Save();
   // The clipboard is the user's: closing leaves it as it is.
   IdleTimer->stop();
   event->accept();

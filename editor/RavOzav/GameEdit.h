@@ -11,8 +11,8 @@
 #include <memory>
 #include <string>
 
+#include "editor/Option/EditorSettings.h"
 #include "editor/RavOzav/EditorRules.h"
-#include "editor/RavOzav/EditorSettings.h"
 #include "editor/RavOzav/LightPanel.h"
 #include "engine/Tv6_Math/Tv6_Math.h"
 #include "engine/Tv6_System/IniFile.h"
@@ -128,7 +128,7 @@ class TGameEdit : public QMainWindow {
   TEditErrorState Errors;
   int64_t NextAutoSaveTime = 0;
   bool ViewReady = false;
-  TEditorSettings Settings;
+  TEditorOptions Settings;  // [Option] as read at start-up, changed by the options dialog
   TEditorCamera Camera;
   TViewSwitches Switches;
   int32_t CursorX = 0, CursorZ = 0;
@@ -140,11 +140,12 @@ class TGameEdit : public QMainWindow {
   QString HandOverText;     // a second start's text, taken at the next activation
   std::string RenderError;
   TLightValues LightValues = LightValueDefaults;
-  std::vector<std::string> SettingsErrors;
+  TStringArray SettingsErrors;
   QImage MinimapBitmap;
 
-  TIniFile OptionsIni;  // Options_RavOzav.ini, open until the program ends
-  TIniFile TextsIni;    // RavOzavText of the text language
+  TEditorSettings SettingsFile;               // Options_RavOzav.ini, open until the program ends
+  TIniFile& OptionsIni = SettingsFile.Ini();  // its keys
+  TIniFile TextsIni;                          // RavOzavText of the text language
   std::string OptionsPath, TextsPath;
   TStatusTexts StatusTexts;
   QString CaptionText, ExitQuestionText;
