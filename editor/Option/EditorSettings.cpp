@@ -101,11 +101,16 @@ bool TEditorSettings::LoadFromBuffer(std::string_view bytes, std::string_view pa
     message_ = "Не читается файл настроек " + name;
     return false;
   }
+  loaded_ = true;
   message_.clear();
   return true;
 }
 
 bool TEditorSettings::Save() {
+  if (!loaded_) {
+    message_ = "Файл настроек не был прочитан и не записывается";
+    return false;
+  }
   if (ini_.Save()) return true;
   message_ = "Не записывается файл настроек";
   return false;

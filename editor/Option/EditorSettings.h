@@ -61,13 +61,15 @@ class TEditorSettings {
   bool Load(std::string_view path);
   // The same over bytes, path remembered for Save.
   bool LoadFromBuffer(std::string_view bytes, std::string_view path);
-  // Writes the whole file back (through a temporary file and a rename).
+  // Writes the whole file back (through a temporary file and a rename). Nothing is written while
+  // no file was accepted, so that a refused file is never replaced by defaults.
   bool Save();
   TIniFile& Ini() { return ini_; }
   const std::string& Message() const { return message_; }
 
  private:
   TIniFile ini_;
+  bool loaded_ = false;
   std::string message_;
 };
 

@@ -41,6 +41,7 @@
 #include "gamedata/Global/Options.h"
 #include "editor/About/AboutME.h"
 #include "editor/About/SkinApply.h"
+#include "editor/Option/FormTexts.h"
 #include "gamedata/Global/TimeSource.h"
 #include "platform/System/Clock.h"
 #include "platform/System/Folders.h"
@@ -575,8 +576,8 @@ bool TGameEdit::FormCreate() {
     ExitCode = 1;
     return false;
   }
-  if (!TextsIni.Load(TextsPath) || !TextsIni.SelectSection("MainWindow")) {
-    QMessageBox::critical(nullptr, "Error", FromUtf8("Broken section [MainWindows] in file " + TextsPath));
+  if (std::string message; !EditorTexts_Load(TextsIni, TextsPath, message)) {
+    QMessageBox::critical(nullptr, "Error", FromUtf8(message));
     ExitCode = 1;
     return false;
   }
@@ -621,12 +622,9 @@ bool TGameEdit::FormCreate() {
                  Text("StatusBar_Declination").toStdString(), Text("StatusBar_Rotate").toStdString(),
                  Text("StatusBar_FieldView").toStdString()};
   ExitQuestionText = Text("ExitQuestion");
+  // Every component named as a key takes its texts in the text language.
   TextsIni.SelectSection("MainWindow");
-  for (int32_t i = 1; i <= TextsIni.ValueCount("ComboBoxLightMode"); ++i) {
-    const std::string entry = TextsIni.ReadString("ComboBoxLightMode", i);
-    if (entry.empty()) break;
-    ComboBoxLightMode->addItem(FromUtf8(entry));
-  }
+  ApplyFormTexts(*this, TextsIni, TFormKind::Main);
   if (ComboBoxLightMode->count() == 0) ComboBoxLightMode->addItem("MAIN");
   ComboBoxLightMode->setCurrentIndex(0);
 

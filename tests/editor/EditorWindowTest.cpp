@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMenu>
 #include <QProcess>
 #include <QPushButton>
 #include <QSlider>
@@ -145,6 +146,46 @@ TEST(EditorWindow, DrawsTheSampleOnItsViewAndTakesTheViewKeys) {
   EXPECT_GT(DistinctColours(grid), 40);
   form.sbFpsClick();
   EXPECT_TRUE(form.sbFps->text().startsWith("FPS:"));
+}
+
+TEST(EditorWindow, TheTextLanguageGivesEveryComponentItsTexts) {
+  const struct {
+    int32_t SystemLanguage;
+    const char *Quest, *ZoomHint, *ExitHint, *Tools, *FirstLightSet;
+  } cases[] = {{1, "Story...", "Near view", "Exit", "Tools", "Sun morning"},
+               {0, "Сюжет...", "Ближний вид", "Выход", "Инструменты", "Солнце утро"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Quest);
+    TEditorEnvironment e = Environment("texts", "");
+    e.SystemLanguage = c.SystemLanguage;
+    TGameEdit form(e);
+    ASSERT_TRUE(form.FormCreate());
+    EXPECT_EQ(form.findChild<QMenu*>("MiQuest")->title(), QString::fromUtf8(c.Quest));
+    EXPECT_EQ(form.sbZoom1->text(), "x1");
+    EXPECT_EQ(form.sbZoom1->toolTip(), QString::fromUtf8(c.ZoomHint));
+    // No caption in the texts: the button keeps its face and takes the hint.
+    EXPECT_EQ(form.sbExit->text(), "X");
+    EXPECT_EQ(form.sbExit->toolTip(), QString::fromUtf8(c.ExitHint));
+    EXPECT_EQ(form.sGroupBoxTools->title(), QString::fromUtf8(c.Tools));
+    EXPECT_EQ(form.ComboBoxLightMode->itemText(0), QString::fromUtf8(c.FirstLightSet));
+  }
+}
+
+TEST(EditorWindow, ASettingsFileThatIsNoneIsNamedAndNeverWrittenOver) {
+  TEditorEnvironment e = Environment("hostile_settings", "");
+  const std::string path = e.ProgramFolder + "Options_RavOzav.ini";
+  const std::string hostile = "[Option]\r\nCameraDeclination=45\r\n" + std::string(1000, '\0');
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << hostile;
+  TGameEdit form(e);
+  std::vector<std::string> errors;
+  form.ShowError = [&](const QString& text) { errors.push_back(text.toStdString()); };
+  ASSERT_TRUE(form.FormCreate());
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("Options_RavOzav.ini"), std::string::npos) << errors[0];
+  EXPECT_EQ(form.Settings.CameraDeclination, TEditorOptions().CameraDeclination);
+  form.close();
+  std::ifstream in(path, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), hostile);
 }
 
 TEST(EditorWindow, ABrokenScenarioIsNamedAndTheShownMapStays) {

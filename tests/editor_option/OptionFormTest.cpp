@@ -47,7 +47,8 @@ TEST(FormTexts, EveryNamedComponentTakesItsTextsByClass) {
   TIniFile texts;
   LoadText(texts,
            "[MainWindow]\r\nMiFile=File\r\nMiHead=/Tools\r\nMiExit=Exit\r\nsbLoad=Open a map,Open\r\n"
-           "sbSave=,Save\r\nsCheckBoxGrid=Grid,not a hint\r\nLabelTime=Time\r\nsGroupBoxTools=Tools\r\n"
+           "sbSave=,Save\r\nsbExit=Exit,\r\nsCheckBoxGrid=Grid,not a "
+           "hint\r\nLabelTime=Time\r\nsGroupBoxTools=Tools\r\n"
            "TrackBarSize=Brush size\r\nEditName=Name\r\nComboBoxSize=Small,Large,,Huge\r\n"
            "ComboBoxSize_Label=Size\r\n");
   ASSERT_TRUE(texts.SelectSection("MainWindow"));
@@ -61,6 +62,7 @@ TEST(FormTexts, EveryNamedComponentTakesItsTextsByClass) {
   exit->setObjectName("MiExit");
   auto* load = Add<QToolButton>(&form, "sbLoad");
   auto* save = Add<QToolButton>(&form, "sbSave");
+  auto* exitButton = Add<QToolButton>(&form, "sbExit");
   auto* grid = Add<QCheckBox>(&form, "sCheckBoxGrid");
   auto* time = Add<QLabel>(&form, "LabelTime");
   auto* other = Add<QLabel>(&form, "LabelOther");
@@ -84,6 +86,9 @@ TEST(FormTexts, EveryNamedComponentTakesItsTextsByClass) {
   EXPECT_EQ(load->toolTip(), "Open a map");
   EXPECT_EQ(save->text(), "Save");
   EXPECT_TRUE(save->toolTip().isEmpty());
+  // Without a caption a speed button keeps its face.
+  EXPECT_EQ(exitButton->text(), "built");
+  EXPECT_EQ(exitButton->toolTip(), "Exit");
   EXPECT_EQ(grid->text(), "Grid,not a hint");
   EXPECT_EQ(time->text(), "Time");
   EXPECT_EQ(other->text(), "built");
