@@ -35,6 +35,7 @@
 #include "engine/Tv6_Render/Passes.h"
 #include "engine/Tv6_Render/Render.h"
 #include "engine/Tv6_Render/Scene.h"
+#include "engine/Tv6_System/DebugLog.h"
 #include "engine/Tv6_System/ErrorText.h"
 #include "engine/Tv6_System/Files.h"
 #include "gamedata/Global/Config.h"
@@ -286,6 +287,7 @@ TGameEdit::TGameEdit(const TEditorEnvironment& environment) : Environment(enviro
 }
 
 TGameEdit::~TGameEdit() {
+  Splash_Close();
   IdleTimer->stop();
   // The scene's meshes and textures go with the renderer, on the view's context.
   if (Render) {
@@ -329,8 +331,8 @@ void TGameEdit::CreateComponents() {
   QMenu* help = AddMenu(menuBar(), "MiHelp", "Помощь");
   MiAbout = AddAction(help, "MiAbout", "О программе");
   // The editors these open come later; until then their entries are off.
-  for (QAction* a : {MiEvents, MiMapOption, MiItems, MiPeople, MiBattle, MiAImap, MiRavOzavOption})
-    a->setEnabled(false);
+  for (QAction* a : {MiEvents, MiMapOption, MiItems, MiPeople, MiBattle, MiAImap}) a->setEnabled(false);
+  QObject::connect(MiRavOzavOption, &QAction::triggered, this, [this] { MiRavOzavOptionClick(); });
   QObject::connect(MiAbout, &QAction::triggered, this,
                    [this] { Show_About(this, TextsIni, Environment.ProgramFolder + "Editor/"); });
 
@@ -536,6 +538,7 @@ QString TGameEdit::Text(const char* key) {
 }
 
 bool TGameEdit::FormCreate() {
+  Log_App("Начало загрузки", 5);
   // 1, 3, 4: folders, language, game options with the mod.
   const std::string programFolder = EnginePathOf(Environment.ProgramFolder);
   TGameData& data = GameData();
@@ -568,6 +571,8 @@ bool TGameEdit::FormCreate() {
   // A file that is no settings file is named and left alone: the defaults run and nothing is
   // written over it.
   if (!SettingsFile.Load(EnginePathOf(OptionsPath))) ShowError(FromUtf8(SettingsFile.Message()));
+  EditorSettings_ReadOptions(OptionsIni, Settings, SettingsErrors);
+  for (const std::string& line : SettingsErrors) Engine_AppendError("Options_RavOzav.ini", line, "");
   TextsPath = Config_GetLangPath(data, "RavOzavText.Ini", data.TextLanguage, CONFIG_FALLBACK);
   if (TextsPath.empty()) {
     QMessageBox::critical(nullptr, "Error",
@@ -604,10 +609,10 @@ bool TGameEdit::FormCreate() {
     setGeometry(0, work.Top, work.Right, work.Bottom - work.Top);
   }
   CenterProgressPanel();
+  // The splash counts the loading until the view has drawn its first frame.
+  Splash_Show(Settings.MaxProgress, TextsIni, Environment.ProgramFolder + "Editor/");
 
   // 25: switches and the camera.
-  EditorSettings_ReadOptions(OptionsIni, Settings, SettingsErrors);
-  for (const std::string& line : SettingsErrors) Engine_AppendError("Options_RavOzav.ini", line, "");
   Camera.Distance = 200;
   Camera.Yaw = 0;
   Camera.Pitch = float(Settings.CameraDeclination * std::numbers::pi / 180);
@@ -625,6 +630,7 @@ bool TGameEdit::FormCreate() {
   // Every component named as a key takes its texts in the text language.
   TextsIni.SelectSection("MainWindow");
   ApplyFormTexts(*this, TextsIni, TFormKind::Main);
+  Log_App("Загрузка текстовых меток форм", 6);
   if (ComboBoxLightMode->count() == 0) ComboBoxLightMode->addItem("MAIN");
   ComboBoxLightMode->setCurrentIndex(0);
 
@@ -721,11 +727,13 @@ void TGameEdit::InitRender() {
   Scene = std::make_unique<TEditorScene>();
   std::string error;
   if (!Scene->Create(
-          *Render, EnginePathOf(Environment.ProgramFolder), vw, vh, [] {}, error)) {
+          *Render, EnginePathOf(Environment.ProgramFolder), vw, vh, [] { Splash_Step(); }, error)) {
     RenderError = error;
     Scene.reset();
+    Splash_Close();
     return;
   }
+  Log_App("Движок инициализирован", 6);
   TimeSource = [](bool) { return Platform_Milliseconds(); };
   Camera.ViewportWidth = vw, Camera.ViewportHeight = vh;
 
@@ -739,6 +747,8 @@ void TGameEdit::InitRender() {
     LoadMap(sample);
   }
   Errors.LastSaveTime = Platform_Milliseconds();
+  SplashSteps = Splash_StepCount();
+  Splash_Close();
   IdleTimer->start();
 }
 
@@ -1159,10 +1169,10 @@ void TGameEdit::closeEvent(QCloseEvent* event) {
     event->ignore();
     return;
   }
-  OptionsIni.AddSection("Option");
-  OptionsIni.WriteFloat("FieldView", float(std::lrint(Camera.ViewAngle * 180 / std::numbers::pi)));
-  OptionsIni.AddSection("FilesList");
-  OptionsIni.WriteString(Environment.UserName + "_CurrentFile", CurrentFile);
+  // A run that never loaded keeps the splash length it had.
+  EditorSettings_WriteClosing(OptionsIni, SplashSteps > 0 ? SplashSteps : Settings.MaxProgress,
+                              Settings.EventWindowWidth, Settings.EventWindowHeight, Camera.ViewAngle);
+  EditorSettings_SetCurrentFile(OptionsIni, Environment.UserName, CurrentFile);
   SettingsFile.Save();
   // The clipboard is the user's: closing leaves it as it is.
   IdleTimer->stop();

@@ -100,6 +100,8 @@ class TGameEdit : public QMainWindow {
   void ApplyLight(int32_t group);
   void ShapeColorMouseDown(int32_t tag);
   void MiRavOzavLightClick();
+  // Opens the options dialog; on OK the running editor and the settings file take its values.
+  void MiRavOzavOptionClick();
   void MiShowTimeLightClick();
   void sCheckBoxUsetimeClick();
   void TrackBarTimeChange();
@@ -141,6 +143,7 @@ class TGameEdit : public QMainWindow {
   std::string RenderError;
   TLightValues LightValues = LightValueDefaults;
   TStringArray SettingsErrors;
+  int32_t SplashSteps = 0;  // the splash steps the loading took; closing keeps them
   QImage MinimapBitmap;
 
   TEditorSettings SettingsFile;               // Options_RavOzav.ini, open until the program ends

@@ -12,26 +12,34 @@
 #include <QLabel>
 #include <QMenu>
 #include <QProcess>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSlider>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QSurfaceFormat>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
+#include <numbers>
 #include <set>
 
+#include "editor/About/AboutME.h"
+#include "editor/Option/Options.h"
 #include "editor/RavOzav/EditorInstance.h"
 #include "editor/RavOzav/EditorMain.h"
 #include "editor/RavOzav/EditorScene.h"
 #include "editor/RavOzav/GameEdit.h"
+#include "engine/Tv6_System/DebugLog.h"
 #include "engine/Tv6_System/Engine.h"
 #include "engine/Tv6_System/Files.h"
 #include "launcher/MainLaunch.h"
+#include "tests/support/TestSupport.h"
 
 namespace fs = std::filesystem;
 
@@ -186,6 +194,93 @@ TEST(EditorWindow, ASettingsFileThatIsNoneIsNamedAndNeverWrittenOver) {
   form.close();
   std::ifstream in(path, std::ios::binary);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), hostile);
+}
+
+TEST(EditorWindow, TheStartUpShowsTheSplashAndLogsItsStepsAndClosingKeepsTheSplashLength) {
+  TEditorEnvironment e = Environment("splash", ProgramDir + "Scenarios/Sample.Zvl");
+  TScopedEnv data("XDG_DATA_HOME", (e.ProgramFolder + "user").c_str());
+  Log_Start("Thornvale_RavOzav");
+  TGameEdit form(e);
+  form.ShowError = [](const QString& text) { ADD_FAILURE() << text.toStdString(); };
+  ASSERT_TRUE(form.FormCreate());
+  TAboutME* splash = Splash_Form();
+  ASSERT_NE(splash, nullptr);
+  EXPECT_TRUE(splash->isVisible());
+  EXPECT_EQ(splash->findChild<QProgressBar*>("ProgressLoad")->maximum(), form.Settings.MaxProgress);
+  EXPECT_TRUE(splash->grab().save(QString::fromStdString(std::string(TV_FRAMES_DIR) + "/editor_splash.png")));
+  form.show();
+  ASSERT_TRUE(WaitFor([&] { return form.Scene && form.Scene->HasMap(); })) << form.RenderError;
+  EXPECT_EQ(Splash_Form(), nullptr);
+  EXPECT_GT(form.SplashSteps, 0);
+  std::ifstream logFile(Log_FileName(), std::ios::binary);
+  const std::string log(std::istreambuf_iterator<char>(logFile), {});
+  Log_End();
+  size_t at = 0;
+  for (const char* line : {"Начало загрузки", "Загрузка текстовых меток форм", "Движок инициализирован"}) {
+    at = log.find(line, at);
+    EXPECT_NE(at, std::string::npos) << line << "\n" << log;
+  }
+  form.close();
+  TIniFile ini;
+  ASSERT_TRUE(ini.Load(NativeToEnginePath(form.OptionsPath)));
+  ASSERT_TRUE(ini.SelectSection("Option"));
+  EXPECT_EQ(ini.ReadInteger("MaxProgress", -1, 0), form.SplashSteps);
+}
+
+// Runs the options dialog the main window opens: change applies to it, then the button is pressed.
+void WhenOptionsOpen(const std::function<void(TOptions&)>& change, const char* button) {
+  QTimer::singleShot(0, [change, button] {
+    auto* dialog = dynamic_cast<TOptions*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    change(*dialog);
+    dialog->findChild<QPushButton*>(button)->click();
+  });
+}
+
+TEST(EditorWindow, TheOptionsEntryChangesTheRunningEditorAndTheSettingsFile) {
+  TOpenEditor editor("options");
+  TGameEdit& form = editor.Form;
+  ASSERT_TRUE(form.MiRavOzavOption->isEnabled());
+  const auto fileText = [&] {
+    std::ifstream in(form.OptionsPath, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  const std::string before = fileText();
+  const float distance = form.Camera.Distance, fov = form.Camera.ViewAngle;
+  const bool animation = form.Settings.MapAnimation, blockCamera = form.Settings.BlockCamera;
+
+  // Cancel changes neither the editor nor the file.
+  WhenOptionsOpen([](TOptions& d) { d.findChild<QSpinBox*>("sSpinEditViewAngle")->setValue(60); }, "bbExit");
+  form.MiRavOzavOption->trigger();
+  EXPECT_EQ(form.Camera.ViewAngle, fov);
+  EXPECT_EQ(fileText(), before);
+
+  WhenOptionsOpen(
+      [&](TOptions& d) {
+        EXPECT_TRUE(
+            d.grab().save(QString::fromStdString(std::string(TV_FRAMES_DIR) + "/editor_options.png")));
+        d.findChild<QSpinBox*>("sSpinEditViewAngle")->setValue(60);
+        d.findChild<QCheckBox*>("sCheckBoxMapAnimation")->setChecked(!animation);
+        d.findChild<QCheckBox*>("sCheckBoxBlockCamera")->setChecked(!blockCamera);
+      },
+      "bbSave");
+  form.MiRavOzavOption->trigger();
+  const float fov60 = float(60 * std::numbers::pi / 180);
+  EXPECT_FLOAT_EQ(form.Camera.ViewAngle, fov60);
+  EXPECT_NEAR(form.Camera.Distance, distance * fov / fov60, 1e-3);
+  EXPECT_NEAR(form.Camera.InvViewAngle, 1 / fov60, 1e-3);
+  EXPECT_EQ(form.Settings.MapAnimation, !animation);
+  EXPECT_EQ(form.Settings.BlockCamera, blockCamera);  // from the next start on
+  TEditorSettings written;
+  ASSERT_TRUE(written.Load(NativeToEnginePath(form.OptionsPath)));
+  TEditorOptions options;
+  TStringArray errors;
+  EditorSettings_ReadOptions(written.Ini(), options, errors);
+  EXPECT_EQ(options.MapAnimation, !animation);
+  EXPECT_EQ(options.BlockCamera, !blockCamera);
+  const QImage view = form.GrabView();
+  EXPECT_TRUE(view.save(QString::fromStdString(std::string(TV_FRAMES_DIR) + "/editor_options_view.png")));
+  EXPECT_GT(DistinctColours(view), 40);
 }
 
 TEST(EditorWindow, ABrokenScenarioIsNamedAndTheShownMapStays) {
