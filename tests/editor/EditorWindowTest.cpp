@@ -30,7 +30,6 @@
 #include <set>
 
 #include "editor/About/AboutME.h"
-#include "editor/Option/Options.h"
 #include "editor/RavOzav/EditorInstance.h"
 #include "editor/RavOzav/EditorMain.h"
 #include "editor/RavOzav/EditorScene.h"
@@ -39,6 +38,7 @@
 #include "engine/Tv6_System/Engine.h"
 #include "engine/Tv6_System/Files.h"
 #include "launcher/MainLaunch.h"
+#include "tests/editor_option/OptionsDialogDriver.h"
 #include "tests/support/TestSupport.h"
 
 namespace fs = std::filesystem;
@@ -227,16 +227,6 @@ TEST(EditorWindow, TheStartUpShowsTheSplashAndLogsItsStepsAndClosingKeepsTheSpla
   EXPECT_EQ(ini.ReadInteger("MaxProgress", -1, 0), form.SplashSteps);
 }
 
-// Runs the options dialog the main window opens: change applies to it, then the button is pressed.
-void WhenOptionsOpen(const std::function<void(TOptions&)>& change, const char* button) {
-  QTimer::singleShot(0, [change, button] {
-    auto* dialog = dynamic_cast<TOptions*>(QApplication::activeModalWidget());
-    ASSERT_NE(dialog, nullptr);
-    change(*dialog);
-    dialog->findChild<QPushButton*>(button)->click();
-  });
-}
-
 TEST(EditorWindow, TheOptionsEntryChangesTheRunningEditorAndTheSettingsFile) {
   TOpenEditor editor("options");
   TGameEdit& form = editor.Form;
@@ -250,12 +240,13 @@ TEST(EditorWindow, TheOptionsEntryChangesTheRunningEditorAndTheSettingsFile) {
   const bool animation = form.Settings.MapAnimation, blockCamera = form.Settings.BlockCamera;
 
   // Cancel changes neither the editor nor the file.
-  WhenOptionsOpen([](TOptions& d) { d.findChild<QSpinBox*>("sSpinEditViewAngle")->setValue(60); }, "bbExit");
+  WhenOptionsDialogOpens([](TOptions& d) { d.findChild<QSpinBox*>("sSpinEditViewAngle")->setValue(60); },
+                         "bbExit");
   form.MiRavOzavOption->trigger();
   EXPECT_EQ(form.Camera.ViewAngle, fov);
   EXPECT_EQ(fileText(), before);
 
-  WhenOptionsOpen(
+  WhenOptionsDialogOpens(
       [&](TOptions& d) {
         EXPECT_TRUE(
             d.grab().save(QString::fromStdString(std::string(TV_FRAMES_DIR) + "/editor_options.png")));

@@ -17,6 +17,7 @@
 #include <filesystem>
 
 #include "editor/Option/Options.h"
+#include "tests/editor_option/OptionsDialogDriver.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -132,16 +133,6 @@ TEST(OptionsForm, EveryComponentHasItsTextsInBothLanguages) {
   }
 }
 
-// Runs the dialog that Show_Options opens: changes applies to it, then presses the button.
-void WhenDialogOpens(const std::function<void(TOptions&)>& change, const char* button) {
-  QTimer::singleShot(0, [change, button] {
-    auto* dialog = dynamic_cast<TOptions*>(QApplication::activeModalWidget());
-    ASSERT_NE(dialog, nullptr);
-    change(*dialog);
-    dialog->findChild<QPushButton*>(button)->click();
-  });
-}
-
 TEST(OptionsForm, OkStoresTheDialogAndKeepsTheMapSizeOnScreen) {
   EnsureApplication();
   TTestFolder folder("editor_options");
@@ -162,14 +153,14 @@ TEST(OptionsForm, OkStoresTheDialogAndKeepsTheMapSizeOnScreen) {
   run.SetEarlyZ = [&](bool on) { earlyZCalls += on ? 10 : 1; };
 
   // Cancel changes nothing.
-  WhenDialogOpens([](TOptions& d) { d.findChild<QCheckBox*>("sCheckBoxAutoSave")->setChecked(false); },
-                  "bbExit");
+  WhenOptionsDialogOpens([](TOptions& d) { d.findChild<QCheckBox*>("sCheckBoxAutoSave")->setChecked(false); },
+                         "bbExit");
   EXPECT_FALSE(Show_Options(nullptr, settings, texts, run));
   EXPECT_FALSE(std::filesystem::exists(path));
   EXPECT_EQ(earlyZCalls, 0);
 
   TOptionsDialogState shown;
-  WhenDialogOpens(
+  WhenOptionsDialogOpens(
       [&](TOptions& d) {
         shown = d.State();
         std::filesystem::create_directories(TV_FRAMES_DIR);
