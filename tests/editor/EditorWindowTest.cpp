@@ -115,6 +115,12 @@ struct TOpenEditor {
   std::vector<std::string> Errors;
 };
 
+// Where a test writes the picture of a window, the folder made when missing.
+QString FramePath(const char* name) {
+  fs::create_directories(TV_FRAMES_DIR);
+  return QString::fromStdString(std::string(TV_FRAMES_DIR) + "/" + name);
+}
+
 int DistinctColours(const QImage& image) {
   std::set<QRgb> colours;
   for (int y = 0; y < image.height(); y += 7)
@@ -207,7 +213,7 @@ TEST(EditorWindow, TheStartUpShowsTheSplashAndLogsItsStepsAndClosingKeepsTheSpla
   ASSERT_NE(splash, nullptr);
   EXPECT_TRUE(splash->isVisible());
   EXPECT_EQ(splash->findChild<QProgressBar*>("ProgressLoad")->maximum(), form.Settings.MaxProgress);
-  EXPECT_TRUE(splash->grab().save(QString::fromStdString(std::string(TV_FRAMES_DIR) + "/editor_splash.png")));
+  EXPECT_TRUE(splash->grab().save(FramePath("editor_splash.png")));
   form.show();
   ASSERT_TRUE(WaitFor([&] { return form.Scene && form.Scene->HasMap(); })) << form.RenderError;
   EXPECT_EQ(Splash_Form(), nullptr);
@@ -248,8 +254,7 @@ TEST(EditorWindow, TheOptionsEntryChangesTheRunningEditorAndTheSettingsFile) {
 
   WhenOptionsDialogOpens(
       [&](TOptions& d) {
-        EXPECT_TRUE(
-            d.grab().save(QString::fromStdString(std::string(TV_FRAMES_DIR) + "/editor_options.png")));
+        EXPECT_TRUE(d.grab().save(FramePath("editor_options.png")));
         d.findChild<QSpinBox*>("sSpinEditViewAngle")->setValue(60);
         d.findChild<QCheckBox*>("sCheckBoxMapAnimation")->setChecked(!animation);
         d.findChild<QCheckBox*>("sCheckBoxBlockCamera")->setChecked(!blockCamera);
@@ -270,7 +275,7 @@ TEST(EditorWindow, TheOptionsEntryChangesTheRunningEditorAndTheSettingsFile) {
   EXPECT_EQ(options.MapAnimation, !animation);
   EXPECT_EQ(options.BlockCamera, !blockCamera);
   const QImage view = form.GrabView();
-  EXPECT_TRUE(view.save(QString::fromStdString(std::string(TV_FRAMES_DIR) + "/editor_options_view.png")));
+  EXPECT_TRUE(view.save(FramePath("editor_options_view.png")));
   EXPECT_GT(DistinctColours(view), 40);
 }
 
