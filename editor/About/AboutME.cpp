@@ -81,6 +81,8 @@ void TAboutME::FormCreate(TIniFile& texts) {
 void Splash_Show(int32_t steps, TIniFile& texts, const std::string& pictureFolder) {
   Splash_Close();
   g_splash = new TAboutME(texts, pictureFolder);
+  // Above the main window, which shows while the world loads.
+  g_splash->setWindowFlag(Qt::WindowStaysOnTopHint);
   g_splash->findChild<QProgressBar*>("ProgressLoad")->setMaximum(std::max(1, steps));
   g_splash->show();
   ProcessPending();
@@ -91,7 +93,9 @@ void Splash_Step() {
   if (!g_splash) return;
   auto* progress = g_splash->findChild<QProgressBar*>("ProgressLoad");
   progress->setValue(std::min(progress->maximum(), progress->value() + 1));
-  ProcessPending();
+  // The steps come from the view's first paint, with its GL context current: only the splash is
+  // painted, no other event may run in between.
+  g_splash->repaint();
   ++g_splashSteps;
 }
 

@@ -58,7 +58,7 @@ int32_t ReadChecked(TIniFile& ini, std::string_view section, std::string_view ke
 
 }  // namespace
 
-TEditorSettings::TEditorSettings() : ini_(std::make_unique<TIniFile>()) {}
+TEditorSettings::TEditorSettings() = default;
 
 bool TEditorSettings::Load(std::string_view path) {
   std::string bytes;
@@ -94,18 +94,24 @@ bool EditorIni_Acceptable(std::string_view bytes, std::string_view fileName, std
 bool TEditorSettings::LoadFromBuffer(std::string_view bytes, std::string_view path) {
   const std::string name(path);
   if (!EditorIni_Acceptable(bytes, path, message_)) return false;
-  auto fresh = std::make_unique<TIniFile>();
-  if (!fresh->LoadFromBuffer(bytes.data(), bytes.size(), path)) {
+  // Tried on a scratch object first, so that a refused file leaves the loaded one as it was.
+  TIniFile probe;
+  if (!probe.LoadFromBuffer(bytes.data(), bytes.size(), path) ||
+      !ini_.LoadFromBuffer(bytes.data(), bytes.size(), path)) {
     message_ = "Не читается файл настроек " + name;
     return false;
   }
-  ini_ = std::move(fresh);
+  loaded_ = true;
   message_.clear();
   return true;
 }
 
 bool TEditorSettings::Save() {
-  if (ini_->Save()) return true;
+  if (!loaded_) {
+    message_ = "Файл настроек не был прочитан и не записывается";
+    return false;
+  }
+  if (ini_.Save()) return true;
   message_ = "Не записывается файл настроек";
   return false;
 }

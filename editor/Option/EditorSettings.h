@@ -5,7 +5,6 @@
 // key and value, the default used); a file that is not a settings file at all is refused whole.
 #include <array>
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <string_view>
 
@@ -58,17 +57,19 @@ class TEditorSettings {
   static constexpr size_t MaxFileSize = 8 * 1024 * 1024;
 
   // False with Message() set when the file is missing, unreadable or not a settings file; the
-  // previously loaded content then stays.
+  // previously loaded content then stays. Ini() stays the same object across loads.
   bool Load(std::string_view path);
   // The same over bytes, path remembered for Save.
   bool LoadFromBuffer(std::string_view bytes, std::string_view path);
-  // Writes the whole file back (through a temporary file and a rename).
+  // Writes the whole file back (through a temporary file and a rename). Nothing is written while
+  // no file was accepted, so that a refused file is never replaced by defaults.
   bool Save();
-  TIniFile& Ini() { return *ini_; }
+  TIniFile& Ini() { return ini_; }
   const std::string& Message() const { return message_; }
 
  private:
-  std::unique_ptr<TIniFile> ini_;
+  TIniFile ini_;
+  bool loaded_ = false;
   std::string message_;
 };
 

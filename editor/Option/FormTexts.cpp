@@ -72,7 +72,9 @@ void ApplyFormTexts(QWidget& form, TIniFile& texts, TFormKind kind) {
       }
       SetHint(widget, t.Hint);
       if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
-        button->setText(Q(t.Caption));
+        // A speed button's face is its glyph: an empty caption leaves the glyph.
+        const bool glyph = qobject_cast<QToolButton*>(button) && t.Caption.empty();
+        if (!glyph) button->setText(Q(t.Caption));
       } else if (auto* box = qobject_cast<QGroupBox*>(widget)) {
         box->setTitle(Q(t.Caption));
       } else if (auto* label = qobject_cast<QLabel*>(widget)) {

@@ -35,12 +35,14 @@
 #include "engine/Tv6_Render/Passes.h"
 #include "engine/Tv6_Render/Render.h"
 #include "engine/Tv6_Render/Scene.h"
+#include "engine/Tv6_System/DebugLog.h"
 #include "engine/Tv6_System/ErrorText.h"
 #include "engine/Tv6_System/Files.h"
 #include "gamedata/Global/Config.h"
 #include "gamedata/Global/Options.h"
 #include "editor/About/AboutME.h"
 #include "editor/About/SkinApply.h"
+#include "editor/Option/FormTexts.h"
 #include "gamedata/Global/TimeSource.h"
 #include "platform/System/Clock.h"
 #include "platform/System/Folders.h"
@@ -285,6 +287,7 @@ TGameEdit::TGameEdit(const TEditorEnvironment& environment) : Environment(enviro
 }
 
 TGameEdit::~TGameEdit() {
+  Splash_Close();
   IdleTimer->stop();
   // The scene's meshes and textures go with the renderer, on the view's context.
   if (Render) {
@@ -328,8 +331,8 @@ void TGameEdit::CreateComponents() {
   QMenu* help = AddMenu(menuBar(), "MiHelp", "Помощь");
   MiAbout = AddAction(help, "MiAbout", "О программе");
   // The editors these open come later; until then their entries are off.
-  for (QAction* a : {MiEvents, MiMapOption, MiItems, MiPeople, MiBattle, MiAImap, MiRavOzavOption})
-    a->setEnabled(false);
+  for (QAction* a : {MiEvents, MiMapOption, MiItems, MiPeople, MiBattle, MiAImap}) a->setEnabled(false);
+  QObject::connect(MiRavOzavOption, &QAction::triggered, this, [this] { MiRavOzavOptionClick(); });
   QObject::connect(MiAbout, &QAction::triggered, this,
                    [this] { Show_About(this, TextsIni, Environment.ProgramFolder + "Editor/"); });
 
@@ -536,6 +539,7 @@ QString TGameEdit::Text(const char* key) {
 }
 
 bool TGameEdit::FormCreate() {
+  Log_App("Начало загрузки", 5);
   // 1, 3, 4: folders, language, game options with the mod.
   const std::string programFolder = EnginePathOf(Environment.ProgramFolder);
   TGameData& data = GameData();
@@ -565,7 +569,11 @@ bool TGameEdit::FormCreate() {
     ExitCode = 1;
     return false;
   }
-  OptionsIni.Load(EnginePathOf(OptionsPath));
+  // A file that is no settings file is named and left alone: the defaults run and nothing is
+  // written over it.
+  if (!SettingsFile.Load(EnginePathOf(OptionsPath))) ShowError(FromUtf8(SettingsFile.Message()));
+  EditorSettings_ReadOptions(OptionsIni, Settings, SettingsErrors);
+  for (const std::string& line : SettingsErrors) Engine_AppendError("Options_RavOzav.ini", line, "");
   TextsPath = Config_GetLangPath(data, "RavOzavText.Ini", data.TextLanguage, CONFIG_FALLBACK);
   if (TextsPath.empty()) {
     QMessageBox::critical(nullptr, "Error",
@@ -574,8 +582,8 @@ bool TGameEdit::FormCreate() {
     ExitCode = 1;
     return false;
   }
-  if (!TextsIni.Load(TextsPath) || !TextsIni.SelectSection("MainWindow")) {
-    QMessageBox::critical(nullptr, "Error", FromUtf8("Broken section [MainWindows] in file " + TextsPath));
+  if (std::string message; !EditorTexts_Load(TextsIni, TextsPath, message)) {
+    QMessageBox::critical(nullptr, "Error", FromUtf8(message));
     ExitCode = 1;
     return false;
   }
@@ -602,10 +610,10 @@ bool TGameEdit::FormCreate() {
     setGeometry(0, work.Top, work.Right, work.Bottom - work.Top);
   }
   CenterProgressPanel();
+  // The splash counts the loading until the view has drawn its first frame.
+  Splash_Show(Settings.MaxProgress, TextsIni, Environment.ProgramFolder + "Editor/");
 
   // 25: switches and the camera.
-  Settings = EditorSettings_Read(OptionsIni, SettingsErrors);
-  for (const std::string& line : SettingsErrors) Engine_AppendError("Options_RavOzav.ini", line, "");
   Camera.Distance = 200;
   Camera.Yaw = 0;
   Camera.Pitch = float(Settings.CameraDeclination * std::numbers::pi / 180);
@@ -620,12 +628,10 @@ bool TGameEdit::FormCreate() {
                  Text("StatusBar_Declination").toStdString(), Text("StatusBar_Rotate").toStdString(),
                  Text("StatusBar_FieldView").toStdString()};
   ExitQuestionText = Text("ExitQuestion");
+  // Every component named as a key takes its texts in the text language.
   TextsIni.SelectSection("MainWindow");
-  for (int32_t i = 1; i <= TextsIni.ValueCount("ComboBoxLightMode"); ++i) {
-    const std::string entry = TextsIni.ReadString("ComboBoxLightMode", i);
-    if (entry.empty()) break;
-    ComboBoxLightMode->addItem(FromUtf8(entry));
-  }
+  ApplyFormTexts(*this, TextsIni, TFormKind::Main);
+  Log_App("Загрузка текстовых меток форм", 6);
   if (ComboBoxLightMode->count() == 0) ComboBoxLightMode->addItem("MAIN");
   ComboBoxLightMode->setCurrentIndex(0);
 
@@ -722,11 +728,13 @@ void TGameEdit::InitRender() {
   Scene = std::make_unique<TEditorScene>();
   std::string error;
   if (!Scene->Create(
-          *Render, EnginePathOf(Environment.ProgramFolder), vw, vh, [] {}, error)) {
+          *Render, EnginePathOf(Environment.ProgramFolder), vw, vh, [] { Splash_Step(); }, error)) {
     RenderError = error;
     Scene.reset();
+    Splash_Close();
     return;
   }
+  Log_App("Движок инициализирован", 6);
   TimeSource = [](bool) { return Platform_Milliseconds(); };
   Camera.ViewportWidth = vw, Camera.ViewportHeight = vh;
 
@@ -740,6 +748,8 @@ void TGameEdit::InitRender() {
     LoadMap(sample);
   }
   Errors.LastSaveTime = Platform_Milliseconds();
+  SplashSteps = Splash_StepCount();
+  Splash_Close();
   IdleTimer->start();
 }
 
@@ -1113,11 +1123,11 @@ void TGameEdit::closeEvent(QCloseEvent* event) {
     event->ignore();
     return;
   }
-  OptionsIni.AddSection("Option");
-  OptionsIni.WriteFloat("FieldView", float(std::lrint(Camera.ViewAngle * 180 / std::numbers::pi)));
-  OptionsIni.AddSection("FilesList");
-  OptionsIni.WriteString(Environment.UserName + "_CurrentFile", CurrentFile);
-  OptionsIni.Save(EnginePathOf(OptionsPath));
+  // A run that never loaded keeps the splash length it had.
+  EditorSettings_WriteClosing(OptionsIni, SplashSteps > 0 ? SplashSteps : Settings.MaxProgress,
+                              Settings.EventWindowWidth, Settings.EventWindowHeight, Camera.ViewAngle);
+  EditorSettings_SetCurrentFile(OptionsIni, Environment.UserName, CurrentFile);
+  SettingsFile.Save();
   // The clipboard is the user's: closing leaves it as it is.
   IdleTimer->stop();
   event->accept();

@@ -11,8 +11,8 @@
 #include <memory>
 #include <string>
 
+#include "editor/Option/EditorSettings.h"
 #include "editor/RavOzav/EditorRules.h"
-#include "editor/RavOzav/EditorSettings.h"
 #include "editor/RavOzav/LightPanel.h"
 #include "editor/RavOzav/Minimap.h"
 #include "editor/RavOzav/Progress.h"
@@ -105,6 +105,8 @@ class TGameEdit : public QMainWindow {
   void ApplyLight(int32_t group);
   void ShapeColorMouseDown(int32_t tag);
   void MiRavOzavLightClick();
+  // Opens the options dialog; on OK the running editor and the settings file take its values.
+  void MiRavOzavOptionClick();
   void MiShowTimeLightClick();
   void sCheckBoxUsetimeClick();
   void TrackBarTimeChange();
@@ -183,7 +185,7 @@ class TGameEdit : public QMainWindow {
   TEditErrorState Errors;
   int64_t NextAutoSaveTime = 0;
   bool ViewReady = false;
-  TEditorSettings Settings;
+  TEditorOptions Settings;  // [Option] as read at start-up, changed by the options dialog
   TEditorCamera Camera;
   TViewSwitches Switches;
   int32_t CursorX = 0, CursorZ = 0;
@@ -195,11 +197,13 @@ class TGameEdit : public QMainWindow {
   QString HandOverText;     // a second start's text, taken at the next activation
   std::string RenderError;
   TLightValues LightValues = LightValueDefaults;
-  std::vector<std::string> SettingsErrors;
+  TStringArray SettingsErrors;
+  int32_t SplashSteps = 0;  // the splash steps the loading took; closing keeps them
   QImage MinimapBitmap;
 
-  TIniFile OptionsIni;  // Options_RavOzav.ini, open until the program ends
-  TIniFile TextsIni;    // RavOzavText of the text language
+  TEditorSettings SettingsFile;               // Options_RavOzav.ini, open until the program ends
+  TIniFile& OptionsIni = SettingsFile.Ini();  // its keys
+  TIniFile TextsIni;                          // RavOzavText of the text language
   std::string OptionsPath, TextsPath;
   TStatusTexts StatusTexts;
   QString CaptionText, ExitQuestionText;

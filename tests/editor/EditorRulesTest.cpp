@@ -5,8 +5,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "editor/Option/EditorSettings.h"
 #include "editor/RavOzav/EditorRules.h"
-#include "editor/RavOzav/EditorSettings.h"
 #include "engine/Tv6_System/IniFile.h"
 
 namespace {
@@ -292,19 +292,21 @@ TEST(MapView, MinimapFpsAndStatusTexts) {
 }
 
 TEST(EditorSettings, OutOfRangeValuesAreNamedAndTakeTheirDefaults) {
-  TIniFile ini;
+  TEditorSettings settings;
   const std::string text =
       "[Option]\r\nCameraDeclination=90\r\nFieldView=45.0\r\nMaxProgress=99999999999\r\nBlockCamera=Yes\r\n";
-  ASSERT_TRUE(ini.LoadFromBuffer(text.data(), text.size()));
-  std::vector<std::string> errors;
-  const TEditorSettings s = EditorSettings_Read(ini, errors);
+  ASSERT_TRUE(settings.LoadFromBuffer(text, "Options_RavOzav.ini"));
+  TStringArray errors;
+  TEditorOptions s;
+  EditorSettings_ReadOptions(settings.Ini(), s, errors);
   EXPECT_TRUE(s.BlockCamera);
   EXPECT_EQ(s.FieldView, 45);
   EXPECT_EQ(s.CameraDeclination, 0);
   EXPECT_EQ(s.MaxProgress, 58);
   ASSERT_EQ(errors.size(), 2u);
-  EXPECT_EQ(errors[0], "[Option] CameraDeclination=90");
-  EXPECT_EQ(errors[1], "[Option] MaxProgress=99999999999");
+  const std::string both = errors[0] + "\n" + errors[1];
+  EXPECT_NE(both.find("[Option] CameraDeclination=90"), std::string::npos) << both;
+  EXPECT_NE(both.find("[Option] MaxProgress=99999999999"), std::string::npos) << both;
 }
 
 }  // namespace

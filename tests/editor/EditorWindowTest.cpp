@@ -13,29 +13,37 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QProcess>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSlider>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QSurfaceFormat>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
+#include <numbers>
 #include <set>
 
+#include "editor/About/AboutME.h"
 #include "editor/RavOzav/EditorInstance.h"
 #include "editor/RavOzav/EditorMain.h"
 #include "editor/RavOzav/EditorScene.h"
 #include "editor/RavOzav/GameEdit.h"
 #include "editor/SteamWorkshop/WorkshopForm.h"
 #include "engine/Tv6_System/DatFile.h"
+#include "engine/Tv6_System/DebugLog.h"
 #include "engine/Tv6_System/Engine.h"
 #include "engine/Tv6_System/Files.h"
 #include "launcher/MainLaunch.h"
 #include "tests/editor/WorkshopStandIn.h"
+#include "tests/editor_option/OptionsDialogDriver.h"
+#include "tests/support/TestSupport.h"
 
 namespace fs = std::filesystem;
 
@@ -111,6 +119,12 @@ struct TOpenEditor {
   std::vector<std::string> Errors;
 };
 
+// Where a test writes the picture of a window, the folder made when missing.
+QString FramePath(const char* name) {
+  fs::create_directories(TV_FRAMES_DIR);
+  return QString::fromStdString(std::string(TV_FRAMES_DIR) + "/" + name);
+}
+
 int DistinctColours(const QImage& image) {
   std::set<QRgb> colours;
   for (int y = 0; y < image.height(); y += 7)
@@ -150,6 +164,123 @@ TEST(EditorWindow, DrawsTheSampleOnItsViewAndTakesTheViewKeys) {
   EXPECT_GT(DistinctColours(grid), 40);
   form.sbFpsClick();
   EXPECT_TRUE(form.sbFps->text().startsWith("FPS:"));
+}
+
+TEST(EditorWindow, TheTextLanguageGivesEveryComponentItsTexts) {
+  const struct {
+    int32_t SystemLanguage;
+    const char *Quest, *ZoomHint, *ExitHint, *Tools, *FirstLightSet;
+  } cases[] = {{1, "Story...", "Near view", "Exit", "Tools", "Sun morning"},
+               {0, "Сюжет...", "Ближний вид", "Выход", "Инструменты", "Солнце утро"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Quest);
+    TEditorEnvironment e = Environment("texts", "");
+    e.SystemLanguage = c.SystemLanguage;
+    TGameEdit form(e);
+    ASSERT_TRUE(form.FormCreate());
+    EXPECT_EQ(form.findChild<QMenu*>("MiQuest")->title(), QString::fromUtf8(c.Quest));
+    EXPECT_EQ(form.sbZoom1->text(), "x1");
+    EXPECT_EQ(form.sbZoom1->toolTip(), QString::fromUtf8(c.ZoomHint));
+    // No caption in the texts: the button keeps its face and takes the hint.
+    EXPECT_EQ(form.sbExit->text(), "X");
+    EXPECT_EQ(form.sbExit->toolTip(), QString::fromUtf8(c.ExitHint));
+    EXPECT_EQ(form.sGroupBoxTools->title(), QString::fromUtf8(c.Tools));
+    EXPECT_EQ(form.ComboBoxLightMode->itemText(0), QString::fromUtf8(c.FirstLightSet));
+  }
+}
+
+TEST(EditorWindow, ASettingsFileThatIsNoneIsNamedAndNeverWrittenOver) {
+  TEditorEnvironment e = Environment("hostile_settings", "");
+  const std::string path = e.ProgramFolder + "Options_RavOzav.ini";
+  const std::string hostile = "[Option]\r\nCameraDeclination=45\r\n" + std::string(1000, '\0');
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << hostile;
+  TGameEdit form(e);
+  std::vector<std::string> errors;
+  form.ShowError = [&](const QString& text) { errors.push_back(text.toStdString()); };
+  ASSERT_TRUE(form.FormCreate());
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("Options_RavOzav.ini"), std::string::npos) << errors[0];
+  EXPECT_EQ(form.Settings.CameraDeclination, TEditorOptions().CameraDeclination);
+  form.close();
+  std::ifstream in(path, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), hostile);
+}
+
+TEST(EditorWindow, TheStartUpShowsTheSplashAndLogsItsStepsAndClosingKeepsTheSplashLength) {
+  TEditorEnvironment e = Environment("splash", ProgramDir + "Scenarios/Sample.Zvl");
+  TScopedEnv data("XDG_DATA_HOME", (e.ProgramFolder + "user").c_str());
+  Log_Start("Thornvale_RavOzav");
+  TGameEdit form(e);
+  form.ShowError = [](const QString& text) { ADD_FAILURE() << text.toStdString(); };
+  ASSERT_TRUE(form.FormCreate());
+  TAboutME* splash = Splash_Form();
+  ASSERT_NE(splash, nullptr);
+  EXPECT_TRUE(splash->isVisible());
+  EXPECT_EQ(splash->findChild<QProgressBar*>("ProgressLoad")->maximum(), form.Settings.MaxProgress);
+  EXPECT_TRUE(splash->grab().save(FramePath("editor_splash.png")));
+  form.show();
+  ASSERT_TRUE(WaitFor([&] { return form.Scene && form.Scene->HasMap(); })) << form.RenderError;
+  EXPECT_EQ(Splash_Form(), nullptr);
+  EXPECT_GT(form.SplashSteps, 0);
+  std::ifstream logFile(Log_FileName(), std::ios::binary);
+  const std::string log(std::istreambuf_iterator<char>(logFile), {});
+  Log_End();
+  size_t at = 0;
+  for (const char* line : {"Начало загрузки", "Загрузка текстовых меток форм", "Движок инициализирован"}) {
+    at = log.find(line, at);
+    EXPECT_NE(at, std::string::npos) << line << "\n" << log;
+  }
+  form.close();
+  TIniFile ini;
+  ASSERT_TRUE(ini.Load(NativeToEnginePath(form.OptionsPath)));
+  ASSERT_TRUE(ini.SelectSection("Option"));
+  EXPECT_EQ(ini.ReadInteger("MaxProgress", -1, 0), form.SplashSteps);
+}
+
+TEST(EditorWindow, TheOptionsEntryChangesTheRunningEditorAndTheSettingsFile) {
+  TOpenEditor editor("options");
+  TGameEdit& form = editor.Form;
+  ASSERT_TRUE(form.MiRavOzavOption->isEnabled());
+  const auto fileText = [&] {
+    std::ifstream in(form.OptionsPath, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  const std::string before = fileText();
+  const float distance = form.Camera.Distance, fov = form.Camera.ViewAngle;
+  const bool animation = form.Settings.MapAnimation, blockCamera = form.Settings.BlockCamera;
+
+  // Cancel changes neither the editor nor the file.
+  WhenOptionsDialogOpens([](TOptions& d) { d.findChild<QSpinBox*>("sSpinEditViewAngle")->setValue(60); },
+                         "bbExit");
+  form.MiRavOzavOption->trigger();
+  EXPECT_EQ(form.Camera.ViewAngle, fov);
+  EXPECT_EQ(fileText(), before);
+
+  WhenOptionsDialogOpens(
+      [&](TOptions& d) {
+        EXPECT_TRUE(d.grab().save(FramePath("editor_options.png")));
+        d.findChild<QSpinBox*>("sSpinEditViewAngle")->setValue(60);
+        d.findChild<QCheckBox*>("sCheckBoxMapAnimation")->setChecked(!animation);
+        d.findChild<QCheckBox*>("sCheckBoxBlockCamera")->setChecked(!blockCamera);
+      },
+      "bbSave");
+  form.MiRavOzavOption->trigger();
+  const float fov60 = float(60 * std::numbers::pi / 180);
+  EXPECT_FLOAT_EQ(form.Camera.ViewAngle, fov60);
+  EXPECT_NEAR(form.Camera.Distance, distance * fov / fov60, 1e-3);
+  EXPECT_NEAR(form.Camera.InvViewAngle, 1 / fov60, 1e-3);
+  EXPECT_EQ(form.Settings.MapAnimation, !animation);
+  EXPECT_EQ(form.Settings.BlockCamera, blockCamera);  // from the next start on
+  TEditorSettings written;
+  ASSERT_TRUE(written.Load(NativeToEnginePath(form.OptionsPath)));
+  TEditorOptions options;
+  TStringArray errors;
+  EditorSettings_ReadOptions(written.Ini(), options, errors);
+  EXPECT_EQ(options.MapAnimation, !animation);
+  EXPECT_EQ(options.BlockCamera, !blockCamera);
+  const QImage view = form.GrabView();
+  EXPECT_TRUE(view.save(FramePath("editor_options_view.png")));
+  EXPECT_GT(DistinctColours(view), 40);
 }
 
 TEST(EditorWindow, ABrokenScenarioIsNamedAndTheShownMapStays) {

@@ -17,6 +17,7 @@
 #include <filesystem>
 
 #include "editor/Option/Options.h"
+#include "tests/editor_option/OptionsDialogDriver.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -47,7 +48,8 @@ TEST(FormTexts, EveryNamedComponentTakesItsTextsByClass) {
   TIniFile texts;
   LoadText(texts,
            "[MainWindow]\r\nMiFile=File\r\nMiHead=/Tools\r\nMiExit=Exit\r\nsbLoad=Open a map,Open\r\n"
-           "sbSave=,Save\r\nsCheckBoxGrid=Grid,not a hint\r\nLabelTime=Time\r\nsGroupBoxTools=Tools\r\n"
+           "sbSave=,Save\r\nsbExit=Exit,\r\nsCheckBoxGrid=Grid,not a "
+           "hint\r\nLabelTime=Time\r\nsGroupBoxTools=Tools\r\n"
            "TrackBarSize=Brush size\r\nEditName=Name\r\nComboBoxSize=Small,Large,,Huge\r\n"
            "ComboBoxSize_Label=Size\r\n");
   ASSERT_TRUE(texts.SelectSection("MainWindow"));
@@ -61,6 +63,7 @@ TEST(FormTexts, EveryNamedComponentTakesItsTextsByClass) {
   exit->setObjectName("MiExit");
   auto* load = Add<QToolButton>(&form, "sbLoad");
   auto* save = Add<QToolButton>(&form, "sbSave");
+  auto* exitButton = Add<QToolButton>(&form, "sbExit");
   auto* grid = Add<QCheckBox>(&form, "sCheckBoxGrid");
   auto* time = Add<QLabel>(&form, "LabelTime");
   auto* other = Add<QLabel>(&form, "LabelOther");
@@ -84,6 +87,9 @@ TEST(FormTexts, EveryNamedComponentTakesItsTextsByClass) {
   EXPECT_EQ(load->toolTip(), "Open a map");
   EXPECT_EQ(save->text(), "Save");
   EXPECT_TRUE(save->toolTip().isEmpty());
+  // Without a caption a speed button keeps its face.
+  EXPECT_EQ(exitButton->text(), "built");
+  EXPECT_EQ(exitButton->toolTip(), "Exit");
   EXPECT_EQ(grid->text(), "Grid,not a hint");
   EXPECT_EQ(time->text(), "Time");
   EXPECT_EQ(other->text(), "built");
@@ -127,16 +133,6 @@ TEST(OptionsForm, EveryComponentHasItsTextsInBothLanguages) {
   }
 }
 
-// Runs the dialog that Show_Options opens: changes applies to it, then presses the button.
-void WhenDialogOpens(const std::function<void(TOptions&)>& change, const char* button) {
-  QTimer::singleShot(0, [change, button] {
-    auto* dialog = dynamic_cast<TOptions*>(QApplication::activeModalWidget());
-    ASSERT_NE(dialog, nullptr);
-    change(*dialog);
-    dialog->findChild<QPushButton*>(button)->click();
-  });
-}
-
 TEST(OptionsForm, OkStoresTheDialogAndKeepsTheMapSizeOnScreen) {
   EnsureApplication();
   TTestFolder folder("editor_options");
@@ -157,14 +153,14 @@ TEST(OptionsForm, OkStoresTheDialogAndKeepsTheMapSizeOnScreen) {
   run.SetEarlyZ = [&](bool on) { earlyZCalls += on ? 10 : 1; };
 
   // Cancel changes nothing.
-  WhenDialogOpens([](TOptions& d) { d.findChild<QCheckBox*>("sCheckBoxAutoSave")->setChecked(false); },
-                  "bbExit");
+  WhenOptionsDialogOpens([](TOptions& d) { d.findChild<QCheckBox*>("sCheckBoxAutoSave")->setChecked(false); },
+                         "bbExit");
   EXPECT_FALSE(Show_Options(nullptr, settings, texts, run));
   EXPECT_FALSE(std::filesystem::exists(path));
   EXPECT_EQ(earlyZCalls, 0);
 
   TOptionsDialogState shown;
-  WhenDialogOpens(
+  WhenOptionsDialogOpens(
       [&](TOptions& d) {
         shown = d.State();
         std::filesystem::create_directories(TV_FRAMES_DIR);
