@@ -14,6 +14,7 @@
 
 #include "bench/game/FrameTimes.h"
 #include "bench/game/OffscreenGame.h"
+#include "bench/landscape_render/MapBenchScene.h"
 #include "campaign/CampaignDriver.h"
 #include "engine/Tv6_GUI/Processor.h"
 #include "engine/Tv6_GUI/WindowDescription.h"
@@ -72,22 +73,6 @@ struct TMapDrawing {
   TLightState Light;
   T3D_Scene* Scene = nullptr;
 
-  void Place(T3D_Render& render, int32_t slot, bool water) {
-    const int32_t index = Scene->Mesh_Add(slot, render.Mesh_Get(slot)->MeshName);
-    T3D_SceneMesh* sm = Scene->Mesh_Get(index);
-    sm->Groups = 8;
-    const std::string& shaders = Host.Folders.LandscapeShadersFolder;
-    sm->SetShader(shaders + (water ? "Water_VS.bin" : "Land_VS.bin"), "MAIN", 1);
-    sm->SetShader(shaders + (water ? "Water_PS.bin" : "Land_PS.bin"), "MAIN", 0);
-    sm->SetShader(shaders + "Shadow_Land_PS.bin", "1DEPTH", 0);
-    sm->SetState(RS_CULL, 4), sm->SetState(RS_ALPHAMODE, 0);
-    sm->Constants.SetMatrix(1, 4, "WORLD", -1);
-    sm->Constants.SetMatrix(1, 0, "Proj", -1);
-    sm->Constants.BindName("Proj", "WORLD");
-    sm->Constants.BindMatrix("Proj", Scene->Camera.m);
-    sm->Constants.BindMatrix("Proj", Scene->Projection.m);
-  }
-
   bool Start(TMapState& map) {
     T3D_Render* render = SupportRender().Render.get();
     if (!render) return false;
@@ -99,11 +84,7 @@ struct TMapDrawing {
     if (!Scene) return false;
     Land_CalkTexturesAndNormals(map, Terrain);
     Cells_BuildLand(Cells, map, Terrain.LandCellsPerRow, Host);
-    for (int32_t c = 1; c <= Cells.LandCellCount; ++c) {
-      Place(*render, Cells.PlainCellMeshes[size_t(c)], false);
-      Place(*render, Cells.HillCellMeshes[size_t(c)], false);
-      Place(*render, Cells.WaterCellMeshes[size_t(c)], true);
-    }
+    MapBench_PlaceLand(*Scene, *render, Host, Cells);
     Load_RavOzavOptions(Light, NativeToEnginePath(TV_PROGRAM_DIR) + "\\");
     Light_SetTimeOfDay(Light, int64_t(14 * 60) * 10000);
     const TMapBuilding& town = map.MapBuildings[1];
@@ -112,16 +93,7 @@ struct TMapDrawing {
     Pipe.MapCameraPitch = 0.4f;
     Pipe.MapCameraYaw = -town.Angle;
     MapPipe_UpdateCamera(Pipe);
-    const TVec3 sun = Vec3_Normalize(Light.CurrentLight.LightPos);
-    Matrix_LookAt(Vec3_Add(Pipe.MapCameraPos, Vec3_Scale(sun, 300)), Pipe.MapCameraPos, {0, 1, 0},
-                  Pipe.LightViewMatrix);
-    Pipe.LightProjMatrix = Matrix_Identity();
-    Pipe.LightProjMatrix(0, 0) = Pipe.LightProjMatrix(1, 1) = 2.0f / 200;
-    Pipe.LightProjMatrix(2, 2) = 1.0f / 600, Pipe.LightProjMatrix(2, 3) = -1.0f / 600;
-    Pipe.ShadowMatrix =
-        Matrix_Multiply(Matrix_Multiply(Pipe.LightViewMatrix, Pipe.LightProjMatrix), Pipe.ProjPixelBias);
-    Light.LightChanged = true;
-    MapPipe_SetLightConstants(Pipe, Host, Light, {}, {});
+    MapBench_AimSun(Pipe, Host, Light);
     return true;
   }
   void Draw() {
