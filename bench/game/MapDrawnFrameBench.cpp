@@ -33,6 +33,7 @@
 #include "landscape/ScenarioReader.h"
 #include "landscape/Terrain.h"
 #include "tests/game_map/MapSampleGame.h"
+#include "tests/sampleworld/SampleMapArmies.h"
 
 namespace {
 
@@ -116,29 +117,7 @@ struct TSampleScene {
     Ready = true;
   }
 
-  void AddFigures() {
-    Leaders.resize(size_t(Map.MapArmyCount) + 1);
-    for (int32_t a = 1; a <= Map.MapArmyCount; ++a) {
-      const int32_t type = Map.MapArmies[size_t(a)].Avatar;
-      Leaders[size_t(a)] = Rules->UnitTypeTable[type];
-      Leaders[size_t(a)].TypeIndex = type;
-    }
-    Armies.UnitAvatarMeshes = &World.UnitAvatarMeshes;
-    Armies.Rules.Rules = Rules.get();
-    Armies.Source = [this](int32_t n, TArmyOnMap& out) {
-      if (n < 1 || n > Map.MapArmyCount) return false;
-      const TMapArmy& army = Map.MapArmies[size_t(n)];
-      out.Leader = &Leaders[size_t(n)];
-      out.Alive = true;
-      out.Position = {army.X, army.Y, army.Z};
-      return true;
-    };
-    Armies.LoadAvatar = [this](int32_t type) {
-      return Army_LoadAvatar(World, Host, Rules->UnitTypeTable[type], type);
-    };
-    Armies.DrawingWorkerRunning = [] { return false; };
-    MapScene_AddArmies(Context, Armies, Map.MapArmyCount);
-  }
+  void AddFigures() { SampleMap_AddArmies(Context, Armies, Leaders, Map, World, Host, *Rules); }
 
   // One MAP frame, the camera turned a little further.
   void Draw() {

@@ -29,6 +29,7 @@
 #include "landscape/ScenarioReader.h"
 #include "landscape/Terrain.h"
 #include "tests/landscape_render/MapRenderTestSupport.h"
+#include "tests/sampleworld/SampleMapArmies.h"
 #include "tests/sampleworld/SampleWorldTestSupport.h"
 
 namespace sampleworld {
@@ -74,28 +75,7 @@ class SampleFrame : public ::testing::Test {
     context_.Forest = &forest_;
     MapScene_AddLandscape(context_);
 
-    // Each army's leader is its avatar unit type as the rules give it.
-    leaders_.resize(size_t(map_.MapArmyCount) + 1);
-    for (int32_t a = 1; a <= map_.MapArmyCount; ++a) {
-      const int32_t type = map_.MapArmies[size_t(a)].Avatar;
-      leaders_[size_t(a)] = rules_->UnitTypeTable[type];
-      leaders_[size_t(a)].TypeIndex = type;
-    }
-    armies_.UnitAvatarMeshes = &world_.UnitAvatarMeshes;
-    armies_.Rules.Rules = rules_.get();
-    armies_.Source = [this](int32_t n, TArmyOnMap& out) {
-      if (n < 1 || n > map_.MapArmyCount) return false;
-      const TMapArmy& army = map_.MapArmies[size_t(n)];
-      out.Leader = &leaders_[size_t(n)];
-      out.Alive = true;
-      out.Position = {army.X, army.Y, army.Z};
-      return true;
-    };
-    armies_.LoadAvatar = [this](int32_t type) {
-      return Army_LoadAvatar(world_, host_, rules_->UnitTypeTable[type], type);
-    };
-    armies_.DrawingWorkerRunning = [] { return false; };
-    MapScene_AddArmies(context_, armies_, map_.MapArmyCount);
+    SampleMap_AddArmies(context_, armies_, leaders_, map_, world_, host_, *rules_);
 
     Load_RavOzavOptions(light_, EnginePath("") + "\\");
     Light_SetTimeOfDay(light_, int64_t(14 * 60) * 10000);
