@@ -272,6 +272,133 @@ void Map_RestoreSnapshot(TMapState& map, const TMapSnapshot& s) {
   map.PointTexts = s.PointTexts;
 }
 
+namespace {
+enum class TItemKind : uint8_t { Building, Point, Army };
+
+// A target's type byte: 1 building, 2 event point, 3 army; other types name nothing.
+template <class F>
+void VisitTarget(int32_t type, int32_t& value, F&& visit) {
+  if (type == 1) visit(TItemKind::Building, value);
+  if (type == 2) visit(TItemKind::Point, value);
+  if (type == 3) visit(TItemKind::Army, value);
+}
+
+// Both sides of a relation: Param1 0..3, bit 1 the first side an army, bit 0 the second.
+template <class F>
+void VisitSides(const TStoryRow& row, F&& visit, int32_t& first, int32_t& second) {
+  const int8_t sides = static_cast<int8_t>(row.Params[0]);
+  if (sides < 0 || sides > 3) return;
+  if (sides / 2 == 1) visit(TItemKind::Army, first);
+  if (sides % 2 == 1) visit(TItemKind::Army, second);
+}
+
+// Every field of a requirement row that names a map item, as the reader checks them.
+template <class F>
+void VisitRequire(TStoryRequire& row, F&& visit) {
+  int32_t* v = row.Values;
+  const int8_t param1 = static_cast<int8_t>(row.Params[0]);
+  const int8_t op = static_cast<int8_t>(row.SubKind);
+  switch (row.Kind) {
+    case 3:
+    case 4:
+      visit(TItemKind::Army, v[0]);
+      break;
+    case 5:
+      visit(TItemKind::Building, v[0]);
+      break;
+    case 8:  // army A, operand B by Param1, army C for operators 4 and 5
+      visit(TItemKind::Army, v[0]);
+      VisitTarget(param1 + 1, v[1], visit);
+      if (op == 4 || op == 5) visit(TItemKind::Army, v[2]);
+      break;
+    case 9:
+      if (v[0] == 10) visit(TItemKind::Army, v[2]);
+      if (v[0] == 11) visit(TItemKind::Building, v[2]);
+      break;
+    case 10:
+      VisitSides(row, visit, v[0], v[1]);
+      break;
+    default:
+      break;
+  }
+}
+
+template <class F>
+void VisitResult(TStoryResult& row, F&& visit) {
+  int32_t* v = row.Values;
+  const int8_t param1 = static_cast<int8_t>(row.Params[0]);
+  switch (row.Kind) {
+    case 0:
+    case 1:
+    case 2:
+      visit(TItemKind::Army, v[1]);
+      break;
+    case 3:  // a negative number is a building's garrison
+      if (v[1] >= 0) {
+        visit(TItemKind::Army, v[1]);
+      } else {
+        int32_t building = -v[1];
+        visit(TItemKind::Building, building);
+        v[1] = -building;
+      }
+      break;
+    case 4:
+      visit(TItemKind::Army, v[0]);
+      if (param1 == 2 || param1 == 5) VisitTarget(row.Params[2], v[1], visit);
+      break;
+    case 5:
+      visit(TItemKind::Building, v[0]);
+      if (param1 == 7) visit(TItemKind::Army, v[1]);
+      break;
+    case 8:
+      if (param1 == 2) VisitTarget(row.Params[1], v[0], visit);
+      break;
+    case 9:
+      VisitSides(row, visit, v[0], v[1]);
+      break;
+    case 11:
+      visit(TItemKind::Point, v[0]);
+      break;
+    case 13:
+      if (param1 == 1 || param1 == 2) VisitTarget(row.Params[1], v[0], visit);
+      break;
+    default:
+      break;
+  }
+}
+
+// Numbers outside the old table (none, the hero, the current armies) stay as they are.
+template <class T>
+T Renumbered(const std::vector<int32_t>& table, T r, T none) {
+  if (r < 1 || size_t(r) >= table.size()) return r;
+  return table[size_t(r)] != 0 ? static_cast<T>(table[size_t(r)]) : none;
+}
+}  // namespace
+
+void Map_RenumberReferences(TMapScenario& map, const TItemRenumbering& renumbering) {
+  auto row = [&](TItemKind kind, int32_t& value) {
+    const std::vector<int32_t>& table = kind == TItemKind::Building ? renumbering.Buildings
+                                        : kind == TItemKind::Point  ? renumbering.Points
+                                                                    : renumbering.Armies;
+    value = Renumbered(table, value, 0);
+  };
+  for (size_t e = 1; e < map.StoryEventRows.size(); ++e) {
+    TStoryEventRows& rows = map.StoryEventRows[e];
+    for (TStoryRequire& require : rows.Requires) VisitRequire(require, row);
+    for (TStoryChoice& choice : rows.Choices)
+      for (TStoryResult& result : choice.Results) VisitResult(result, row);
+  }
+  for (int32_t a = 1; a <= map.MapArmyCount; ++a) {
+    TMapArmy& army = map.MapArmies[size_t(a)];
+    army.Owner = Renumbered<int16_t>(renumbering.Armies, army.Owner, -1);
+    army.HomeBuilding = Renumbered<int16_t>(renumbering.Buildings, army.HomeBuilding, 0);
+  }
+  for (int32_t b = 1; b <= map.MapBuildingCount; ++b) {
+    TMapBuilding& building = map.MapBuildings[size_t(b)];
+    building.Owner = Renumbered<int16_t>(renumbering.Armies, building.Owner, -1);
+  }
+}
+
 TCropWindow Crop_Window(float centreX, float centreZ, int32_t n, int32_t s) {
   auto axis = [&](float centre, int32_t& a0, int32_t& a1) {
     a0 = static_cast<int32_t>(std::nearbyint(centre)) - s / 2;
@@ -293,10 +420,12 @@ template <class T>
 bool Inside(const T& item, const TCropWindow& w) {
   return item.X >= float(w.X0) && item.X <= float(w.X1) && item.Z >= float(w.Y0) && item.Z <= float(w.Y1);
 }
-// Appends the snapshot's items inside the window, shifted, in order; fix(item, new index, old index).
+// Appends the snapshot's items inside the window, shifted, in order; fix(item, new index, old
+// index). Returns each old index's new one, 0 for an item left out.
 template <class T, class F>
-void KeepInside(const TZeroedArray<T>& from, int32_t count, TZeroedArray<T>& to, int32_t& kept,
-                const TCropWindow& w, F fix) {
+std::vector<int32_t> KeepInside(const TZeroedArray<T>& from, int32_t count, TZeroedArray<T>& to,
+                                int32_t& kept, const TCropWindow& w, F fix) {
+  std::vector<int32_t> renumbered(size_t(std::max(count, 0)) + 1, 0);
   kept = 0;
   for (int32_t k = 1; k <= count; ++k) {
     T item = from[size_t(k)];
@@ -306,7 +435,9 @@ void KeepInside(const TZeroedArray<T>& from, int32_t count, TZeroedArray<T>& to,
     const size_t at = size_t(++kept);
     fix(item, at, size_t(k));
     to[at] = item;
+    renumbered[size_t(k)] = kept;
   }
+  return renumbered;
 }
 template <class T>
 void CopyText(const std::vector<T>& from, size_t k, std::vector<T>& to, size_t at) {
@@ -334,14 +465,15 @@ TCropWindow Map_Crop(TMapState& map, const TMapSnapshot& snap, int32_t sizeCode,
              [&](TMapTree& t, size_t, size_t) { t.Block = Land_CellIndex16(map, t.X, t.Z); });
   KeepInside(snap.Objects, snap.ObjectCount, map.MapObjects, map.MapObjectCount, w,
              [&](TMapObject& o, size_t, size_t) { o.Block = Land_CellIndex16(map, o.X, o.Z); });
-  KeepInside(snap.Buildings, snap.BuildingCount, map.MapBuildings, map.MapBuildingCount, w,
-             [&](TMapBuilding& b, size_t at, size_t k) {
-               b.CellX = static_cast<int16_t>(b.CellX - w.X0);
-               b.CellZ = static_cast<int16_t>(b.CellZ - w.Y0);
-               b.LandCell = Land_ChunkIndex64(map, b.X, b.Z);
-               CopyText(snap.BuildingTexts, k, map.BuildingTexts, at);
-             });
-  KeepInside(
+  TItemRenumbering renumbering;
+  renumbering.Buildings = KeepInside(snap.Buildings, snap.BuildingCount, map.MapBuildings,
+                                     map.MapBuildingCount, w, [&](TMapBuilding& b, size_t at, size_t k) {
+                                       b.CellX = static_cast<int16_t>(b.CellX - w.X0);
+                                       b.CellZ = static_cast<int16_t>(b.CellZ - w.Y0);
+                                       b.LandCell = Land_ChunkIndex64(map, b.X, b.Z);
+                                       CopyText(snap.BuildingTexts, k, map.BuildingTexts, at);
+                                     });
+  renumbering.Armies = KeepInside(
       snap.Armies, snap.ArmyCount, map.MapArmies, map.MapArmyCount, w, [&](TMapArmy& a, size_t at, size_t k) {
         a.LandCell = static_cast<int16_t>(Land_ChunkIndex64(map, a.X, a.Z));
         for (int32_t p = 0; p < std::min<int32_t>(a.PatrolCount, 4); ++p) {
@@ -353,12 +485,14 @@ TCropWindow Map_Crop(TMapState& map, const TMapSnapshot& snap, int32_t sizeCode,
         }
         CopyText(snap.ArmyTexts, k, map.ArmyTexts, at);
       });
-  KeepInside(snap.Points, snap.PointCount, map.MapPoints, map.MapPointCount, w,
-             [&](TMapPoint& p, size_t at, size_t k) {
-               p.CellX = static_cast<int16_t>(p.CellX - w.X0);
-               p.CellZ = static_cast<int16_t>(p.CellZ - w.Y0);
-               CopyText(snap.PointTexts, k, map.PointTexts, at);
-             });
+  renumbering.Points = KeepInside(snap.Points, snap.PointCount, map.MapPoints, map.MapPointCount, w,
+                                  [&](TMapPoint& p, size_t at, size_t k) {
+                                    p.CellX = static_cast<int16_t>(p.CellX - w.X0);
+                                    p.CellZ = static_cast<int16_t>(p.CellZ - w.Y0);
+                                    CopyText(snap.PointTexts, k, map.PointTexts, at);
+                                  });
+  // Story rows and owners still hold the old numbers.
+  Map_RenumberReferences(map, renumbering);
   map.ScenarioTexts.Name = u"crop";
   return w;
 }

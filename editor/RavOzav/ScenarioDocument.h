@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "gamedata/Global/MapTables.h"
 #include "landscape/ScenarioWriter.h"
@@ -103,6 +104,16 @@ struct TMapSnapshot {
 std::unique_ptr<TMapSnapshot> Map_TakeSnapshot(const TMapState& map);
 void Map_RestoreSnapshot(TMapState& map, const TMapSnapshot& snapshot);
 
+// Old index -> new index of the buildings, armies and points that a crop keeps, 0 for an item
+// removed; index 0 unused. An empty table leaves the references to that kind alone.
+struct TItemRenumbering {
+  std::vector<int32_t> Buildings, Armies, Points;
+};
+// Points every reference of the story rows and of the item records at the new numbers. A story
+// row naming a removed item names none (0); an owner army that is gone becomes none (-1), since
+// 0 would hand the item to the hero; a home building that is gone becomes 0.
+void Map_RenumberReferences(TMapScenario& map, const TItemRenumbering& renumbering);
+
 struct TCropWindow {
   int32_t X0 = 0, X1 = 0, Y0 = 0, Y1 = 0;
   bool operator==(const TCropWindow&) const = default;
@@ -110,6 +121,7 @@ struct TCropWindow {
 // The crop window of side s around the view centre on a map of side n.
 TCropWindow Crop_Window(float centreX, float centreZ, int32_t n, int32_t s);
 // Crops the map to the size code's side (0..3) around the view centre: the grids move, the items
-// inside the window are kept from the snapshot, shifted, in order; the map is named "crop".
+// inside the window are kept from the snapshot, shifted, in order, and every reference to them
+// renumbered; the map is named "crop".
 TCropWindow Map_Crop(TMapState& map, const TMapSnapshot& snapshot, int32_t sizeCode, float centreX,
                      float centreZ);

@@ -513,6 +513,9 @@ void ExpectSameTables(const TMapScenario& a, const TMapScenario& b) {
     EXPECT_EQ(a.BuildingTexts[size_t(i)], b.BuildingTexts[size_t(i)]);
   for (int32_t i = 1; i <= a.MapArmyCount; ++i) EXPECT_EQ(a.ArmyTexts[size_t(i)], b.ArmyTexts[size_t(i)]);
   for (int32_t i = 1; i <= a.MapPointCount; ++i) EXPECT_EQ(a.PointTexts[size_t(i)], b.PointTexts[size_t(i)]);
+  ASSERT_EQ(a.StoryEventCount, b.StoryEventCount);
+  for (int32_t e = 1; e <= a.StoryEventCount; ++e)
+    EXPECT_TRUE(a.StoryEventRows[size_t(e)] == b.StoryEventRows[size_t(e)]) << "event " << e;
 }
 
 }  // namespace
@@ -526,16 +529,15 @@ TEST(EditorDocument, CropSaveAsAndReopenGiveTheSameTables) {
   EXPECT_FALSE(form.sbSave->isEnabled());
   EXPECT_TRUE(form.MiCropTiny->isEnabled());
 
-  // Story rows name items by number, which a crop renumbers: this map is cropped without them.
-  TMapState& map = form.Scene->Map();
-  map.StoryEventCount = 0;
-  map.StoryEvents.resize(1), map.StoryEventRows.resize(1), map.StoryEventCalk.resize(1);
-  map.StoryEventTexts.clear();
+  // The story's rows name items by number: the crop renumbers them and the story stays.
+  const int32_t events = form.Scene->Map().StoryEventCount;
+  ASSERT_GT(events, 0);
   // The view centred at x 100, z 1000: the window 0..512 by 512..1024.
   form.Camera.TargetX = -100, form.Camera.TargetZ = -1000;
   form.MiCropClick(0);
   EXPECT_EQ(form.Scene->MapSize(), 512);
   EXPECT_EQ(form.Scene->Map().ScenarioTexts.Name, u"crop");
+  EXPECT_EQ(form.Scene->Map().StoryEventCount, events);
   EXPECT_TRUE(form.Modified);
   EXPECT_TRUE(form.sbSave->isEnabled());
   EXPECT_TRUE(form.CurrentFile.ends_with("/New.Zvl")) << form.CurrentFile;

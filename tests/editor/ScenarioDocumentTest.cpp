@@ -2,12 +2,14 @@
 // save that changes nothing when it fails, and the crop.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
 #include "editor/RavOzav/ScenarioDocument.h"
+#include "engine/Tv6_System/ErrorText.h"
 #include "landscape/ScenarioReader.h"
 #include "landscape/TerrainGrid.h"
 #include "tests/support/TestSupport.h"
@@ -240,6 +242,95 @@ TEST(ScenarioDocumentCrop, ItemsInsideKeptShiftedAndOutsidePatrolPointsCleared) 
   EXPECT_EQ(map->MapArmyCount, 2);
   EXPECT_EQ(map->ArmyTexts[2].Name, "Guard");
   EXPECT_EQ(+map->MapCells(3, 4).Height, 3 + 8);
+}
+
+TEST(ScenarioDocumentCrop, StoryAndOwnersFollowTheKeptItemsThroughSaveAndRead) {
+  // The window is x 512..1024, z 0..512: buildings 2 and 4, armies 1 and 3 and point 2 are kept
+  // and become buildings 1 and 2, armies 1 and 2 and point 1.
+  auto map = SmallMap(1024);
+  const auto place = [](auto& item, float x, float z) { item.X = x, item.Z = z; };
+  map->MapBuildingCount = 4, map->MapArmyCount = 3, map->MapPointCount = 2;
+  const float buildingX[] = {100, 600, 100, 700}, armyX[] = {800, 100, 900}, pointX[] = {100, 1000};
+  for (int32_t i = 1; i <= 4; ++i) {
+    place(map->MapBuildings[i], buildingX[i - 1], 300);
+    map->MapBuildings[i].CellX = int16_t(buildingX[i - 1]), map->MapBuildings[i].CellZ = 300;
+    map->BuildingTexts[i].Name = "B" + std::to_string(i);
+    map->MapBuildings[i].UID = i;  // the language file keys the texts by it
+  }
+  for (int32_t i = 1; i <= 3; ++i) place(map->MapArmies[i], armyX[i - 1], 200);
+  for (int32_t i = 1; i <= 2; ++i) place(map->MapPoints[i], pointX[i - 1], 100);
+  map->MapArmies[1].Owner = 3, map->MapArmies[1].HomeBuilding = 3;
+  map->MapArmies[3].Owner = 2, map->MapArmies[3].HomeBuilding = 4;
+  map->MapBuildings[2].Owner = 2, map->MapBuildings[4].Owner = 3;
+
+  using V = std::array<int32_t, 3>;
+  const struct {
+    bool Require;
+    uint8_t Kind, P1, P2, P3, Op;
+    V Before, After;
+  } rows[] = {
+      {true, 3, 0, 0, 0, 0, {3, 0, 0}, {2, 0, 0}},       // contact with a kept army
+      {true, 4, 0, 0, 0, 0, {2, 0, 0}, {0, 0, 0}},       // a removed army names none
+      {true, 5, 0, 0, 0, 0, {4, 0, 0}, {2, 0, 0}},       // a building's owner
+      {true, 8, 0, 0, 0, 4, {3, 4, 2}, {2, 2, 0}},       // army A, building B, army C
+      {true, 8, 1, 0, 0, 0, {1, 2, 7}, {1, 1, 7}},       // operand B a point
+      {true, 9, 0, 0, 0, 0, {11, 0, 4}, {11, 0, 2}},     // a building's property
+      {true, 10, 3, 0, 0, 0, {3, 1, 0}, {2, 1, 0}},      // two armies
+      {true, 0, 0, 0, 0, 0, {1, 0, 0}, {1, 0, 0}},       // an event, not an item
+      {false, 0, 0, 0, 0, 0, {500, 3, 0}, {500, 2, 0}},  // gold to an army
+      {false, 0, 0, 0, 0, 0, {500, -1, 0}, {500, -1, 0}},
+      {false, 3, 0, 0, 0, 0, {7, -4, 0}, {7, -2, 0}},  // units of a garrison
+      {false, 4, 2, 0, 2, 0, {3, 2, 0}, {2, 1, 0}},    // army to a point
+      {false, 4, 5, 0, 1, 0, {1, 3, 0}, {1, 0, 0}},    // army to a removed building
+      {false, 5, 7, 0, 0, 0, {2, 3, 0}, {1, 2, 0}},    // a building's new owner
+      {false, 8, 2, 3, 0, 0, {3, 0, 0}, {2, 0, 0}},    // journal target an army
+      {false, 8, 1, 1, 0, 0, {1, 1, 0}, {1, 1, 0}},    // journal of an event
+      {false, 9, 2, 0, 0, 0, {1, 5, 0}, {1, 5, 0}},    // an army and a group
+      {false, 11, 0, 0, 0, 0, {1, 0, 0}, {0, 0, 0}},   // a removed point
+      {false, 13, 1, 1, 0, 0, {4, 0, 0}, {2, 0, 0}},   // the hero to a building
+  };
+  map->StoryEventCount = 1;
+  map->StoryEvents.resize(2), map->StoryEventRows.resize(2), map->StoryEventCalk.resize(2);
+  TStoryEventRows& story = map->StoryEventRows[1];
+  story.Choices.resize(1);
+  for (const auto& r : rows) {
+    TStoryRow row{r.Kind, {r.P1, r.P2, r.P3}, r.Op, {}, {r.Before[0], r.Before[1], r.Before[2]}};
+    (r.Require ? story.Requires : story.Choices[0].Results).push_back(row);
+  }
+  map->StoryEvents[1].ChoiceMode = 1;
+  map->StoryEventCalk[1].Index.assign(story.Requires.size(), 0);
+
+  const auto snapshot = Map_TakeSnapshot(*map);
+  Map_Crop(*map, *snapshot, 0, 1000, 100);
+  ASSERT_EQ(map->MapBuildingCount, 2);
+  ASSERT_EQ(map->MapArmyCount, 2);
+  ASSERT_EQ(map->MapPointCount, 1);
+
+  TTestFolder folder("crop");
+  const TDocumentSave saved = Document_Save(*map, folder.File("Cropped.Zvl"), {});
+  ASSERT_TRUE(saved.Saved) << saved.Error;
+  auto read = std::make_unique<TMapState>();
+  ASSERT_TRUE(Map_ReadScenario(*read, folder.File("Cropped.Zvl"), TScenarioReadContext{}))
+      << Engine_ErrorText();
+  Engine_ClearErrorText();
+  ASSERT_EQ(read->StoryEventCount, 1);
+  const TStoryEventRows& back = read->StoryEventRows[1];
+  ASSERT_EQ(back.Choices.size(), 1u);
+  size_t require = 0, result = 0;
+  for (const auto& r : rows) {
+    const TStoryRow& row = r.Require ? back.Requires.at(require++) : back.Choices[0].Results.at(result++);
+    EXPECT_EQ((V{row.Values[0], row.Values[1], row.Values[2]}), r.After)
+        << (r.Require ? "requirement " : "result ") << int(r.Kind) << " from " << r.Before[0] << ","
+        << r.Before[1] << "," << r.Before[2];
+  }
+  // Owners gone are none, not the hero (0); a home building gone is 0.
+  EXPECT_EQ(read->BuildingTexts[2].Name, "B4");
+  EXPECT_EQ(+read->MapBuildings[1].Owner, -1);
+  EXPECT_EQ(+read->MapBuildings[2].Owner, 2);
+  EXPECT_EQ(+read->MapArmies[1].Owner, 2);
+  EXPECT_EQ(+read->MapArmies[1].HomeBuilding, 0);
+  EXPECT_EQ(+read->MapArmies[2].Owner, -1);
+  EXPECT_EQ(+read->MapArmies[2].HomeBuilding, 2);
 }
 
 }  // namespace
