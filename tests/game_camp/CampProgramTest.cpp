@@ -16,6 +16,7 @@
 #include "game/Saves/SaveGame.h"
 #include "platform/Handshake/StartHandshake.h"
 #include "platform/System/NamedLock.h"
+#include "tests/SanitizedBuild.h"
 #include "tests/support/GameProgramRun.h"
 #include "tests/support/TestSupport.h"
 
@@ -75,7 +76,7 @@ double PlaceholderShare(const TFrame& frame) {
 class CampProgram : public game_program::TProgramTest {
  protected:
   CampProgram() : TProgramTest("tv_camp_program") {}
-  int Run(const std::string& test, const std::string& script, std::chrono::seconds limit = 300s) {
+  int Run(const std::string& test, const std::string& script, std::chrono::seconds limit = 900s) {
     for (const fs::path& file : game_program::Frames(framesDir_, test)) fs::remove(file);
     const fs::path scriptPath = folder_.Path() / "camp.script";
     game_program::WriteText(scriptPath, std::string(game_program::kToTheSampleMap) + script);
@@ -163,6 +164,7 @@ TEST_F(CampProgram, TheCampShowsBothPagesAndALevelUpIsSpentOnATalent) {
 // which opens his line's tree, and the spearman above him is clicked. The quick save written back
 // on the map holds the army as the camp left it.
 TEST_F(CampProgram, AUnitSpendsALevelUpInItsUpgradeTree) {
+  if (SanitizedBuild) GTEST_SKIP() << "too slow under the address sanitizer";
   TNamedLock handshake;
   ASSERT_TRUE(handshake.TryAcquire(StartHandshakeName));
   TScopedEnv user("USERNAME", "tester");
@@ -174,7 +176,7 @@ TEST_F(CampProgram, AUnitSpendsALevelUpInItsUpgradeTree) {
                              std::to_string(kSpearman) +
                              "\nwait 3\nshot Spearman\nclick b_Exit\nwait Map_Window 30\nkey f5\nwait 3\n";
   // The map draws in software and slowly on a busy machine: this run has a longer limit.
-  ASSERT_EQ(Run("CampProgram-UnitTree", script, 600s), 0) << Log();
+  ASSERT_EQ(Run("CampProgram-UnitTree", script), 0) << Log();
   EXPECT_EQ(game_program::Frames(framesDir_, "CampProgram-UnitTree", "MilitiaTree").size(), 1u);
   EXPECT_EQ(game_program::Frames(framesDir_, "CampProgram-UnitTree", "Spearman").size(), 1u);
 

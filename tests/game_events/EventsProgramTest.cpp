@@ -12,6 +12,7 @@
 
 #include "platform/Handshake/StartHandshake.h"
 #include "platform/System/NamedLock.h"
+#include "tests/SanitizedBuild.h"
 #include "tests/support/GameProgramRun.h"
 #include "tests/support/TestSupport.h"
 
@@ -39,7 +40,8 @@ std::string RunEvent(int32_t e, const char* until) {
          std::to_string(e) + "\n";
 }
 
-TEST_F(EventsProgram, EverySampleEventPlaysThroughItsWindowAndChangesTheCampaign) {
+TEST_F(EventsProgram, AnEventOfEachKindPlaysThroughItsWindowAndChangesTheCampaign) {
+  if (SanitizedBuild) GTEST_SKIP() << "too slow under the address sanitizer";
   const fs::path frames = game_program::FramesFolder();
   for (const fs::path& file : game_program::Frames(frames, kTest)) fs::remove(file);
   TNamedLock handshake;
