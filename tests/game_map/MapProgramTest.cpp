@@ -211,6 +211,15 @@ TEST_F(MapProgram, KeysAndAGroundClickReachTheMap) {
   ASSERT_EQ(loaded.size(), 3u) << Log();
   EXPECT_NE(loaded[1], "0");
   EXPECT_EQ(loaded[2], loaded[1]) << Log();
+  // The map comes back from each load with its controls.
+  const std::vector<fs::path> maps = Frames("Map_Window");
+  ASSERT_FALSE(maps.empty()) << Log();
+  for (const fs::path& frame : maps) {
+    int32_t w = 0, h = 0;
+    std::vector<uint8_t> rgb;
+    ASSERT_TRUE(ReadRgbPng(frame, w, h, rgb)) << frame;
+    EXPECT_TRUE(ResourceBarShown(rgb, w, h)) << frame;
+  }
   EXPECT_EQ(shown.back().first, "Map_Window") << Log();
 }
 
