@@ -46,6 +46,8 @@ std::vector<TUnit> Leaders;
 // A scenario start asked for the map image; it is drawn on the main thread before the first frame.
 bool MapImageDue = false;
 bool MapImageMade = false;
+// The scene group of the quad that lays the windows' picture over the map.
+constexpr int32_t MapGuiQuadGroup = 0x4000;
 
 TGameSession& Game() { return GameSession(); }
 
@@ -140,7 +142,7 @@ void Map_BuildScreen() {
   T3D_SceneMesh* quad =
       map != nullptr && support.MapGuiQuad >= 0 ? map->Mesh_Get(support.MapGuiQuad) : nullptr;
   if (quad == nullptr || quad->Mesh != support.GuiQuadMesh) {
-    const int32_t index = MapScene_CreateGuiQuad(support, 0x4000);
+    const int32_t index = MapScene_CreateGuiQuad(support, MapGuiQuadGroup);
     quad = map != nullptr && index >= 0 ? map->Mesh_Get(index) : nullptr;
   }
   const T3D_RenderPass* gui = GuiPass();
@@ -211,6 +213,60 @@ void RenderScene(bool picking) {
   }
 }
 
+// The pass draws into a square target (-1: the screen again) with the screen's picture in its top
+// part: the projection is squeezed to the screen's height over its width and moved up.
+void SetPassScale(const char* passName, int32_t target) {
+  T3D_Scene* scene = MapPipe_Scene(Context().Host);
+  T3D_RenderPass* pass = scene != nullptr ? scene->RenderPass_Find(passName) : nullptr;
+  if (pass == nullptr) return;
+  MapPipe_SetPassTarget(Context().Host, passName, target);
+  const TMapPipe& pipe = GameMapPipe();
+  if (target == -1 || pipe.PipeWidth <= 0) {
+    pass->NonSquare = 0;
+    pass->UVScale = Matrix_Identity();
+    return;
+  }
+  const float s = float(pipe.PipeHeight) / float(pipe.PipeWidth);
+  pass->NonSquare = 1;
+  pass->UVScale = Matrix_Multiply(Matrix_Scaling(1, s, 1), Matrix_Translation(0, 1 - s, 0));
+}
+
+// The map as it stands, once, into the target the "2D" scene's blur reads: the pop-up screens over
+// the map show it blurred behind their panels. Without the windows' picture (its quad and pass).
+void RenderBackdrop() {
+  const TMapPipe& pipe = GameMapPipe();
+  T3D_Scene* scene = MapPipe_Scene(Context().Host);
+  T3D_RenderPass* main = scene != nullptr ? scene->RenderPass_Find("MAIN") : nullptr;
+  if (main == nullptr || pipe.BackdropTarget < 0) return;
+  const bool gui = scene->RenderPass_Find("GUI") != nullptr;
+  const uint8_t overlay = main->Overlay;
+  const int32_t filter = main->GroupFilter;
+  auto rebuild = [&] {
+    MapPipe_Invalidate(Context().Host);
+    if (T3D_RenderPass* cull = scene->RenderPass_Find("PIPE")) cull->Pipeline_Calculate();
+  };
+  scene->RenderPass_Enable("1DEPTH", false);
+  if (gui) {
+    scene->RenderPass_Enable("GUI", false);
+    main->SetGroupFilter(filter | MapGuiQuadGroup);
+    rebuild();
+  } else {
+    main->SetOverlay(false);
+  }
+  SetPassScale("EARLY_Z", pipe.BackdropTarget);
+  SetPassScale("MAIN", pipe.BackdropTarget);
+  scene->Render(false);
+  SetPassScale("EARLY_Z", -1);
+  SetPassScale("MAIN", -1);
+  main->SetOverlay(overlay != 0);
+  scene->RenderPass_Enable("1DEPTH", true);
+  if (gui) {
+    scene->RenderPass_Enable("GUI", true);
+    main->SetGroupFilter(filter);
+    rebuild();
+  }
+}
+
 void BindSceneHooks() {
   TGameSceneHooks& scene = Game().Scene;
   scene.ClearArmies = [] { MapScene_ClearArmies(true); };
@@ -240,6 +296,8 @@ void BindSceneHooks() {
                       {at.Up.x, at.Up.y, at.Up.z});
   };
   MapSceneHooks.RefreshView = [] { MapPipe_UpdateCamera(GameMapPipe()); };
+  MapSceneHooks.SetPassScale = SetPassScale;
+  MapSceneHooks.RenderBackdrop = RenderBackdrop;
   MapSceneHooks.SetLightConstants = [] {
     MapPipe_SetLightConstants(GameMapPipe(), Context().Host, GameLight(), Inputs.LightInputs, Inputs.Lists);
   };

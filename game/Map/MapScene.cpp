@@ -35,6 +35,9 @@ TMapArmyGameRender* RenderEntry(int32_t army) {
 }
 
 void UpdateArmyNow(int32_t army) {
+  // A rebuilt figure takes new scene meshes out of the sorted order: left so, the land drawn after
+  // the windows' quad hid the map's controls.
+  MapSceneResort = true;
   if (MapSceneHooks.UpdateArmy) {
     MapSceneHooks.UpdateArmy(army);
     return;
@@ -146,6 +149,13 @@ void MapArmies_UpdateModels(int64_t step) {
     Personage_Place(*context.Host.Render, MapSceneName, MapArmies().Rules, entry->Figure,
                     context.Scene->DefArmyScale, angle, army.Position[0], army.Position[1], army.Position[2]);
   }
+}
+
+void MapArmies_ShowNow() {
+  if (MapRenderBusy.load() || std::this_thread::get_id() != MainThread) return;
+  MapArmies_UpdateModels(0);
+  Map_UpdateScene();
+  MapArmies_Animate(0);
 }
 
 void MapArmies_Animate(int64_t step) {

@@ -47,6 +47,9 @@ void MapPipe_RenderBackdrop();
 
 void MapArmies_UpdateModels(int64_t step);
 void MapArmies_Animate(int64_t step);
+// The frame draws before it rebuilds the figures a load or start marked stale: done at once (on
+// the main thread, outside the drawing) so that the map's first frame shows the armies.
+void MapArmies_ShowNow();
 void Map_UpdateScene();
 void Map_UpdateListener();
 // The listener at a camera: its eye (the matrix on (0, distance, 0)), the unit facing towards the

@@ -706,6 +706,7 @@ void Map_WindowProc(int32_t code, TGUI_Window* /*window*/) {
       Call(MapScreenLinks.MinimapOnShow);
       Call(MapScreenLinks.TakeAmbience);
       Map_SetAmbient(true);
+      MapArmies_ShowNow();
       break;
     case GUI_WND_COVERED:
       Call(MapScreenLinks.DrawCovered);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "campaign/CampaignDriver.h"
+#include "engine/Tv6_GUI/Processor.h"
 #include "landscape/Render/MapSceneArmies.h"
 #include "landscape/Render/Personage.h"
 #include "tests/game_map/MapTestSupport.h"
@@ -156,6 +157,21 @@ TEST_F(MapWorld, WorkerStepsBesideTheDrawingWithoutSceneCalls) {
   EXPECT_EQ(foreign.load(), 0);
   for (const TMapArmyGameRender& entry : MapArmies().ArmyRenderTable) EXPECT_EQ(entry.BeingUpdated, 0);
   EXPECT_TRUE(Map_WorkerRunning());
+  MapSceneHooks = {};
+}
+
+// A load from the map marks every figure stale from the loader's thread; the map shown again
+// rebuilds them before its first frame rather than one frame after it.
+TEST_F(MapWorld, FiguresMarkedStaleAreRebuiltWhenTheMapIsShown) {
+  MapArmyRender_SetCount(MapArmies().ArmyRenderTable, State().ArmyCount + 1);
+  std::vector<int32_t> rebuilt;
+  MapSceneHooks.UpdateArmy = [&](int32_t army) { rebuilt.push_back(army); };
+  std::thread([] { Map_RequestArmyUpdate(1); }).join();
+  ASSERT_EQ(MapArmies().ArmyRenderTable[1].BeingUpdated, 1);
+  ASSERT_TRUE(rebuilt.empty());
+  Map_WindowProc(GUI_WND_SHOW, nullptr);
+  EXPECT_EQ(rebuilt, std::vector<int32_t>{1});
+  EXPECT_EQ(MapArmies().ArmyRenderTable[1].BeingUpdated, 0);
   MapSceneHooks = {};
 }
 

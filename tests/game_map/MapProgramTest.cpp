@@ -211,7 +211,42 @@ TEST_F(MapProgram, KeysAndAGroundClickReachTheMap) {
   ASSERT_EQ(loaded.size(), 3u) << Log();
   EXPECT_NE(loaded[1], "0");
   EXPECT_EQ(loaded[2], loaded[1]) << Log();
+  // The map comes back from each load with its controls.
+  const std::vector<fs::path> maps = Frames("Map_Window");
+  ASSERT_FALSE(maps.empty()) << Log();
+  for (const fs::path& frame : maps) {
+    int32_t w = 0, h = 0;
+    std::vector<uint8_t> rgb;
+    ASSERT_TRUE(ReadRgbPng(frame, w, h, rgb)) << frame;
+    EXPECT_TRUE(ResourceBarShown(rgb, w, h)) << frame;
+  }
   EXPECT_EQ(shown.back().first, "Map_Window") << Log();
+}
+
+// The menu opened over the map lies on the map blurred: around its panel the screen shows the
+// land (many colours, green), not a flat black.
+TEST_F(MapProgram, TheMenuLiesOnTheMapBlurred) {
+  TNamedLock handshake;
+  ASSERT_TRUE(handshake.TryAcquire(StartHandshakeName));
+  for (const fs::path& file : Frames("")) fs::remove(file);
+  WriteSmallWindowOptions(user_);
+  ASSERT_EQ(Run(std::string(game_program::kToTheSampleMap) +
+                "wait 1\nkey escape\nwait MapMenu_Window 20\nwait 2\n"),
+            0)
+      << Log();
+  const std::vector<fs::path> frames = Frames("MapMenu_Window");
+  ASSERT_EQ(frames.size(), 1u) << Log();
+  int32_t w = 0, h = 0;
+  std::vector<uint8_t> rgb;
+  ASSERT_TRUE(ReadRgbPng(frames[0], w, h, rgb)) << frames[0];
+  // The band left of the panel, below the top bar's place.
+  std::vector<uint8_t> left;
+  for (int32_t y = 0; y < h; ++y)
+    left.insert(left.end(), rgb.begin() + std::ptrdiff_t(size_t(y) * size_t(w) * 3),
+                rgb.begin() + std::ptrdiff_t((size_t(y) * size_t(w) + size_t(w / 6)) * 3));
+  const TColours band = CountColours(left, w / 6, h / 8, h);
+  EXPECT_GT(band.Distinct, 40) << frames[0];
+  EXPECT_GT(band.Green, band.Pixels / 20) << frames[0];
 }
 
 }  // namespace
