@@ -1,5 +1,6 @@
 #include "game/Battle/BattleScene.h"
 
+#include <cmath>
 #include <cstdio>
 #include <map>
 #include <random>
@@ -23,6 +24,7 @@
 #include "game/Shell/ScreenText.h"
 #include "game/Shell/ScriptDriver.h"
 #include "game/Shell/ShellGlobals.h"
+#include "game/Widgets/ArmyPanel.h"
 #include "gamedata/Global/Colors.h"
 #include "gamedata/Global/RulesTables.h"
 #include "gamedata/Support/SupportRender.h"
@@ -439,6 +441,40 @@ void BattleScene_Pass(TArena& arena) {
   if (passes || arena.PipeDirty)
     if (T3D_RenderPass* pipe = scene->RenderPass_Find("PIPE")) pipe->Pipeline_Calculate();
   arena.SortPending = arena.PassesDirty = arena.PipeDirty = false;
+}
+
+bool UnitOverlay_Place(const TArena& arena, int32_t side, int32_t unit, int32_t& x, int32_t& y) {
+  const TUnit* u = Battle_Unit(BattleModel().Record, side, unit);
+  if (u == nullptr || u->Health <= 0 || arena.GuiWidth <= 0 || arena.GuiHeight <= 0) return false;
+  float head = u->Mounted != 0 ? 2.7f : 1.8f;
+  if (const TRulesTables* rules = Rules();
+      rules && u->TypeIndex >= -MaxUnitTypes && u->TypeIndex <= MaxUnitTypes)
+    if (const int32_t scale = rules->UnitTypeTable[u->TypeIndex].Material.Scale; scale != 0 && scale != 100)
+      head = head * float(scale) / 100;
+  // World to the camera's frame, the eye's look, then the projection: as the passes draw.
+  const TSceneInfo& info = arena.Info;
+  const TMatrix4 m = Matrix_Multiply(Matrix_Multiply(info.CameraMatrix, info.ViewMatrix), info.ProjMatrix);
+  const TVec4 clip = Vec4_Transform({u->Position[0] - 1, u->Position[1] + head + 0.2f, u->Position[2], 1}, m);
+  const float w = std::fabs(clip.w);
+  if (w == 0) return false;
+  const float sx = (clip.x / w + 1) / 2, sy = 1 - (clip.y / w + 1) / 2, sz = (clip.z / w + 1) / 2;
+  if (!(sz > 0 && sz < 1)) return false;
+  x = int32_t(std::lrint(float(arena.GuiWidth) * sx)) - 32;
+  y = int32_t(std::lrint(float(arena.GuiHeight) * sy - 4));
+  return true;
+}
+
+void UnitOverlay_DrawAll(const TArena& arena) {
+  for (const int32_t side : {BattleSideA, BattleSideB}) {
+    const std::vector<TUnitMarker>& markers = side == BattleSideA ? HeroMarkers : EnemyMarkers;
+    for (int32_t i = 1; i <= int32_t(markers.size()); ++i) {
+      const TUnit* u = Battle_Unit(BattleModel().Record, side, i);
+      const TUnitMarker& m = markers[size_t(i - 1)];
+      int32_t x = 0, y = 0;
+      if (u != nullptr && UnitOverlay_Place(arena, side, i, x, y))
+        TPersIcon::DrawBars(3, *u, m.Bars[0], m.Bars[1], m.Bars[2], x, y, 200, m.Bars[3], m.Bars[4]);
+    }
+  }
 }
 
 void BattleScene_EnablePick(TArena& arena, bool enabled) {

@@ -407,6 +407,8 @@ void BattleFrame(TGUI_GraphicWindow& window) {
   const bool pick = BattleStepState == 1 && !CameraDrag.Dragging;
   BattleScene_EnablePick(arena, pick);
   BattleScene_Pass(arena);
+  // The victory screen stands over the field once the battle is over.
+  if (!Battle_IsOver()) UnitOverlay_DrawAll(arena);
   BattleOverlay_Draw(window);
   Hints_DrawAll();
   Console_Draw();
