@@ -255,52 +255,8 @@ class TProjectionOnly : public TArenaEffectsWorld {
   void RebuildPersonage(int32_t, int32_t, int32_t, TPersRenderAnimationData&) override {}
 };
 
-// A unit's bars stand just above its drawn body: straight below their middle the bodies' pick
-// pass finds that unit within a short way down.
-TEST_F(BattleSceneTest, TheBarsStandOverTheirUnitsHeads) {
-  if (!SampleWorldBuilt()) GTEST_SKIP() << "no sample world";
-  StartArena(640, 480);
-  TArena& arena = GameArena();
-  BuildBattle();
-  BattleScene_Install();
-  T3D_Scene& scene = *Arena_Scene(arena);
-  BattleScene_EnablePick(arena, true);
-  scene.InvalidatePasses();
-  scene.RenderPass_Find("PIPE")->Pipeline_Calculate();
-  scene.Render(false);
-  BattleScene_CopyPick(arena);
-  const TBattleState& record = BattleModel().Record;
-  int32_t units = 0;
-  for (const int32_t side : {BattleSideA, BattleSideB})
-    for (int32_t i = 1; i <= BattleUnitsPerSide; ++i) {
-      const TUnit* u = Battle_Unit(record, side, i);
-      if (u == nullptr || u->TypeIndex == 0 || u->Health <= 0) continue;
-      SCOPED_TRACE(std::to_string(side) + ":" + std::to_string(i));
-      int32_t x = 0, y = 0;
-      ASSERT_TRUE(UnitOverlay_Place(arena, side, i, x, y));
-      int32_t down = -1;
-      for (int32_t d = 0; d < 60 && down < 0; ++d)
-        if (Field_ReadPick(x + 32, y + 4 + d).Body == Personage_PickCode(side, i)) down = d;
-      EXPECT_GE(down, 1);
-      EXPECT_LE(down, 40);
-      // The floating texts' projection lands on the body too.
-      const TPersonageRules rules{nullptr, {}};
-      TProjectionOnly effects(arena, rules);
-      const TVec4 clip = Vec4_Transform({u->Position[0] - 1, u->Position[1] + 1.0f, u->Position[2], 1},
-                                        effects.ViewProjection());
-      ASSERT_NE(clip.w, 0);
-      const int32_t bx = int32_t(std::lrint(float(arena.GuiWidth) * (clip.x / std::fabs(clip.w) + 1) / 2));
-      const int32_t by =
-          int32_t(std::lrint(float(arena.GuiHeight) * (1 - (clip.y / std::fabs(clip.w) + 1) / 2)));
-      EXPECT_EQ(Field_ReadPick(bx, by).Body, Personage_PickCode(side, i));
-      ++units;
-    }
-  EXPECT_GE(units, 2);
-  int32_t x = 0, y = 0;
-  EXPECT_FALSE(UnitOverlay_Place(arena, BattleSideA, BattleUnitsPerSide + 1, x, y));
-  BattleScene_EnablePick(arena, false);
-}
-
+// The pick passes read back under a unit and a cell; a unit's bars and the effects' texts are
+// projected onto the drawn body.
 TEST_F(BattleSceneTest, ThePickPassesGiveTheUnitAndTheCellUnderThePointer) {
   if (!SampleWorldBuilt()) GTEST_SKIP() << "no sample world";
   StartArena(640, 480);
@@ -329,6 +285,24 @@ TEST_F(BattleSceneTest, ThePickPassesGiveTheUnitAndTheCellUnderThePointer) {
         if (const int32_t body = Field_ReadPick(x, y).Body) seen.insert(body & 2047);  // a sub-hex's unit
       }
       EXPECT_EQ(seen, std::set<int32_t>{Personage_PickCode(side, i)});
+      // Its bars stand just above its head: straight below their middle the body shortly.
+      int32_t x = 0, y = 0;
+      ASSERT_TRUE(UnitOverlay_Place(arena, side, i, x, y));
+      int32_t down = -1;
+      for (int32_t d = 0; d < 60 && down < 0; ++d)
+        if (Field_ReadPick(x + 32, y + 4 + d).Body == Personage_PickCode(side, i)) down = d;
+      EXPECT_GE(down, 1);
+      EXPECT_LE(down, 40);
+      // The floating texts' projection lands on the body too.
+      const TPersonageRules rules{nullptr, {}};
+      TProjectionOnly effects(arena, rules);
+      const TVec4 clip = Vec4_Transform({u->Position[0] - 1, u->Position[1] + 1.0f, u->Position[2], 1},
+                                        effects.ViewProjection());
+      ASSERT_NE(clip.w, 0);
+      const int32_t bx = int32_t(std::lrint(float(arena.GuiWidth) * (clip.x / std::fabs(clip.w) + 1) / 2));
+      const int32_t by =
+          int32_t(std::lrint(float(arena.GuiHeight) * (1 - (clip.y / std::fabs(clip.w) + 1) / 2)));
+      EXPECT_EQ(Field_ReadPick(bx, by).Body, Personage_PickCode(side, i));
       ++units;
     }
   EXPECT_GE(units, 2);
@@ -360,6 +334,8 @@ TEST_F(BattleSceneTest, ThePickPassesGiveTheUnitAndTheCellUnderThePointer) {
   EXPECT_GE(own * 2, cells);
   // Off the field: nothing.
   EXPECT_EQ(Field_ReadPick(1, 1).Marker, 0);
+  int32_t x = 0, y = 0;
+  EXPECT_FALSE(UnitOverlay_Place(arena, BattleSideA, BattleUnitsPerSide + 1, x, y));
   BattleScene_EnablePick(arena, false);
 }
 
