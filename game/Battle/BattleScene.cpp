@@ -1,5 +1,6 @@
 #include "game/Battle/BattleScene.h"
 
+#include <cmath>
 #include <cstdio>
 #include <map>
 #include <random>
@@ -23,6 +24,7 @@
 #include "game/Shell/ScreenText.h"
 #include "game/Shell/ScriptDriver.h"
 #include "game/Shell/ShellGlobals.h"
+#include "game/Widgets/ArmyPanel.h"
 #include "gamedata/Global/Colors.h"
 #include "gamedata/Global/RulesTables.h"
 #include "gamedata/Support/SupportRender.h"
@@ -35,6 +37,10 @@ constexpr int32_t CULL_NONE = 0, ALPHA_BLEND = 0x2000000, ALPHA_TEST = 0x4000000
 constexpr int32_t BLEND_SRCALPHA = 2, DEST_INVSRCALPHA = 2;
 constexpr int32_t SubHexCount = 18;
 constexpr int32_t MarkerLayer = 73, BodyLayer = 11;
+// The selection shader's brightness; without it a marker's picture is drawn black.
+constexpr int32_t SREnergyRegister = 10;
+// The main pass leaves out this group, the marker pick pass keeps it: a cell's ring is only picked.
+constexpr int32_t agPickOnly = 16;
 const char* const BarPictures[5] = {"Battle\\HealthBar2", "Battle\\HealthBar2_Red", "Battle\\HealthBar2_Gray",
                                     "Battle\\ManaBar_Blue", "Battle\\HealthBar2_Gray"};
 
@@ -62,8 +68,11 @@ void LoadMarkerMeshes(TArena& arena) {
   for (int32_t i = 0; i < SubHexCount; ++i) {
     if (SubHexSlots[size_t(i)] >= 0 && arena.Render->Mesh_Get(SubHexSlots[size_t(i)])) continue;
     char name[24];
-    std::snprintf(name, sizeof name, "%s%02d", parts[i % 3], i / 3);
+    std::snprintf(name, sizeof name, "%s%02d", parts[i % 3], i / 3 + 1);
     SubHexSlots[size_t(i)] = LoadMesh(arena, MESH_NORMALMAPPED, common + "Hex_Parts.D3D", name);
+    // Sized to a cell and turned as the direction tables read the parts, as the start-up does.
+    if (T3D_Mesh* mesh = arena.Render->Mesh_Get(SubHexSlots[size_t(i)]))
+      mesh->World_Scale(0.8f), mesh->World_Rotate(1, 1.5707964f);
   }
   if (FrameSlot < 0 || !arena.Render->Mesh_Get(FrameSlot))
     FrameSlot = LoadMesh(arena, MESH_NORMALMAPPED, common + "Hex_Circle.D3D", "Hex_Circle");
@@ -182,7 +191,13 @@ void HexMarker_Create(TArena& arena, const std::string& name, const TVec3& posit
     if (T3D_SceneMesh* sm = scene->MeshAt(index)) {
       sm->SortLayer = MarkerLayer;
       Blended(*sm);
-      sm->SetTexture(common + "Hex_Marker.DDS", 0, 1);
+      sm->SetTexture(common + "Hex_Parts.DDS", 0, 1);
+      sm->Constants.SetFloat(PIXEL, SREnergyRegister, "k_SREnergy", 1.0f, ARENA_SHADER_GROUPS);
+      // A unit's ring shows with its frame; a cell's is there for the pointer only.
+      if (shared)
+        sm->Groups |= agPickOnly;
+      else
+        sm->Drawable = 0;
     }
   }
   marker.Border = MarkerMesh_Add(arena, FrameSlot, name + "-border", code);
@@ -197,7 +212,7 @@ void HexMarker_Create(TArena& arena, const std::string& name, const TVec3& posit
       OutOfPick(*sm);
     }
   if (T3D_SceneMesh* sm = scene->MeshAt(marker.Shadow))
-    sm->Constants.SetFloat(PIXEL, 22, "k_SREnergy", 0.3f, ARENA_SHADER_GROUPS);
+    sm->Constants.SetFloat(PIXEL, SREnergyRegister, "k_SREnergy", 0.3f, ARENA_SHADER_GROUPS);
   marker.State = {};
 }
 
@@ -320,7 +335,7 @@ void BattleScene_BuildIn(TArena& arena) {
     Blended(*sm);
     OutOfPick(*sm);
     sm->SetTexture(arena.Folders.InterfaceFolder + "Common\\Selections\\Arrow.DDS", 0, 1);
-    sm->Constants.SetFloat(PIXEL, 22, "k_SREnergy", 1.0f, ARENA_SHADER_GROUPS);
+    sm->Constants.SetFloat(PIXEL, SREnergyRegister, "k_SREnergy", 1.0f, ARENA_SHADER_GROUPS);
   }
   // The windows' picture, drawn by the arena's own GUI pass, laid over the field.
   const int32_t quad = ArenaScene_CreateGuiQuad(SupportRender(), agNoShadow | agArena | agHexField);
@@ -349,15 +364,26 @@ void ApplyMarker(int32_t side, int32_t unit, const TMarkerView& view, bool retex
   if (scene == nullptr || marker == nullptr) return;
   const std::string picture = Marker_PictureName(view.Kind, view.Aimed);
   const std::string common = arena.Folders.InterfaceFolder + "Common\\";
+  const uint8_t shown = view.Shown && !picture.empty() ? 1 : 0;
   for (const int32_t index : {marker->Border, marker->Shadow}) {
     T3D_SceneMesh* sm = scene->MeshAt(index);
     if (sm == nullptr) continue;
-    sm->Drawable = view.Shown && !picture.empty() ? 1 : 0;
+    sm->Drawable = shown;
     sm->World_Reset();
     sm->World_Translate(view.X, view.Y, view.Z);
     if (retexture && !picture.empty())
       sm->SetTexture(common + picture + (index == marker->Shadow ? "-darken" : "") + ".DDS", 0, 1);
   }
+  if (T3D_SceneMesh* sm = scene->MeshAt(marker->Border))
+    sm->Constants.SetFloat(PIXEL, SREnergyRegister, "k_SREnergy", view.Kind == 1 ? 1.0f : 0.6f,
+                           ARENA_SHADER_GROUPS);
+  // The ring goes with its frame, under the unit wherever it now stands.
+  for (const TMarkerFill& fill : marker->Fill)
+    if (T3D_SceneMesh* sm = scene->MeshAt(fill.SceneMesh)) {
+      sm->Drawable = shown;
+      sm->World_Reset();
+      sm->World_Translate(view.X, view.Y, view.Z);
+    }
   arena.PassesDirty = true;
 }
 
@@ -415,6 +441,40 @@ void BattleScene_Pass(TArena& arena) {
   if (passes || arena.PipeDirty)
     if (T3D_RenderPass* pipe = scene->RenderPass_Find("PIPE")) pipe->Pipeline_Calculate();
   arena.SortPending = arena.PassesDirty = arena.PipeDirty = false;
+}
+
+bool UnitOverlay_Place(const TArena& arena, int32_t side, int32_t unit, int32_t& x, int32_t& y) {
+  const TUnit* u = Battle_Unit(BattleModel().Record, side, unit);
+  if (u == nullptr || u->Health <= 0 || arena.GuiWidth <= 0 || arena.GuiHeight <= 0) return false;
+  float head = u->Mounted != 0 ? 2.7f : 1.8f;
+  if (const TRulesTables* rules = Rules();
+      rules && u->TypeIndex >= -MaxUnitTypes && u->TypeIndex <= MaxUnitTypes)
+    if (const int32_t scale = rules->UnitTypeTable[u->TypeIndex].Material.Scale; scale != 0 && scale != 100)
+      head = head * float(scale) / 100;
+  // World to the camera's frame, the eye's look, then the projection: as the passes draw.
+  const TSceneInfo& info = arena.Info;
+  const TMatrix4 m = Matrix_Multiply(Matrix_Multiply(info.CameraMatrix, info.ViewMatrix), info.ProjMatrix);
+  const TVec4 clip = Vec4_Transform({u->Position[0] - 1, u->Position[1] + head + 0.2f, u->Position[2], 1}, m);
+  const float w = std::fabs(clip.w);
+  if (w == 0) return false;
+  const float sx = (clip.x / w + 1) / 2, sy = 1 - (clip.y / w + 1) / 2, sz = (clip.z / w + 1) / 2;
+  if (!(sz > 0 && sz < 1)) return false;
+  x = int32_t(std::lrint(float(arena.GuiWidth) * sx)) - 32;
+  y = int32_t(std::lrint(float(arena.GuiHeight) * sy - 4));
+  return true;
+}
+
+void UnitOverlay_DrawAll(const TArena& arena) {
+  for (const int32_t side : {BattleSideA, BattleSideB}) {
+    const std::vector<TUnitMarker>& markers = side == BattleSideA ? HeroMarkers : EnemyMarkers;
+    for (int32_t i = 1; i <= int32_t(markers.size()); ++i) {
+      const TUnit* u = Battle_Unit(BattleModel().Record, side, i);
+      const TUnitMarker& m = markers[size_t(i - 1)];
+      int32_t x = 0, y = 0;
+      if (u != nullptr && UnitOverlay_Place(arena, side, i, x, y))
+        TPersIcon::DrawBars(3, *u, m.Bars[0], m.Bars[1], m.Bars[2], x, y, 200, m.Bars[3], m.Bars[4]);
+    }
+  }
 }
 
 void BattleScene_EnablePick(TArena& arena, bool enabled) {

@@ -37,6 +37,13 @@ void BattleScene_Install();
 // order sorted by "PIPE", the passes rebuilt, the "PIPE" pipeline recalculated) and cleared.
 void BattleScene_Pass(TArena& arena);
 
+// Where the unit's bars go on the GUI's virtual screen (their left end, their top): the point
+// above its head projected as the arena's passes draw it; false for a dead unit or a point
+// outside the view's depth.
+bool UnitOverlay_Place(const TArena& arena, int32_t side, int32_t unit, int32_t& x, int32_t& y);
+// The health bars (and a caster's mana) over every living personage of both sides.
+void UnitOverlay_DrawAll(const TArena& arena);
+
 // The two pick passes: the bodies' pass (bodies and sub-hexes, nearest first) and the markers'
 // pass (sub-hexes only). Drawn with the frames while enabled; a frame's targets are copied into
 // the readable copies after it.

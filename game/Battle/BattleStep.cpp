@@ -8,6 +8,7 @@
 #include "battle/DoAction.h"
 #include "battle/HitsSupport.h"
 #include "battle/Render/ArenaPipe.h"
+#include "battle/Simulate.h"
 #include "campaign/BattleOutcome.h"
 #include "engine/Tv6_GUI/Processor.h"
 #include "engine/Tv6_GUI/WindowDescription.h"
@@ -331,7 +332,13 @@ void Battle_Finish(int32_t result) {
   Call(BattleCalls.InitiativeBar_Clear);
   if (model.Session) {
     TGameSession& session = *model.Session;
-    TBattleEnd end{model.Record.Sides[0], model.Record.Sides[1], model.Record.ResolvedFast};
+    TBattleState& record = model.Record;
+    // Who won and what each unit learnt: until then both sides stand undecided.
+    if (model.UnitRules) {
+      TBattle battle = Battle_Current();
+      Battle_CalkResults(battle, record.Sides[0], record.Sides[1], false);
+    }
+    TBattleEnd end{record.Sides[0], record.Sides[1], record.ResolvedFast};
     (void)result;  // the rules take the outcome from the record
     AI_GetBattleResult(session.Units, session.Outcome, end);
     if (!PendingBattleQueue.empty()) {
@@ -400,6 +407,8 @@ void BattleFrame(TGUI_GraphicWindow& window) {
   const bool pick = BattleStepState == 1 && !CameraDrag.Dragging;
   BattleScene_EnablePick(arena, pick);
   BattleScene_Pass(arena);
+  // The victory screen stands over the field once the battle is over.
+  if (!Battle_IsOver()) UnitOverlay_DrawAll(arena);
   BattleOverlay_Draw(window);
   Hints_DrawAll();
   Console_Draw();

@@ -84,6 +84,11 @@ void Victory_LayTrophies(TVictoryScreen& screen, int32_t listX, int32_t listY, i
   screen.OutcomeKey = r.Outcome < 5 ? kOutcomes[r.Outcome] : "";
 }
 
+uint8_t Victory_OutcomeOf(uint8_t own, uint8_t other) {
+  if (own == 0) return other == 2 || other == 4 ? other : 0;
+  return own == 1 ? 1 : 3;
+}
+
 bool Victory_StepLeft(TVictoryScreen& screen) {
   if (screen.Victory_FirstTrophy <= 0) return false;
   --screen.Victory_FirstTrophy;
@@ -158,9 +163,7 @@ TVictoryResult GameResult() {
   TGameSession& session = Session();
   TVictoryResult r;
   const TBattleScreenModel& model = BattleModel();
-  // The screens number the outcomes without the rules' "undecided" between won and fled.
-  const uint8_t side = model.Record.Sides[0].Outcome;
-  r.Outcome = side == 1 ? 1 : side;
+  r.Outcome = Victory_OutcomeOf(model.Record.Sides[0].Outcome, model.Record.Sides[1].Outcome);
   r.RewardGold = session.Outcome.BattleTrophyGold;
   r.Trophies = session.Outcome.BattleTrophyItems;
   r.Gains = session.Outcome.BattleExpBySlot;

@@ -27,6 +27,10 @@ struct TVictoryResult {
   bool SaveExists = false;          // a saved game of the scenario to go back to
 };
 
+// The screen's outcome from the battle rules' outcome bytes of the player's side and of the other
+// (0 won, 1 undecided, 2 fled, 3 lost, 4 surrendered): a won battle tells how the enemy left.
+uint8_t Victory_OutcomeOf(uint8_t own, uint8_t other);
+
 struct TVictoryTrophySlot {
   bool Visible = false;
   int32_t X = 0, Y = -200;

@@ -68,9 +68,10 @@ void TArenaEffectsWorld::SortMain() {
 void TArenaEffectsWorld::MarkChanged() { arena_.PassesDirty = arena_.PipeDirty = true; }
 
 TMatrix4 TArenaEffectsWorld::ViewProjection() {
-  const T3D_Scene* scene = Arena_Scene(arena_);
-  if (!scene) return Matrix_Identity();
-  return Matrix_Multiply(Matrix_Multiply(scene->Camera, scene->View), scene->Projection);
+  // World to the camera's frame, the eye's look, then the projection: as the arena's passes draw
+  // (the scene's copies hold whichever pass ran last, shadow passes included).
+  const TSceneInfo& info = arena_.Info;
+  return Matrix_Multiply(Matrix_Multiply(info.CameraMatrix, info.ViewMatrix), info.ProjMatrix);
 }
 
 void TArenaEffectsWorld::DrawSprite(int32_t sprite, int32_t x, int32_t y) {

@@ -128,6 +128,28 @@ TEST_F(BattleRun, FinishAppliesTheResultAndClearsTheQueueHead) {
   PendingBattleQueue.clear();
 }
 
+// The finish decides the battle as the rules would after a simulated fight: the side left
+// standing has won and the units' experience is counted, before the campaign takes it.
+TEST_F(BattleRun, FinishDecidesTheWinnerAndTheExperience) {
+  ASSERT_TRUE(BattleLoading_Prepare(*world->Session, Opponent));
+  TBattleScreenModel& model = BattleModel();
+  Battle_ResolveFast();
+  ASSERT_TRUE(Battle_IsOver());
+  TBattleState expected = model.Record;
+  TBattle battle{expected, *model.UnitRules, *model.Rules, model.Siege, model.Hooks};
+  TBattleArmy side1, side2;
+  Battle_CalkResults(battle, side1, side2, false);
+  ASSERT_NE(side1.Outcome, 1);
+  Battle_Finish(0);
+  for (size_t s = 0; s < 2; ++s) {
+    SCOPED_TRACE(s);
+    const TBattleArmy& kept = model.Record.Sides[s];
+    EXPECT_EQ(kept.Outcome, expected.Sides[s].Outcome);
+    EXPECT_EQ(kept.ExpTotal, expected.Sides[s].ExpTotal);
+  }
+  PendingBattleQueue.clear();
+}
+
 TEST_F(BattleRun, AnOpponentOutsideTheTablesIsRefused) {
   EXPECT_FALSE(BattleLoading_Prepare(*world->Session, 0));
   EXPECT_FALSE(BattleLoading_Prepare(*world->Session, 100000));

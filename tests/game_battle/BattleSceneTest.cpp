@@ -3,7 +3,9 @@
 // the pick passes read back under a unit and a cell.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <numbers>
 #include <set>
@@ -16,6 +18,7 @@
 #include "engine/Tv6_Render/SceneMesh.h"
 #include "engine/Tv6_Render/Sprite.h"
 #include "game/Battle/BattleCards.h"
+#include "game/Widgets/EffectsManager.h"
 #include "gamedata/Global/TimeSource.h"
 #include "tests/game_battle/BattleArenaSupport.h"
 #include "tests/landscape_render/MapRenderTestSupport.h"
@@ -92,6 +95,109 @@ TEST_F(BattleSceneTest, UnitsAndCellsStandOnThePlainArena) {
   EXPECT_EQ(HeroModels[0].BodySceneMesh, -1);
 }
 
+// The selection shader's brightness a marker mesh gives, or -1 when it gives none the main pass
+// takes (a constant at another register is never uploaded).
+float SREnergy(const T3D_SceneMesh& sm) {
+  float value = -1;
+  for (const T3D_Constant& c : sm.Constants.Constants)
+    if (c.Name == "k_SREnergy" && c.Kind == 0 && c.Register == 10) value = c.Value[0];
+  return value;
+}
+
+// A unit's ring of 18 parts shows and hides with its frame and follows the unit, bright enough
+// not to draw black; a cell's ring is drawn into the marker pick only; the parts' texture lies
+// flat over the whole ring instead of once on every part.
+TEST_F(BattleSceneTest, MarkerRingsShowWithTheirFrameAndCellRingsAreOnlyPicked) {
+  if (!SampleWorldBuilt()) GTEST_SKIP() << "no sample world";
+  StartArena(320, 240);
+  TArena& arena = GameArena();
+  BuildBattle();
+  BattleScene_Install();
+  T3D_Scene& scene = *Arena_Scene(arena);
+  const int32_t mainFilter = scene.RenderPass_Find("MAIN")->GroupFilter;
+  const int32_t pickFilter = scene.RenderPass_Find("CP_DIRECT")->GroupFilter;
+  for (const TUnitMarker& cell : CellMarkers)
+    for (const TMarkerFill& fill : cell.Fill) {
+      const T3D_SceneMesh& sm = *scene.MeshAt(fill.SceneMesh);
+      EXPECT_EQ(sm.Drawable, 1);
+      EXPECT_NE(sm.Groups & mainFilter, 0);
+      EXPECT_EQ(sm.Groups & pickFilter, 0);
+    }
+  const TBattleState& record = BattleModel().Record;
+  int32_t units = 0;
+  for (const int32_t side : {BattleSideA, BattleSideB})
+    for (int32_t i = 1; i <= BattleUnitsPerSide; ++i) {
+      const TUnit* u = Battle_Unit(record, side, i);
+      if (u == nullptr || u->TypeIndex == 0) continue;
+      SCOPED_TRACE(std::to_string(side) + ":" + std::to_string(i));
+      ++units;
+      const TUnitMarker& marker = (side == BattleSideA ? HeroMarkers : EnemyMarkers)[size_t(i - 1)];
+      EXPECT_GT(SREnergy(*scene.MeshAt(marker.Shadow)), 0);
+      auto ring = [&](uint8_t drawable, const TVec3& at) {
+        for (const TMarkerFill& fill : marker.Fill) {
+          const T3D_SceneMesh& sm = *scene.MeshAt(fill.SceneMesh);
+          EXPECT_EQ(sm.Drawable, drawable);
+          EXPECT_EQ(sm.Groups & mainFilter, 0);
+          EXPECT_GT(SREnergy(sm), 0);
+          const TVec3 placed = Vec3_Transform({0, 0, 0}, sm.World);
+          EXPECT_NEAR(placed.x, at.x, 1e-4f);
+          EXPECT_NEAR(placed.z, at.z, 1e-4f);
+        }
+      };
+      ring(0, {u->Position[0] - 1, 0, u->Position[2]});
+      for (const uint8_t kind : {1, 2}) {
+        TMarkerView view;
+        view.Kind = kind, view.Shown = true, view.X = float(i), view.Y = 0.02f, view.Z = -2;
+        Marker_Apply(side, i, view, true);
+        ring(1, {view.X, 0, view.Z});
+        EXPECT_EQ(scene.MeshAt(marker.Border)->Drawable, 1);
+        EXPECT_FLOAT_EQ(SREnergy(*scene.MeshAt(marker.Border)), kind == 1 ? 1.0f : 0.6f);
+      }
+      TMarkerView hidden;
+      hidden.X = float(i), hidden.Z = -2;
+      Marker_Apply(side, i, hidden, false);
+      ring(0, {hidden.X, 0, hidden.Z});
+      EXPECT_EQ(scene.MeshAt(marker.Border)->Drawable, 0);
+    }
+  EXPECT_GE(units, 2);
+
+  // One flat mapping for all 18 parts: u follows x and v follows z alike on every vertex.
+  T3D_Render& render = *arena.Render;
+  struct TSample {
+    float x, z, u, v;
+  };
+  std::vector<TSample> samples;
+  for (int32_t i = 0; i < 18; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "%s%02d",
+                  i % 3 == 0   ? "HexPart_R"
+                  : i % 3 == 1 ? "HexPart_C"
+                               : "HexPart_L",
+                  i / 3 + 1);
+    T3D_Mesh* mesh = render.Mesh_Get(render.Mesh_Create(3, name, 1));
+    mesh->Load_Geometry(arena.Folders.InterfaceFolder + "Common\\Hex_Parts.D3D", name, 1);
+    ASSERT_GT(mesh->VertexCount, 0) << name;
+    for (int32_t v = 0; v < mesh->VertexCount; ++v) {
+      const uint8_t* at = mesh->VertexBlock.data() + size_t(v) * size_t(mesh->VertexSize);
+      TVec3 p;
+      int16_t uv[2];
+      std::memcpy(&p, at, sizeof p);
+      std::memcpy(uv, at + 24, sizeof uv);
+      samples.push_back({p.x, p.z, float(uv[0]) / 4096, float(uv[1]) / 4096});
+    }
+  }
+  auto fit = [&samples](float TSample::*pos, float TSample::*tex) {
+    const auto [lo, hi] =
+        std::minmax_element(samples.begin(), samples.end(),
+                            [pos](const TSample& a, const TSample& b) { return a.*pos < b.*pos; });
+    const float scale = ((*hi).*tex - (*lo).*tex) / ((*hi).*pos - (*lo).*pos);
+    EXPECT_GT(std::fabs(scale), 0.1f);
+    for (const TSample& s : samples) EXPECT_NEAR(s.*tex, (*lo).*tex + (s.*pos - (*lo).*pos) * scale, 2e-3f);
+  };
+  fit(&TSample::x, &TSample::u);
+  fit(&TSample::z, &TSample::v);
+}
+
 // The pointer place (the GUI's virtual screen) over a 3D point of the arena (x already lowered by
 // 1); false off the screen.
 bool ScreenPoint(const TArena& arena, const TVec3& p, int32_t& x, int32_t& y) {
@@ -140,6 +246,17 @@ TEST_F(BattleSceneTest, TheLoadingThreadMakesNoDeviceCallAndTheQueueFinishesTheB
   BattleLoadState = 0;
 }
 
+// The arena's effects world with no personages of its own: only its projection is used here.
+class TProjectionOnly : public TArenaEffectsWorld {
+ public:
+  using TArenaEffectsWorld::TArenaEffectsWorld;
+  TPersRenderAnimationData* Personage(int32_t, int32_t) override { return nullptr; }
+  bool UnitPlace(int32_t, int32_t, TVec3&, int32_t&) override { return false; }
+  void RebuildPersonage(int32_t, int32_t, int32_t, TPersRenderAnimationData&) override {}
+};
+
+// The pick passes read back under a unit and a cell; a unit's bars and the effects' texts are
+// projected onto the drawn body.
 TEST_F(BattleSceneTest, ThePickPassesGiveTheUnitAndTheCellUnderThePointer) {
   if (!SampleWorldBuilt()) GTEST_SKIP() << "no sample world";
   StartArena(640, 480);
@@ -168,6 +285,24 @@ TEST_F(BattleSceneTest, ThePickPassesGiveTheUnitAndTheCellUnderThePointer) {
         if (const int32_t body = Field_ReadPick(x, y).Body) seen.insert(body & 2047);  // a sub-hex's unit
       }
       EXPECT_EQ(seen, std::set<int32_t>{Personage_PickCode(side, i)});
+      // Its bars stand just above its head: straight below their middle the body shortly.
+      int32_t x = 0, y = 0;
+      ASSERT_TRUE(UnitOverlay_Place(arena, side, i, x, y));
+      int32_t down = -1;
+      for (int32_t d = 0; d < 60 && down < 0; ++d)
+        if (Field_ReadPick(x + 32, y + 4 + d).Body == Personage_PickCode(side, i)) down = d;
+      EXPECT_GE(down, 1);
+      EXPECT_LE(down, 40);
+      // The floating texts' projection lands on the body too.
+      const TPersonageRules rules{nullptr, {}};
+      TProjectionOnly effects(arena, rules);
+      const TVec4 clip = Vec4_Transform({u->Position[0] - 1, u->Position[1] + 1.0f, u->Position[2], 1},
+                                        effects.ViewProjection());
+      ASSERT_NE(clip.w, 0);
+      const int32_t bx = int32_t(std::lrint(float(arena.GuiWidth) * (clip.x / std::fabs(clip.w) + 1) / 2));
+      const int32_t by =
+          int32_t(std::lrint(float(arena.GuiHeight) * (1 - (clip.y / std::fabs(clip.w) + 1) / 2)));
+      EXPECT_EQ(Field_ReadPick(bx, by).Body, Personage_PickCode(side, i));
       ++units;
     }
   EXPECT_GE(units, 2);
@@ -199,6 +334,8 @@ TEST_F(BattleSceneTest, ThePickPassesGiveTheUnitAndTheCellUnderThePointer) {
   EXPECT_GE(own * 2, cells);
   // Off the field: nothing.
   EXPECT_EQ(Field_ReadPick(1, 1).Marker, 0);
+  int32_t x = 0, y = 0;
+  EXPECT_FALSE(UnitOverlay_Place(arena, BattleSideA, BattleUnitsPerSide + 1, x, y));
   BattleScene_EnablePick(arena, false);
 }
 

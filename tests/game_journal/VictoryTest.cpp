@@ -94,6 +94,24 @@ TEST(Victory, EveryShowStartsAtTheFirstTrophy) {
   EXPECT_EQ(VisibleSlots(screen), (std::vector<int32_t>{0, 1, 2}));
 }
 
+// The rules' outcome bytes of the player's side and the enemy's, as the screen tells them.
+TEST(Victory, TheBattlesOutcomeBytesGiveTheScreensOutcome) {
+  struct TCase {
+    uint8_t own, other, shown;
+  };
+  const TCase cases[] = {
+      {0, 3, 0},  // the enemy fell: a plain victory
+      {0, 2, 2},  // the enemy fled
+      {0, 4, 4},  // the enemy surrendered
+      {1, 1, 1},  // nobody won
+      {3, 0, 3},  // the field is lost
+      {2, 0, 3},  // the player's army fled
+      {4, 0, 3},  // the player's army surrendered
+  };
+  for (const TCase& c : cases)
+    EXPECT_EQ(Victory_OutcomeOf(c.own, c.other), c.shown) << int(c.own) << " " << int(c.other);
+}
+
 TEST(Victory, TheOutcomeLineNamesAllButAVictory) {
   const std::pair<uint8_t, const char*> cases[] = {
       {0, ""}, {1, "VictoryDraw"}, {2, "VictoryRetreat"}, {3, "VictoryLose"}, {4, "VictorySurrender"},

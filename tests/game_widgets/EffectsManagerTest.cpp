@@ -337,10 +337,11 @@ TEST_F(ArenaEffectsWorldTest, EffectPartsHangOnTheSceneAndLeaveItOneByOne) {
   world.MarkChanged();
   EXPECT_TRUE(arena_.PassesDirty);
   EXPECT_TRUE(arena_.PipeDirty);
-  // Camera, then view, then projection.
-  Scene().Camera = Matrix_Translation(1, 0, 0);
-  Scene().View = Matrix_Scaling(2, 2, 2);
-  Scene().Projection = Matrix_Translation(0, 0, 5);
+  // The arena's camera frame, then its view, then projection, whatever pass last set the scene's.
+  arena_.Info.CameraMatrix = Matrix_Translation(1, 0, 0);
+  arena_.Info.ViewMatrix = Matrix_Scaling(2, 2, 2);
+  arena_.Info.ProjMatrix = Matrix_Translation(0, 0, 5);
+  Scene().Camera = Scene().View = Scene().Projection = Matrix_Scaling(3, 3, 3);
   const TVec4 p = Vec4_Transform({0, 0, 0, 1}, world.ViewProjection());
   EXPECT_FLOAT_EQ(p.x, 2);
   EXPECT_FLOAT_EQ(p.z, 5);

@@ -1,6 +1,7 @@
 // The pictures and marker models every screen shares, loaded once at start: army and item slots
 // and selection frames, locks, status and characteristic icons, talent arrows, trade and save
 // buttons, and the battle field's hex markers and the map's path arrow.
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -389,17 +390,46 @@ void GroundQuad(TMeshBuilder& mesh, TPoint2 a, TPoint2 b, TPoint2 c, TPoint2 d) 
 
 TPoint2 Polar(float radius, float angle) { return {radius * std::sin(angle), radius * std::cos(angle)}; }
 
+// The hex marker's ring: corner radii of its inner and outer edges, and half the span of the
+// picture laid flat over it.
+constexpr float kHexInner = 1.05f, kHexOuter = 1.25f, kHexSpan = 1.3f;
+
+// The corner radius of the hex (edges facing the six neighbours) through the point (x, z).
+float HexRadius(float x, float z) {
+  const float pi = float(M_PI);
+  float apothem = 0;
+  for (int32_t n = 0; n < 6; ++n)
+    apothem = std::max(apothem, x * std::sin(float(n) * pi / 3) + z * std::cos(float(n) * pi / 3));
+  return apothem / std::cos(pi / 6);
+}
+
+// The ring's picture, laid over the parts from above: every part shows its own stretch of it.
+TPicture HexRingPicture(int32_t size) {
+  TPicture ring(size, size);
+  const float pixel = 2 * kHexSpan / float(size);
+  for (int32_t y = 0; y < size; ++y)
+    for (int32_t x = 0; x < size; ++x) {
+      const float r = HexRadius((float(x) + 0.5f) * pixel - kHexSpan, (float(y) + 0.5f) * pixel - kHexSpan);
+      // Soft by a pixel at both edges, brightest along the middle.
+      const float edge = std::min(r - kHexInner, kHexOuter - r) / pixel;
+      const float alpha = std::clamp(edge, 0.0f, 1.0f) * 0.85f;
+      ring.At(x, y) = Rgba(0xF4ECD0, alpha);
+    }
+  return ring;
+}
+
 // The 18 parts of the hex marker's ring: each edge in three, its ends (R, L) pointing to the
 // cells between two neighbours and its middle (C) to the neighbour across it. The game turns the
-// model a quarter turn about the vertical when it loads it.
+// model a quarter turn about the vertical when it loads it. The texture lies flat over the whole
+// ring, so that the parts together show the picture once.
 std::vector<TModelPart> HexParts(const std::string& texture) {
   std::vector<TModelPart> parts;
-  const float outer = 1.25f, inner = 1.05f;  // corner radii
   const float pi = float(M_PI);
   for (int32_t n = 1; n <= 6; ++n) {
     const float centre = -5 * pi / 6 + float(n - 1) * pi / 3 - pi / 2;
     const float a0 = centre - pi / 6, a1 = centre + pi / 6;  // the edge's corners
-    const TPoint2 o0 = Polar(outer, a0), o1 = Polar(outer, a1), i0 = Polar(inner, a0), i1 = Polar(inner, a1);
+    const TPoint2 o0 = Polar(kHexOuter, a0), o1 = Polar(kHexOuter, a1), i0 = Polar(kHexInner, a0),
+                  i1 = Polar(kHexInner, a1);
     auto lerp = [](TPoint2 p, TPoint2 q, float t) {
       return TPoint2{p.x + (q.x - p.x) * t, p.y + (q.y - p.y) * t};
     };
@@ -410,6 +440,10 @@ std::vector<TModelPart> HexParts(const std::string& texture) {
       std::snprintf(number, sizeof number, "%02d", n);
       TModelPart part = FlatPart(std::string(names[k]) + number, texture);
       GroundQuad(part.Mesh, lerp(i0, i1, t0), lerp(o0, o1, t0), lerp(o0, o1, t1), lerp(i0, i1, t1));
+      for (T3D_Vertex& v : part.Mesh.Vertices) {
+        v.UV[0] = (v.Position.x + kHexSpan) / (2 * kHexSpan);
+        v.UV[1] = (v.Position.z + kHexSpan) / (2 * kHexSpan);
+      }
       parts.push_back(std::move(part));
     }
   }
@@ -434,6 +468,7 @@ void AddModels(std::vector<TWorldJob>& pictures, std::vector<TWorldJob>& models)
          Picture_Outline(arrow, kDark);
          Picture_Outline(path, kDark);
          return Write(out, kCommon + "Hex_Marker.DDS", ring) &&
+                Write(out, kCommon + "Hex_Parts.DDS", HexRingPicture(256)) &&
                 Write(out, kCommon + "Hex_FlatArrow.DDS", arrow) &&
                 Write(out, kCommon + "Selections/Arrow.DDS", arrow) &&
                 Write(out, kCommon + "Way_Arrow.DDS", path);
@@ -445,7 +480,7 @@ void AddModels(std::vector<TWorldJob>& pictures, std::vector<TWorldJob>& models)
                       };
                       std::vector<TModelPart> circle{FlatPart("Hex_Circle", file("Hex_Marker.DDS"))};
                       GroundQuad(circle[0].Mesh, {-1.3f, -1.3f}, {-1.3f, 1.3f}, {1.3f, 1.3f}, {1.3f, -1.3f});
-                      std::vector<TModelPart> parts = HexParts(file("Hex_Marker.DDS"));
+                      std::vector<TModelPart> parts = HexParts(file("Hex_Parts.DDS"));
                       std::vector<TModelPart> flatArrow{FlatPart("Hex_FlatArrow", file("Hex_FlatArrow.DDS"))};
                       GroundQuad(flatArrow[0].Mesh, {-1, -1}, {-1, 1}, {1, 1}, {1, -1});
                       std::vector<TModelPart> way{FlatPart("Pass_arrow", file("Way_Arrow.DDS"))};
