@@ -94,15 +94,16 @@ class MapProgram : public game_program::TProgramTest {
   int Run(const std::string& script, std::chrono::seconds limit = 300s) {
     const fs::path scriptPath = folder_.Path() / "map.script";
     game_program::WriteText(scriptPath, script);
-    return game_program::Run(game_program::GameProgram(), {"--script", scriptPath.string(), "--test", kTest},
+    return game_program::Run(game_program::GameProgram(), {"--script", scriptPath.string(), "--test", test_},
                              output_, errors_, limit);
   }
   // This test's frames of the window, in the order they were written.
   std::vector<fs::path> Frames(const std::string& window) const {
-    return game_program::Frames(framesDir_, kTest, window);
+    return game_program::Frames(framesDir_, test_, window);
   }
 
-  static constexpr char kTest[] = "MapBind_Sample";
+  // Each test writes its frames under a name of its own: ctest runs them side by side.
+  std::string test_ = "MapBind_Sample";
   const fs::path framesDir_ = game_program::FramesFolder();
 };
 
@@ -177,6 +178,7 @@ TEST_F(MapProgram, KeysAndAGroundClickReachTheMap) {
   // Under the address sanitizer the software-drawn frames would outlast the run's limit; the
   // plain build checks the same paths.
   if (SanitizedBuild) GTEST_SKIP() << "too slow under the address sanitizer";
+  test_ = "MapKeys_Sample";
   TNamedLock handshake;
   ASSERT_TRUE(handshake.TryAcquire(StartHandshakeName));
   TScopedEnv user("USERNAME", "tester");
@@ -226,6 +228,7 @@ TEST_F(MapProgram, KeysAndAGroundClickReachTheMap) {
 // The menu opened over the map lies on the map blurred: around its panel the screen shows the
 // land (many colours, green), not a flat black.
 TEST_F(MapProgram, TheMenuLiesOnTheMapBlurred) {
+  test_ = "MapMenu_Sample";
   TNamedLock handshake;
   ASSERT_TRUE(handshake.TryAcquire(StartHandshakeName));
   for (const fs::path& file : Frames("")) fs::remove(file);
