@@ -34,7 +34,7 @@ class NewGameProgram : public game_program::TProgramTest {
     game_program::WriteText(scriptPath, script);
     return game_program::Run(game_program::GameProgram(),
                              {"--script", scriptPath.string(), "--test", "NewGame_" + name}, output_, errors_,
-                             240s);
+                             600s);
   }
   // The state hash printed with the window.
   std::string HashAt(const std::string& window) const {

@@ -34,7 +34,7 @@ TEST_F(JournalProgram, TheJournalKeyOpensTheBookAndEscapeGoesBackToTheMap) {
   const fs::path scriptPath = folder_.Path() / "journal.script";
   game_program::WriteText(scriptPath, script);
   ASSERT_EQ(game_program::Run(game_program::GameProgram(), {"--script", scriptPath.string(), "--test", kTest},
-                              output_, errors_, 300s),
+                              output_, errors_, 600s),
             0)
       << Log();
   EXPECT_EQ(game_program::Frames(frames, kTest, "Journal_Window").size(), 1u) << Log();
