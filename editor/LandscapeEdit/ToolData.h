@@ -1,0 +1,16 @@
+#pragma once
+// Scratch grids the terrain tools and the generator share. They are sized for the largest map
+// (1024 cells, 1025 vertices a side), made once and kept for the life of the program.
+#include <cstdint>
+
+inline constexpr int kWorkLayerSide = 1025;
+inline constexpr int kWorkLayerCount = 6;
+
+// Layer 0 the generator's heights, 2..4 the texture-choice modes, 5 the forest noise.
+int16_t* WorkLayer(int layer);
+// One byte a vertex; each stage that uses it gives it its own meaning.
+uint8_t* VertexMask();
+inline int WorkIndex(int x, int z) { return z * kWorkLayerSide + x; }
+
+// Allocates the layers on first use; the unit's end frees only its lists, never the layers.
+void LandscapeEdit_Start();
