@@ -88,10 +88,6 @@ struct TBattleScreenCalls {
   std::function<void()> Victory_Show;
   // Back to the map when no victory screen takes over.
   std::function<void()> Map_Show;
-  // An assault's end on the map (the building changes owner when the player is hostile to it) and
-  // the campaign's scripted meeting cleared.
-  std::function<void()> Assault_Finish;
-  std::function<void()> Meeting_Clear;
 };
 extern TBattleScreenCalls BattleCalls;
 

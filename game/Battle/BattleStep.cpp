@@ -10,6 +10,8 @@
 #include "battle/Render/ArenaPipe.h"
 #include "battle/Simulate.h"
 #include "campaign/BattleOutcome.h"
+#include "campaign/Encounters.h"
+#include "campaign/Relations.h"
 #include "engine/Tv6_GUI/Processor.h"
 #include "engine/Tv6_GUI/WindowDescription.h"
 #include "engine/Tv6_Render/Render.h"
@@ -347,14 +349,24 @@ void Battle_Finish(int32_t result) {
     }
     if (!model.Assault && BattleCalls.Army_UpdateOnMap) BattleCalls.Army_UpdateOnMap(BattleOpponent);
     if (PendingBattleQueue.empty() && model.Assault) {
-      Call(BattleCalls.Assault_Finish);
+      Battle_AssaultFinish(session, record.Sides[0].Outcome);
       model.Assault = false;
     }
     session.State.ContactArmy = 0;
   }
   Call(BattleCalls.Map_UpdateTopBar);
-  Call(BattleCalls.Meeting_Clear);
   BattleEffects.Clear();
+}
+
+void Battle_AssaultFinish(TGameSession& session, uint8_t playerOutcome) {
+  TCampaignState& state = session.State;
+  // The defenders fight as the building's garrison, numbered after the armies.
+  const int32_t building = BattleOpponent - state.ArmyCount;
+  if (building <= 0 || size_t(building) >= state.BuildingStateTable.size()) return;
+  // A beaten attacker takes nothing, though he stays hostile to the walls he failed at.
+  if (playerOutcome != 0) return;
+  if (Relation_Get(state, HeroArmy, -building, 0) < 0)
+    Building_ChangeOwner(session.Units, session.Outcome.Notices, HeroArmy, building, 0);
 }
 
 int32_t Battle_AmbienceEntry(const std::string& arenaName, int64_t gameClock) {

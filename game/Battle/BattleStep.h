@@ -29,6 +29,9 @@ bool Battle_CompleteTurn(const TBattleTurn& decision);
 void Battle_ResolveFast();
 // Ends the battle with the outcome code for the campaign.
 void Battle_Finish(int32_t result);
+// After the last battle of an assault: the building passes to the hero when he won and is hostile
+// to it.
+void Battle_AssaultFinish(TGameSession& session, uint8_t playerOutcome);
 // The battle has ended and nothing is left to play.
 bool Battle_IsOver();
 // The personage model of a side's unit (1-based), nil outside the lists.

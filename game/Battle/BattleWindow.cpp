@@ -23,6 +23,7 @@
 #include "game/Battle/BattleScene.h"
 #include "game/Battle/BattleState.h"
 #include "game/Battle/BattleStep.h"
+#include "game/Front/Tutorials.h"
 #include "game/Shell/Console.h"
 #include "game/Shell/Loading.h"
 #include "game/Shell/ScreenText.h"
@@ -50,6 +51,13 @@ void BattleUi_Install() {
   };
   BattleCalls.BattleLog_Queue = BattleLog_AddStep;
   BattleCalls.BattleMenu_Show = BattleMenu_Show;
+  // F1 opens the book; a battle opening asks for its first unseen page.
+  BattleCalls.Tutorials = [](int32_t page, int32_t book) {
+    if (book != 0)
+      Tutorials_Open();
+    else
+      Tutorials_ShowForEvent(page, false);
+  };
   BattleCalls.Field_RefreshMarkers = [] { Markers_Refresh(Clock_GetTime(false)); };
   BattleCalls.Field_HoverUpdate = [] { return Markers_Expire(Clock_GetTime(false)); };
   BattleCalls.Personage_Dying = [](int32_t side, int32_t unit) { Marker_Show(side, unit, false, false, 0); };

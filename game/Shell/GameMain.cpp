@@ -39,7 +39,9 @@
 #include "game/Map/MapInput.h"
 #include "game/Map/MapMenu.h"
 #include "game/Map/MapOverlay.h"
+#include "game/Map/MapScene.h"
 #include "game/Map/MapScreen.h"
+#include "game/Map/MapState.h"
 #include "game/Saves/SaveLoad.h"
 #include "game/Saves/SaveLoadScreen.h"
 #include "game/Saves/Telemetry.h"
@@ -199,6 +201,13 @@ int RunGame(const std::vector<std::string>& args) {
   };
   BattleCalls.Map_Show = [] {
     if (Map_Window != nullptr) Map_Window->SetState(GUI_WND_SHOW);
+  };
+  BattleCalls.Army_UpdateOnMap = Map_RequestArmyUpdate;
+  // The map under the battle comes back with its keys let go, its armies idle and its scene redrawn.
+  BattleCalls.Map_Refresh = [] {
+    MapKeyHeld = false;
+    MapSceneRefresh = true;
+    MapArmies_ShowNow();
   };
   LoadingHooks.LoadOptions = Options_Load;
   LoadingHooks.UpdateOptionControls = Options_UpdateControls;

@@ -6,6 +6,7 @@
 
 #include "battle/Simulate.h"
 #include "campaign/CampaignClock.h"
+#include "campaign/Relations.h"
 #include "engine/Tv6_System/ErrorText.h"
 #include "game/Battle/BattleLoading.h"
 #include "game/Battle/BattleStep.h"
@@ -148,6 +149,48 @@ TEST_F(BattleRun, FinishDecidesTheWinnerAndTheExperience) {
     EXPECT_EQ(kept.ExpTotal, expected.Sides[s].ExpTotal);
   }
   PendingBattleQueue.clear();
+}
+
+// The walls pass to the hero only when he won the assault and was hostile to the building.
+TEST_F(BattleRun, AWonAssaultTakesAHostileBuildingOnly) {
+  TCampaignState& state = world->Session->State;
+  // The small world's hero stands in no group; building 1's group is made his enemy.
+  const int32_t own = state.ArmyTable[size_t(HeroArmy)].Faction;
+  const int32_t walls = state.BuildingStateTable[1].OwnerFaction;
+  ASSERT_NE(own, walls);
+  state.FactionRelationTable[size_t(own)][size_t(walls)] = -100;
+  state.FactionRelationTable[size_t(walls)][size_t(own)] = -100;
+  int32_t hostile = 0, friendly = 0;
+  for (int32_t b = 1; size_t(b) < state.BuildingStateTable.size(); ++b)
+    (Relation_Get(state, HeroArmy, -b, 0) < 0 ? hostile : friendly) = b;
+  ASSERT_GT(hostile, 0);
+  ASSERT_GT(friendly, 0);
+  struct TCase {
+    int32_t Building;
+    uint8_t Outcome;
+    bool Taken;
+  };
+  for (const TCase& c : {TCase{hostile, 0, true}, TCase{hostile, 3, false}, TCase{friendly, 0, false}}) {
+    SCOPED_TRACE(c.Building * 10 + c.Outcome);
+    const int32_t before = state.BuildingStateTable[size_t(c.Building)].OwnerArmy;
+    BattleOpponent = state.ArmyCount + c.Building;
+    Battle_AssaultFinish(*world->Session, c.Outcome);
+    EXPECT_EQ(state.BuildingStateTable[size_t(c.Building)].OwnerArmy == HeroArmy,
+              c.Taken || before == HeroArmy);
+    state.BuildingStateTable[size_t(c.Building)].OwnerArmy = before;
+  }
+  // An opponent that is no garrison names no building.
+  const auto owners = [&] {
+    std::vector<int32_t> list;
+    for (const TGameBuilding& building : state.BuildingStateTable) list.push_back(building.OwnerArmy);
+    return list;
+  };
+  const std::vector<int32_t> before = owners();
+  for (int32_t opponent : {Opponent, state.ArmyCount, state.ArmyCount + 1000}) {
+    BattleOpponent = opponent;
+    Battle_AssaultFinish(*world->Session, 0);
+  }
+  EXPECT_EQ(owners(), before);
 }
 
 TEST_F(BattleRun, AnOpponentOutsideTheTablesIsRefused) {
