@@ -336,7 +336,7 @@ void VisitResult(TStoryResult& row, F&& visit) {
     case 3:  // a negative number is a building's garrison
       if (v[1] >= 0) {
         visit(TItemKind::Army, v[1]);
-      } else {
+      } else if (v[1] != INT32_MIN) {  // which has no building to name
         int32_t building = -v[1];
         visit(TItemKind::Building, building);
         v[1] = -building;

@@ -100,14 +100,14 @@ TEST(ItemDefaults, HireSlotsByUnitAndGroup) {
     THireEntry slot{};
     std::vector<std::string> errors;
     Building_InitUnitSlot(c.Type, c.Garrison, c.Level, slot, rules.get(), errors);
-    EXPECT_EQ(slot.UnitType, c.Type) << c.Case;
-    EXPECT_EQ(slot.MaxCount, c.Max) << c.Case;
-    EXPECT_EQ(slot.StartCount, c.Start) << c.Case;
-    EXPECT_EQ(slot.Days, c.Days) << c.Case;
-    EXPECT_EQ(slot.RecruitMode, c.Class) << c.Case;
-    EXPECT_EQ(slot.HeroMayHire, c.Hero) << c.Case;
-    EXPECT_EQ(slot.OthersMayHire, 1) << c.Case;
-    EXPECT_EQ(slot.GarrisonEntry, c.Garrison ? 1 : 0) << c.Case;
+    EXPECT_EQ(+slot.UnitType, c.Type) << c.Case;
+    EXPECT_EQ(+slot.MaxCount, c.Max) << c.Case;
+    EXPECT_EQ(+slot.StartCount, c.Start) << c.Case;
+    EXPECT_EQ(+slot.Days, c.Days) << c.Case;
+    EXPECT_EQ(+slot.RecruitMode, c.Class) << c.Case;
+    EXPECT_EQ(+slot.HeroMayHire, c.Hero) << c.Case;
+    EXPECT_EQ(+slot.OthersMayHire, 1) << c.Case;
+    EXPECT_EQ(+slot.GarrisonEntry, c.Garrison ? 1 : 0) << c.Case;
     EXPECT_TRUE(errors.empty()) << c.Case;
   }
 
@@ -116,14 +116,14 @@ TEST(ItemDefaults, HireSlotsByUnitAndGroup) {
   slot.MaxCount = 7;
   std::vector<std::string> errors;
   Building_InitUnitSlot(0, true, 3, slot, rules.get(), errors);
-  EXPECT_EQ(slot.UnitType, 0);
-  EXPECT_EQ(slot.MaxCount, 7);
+  EXPECT_EQ(+slot.UnitType, 0);
+  EXPECT_EQ(+slot.MaxCount, 7);
   Building_InitUnitSlot(70000, false, 3, slot, rules.get(), errors);
-  EXPECT_EQ(slot.UnitType, 0);
+  EXPECT_EQ(+slot.UnitType, 0);
   EXPECT_EQ(errors.size(), 1u);
   Building_InitUnitSlot(-3, false, 3, slot, nullptr, errors);  // a named character, no rules
-  EXPECT_EQ(slot.UnitType, -3);
-  EXPECT_EQ(slot.MaxCount, 1);
+  EXPECT_EQ(+slot.UnitType, -3);
+  EXPECT_EQ(+slot.MaxCount, 1);
 }
 
 const char TownPreset[] =
@@ -157,56 +157,56 @@ TEST(ItemDefaults, LargeTownFromPreset) {
   f.Building().Group = 2;
   f.Building().HeroClassAllowed[2] = 1;
   const TMapBuilding& b = f.Fill(1, 0);
-  EXPECT_EQ(b.BuildingType, 0);
-  EXPECT_EQ(b.Services[1], 1);
-  EXPECT_EQ(b.Services[2], 1);
-  EXPECT_EQ(b.Services[3], 1);
-  EXPECT_EQ(b.Services[0], 0);
-  EXPECT_EQ(b.Healing, 1);
-  EXPECT_EQ(b.Rest, 0);
+  EXPECT_EQ(+b.BuildingType, 0);
+  EXPECT_EQ(+b.Services[1], 1);
+  EXPECT_EQ(+b.Services[2], 1);
+  EXPECT_EQ(+b.Services[3], 1);
+  EXPECT_EQ(+b.Services[0], 0);
+  EXPECT_EQ(+b.Healing, 1);
+  EXPECT_EQ(+b.Rest, 0);
   // Garrison pairs of the L key; an unknown unit gives type 0.
-  EXPECT_EQ(b.Garrison[1].UnitType, 2);
-  EXPECT_EQ(b.Garrison[1].UnitCount, 12);
-  EXPECT_EQ(b.Garrison[1].WeaponChoice, -1);
-  EXPECT_EQ(b.Garrison[1].Medals[0], 4);
-  EXPECT_EQ(b.Garrison[2].UnitType, 0);
-  EXPECT_EQ(b.Garrison[2].UnitCount, 3);
-  EXPECT_EQ(b.Garrison[3].UnitType, 0);
+  EXPECT_EQ(+b.Garrison[1].UnitType, 2);
+  EXPECT_EQ(+b.Garrison[1].UnitCount, 12);
+  EXPECT_EQ(+b.Garrison[1].WeaponChoice, -1);
+  EXPECT_EQ(+b.Garrison[1].Medals[0], 4);
+  EXPECT_EQ(+b.Garrison[2].UnitType, 0);
+  EXPECT_EQ(+b.Garrison[2].UnitCount, 3);
+  EXPECT_EQ(+b.Garrison[3].UnitType, 0);
   // Hire slots at level 3.
-  EXPECT_EQ(b.Hire[0].UnitType, 250);
-  EXPECT_EQ(b.Hire[0].MaxCount, 9);
-  EXPECT_EQ(b.Hire[0].GarrisonEntry, 1);
-  EXPECT_EQ(b.Hire[1].UnitType, 250);
-  EXPECT_EQ(b.Hire[1].MaxCount, 1);
-  EXPECT_EQ(b.Hire[1].GarrisonEntry, 0);
-  EXPECT_EQ(b.Hire[2].UnitType, 2);
-  EXPECT_EQ(b.Hire[3].UnitType, 0);
-  EXPECT_EQ(b.Hire[4].UnitType, 0);
+  EXPECT_EQ(+b.Hire[0].UnitType, 250);
+  EXPECT_EQ(+b.Hire[0].MaxCount, 9);
+  EXPECT_EQ(+b.Hire[0].GarrisonEntry, 1);
+  EXPECT_EQ(+b.Hire[1].UnitType, 250);
+  EXPECT_EQ(+b.Hire[1].MaxCount, 1);
+  EXPECT_EQ(+b.Hire[1].GarrisonEntry, 0);
+  EXPECT_EQ(+b.Hire[2].UnitType, 2);
+  EXPECT_EQ(+b.Hire[3].UnitType, 0);
+  EXPECT_EQ(+b.Hire[4].UnitType, 0);
   // Trade flags and values; missing items read 0.
-  EXPECT_EQ(b.TradesGood, 1);
-  EXPECT_EQ(b.TradesNeutral, 0);
-  EXPECT_EQ(b.GoodsGroups[310 - 303], 1);  // Shield
-  EXPECT_EQ(b.GoodsGroups[311 - 303], 1);  // Clothing
-  EXPECT_EQ(b.SellsHorses, 1);
-  EXPECT_EQ(b.SellsHorseItems, 0);
-  EXPECT_EQ(b.OfferCounts[0], 6);
-  EXPECT_EQ(b.MinPrices[0], 40);
-  EXPECT_EQ(b.MaxPrices[0], 900);
-  EXPECT_EQ(b.PriceMargins[0], 110);
-  EXPECT_EQ(b.HorseOffers, 2);
-  EXPECT_EQ(b.HorseMinPrice, 200);
-  EXPECT_EQ(b.HorseMaxPrice, 0);
+  EXPECT_EQ(+b.TradesGood, 1);
+  EXPECT_EQ(+b.TradesNeutral, 0);
+  EXPECT_EQ(+b.GoodsGroups[310 - 303], 1);  // Shield
+  EXPECT_EQ(+b.GoodsGroups[311 - 303], 1);  // Clothing
+  EXPECT_EQ(+b.SellsHorses, 1);
+  EXPECT_EQ(+b.SellsHorseItems, 0);
+  EXPECT_EQ(+b.OfferCounts[0], 6);
+  EXPECT_EQ(+b.MinPrices[0], 40);
+  EXPECT_EQ(+b.MaxPrices[0], 900);
+  EXPECT_EQ(+b.PriceMargins[0], 110);
+  EXPECT_EQ(+b.HorseOffers, 2);
+  EXPECT_EQ(+b.HorseMinPrice, 200);
+  EXPECT_EQ(+b.HorseMaxPrice, 0);
   // Economy and assault values, then no owner, no group, no flags.
-  EXPECT_EQ(b.ControlDistance, 40);
-  EXPECT_EQ(b.GoldIncome, 60);
-  EXPECT_EQ(b.UnitSupport, 12);
-  EXPECT_EQ(b.GarrisonSupport, 10);
-  EXPECT_EQ(b.GateDurability, 300);
-  EXPECT_EQ(b.DefenderAttack, 4);
-  EXPECT_EQ(b.BattleDefence, 2);
-  EXPECT_EQ(b.Owner, -1);
-  EXPECT_EQ(b.Group, -1);
-  EXPECT_EQ(b.HeroClassAllowed[2], 0);
+  EXPECT_EQ(+b.ControlDistance, 40);
+  EXPECT_EQ(+b.GoldIncome, 60);
+  EXPECT_EQ(+b.UnitSupport, 12);
+  EXPECT_EQ(+b.GarrisonSupport, 10);
+  EXPECT_EQ(+b.GateDurability, 300);
+  EXPECT_EQ(+b.DefenderAttack, 4);
+  EXPECT_EQ(+b.BattleDefence, 2);
+  EXPECT_EQ(+b.Owner, -1);
+  EXPECT_EQ(+b.Group, -1);
+  EXPECT_EQ(+b.HeroClassAllowed[2], 0);
   EXPECT_TRUE(f.Errors.empty());
 }
 
@@ -231,8 +231,8 @@ TEST(ItemDefaults, KindAndSizeFromTheModel) {
     f.Source.AutoInitBuilding = c.AutoInit;
     f.Building().BuildingType = c.KindBefore;
     const TMapBuilding& b = f.Fill(c.Category, c.Model, c.Full);
-    EXPECT_EQ(b.BuildingType, c.Kind) << c.Case;
-    EXPECT_EQ(b.Garrison[1].UnitType, c.GarrisonUnit) << c.Case;
+    EXPECT_EQ(+b.BuildingType, c.Kind) << c.Case;
+    EXPECT_EQ(+b.Garrison[1].UnitType, c.GarrisonUnit) << c.Case;
   }
 }
 
@@ -247,14 +247,14 @@ TEST(ItemDefaults, OversizedPresetValuesAreReportedAndLeftOut) {
       "AssaultDataL=40000,2,2\n");
   f.Building().GoldIncome = 9;
   const TMapBuilding& b = f.Fill(1, 0);
-  EXPECT_EQ(b.Garrison[6].UnitCount, 6);
-  EXPECT_EQ(b.Garrison[6].UnitType, 1);  // the seventh pair is not written past the garrison
-  EXPECT_EQ(b.Hire[8].UnitType, 1);
-  EXPECT_EQ(b.Carried277, 0);
-  EXPECT_EQ(b.GoldIncome, 0);
-  EXPECT_EQ(b.UnitSupport, 0);
-  EXPECT_EQ(b.GateDurability, 0);
-  EXPECT_EQ(b.DefenderAttack, 2);
+  EXPECT_EQ(+b.Garrison[6].UnitCount, 6);
+  EXPECT_EQ(+b.Garrison[6].UnitType, 1);  // the seventh pair is not written past the garrison
+  EXPECT_EQ(+b.Hire[8].UnitType, 1);
+  EXPECT_EQ(+b.Carried277, 0);
+  EXPECT_EQ(+b.GoldIncome, 0);
+  EXPECT_EQ(+b.UnitSupport, 0);
+  EXPECT_EQ(+b.GateDurability, 0);
+  EXPECT_EQ(+b.DefenderAttack, 2);
   ASSERT_EQ(f.Errors.size(), 5u);
   for (const std::string& e : f.Errors) EXPECT_EQ(e.rfind("RavOzav_Preset.ini: [Town] ", 0), 0u) << e;
 }
@@ -268,11 +268,11 @@ TEST(ItemDefaults, ServicesOffClearTheirBytesButNotTheCoat) {
   b.OfferCounts[1] = 4;
   b.SellsHorses = 1;  // the horse trade lies outside the cleared bytes
   f.Fill(1, 0);
-  EXPECT_EQ(b.CoatByte, 5);
-  EXPECT_EQ(b.Garrison[2].UnitType, 0);
-  EXPECT_EQ(b.Hire[4].UnitType, 0);
-  EXPECT_EQ(b.OfferCounts[1], 0);
-  EXPECT_EQ(b.SellsHorses, 1);
+  EXPECT_EQ(+b.CoatByte, 5);
+  EXPECT_EQ(+b.Garrison[2].UnitType, 0);
+  EXPECT_EQ(+b.Hire[4].UnitType, 0);
+  EXPECT_EQ(+b.OfferCounts[1], 0);
+  EXPECT_EQ(+b.SellsHorses, 1);
 }
 
 TEST(ItemDefaults, NamesOnlyForNamelessBuildings) {
@@ -306,15 +306,15 @@ TEST(ItemDefaults, NewArmyAndArmyGroups) {
   Platform_SetCodePage(CODEPAGE_CYRILLIC);
   auto map = std::make_unique<TMapScenario>();
   InitNewArmy(*map, 12, false);
-  EXPECT_EQ(map->MapArmies[12].Speed, 0);
+  EXPECT_EQ(+map->MapArmies[12].Speed, 0);
   InitNewArmy(*map, 12, true);
   const TMapArmy& a = map->MapArmies[12];
   EXPECT_EQ(Narrow_ToWide(map->ArmyTexts[12].Name), u"Отряд #12");
-  EXPECT_EQ(a.Active, 1);
-  EXPECT_EQ(a.RandomTargets, 4);
-  EXPECT_EQ(a.Owner, -1);
-  EXPECT_EQ(a.Speed, 100);
-  EXPECT_EQ(a.ExperienceModifier, 100);
+  EXPECT_EQ(+a.Active, 1);
+  EXPECT_EQ(+a.RandomTargets, 4);
+  EXPECT_EQ(+a.Owner, -1);
+  EXPECT_EQ(+a.Speed, 100);
+  EXPECT_EQ(+a.ExperienceModifier, 100);
   InitNewArmy(*map, Map_MaxArmies + 1, true);  // no record there: nothing written
   Platform_SetCodePage(CODEPAGE_WESTERN);
 
