@@ -1,11 +1,12 @@
-// Deleting building 1 of 1,500 in a scenario of 200 events, against moving the records alone:
-// the references cost a pass over the rows and the item records on top of the move.
+// Deleting building 1 of 1,500 in a scenario of 200 events, against moving the records (with
+// their texts) alone: the references cost a pass over the rows and the armies on top of the move.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
 #include <memory>
 
 #include "editor/RavOzav/DeleteItems.h"
+#include "editor/RavOzav/ScenarioDocument.h"
 
 namespace {
 
@@ -53,6 +54,7 @@ void BM_DeleteFirstBuilding(benchmark::State& state) {
 }
 BENCHMARK(BM_DeleteFirstBuilding);
 
+// The move step of a deletion without its references: the records and their texts move down.
 void BM_MoveBuildingRecords(benchmark::State& state) {
   auto map = FullScenario();
   for (auto _ : state) {
@@ -60,11 +62,39 @@ void BM_MoveBuildingRecords(benchmark::State& state) {
     std::memmove(static_cast<void*>(&map->MapBuildings[1]), &map->MapBuildings[2],
                  sizeof(TMapBuilding) * size_t(c - 1));
     map->MapBuildings[size_t(c)] = TMapBuilding{};
+    std::move(map->BuildingTexts.begin() + 2, map->BuildingTexts.begin() + c + 1,
+              map->BuildingTexts.begin() + 1);
     benchmark::DoNotOptimize(map->MapBuildings.data());
+    benchmark::DoNotOptimize(map->BuildingTexts.data());
     benchmark::ClobberMemory();
   }
 }
 BENCHMARK(BM_MoveBuildingRecords);
+
+// The record bytes alone, for comparison.
+void BM_MoveBuildingRecordBytes(benchmark::State& state) {
+  auto map = FullScenario();
+  for (auto _ : state) {
+    std::memmove(static_cast<void*>(&map->MapBuildings[1]), &map->MapBuildings[2],
+                 sizeof(TMapBuilding) * size_t(Map_MaxBuildings - 1));
+    benchmark::DoNotOptimize(map->MapBuildings.data());
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_MoveBuildingRecordBytes);
+
+// The references' pass alone.
+void BM_RenumberReferences(benchmark::State& state) {
+  auto map = FullScenario();
+  for (auto _ : state) {
+    TItemRenumbering r;
+    r.Buildings.resize(Map_MaxBuildings + 1);
+    for (int32_t k = 2; k <= Map_MaxBuildings; ++k) r.Buildings[size_t(k)] = k - 1;
+    Map_RenumberReferences(*map, r);
+    benchmark::DoNotOptimize(map->MapBuildings.data());
+  }
+}
+BENCHMARK(BM_RenumberReferences);
 
 }  // namespace
 

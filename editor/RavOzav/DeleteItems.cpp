@@ -47,49 +47,42 @@ void MoveDown(TZeroedArray<T>& records, std::vector<Text>* texts, int32_t d, int
   --count;
 }
 
-bool InRange(int32_t index, int32_t count, int32_t capacity) {
-  return index >= 1 && index <= count && count <= capacity;
+// The common steps: the scene, the records with their texts, then the references of the kind
+// (table: which of the renumbering's tables, none for objects).
+template <class T, class Text>
+bool DeleteItem(TMapScenario& map, TZeroedArray<T>& records, std::vector<Text>* texts, int32_t& count,
+                int32_t capacity, int32_t index, const TDeleteScene& scene,
+                std::vector<int32_t> TItemRenumbering::*table) {
+  const int32_t before = count;
+  if (index < 1 || index > before || before > capacity) return false;
+  DropInstances(index, before, scene);
+  MoveDown(records, texts, index, count);
+  if (table) {
+    TItemRenumbering renumbering;
+    renumbering.*table = WithoutItem(index, before);
+    Map_RenumberReferences(map, renumbering);
+  }
+  return true;
 }
 
 }  // namespace
 
 bool DeleteBuilding(TMapScenario& map, int32_t index, const TDeleteScene& scene) {
-  const int32_t count = map.MapBuildingCount;
-  if (!InRange(index, count, Map_MaxBuildings)) return false;
-  DropInstances(index, count, scene);
-  MoveDown(map.MapBuildings, &map.BuildingTexts, index, map.MapBuildingCount);
-  TItemRenumbering renumbering;
-  renumbering.Buildings = WithoutItem(index, count);
-  Map_RenumberReferences(map, renumbering);
-  return true;
+  return DeleteItem(map, map.MapBuildings, &map.BuildingTexts, map.MapBuildingCount, Map_MaxBuildings, index,
+                    scene, &TItemRenumbering::Buildings);
 }
 
 bool DeleteObject(TMapScenario& map, int32_t index, const TDeleteScene& scene) {
-  const int32_t count = map.MapObjectCount;
-  if (!InRange(index, count, Map_MaxObjects)) return false;
-  DropInstances(index, count, scene);
-  MoveDown(map.MapObjects, static_cast<std::vector<int32_t>*>(nullptr), index, map.MapObjectCount);
-  return true;
+  return DeleteItem(map, map.MapObjects, static_cast<std::vector<int32_t>*>(nullptr), map.MapObjectCount,
+                    Map_MaxObjects, index, scene, nullptr);
 }
 
 bool DeleteArmy(TMapScenario& map, int32_t index, const TDeleteScene& scene) {
-  const int32_t count = map.MapArmyCount;
-  if (!InRange(index, count, Map_MaxArmies)) return false;
-  DropInstances(index, count, scene);
-  MoveDown(map.MapArmies, &map.ArmyTexts, index, map.MapArmyCount);
-  TItemRenumbering renumbering;
-  renumbering.Armies = WithoutItem(index, count);
-  Map_RenumberReferences(map, renumbering);
-  return true;
+  return DeleteItem(map, map.MapArmies, &map.ArmyTexts, map.MapArmyCount, Map_MaxArmies, index, scene,
+                    &TItemRenumbering::Armies);
 }
 
 bool DeletePoint(TMapScenario& map, int32_t index, const TDeleteScene& scene) {
-  const int32_t count = map.MapPointCount;
-  if (!InRange(index, count, Map_MaxPoints)) return false;
-  DropInstances(index, count, scene);
-  MoveDown(map.MapPoints, &map.PointTexts, index, map.MapPointCount);
-  TItemRenumbering renumbering;
-  renumbering.Points = WithoutItem(index, count);
-  Map_RenumberReferences(map, renumbering);
-  return true;
+  return DeleteItem(map, map.MapPoints, &map.PointTexts, map.MapPointCount, Map_MaxPoints, index, scene,
+                    &TItemRenumbering::Points);
 }
