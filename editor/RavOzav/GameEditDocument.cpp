@@ -170,8 +170,11 @@ void TGameEdit::UpdateCropMenu() {
   const int32_t n = Scene ? Scene->MapSize() : 0;
   const std::pair<QAction*, int32_t> crops[] = {{MiCropTiny, 0}, {MiCropSmall, 1}, {MiCropMedium, 2}};
   for (const auto& [action, code] : crops) action->setEnabled(Editable && Document_SideOfCode(code) < n);
-  const TCropMenu shown = CropMenu_Visible(Scene && Scene->HasMap() ? Scene->Map().MapInitRecord.SizeCode : 0);
-  MiCropTiny->setVisible(shown.Tiny), MiCropSmall->setVisible(shown.Small), MiCropMedium->setVisible(shown.Medium);
+  const int32_t sizeCode = Scene && Scene->HasMap() ? Scene->Map().MapInitRecord.SizeCode : 0;
+  const TCropMenu shown = CropMenu_Visible(sizeCode);
+  MiCropTiny->setVisible(shown.Tiny);
+  MiCropSmall->setVisible(shown.Small);
+  MiCropMedium->setVisible(shown.Medium);
   if (QMenu* crop = findChild<QMenu*>("MiCrop")) crop->menuAction()->setVisible(shown.Crop);
 }
 
