@@ -213,12 +213,18 @@ void TGameEdit::MenuPointClick(int32_t index) {
 
 // ---- Defaults and deleting -----------------------------------------------------------------------
 
+namespace {
+// The rules are loaded with the view: the unit names are indexed on first use.
+void IndexUnitNames(TGameEdit& form) {
+  if (!form.ItemDefaults.UnitNames.empty() || !form.Scene) return;
+  form.ItemDefaults.Rules = &form.Scene->Rules();
+  form.ItemDefaults.UnitNames = UnitNameIndex_Build(form.Scene->Rules());
+}
+}  // namespace
+
 void TGameEdit::AutoFillBuilding(int32_t building, bool full) {
   if (!Scene || !Scene->HasMap()) return;
-  if (ItemDefaults.UnitNames.empty()) {
-    ItemDefaults.Rules = &Scene->Rules();
-    ItemDefaults.UnitNames = UnitNameIndex_Build(Scene->Rules());
-  }
+  IndexUnitNames(*this);
   std::vector<std::string> errors;
   ::AutoFillBuilding(Scene->Map(), building, full, ItemDefaults, errors);
   ShowItemErrors(errors);
@@ -231,7 +237,7 @@ void TGameEdit::InitNewArmy(int32_t army, bool init) {
 void TGameEdit::MiAutoSetBuildingClick() {
   if (!Scene || !Scene->HasMap() || !Editable) return;
   SetModified();
-  if (ItemDefaults.UnitNames.empty()) AutoFillBuilding(0, false);  // builds the unit index only
+  IndexUnitNames(*this);
   std::vector<std::string> errors;
   AutoFillAllBuildings(Scene->Map(), ItemDefaults, errors);
   ShowItemErrors(errors);

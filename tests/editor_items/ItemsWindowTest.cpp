@@ -1,6 +1,6 @@
 // The main window's map items under Xvfb, on the sample scenario: the story menu lists its items,
 // deleting takes an item out of the tables, the lists and the drawn view, and the object edit box
-// changes a placement and marks the scenario modified.
+// changes a placement and marks the scenario modified; the preset file fills the buildings.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -128,6 +128,14 @@ TEST(EditorItems, ListsDeletingAndTheObjectBox) {
   form.EditObjectChange(2);
   EXPECT_EQ(form.XiTrackBarP->value(), 100);
   EXPECT_FLOAT_EQ(map.MapBuildings[1].Scale, 1.0f);
+
+  // Every building refilled from the project's preset file with the rules' unit names.
+  form.ItemDefaults.AutoInitBuilding = true;
+  form.MiAutoSetBuildingClick();
+  int32_t garrisoned = 0;
+  for (int32_t b = 1; b <= map.MapBuildingCount; ++b)
+    if (map.MapBuildings[b].Services[1] && map.MapBuildings[b].Garrison[1].UnitType > 0) ++garrisoned;
+  EXPECT_GT(garrisoned, 0);
   EXPECT_TRUE(errors.empty()) << errors.front();
   form.Modified = false;  // no save question on closing
   form.close();
