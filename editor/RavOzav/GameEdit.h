@@ -192,6 +192,10 @@ class TGameEdit : public QMainWindow {
   void MenuPointClick(int32_t index);
   // Kind 4..7; the caller marks the scenario modified before and redraws after.
   bool DeleteItem(int32_t kind, int32_t index);
+  bool DeleteBuilding(int32_t index) { return DeleteItem(ItemBuilding, index); }
+  bool DeleteObject(int32_t index) { return DeleteItem(ItemObject, index); }
+  bool DeleteArmy(int32_t index) { return DeleteItem(ItemArmy, index); }
+  bool DeletePoint(int32_t index) { return DeleteItem(ItemPoint, index); }
   void AutoFillBuilding(int32_t building, bool full);
   void InitNewArmy(int32_t army, bool init);
   void MiAutoSetBuildingClick();

@@ -364,6 +364,7 @@ void AutoFillBuilding(TMapScenario& map, int32_t index, bool full, TItemDefaults
         continue;
       }
       slot.UnitType = static_cast<int16_t>(Preset_UnitType(preset.Item(key, 2 * i - 1), source.UnitNames));
+      slot.UnitCount = 0;
       preset.Put(key, 2 * i, slot.UnitCount);
       slot.WeaponChoice = -1;
     }

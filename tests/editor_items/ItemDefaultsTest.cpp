@@ -240,12 +240,13 @@ TEST(ItemDefaults, OversizedPresetValuesAreReportedAndLeftOut) {
   TFixture f(
       "[Town]\n"
       "UsedMode=Garrison,Recruit\n"
-      "GarrisonL=Militia,1,Militia,2,Militia,3,Militia,4,Militia,5,Militia,6,Pikeman,7\n"
+      "GarrisonL=Militia,1,Militia,300,Militia,3,Militia,4,Militia,5,Militia,6,Pikeman,7\n"
       "RecruitL=Militia,Militia,Militia,Militia,Militia,Militia,Militia,Militia,Militia,Pikeman\n"
       "GoldIncomeL=300\n"
       "UnitSupportL=-1\n"
       "AssaultDataL=40000,2,2\n");
   f.Building().GoldIncome = 9;
+  f.Building().Garrison[2].UnitCount = 4;
   const TMapBuilding& b = f.Fill(1, 0);
   EXPECT_EQ(+b.Garrison[6].UnitCount, 6);
   EXPECT_EQ(+b.Garrison[6].UnitType, 1);  // the seventh pair is not written past the garrison
@@ -255,7 +256,8 @@ TEST(ItemDefaults, OversizedPresetValuesAreReportedAndLeftOut) {
   EXPECT_EQ(+b.UnitSupport, 0);
   EXPECT_EQ(+b.GateDurability, 0);
   EXPECT_EQ(+b.DefenderAttack, 2);
-  ASSERT_EQ(f.Errors.size(), 5u);
+  EXPECT_EQ(+b.Garrison[2].UnitCount, 0);  // refused: neither wrapped to 44 nor left at 4
+  ASSERT_EQ(f.Errors.size(), 6u);
   for (const std::string& e : f.Errors) EXPECT_EQ(e.rfind("RavOzav_Preset.ini: [Town] ", 0), 0u) << e;
 }
 
