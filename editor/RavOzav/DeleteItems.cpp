@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <numeric>
 #include <utility>
 
 #include "editor/RavOzav/ScenarioDocument.h"
@@ -12,8 +11,7 @@ namespace {
 // Old number -> new number when item d of count goes: later ones move down, d itself names none.
 std::vector<int32_t> WithoutItem(int32_t d, int32_t count) {
   std::vector<int32_t> table(size_t(count) + 1);
-  std::iota(table.begin(), table.end(), 0);
-  for (size_t k = size_t(d) + 1; k < table.size(); ++k) --table[k];
+  for (int32_t k = 1; k <= count; ++k) table[size_t(k)] = k < d ? k : k - 1;
   table[size_t(d)] = 0;
   return table;
 }
