@@ -55,6 +55,12 @@ class TEditorScene {
   // The corners of the visible ground, in cells (1 top-left, 2 top-right, 3 bottom-left, 4).
   std::array<TVec3, 4> ViewCorners() const;
 
+  // Map items (EditorSceneItems.cpp): deleting one of kind 4..7 from the tables and the scene,
+  // the rules the item defaults read, a building's first scene mesh (-1 none).
+  bool DeleteItem(int32_t kind, int32_t index);
+  const TRulesTables& Rules() const { return *rules_; }
+  int32_t FirstInstance(int32_t building) const;
+
   TMapRenderHost Host;
   TMapPipe Pipe;
   TLightState Light;

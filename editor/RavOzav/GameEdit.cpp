@@ -447,6 +447,7 @@ void TGameEdit::CreateComponents() {
   SetBrushSize(999);
 
   CreateLightPanel();
+  CreateItemComponents();
 
   IdleTimer = new QTimer(this);
   IdleTimer->setInterval(0);
@@ -631,6 +632,7 @@ bool TGameEdit::FormCreate() {
   // Every component named as a key takes its texts in the text language.
   TextsIni.SelectSection("MainWindow");
   ApplyFormTexts(*this, TextsIni, TFormKind::Main);
+  LoadItemDefaults();
   Log_App("Загрузка текстовых меток форм", 6);
   if (ComboBoxLightMode->count() == 0) ComboBoxLightMode->addItem("MAIN");
   ComboBoxLightMode->setCurrentIndex(0);

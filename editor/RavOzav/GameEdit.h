@@ -13,6 +13,8 @@
 
 #include "editor/Option/EditorSettings.h"
 #include "editor/RavOzav/EditorRules.h"
+#include "editor/RavOzav/ItemDefaults.h"
+#include "editor/RavOzav/ItemMenus.h"
 #include "editor/RavOzav/LightPanel.h"
 #include "editor/RavOzav/Minimap.h"
 #include "editor/RavOzav/Progress.h"
@@ -179,6 +181,43 @@ class TGameEdit : public QMainWindow {
   bool Modified = false;
   bool Editable = true;
 
+  // Map items (GameEditItems.cpp): the story menu's lists, new items' defaults, deleting, the
+  // object edit box. The item dialogs and the placing tool come later: hooks till then.
+  void BuildArmyMenu();
+  void BuildBuildingMenu();
+  void BuildPointMenu();
+  void BuildItemMenus();
+  void MenuArmyClick(int32_t index);
+  void MenuBuildingClick(int32_t index);
+  void MenuPointClick(int32_t index);
+  // Kind 4..7; the caller marks the scenario modified before and redraws after.
+  bool DeleteItem(int32_t kind, int32_t index);
+  bool DeleteBuilding(int32_t index) { return DeleteItem(ItemBuilding, index); }
+  bool DeleteObject(int32_t index) { return DeleteItem(ItemObject, index); }
+  bool DeleteArmy(int32_t index) { return DeleteItem(ItemArmy, index); }
+  bool DeletePoint(int32_t index) { return DeleteItem(ItemPoint, index); }
+  void AutoFillBuilding(int32_t building, bool full);
+  void InitNewArmy(int32_t army, bool init);
+  void MiAutoSetBuildingClick();
+  void ShowObjectInfo(int32_t kind, int32_t index);
+  void EditObjectChange(int32_t tag);
+  void HideObjectInfo();
+  std::function<bool(int32_t index)> Show_EditArmy, Show_EditBuilding, Show_EditPoint;
+  std::function<void(int32_t kind, int32_t index)> Tool_UpdateObject;
+  TIniFile PresetIni, NamesIni;
+  TItemDefaultsSource ItemDefaults;
+  QMenu *MiArmyList = nullptr, *MiBuildingList = nullptr, *MiPointList = nullptr;
+  std::array<QMenu*, ArmySubmenuCount> ArmySubmenus{};
+  std::array<QMenu*, BuildingSubmenuCount> BuildingSubmenus{};
+  std::vector<QAction*> ArmyMenuItems, BuildingMenuItems, PointMenuItems;
+  QAction* MiAutoSetBuilding = nullptr;
+  QGroupBox* sGroupBoxObjectEdit = nullptr;
+  QSlider *XiTrackBarP = nullptr, *XiTrackBarZ = nullptr, *XiTrackBarX = nullptr, *XiTrackBarY = nullptr,
+          *XiTrackBarGround = nullptr;
+  QToolButton *sbRandomRotate = nullptr, *sbZeroRotate = nullptr;
+  int32_t EditedObject = 0, EditedBuilding = 0;
+  QString ObjectEditCaption;
+
   TEditorEnvironment Environment;
   TEditorMode Mode = TEditorMode::Normal;
   bool StandAloneMode = false, ShowFlight = false, FirstPaint = false;
@@ -257,6 +296,10 @@ class TGameEdit : public QMainWindow {
   friend class TPanel3D;
   void CreateComponents();
   void CreateLightPanel();
+  void CreateItemComponents();
+  void LoadItemDefaults();
+  void ShowItemErrors(const std::vector<std::string>& errors);
+  TObjectBox ObjectBoxOfSliders() const;
   QString Text(const char* key);
   void PaintView();
   void MakeViewOpaque();

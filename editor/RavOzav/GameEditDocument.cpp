@@ -170,6 +170,12 @@ void TGameEdit::UpdateCropMenu() {
   const int32_t n = Scene ? Scene->MapSize() : 0;
   const std::pair<QAction*, int32_t> crops[] = {{MiCropTiny, 0}, {MiCropSmall, 1}, {MiCropMedium, 2}};
   for (const auto& [action, code] : crops) action->setEnabled(Editable && Document_SideOfCode(code) < n);
+  const int32_t sizeCode = Scene && Scene->HasMap() ? Scene->Map().MapInitRecord.SizeCode : 0;
+  const TCropMenu shown = CropMenu_Visible(sizeCode);
+  MiCropTiny->setVisible(shown.Tiny);
+  MiCropSmall->setVisible(shown.Small);
+  MiCropMedium->setVisible(shown.Medium);
+  if (QMenu* crop = findChild<QMenu*>("MiCrop")) crop->menuAction()->setVisible(shown.Crop);
 }
 
 void TGameEdit::UpdateTestLanguages() {
@@ -225,6 +231,7 @@ bool TGameEdit::LoadMap(const std::string& path) {
   ApplyCamera();
   Redraw(1);
   UpdateCropMenu();
+  BuildItemMenus();
   Progress.Visible = false;
   PanelProgress->hide();
   return true;
@@ -352,6 +359,7 @@ void TGameEdit::MiCropClick(int32_t tag) {
   Camera.TargetX = -float(n) / 2, Camera.TargetY = 0, Camera.TargetZ = -float(n) / 2;
   ApplyCamera();
   UpdateCropMenu();
+  BuildItemMenus();
   CurrentFile = Document_Folder(CurrentFile) + "New.Zvl";
   UpdateCaption();
   SetModified();

@@ -336,7 +336,7 @@ void VisitResult(TStoryResult& row, F&& visit) {
     case 3:  // a negative number is a building's garrison
       if (v[1] >= 0) {
         visit(TItemKind::Army, v[1]);
-      } else {
+      } else if (v[1] != INT32_MIN) {  // which has no building to name
         int32_t building = -v[1];
         visit(TItemKind::Building, building);
         v[1] = -building;
@@ -388,12 +388,14 @@ void Map_RenumberReferences(TMapScenario& map, const TItemRenumbering& renumberi
     for (TStoryChoice& choice : rows.Choices)
       for (TStoryResult& result : choice.Results) VisitResult(result, row);
   }
-  for (int32_t a = 1; a <= map.MapArmyCount; ++a) {
+  // A record pass only for the kinds whose numbers change (a deletion changes one kind).
+  for (int32_t a = 1; a <= map.MapArmyCount && !(renumbering.Armies.empty() && renumbering.Buildings.empty());
+       ++a) {
     TMapArmy& army = map.MapArmies[size_t(a)];
     army.Owner = Renumbered<int16_t>(renumbering.Armies, army.Owner, -1);
     army.HomeBuilding = Renumbered<int16_t>(renumbering.Buildings, army.HomeBuilding, 0);
   }
-  for (int32_t b = 1; b <= map.MapBuildingCount; ++b) {
+  for (int32_t b = 1; b <= map.MapBuildingCount && !renumbering.Armies.empty(); ++b) {
     TMapBuilding& building = map.MapBuildings[size_t(b)];
     building.Owner = Renumbered<int16_t>(renumbering.Armies, building.Owner, -1);
   }
