@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -33,6 +34,12 @@ int32_t ScaleChannels(int32_t colour, const int32_t (&percent)[3]) {
   return result;
 }
 
+// v div 255 for v below 65281, in 16 bits.
+inline uint32_t Div255(uint32_t v) {
+  const uint16_t w = static_cast<uint16_t>(v);
+  return static_cast<uint16_t>(w + 1 + (w >> 8)) >> 8;
+}
+
 struct TCell {
   int32_t R, G, B, A, Count;
 };
@@ -49,7 +56,7 @@ std::vector<int32_t> CellsOf(int32_t sourceSide, int32_t targetSide, int32_t off
     // One source column has no spread to divide: it goes to the middle.
     const long double f = sourceSide > 1 ? static_cast<long double>(i) / (sourceSide - 1) : 0.5L;
     const int32_t span = offset == 0 ? targetSide - 1 : (targetSide - 1) - 2 * offset;
-    cells[i] = offset + static_cast<int32_t>(std::nearbyint(f * span));
+    cells[i] = offset + static_cast<int32_t>(std::llrint(f * span));
   }
   return cells;
 }
@@ -118,26 +125,53 @@ TPreviewBitmap Sprite_ToBitmap(const TPreviewSource& source, int32_t width, int3
   const int32_t gw = std::min(width, Preview_MaxSide), gh = std::min(height, Preview_MaxSide);
   std::vector<TCell> grid(static_cast<size_t>(gw) * gh, TCell{});
   const size_t stride = source.Stride > 0 ? static_cast<size_t>(source.Stride) : static_cast<size_t>(tw) * 4;
-  for (int32_t y = 0; y < th; ++y) {
-    const int32_t cy = cellY[y];
-    if (cy < 0 || cy >= gh) continue;
-    const uint8_t* row = source.Pixels + stride * y;
-    TCell* cells = grid.data() + static_cast<size_t>(cy) * gw;
-    for (int32_t x = 0; x < tw; ++x) {
-      const int32_t cx = cellX[x];
-      if (cx < 0 || cx >= gw) continue;
-      const uint8_t* p = row + 4 * x;
-      const int32_t b = p[0], g = p[1], r = p[2];
-      int32_t a = p[3];
-      if (!keepDarkPixels && a < 255 && r == 0 && g == 0 && b == 0) a = 0;
-      TCell& cell = cells[cx];
-      cell.R += r * a / 255;
-      cell.G += g * a / 255;
-      cell.B += b * a / 255;
-      cell.A += a;
-      ++cell.Count;
+  // The cells of a row or column follow the source in order, so each target cell takes a block of
+  // source columns and a block of rows: the rows of one block are summed per column first.
+  std::vector<uint32_t> columns(static_cast<size_t>(tw) * 4, 0);
+  uint32_t* __restrict sumR = columns.data();
+  uint32_t* __restrict sumG = sumR + tw;
+  uint32_t* __restrict sumB = sumG + tw;
+  uint32_t* __restrict sumA = sumB + tw;
+  int32_t blockRows = 0;
+  const auto flush = [&](int32_t cy) {
+    if (blockRows == 0) return;
+    if (cy >= 0 && cy < gh) {
+      TCell* cells = grid.data() + static_cast<size_t>(cy) * gw;
+      for (int32_t x = 0; x < tw; ++x) {
+        const int32_t cx = cellX[x];
+        if (cx < 0 || cx >= gw) continue;
+        TCell& cell = cells[cx];
+        cell.R += static_cast<int32_t>(sumR[x]);
+        cell.G += static_cast<int32_t>(sumG[x]);
+        cell.B += static_cast<int32_t>(sumB[x]);
+        cell.A += static_cast<int32_t>(sumA[x]);
+        cell.Count += blockRows;
+      }
     }
+    std::fill(columns.begin(), columns.end(), 0u);
+    blockRows = 0;
+  };
+  const uint32_t dropDark = keepDarkPixels ? 0 : 1;
+  for (int32_t y = 0; y < th; ++y) {
+    if (y > 0 && cellY[y] != cellY[y - 1]) flush(cellY[y - 1]);
+    if (cellY[y] < 0 || cellY[y] >= gh) continue;
+    const uint8_t* row = source.Pixels + stride * y;
+    for (int32_t x = 0; x < tw; ++x) {
+      uint32_t p;
+      std::memcpy(&p, row + 4 * static_cast<size_t>(x), 4);  // little-endian: blue in the low byte
+      const uint32_t b = p & 0xFF, g = (p >> 8) & 0xFF, r = (p >> 16) & 0xFF;
+      // A black pixel that is not opaque is a shadow: it counts as transparent unless kept.
+      const uint32_t drop =
+          dropDark & static_cast<uint32_t>(p < 0xFF000000u) & static_cast<uint32_t>((p & 0xFFFFFF) == 0);
+      const uint32_t a = (p >> 24) & (drop - 1);
+      sumR[x] += Div255(r * a);
+      sumG[x] += Div255(g * a);
+      sumB[x] += Div255(b * a);
+      sumA[x] += a;
+    }
+    ++blockRows;
   }
+  flush(cellY[th - 1]);
 
   const int32_t bgChannels[3] = {bg & 0xFF, (bg >> 8) & 0xFF, (bg >> 16) & 0xFF};
   for (int32_t y = 0; y < gh; ++y)

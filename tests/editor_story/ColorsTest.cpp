@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -124,6 +125,46 @@ TEST(EditorColors, PreviewsFitTheTargetAndBlendOverTheBackground) {
   four.Set(0, 0, Rgb(200, 0, 0), 255);
   four.Set(1, 1, Rgb(0, 100, 0), 255);
   EXPECT_EQ(Sprite_ToBitmap(four.Source(), 1, 1, bg, true).At(0, 0), Rgb(50, 25, 0));
+
+  // Many pixels per cell, every alpha: the sums against the rule written out pixel by pixel.
+  TPicture noise(37, 15, 0);
+  uint32_t seed = 12345;
+  for (int32_t y = 0; y < 15; ++y)
+    for (int32_t x = 0; x < 37; ++x) {
+      seed = seed * 1103515245u + 12345u;
+      const bool shadow = seed % 7 == 0;
+      noise.Set(x, y, shadow ? 0 : static_cast<int32_t>(seed >> 8 & 0xFFFFFF),
+                static_cast<uint8_t>(seed >> 3));
+    }
+  for (const bool keep : {false, true}) {
+    const TPreviewBitmap b = Sprite_ToBitmap(noise.Source(), 11, 7, bg, keep);
+    // s = 11 / 37 (the width is the tighter fit); the rows are centred: oy = 1.
+    int32_t sums[7][11][5] = {};
+    for (int32_t y = 0; y < 15; ++y)
+      for (int32_t x = 0; x < 37; ++x) {
+        const uint8_t* p = &noise.Bytes[(y * 37 + x) * 4];
+        int32_t a = p[3];
+        if (!keep && a < 255 && p[0] == 0 && p[1] == 0 && p[2] == 0) a = 0;
+        const int32_t cx = static_cast<int32_t>(std::nearbyint(x / 36.0L * 10)),
+                      cy = 1 + static_cast<int32_t>(std::nearbyint(y / 14.0L * (6 - 2)));
+        int32_t* cell = sums[cy][cx];
+        cell[0] += p[2] * a / 255, cell[1] += p[1] * a / 255, cell[2] += p[0] * a / 255, cell[3] += a,
+            ++cell[4];
+      }
+    for (int32_t y = 0; y < 7; ++y)
+      for (int32_t x = 0; x < 11; ++x) {
+        const int32_t* cell = sums[y][x];
+        int32_t expected = bg;
+        if (cell[4] > 0) {
+          const int32_t a = cell[3] / cell[4];
+          const int32_t bgc[3] = {10, 20, 30};
+          int32_t c[3];
+          for (int i = 0; i < 3; ++i) c[i] = bgc[i] * (255 - a) / 255 + cell[i] / cell[4] * a / 255;
+          expected = Rgb(c[0], c[1], c[2]);
+        }
+        ASSERT_EQ(b.At(x, y), expected) << x << "," << y << (keep ? " kept" : " dropped");
+      }
+  }
 
   // Nothing to draw: background, and no size at all for a negative one.
   EXPECT_EQ(Covered(Sprite_ToBitmap({}, 8, 8, bg, true), bg).X1, -1);
