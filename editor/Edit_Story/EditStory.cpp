@@ -209,7 +209,8 @@ QWidget* TEditStory::CreateScenarioPage() {
   connect(sbMapCoatSet, &QToolButton::clicked, this, [this] { sbMapCoatSetClick(); });
   connect(sbMapCoatDel, &QToolButton::clicked, this, [this] { sbMapCoatDelClick(); });
   connect(ImageCoat, &QToolButton::clicked, this, [this] {
-    const int32_t coat = context_.PickValue(100, ImageCoat->property("Tag").toInt());
+    const int32_t current = ImageCoat->property("Tag").toInt();
+    const int32_t coat = context_.PickCoat ? context_.PickCoat(current) : context_.PickValue(100, current);
     ImageCoat->setProperty("Tag", std::clamp(coat, 0, 255));
     ImageCoat->setText(QString::number(ImageCoat->property("Tag").toInt()));
   });
@@ -685,7 +686,6 @@ void TEditStory::LoadStory() {
 
   RadioButtonUnitVariation->setChecked(Work.VariationChecked);
   RadioButtonSpecialProperties->setChecked(Work.SpecialChecked);
-  if (!Work.VariationChecked && !Work.SpecialChecked) RadioButtonUnitVariation->setEnabled(false);
   const bool personal = CheckBoxSelectPersonalization->isChecked();
   RadioButtonUnitVariation->setEnabled(personal);
   RadioButtonSpecialProperties->setEnabled(personal);

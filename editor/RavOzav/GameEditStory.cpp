@@ -8,6 +8,7 @@
 #include "editor/Edit_Story/EditStory.h"
 #include "editor/RavOzav/EditorScene.h"
 #include "editor/RavOzav/GameEdit.h"
+#include "editor/SelectImage/SelectImage.h"
 #include "gamedata/Global/RulesTables.h"
 #include "platform/System/CodePage.h"
 
@@ -56,6 +57,10 @@ void TGameEdit::MiMapOptionClick() {
     return QFileDialog::getOpenFileName(this, {}, QString::fromStdString(Doc.CurrentFolder),
                                         DialogFilter(filter))
         .toStdString();
+  };
+  context.PickCoat = [this, folder = context.EditorFolder](int32_t current) {
+    const QImage sheet(QString::fromStdString(folder + "IconCoats.Png"));
+    return sheet.isNull() ? current : Show_SelectImg(this, current, 1, sheet, &TextsIni);
   };
   if (Show_EditStory(this, Scene->Map(), TextsIni, context)) UpdateCaption();
 }

@@ -11,6 +11,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTest>
 #include <QToolButton>
 #include <cstring>
 #include <filesystem>
@@ -19,6 +20,7 @@
 
 #include "editor/Edit_Point/EditPoint.h"
 #include "editor/Edit_Story/EditStory.h"
+#include "editor/SelectImage/SelectImage.h"
 #include "engine/Tv6_System/ErrorText.h"
 #include "landscape/ScenarioReader.h"
 #include "landscape/ScenarioWriter.h"
@@ -271,6 +273,41 @@ TEST(EditPointForm, EditsPointOneAndSavesOnlyTheEdits) {
   for (int32_t p = 2; p <= map->MapPointCount; ++p)
     EXPECT_EQ(std::memcmp(&back->MapPoints[p], &map->MapPoints[p], sizeof(TMapPoint)), 0) << p;
   EXPECT_EQ(back->PointTexts, texts);
+}
+
+TEST(SelectImageForm, HoverFramesBlueAClickChoosesAndCancelKeepsTheStart) {
+  EnsureApplication();
+  QImage sheet(640, 96, QImage::Format_RGB32);
+  sheet.fill(QColor(200, 200, 200));
+  TSelectImg form(nullptr, sheet, 0, 5, nullptr);
+  form.show();
+  const auto pixel = [&](int x, int y) { return form.Image->pixmap().toImage().pixelColor(x, y); };
+  // The start cell 5 is framed in black.
+  EXPECT_EQ(pixel(5 * 32, 0), QColor(Qt::black));
+
+  QTest::mouseMove(form.Image, QPoint(3 * 32 + 5, 2 * 32 + 5));
+  EXPECT_EQ(form.Hovered, 43);
+  EXPECT_EQ(pixel(3 * 32 + 1, 2 * 32 + 1), QColor(Qt::blue));
+  QTest::mouseClick(form.Image, Qt::LeftButton, {}, QPoint(3 * 32 + 5, 2 * 32 + 5));
+  EXPECT_EQ(form.Chosen, 43);
+  EXPECT_EQ(pixel(3 * 32 + 31, 2 * 32 + 31), QColor(Qt::black));
+  Grab(form, "editor_select_image.png");
+
+  // Off the picture: the blue frame goes, the black one stays.
+  QEvent leave(QEvent::Leave);
+  QApplication::sendEvent(form.Image->parentWidget(), &leave);
+  EXPECT_EQ(form.Hovered, -1);
+  EXPECT_EQ(pixel(3 * 32 + 1, 2 * 32 + 1), QColor(200, 200, 200));
+  EXPECT_EQ(pixel(3 * 32, 2 * 32), QColor(Qt::black));
+
+  form.bbExit->click();
+  EXPECT_EQ(form.Result(), 5);  // cancel: the start, not the clicked cell
+
+  TSelectImg again(nullptr, sheet, 0, 5, nullptr);
+  again.show();
+  QTest::mouseDClick(again.Image, Qt::LeftButton, {}, QPoint(7 * 32 + 3, 1 * 32 + 3));
+  EXPECT_EQ(again.result(), QDialog::Accepted);
+  EXPECT_EQ(again.Result(), 27);
 }
 
 }  // namespace
