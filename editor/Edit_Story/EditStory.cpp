@@ -66,6 +66,19 @@ void SetSpin(QSpinBox* spin, int32_t value) {
   spin->setValue(value);
 }
 
+// Each spin edit in a row of the grid behind its label "Label<name>"; the rows used.
+int AddSpinRows(QWidget& box, QGridLayout& grid, std::initializer_list<QSpinBox*> spins) {
+  int row = 0;
+  for (QSpinBox* s : spins) {
+    const QString name = s->objectName().mid(8);  // after "SpinEdit"
+    auto* label = Make<QLabel>(&box, ("Label" + name).toStdString());
+    label->setText(name);
+    grid.addWidget(label, row, 0);
+    grid.addWidget(s, row++, 1);
+  }
+  return row;
+}
+
 QToolButton* Tool(QWidget* parent, const std::string& name, const QString& text) {
   auto* b = Make<QToolButton>(parent, name);
   b->setText(text);
@@ -114,6 +127,15 @@ TEditStory::TEditStory(QWidget* parent, TMapScenario& map, TIniFile& texts, TEdi
     };
   CreateComponents();
   FormCreate(texts);
+}
+
+TEditStory::~TEditStory() {
+  // The lists report their cleared selection while the base class deletes them: by then this
+  // form is gone, so its handlers must not hear of it.
+  for (QObject* child : findChildren<QObject*>()) {
+    child->disconnect(this);
+    child->removeEventFilter(this);
+  }
 }
 
 void TEditStory::CreateComponents() {
@@ -389,14 +411,9 @@ QWidget* TEditStory::CreateOptionPage() {
   // The field holds 16 bits: the spin stops there.
   SpinEditHeroGoldCount = Spin(progress, "SpinEditHeroGoldCount", 500, Hero_MaxGold, 500);
   CheckBoxManualCollect = Make<QCheckBox>(progress, "CheckBoxManualCollect");
-  int row = 0;
-  for (QSpinBox* s : {SpinEditArmyHeroExperience, SpinEditHeroEndLevel, SpinEditUnitEndLevel,
-                      SpinEditMaxUnitSupport, SpinEditHeroGoldCount}) {
-    auto* l = Make<QLabel>(progress, "Label" + s->objectName().mid(8).toStdString());
-    l->setText(s->objectName().mid(8));
-    p->addWidget(l, row, 0);
-    p->addWidget(s, row++, 1);
-  }
+  int row = AddSpinRows(*progress, *p,
+                        {SpinEditArmyHeroExperience, SpinEditHeroEndLevel, SpinEditUnitEndLevel,
+                         SpinEditMaxUnitSupport, SpinEditHeroGoldCount});
   p->addWidget(CheckBoxManualCollect, row, 0, 1, 2);
   layout->addWidget(progress, 0, 0);
 
@@ -406,14 +423,9 @@ QWidget* TEditStory::CreateOptionPage() {
   SpinEditAutoExperienceGarrison = Spin(autoExperience, "SpinEditAutoExperienceGarrison", 10, 500, 10);
   SpinEditAutoExperienceGarrisonHero =
       Spin(autoExperience, "SpinEditAutoExperienceGarrisonHero", 10, 500, 10);
-  row = 0;
-  for (QSpinBox* s :
-       {SpinEditAutoExperienceArmy, SpinEditAutoExperienceGarrison, SpinEditAutoExperienceGarrisonHero}) {
-    auto* l = Make<QLabel>(autoExperience, "Label" + s->objectName().mid(8).toStdString());
-    l->setText(s->objectName().mid(8));
-    a->addWidget(l, row, 0);
-    a->addWidget(s, row++, 1);
-  }
+  AddSpinRows(
+      *autoExperience, *a,
+      {SpinEditAutoExperienceArmy, SpinEditAutoExperienceGarrison, SpinEditAutoExperienceGarrisonHero});
   layout->addWidget(autoExperience, 1, 0);
 
   auto* personal = Make<QGroupBox>(page, "GroupBoxUnitPersonalization");

@@ -55,6 +55,7 @@ struct THeroSlotControls {
 class TEditStory : public QDialog {
  public:
   TEditStory(QWidget* parent, TMapScenario& map, TIniFile& texts, TEditStoryContext context);
+  ~TEditStory() override;
 
   void LoadStory();
   // Stores the controls and writes the scenario; false (with the message shown) when refused.

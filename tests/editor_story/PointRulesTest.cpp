@@ -45,11 +45,11 @@ TEST(EditPoint, KindsLoadTheirPanelsAndSaveWritesEveryField) {
   ASSERT_TRUE(Point_Store(f, *map, 1, error));
   const TMapPoint& start = map->MapPoints[1];
   EXPECT_EQ(map->PointTexts[1], "point 1");
-  EXPECT_EQ(start.Radius, 11);
-  EXPECT_EQ(start.LightRadius, 11);
+  EXPECT_EQ(+start.Radius, 11);
+  EXPECT_EQ(+start.LightRadius, 11);
   EXPECT_EQ(start.Impassable + start.ObjectsHidden + start.LightShadows + start.LightSwitched + start.LightOn,
             0);
-  EXPECT_EQ(start.HeroClass, 2);
+  EXPECT_EQ(+start.HeroClass, 2);
   EXPECT_EQ(start.Carried54[0], 0xEE);
 
   // An impassable area: the knight never shown is still written.
@@ -59,8 +59,8 @@ TEST(EditPoint, KindsLoadTheirPanelsAndSaveWritesEveryField) {
   EXPECT_TRUE(f.NameEnabled);
   f.Name = "Gate";
   ASSERT_TRUE(Point_Store(f, *map, 2, error));
-  EXPECT_EQ(map->MapPoints[2].HeroClass, 1);
-  EXPECT_EQ(map->MapPoints[2].Radius, 40);
+  EXPECT_EQ(+map->MapPoints[2].HeroClass, 1);
+  EXPECT_EQ(+map->MapPoints[2].Radius, 40);
   EXPECT_EQ(map->PointTexts[2], "Gate");
 
   f = Point_Load(*map, 3, "Start");

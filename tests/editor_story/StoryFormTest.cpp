@@ -190,7 +190,7 @@ TEST(EditStoryForm, EditsTheSamplesSettingsAndSavesOnlyTheEdits) {
   expectedTexts.Name = u"Sample, edited";
   if (original.GroupCount == 0) {
     // A map without groups keeps the twelve it was shown.
-    EXPECT_EQ(back->ScenarioHeader.GroupCount, 11);
+    EXPECT_EQ(+back->ScenarioHeader.GroupCount, 11);
   } else {
     expectedTexts.GroupTable[1][2] = std::min(relation + 20, 100);
     EXPECT_EQ(back->ScenarioTexts, expectedTexts);

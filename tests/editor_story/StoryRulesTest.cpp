@@ -123,12 +123,12 @@ TEST(EditStoryHero, ShowAndStore) {
   THeroClassEntry stored = Entry();
   std::string error;
   ASSERT_TRUE(Hero_Store(f, stored, error));
-  EXPECT_EQ(stored.Units[0].UnitType, 2);
+  EXPECT_EQ(+stored.Units[0].UnitType, 2);
   EXPECT_EQ(stored.Units[0].UnitCount, 1);  // the hero counts one
   EXPECT_EQ(stored.Units[0].RecruitKind, 5);
   EXPECT_EQ(std::memcmp(stored.Units[1].Medals, "\3\1\0\0", 4), 0);
   EXPECT_EQ(stored.Units[2].Medals[0], 0);
-  EXPECT_EQ(stored.Items[7], 0);
+  EXPECT_EQ(+stored.Items[7], 0);
   EXPECT_EQ(stored.Units[4].UnitCount, 5);
 
   f.Gold = 65536;
@@ -302,9 +302,9 @@ TEST(EditStorySettings, LoadSaveAndRefusals) {
 
   TStoryWork w = Story_Load(*map, Names, 600);
   // Lost references are cleared in the scenario itself, even when the dialog is left with Exit.
-  EXPECT_EQ(h.VictoryEvent, 0);
-  EXPECT_EQ(h.DefeatEvent, 49);
-  EXPECT_EQ(h.NextMapEvents[1], 0);
+  EXPECT_EQ(+h.VictoryEvent, 0);
+  EXPECT_EQ(+h.DefeatEvent, 49);
+  EXPECT_EQ(+h.NextMapEvents[1], 0);
   EXPECT_EQ(w.DateText, "15.03.1200 08:30");
   EXPECT_EQ(w.Groups.G, 11);
   EXPECT_EQ(w.Hero.Type, 1);
@@ -334,18 +334,18 @@ TEST(EditStorySettings, LoadSaveAndRefusals) {
   w.PicturePending = true;
   w.Picture = Tga(440, 220, 32);
   ASSERT_TRUE(Story_Save(w, *map, texts, error)) << error;
-  EXPECT_EQ(h.StartDate, 1440);
-  EXPECT_EQ(h.HeroGold, 65535);
-  EXPECT_EQ(h.PersonalizationMode, 0);
-  EXPECT_EQ(h.HeroClasses[3].Units[3].Medals[0], 4);  // closed up to place 1
-  EXPECT_EQ(h.GroupCount, 11);
+  EXPECT_EQ(+h.StartDate, 1440);
+  EXPECT_EQ(+h.HeroGold, 65535);
+  EXPECT_EQ(+h.PersonalizationMode, 0);
+  EXPECT_EQ(+h.HeroClasses[3].Units[3].Medals[0], 4);  // closed up to place 1
+  EXPECT_EQ(+h.GroupCount, 11);
   EXPECT_EQ(map->ScenarioTexts.GroupTable[6][10], -90);
   EXPECT_EQ(map->ScenarioTexts.Name, u"Lake Two");
   EXPECT_EQ(map->ScenarioImageSize, 18 + 440 * 220 * 4);
   EXPECT_FALSE(w.PicturePending);
   // Bytes the dialog does not own stay.
   EXPECT_EQ(h.Carried717[1], 0x5A);
-  EXPECT_EQ(h.UIDCounters[2], 77);
+  EXPECT_EQ(+h.UIDCounters[2], 77);
 
   EXPECT_EQ(Story_FileNameOnly("C:\\maps\\Next.Zvl"), "Next.Zvl");
   EXPECT_EQ(Story_FileNameOnly("/home/a/Next.Zvl"), "Next.Zvl");
