@@ -13,6 +13,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -213,6 +214,49 @@ TEST(EditStoryForm, ExitWritesNothing) {
   EXPECT_EQ(form.result(), QDialog::Rejected);
   EXPECT_EQ(std::memcmp(&map->ScenarioHeader, &original, sizeof original), 0);
   EXPECT_EQ(map->ScenarioImage, picture);
+}
+
+TEST(EditStoryForm, HostileRecordsOpenAndExitKeepsThem) {
+  EnsureApplication();
+  auto map = ReadSample();
+  TMapStory& h = map->ScenarioHeader;
+  h.VictoryEvent = INT32_MIN;
+  h.StartDate = -5;
+  h.GroupCount = 200;  // the table below is far shorter
+  map->ScenarioTexts.GroupTable = {{1, 2}};
+  THeroClassEntry& knight = h.HeroClasses[0];
+  knight.Units[1] = {300, 250, 200, -128, {9, 9, 200, 1}, {}};
+  knight.Items[0] = 700;
+  knight.Items[1] = -32768;
+  map->ScenarioImage.assign(30, 0xFF);  // a header claiming 65535 x 65535
+  map->ScenarioImageSize = 1 << 30;
+  map->MapPoints[1].Kind = 7;
+  const TMapStory before = h;
+  const auto points = map->MapPoints;
+  const auto armies = map->MapArmies;
+
+  TEditStoryContext context;
+  context.Rules = &Rules();
+  TEditStory form(nullptr, *map, Texts(), context);
+  form.LoadStory();
+  for (int page = 0; page < form.PageControl->count(); ++page) {
+    form.PageControl->setCurrentIndex(page);
+    form.grab();
+  }
+  EXPECT_EQ(form.Work.Hero.Slots[1].Medals, (std::array<int32_t, 4>{2, 1, 0, 0}));
+  EXPECT_EQ(form.Work.Hero.Items[0], 0);
+  form.bbExit->click();
+  // Only the event that names no event is cleared, as on every opening.
+  TMapStory expected = before;
+  expected.VictoryEvent = 0;
+  EXPECT_EQ(std::memcmp(&h, &expected, sizeof h), 0);
+
+  TEditPoint point(nullptr, *map, Texts(), {});
+  point.LoadPoint(1);
+  point.grab();
+  point.bbExit->click();
+  EXPECT_TRUE(map->MapPoints == points);
+  EXPECT_TRUE(map->MapArmies == armies);
 }
 
 TEST(EditPointForm, EditsPointOneAndSavesOnlyTheEdits) {
