@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -214,6 +215,54 @@ TEST(EditStoryForm, ExitWritesNothing) {
   EXPECT_EQ(form.result(), QDialog::Rejected);
   EXPECT_EQ(std::memcmp(&map->ScenarioHeader, &original, sizeof original), 0);
   EXPECT_EQ(map->ScenarioImage, picture);
+}
+
+TEST(EditStoryForm, EnablingRulesAndTheClearButton) {
+  EnsureApplication();
+  auto map = ReadSample();
+  map->ScenarioImage = Tga(440, 220, 32);
+  map->ScenarioImageSize = static_cast<int32_t>(map->ScenarioImage.size());
+  TEditStory form(nullptr, *map, Texts(), {});
+  form.LoadStory();
+
+  // Campaign: the links follow the campaign box, the carry-over also needs "not the first".
+  form.CheckBoxCompany->setChecked(true);
+  form.CheckBoxFirstScenario->setChecked(true);
+  form.CheckBoxCompanyClick();
+  EXPECT_TRUE(form.ComboBoxEventToNextMap[0]->isEnabled());
+  EXPECT_TRUE(form.FilenameEditNextMap[2]->isEnabled());
+  EXPECT_FALSE(form.CheckBoxCarry[0]->isEnabled());
+  EXPECT_FALSE(form.SpinEditDayDelay->isEnabled());
+  form.CheckBoxFirstScenario->click();
+  EXPECT_TRUE(form.SpinEditDayDelay->isEnabled());
+  form.CheckBoxCompany->click();
+  EXPECT_FALSE(form.ComboBoxEventToNextMap[0]->isEnabled());
+  EXPECT_FALSE(form.CheckBoxCarry[7]->isEnabled());
+
+  // Personalization: checking picks the variation, unchecking clears both.
+  form.CheckBoxSelectPersonalization->setChecked(false);
+  form.CheckBoxSelectPersonalization->click();
+  EXPECT_TRUE(form.RadioButtonUnitVariation->isChecked());
+  form.RadioButtonSpecialProperties->click();
+  EXPECT_FALSE(form.RadioButtonUnitVariation->isChecked());
+  form.CheckBoxSelectPersonalization->click();
+  EXPECT_FALSE(form.RadioButtonSpecialProperties->isChecked());
+  EXPECT_FALSE(form.RadioButtonUnitVariation->isEnabled());
+
+  // Groups: just opened, group 0 can go; once clicked in the row list it cannot.
+  EXPECT_TRUE(form.sbDel->isEnabled());
+  form.ListBoxMainGroup->setCurrentRow(1);
+  EXPECT_TRUE(form.EditGroup->isEnabled());
+  form.ListBoxMainGroup->setCurrentRow(0);
+  EXPECT_FALSE(form.sbDel->isEnabled());
+  EXPECT_FALSE(form.EditGroup->isEnabled());
+
+  // The clear button clears the picture; Save stores none.
+  form.sbClearImage->click();
+  EXPECT_TRUE(form.ImageMap->pixmap().isNull());
+  ASSERT_TRUE(form.bbSaveClick());
+  EXPECT_EQ(map->ScenarioImageSize, 0);
+  EXPECT_EQ(+map->ScenarioHeader.PersonalizationMode, 0);
 }
 
 TEST(EditStoryForm, HostileRecordsOpenAndExitKeepsThem) {
