@@ -233,8 +233,7 @@ QWidget* TEditStory::CreateScenarioPage() {
   connect(ImageCoat, &QToolButton::clicked, this, [this] {
     const int32_t current = ImageCoat->property("Tag").toInt();
     const int32_t coat = context_.PickCoat ? context_.PickCoat(current) : context_.PickValue(100, current);
-    ImageCoat->setProperty("Tag", std::clamp(coat, 0, 255));
-    ImageCoat->setText(QString::number(ImageCoat->property("Tag").toInt()));
+    DrawCoat(std::clamp(coat, 0, 255));
   });
   return page;
 }
@@ -702,8 +701,7 @@ void TEditStory::LoadStory() {
   RadioButtonUnitVariation->setEnabled(personal);
   RadioButtonSpecialProperties->setEnabled(personal);
   CheckBoxCompanyClick();
-  ImageCoat->setProperty("Tag", static_cast<int>(h.Coat));
-  ImageCoat->setText(QString::number(h.Coat));
+  DrawCoat(h.Coat);
   DrawStoryPicture();
   loading_ = false;
 }
@@ -762,6 +760,20 @@ void TEditStory::DrawSlot(int32_t s) {
     c.Medals[m]->setEnabled(v > 0);
   }
   for (QWidget* w : std::initializer_list<QWidget*>{c.Class, c.Count, c.Weapon}) w->setEnabled(unit);
+}
+
+void TEditStory::DrawCoat(int32_t coat) {
+  ImageCoat->setProperty("Tag", coat);
+  const int32_t cell = 66, columns = context_.CoatSheet.width() / cell;
+  const int32_t x = columns > 0 ? coat % columns * cell : 0, y = columns > 0 ? coat / columns * cell : 0;
+  if (columns > 0 && y + cell <= context_.CoatSheet.height()) {
+    ImageCoat->setIcon(QPixmap::fromImage(context_.CoatSheet.copy(x, y, cell, cell)));
+    ImageCoat->setIconSize(QSize(cell - 4, cell - 4));
+    ImageCoat->setText({});
+  } else {
+    ImageCoat->setIcon({});
+    ImageCoat->setText(QString::number(coat));
+  }
 }
 
 void TEditStory::DrawItem(int32_t k) { ImageItem[k - 1]->setText(ItemText(Work.Hero.Items[k - 1])); }

@@ -37,6 +37,8 @@ struct TEditStoryContext {
   // The pickers: kind 4 units, 7 items, 2 events, 100 coats; the current value in, the chosen
   // one out (the current one when cancelled).
   std::function<int32_t(int32_t kind, int32_t current)> PickValue;
+  // The coats of arms, 66-pixel cells; none: the coat shows its number.
+  QImage CoatSheet;
   // The coat sheet's picker; none: PickValue kind 100.
   std::function<int32_t(int32_t current)> PickCoat;
   // The weapon choice a newly chosen unit type starts with; none: 0.
@@ -70,6 +72,7 @@ class TEditStory : public QDialog {
   void ShowHero();
   void DrawSlot(int32_t s);
   void DrawItem(int32_t k);
+  void DrawCoat(int32_t coat);
   void DefaultGroups();
   void FillGroupLists();
   void ListBoxGroupClick(int32_t tag);

@@ -58,10 +58,11 @@ void TGameEdit::MiMapOptionClick() {
                                         DialogFilter(filter))
         .toStdString();
   };
-  context.PickCoat = [this, folder = context.EditorFolder](int32_t current) {
-    const QImage sheet(QString::fromStdString(folder + "IconCoats.Png"));
-    return sheet.isNull() ? current : Show_SelectImg(this, current, 1, sheet, &TextsIni);
-  };
+  context.CoatSheet.load(QString::fromStdString(context.EditorFolder + "IconCoats.Png"));
+  if (!context.CoatSheet.isNull())
+    context.PickCoat = [this, sheet = context.CoatSheet](int32_t current) {
+      return Show_SelectImg(this, current, 1, sheet, &TextsIni);
+    };
   if (Show_EditStory(this, Scene->Map(), TextsIni, context)) UpdateCaption();
 }
 

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -120,6 +121,13 @@ TEST(EditStoryForm, EditsTheSamplesSettingsAndSavesOnlyTheEdits) {
   int modified = 0;
   TEditStoryContext context;
   context.Rules = &Rules();
+  // Coats in four colours, two to a row; the picker answers coat 3.
+  context.CoatSheet = QImage(132, 132, QImage::Format_RGB32);
+  const QColor coats[4] = {Qt::red, Qt::green, Qt::blue, QColor(200, 160, 0)};
+  for (int c = 0; c < 4; ++c)
+    for (int y = 0; y < 66; ++y)
+      for (int x = 0; x < 66; ++x) context.CoatSheet.setPixelColor(c % 2 * 66 + x, c / 2 * 66 + y, coats[c]);
+  context.PickCoat = [](int32_t) { return 3; };
   context.ShowError = [&](const QString& text) { errors.push_back(text); };
   context.OpenFile = [&](const QString&) { return picture; };
   context.SetModified = [&] { ++modified; };
@@ -152,6 +160,8 @@ TEST(EditStoryForm, EditsTheSamplesSettingsAndSavesOnlyTheEdits) {
   Grab(form, "editor_story_hero.png");
 
   form.PageControl->setCurrentIndex(0);
+  form.ImageCoat->click();
+  EXPECT_EQ(form.ImageCoat->icon().pixmap(16, 16).toImage().pixelColor(8, 8), coats[3]);
   picture = folder.File("deep.tga");
   WriteFile(picture, Tga(440, 220, 24));
   form.sbLoadImage->click();
@@ -175,6 +185,7 @@ TEST(EditStoryForm, EditsTheSamplesSettingsAndSavesOnlyTheEdits) {
   auto back = SaveAndReadBack(*map, folder);
   TMapStory expected = original;
   expected.StartDate = 103787070;
+  expected.Coat = 3;
   TUnitSlot& unit = expected.HeroClasses[0].Units[6];
   unit.UnitType = 7;
   unit.UnitCount = 1;
