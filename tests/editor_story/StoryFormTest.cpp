@@ -276,6 +276,37 @@ TEST(EditStoryForm, EnablingRulesAndTheClearButton) {
   EXPECT_EQ(+map->ScenarioHeader.PersonalizationMode, 0);
 }
 
+TEST(EditStoryForm, TheCoatIsPlacedOnTheCampaignMap) {
+  EnsureApplication();
+  TTestFolder folder("campaign");
+  auto map = ReadSample();
+  QImage campaign(440, 220, QImage::Format_RGB32);
+  campaign.fill(QColor(230, 220, 190));
+  ASSERT_TRUE(campaign.save(QString::fromStdString(folder.File("GlobalMap.Bmp")), "BMP"));
+  std::vector<QString> errors;
+  TEditStoryContext context;
+  context.EditorFolder = folder.Path().string() + "/";
+  context.ShowError = [&](const QString& text) { errors.push_back(text); };
+  TEditStory form(nullptr, *map, Texts(), context);
+  form.LoadStory();
+  ASSERT_TRUE(form.sbMapCoatSet->isEnabled());
+  QTest::mouseClick(form.ImageMap, Qt::LeftButton, {}, QPoint(120, 60));  // not yet choosing
+  EXPECT_EQ(form.Work.CoatX, map->ScenarioHeader.CoatMapX);
+  form.sbMapCoatSet->click();
+  QTest::mouseClick(form.ImageMap, Qt::LeftButton, {}, QPoint(120, 60));
+  EXPECT_EQ(form.ImageMap->pixmap().toImage().pixelColor(120, 60), QColor(Qt::red));  // the cross
+  ASSERT_TRUE(form.bbSaveClick());
+  EXPECT_EQ(+map->ScenarioHeader.CoatMapX, 120);
+  EXPECT_EQ(+map->ScenarioHeader.CoatMapY, 60);
+  EXPECT_TRUE(errors.empty());
+
+  // A campaign map that is no picture: said once, and the coat cannot be placed.
+  WriteFile(folder.File("GlobalMap.Bmp"), TByteArray(64, 0x42));
+  TEditStory broken(nullptr, *map, Texts(), context);
+  EXPECT_EQ(errors.size(), 1u);
+  EXPECT_FALSE(broken.sbMapCoatSet->isEnabled());
+}
+
 TEST(EditStoryForm, HostileRecordsOpenAndExitKeepsThem) {
   EnsureApplication();
   auto map = ReadSample();
