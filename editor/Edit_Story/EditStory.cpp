@@ -631,9 +631,12 @@ void TEditStory::FillEventCombo(QComboBox* combo, int32_t reference) {
   combo->clear();
   combo->addItem(property("None").toString(), 0);
   for (int32_t e = 1; e <= map_.StoryEventCount; ++e) {
-    combo->addItem(QString::fromUtf8("№ %1").arg(e), e * 10);
+    QString title = QString::fromUtf8("№ %1").arg(e);
+    if (static_cast<size_t>(e) < map_.StoryEventTexts.size() && !map_.StoryEventTexts[e].Title.empty())
+      title += " " + Q(map_.StoryEventTexts[e].Title);
+    combo->addItem(title, e * 10);
     if (reference / 10 == e && reference % 10 != 0)
-      combo->addItem(QString::fromUtf8("№ %1 -> %2").arg(e).arg(reference % 10), reference);
+      combo->addItem(QString("%1 -> %2").arg(title).arg(reference % 10), reference);
   }
   const int at = combo->findData(reference);
   if (at < 0) combo->addItem(QString::number(reference), reference);  // a negative reference keeps its value
