@@ -79,6 +79,14 @@ int AddSpinRows(QWidget& box, QGridLayout& grid, std::initializer_list<QSpinBox*
   return row;
 }
 
+// A group box holding the widgets one under another.
+QGroupBox* Group(QWidget* parent, const char* name, std::initializer_list<QWidget*> widgets) {
+  auto* box = Make<QGroupBox>(parent, name);
+  auto* layout = new QVBoxLayout(box);
+  for (QWidget* w : widgets) layout->addWidget(w);
+  return box;
+}
+
 QToolButton* Tool(QWidget* parent, const std::string& name, const QString& text) {
   auto* b = Make<QToolButton>(parent, name);
   b->setText(text);
@@ -427,11 +435,9 @@ QWidget* TEditStory::CreateOptionPage() {
       {SpinEditAutoExperienceArmy, SpinEditAutoExperienceGarrison, SpinEditAutoExperienceGarrisonHero});
   layout->addWidget(autoExperience, 1, 0);
 
-  auto* personal = Make<QGroupBox>(page, "GroupBoxUnitPersonalization");
-  auto* pl = new QVBoxLayout(personal);
-  CheckBoxSelectPersonalization = Make<QCheckBox>(personal, "CheckBoxSelectPersonalization");
-  RadioButtonUnitVariation = Make<QRadioButton>(personal, "RadioButtonUnitVariation");
-  RadioButtonSpecialProperties = Make<QRadioButton>(personal, "RadioButtonSpecialProperties");
+  CheckBoxSelectPersonalization = Make<QCheckBox>(page, "CheckBoxSelectPersonalization");
+  RadioButtonUnitVariation = Make<QRadioButton>(page, "RadioButtonUnitVariation");
+  RadioButtonSpecialProperties = Make<QRadioButton>(page, "RadioButtonSpecialProperties");
   // Both may be unchecked: the pair is kept exclusive by hand.
   RadioButtonUnitVariation->setAutoExclusive(false);
   RadioButtonSpecialProperties->setAutoExclusive(false);
@@ -445,19 +451,16 @@ QWidget* TEditStory::CreateOptionPage() {
   });
   connect(CheckBoxSelectPersonalization, &QCheckBox::clicked, this,
           [this] { CheckBoxSelectPersonalizationClick(); });
-  for (QWidget* w : std::initializer_list<QWidget*>{CheckBoxSelectPersonalization, RadioButtonUnitVariation,
-                                                    RadioButtonSpecialProperties})
-    pl->addWidget(w);
-  layout->addWidget(personal, 2, 0);
+  layout->addWidget(
+      Group(page, "GroupBoxUnitPersonalization",
+            {CheckBoxSelectPersonalization, RadioButtonUnitVariation, RadioButtonSpecialProperties}),
+      2, 0);
 
-  auto* features = Make<QGroupBox>(page, "GroupBoxFeatures");
-  auto* fl = new QVBoxLayout(features);
-  CheckBoxUseWitch = Make<QCheckBox>(features, "CheckBoxUseWitch");
-  CheckBoxUseHeretic = Make<QCheckBox>(features, "CheckBoxUseHeretic");
-  CheckBoxUseNecromant = Make<QCheckBox>(features, "CheckBoxUseNecromant");
-  for (QWidget* w :
-       std::initializer_list<QWidget*>{CheckBoxUseWitch, CheckBoxUseHeretic, CheckBoxUseNecromant})
-    fl->addWidget(w);
+  CheckBoxUseWitch = Make<QCheckBox>(page, "CheckBoxUseWitch");
+  CheckBoxUseHeretic = Make<QCheckBox>(page, "CheckBoxUseHeretic");
+  CheckBoxUseNecromant = Make<QCheckBox>(page, "CheckBoxUseNecromant");
+  auto* features =
+      Group(page, "GroupBoxFeatures", {CheckBoxUseWitch, CheckBoxUseHeretic, CheckBoxUseNecromant});
   features->hide();
   layout->addWidget(features, 3, 0);
 
