@@ -2,23 +2,6 @@
 
 #include <cstdio>
 
-int32_t Color_Brightness(int32_t colour, int32_t percent) {
-  int32_t value = colour & 0xFFFFFF;
-  int32_t result = 0;
-  for (int channel = 0; channel < 3; ++channel) {
-    int32_t c = value % 256;
-    value /= 256;
-    if (percent > 100)
-      c += (255 - c) * (percent - 100) / 100;
-    else
-      c = c * percent / 100;
-    if (c > 255) c = 255;
-    if (c < 0) c = 0;  // a negative percent darkens past black
-    result += c << (8 * channel);
-  }
-  return result;
-}
-
 namespace {
 
 bool EachChannelBelow(int32_t colour, int32_t limit) {

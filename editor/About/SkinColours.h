@@ -8,9 +8,7 @@
 #include <string>
 #include <string_view>
 
-// Each channel scaled by percent / 100 up to 100; above 100 moved towards white by
-// (percent - 100) x (255 - channel) / 100; then held to 255.
-int32_t Color_Brightness(int32_t colour, int32_t percent);
+#include "editor/Colors/Colors.h"
 
 // The three colours a skin reports.
 struct TSkinSource {

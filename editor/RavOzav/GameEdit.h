@@ -109,6 +109,10 @@ class TGameEdit : public QMainWindow {
   void MiRavOzavLightClick();
   // Opens the options dialog; on OK the running editor and the settings file take its values.
   void MiRavOzavOptionClick();
+  // The scenario settings dialog and the point dialog of point index (1..count).
+  void MiMapOptionClick();
+  void MiPointClick(int32_t index);
+  QMenu* MiPoints = nullptr;
   void MiShowTimeLightClick();
   void sCheckBoxUsetimeClick();
   void TrackBarTimeChange();
@@ -308,6 +312,7 @@ class TGameEdit : public QMainWindow {
   void MakeMinimapBitmap();
   void CreateDocumentMenus(QMenu* file);
   void CreateWorkshopMenu();
+  void CreateStoryMenus(QMenu* quest);
   std::array<float, 3> MinimapLight() const;
   void CopyMinimapPixels(int32_t i0, int32_t i1, int32_t row0, int32_t row1);
   void UpdateCropMenu();
