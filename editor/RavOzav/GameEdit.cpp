@@ -374,7 +374,7 @@ void TGameEdit::CreateComponents() {
   for (QToolButton* b : {sbShowGrid, sbGridMove, sbShowBuilding, sbShowTree, sbShowObject})
     b->setCheckable(true);
   for (QToolButton* b : {sbLoad, sbSave, sbStoryOption, sbEvents, sbItems, sbPeople}) b->setEnabled(false);
-  CreateStoryMenus(quest);
+  CreateStoryMenus();
   sbZoom1->setProperty("Tag", 1), sbZoom2->setProperty("Tag", 3), sbZoom3->setProperty("Tag", 5);
   for (QToolButton* b : {sbZoom1, sbZoom2, sbZoom3})
     connect(b, &QToolButton::clicked, this, [this, b] { sbZoomClick(b->property("Tag").toInt()); });

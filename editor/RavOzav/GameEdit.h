@@ -111,8 +111,7 @@ class TGameEdit : public QMainWindow {
   void MiRavOzavOptionClick();
   // The scenario settings dialog and the point dialog of point index (1..count).
   void MiMapOptionClick();
-  void MiPointClick(int32_t index);
-  QMenu* MiPoints = nullptr;
+  bool MiPointClick(int32_t index);
   void MiShowTimeLightClick();
   void sCheckBoxUsetimeClick();
   void TrackBarTimeChange();
@@ -312,7 +311,7 @@ class TGameEdit : public QMainWindow {
   void MakeMinimapBitmap();
   void CreateDocumentMenus(QMenu* file);
   void CreateWorkshopMenu();
-  void CreateStoryMenus(QMenu* quest);
+  void CreateStoryMenus();
   std::array<float, 3> MinimapLight() const;
   void CopyMinimapPixels(int32_t i0, int32_t i1, int32_t row0, int32_t row1);
   void UpdateCropMenu();

@@ -1,5 +1,5 @@
 // The scenario settings and point dialogs from the main window: the scenario menu's settings
-// entry and tool button, and the point menu, which lists the points when it opens.
+// entry and tool button, and the scenario menu's point list.
 #include <QFileDialog>
 #include <QMenu>
 #include <QToolButton>
@@ -25,25 +25,13 @@ QString DialogFilter(const QString& filter) {
 
 }  // namespace
 
-void TGameEdit::CreateStoryMenus(QMenu* quest) {
+void TGameEdit::CreateStoryMenus() {
   MiMapOption->setEnabled(true);
   sbStoryOption->setEnabled(true);
   connect(MiMapOption, &QAction::triggered, this, [this] { MiMapOptionClick(); });
   connect(sbStoryOption, &QToolButton::clicked, this, [this] { MiMapOptionClick(); });
-  MiPoints = quest->addMenu(QString::fromUtf8("Точки"));
-  MiPoints->setObjectName("MiPoints");
-  connect(MiPoints, &QMenu::aboutToShow, this, [this] {
-    MiPoints->clear();
-    if (!Scene || !Scene->HasMap()) return;
-    const TMapState& map = Scene->Map();
-    for (int32_t p = 1; p <= map.MapPointCount && static_cast<size_t>(p) < map.PointTexts.size(); ++p) {
-      const QString name = QString::fromStdU16String(Narrow_ToWide(map.PointTexts[p]));
-      QAction* a = MiPoints->addAction(QString::fromUtf8("№ %1 %2").arg(p).arg(name));
-      connect(a, &QAction::triggered, this, [this, p] { MiPointClick(p); });
-    }
-  });
-  if (TextsIni.SelectSection("EditPoint") && TextsIni.KeyExists("Menu"))
-    MiPoints->setTitle(QString::fromStdU16String(TextsIni.ReadWideString("Menu", -1)));
+  // The scenario menu's point list opens the point dialog.
+  Show_EditPoint = [this](int32_t index) { return MiPointClick(index); };
 }
 
 void TGameEdit::MiMapOptionClick() {
@@ -66,10 +54,10 @@ void TGameEdit::MiMapOptionClick() {
   if (Show_EditStory(this, Scene->Map(), TextsIni, context)) UpdateCaption();
 }
 
-void TGameEdit::MiPointClick(int32_t index) {
-  if (!Scene || !Scene->HasMap()) return;
+bool TGameEdit::MiPointClick(int32_t index) {
+  if (!Scene || !Scene->HasMap()) return false;
   TEditPointContext context;
   context.SetModified = [this] { SetModified(); };
   context.ShowError = ShowError;
-  Show_EditPoint(this, Scene->Map(), index, TextsIni, context);
+  return ::Show_EditPoint(this, Scene->Map(), index, TextsIni, context);
 }
