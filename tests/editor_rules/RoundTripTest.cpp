@@ -97,4 +97,60 @@ TEST(RulesRoundTrip, TheProjectsRulesReadBackEqualAndSaveAgainByteForByte) {
   Platform_SetCodePage(CODEPAGE_WESTERN);
 }
 
+// Sections of the form "[prefix n]" with the given keys, count of them.
+std::string Sections(const std::string& prefix, int32_t count, const std::string& keys) {
+  std::string text;
+  for (int32_t n = 1; n <= count; ++n)
+    text += "[" + prefix + std::to_string(n) + "]\r\nName=" + prefix + std::to_string(n) + "\r\n" + keys;
+  return text;
+}
+
+// Hostile rules: more sections than the tables hold, a binary file, a 10 MB line, a group past
+// the last. The loaders report them; the editor saves what the tables hold and nothing past them.
+TEST(RulesRoundTrip, HostileRulesSaveNothingPastATable) {
+  TModFolder mod("rules_hostile");
+  std::string binary(4096, '\0');
+  for (size_t i = 0; i < binary.size(); ++i) binary[i] = static_cast<char>(i * 131 + 7);
+  mod.Write("Mods\\T\\Config\\Units.Ini",
+            Sections("U", 300, "Level=1\r\nHits=10,0.5\r\nKind=Lord\r\n") + binary);
+  mod.Write("Mods\\T\\Config\\Items.Ini", "[0]\r\nName=" + std::string(10 << 20, 'x') +
+                                              "\r\nMainType=Sword\r\n" +
+                                              Sections("I", 699, "MainType=Gun\r\nCost=5\r\n"));
+  mod.Write("Mods\\T\\Config\\Spells.Ini", binary);
+  mod.Write("Mods\\T\\Config\\Bonuses.Ini",
+            "[1]\r\nName=Far\r\nGroup=40\r\nMode=Regeneration\r\n[2]\r\nName=Near\r\nGroup=2\r\nMode="
+            "Regeneration\r\n");
+  mod.Write("Mods\\T\\Config\\NPC_Units.Ini", Sections("N", 260, "Index=1\r\n"));
+  TErrorLines errors;
+  TEditorRulesSet set;
+  set.Load(mod.Data, kEng);
+  const std::string report = errors.Text();
+  for (const char* reason : {"TOO MANY UNIT SECTIONS, 300 FOR 255", "TOO MANY ITEMS, 700 FOR 600",
+                             "UNKNOWN NAME Lord OF KEY Kind", "GROUP 40 OUTSIDE 1..21"})
+    EXPECT_NE(report.find(reason), std::string::npos) << reason << " in " << report.substr(0, 2000);
+  ASSERT_EQ(set.Rules->UnitCount, MaxUnitTypes);
+  ASSERT_EQ(set.Rules->ItemCount, MaxItems);
+  ASSERT_EQ(set.NamedCount, 260);
+
+  // More named characters than the table holds: refused, the file left as it was.
+  const std::string npc = mod.Config("NPC_Units.Ini");
+  const std::vector<std::string> refused = set.SaveAll(mod.Data, kEng);
+  ASSERT_EQ(refused.size(), 1u);
+  EXPECT_NE(refused[0].find("NPC_Units.Ini -> 260 UNITS"), std::string::npos) << refused[0];
+  EXPECT_EQ(mod.Config("NPC_Units.Ini"), npc);
+
+  set.NamedCount = 3;
+  ASSERT_TRUE(set.SaveAll(mod.Data, kEng).empty());
+  Engine_ClearErrorText();
+  TEditorRulesSet back;
+  back.Load(mod.Data, kEng);
+  EXPECT_EQ(errors.Count(), 0u) << errors.Text().substr(0, 2000);
+  EXPECT_EQ(back.Rules->UnitCount, MaxUnitTypes);
+  EXPECT_EQ(back.Rules->ItemCount, MaxItems);
+  EXPECT_EQ(back.NamedCount, 3);
+  EXPECT_EQ(back.Rules->BonusGroupCounts[2], 1);
+  EXPECT_EQ(back.Rules->ItemNames[1].Name.size(), size_t{10 << 20});
+  Platform_SetCodePage(CODEPAGE_WESTERN);
+}
+
 }  // namespace
