@@ -1,5 +1,10 @@
 #include "editor/WideStringList/RulesFiles.h"
 
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <filesystem>
+
 #include "engine/Tv6_System/Files.h"
 #include "gamedata/Global/Config.h"
 #include "platform/System/CodePage.h"
@@ -12,14 +17,29 @@ int32_t EditorLanguage_GameIndex(int32_t editorLanguage) {
 
 TRulesFileSet::TRulesFileSet(const TGameData& data, int32_t textLanguage, TRulesSave& result)
     : data_(data), result_(result) {
+  Base.Reserve(4096);
   const std::string config = data.ProgramFolder + data.CurrentModPath + "Config\\";
   if (!DirExists(config) && !Platform_CreateDirs(config))
     result.Errors.push_back("CreateDir(" + config + ") -> FAILED");
-  for (int32_t k = 0; k < EditorLanguageCount; ++k) {
-    const std::string folder = config + std::string(EditorLanguage_Code(k)) + "\\";
-    if (k == textLanguage && !DirExists(folder) && !Platform_CreateDirs(folder))
-      result.Errors.push_back("CreateDir(" + folder + ") -> FAILED");
-    present_[static_cast<size_t>(k)] = DirExists(folder);
+  // One listing of the folder answers for every language, in any letter case.
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(Platform_NativePath(config), error)) {
+    if (!entry.is_directory(error)) continue;
+    const std::string name = entry.path().filename().string();
+    for (int32_t k = 0; k < EditorLanguageCount; ++k) {
+      const std::string_view code = EditorLanguage_Code(k);
+      present_[static_cast<size_t>(k)] |=
+          name.size() == code.size() &&
+          std::equal(name.begin(), name.end(), code.begin(), [](char a, char b) {
+            return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+          });
+    }
+  }
+  if (textLanguage >= 0 && textLanguage < EditorLanguageCount &&
+      !present_[static_cast<size_t>(textLanguage)]) {
+    const std::string folder = config + std::string(EditorLanguage_Code(textLanguage)) + "\\";
+    if (!Platform_CreateDirs(folder)) result.Errors.push_back("CreateDir(" + folder + ") -> FAILED");
+    present_[static_cast<size_t>(textLanguage)] = DirExists(folder);
   }
 }
 
@@ -83,21 +103,31 @@ std::u16string RulesText_Wide(const std::u16string& loaded, const std::string& n
 }
 
 void RulesList_Add(TWideStringList& list, std::string_view key, std::string_view value) {
-  std::string line;
+  // Keys and most values are ASCII: the line is widened in place, without a narrow copy first.
+  std::u16string line;
   line.reserve(key.size() + 1 + value.size());
-  line.append(key).append(1, '=').append(value);
-  list.AddUtf8(line);
+  line.append(key.begin(), key.end());
+  line += u'=';
+  bool ascii = true;
+  for (const char c : value) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+  if (ascii)
+    line.append(value.begin(), value.end());
+  else
+    line += Utf8_ToWide(value);
+  list.Add(std::move(line));
 }
 
 void RulesList_Add(TWideStringList& list, std::string_view key, int64_t value) {
-  RulesList_Add(list, key, std::to_string(value));
+  char digits[24];
+  const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  RulesList_Add(list, key, std::string_view(digits, static_cast<size_t>(end - digits)));
 }
 
 void RulesList_AddWide(TWideStringList& list, std::string_view key, std::u16string_view value) {
   std::u16string line(key.begin(), key.end());
   line += u'=';
   line += value;
-  list.Add(line);
+  list.Add(std::move(line));
 }
 
 void RulesList_Section(TWideStringList& list, int64_t number) {

@@ -14,8 +14,11 @@ struct TStringItemW {
 class TWideStringList {
  public:
   void Add(std::u16string_view text, int32_t tag = 0) { items_.push_back({std::u16string(text), tag}); }
+  void Add(std::u16string&& text, int32_t tag = 0) { items_.push_back({std::move(text), tag}); }
+  void Add(const char16_t* text, int32_t tag = 0) { Add(std::u16string_view(text), tag); }
   // An ASCII or UTF-8 line, as most keys of a rules file are.
   void AddUtf8(std::string_view text, int32_t tag = 0);
+  void Reserve(int32_t lines) { items_.reserve(static_cast<size_t>(lines)); }
   // An index outside 0..Count()-1 changes nothing.
   void Delete(int32_t index);
   void Clear() { items_.clear(); }

@@ -1,0 +1,179 @@
+// The project's rules as mod "T": a full save through the four writers against writing the same
+// bytes with Platform_WriteFileAtomic alone, and rating every item against the unit-rule calls
+// the rating makes, without its own work around them.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "campaign/Equipment.h"
+#include "campaign/MainAIOptions.h"
+#include "campaign/UnitStrength.h"
+#include "editor/Info_Bonus/BonusesFile.h"
+#include "editor/Info_Items/ItemEstimates.h"
+#include "editor/Info_Items/ItemsFile.h"
+#include "editor/Info_Spell/SpellsFile.h"
+#include "editor/Info_Unit/UnitsFile.h"
+#include "engine/Tv6_System/Files.h"
+#include "engine/Tv6_System/IniFile.h"
+#include "engine/Tv6_System/Random.h"
+#include "gamedata/Global/BonusesSpells.h"
+#include "gamedata/Global/Config.h"
+#include "gamedata/Global/Items.h"
+#include "gamedata/Global/Units.h"
+#include "platform/System/FileSystem.h"
+
+namespace {
+
+constexpr int32_t kEng = 1;
+
+struct TModRules {
+  std::filesystem::path Folder;
+  TGameData Data;
+  std::unique_ptr<TRulesTables> Rules = std::make_unique<TRulesTables>();
+  std::unique_ptr<TUnitNamesByLanguage> Units = std::make_unique<TUnitNamesByLanguage>();
+  std::unique_ptr<TItemNamesByLanguage> Items = std::make_unique<TItemNamesByLanguage>();
+  std::unique_ptr<TSpellNamesByLanguage> Spells = std::make_unique<TSpellNamesByLanguage>();
+  std::unique_ptr<TBonusNamesByLanguage> Bonuses = std::make_unique<TBonusNamesByLanguage>();
+  int32_t NamedCount = 0;
+  TMainAIOptions AI;
+
+  TModRules() {
+    Folder = std::filesystem::temp_directory_path() / ("tv_bench_editor_rules_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(Folder);
+    std::filesystem::create_directories(Folder / "Mods" / "T");
+    std::filesystem::copy(std::string(TV_SOURCE_DIR) + "/data/Config", Folder / "Mods" / "T" / "Config",
+                          std::filesystem::copy_options::recursive);
+    GameData_Init(Data, NativeToEnginePath(Folder.string()) + "\\");
+    Data.CurrentModPath = "Mods\\T\\";
+    Data.ModList = {"T"};
+    Language_Switch(Data, langEng);
+    Load_Bonuses(*Rules, Data, false);
+    Load_Spells(*Rules, Data, false);
+    Load_Items(*Rules, Data, false);
+    Load_Units(*Rules, Data, false, false);
+    Load_Units(*Rules, Data, false, true);
+    UnitNamesByLanguage_Load(*Units, Data, false);
+    UnitNamesByLanguage_Load(*Units, Data, true);
+    ItemNamesByLanguage_Load(*Items, Data);
+    SpellNamesByLanguage_Load(*Spells, Data);
+    BonusNamesByLanguage_Load(*Bonuses, Data);
+    TIniFile npc;
+    if (Config_LoadIni(Data, npc, "NPC_Units.Ini")) NamedCount = npc.SectionCount();
+    Config_FreeIni(Data, npc);
+  }
+  ~TModRules() {
+    std::error_code error;
+    std::filesystem::remove_all(Folder, error);
+  }
+
+  bool SaveAll() {
+    bool ok = true;
+    for (const TRulesSave& save :
+         {InfoUnit_WriteUnitsFile(*Rules, *Units, Data, kEng, false),
+          InfoUnit_WriteUnitsFile(*Rules, *Units, Data, kEng, true, NamedCount),
+          InfoItems_SaveItems(*Rules, *Items, Data, kEng), InfoSpell_SaveSpells(*Rules, *Spells, Data, kEng),
+          InfoBonus_SaveBonuses(*Rules, *Bonuses, Data, kEng, {})})
+      ok = ok && save.Ok();
+    return ok;
+  }
+};
+
+TModRules& Mod() {
+  static TModRules mod;
+  return mod;
+}
+
+void BM_FullSave(benchmark::State& state) {
+  TModRules& mod = Mod();
+  for (auto _ : state)
+    if (!mod.SaveAll()) state.SkipWithError("a file was not written");
+}
+BENCHMARK(BM_FullSave)->Unit(benchmark::kMillisecond);
+
+// The same files with the same bytes, written by the atomic writer alone.
+void BM_FullSaveBytesOnly(benchmark::State& state) {
+  TModRules& mod = Mod();
+  mod.SaveAll();
+  std::vector<std::pair<std::string, std::string>> files;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(mod.Folder)) {
+    if (!entry.is_regular_file()) continue;
+    const std::string name = entry.path().filename().string();
+    if (name.find("Units.") == std::string::npos && name.find("Items.") == std::string::npos &&
+        name.find("Spells.") == std::string::npos && name.find("Bonuses.") == std::string::npos)
+      continue;
+    std::string bytes;
+    Platform_ReadFile(entry.path().string(), bytes);
+    files.emplace_back(entry.path().string(), std::move(bytes));
+  }
+  for (auto _ : state)
+    for (const auto& [path, bytes] : files)
+      if (!Platform_WriteFileAtomic(path, bytes.data(), bytes.size())) state.SkipWithError("not written");
+  state.counters["files"] = static_cast<double>(files.size());
+}
+BENCHMARK(BM_FullSaveBytesOnly)->Unit(benchmark::kMillisecond);
+
+void BM_RateEveryItem(benchmark::State& state) {
+  TModRules& mod = Mod();
+  const TUnitRules rules{*mod.Rules, mod.AI};
+  for (auto _ : state) {
+    RandSeed = 1;
+    int64_t sum = 0;
+    for (int32_t item = 1; item <= mod.Rules->ItemCount; ++item) sum += Calc_ItemRating(rules, item);
+    benchmark::DoNotOptimize(sum);
+  }
+}
+BENCHMARK(BM_RateEveryItem)->Unit(benchmark::kMillisecond);
+
+// The calls the rating makes for every item, unit type and weapon kind, and nothing around them.
+void BM_RateEveryItemUnitRulesOnly(benchmark::State& state) {
+  TModRules& mod = Mod();
+  const TRulesTables& table = *mod.Rules;
+  const TUnitRules rules{table, mod.AI};
+  std::vector<int32_t> returned;
+  for (auto _ : state) {
+    RandSeed = 1;
+    int64_t sum = 0;
+    for (int32_t item = 1; item <= table.ItemCount; ++item) {
+      const uint8_t kind = table.ItemTable[item].MainType;
+      if (kind >= 34) continue;
+      for (int32_t w = 1; w <= table.UnitCount; ++w) {
+        const TUnit& type = table.UnitTypeTable[w];
+        if (!type.Used) continue;
+        TUnit bare = type;
+        Unit_CalkStrength(rules, bare);
+        const TItemKindSet kinds = Unit_WeaponKinds(type);
+        for (int32_t k = 0; k <= 22; ++k) {
+          if (!ItemKindSet_Has(kinds, k)) continue;
+          int32_t weapon = 0;
+          if (type.AttackClass == AttackMelee) weapon = k + 1 + (type.Dagger ? 14 : 0);
+          if (type.AttackClass == AttackRanged) weapon = k + 7;
+          if (type.AttackClass == AttackMagic) weapon = 6 * (k - 19) + 33 + Random(5);
+          if (weapon == 0) continue;
+          TUnit unit = type;
+          Unit_Recalc(rules, unit, RecalcNewChosen, weapon, returned);
+          if (unit.Equipment[0] == 0) continue;
+          if (kind == 12 || kind == 32) {
+            unit.Equipment[kind == 12 ? 12 : 0] = Unit_FindUsableItem(table, unit, kind == 12 ? 32 : 12);
+            Unit_Recalc(rules, unit, RecalcRefresh, -1, returned);
+          }
+          const uint8_t answer = Unit_CanEquip(table, unit, item, 0);
+          if (answer != EquipAllowed && answer != EquipAlreadyUsed) continue;
+          Unit_ApplicableItems(rules, unit, item, -1, returned, 1.0f);
+          Unit_CalkStrength(rules, unit);
+          sum += unit.Strength - bare.Strength;
+        }
+      }
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+}
+BENCHMARK(BM_RateEveryItemUnitRulesOnly)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
