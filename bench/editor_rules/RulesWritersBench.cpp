@@ -1,9 +1,10 @@
 // The project's rules as mod "T": a full save through the four writers against writing the same
-// bytes with Platform_WriteFileAtomic alone, and rating every item against the unit-rule calls
-// the rating makes, without its own work around them.
+// bytes with Platform_WriteFileAtomic alone, rating every item against the unit-rule calls the
+// rating makes without its own work around them, and a statistic edit against one recomputation.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -17,6 +18,7 @@
 #include "editor/Info_Items/ItemEstimates.h"
 #include "editor/Info_Items/ItemsFile.h"
 #include "editor/Info_Spell/SpellsFile.h"
+#include "editor/Info_Unit/UnitEstimate.h"
 #include "editor/Info_Unit/UnitsFile.h"
 #include "engine/Tv6_System/Files.h"
 #include "engine/Tv6_System/IniFile.h"
@@ -145,6 +147,7 @@ void BM_RateEveryItemUnitRulesOnly(benchmark::State& state) {
         const TUnit& type = table.UnitTypeTable[w];
         if (!type.Used) continue;
         TUnit bare = type;
+        bare.CurrentStats = bare.BaseStats;  // the strength of the type's own statistics, as rated
         Unit_CalkStrength(rules, bare);
         const TItemKindSet kinds = Unit_WeaponKinds(type);
         for (int32_t k = 0; k <= 22; ++k) {
@@ -173,6 +176,47 @@ void BM_RateEveryItemUnitRulesOnly(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_RateEveryItemUnitRulesOnly)->Unit(benchmark::kMillisecond);
+
+// A statistic edit in the unit window: the estimate with the unit's default equipment, its base
+// bonuses and the recomputation of the work unit that follows, against that recomputation alone.
+const TUnit& EditedType(const TModRules& mod) {
+  return mod.Rules->UnitTypeTable[std::min(10, mod.Rules->UnitCount)];
+}
+
+void BM_StatisticEdit(benchmark::State& state) {
+  TModRules& mod = Mod();
+  const TUnitRules rules{*mod.Rules, mod.AI};
+  const TUnit& type = EditedType(mod);
+  const int32_t* items = type.DefaultEquipment;
+  TUnitStats growth{};
+  for (int32_t s = 0; s < UnitStatCount; ++s)
+    growth[s] = int16_t(type.GrowthWhole[s] * 10 + type.GrowthTenths[s]);
+  std::vector<int32_t> removed;
+  for (auto _ : state) {
+    const TStatEstimate estimate =
+        Unit_EstimateStats(*mod.Rules, type.BaseStats, growth, items[0], items[1], items[2], items[3]);
+    const auto bonuses = Unit_BaseBonuses(*mod.Rules, type.Nature, type.Kind, type.LevelUp, items[0],
+                                          items[1], estimate.Value.MagicPower);
+    TUnit work = type;
+    Unit_Recalc(rules, work, RecalcRefresh, -1, removed);
+    benchmark::DoNotOptimize(bonuses);
+    benchmark::DoNotOptimize(work);
+  }
+}
+BENCHMARK(BM_StatisticEdit);
+
+void BM_StatisticEditRecalcOnly(benchmark::State& state) {
+  TModRules& mod = Mod();
+  const TUnitRules rules{*mod.Rules, mod.AI};
+  const TUnit& type = EditedType(mod);
+  std::vector<int32_t> removed;
+  for (auto _ : state) {
+    TUnit work = type;
+    Unit_Recalc(rules, work, RecalcRefresh, -1, removed);
+    benchmark::DoNotOptimize(work);
+  }
+}
+BENCHMARK(BM_StatisticEditRecalcOnly);
 
 }  // namespace
 
