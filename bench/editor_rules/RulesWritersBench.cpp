@@ -14,34 +14,20 @@
 #include "campaign/Equipment.h"
 #include "campaign/MainAIOptions.h"
 #include "campaign/UnitStrength.h"
-#include "editor/Info_Bonus/BonusesFile.h"
 #include "editor/Info_Items/ItemEstimates.h"
-#include "editor/Info_Items/ItemsFile.h"
-#include "editor/Info_Spell/SpellsFile.h"
 #include "editor/Info_Unit/UnitEstimate.h"
-#include "editor/Info_Unit/UnitsFile.h"
 #include "engine/Tv6_System/Files.h"
-#include "engine/Tv6_System/IniFile.h"
 #include "engine/Tv6_System/Random.h"
-#include "gamedata/Global/BonusesSpells.h"
-#include "gamedata/Global/Config.h"
-#include "gamedata/Global/Items.h"
-#include "gamedata/Global/Units.h"
 #include "platform/System/FileSystem.h"
+#include "tests/editor_rules/EditorRulesSet.h"
 
 namespace {
 
 constexpr int32_t kEng = 1;
 
-struct TModRules {
+struct TModRules : TEditorRulesSet {
   std::filesystem::path Folder;
   TGameData Data;
-  std::unique_ptr<TRulesTables> Rules = std::make_unique<TRulesTables>();
-  std::unique_ptr<TUnitNamesByLanguage> Units = std::make_unique<TUnitNamesByLanguage>();
-  std::unique_ptr<TItemNamesByLanguage> Items = std::make_unique<TItemNamesByLanguage>();
-  std::unique_ptr<TSpellNamesByLanguage> Spells = std::make_unique<TSpellNamesByLanguage>();
-  std::unique_ptr<TBonusNamesByLanguage> Bonuses = std::make_unique<TBonusNamesByLanguage>();
-  int32_t NamedCount = 0;
   TMainAIOptions AI;
 
   TModRules() {
@@ -53,36 +39,13 @@ struct TModRules {
     GameData_Init(Data, NativeToEnginePath(Folder.string()) + "\\");
     Data.CurrentModPath = "Mods\\T\\";
     Data.ModList = {"T"};
-    Language_Switch(Data, langEng);
-    Load_Bonuses(*Rules, Data, false);
-    Load_Spells(*Rules, Data, false);
-    Load_Items(*Rules, Data, false);
-    Load_Units(*Rules, Data, false, false);
-    Load_Units(*Rules, Data, false, true);
-    UnitNamesByLanguage_Load(*Units, Data, false);
-    UnitNamesByLanguage_Load(*Units, Data, true);
-    ItemNamesByLanguage_Load(*Items, Data);
-    SpellNamesByLanguage_Load(*Spells, Data);
-    BonusNamesByLanguage_Load(*Bonuses, Data);
-    TIniFile npc;
-    if (Config_LoadIni(Data, npc, "NPC_Units.Ini")) NamedCount = npc.SectionCount();
-    Config_FreeIni(Data, npc);
+    Load(Data, kEng);
   }
   ~TModRules() {
     std::error_code error;
     std::filesystem::remove_all(Folder, error);
   }
-
-  bool SaveAll() {
-    bool ok = true;
-    for (const TRulesSave& save :
-         {InfoUnit_WriteUnitsFile(*Rules, *Units, Data, kEng, false),
-          InfoUnit_WriteUnitsFile(*Rules, *Units, Data, kEng, true, NamedCount),
-          InfoItems_SaveItems(*Rules, *Items, Data, kEng), InfoSpell_SaveSpells(*Rules, *Spells, Data, kEng),
-          InfoBonus_SaveBonuses(*Rules, *Bonuses, Data, kEng, {})})
-      ok = ok && save.Ok();
-    return ok;
-  }
+  bool SaveAll() { return TEditorRulesSet::SaveAll(Data, kEng).empty(); }
 };
 
 TModRules& Mod() {

@@ -16,11 +16,12 @@ namespace {
 
 constexpr int64_t EquipmentFactor[5] = {2000, 10000, 10000, 20000, 20000};
 constexpr int64_t UniqueFactor[5] = {2000, 10000, 20000, 50000, 100000};
+constexpr int64_t kPercentLimit = int64_t{1} << 40;
 constexpr uint8_t kLance = 12, kPotion = 29, kHorse = 32, kItem = 34;
 
 int64_t Factor(const int64_t (&table)[5], int32_t value) { return table[std::clamp(value, 0, 4)]; }
 
-// Halves to even, exact on integers (den > 0).
+// Halves to even, exact on integers (den > 0), wide enough for a price's factors.
 __int128 RoundHalfEven(__int128 num, __int128 den) {
   __int128 q = num / den, r = num % den;
   if (r < 0) {
@@ -62,7 +63,9 @@ void ApplyModifiers(TUnit& unit, const TItems& item, int32_t index) {
       // A negative maximum wins over every positive one, the most negative among negatives.
       if ((m[s] >= 0 && max > m[s]) || (max < 0 && max < m[s])) m[s] = max;
       a[s] += item.Abs[s];
-      p[s] = static_cast<int64_t>(RoundHalfEven(static_cast<__int128>(item.Prc[s] + 100) * p[s], 100));
+      // Kept where a product with any statistic still fits: hostile percentages over many slots.
+      p[s] = std::clamp<int64_t>(RoundRatio(int64_t{item.Prc[s] + 100} * p[s], 100), -kPercentLimit,
+                                 kPercentLimit);
     }
     for (const uint8_t b : item.Bonus)
       if (b != 0) BonusSet_Include(unit.BonusSet, b);
@@ -71,7 +74,7 @@ void ApplyModifiers(TUnit& unit, const TItems& item, int32_t index) {
     int64_t value = unit.CurrentStats[s];
     if (m[s] != 0) value = std::abs(m[s]);
     if (a[s] != 0) value += a[s];
-    if (p[s] != 0) value = static_cast<int64_t>(RoundHalfEven(static_cast<__int128>(value) * p[s], 10000));
+    if (p[s] != 0) value = RoundRatio(value * p[s], 10000);
     unit.CurrentStats[s] = ClampStat(value);
   }
   unit.CurrentStats.Defense = std::max<int16_t>(unit.CurrentStats.Defense, 0);

@@ -44,16 +44,6 @@ bool ShieldFits(int32_t shieldLine, int32_t subType) {
   return shieldLine == 3 ? subType == 3 : subType <= shieldLine;
 }
 
-int64_t RoundHalfEven(int64_t num, int64_t den) {
-  int64_t q = num / den, r = num % den;
-  if (r < 0) {
-    r += den;
-    --q;
-  }
-  if (2 * r > den || (2 * r == den && (q & 1) != 0)) ++q;
-  return q;
-}
-
 int16_t ClampStat(int64_t value) {
   return static_cast<int16_t>(
       std::clamp<int64_t>(value, std::numeric_limits<int16_t>::min(), std::numeric_limits<int16_t>::max()));
@@ -174,8 +164,8 @@ TStatEstimate Unit_EstimateStats(const TRulesTables& rules, const TUnitStats& ba
       if (item != nullptr) v += item->Abs[s];
     int64_t k = 10000;
     for (const TItems* item : items)
-      if (item != nullptr) k = RoundHalfEven(k * (100 + item->Prc[s]), 100);
-    v = RoundHalfEven(v * k, 10000);
+      if (item != nullptr) k = RoundRatio(k * (100 + item->Prc[s]), 100);
+    v = RoundRatio(v * k, 10000);
     estimate.Value[s] = ClampStat(v);
     for (int32_t n = 1; n <= 3; ++n)
       estimate.LevelUps[static_cast<size_t>(n - 1)][s] = ClampStat(v + int64_t{growthTenths[s]} * n / 10);

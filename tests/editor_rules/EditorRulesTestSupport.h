@@ -1,23 +1,11 @@
 #pragma once
-// The editor's rules as its windows hold them: the tables the game's loaders fill and the texts of
-// every editor language, loaded from a program folder with a mod "T" and saved back through the
-// four writers.
+// A program folder with a mod "T" for the editor's rules.
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
-#include <vector>
 
-#include "editor/Info_Bonus/BonusesFile.h"
-#include "editor/Info_Items/ItemsFile.h"
-#include "editor/Info_Spell/SpellsFile.h"
-#include "editor/Info_Unit/UnitsFile.h"
-#include "engine/Tv6_System/IniFile.h"
-#include "gamedata/Global/BonusesSpells.h"
-#include "gamedata/Global/Config.h"
-#include "gamedata/Global/Items.h"
-#include "gamedata/Global/Units.h"
 #include "platform/System/FileSystem.h"
+#include "tests/editor_rules/EditorRulesSet.h"
 #include "tests/gamedata/GameDataTestSupport.h"
 
 // A program folder whose current mod is "T".
@@ -33,49 +21,5 @@ class TModFolder : public TProgramFolder {
     std::string bytes;
     Platform_ReadFile(Engine("Mods\\T\\Config\\" + relative), bytes);
     return bytes;
-  }
-};
-
-// The game's loaders over the folder, in the game's language of the editor language.
-inline void LoadGameRules(TRulesTables& rules, TGameData& data, int32_t editorLanguage) {
-  ASSERT_TRUE(Language_Switch(data, EditorLanguage_GameIndex(editorLanguage)));
-  rules.Clear();
-  Load_Bonuses(rules, data, false);
-  Load_Spells(rules, data, false);
-  Load_Items(rules, data, false);
-  Load_Units(rules, data, false, false);
-  Load_Units(rules, data, false, true);
-}
-
-struct TEditorRulesSet {
-  std::unique_ptr<TRulesTables> Rules = std::make_unique<TRulesTables>();
-  std::unique_ptr<TUnitNamesByLanguage> Units = std::make_unique<TUnitNamesByLanguage>();
-  std::unique_ptr<TItemNamesByLanguage> Items = std::make_unique<TItemNamesByLanguage>();
-  std::unique_ptr<TSpellNamesByLanguage> Spells = std::make_unique<TSpellNamesByLanguage>();
-  std::unique_ptr<TBonusNamesByLanguage> Bonuses = std::make_unique<TBonusNamesByLanguage>();
-  int32_t NamedCount = 0;
-
-  void Load(TGameData& data, int32_t editorLanguage) {
-    LoadGameRules(*Rules, data, editorLanguage);
-    UnitNamesByLanguage_Load(*Units, data, false);
-    UnitNamesByLanguage_Load(*Units, data, true);
-    ItemNamesByLanguage_Load(*Items, data);
-    SpellNamesByLanguage_Load(*Spells, data);
-    BonusNamesByLanguage_Load(*Bonuses, data);
-    TIniFile npc;
-    NamedCount = Config_LoadIni(data, npc, "NPC_Units.Ini") ? npc.SectionCount() : 0;
-    Config_FreeIni(data, npc);
-  }
-
-  // Every writer once; the messages of all of them.
-  std::vector<std::string> SaveAll(const TGameData& data, int32_t editorLanguage) {
-    std::vector<std::string> errors;
-    for (TRulesSave save : {InfoUnit_WriteUnitsFile(*Rules, *Units, data, editorLanguage, false),
-                            InfoUnit_WriteUnitsFile(*Rules, *Units, data, editorLanguage, true, NamedCount),
-                            InfoItems_SaveItems(*Rules, *Items, data, editorLanguage),
-                            InfoSpell_SaveSpells(*Rules, *Spells, data, editorLanguage),
-                            InfoBonus_SaveBonuses(*Rules, *Bonuses, data, editorLanguage, {})})
-      errors.insert(errors.end(), save.Errors.begin(), save.Errors.end());
-    return errors;
   }
 };

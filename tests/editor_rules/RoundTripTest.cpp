@@ -62,15 +62,15 @@ TEST(RulesRoundTrip, TheProjectsRulesReadBackEqualAndSaveAgainByteForByte) {
   TErrorLines errors;
   std::unique_ptr<TRulesTables> original[2] = {std::make_unique<TRulesTables>(),
                                                std::make_unique<TRulesTables>()};
-  LoadGameRules(*original[kRus], mod.Data, kRus);
-  LoadGameRules(*original[kEng], mod.Data, kEng);
+  ASSERT_TRUE(LoadGameRules(*original[kRus], mod.Data, kRus));
+  ASSERT_TRUE(LoadGameRules(*original[kEng], mod.Data, kEng));
   ASSERT_EQ(errors.Count(), 0u) << errors.Text();
 
   std::unique_ptr<TRulesTables> back = std::make_unique<TRulesTables>();
   for (const int32_t language : {kEng, kRus}) {
     SCOPED_TRACE(language == kEng ? "saved in English" : "saved in Russian");
     TEditorRulesSet set;
-    set.Load(mod.Data, language);
+    ASSERT_TRUE(set.Load(mod.Data, language));
     ASSERT_EQ(set.NamedCount, 5);
     const std::vector<std::string> saveErrors = set.SaveAll(mod.Data, language);
     ASSERT_TRUE(saveErrors.empty()) << saveErrors.front();
@@ -81,13 +81,13 @@ TEST(RulesRoundTrip, TheProjectsRulesReadBackEqualAndSaveAgainByteForByte) {
     EXPECT_EQ(mod.Config("NPC_Units.Ini").rfind("[-1]\r\nName=", 0), 0u);
     EXPECT_EQ(mod.Config("Rus\\NPC_Units.Rus").rfind("[-1]\r\nName=", 0), 0u);
     for (const int32_t read : {kRus, kEng}) {
-      LoadGameRules(*back, mod.Data, read);
+      ASSERT_TRUE(LoadGameRules(*back, mod.Data, read));
       EXPECT_TRUE(SameRules(*back, *original[read])) << "read in " << read;
     }
     EXPECT_EQ(errors.Count(), 0u) << errors.Text();
     const auto first = Snapshot(mod.Native("Mods\\T\\Config"));
     TEditorRulesSet again;
-    again.Load(mod.Data, language);
+    ASSERT_TRUE(again.Load(mod.Data, language));
     ASSERT_TRUE(again.SaveAll(mod.Data, language).empty());
     const auto second = Snapshot(mod.Native("Mods\\T\\Config"));
     ASSERT_EQ(first.size(), second.size());
@@ -123,7 +123,7 @@ TEST(RulesRoundTrip, HostileRulesSaveNothingPastATable) {
   mod.Write("Mods\\T\\Config\\NPC_Units.Ini", Sections("N", 260, "Index=1\r\n"));
   TErrorLines errors;
   TEditorRulesSet set;
-  set.Load(mod.Data, kEng);
+  ASSERT_TRUE(set.Load(mod.Data, kEng));
   const std::string report = errors.Text();
   for (const char* reason : {"TOO MANY UNIT SECTIONS, 300 FOR 255", "TOO MANY ITEMS, 700 FOR 600",
                              "UNKNOWN NAME Lord OF KEY Kind", "GROUP 40 OUTSIDE 1..21"})
@@ -143,7 +143,7 @@ TEST(RulesRoundTrip, HostileRulesSaveNothingPastATable) {
   ASSERT_TRUE(set.SaveAll(mod.Data, kEng).empty());
   Engine_ClearErrorText();
   TEditorRulesSet back;
-  back.Load(mod.Data, kEng);
+  ASSERT_TRUE(back.Load(mod.Data, kEng));
   EXPECT_EQ(errors.Count(), 0u) << errors.Text().substr(0, 2000);
   EXPECT_EQ(back.Rules->UnitCount, MaxUnitTypes);
   EXPECT_EQ(back.Rules->ItemCount, MaxItems);
