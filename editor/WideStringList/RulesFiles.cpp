@@ -136,6 +136,7 @@ void RulesList_Section(TWideStringList& list, int64_t number) {
 
 std::string RulesText_NumberAndName(int64_t number, const std::string& name) {
   std::string text = std::to_string(number);
+  if (name.empty()) return text;
   for (const char c : name)
     if (c >= '0' && c <= '9') return text;
   return text + "," + name;

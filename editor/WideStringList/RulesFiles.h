@@ -87,5 +87,5 @@ void RulesList_AddWide(TWideStringList& list, std::string_view key, std::u16stri
 // "[n]".
 void RulesList_Section(TWideStringList& list, int64_t number);
 // "n,name" for a key that the loader reads whole as a number, which takes every digit of the line:
-// the name only when it holds no digit.
+// the name only when there is one and it holds no digit.
 std::string RulesText_NumberAndName(int64_t number, const std::string& name);

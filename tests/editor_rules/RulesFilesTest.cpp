@@ -85,6 +85,7 @@ TEST_F(RulesWriters, UnitsWriteTheirKeysPlaceholdersAndGrowth) {
   knight.Horse = 1;
   knight.Cost = 55;
   knight.DefaultEquipment[0] = 1;
+  knight.DefaultEquipment[1] = 2;  // an item without a name: the number alone
   knight.NextUnit[0] = 2;
   knight.BaseStats.Hits = 60;
   knight.GrowthWhole.Hits = 3;
@@ -133,6 +134,7 @@ TEST_F(RulesWriters, UnitsWriteTheirKeysPlaceholdersAndGrowth) {
                                              "Strength=0",
                                              "// снаряжение",
                                              "EquipRightHand=1,Club",
+                                             "EquipLeftHand=2",
                                              "// развитие отряда",
                                              "NextUnit1=Pk",
                                              "// боевые характеристики",
