@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "editor/WideStringList/WideStringList.h"
+#include "platform/System/CodePage.h"
 #include "platform/System/FileSystem.h"
 #include "tests/support/TestSupport.h"
 
@@ -55,6 +56,14 @@ TEST(WideStringList, WritesTheBytesOfEachFormat) {
     ASSERT_TRUE(c.List.SaveToFile(path, c.Format));
     EXPECT_EQ(Hex(FileBytes(path)), c.Hex) << "format " << int(c.Format);
   }
+}
+
+TEST(WideStringList, TheCodePageFormatTakesTheCurrentCodePage) {
+  const TWideStringList list = ListOf({u"\u042F\u20AC"});
+  ASSERT_TRUE(Platform_SetCodePage(CODEPAGE_CYRILLIC));
+  EXPECT_EQ(Hex(list.Bytes(0)), "DF 88 0D 0A");
+  ASSERT_TRUE(Platform_SetCodePage(CODEPAGE_WESTERN));
+  EXPECT_EQ(Hex(list.Bytes(0)), "3F 80 0D 0A");  // a letter the code page lacks becomes "?"
 }
 
 TEST(WideStringList, DeleteAndClearKeepTheOrder) {
