@@ -17,7 +17,7 @@ int32_t EditorLanguage_GameIndex(int32_t editorLanguage) {
 
 TRulesFileSet::TRulesFileSet(const TGameData& data, int32_t textLanguage, TRulesSave& result)
     : data_(data), result_(result) {
-  Base.Reserve(4096);
+  Base.Reserve(4096, 131072);
   const std::string config = data.ProgramFolder + data.CurrentModPath + "Config\\";
   if (!DirExists(config) && !Platform_CreateDirs(config))
     result.Errors.push_back("CreateDir(" + config + ") -> FAILED");
@@ -103,18 +103,7 @@ std::u16string RulesText_Wide(const std::u16string& loaded, const std::string& n
 }
 
 void RulesList_Add(TWideStringList& list, std::string_view key, std::string_view value) {
-  // Keys and most values are ASCII: the line is widened in place, without a narrow copy first.
-  std::u16string line;
-  line.reserve(key.size() + 1 + value.size());
-  line.append(key.begin(), key.end());
-  line += u'=';
-  bool ascii = true;
-  for (const char c : value) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
-  if (ascii)
-    line.append(value.begin(), value.end());
-  else
-    line += Utf8_ToWide(value);
-  list.Add(std::move(line));
+  list.AddKey(key, value);
 }
 
 void RulesList_Add(TWideStringList& list, std::string_view key, int64_t value) {
@@ -124,10 +113,7 @@ void RulesList_Add(TWideStringList& list, std::string_view key, int64_t value) {
 }
 
 void RulesList_AddWide(TWideStringList& list, std::string_view key, std::u16string_view value) {
-  std::u16string line(key.begin(), key.end());
-  line += u'=';
-  line += value;
-  list.Add(std::move(line));
+  list.AddKey(key, value);
 }
 
 void RulesList_Section(TWideStringList& list, int64_t number) {

@@ -13,26 +13,70 @@ bool IsAscii(std::string_view text) {
 
 }  // namespace
 
-void TWideStringList::AddUtf8(std::string_view text, int32_t tag) {
-  // Most lines of a rules file are ASCII keys and numbers: they widen byte by byte.
+void TWideStringList::AppendUtf8(std::string_view text) {
+  // ASCII widens byte by byte.
   if (IsAscii(text))
-    items_.push_back({std::u16string(text.begin(), text.end()), tag});
+    text_.append(text.begin(), text.end());
   else
-    items_.push_back({Utf8_ToWide(text), tag});
+    text_ += Utf8_ToWide(text);
+}
+
+void TWideStringList::Add(std::u16string_view text, int32_t tag) {
+  const size_t start = text_.size();
+  text_ += text;
+  EndLine(start, tag);
+}
+
+void TWideStringList::AddUtf8(std::string_view text, int32_t tag) {
+  const size_t start = text_.size();
+  AppendUtf8(text);
+  EndLine(start, tag);
+}
+
+void TWideStringList::AddKey(std::string_view key, std::string_view value) {
+  const size_t start = text_.size();
+  AppendUtf8(key);
+  text_ += u'=';
+  AppendUtf8(value);
+  EndLine(start, 0);
+}
+
+void TWideStringList::AddKey(std::string_view key, std::u16string_view value) {
+  const size_t start = text_.size();
+  AppendUtf8(key);
+  text_ += u'=';
+  text_ += value;
+  EndLine(start, 0);
 }
 
 void TWideStringList::Delete(int32_t index) {
   if (index < 0 || index >= Count()) return;
-  items_.erase(items_.begin() + index);
+  const TLine gone = lines_[static_cast<size_t>(index)];
+  text_.erase(gone.Start, gone.Length);
+  lines_.erase(lines_.begin() + index);
+  for (size_t i = static_cast<size_t>(index); i < lines_.size(); ++i) lines_[i].Start -= gone.Length;
+}
+
+void TWideStringList::Clear() {
+  text_.clear();
+  lines_.clear();
+}
+
+void TWideStringList::Reserve(int32_t lines, size_t characters) {
+  lines_.reserve(static_cast<size_t>(lines));
+  text_.reserve(characters);
+}
+
+TStringItemW TWideStringList::Item(int32_t index) const {
+  const TLine& line = lines_.at(static_cast<size_t>(index));
+  return {std::u16string(Line(line)), line.Tag};
 }
 
 std::u16string TWideStringList::GetText() const {
-  size_t size = 0;
-  for (const TStringItemW& item : items_) size += item.Text.size() + 2;
   std::u16string text;
-  text.reserve(size);
-  for (const TStringItemW& item : items_) {
-    text += item.Text;
+  text.reserve(text_.size() + 2 * lines_.size());
+  for (const TLine& line : lines_) {
+    text += Line(line);
     text += u"\r\n";
   }
   return text;
@@ -40,17 +84,16 @@ std::u16string TWideStringList::GetText() const {
 
 std::string TWideStringList::Bytes(uint8_t format) const {
   if (format == 2) {
-    size_t size = 0;
-    for (const TStringItemW& item : items_) size += item.Text.size() + 2;
     std::string bytes;
-    bytes.reserve(size);
-    for (const TStringItemW& item : items_) {
+    bytes.reserve(text_.size() + 2 * lines_.size());
+    for (const TLine& line : lines_) {
       // ASCII lines are copied unit by unit; a line with any other character is encoded whole.
+      const std::u16string_view text = Line(line);
       const size_t mark = bytes.size();
-      bytes.resize(mark + item.Text.size());
+      bytes.resize(mark + text.size());
       char* out = bytes.data() + mark;
       bool ascii = true;
-      for (const char16_t unit : item.Text) {
+      for (const char16_t unit : text) {
         if (unit >= 0x80) {
           ascii = false;
           break;
@@ -59,7 +102,7 @@ std::string TWideStringList::Bytes(uint8_t format) const {
       }
       if (!ascii) {
         bytes.resize(mark);
-        bytes += Wide_ToUtf8(item.Text);
+        bytes += Wide_ToUtf8(text);
       }
       bytes += "\r\n";
     }

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+// One line and its tag.
 struct TStringItemW {
   std::u16string Text;
   int32_t Tag = 0;  // kept, never written
@@ -13,17 +14,18 @@ struct TStringItemW {
 
 class TWideStringList {
  public:
-  void Add(std::u16string_view text, int32_t tag = 0) { items_.push_back({std::u16string(text), tag}); }
-  void Add(std::u16string&& text, int32_t tag = 0) { items_.push_back({std::move(text), tag}); }
-  void Add(const char16_t* text, int32_t tag = 0) { Add(std::u16string_view(text), tag); }
-  // An ASCII or UTF-8 line, as most keys of a rules file are.
+  void Add(std::u16string_view text, int32_t tag = 0);
+  // An ASCII or UTF-8 line, as most lines of a rules file are.
   void AddUtf8(std::string_view text, int32_t tag = 0);
-  void Reserve(int32_t lines) { items_.reserve(static_cast<size_t>(lines)); }
+  // "key=value", the value in UTF-8 or UTF-16.
+  void AddKey(std::string_view key, std::string_view value);
+  void AddKey(std::string_view key, std::u16string_view value);
   // An index outside 0..Count()-1 changes nothing.
   void Delete(int32_t index);
-  void Clear() { items_.clear(); }
-  int32_t Count() const { return static_cast<int32_t>(items_.size()); }
-  const TStringItemW& Item(int32_t index) const { return items_[static_cast<size_t>(index)]; }
+  void Clear();
+  void Reserve(int32_t lines, size_t characters);
+  int32_t Count() const { return static_cast<int32_t>(lines_.size()); }
+  TStringItemW Item(int32_t index) const;
 
   // Every line followed by CR LF, the last one too; empty for an empty list.
   std::u16string GetText() const;
@@ -35,5 +37,19 @@ class TWideStringList {
   bool SaveToFile(std::string_view fileName, uint8_t format) const;
 
  private:
-  std::vector<TStringItemW> items_;
+  struct TLine {
+    size_t Start;
+    size_t Length;
+    int32_t Tag;
+  };
+  // The lines lie one after another in one text: a rules file of thousands of short lines costs
+  // a few allocations, not one per line.
+  std::u16string text_;
+  std::vector<TLine> lines_;
+
+  void AppendUtf8(std::string_view text);
+  void EndLine(size_t start, int32_t tag) { lines_.push_back({start, text_.size() - start, tag}); }
+  std::u16string_view Line(const TLine& line) const {
+    return std::u16string_view(text_).substr(line.Start, line.Length);
+  }
 };

@@ -72,6 +72,11 @@ TEST(WideStringList, DeleteAndClearKeepTheOrder) {
   list.Delete(5);
   list.Delete(-1);
   EXPECT_EQ(list.GetText(), u"one\r\nthree\r\n");
+  list.Add(u"four", 9);
+  list.Delete(0);
+  EXPECT_EQ(list.GetText(), u"three\r\nfour\r\n");
+  EXPECT_EQ(list.Item(1).Text, u"four");
+  EXPECT_EQ(list.Item(1).Tag, 9);
   list.Clear();
   EXPECT_EQ(list.Count(), 0);
   EXPECT_EQ(list.GetText(), u"");
