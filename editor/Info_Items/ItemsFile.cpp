@@ -35,14 +35,8 @@ void AddItem(TRulesFileSet& files, const TRulesTables& rules, TItemNamesByLangua
   // Descriptions are kept: the loader reads them from this file.
   const std::u16string descript = TrimWideStr(own.Descript);
   if (!descript.empty()) RulesList_AddWide(base, "Descript", descript);
-  for (int32_t k = 0; k < EditorLanguageCount; ++k) {
-    TWideStringList* list = files.Language(k);
-    const std::u16string& name = names.Lang[static_cast<size_t>(k)][i].Name;
-    if (list == nullptr || name.empty()) continue;
-    RulesList_Section(*list, i);
-    RulesList_AddWide(*list, "Name", name);
-    list->Add(u"");
-  }
+  files.AddLanguageNames(
+      i, [&](int32_t k) -> const std::u16string& { return names.Lang[static_cast<size_t>(k)][i].Name; });
   RulesList_Add(base, "MainType", RulesList_Word(ItemTypeNames, item.MainType, check, where, "MainType"));
   if (item.SubType > 0) RulesList_Add(base, "SubType", item.SubType);
   RulesList_Add(base, "Cost", item.Cost);

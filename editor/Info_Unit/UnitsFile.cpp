@@ -50,14 +50,8 @@ void AddUnit(TRulesFileSet& files, const TRulesTables& rules, TUnitNamesByLangua
   own = RulesText_Wide(rules.UnitTypeNames[n].Name, unit.Name.Get(), sizeof(unit.Name.Chars));
   RulesList_Section(base, n);
   RulesList_AddWide(base, "Name", own);
-  for (int32_t k = 0; k < EditorLanguageCount; ++k) {
-    TWideStringList* list = files.Language(k);
-    const std::u16string& name = names.Lang[static_cast<size_t>(k)][n].Name;
-    if (list == nullptr || name.empty()) continue;
-    RulesList_Section(*list, n);
-    RulesList_AddWide(*list, "Name", name);
-    list->Add(u"");
-  }
+  files.AddLanguageNames(
+      n, [&](int32_t k) -> const std::u16string& { return names.Lang[static_cast<size_t>(k)][n].Name; });
   const auto narrow = [](const std::string& text) { return Wide_ToUtf8(Narrow_ToWide(text)); };
   if (unit.TagName.Length != 0) RulesList_Add(base, "TagName", narrow(unit.TagName.Get()));
   if (unit.VoiceTag.Length != 0) RulesList_Add(base, "VoiceTag", narrow(unit.VoiceTag.Get()));

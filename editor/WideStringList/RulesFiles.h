@@ -34,6 +34,20 @@ class TRulesFileSet {
   TWideStringList Base;
   // Null for a language without a folder.
   TWideStringList* Language(int32_t editorLanguage);
+  // For each language with a list whose name of the entry (nameOf(language)) is not empty: the
+  // section, its name and an empty line.
+  template <typename TNameOf>
+  void AddLanguageNames(int64_t section, TNameOf&& nameOf) {
+    for (int32_t k = 0; k < EditorLanguageCount; ++k) {
+      TWideStringList* list = Language(k);
+      if (list == nullptr) continue;
+      const std::u16string& name = nameOf(k);
+      if (name.empty()) continue;
+      list->AddUtf8("[" + std::to_string(section) + "]");
+      list->AddKey("Name", name);
+      list->Add(u"");
+    }
+  }
   // The base list to Config\name, each language's to Config\<code>\name with the code as its
   // extension; each through a temporary file.
   void Save(std::string_view name, bool languages = true);
