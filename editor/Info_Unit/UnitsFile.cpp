@@ -52,16 +52,15 @@ void AddUnit(TRulesFileSet& files, const TRulesTables& rules, TUnitNamesByLangua
   RulesList_AddWide(base, "Name", own);
   files.AddLanguageNames(
       n, [&](int32_t k) -> const std::u16string& { return names.Lang[static_cast<size_t>(k)][n].Name; });
-  const auto narrow = [](const std::string& text) { return Wide_ToUtf8(Narrow_ToWide(text)); };
-  if (unit.TagName.Length != 0) RulesList_Add(base, "TagName", narrow(unit.TagName.Get()));
-  if (unit.VoiceTag.Length != 0) RulesList_Add(base, "VoiceTag", narrow(unit.VoiceTag.Get()));
+  if (unit.TagName.Length != 0) RulesList_Add(base, "TagName", unit.TagName.Get());
+  if (unit.VoiceTag.Length != 0) RulesList_Add(base, "VoiceTag", unit.VoiceTag.Get());
   const TUnitFallSound& fall = rules.UnitFallSounds[n];
-  if (fall.FallSound.Length != 0) RulesList_Add(base, "FallSound", narrow(fall.FallSound.Get()));
+  if (fall.FallSound.Length != 0) RulesList_Add(base, "FallSound", fall.FallSound.Get());
   if (fall.FallSoundDelay > 0) RulesList_Add(base, "FallSoundDelay", fall.FallSoundDelay);
   RulesList_Add(base, "Level", unit.Level);
   AddFlag(base, "Used", unit.Used);
   const std::string fileName = TrimStr(unit.FileName.Get());
-  if (!fileName.empty()) RulesList_Add(base, "FileName", narrow(fileName));
+  if (!fileName.empty()) RulesList_Add(base, "FileName", fileName);
   if (named) RulesList_Add(base, "Index", unit.BaseType);
   AddFlag(base, "UseQuiver", unit.UseQuiver);
   RulesList_Add(base, "Nature", RulesList_Word(UnitKindNames, unit.Nature, check, where, "Nature"));
@@ -110,7 +109,7 @@ void AddUnit(TRulesFileSet& files, const TRulesTables& rules, TUnitNamesByLangua
                              " OUTSIDE 1..255, NOTHING WRITTEN");
       continue;
     }
-    RulesList_Add(base, kNextKeys[u], narrow(rules.UnitTypeTable[next].TagName.Get()));
+    RulesList_Add(base, kNextKeys[u], rules.UnitTypeTable[next].TagName.Get());
   }
   base.AddUtf8("// боевые характеристики");
   for (int32_t s = 0; s < 8; ++s)

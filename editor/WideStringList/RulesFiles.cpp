@@ -103,7 +103,14 @@ std::u16string RulesText_Wide(const std::u16string& loaded, const std::string& n
 }
 
 void RulesList_Add(TWideStringList& list, std::string_view key, std::string_view value) {
-  list.AddKey(key, value);
+  // Texts are kept as the loader read them, UTF-8 bytes; bytes that are no UTF-8 (typed in the
+  // code page) are converted, so the file stays readable text.
+  bool ascii = true;
+  for (const char c : value) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+  if (ascii || Wide_ToUtf8(Utf8_ToWide(value)) == value)
+    list.AddKey(key, value);
+  else
+    list.AddKey(key, Narrow_ToWide(value));
 }
 
 void RulesList_Add(TWideStringList& list, std::string_view key, int64_t value) {

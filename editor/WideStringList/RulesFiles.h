@@ -94,7 +94,8 @@ std::string_view RulesList_Word(const std::array<std::string_view, N>& table, in
   return {};
 }
 
-// "key=value" lines.
+// "key=value" lines. A narrow value is written as it is when it is UTF-8, else through the code
+// page.
 void RulesList_Add(TWideStringList& list, std::string_view key, std::string_view value);
 void RulesList_Add(TWideStringList& list, std::string_view key, int64_t value);
 void RulesList_AddWide(TWideStringList& list, std::string_view key, std::u16string_view value);

@@ -73,6 +73,7 @@ TEST_F(RulesWriters, UnitsWriteTheirKeysPlaceholdersAndGrowth) {
   TUnit& pike = rules_.UnitTypeTable[2];
   pike.Name.Set("Pike");
   pike.TagName.Set("Pk");
+  pike.VoiceTag.Set("R\xF6");  // typed in the code page
   pike.Level = 1;
   pike.BaseStats.Hits = 60;
   pike.GrowthWhole.Hits = 2;
@@ -80,6 +81,7 @@ TEST_F(RulesWriters, UnitsWriteTheirKeysPlaceholdersAndGrowth) {
   TUnit& knight = rules_.UnitTypeTable[3];
   knight.Name.Set("Knight");
   knight.TagName.Set("Kn");
+  knight.VoiceTag.Set("R\xC3\xB6");  // read from a file: UTF-8 already
   knight.Level = 2;
   knight.Used = 1;
   knight.Horse = 1;
@@ -99,6 +101,7 @@ TEST_F(RulesWriters, UnitsWriteTheirKeysPlaceholdersAndGrowth) {
                                              "[2]",
                                              "Name=Pike",
                                              "TagName=Pk",
+                                             "VoiceTag=Rö",
                                              "Level=1",
                                              "Nature=None",
                                              "Kind=None",
@@ -119,6 +122,7 @@ TEST_F(RulesWriters, UnitsWriteTheirKeysPlaceholdersAndGrowth) {
                                              "[3]",
                                              "Name=Knight",
                                              "TagName=Kn",
+                                             "VoiceTag=Rö",
                                              "Level=2",
                                              "Used=Y",
                                              "Nature=None",
@@ -157,6 +161,7 @@ TEST_F(RulesWriters, UnitsWriteTheirKeysPlaceholdersAndGrowth) {
   EXPECT_EQ(back->UnitTypeTable[3].GrowthWhole.Will, -1);
   EXPECT_EQ(back->UnitTypeTable[3].GrowthTenths.Will, -5);
   EXPECT_EQ(back->UnitTypeTable[2].GrowthTenths.Hits, 5);
+  EXPECT_EQ(back->UnitTypeTable[3].VoiceTag.Get(), "R\xC3\xB6");
 }
 
 TEST_F(RulesWriters, NamedCharactersKeepTheirLanguageFiles) {
