@@ -88,8 +88,8 @@ TEST_F(LevelGround, FlatGroundKeepsItsHeightsButGetsItsNormalsBack) {
   EXPECT_TRUE(map_->MapCells == before->MapCells);
   for (int32_t x = 45; x <= 55; ++x)
     for (int32_t z = 45; z <= 55; ++z) {
-      const TVec3 u = Unit(map_->MapVertices(x, z));
-      if (std::hypot(x - 50, z - 50) <= 5) EXPECT_NEAR(u.y, 1, 1e-6) << x << "," << z;
+      if (std::hypot(x - 50, z - 50) > 5) continue;
+      EXPECT_NEAR(Unit(map_->MapVertices(x, z)).y, 1, 1e-6) << x << "," << z;
     }
 }
 
