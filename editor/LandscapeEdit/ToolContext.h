@@ -33,6 +33,19 @@ struct TPreviewState {
   int32_t MoveItemIndex = 0;
 };
 
+// The helper drawings: the brush circles of radius 0..20 (made once), the patrol route and the road
+// outline shown (-1 none).
+struct TToolOverlays {
+  std::array<T3D_VertexArray, 21> CircleShapes;  // offsets from the centre
+  std::array<TIntArray, 21> CircleLines;
+  std::array<int32_t, 21> CircleMeshes{};
+  std::array<int32_t, 21> CircleInstances{};
+  int32_t ShownCircle = -1;
+  int32_t RouteMesh = -1, RouteInstance = -1;
+  int32_t RoadMesh = -1, RoadInstance = -1;
+  bool Loaded = false;
+};
+
 struct TToolContext {
   TMapSceneContext View;  // map, item lists, models, cell meshes, overlays, pipe
   TTerrainState* Terrain = nullptr;
@@ -51,6 +64,7 @@ struct TToolContext {
   std::array<int32_t, 16> ArmyPaletteUnits{0, 63, 62, 12, 17, 35, 38, 91, 60, 57, 70, 42, 8, 89, 87, 83};
 
   TPreviewState Preview;
+  TToolOverlays Lines;
   int32_t EditToolMode = TOOL_SELECT;
   int32_t PaletteEntry = 0;
   bool ViewReady = true;
