@@ -7,6 +7,7 @@
 
 #include "editor/LandscapeEdit/Overlays.h"
 #include "tests/editor_tools/ToolTestSupport.h"
+#include "tools/WorldMaker/WorldMaker.h"
 
 namespace {
 
@@ -135,6 +136,29 @@ TEST_F(Overlays, ShowingARouteOrRoadAgainReplacesTheOneShown) {
   map_->MapArmies[1].PatrolCount = 0;
   Tool_ShowPatrolRoute(tool_, 1);
   EXPECT_EQ(Scene().MeshAt(tool_.Lines.RouteInstance)->Visible, 0);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace tooltest;
+
+TEST_F(Overlays, TheWorldMakersMarkersLoadAsTheThreePointModels) {
+  TTestFolder out("markers");
+  std::vector<TWorldJob> pictures, models;
+  EditorMarkers_AddJobs(pictures, models);
+  for (const std::vector<TWorldJob>* jobs : {&pictures, &models})
+    for (const TWorldJob& job : *jobs) ASSERT_TRUE(job.Run(out.Path().string())) << job.Name;
+  tool_.View.Host.Folders.ObjectsFolder =
+      NativeToEnginePath((out.Path() / "Landscape" / "Objects").string()) + "\\";
+  TWorldResources world;
+  Tool_LoadMarkers(tool_, world);
+  for (int32_t i = 1; i <= 3; ++i) {
+    ASSERT_EQ(tool_.PointModels[size_t(i)].size(), 1u) << i;
+    EXPECT_GT(render_.Mesh_Get(tool_.PointModels[size_t(i)][0])->VertexCount, 0);
+  }
+  EXPECT_TRUE(Engine_ErrorText().empty()) << Engine_ErrorText();
 }
 
 }  // namespace
