@@ -70,13 +70,13 @@ void Tool_LevelUnderBuilding(TToolContext& tool, int32_t index) {
       const int32_t x = x0 + dx, z = z0 + dz;
       const double d = std::sqrt(double(dx * dx + dz * dz));
       if (!OnMap(n, x, z) || d > r) continue;
-      int16_t& height = map.MapCells(x, z).Height;
-      if (d < r - 2) {
-        height = int16_t(h0);
-      } else {
+      TMapCell& cell = map.MapCells(x, z);
+      int16_t height = int16_t(h0);
+      if (d >= r - 2) {
         const double w = 1 - (r - d) * 0.5;
-        height = int16_t(std::nearbyint(height * w + h0 * (1 - w)));
+        height = int16_t(std::nearbyint(cell.Height * w + h0 * (1 - w)));
       }
+      cell.Height = height;
       TMapVertex& vertex = map.MapVertices(x, z);
       if (vertex.Tree >= 1 &&
           vertex.Tree <= std::min<int32_t>(map.MapTreeCount, int32_t(map.MapTrees.size()) - 1)) {

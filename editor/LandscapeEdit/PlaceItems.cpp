@@ -80,10 +80,12 @@ TMapVertex* CentreVertex(TMapState& map, const TVec3& at) {
   return &map.MapVertices(int32_t(x), int32_t(z));
 }
 
-void SetMapPoint(const TVec3& at, int16_t& cellX, int16_t& cellZ) {
+// The packed map point of a position as the records keep it: x, then z.
+template <class TRecord>
+void SetMapPoint(const TVec3& at, TRecord& record) {
   const float position[3] = {at.x, at.y, at.z};
   const uint32_t point = Vec3_ToMapPoint(position);
-  cellX = int16_t(point & 0xFFFF), cellZ = int16_t(point >> 16);
+  record.CellX = int16_t(point & 0xFFFF), record.CellZ = int16_t(point >> 16);
 }
 
 double RandomFraction(const TToolContext& tool) { return tool.RandomFraction ? tool.RandomFraction() : 0.0; }
@@ -221,7 +223,7 @@ bool Tool_PlaceNewObject(TToolContext& tool) {
     if (world) b.Category = CategoryOf(world->BuildingModelRanges, 32, entry);
     b.Model = b.Category > 0 ? entry - world->BuildingModelRanges[size_t(b.Category)].First : 0;
     b.X = p.Pos.x, b.Y = p.Pos.y, b.Z = p.Pos.z;
-    SetMapPoint(p.Pos, b.CellX, b.CellZ);
+    SetMapPoint(p.Pos, b);
     b.Scale = p.Scale / DefScale(tool, kind);
     b.Angle = p.Angle;
     b.Owner = -1;
@@ -266,7 +268,7 @@ bool Tool_PlaceNewObject(TToolContext& tool) {
     pt = TMapPoint{};
     pt.Kind = entry;
     pt.X = p.Pos.x, pt.Y = p.Pos.y, pt.Z = p.Pos.z;
-    SetMapPoint(p.Pos, pt.CellX, pt.CellZ);
+    SetMapPoint(p.Pos, pt);
     pt.UID = Map_NextUID(map.ScenarioHeader, Map_UIDPoint);
     if (map.PointTexts.size() <= i) map.PointTexts.resize(i + 1);
     Tool_AddPointItem(tool, n);
@@ -328,7 +330,7 @@ void Tool_PlaceMovedObject(TToolContext& tool) {
     if (kind == TOOL_BUILDING) {
       TMapBuilding& b = map.MapBuildings[i];
       b.X = p.Pos.x, b.Y = p.Pos.y, b.Z = p.Pos.z;
-      SetMapPoint(p.Pos, b.CellX, b.CellZ);
+      SetMapPoint(p.Pos, b);
       b.Scale = p.Scale / DefScale(tool, kind);
       b.Angle = p.Angle;
       if (centre) centre->Building = uint16_t(index);
@@ -348,7 +350,7 @@ void Tool_PlaceMovedObject(TToolContext& tool) {
     } else {
       TMapPoint& pt = map.MapPoints[i];
       pt.X = p.Pos.x, pt.Y = p.Pos.y, pt.Z = p.Pos.z;
-      SetMapPoint(p.Pos, pt.CellX, pt.CellZ);
+      SetMapPoint(p.Pos, pt);
     }
     ShowInstances(tool, kind, index, true);
     Tool_UpdateObject(tool, kind, index);

@@ -148,7 +148,7 @@ TEST_F(ChunkRepair, TheIconCameraLeavesTheMapItsSize) {
   map_->MapInitRecord.MapSide = 512;
   map_->MapLowestHeight = -3, map_->MapHighestHeight = 40;
   Tool_InitView(tool_, 0.6f, 0.3f, 120, 0.5f, {-1000, 1000, 1000});
-  EXPECT_EQ(map_->MapSide(), 512);
+  EXPECT_EQ(+map_->MapSide(), 512);
   EXPECT_EQ(map_->MapLowestHeight, -3);
   EXPECT_EQ(map_->MapHighestHeight, 40);
   EXPECT_EQ(pipe_.MapCameraDistance, 120);

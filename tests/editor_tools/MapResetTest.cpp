@@ -48,8 +48,8 @@ TEST_F(MapReset, ANumberZeroMapKeepsNoItemAndGetsMeshesForItsNewSize) {
                         map_->MapPointCount, map_->StoryEventCount})
     EXPECT_EQ(count, 0);
   EXPECT_EQ(map_->StoryEvents.size(), 1u);
-  EXPECT_EQ(map_->MapVertices(10, 10).Building, 0);
-  EXPECT_EQ(map_->MapVertices(40, 40).Tree, 0);
+  EXPECT_EQ(+map_->MapVertices(10, 10).Building, 0);
+  EXPECT_EQ(+map_->MapVertices(40, 40).Tree, 0);
   EXPECT_EQ(items_.BuildingInstances.size(), 1u);
   EXPECT_EQ(tool_.PointInstances.size(), 1u);
   EXPECT_EQ(land_.LandCellCount, 16);
@@ -63,7 +63,7 @@ TEST_F(MapReset, AGeneratedMapKeepsItsForestOnlyWhenAsked) {
   map_->MapInitRecord.MapNumber = 12;
   Map_RebuildAll(tool_, true, nullptr);
   EXPECT_EQ(map_->MapTreeCount, 1);
-  EXPECT_EQ(map_->MapVertices(40, 40).Tree, 1);
+  EXPECT_EQ(+map_->MapVertices(40, 40).Tree, 1);
   EXPECT_EQ(map_->MapBuildingCount, 0);
   Map_RebuildAll(tool_, false, nullptr);
   EXPECT_EQ(map_->MapTreeCount, 0);

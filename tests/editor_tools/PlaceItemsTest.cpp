@@ -60,15 +60,15 @@ TEST_F(PlaceItems, ABuildingTakesTheNextIndexAndNumberAndScaleOne) {
   ASSERT_TRUE(Tool_PlaceNewObject(tool_));
   ASSERT_EQ(map_->MapBuildingCount, 1);
   const TMapBuilding& b = map_->MapBuildings[1];
-  EXPECT_EQ(b.Scale, 1.0f);
-  EXPECT_EQ(b.Category, 2);
-  EXPECT_EQ(b.Model, 0);
-  EXPECT_EQ(b.UID, 42);
-  EXPECT_EQ(b.Owner, -1);
-  EXPECT_EQ(b.Group, -1);
-  EXPECT_EQ(b.CellX, 30);
-  EXPECT_EQ(b.CellZ, 41);
-  EXPECT_EQ(map_->MapVertices(30, 41).Building, 1);
+  EXPECT_EQ(+b.Scale, 1.0f);
+  EXPECT_EQ(+b.Category, 2);
+  EXPECT_EQ(+b.Model, 0);
+  EXPECT_EQ(+b.UID, 42);
+  EXPECT_EQ(+b.Owner, -1);
+  EXPECT_EQ(+b.Group, -1);
+  EXPECT_EQ(+b.CellX, 30);
+  EXPECT_EQ(+b.CellZ, 41);
+  EXPECT_EQ(+map_->MapVertices(30, 41).Building, 1);
   EXPECT_EQ(items_.BuildingInstances[1].size(), 2u);
   EXPECT_GE(map_->BuildingTexts.size(), 2u);
   // Back to select mode with no entry; the preview is gone.
@@ -81,16 +81,16 @@ TEST_F(PlaceItems, ABuildingTakesTheNextIndexAndNumberAndScaleOne) {
 TEST_F(PlaceItems, AnArmyKeepsThePreviewAngleLessPiAndAPointItsMarker) {
   ASSERT_TRUE(Place(TOOL_ARMY, 3, {50, 0, 60}, 0.75f));
   const TMapArmy& a = map_->MapArmies[1];
-  EXPECT_FLOAT_EQ(a.Facing, 0.75f - std::numbers::pi_v<float>);
-  EXPECT_EQ(a.Avatar, 12);
-  EXPECT_EQ(a.ArmyType, 2);
-  EXPECT_EQ(a.Support, 1);
-  EXPECT_EQ(a.UID, 1);
+  EXPECT_FLOAT_EQ(+a.Facing, 0.75f - std::numbers::pi_v<float>);
+  EXPECT_EQ(+a.Avatar, 12);
+  EXPECT_EQ(+a.ArmyType, 2);
+  EXPECT_EQ(+a.Support, 1);
+  EXPECT_EQ(+a.UID, 1);
   ASSERT_TRUE(Place(TOOL_POINT, 2, {70, 0, 80}));
   const TMapPoint& p = map_->MapPoints[1];
-  EXPECT_EQ(p.Kind, 2);
-  EXPECT_EQ(p.CellX, 70);
-  EXPECT_EQ(p.CellZ, 80);
+  EXPECT_EQ(+p.Kind, 2);
+  EXPECT_EQ(+p.CellX, 70);
+  EXPECT_EQ(+p.CellZ, 80);
   ASSERT_EQ(tool_.PointInstances[1].size(), 1u);
   EXPECT_GE(map_->PointTexts.size(), 2u);  // the writer reads a text per point
 }
@@ -126,12 +126,12 @@ TEST_F(PlaceItems, AMovedBuildingTakesItsCentreVertexAlong) {
   tool_.Preview.Scale = 1.5f;
   Tool_PlaceMovedObject(tool_);
   const TMapBuilding& b = map_->MapBuildings[1];
-  EXPECT_EQ(b.X, 90);
-  EXPECT_EQ(b.CellZ, 100);
-  EXPECT_EQ(b.Scale, 3.0f);
-  EXPECT_EQ(b.Angle, 0.5f);
-  EXPECT_EQ(map_->MapVertices(10, 20).Building, 0);
-  EXPECT_EQ(map_->MapVertices(90, 100).Building, 1);
+  EXPECT_EQ(+b.X, 90);
+  EXPECT_EQ(+b.CellZ, 100);
+  EXPECT_EQ(+b.Scale, 3.0f);
+  EXPECT_EQ(+b.Angle, 0.5f);
+  EXPECT_EQ(+map_->MapVertices(10, 20).Building, 0);
+  EXPECT_EQ(+map_->MapVertices(90, 100).Building, 1);
   const T3D_SceneMesh* root = Scene().MeshAt(items_.BuildingInstances[1][0]);
   EXPECT_EQ(root->Visible, 1);
   EXPECT_FLOAT_EQ(root->World(0, 3), 90);
@@ -178,7 +178,7 @@ TEST_F(PlaceItems, RockEntriesDrawANewRockEachTimeAndBadEntriesEndTheTool) {
   }
   // A marker that did not load: no preview, and the point is placed without a model.
   ASSERT_TRUE(Place(TOOL_POINT, 1, {5, 0, 5}));
-  EXPECT_EQ(map_->MapPoints[1].Kind, 1);
+  EXPECT_EQ(+map_->MapPoints[1].Kind, 1);
   EXPECT_TRUE(tool_.PointInstances[1].empty());
 }
 
