@@ -24,3 +24,18 @@ uint8_t* VertexMask() {
   LandscapeEdit_Start();
   return g_mask.get();
 }
+
+int32_t DirtyChunksLast = 0;
+
+std::vector<int32_t>& DirtyChunks() {
+  static std::vector<int32_t> list;
+  return list;
+}
+
+void Tool_AddDirtyChunk(int32_t chunk, std::vector<int32_t>& list, bool clear) {
+  if (clear) list.clear();
+  for (const int32_t k : list)
+    if (k == chunk) return;
+  list.push_back(chunk);
+  DirtyChunksLast = int32_t(list.size()) - 1;
+}

@@ -73,6 +73,8 @@ void ConsolePictures_AddJobs(std::vector<TWorldJob>& jobs);
 void BattleScreenPictures_AddJobs(std::vector<TWorldJob>& jobs);  // the battle screen
 void InfoPictures_AddJobs(std::vector<TWorldJob>& jobs);          // the information pop-ups
 void EditorPictures_AddJobs(std::vector<TWorldJob>& jobs);        // the map editor's pictures
+// The map editor's event point markers.
+void EditorMarkers_AddJobs(std::vector<TWorldJob>& pictures, std::vector<TWorldJob>& models);
 void JournalMapPictures_AddJobs(std::vector<TWorldJob>& jobs);     // the journal minimap's quest glow
 
 // Writes one picture as a DDS (or TGA when the name ends in ".tga").

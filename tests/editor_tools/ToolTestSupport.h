@@ -1,0 +1,43 @@
+#pragma once
+// A map scene on the offscreen context with its terrain meshes, overlays and path grid, wired into
+// a tool context the way the main window wires its own.
+#include <gtest/gtest.h>
+
+#include "campaign/CampaignState.h"
+#include "editor/LandscapeEdit/ChunkRebuild.h"
+#include "editor/LandscapeEdit/ToolContext.h"
+#include "tests/landscape_render/MapSceneTestSupport.h"
+
+namespace tooltest {
+
+class TToolFixture : public maptest::TMapSceneFixture {
+ protected:
+  // A flat map of side n with its meshes in the scene; a path grid when n leaves room for one.
+  void StartTools(int32_t n) {
+    Start(64, 64, n, TMapProgram::Editor);
+    Land_CalkTexturesAndNormals(*map_, terrain_);
+    Cells_BuildLand(land_, *map_, terrain_.LandCellsPerRow, host_);
+    context_.Land = &land_;
+    for (int32_t c = 1; c <= land_.LandCellCount; ++c) MapScene_AddLandCell(context_, c);
+    tool_.View = context_;
+    tool_.Terrain = &terrain_;
+    Cells_BuildGrid(tool_.Overlays, *map_, terrain_.LandCellsPerRow, 0, host_);
+    Cells_BuildMove(tool_.Overlays, *map_, terrain_.LandCellsPerRow, 0, host_);
+    Cells_BuildFlow(tool_.Overlays, *map_, terrain_.BlockGrid, terrain_.LandCellsPerRow, 0, host_);
+    if (n > 256) {
+      paths_.Paths.MapLimit = n - 128;
+      paths_.Paths.MakeGrid(n - 255, n - 255);
+      tool_.Paths = &paths_;
+      Tool_RebuildForest(tool_);
+    }
+  }
+  uint16_t Grid(int32_t x, int32_t z) const {
+    return PF_GetCell(paths_.Paths.PathGrid.get(), x - 128, z - 128);
+  }
+
+  TLandCells land_;
+  TCampaignState paths_;
+  TToolContext tool_;
+};
+
+}  // namespace tooltest
