@@ -60,6 +60,7 @@ struct TGenContext {
   std::function<void()> ProgressStep;  // the progress bar's step; may be empty
   int32_t ProgressDivisor = 1;
   int32_t ProgressShown = 0;
+  int32_t MinimapHeightOffset = 0;  // the preview's, set by the dry-hollow stage
 
   int32_t Side() const;  // N, held to the grid
   void Step();

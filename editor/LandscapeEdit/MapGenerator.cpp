@@ -6,6 +6,7 @@
 
 #include "editor/LandscapeEdit/EditorRandom.h"
 #include "editor/LandscapeEdit/NoiseRelief.h"
+#include "editor/LandscapeEdit/ReliefCleanup.h"
 #include "editor/LandscapeEdit/Texturing.h"
 #include "editor/LandscapeEdit/ToolData.h"
 #include "engine/Tv6_System/DebugLog.h"
@@ -39,63 +40,6 @@ void HoldWidths(std::array<int32_t, N>& widths, const std::array<int32_t, N>& de
   repaired += key;
   for (int32_t& w : widths) w = std::max(w, 0);
   if (sum <= 0 || sum > 100000) widths = defaults;
-}
-
-void SetVertex(TMapState& map, int32_t x, int32_t z) {
-  TMapVertex& v = map.MapVertices(x, z);
-  v.Position[0] = float(x);
-  v.Position[1] = float(map.MapCells(x, z).Height) / 100.0f;
-  v.Position[2] = float(z);
-}
-
-int16_t Height16(long double h) {
-  if (!(h > INT16_MIN)) return INT16_MIN;
-  if (!(h < INT16_MAX)) return INT16_MAX;
-  return int16_t(std::nearbyint(h));
-}
-
-bool OnMap(int32_t n, int32_t x, int32_t z) { return x >= 0 && x <= n && z >= 0 && z <= n; }
-
-// (5 x own + the on-map neighbours) div (5 + their count), in place in row order, on marked cells.
-void SmoothMarked(TMapScenario& map, int32_t n) {
-  const uint8_t* mask = VertexMask();
-  for (int32_t x = 0; x <= n; ++x)
-    for (int32_t z = 0; z <= n; ++z) {
-      if (!mask[x * kWorkLayerSide + z]) continue;
-      int32_t sum = 5 * map.MapCells(x, z).Height, count = 5;
-      for (int32_t k = 1; k <= 8; ++k) {
-        const int32_t nx = x + NeighbourDX[k], nz = z + NeighbourDZ[k];
-        if (!OnMap(n, nx, nz)) continue;
-        sum += map.MapCells(nx, nz).Height;
-        ++count;
-      }
-      map.MapCells(x, z).Height = int16_t(sum / count);
-    }
-}
-
-void ShoreLine(TGenContext& context, int32_t n) {
-  TMapState& map = context.Map;
-  uint8_t* mask = VertexMask();
-  std::memset(mask, 0, size_t(kWorkLayerSide) * kWorkLayerSide);
-  for (int32_t x = 0; x <= n; ++x)
-    for (int32_t z = 0; z <= n; ++z) {
-      if (map.MapCells(x, z).Kind != LandBeach) continue;
-      for (int32_t k = 1; k <= 8; ++k) {
-        const int32_t nx = x + NeighbourDX[k], nz = z + NeighbourDZ[k];
-        if (OnMap(n, nx, nz) && map.MapCells(nx, nz).Kind < LandBeach) {
-          mask[x * kWorkLayerSide + z] = 1;
-          break;
-        }
-      }
-    }
-  SmoothMarked(map, n);
-  for (int32_t x = 0; x <= n; ++x)
-    for (int32_t z = 0; z <= n; ++z) {
-      SetVertex(map, x, z);
-      map.MapCells(x, z).SkyLight = 255;
-    }
-  Log_App("Сглаживание уреза воды", 6);
-  context.Step();
 }
 
 int32_t ZoneOfKind(uint8_t kind) {
@@ -146,7 +90,7 @@ void FinalRelief(TGenContext& context, int32_t n) {
       const long double middle = GenProfile(init, zone, mode, TProfile::Middle);
       const long double top = GenProfile(init, zone, mode, TProfile::Top);
       int32_t h =
-          Height16(t < 0 ? (middle + t * (middle - bottom)) * 100 : (middle + t * (top - middle)) * 100);
+          Gen_Height16(t < 0 ? (middle + t * (middle - bottom)) * 100 : (middle + t * (top - middle)) * 100);
       uint8_t kind;
       if (h < -149)
         kind = WaterDeep;
@@ -175,6 +119,19 @@ void FinalRelief(TGenContext& context, int32_t n) {
 }  // namespace
 
 const TGenZones& Gen_Zones() { return g_zones; }
+
+void Gen_SetVertex(TMapState& map, int32_t x, int32_t z) {
+  TMapVertex& v = map.MapVertices(x, z);
+  v.Position[0] = float(x);
+  v.Position[1] = float(map.MapCells(x, z).Height) / 100.0f;
+  v.Position[2] = float(z);
+}
+
+int16_t Gen_Height16(long double h) {
+  if (!(h > INT16_MIN)) return INT16_MIN;
+  if (!(h < INT16_MAX)) return INT16_MAX;
+  return int16_t(std::nearbyint(h));
+}
 
 std::string Gen_ClampSettings(TGenSettings& s) {
   std::string repaired;
@@ -326,72 +283,6 @@ void Gen_NormalizeZones(TGenContext& context, const TGenRun& run) {
   context.Step();
 }
 
-void Gen_MountainBorder(TGenContext& context, const TGenRun& run) {
-  TMapState& map = context.Map;
-  const int32_t n = context.Side();
-  if (n < 8) return;
-  // The stops of the walk: along the first index, the second, back along the first, back along
-  // the second; side 1..4 with each.
-  struct TStop {
-    int32_t X, Z, Side;
-  };
-  std::vector<TStop> stops;
-  {
-    int32_t x = 0, z = 0;
-    for (; x < n; x = std::min(x + 4, n)) stops.push_back({x, z, 1});
-    for (; z < n; z = std::min(z + 4, n)) stops.push_back({x, z, 2});
-    for (; x > 0; x = std::max(x - 4, 0)) stops.push_back({x, z, 3});
-    for (; z > 0; z = std::max(z - 4, 0)) stops.push_back({x, z, 4});
-  }
-  const int32_t count = int32_t(stops.size());
-  std::vector<int32_t> samples(count);
-  for (int32_t i = 0; i < count; ++i) samples[i] = map.MapCells(stops[i].X, stops[i].Z).Height;
-  for (int32_t pass = 0; pass < 4; ++pass)
-    for (int32_t i = 0; i < count; ++i)
-      if (samples[i] >= 1 && (samples[(i + count - 1) % count] < 0 || samples[(i + 1) % count] < 0))
-        samples[i] = 0;
-
-  const long double top = GenProfile(map.MapInitRecord, 5, 1, TProfile::Top);
-  for (int32_t i = 0; i < count; ++i) {
-    const int32_t set = EdRandom(2) + 1, variant = EdRandom(4);
-    long double strength = (EdRandom_Real() + 5) / 6;
-    const int32_t dx = EdRandom(5) - 2, dz = EdRandom(5) - 2;
-    int32_t cx = stops[i].X + dx, cz = stops[i].Z + dz;
-    if (cx % 8 == 4 || cz % 8 == 4) {
-      switch (stops[i].Side) {
-        case 1:
-          cz += 8;
-          break;
-        case 2:
-          cx -= 8;
-          break;
-        case 3:
-          cz -= 8;
-          break;
-        default:
-          cx += 8;
-          break;
-      }
-      strength = strength * 3 / 4;
-    }
-    if (samples[i] <= 0) continue;
-    const uint8_t* stamp = run.BorderStamp ? run.BorderStamp(set, variant) : nullptr;
-    if (!stamp) continue;
-    for (int32_t si = -20; si <= 20; ++si)
-      for (int32_t sj = -20; sj <= 20; ++sj) {
-        const int32_t x = cx + si, z = cz + sj;
-        if (!OnMap(n, x, z) || std::sqrt((long double)(si * si + sj * sj)) > 20) continue;
-        const long double h = strength * 100 * top * stamp[(si + 20) * 41 + (sj + 20)] / 255;
-        TMapCell& cell = map.MapCells(x, z);
-        if (cell.Height >= h) continue;
-        cell.Height = Height16(h);
-        const int32_t tree = map.MapVertices(x, z).Tree;
-        if (tree >= 1 && tree <= map.MapTreeCount) map.MapTrees[tree].Y = float(cell.Height) / 100.0f;
-        SetVertex(map, x, z);
-      }
-  }
-}
-
 void Gen_GenerateMap(TGenContext& context, const TGenRun& run, int32_t mapNumber, int32_t reliefType,
                      int32_t compass, const std::string& heightFile) {
   TMapState& map = context.Map;
@@ -404,13 +295,13 @@ void Gen_GenerateMap(TGenContext& context, const TGenRun& run, int32_t mapNumber
 
   if (mapNumber == 0) {
     Log_App("Cтарт генерации пустой карты " + std::to_string(n), 5);
-    const int16_t flat = Height16((long double)GenProfile(init, 3, 1, TProfile::Bottom) * 100);
+    const int16_t flat = Gen_Height16((long double)GenProfile(init, 3, 1, TProfile::Bottom) * 100);
     for (int32_t x = 0; x <= n; ++x)
       for (int32_t z = 0; z <= n; ++z) {
         TMapCell& cell = map.MapCells(x, z);
         cell.Height = flat;
         cell.SkyLight = 255;
-        SetVertex(map, x, z);
+        Gen_SetVertex(map, x, z);
       }
     Gen_MountainBorder(context, run);
     ModeLayers(context, mapNumber, n);
@@ -425,9 +316,14 @@ void Gen_GenerateMap(TGenContext& context, const TGenRun& run, int32_t mapNumber
     Log_App("Нормируем шум", 6);
     Gen_NormalizeZones(context, run);
     Log_App("Нормируем рельеф", 6);
+    Gen_LowlandSmoothing(context, run);
+    Gen_Puddles(context);
+    Gen_DryHollows(context);
     FinalRelief(context, n);
     if (GenInit_Byte(init, GenInit_MountainBorders) == 1) Gen_MountainBorder(context, run);
-    ShoreLine(context, n);
+    Gen_ModeSeams(context);
+    Gen_Hills(context);
+    Gen_ShoreLine(context);
   }
   for (int32_t m = 1; m <= 3; ++m) GenProfile_Set(init, 6, m, TProfile::Top, 30);
   (void)compass;

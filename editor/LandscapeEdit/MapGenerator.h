@@ -48,6 +48,12 @@ struct TGenZones {
 };
 const TGenZones& Gen_Zones();
 
+// The vertex of cell (x, z) at the cell's height.
+void Gen_SetVertex(TMapState& map, int32_t x, int32_t z);
+// A height in hundredths rounded (halves to even) and held to int16.
+int16_t Gen_Height16(long double h);
+inline bool Gen_OnMap(int32_t n, int32_t x, int32_t z) { return x >= 0 && x <= n && z >= 0 && z <= n; }
+
 // The settings record's fields from the panel: splits, switches, passes, angle, complexity, hills.
 void Gen_StoreSettings(TMapInit& init, const TGenSettings& settings, bool terracing, bool borders,
                        bool highMountains);
@@ -61,5 +67,3 @@ bool Gen_RunStages(TGenContext& context, const TGenRun& run, int32_t reliefType,
 void Gen_GenerateMap(TGenContext& context, const TGenRun& run, int32_t mapNumber, int32_t reliefType,
                      int32_t compass, const std::string& heightFile);
 void Gen_NormalizeZones(TGenContext& context, const TGenRun& run);
-// Mountain stamps along the four edges.
-void Gen_MountainBorder(TGenContext& context, const TGenRun& run);

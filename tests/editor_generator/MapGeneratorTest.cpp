@@ -161,8 +161,8 @@ TEST(MapGenerator, GoldenMapsRepeatWhateverWasDrawnBefore) {
     uint64_t Hash;
   } const cases[] = {
       {0, 512, 0x5d4b60c0c16ea4f6ull},
-      {774691862, 512, 0xcecc7ef7075bf908ull},
-      {1, 1024, 0x5526dce54e27980aull},
+      {774691862, 512, 0x0cfb2fa4c1786550ull},
+      {1, 1024, 0x2fa7685c92a19579ull},
   };
   for (const auto& c : cases) {
     TGenMap m(c.Side);
@@ -170,6 +170,7 @@ TEST(MapGenerator, GoldenMapsRepeatWhateverWasDrawnBefore) {
     EdRandom_SetSeed(uint32_t(c.Number) * 7 + 99);  // whatever came before
     ASSERT_TRUE(Gen_RunStages(m.Context, StampedRun(), 0, 0, ""));
     const uint64_t hash = CellHash(*m.Map);
+    WriteReliefPicture(*m.Map, "editor_generated_" + std::to_string(c.Number) + "_" + std::to_string(c.Side));
     char text[32];
     std::snprintf(text, sizeof text, "0x%016llxull", static_cast<unsigned long long>(hash));
     EXPECT_EQ(hash, c.Hash) << "number " << c.Number << " side " << c.Side << ": " << text;
