@@ -7,6 +7,7 @@
 #include "editor/LandscapeEdit/EditorRandom.h"
 #include "editor/LandscapeEdit/NoiseRelief.h"
 #include "editor/LandscapeEdit/ReliefCleanup.h"
+#include "editor/LandscapeEdit/ReliefTypes.h"
 #include "editor/LandscapeEdit/Texturing.h"
 #include "editor/LandscapeEdit/ToolData.h"
 #include "engine/Tv6_System/DebugLog.h"
@@ -289,6 +290,8 @@ void Gen_GenerateMap(TGenContext& context, const TGenRun& run, int32_t mapNumber
   TMapInit& init = map.MapInitRecord;
   const int32_t n = context.Side();
   const bool highMountains = GenInit_Byte(init, GenInit_HighMountains) != 0;
+  reliefType = std::clamp(reliefType, 0, 6);
+  compass = std::clamp(compass, 0, 3);
   Gen_FillProfile(init, context.Levels, highMountains);
   EdRandom_SetSeed(uint32_t(mapNumber));
   g_reliefType = reliefType;
@@ -316,7 +319,13 @@ void Gen_GenerateMap(TGenContext& context, const TGenRun& run, int32_t mapNumber
     Log_App("Нормируем шум", 6);
     Gen_NormalizeZones(context, run);
     Log_App("Нормируем рельеф", 6);
+    if (reliefType > 0) Gen_ReliefEffect(context, reliefType, Gen_ReliefLines(context, reliefType, compass));
     Gen_LowlandSmoothing(context, run);
+    if (reliefType >= 4 && reliefType <= 6) {
+      Gen_CoastTilt(context, reliefType, compass);
+      Gen_NormalizeZones(context, run);
+    }
+    Log_App("Второе сглаживание и нормировка", 6);
     Gen_Puddles(context);
     Gen_DryHollows(context);
     FinalRelief(context, n);
@@ -326,7 +335,6 @@ void Gen_GenerateMap(TGenContext& context, const TGenRun& run, int32_t mapNumber
     Gen_ShoreLine(context);
   }
   for (int32_t m = 1; m <= 3; ++m) GenProfile_Set(init, 6, m, TProfile::Top, 30);
-  (void)compass;
   (void)heightFile;
 }
 

@@ -157,23 +157,29 @@ TEST(MapGenerator, AnEmptyZonePanelGetsOneBin) {
 // rounding moves these; print the new value with --gtest_filter=MapGenerator.Golden*.
 TEST(MapGenerator, GoldenMapsRepeatWhateverWasDrawnBefore) {
   struct {
-    int32_t Number, Side;
+    int32_t Number, Side, Type;
     uint64_t Hash;
   } const cases[] = {
-      {0, 512, 0x5d4b60c0c16ea4f6ull},
-      {774691862, 512, 0x0cfb2fa4c1786550ull},
-      {1, 1024, 0x2fa7685c92a19579ull},
+      {0, 512, 0, 0x5d4b60c0c16ea4f6ull},         {774691862, 512, 0, 0x0cfb2fa4c1786550ull},
+      {774691862, 512, 1, 0x2c28eb8fd992ff00ull}, {774691862, 512, 2, 0xa30f0ba057694b59ull},
+      {774691862, 512, 3, 0x0b2dc13b7a9290a4ull}, {774691862, 512, 4, 0xf51adbebabb00909ull},
+      {774691862, 512, 5, 0x823fef2953c51ad0ull}, {774691862, 512, 6, 0x2fe0130cdd8c2efbull},
+      {1, 1024, 3, 0xf9eeafa7316507d2ull},
   };
   for (const auto& c : cases) {
     TGenMap m(c.Side);
     Prepare(m, c.Number);
+    GenInit_SetInt(m.Map->MapInitRecord, GenInit_SizeCode, c.Side == 1024 ? 3 : 0);
     EdRandom_SetSeed(uint32_t(c.Number) * 7 + 99);  // whatever came before
-    ASSERT_TRUE(Gen_RunStages(m.Context, StampedRun(), 0, 0, ""));
+    ASSERT_TRUE(Gen_RunStages(m.Context, StampedRun(), c.Type, c.Type % 4, ""));
     const uint64_t hash = CellHash(*m.Map);
-    WriteReliefPicture(*m.Map, "editor_generated_" + std::to_string(c.Number) + "_" + std::to_string(c.Side));
+    WriteReliefPicture(*m.Map, c.Number == 774691862 ? "editor_generated_" + std::to_string(c.Type)
+                                                     : "editor_generated_" + std::to_string(c.Number) + "_" +
+                                                           std::to_string(c.Side));
     char text[32];
     std::snprintf(text, sizeof text, "0x%016llxull", static_cast<unsigned long long>(hash));
-    EXPECT_EQ(hash, c.Hash) << "number " << c.Number << " side " << c.Side << ": " << text;
+    EXPECT_EQ(hash, c.Hash) << "number " << c.Number << " side " << c.Side << " type " << c.Type << ": "
+                            << text;
   }
 }
 
