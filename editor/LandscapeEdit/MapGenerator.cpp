@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 
 #include "editor/LandscapeEdit/EditorRandom.h"
+#include "editor/LandscapeEdit/HeightBitmap.h"
 #include "editor/LandscapeEdit/NoiseRelief.h"
 #include "editor/LandscapeEdit/ReliefCleanup.h"
 #include "editor/LandscapeEdit/ReliefTypes.h"
@@ -311,10 +313,25 @@ void Gen_GenerateMap(TGenContext& context, const TGenRun& run, int32_t mapNumber
     Log_App("Карта очищена", 6);
   } else {
     Log_App("Cтарт автогенерации карты " + std::to_string(n), 5);
-    int16_t* base = WorkLayer(0);
-    Gen_NoiseRelief(context, base, mapNumber, n, 1, GenInit_Int(init, GenInit_Smoothing));
-    for (int32_t x = 0; x <= n; ++x)
-      for (int32_t z = 0; z <= n; ++z) map.MapCells(x, z).Height = base[x * kWorkLayerSide + z];
+    std::error_code missing;
+    if (!heightFile.empty() && std::filesystem::is_regular_file(heightFile, missing)) {
+      THeightBitmap bitmap;
+      std::string error;
+      if (!HeightBitmap_Read(heightFile, n, run.ErrorSizeText, bitmap, error)) {
+        if (run.ShowError)
+          run.ShowError(error);
+        else
+          Log_App("ERROR " + error, 2);
+        return;  // the relief stays empty
+      }
+      for (int32_t x = 0; x <= n; ++x)
+        for (int32_t y = 0; y <= n; ++y) map.MapCells(x, n - y).Height = bitmap.Red[size_t(y) * (n + 1) + x];
+    } else {
+      int16_t* base = WorkLayer(0);
+      Gen_NoiseRelief(context, base, mapNumber, n, 1, GenInit_Int(init, GenInit_Smoothing));
+      for (int32_t x = 0; x <= n; ++x)
+        for (int32_t z = 0; z <= n; ++z) map.MapCells(x, z).Height = base[x * kWorkLayerSide + z];
+    }
     ModeLayers(context, mapNumber, n);
     Log_App("Нормируем шум", 6);
     Gen_NormalizeZones(context, run);
@@ -335,7 +352,6 @@ void Gen_GenerateMap(TGenContext& context, const TGenRun& run, int32_t mapNumber
     Gen_ShoreLine(context);
   }
   for (int32_t m = 1; m <= 3; ++m) GenProfile_Set(init, 6, m, TProfile::Top, 30);
-  (void)heightFile;
 }
 
 bool Gen_RunStages(TGenContext& context, const TGenRun& run, int32_t reliefType, int32_t compass,

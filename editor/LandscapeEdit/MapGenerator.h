@@ -40,6 +40,9 @@ struct TGenRun {
   std::function<const uint8_t*(int32_t set, int32_t variant)> BorderStamp;
   std::function<void(TGenContext&)> ForestStage;
   TTerrainState* Terrain = nullptr;  // given: the texture layers and normals are rebuilt
+  // The message box of a height bitmap that cannot be used; without one the message is logged.
+  std::function<void(const std::string&)> ShowError;
+  std::string ErrorSizeText = "Размер карты высот должен быть";
 };
 
 // Zones 1..6 (water .. rock) of the last classification, in normalised heights 0..999.
