@@ -133,7 +133,7 @@ void Gen_SetVertex(TMapState& map, int32_t x, int32_t z) {
 int16_t Gen_Height16(long double h) {
   if (!(h > INT16_MIN)) return INT16_MIN;
   if (!(h < INT16_MAX)) return INT16_MAX;
-  return int16_t(std::nearbyint(h));
+  return int16_t(std::lrint(h));
 }
 
 std::string Gen_ClampSettings(TGenSettings& s) {
@@ -228,7 +228,7 @@ void Gen_NormalizeZones(TGenContext& context, const TGenRun& run) {
       TMapCell& cell = map.MapCells(x, z);
       // A grid of one height has no span: it all lies at 0.
       const int32_t h =
-          high > low ? int32_t(std::nearbyint((long double)((cell.Height - low) * 999) / (high - low))) : 0;
+          high > low ? int32_t(std::lrint((long double)((cell.Height - low) * 999) / (high - low))) : 0;
       cell.Height = int16_t(h);
       map.MapVertices(x, z).WorkField = int16_t(h);
       ++bins[h];

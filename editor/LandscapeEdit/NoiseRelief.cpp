@@ -18,6 +18,16 @@ struct TNoiseCall {
 };
 TNoiseCall g_call;
 
+// Round(log2(span)) by span, made once: every square asks for it.
+int32_t Level(int32_t span) {
+  static const auto levels = [] {
+    std::array<int8_t, kWorkLayerSide> table{};
+    for (int32_t s = 1; s < kWorkLayerSide; ++s) table[s] = int8_t(std::nearbyint(std::log2((long double)s)));
+    return table;
+  }();
+  return span > 0 && span < kWorkLayerSide ? levels[span] : 0;
+}
+
 int16_t& At(int32_t i, int32_t j) { return g_call.Layer[i * kWorkLayerSide + j]; }
 
 // Noise far outside the heights' range (amplitude mode 4) is held to the layer's type.
@@ -66,7 +76,7 @@ int32_t Gen_NoiseOffset(int32_t level) {
 
 void Gen_MidpointDisplace(int32_t j0, int32_t i0, int32_t j1, int32_t i1) {
   const int32_t span = j1 - j0;
-  const int32_t level = span > 0 ? int32_t(std::nearbyint(std::log2((long double)span))) : 0;
+  const int32_t level = Level(span);
   const int32_t jm = (j0 + j1) / 2, im = (i0 + i1) / 2;
   Displace(i0, jm, level, (At(i0, j0) + At(i0, j1)) / 2);
   Displace(im, j0, level, (At(i0, j0) + At(i1, j0)) / 2);
@@ -135,7 +145,7 @@ void Gen_NoiseRelief(TGenContext& context, int16_t* layer, int32_t seed, int32_t
     for (int32_t j = 0; j <= n; ++j) {
       int16_t& v = layer[i * kWorkLayerSide + j];
       // A layer of one value has no span: it becomes 0 throughout.
-      v = high > low ? int16_t(std::nearbyint((long double)((v - low) * 999) / (high - low))) : 0;
+      v = high > low ? int16_t(std::lrint((long double)((v - low) * 999) / (high - low))) : 0;
     }
   context.Step();
   Log_App("Нормирование шумового рельефа", 6);

@@ -20,6 +20,9 @@ struct THead {
   float X = 0, Y = 0, Direction = 0, Width = 0;
 };
 
+// x^0.04 as exp(0.04 ln x), the way the real power is formed for a fractional exponent.
+long double Power(long double x) { return x > 0 ? std::exp(0.04L * std::log(x)) : 0; }
+
 // (c, s) for a turn draw r; false leaves them as they are.
 bool TurnOf(int32_t r, int32_t& c, int32_t& s) {
   const int32_t a = std::abs(r), sign = r < 0 ? -1 : 1;
@@ -186,8 +189,8 @@ void Gen_ReliefEffect(TGenContext& context, int32_t reliefType, const std::vecto
             nearest = dist;
             flag = s.Flag;
           }
-          if (dist < 4) f1 *= std::pow(dist / 4, 0.04L);
-          if (dist < 2) f2 *= std::pow(dist / 2, 0.04L);
+          if (dist < 4) f1 *= Power(dist / 4);
+          if (dist < 2) f2 *= Power(dist / 2);
         }
         TMapCell& c = map.MapCells(x, z);
         if (reliefType == 1) {

@@ -20,7 +20,7 @@ uint8_t& Weight(TMapCell& cell, int32_t slot) { return cell.TextureWeights[slot 
 // A blend percentage; a value out of 0..100 (possible only with absurd levels) is held to it.
 uint8_t Blend(long double value) {
   if (!(value >= 0)) return 0;
-  return uint8_t(std::min<long double>(std::nearbyint(value), 100));
+  return value >= 100 ? 100 : uint8_t(std::lrint(value));
 }
 
 int16_t Layer(int32_t layer, int32_t x, int32_t z) { return WorkLayer(layer)[x * kWorkLayerSide + z]; }
