@@ -69,6 +69,12 @@ void TGenContext::ShowProgress(int32_t value) {
   }
 }
 
+void Gen_ForRowBlocks(TGenContext& context, int32_t first, int32_t last,
+                      const std::function<void(int32_t, int32_t)>& rows) {
+  auto work = [&](int32_t a, int32_t b) { rows(first + a, first + b); };
+  Terrain_ForChunks(context.Workers, last - first + 1, 16, work);
+}
+
 TGenArea Gen_ChunkArea(int32_t side, int32_t chunk) {
   const int32_t perRow = side / LAND_CELL_SIZE;
   if (chunk < 1 || perRow < 1 || chunk > perRow * perRow) return {};
@@ -107,13 +113,10 @@ const TSlopeTables& SlopeTables() {
   return tables;
 }
 
-// Runs work(x) for every row of the area, on the workers when there are some.
-template <class Row>
-void ForRows(TGenContext& context, const TGenArea& area, Row&& row) {
-  auto work = [&](int32_t first, int32_t last) {
-    for (int32_t i = first; i <= last; ++i) row(area.X0 + i);
-  };
-  Terrain_ForChunks(context.Workers, area.X1 - area.X0 + 1, 16, work);
+void ForRows(TGenContext& context, const TGenArea& area, const std::function<void(int32_t)>& row) {
+  Gen_ForRowBlocks(context, area.X0, area.X1, [&](int32_t first, int32_t last) {
+    for (int32_t x = first; x <= last; ++x) row(x);
+  });
 }
 
 int16_t Layer4(int32_t x, int32_t z) { return WorkLayer(4)[x * kWorkLayerSide + z]; }

@@ -70,6 +70,11 @@ struct TGenContext {
   void ShowProgress(int32_t value);
 };
 
+// rows(a, b) over blocks of the rows first..last, on the workers when there are some; each row
+// must depend only on what an earlier stage left.
+void Gen_ForRowBlocks(TGenContext& context, int32_t first, int32_t last,
+                      const std::function<void(int32_t, int32_t)>& rows);
+
 // A rectangle of vertices, both ends included.
 struct TGenArea {
   int32_t X0 = 0, X1 = -1, Z0 = 0, Z1 = -1;

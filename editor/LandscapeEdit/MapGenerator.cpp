@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
 
 #include "editor/LandscapeEdit/EditorRandom.h"
 #include "editor/LandscapeEdit/HeightBitmap.h"
@@ -57,14 +58,6 @@ long double Shape(long double t, float exponent) {
   const long double e = exponent;
   if (e == std::floor(e)) return std::pow(base, e);
   return base < 0 ? -std::pow(-base, e) : std::pow(base, e);
-}
-
-// The three mode layers, as a loaded map makes them again from its number. The empty map makes
-// them too (after its border, whose draws come first), so that its levels and textures never
-// read what an earlier map left in them.
-void ModeLayers(TGenContext& context, int32_t mapNumber, int32_t n) {
-  for (int32_t layer = 2; layer <= 4; ++layer)
-    Gen_NoiseRelief(context, WorkLayer(layer), int32_t(uint32_t(mapNumber) + uint32_t(layer - 1)), n, 2, 0);
 }
 
 void FinalRelief(TGenContext& context, int32_t n) {
@@ -217,22 +210,34 @@ void Gen_NormalizeZones(TGenContext& context, const TGenRun& run) {
   TMapState& map = context.Map;
   const int32_t n = context.Side();
   int32_t low = 30000, high = -30000;
-  for (int32_t x = 0; x <= n; ++x)
-    for (int32_t z = 0; z <= n; ++z) {
-      low = std::min<int32_t>(low, map.MapCells(x, z).Height);
-      high = std::max<int32_t>(high, map.MapCells(x, z).Height);
-    }
+  std::mutex merge;
+  Gen_ForRowBlocks(context, 0, n, [&](int32_t first, int32_t last) {
+    int32_t lo = 30000, hi = -30000;
+    for (int32_t x = first; x <= last; ++x)
+      for (int32_t z = 0; z <= n; ++z) {
+        lo = std::min<int32_t>(lo, map.MapCells(x, z).Height);
+        hi = std::max<int32_t>(hi, map.MapCells(x, z).Height);
+      }
+    std::lock_guard lock(merge);
+    low = std::min(low, lo);
+    high = std::max(high, hi);
+  });
   std::array<int32_t, 1001> bins{};
-  for (int32_t x = 0; x <= n; ++x)
-    for (int32_t z = 0; z <= n; ++z) {
-      TMapCell& cell = map.MapCells(x, z);
-      // A grid of one height has no span: it all lies at 0.
-      const int32_t h =
-          high > low ? int32_t(std::lrint((long double)((cell.Height - low) * 999) / (high - low))) : 0;
-      cell.Height = int16_t(h);
-      map.MapVertices(x, z).WorkField = int16_t(h);
-      ++bins[h];
-    }
+  Gen_ForRowBlocks(context, 0, n, [&](int32_t first, int32_t last) {
+    std::array<int32_t, 1001> own{};
+    for (int32_t x = first; x <= last; ++x)
+      for (int32_t z = 0; z <= n; ++z) {
+        TMapCell& cell = map.MapCells(x, z);
+        // A grid of one height has no span: it all lies at 0.
+        const int32_t h =
+            high > low ? int32_t(std::lrint((long double)((cell.Height - low) * 999) / (high - low))) : 0;
+        cell.Height = int16_t(h);
+        map.MapVertices(x, z).WorkField = int16_t(h);
+        ++own[h];
+      }
+    std::lock_guard lock(merge);
+    for (size_t i = 0; i < own.size(); ++i) bins[i] += own[i];
+  });
   const int32_t total = (n + 1) * (n + 1);
 
   TGenZones& zones = g_zones;
@@ -274,15 +279,17 @@ void Gen_NormalizeZones(TGenContext& context, const TGenRun& run) {
   }
   zones.Threshold[6] = 1000;
 
-  for (int32_t x = 0; x <= n; ++x)
-    for (int32_t z = 0; z <= n; ++z) {
-      TMapCell& cell = map.MapCells(x, z);
-      cell.Kind = WaterDeep;
-      map.MapVertices(x, z).GroupField = 0;
-      for (int32_t j = 2; j <= 6; ++j)
-        if (zones.Start[j] <= cell.Height && cell.Height <= zones.Threshold[j])
-          cell.Kind = uint8_t(2 * (j - 1));
-    }
+  Gen_ForRowBlocks(context, 0, n, [&](int32_t first, int32_t last) {
+    for (int32_t x = first; x <= last; ++x)
+      for (int32_t z = 0; z <= n; ++z) {
+        TMapCell& cell = map.MapCells(x, z);
+        cell.Kind = WaterDeep;
+        map.MapVertices(x, z).GroupField = 0;
+        for (int32_t j = 2; j <= 6; ++j)
+          if (zones.Start[j] <= cell.Height && cell.Height <= zones.Threshold[j])
+            cell.Kind = uint8_t(2 * (j - 1));
+      }
+  });
   context.Step();
 }
 
@@ -309,7 +316,7 @@ void Gen_GenerateMap(TGenContext& context, const TGenRun& run, int32_t mapNumber
         Gen_SetVertex(map, x, z);
       }
     Gen_MountainBorder(context, run);
-    ModeLayers(context, mapNumber, n);
+    Gen_ModeLayers(context, mapNumber);
     Log_App("Карта очищена", 6);
   } else {
     Log_App("Cтарт автогенерации карты " + std::to_string(n), 5);
@@ -332,7 +339,7 @@ void Gen_GenerateMap(TGenContext& context, const TGenRun& run, int32_t mapNumber
       for (int32_t x = 0; x <= n; ++x)
         for (int32_t z = 0; z <= n; ++z) map.MapCells(x, z).Height = base[x * kWorkLayerSide + z];
     }
-    ModeLayers(context, mapNumber, n);
+    Gen_ModeLayers(context, mapNumber);
     Log_App("Нормируем шум", 6);
     Gen_NormalizeZones(context, run);
     Log_App("Нормируем рельеф", 6);
@@ -352,6 +359,15 @@ void Gen_GenerateMap(TGenContext& context, const TGenRun& run, int32_t mapNumber
     Gen_ShoreLine(context);
   }
   for (int32_t m = 1; m <= 3; ++m) GenProfile_Set(init, 6, m, TProfile::Top, 30);
+}
+
+// The three mode layers, as a loaded map makes them again from its number. The empty map makes
+// them too (after its border, whose draws come first), so that its levels and textures never
+// read what an earlier map left in them.
+void Gen_ModeLayers(TGenContext& context, int32_t mapNumber) {
+  const int32_t n = context.Side();
+  for (int32_t layer = 2; layer <= 4; ++layer)
+    Gen_NoiseRelief(context, WorkLayer(layer), int32_t(uint32_t(mapNumber) + uint32_t(layer - 1)), n, 2, 0);
 }
 
 bool Gen_RunStages(TGenContext& context, const TGenRun& run, int32_t reliefType, int32_t compass,

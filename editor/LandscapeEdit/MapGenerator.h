@@ -63,6 +63,8 @@ void Gen_StoreSettings(TMapInit& init, const TGenSettings& settings, bool terrac
 // The height profile of zones 1..6 from the level heights; entries marked kept stay as they are.
 void Gen_FillProfile(TMapInit& init, const TGenLevels& levels, bool highMountains);
 
+// The three mode layers of a map number (seeds number + 1, + 2, + 3), as a loaded map needs them.
+void Gen_ModeLayers(TGenContext& context, int32_t mapNumber);
 // The whole generation for the map number and side of the settings record. False, with one error
 // line, for a side the grids cannot hold.
 bool Gen_RunStages(TGenContext& context, const TGenRun& run, int32_t reliefType, int32_t compass,

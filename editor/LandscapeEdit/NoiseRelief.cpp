@@ -141,12 +141,14 @@ void Gen_NoiseRelief(TGenContext& context, int16_t* layer, int32_t seed, int32_t
       low = std::min(low, v);
       high = std::max(high, v);
     }
-  for (int32_t i = 0; i <= n; ++i)
-    for (int32_t j = 0; j <= n; ++j) {
-      int16_t& v = layer[i * kWorkLayerSide + j];
-      // A layer of one value has no span: it becomes 0 throughout.
-      v = high > low ? int16_t(std::lrint((long double)((v - low) * 999) / (high - low))) : 0;
-    }
+  Gen_ForRowBlocks(context, 0, n, [&](int32_t first, int32_t last) {
+    for (int32_t i = first; i <= last; ++i)
+      for (int32_t j = 0; j <= n; ++j) {
+        int16_t& v = layer[i * kWorkLayerSide + j];
+        // A layer of one value has no span: it becomes 0 throughout.
+        v = high > low ? int16_t(std::lrint((long double)((v - low) * 999) / (high - low))) : 0;
+      }
+  });
   context.Step();
   Log_App("Нормирование шумового рельефа", 6);
   g_call.Context = nullptr;

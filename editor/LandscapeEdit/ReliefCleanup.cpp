@@ -242,17 +242,19 @@ void Gen_ModeSeams(TGenContext& context) {
       const int32_t v = values[Index(x, z)];
       return v <= s1 ? 1 : v < s2 ? 2 : 3;
     };
-    for (int32_t x = 0; x <= n; ++x)
-      for (int32_t z = 0; z <= n; ++z) {
-        const int32_t own = mode(x, z);
-        for (int32_t k = 1; k <= 8; ++k) {
-          const int32_t nx = x + NeighbourDX[k], nz = z + NeighbourDZ[k];
-          if (Gen_OnMap(n, nx, nz) && mode(nx, nz) != own) {
-            mask[Index(x, z)] = 1;
-            break;
+    Gen_ForRowBlocks(context, 0, n, [&](int32_t first, int32_t last) {
+      for (int32_t x = first; x <= last; ++x)
+        for (int32_t z = 0; z <= n; ++z) {
+          const int32_t own = mode(x, z);
+          for (int32_t k = 1; k <= 8; ++k) {
+            const int32_t nx = x + NeighbourDX[k], nz = z + NeighbourDZ[k];
+            if (Gen_OnMap(n, nx, nz) && mode(nx, nz) != own) {
+              mask[Index(x, z)] = 1;
+              break;
+            }
           }
         }
-      }
+    });
   }
   SmoothMarked(map, n);
   Log_App("Сглаживание обрывов на границах", 6);

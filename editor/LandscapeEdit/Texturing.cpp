@@ -196,14 +196,20 @@ void Gen_TextureLandscape(TGenContext& context, int32_t chunk, int32_t centreX, 
   }
   const int32_t s1 = GenInit_Int(map.MapInitRecord, GenInit_TextureSplit1);
   const int32_t s2 = GenInit_Int(map.MapInitRecord, GenInit_TextureSplit2);
-  // One thread: the rock cells draw random numbers in row order.
-  for (int32_t x = area.X0; x <= area.X1; ++x)
-    for (int32_t z = area.Z0; z <= area.Z1; ++z) {
-      if (!Texture_CellFilter(map, call, x, z, 0)) continue;
-      TMapCell& cell = map.MapCells(x, z);
-      TextureCell(cell, context.Levels, s1, s2, x, z);
-      if (filter >= 1) PaintedMark(cell) = 0;
-    }
+  // Cells apart from the rock draw nothing and may share the work; the rock draws random
+  // numbers, on this thread in row order.
+  auto cells = [&](int32_t first, int32_t last, bool rock) {
+    for (int32_t x = first; x <= last; ++x)
+      for (int32_t z = area.Z0; z <= area.Z1; ++z) {
+        TMapCell& cell = map.MapCells(x, z);
+        if ((cell.Kind == LandHigh) != rock || !Texture_CellFilter(map, call, x, z, 0)) continue;
+        TextureCell(cell, context.Levels, s1, s2, x, z);
+        if (filter >= 1) PaintedMark(cell) = 0;
+      }
+  };
+  Gen_ForRowBlocks(context, area.X0, area.X1,
+                   [&](int32_t first, int32_t last) { cells(first, last, false); });
+  cells(area.X0, area.X1, true);
   if (chunk == 0) {
     context.Step();
     Log_App("Текстурирование ландшафта", 6);

@@ -151,6 +151,12 @@ TEST(MapGenerator, AnEmptyZonePanelGetsOneBin) {
   run.ZoneWidths = {0, 0, 0, 0, 0, 0};
   Gen_NormalizeZones(m.Context, run);
   EXPECT_NEAR(zones.Threshold[3], 500, 20);
+  // A grid of one height has no span to divide by: it all lies at 0, in the first zone.
+  for (int32_t x = 0; x <= 256; ++x)
+    for (int32_t z = 0; z <= 256; ++z) m.Cell(x, z).Height = 77;
+  Gen_NormalizeZones(m.Context, StampedRun());
+  EXPECT_EQ(m.Cell(100, 100).Height, 0);
+  EXPECT_EQ(m.Cell(100, 100).Kind, WaterDeep);
 }
 
 // Golden maps: the cells of whole generations. A change of any stage's arithmetic, draw order or
