@@ -11,6 +11,13 @@
 #include "landscape/TerrainGrid.h"
 #include "landscape/TerrainWorkers.h"
 
+uint8_t Gen_LowLandKind(int32_t h, const TGenLevels& levels) {
+  if (h <= levels.LowLandLevel - 5) return LandBeach;
+  if (h <= levels.HighLandLevel - 5) return LandFlat;
+  if (h <= levels.RockLevel - 5) return LandHill;
+  return 0;
+}
+
 TGenLevels GenLevels_Make(int32_t lowLand, int32_t highLand) {
   TGenLevels levels;
   levels.WaterLevel = lowLand / 8;
@@ -128,21 +135,13 @@ void SetLevels(TGenContext& context, const TGenArea& area) {
     for (int32_t z = area.Z0; z <= area.Z1; ++z) {
       TMapCell& cell = map.MapCells(x, z);
       const int32_t h = cell.Height, w = cell.WaterHeight;
-      uint8_t kind;
+      uint8_t kind = Gen_LowLandKind(h, lv);
       if (h <= w - 150)
         kind = WaterDeep;
       else if (h <= w)
         kind = WaterShalow;
-      else if (h <= lv.LowLandLevel - 5)
-        kind = LandBeach;
-      else if (h <= lv.HighLandLevel - 5)
-        kind = LandFlat;
-      else if (h <= lv.RockLevel - 5)
-        kind = LandHill;
-      else if (h <= Layer4(x, z) + lv.SummitLevel - 500)
-        kind = LandRock;
-      else
-        kind = LandHigh;
+      else if (kind == 0)
+        kind = h <= Layer4(x, z) + lv.SummitLevel - 500 ? LandRock : LandHigh;
       cell.Kind = kind;
     }
   });

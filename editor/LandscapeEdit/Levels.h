@@ -21,6 +21,8 @@ struct TGenLevels {
   bool operator==(const TGenLevels&) const = default;
 };
 TGenLevels GenLevels_Make(int32_t lowLand, int32_t highLand);
+// Shore, lowland or upland by the level a height lies under; 0 above the upland.
+uint8_t Gen_LowLandKind(int32_t h, const TGenLevels& levels);
 
 // Byte offsets of the generator's fields in the map settings record.
 enum TGenInitField : int32_t {

@@ -87,20 +87,14 @@ void FinalRelief(TGenContext& context, int32_t n) {
       const long double top = GenProfile(init, zone, mode, TProfile::Top);
       int32_t h =
           Gen_Height16(t < 0 ? (middle + t * (middle - bottom)) * 100 : (middle + t * (top - middle)) * 100);
-      uint8_t kind;
-      if (h < -149)
+      uint8_t kind = Gen_LowLandKind(h, lv);
+      if (h < -149) {
         kind = WaterDeep;
-      else if (h <= 0)
+      } else if (h <= 0) {
         kind = WaterShalow;
-      else if (h <= lv.LowLandLevel - 5)
-        kind = LandBeach;
-      else if (h <= lv.HighLandLevel - 5)
-        kind = LandFlat;
-      else if (h <= lv.RockLevel - 5)
-        kind = LandHill;
-      else if (h <= lv.RockLevel + 25)
+      } else if (kind == 0 && h <= lv.RockLevel + 25) {
         kind = LandRock;
-      else {
+      } else if (kind == 0) {
         kind = LandHigh;
         const int32_t a = EdRandom(2), b = EdRandom(5);
         h = std::min<int32_t>(h + a * (75 + 10 * b), INT16_MAX);
