@@ -117,8 +117,8 @@ TEST(HeightBitmap, TheReliefFollowsThePictureAndAMissingFileGivesNoise) {
   run.ShowError = [&](const std::string& text) { messages.push_back(text); };
   ASSERT_TRUE(Gen_RunStages(m.Context, run, 0, 0, path));
   EXPECT_TRUE(messages.empty());
-  EXPECT_GT(m.Cell(10, 5).Height, m.Cell(50, 5).Height + 500);
-  EXPECT_GT(m.Cell(10, 60).Height, m.Cell(50, 60).Height + 500);
+  EXPECT_GT(int32_t(m.Cell(10, 5).Height), int32_t(m.Cell(50, 5).Height) + 500);
+  EXPECT_GT(int32_t(m.Cell(10, 60).Height), int32_t(m.Cell(50, 60).Height) + 500);
   const uint64_t fromPicture = CellHash(*m.Map);
   ASSERT_TRUE(Gen_RunStages(m.Context, run, 0, 0, path + ".none"));
   EXPECT_TRUE(messages.empty());

@@ -72,11 +72,11 @@ TEST(GenLevels, ASlopeOfExactlyTheCliffAngleIsACliff) {
     Step(m, 50);
     m.Map->MapInitRecord.CliffAngle = c.CliffAngle;
     Gen_LevelsAndCliffs(m.Context, -1);
-    EXPECT_EQ(m.Cell(20, 30).Slope, 26);
-    EXPECT_EQ(m.Cell(20, 30).Kind, c.Kind) << "cliff angle " << c.CliffAngle;
-    EXPECT_EQ(m.Map->MapVertices(20, 30).WorkField, 26);
-    EXPECT_EQ(m.Cell(10, 30).Kind, LandFlat);
-    EXPECT_EQ(m.Cell(10, 30).Slope, 0);
+    EXPECT_EQ(int32_t(m.Cell(20, 30).Slope), 26);
+    EXPECT_EQ(int32_t(m.Cell(20, 30).Kind), c.Kind) << "cliff angle " << c.CliffAngle;
+    EXPECT_EQ(int32_t(m.Map->MapVertices(20, 30).WorkField), 26);
+    EXPECT_EQ(int32_t(m.Cell(10, 30).Kind), LandFlat);
+    EXPECT_EQ(int32_t(m.Cell(10, 30).Slope), 0);
   }
 }
 
@@ -100,7 +100,7 @@ TEST(GenLevels, LevelsByHeightWaterAndTheUplandLayer) {
         m.Cell(x, z).WaterHeight = c.Water;
       }
     Gen_LevelsAndCliffs(m.Context, -1);
-    EXPECT_EQ(m.Cell(30, 30).Kind, c.Kind) << "height " << c.Height;
+    EXPECT_EQ(int32_t(m.Cell(30, 30).Kind), c.Kind) << "height " << c.Height;
   }
 }
 
@@ -150,8 +150,8 @@ TEST(GenLevels, CliffsUnderARockCliffBecomeRockCliffsOnlyOnTheWholeMap) {
       lowCliffs += kind == BreakBeach || kind == BreakFlat || kind == BreakHill;
     }
     EXPECT_EQ(lowCliffs > 0, c.LowCliffsLeft) << "chunk " << c.Chunk;
-    EXPECT_EQ(m.Cell(20, 32).Kind, c.LowCliffsLeft ? BreakHill : BreakHigh);
-    EXPECT_EQ(m.Cell(60, 32).Kind, BreakSnow);
+    EXPECT_EQ(int32_t(m.Cell(20, 32).Kind), c.LowCliffsLeft ? BreakHill : BreakHigh);
+    EXPECT_EQ(int32_t(m.Cell(60, 32).Kind), BreakSnow);
   }
 }
 
@@ -162,10 +162,10 @@ TEST(GenLevels, MountainBordersKeepTheirBand) {
   for (int32_t x = 0; x <= m.N; ++x)
     for (int32_t z = 0; z <= m.N; ++z) m.Cell(x, z).Height = 700;
   Gen_LevelsAndCliffs(m.Context, 0);
-  EXPECT_EQ(m.Cell(31, 50).Kind, 0);
-  EXPECT_EQ(m.Cell(32, 50).Kind, LandFlat);
-  EXPECT_EQ(m.Cell(96, 96).Kind, LandFlat);
-  EXPECT_EQ(m.Cell(97, 96).Kind, 0);
+  EXPECT_EQ(int32_t(m.Cell(31, 50).Kind), 0);
+  EXPECT_EQ(int32_t(m.Cell(32, 50).Kind), LandFlat);
+  EXPECT_EQ(int32_t(m.Cell(96, 96).Kind), LandFlat);
+  EXPECT_EQ(int32_t(m.Cell(97, 96).Kind), 0);
 }
 
 TEST(GenLevels, FourWorkersGiveTheSameKindsAsOne) {

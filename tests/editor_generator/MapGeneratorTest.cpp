@@ -103,14 +103,14 @@ TEST(MapGenerator, NumberZeroIsFlatLowlandInsideAMountainFrame) {
   ASSERT_TRUE(Gen_RunStages(m.Context, StampedRun(), 0, 0, ""));
   for (int32_t x = 40; x <= 472; x += 7)
     for (int32_t z = 40; z <= 472; z += 5) {
-      ASSERT_EQ(m.Cell(x, z).Height, 400) << x << ", " << z;
-      ASSERT_EQ(m.Cell(x, z).Kind, LandFlat);
-      ASSERT_EQ(m.Map->MapVertices(x, z).Position[1], 4.0f);
+      ASSERT_EQ(int32_t(m.Cell(x, z).Height), 400) << x << ", " << z;
+      ASSERT_EQ(int32_t(m.Cell(x, z).Kind), LandFlat);
+      ASSERT_EQ(float(m.Map->MapVertices(x, z).Position[1]), 4.0f);
     }
   EXPECT_EQ(m.Map->MapTreeCount, 0);
   // Mountains on all four sides.
   for (const auto& [x, z] : {std::pair{256, 0}, {512, 256}, {256, 512}, {0, 256}})
-    EXPECT_GT(m.Cell(x, z).Height, 900) << x << ", " << z;
+    EXPECT_GT(int32_t(m.Cell(x, z).Height), 900) << x << ", " << z;
   EXPECT_EQ(GenInit_Int(m.Map->MapInitRecord, GenInit_ChunkCount), 64);
   EXPECT_EQ(GenInit_Int(m.Map->MapInitRecord, GenInit_LogSide), 19);
   EXPECT_EQ(GenProfile(m.Map->MapInitRecord, 6, 1, TProfile::Top), 30.0f);
@@ -122,7 +122,7 @@ TEST(MapGenerator, ASideTheGridsCannotHoldIsRefused) {
   m.Map->MapInitRecord.MapSide = 1280;
   m.Cell(3, 3).Height = 1234;
   EXPECT_FALSE(Gen_RunStages(m.Context, StampedRun(), 0, 0, ""));
-  EXPECT_EQ(m.Cell(3, 3).Height, 1234);
+  EXPECT_EQ(int32_t(m.Cell(3, 3).Height), 1234);
 }
 
 TEST(MapGenerator, SmoothingFromAScenarioIsHeld) {
@@ -155,8 +155,8 @@ TEST(MapGenerator, AnEmptyZonePanelGetsOneBin) {
   for (int32_t x = 0; x <= 256; ++x)
     for (int32_t z = 0; z <= 256; ++z) m.Cell(x, z).Height = 77;
   Gen_NormalizeZones(m.Context, StampedRun());
-  EXPECT_EQ(m.Cell(100, 100).Height, 0);
-  EXPECT_EQ(m.Cell(100, 100).Kind, WaterDeep);
+  EXPECT_EQ(int32_t(m.Cell(100, 100).Height), 0);
+  EXPECT_EQ(int32_t(m.Cell(100, 100).Kind), WaterDeep);
 }
 
 // Golden maps: the cells of whole generations. A change of any stage's arithmetic, draw order or

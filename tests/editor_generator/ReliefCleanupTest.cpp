@@ -36,12 +36,12 @@ TEST(ReliefCleanup, LakesUnderAThousandCellsBecomeShore) {
   m.Cell(9, 9).Kind = WaterShalow;                    // ... and a diagonal neighbour: 999
   m.Fill(100, 100, 100 + 24, 100 + 39, WaterShalow);  // 25 x 40 = 1000
   Gen_Puddles(m.Context);
-  EXPECT_EQ(m.Cell(20, 20).Kind, LandBeach);
-  EXPECT_EQ(m.Cell(9, 9).Kind, LandBeach);
-  EXPECT_EQ(m.Cell(20, 20).Height, Gen_Zones().Start[2] + 1);
-  EXPECT_EQ(m.Cell(110, 110).Kind, WaterShalow);
-  EXPECT_EQ(m.Cell(110, 110).Height, 400);
-  EXPECT_EQ(m.Map->MapVertices(110, 110).GroupField, 2);
+  EXPECT_EQ(int32_t(m.Cell(20, 20).Kind), LandBeach);
+  EXPECT_EQ(int32_t(m.Cell(9, 9).Kind), LandBeach);
+  EXPECT_EQ(int32_t(m.Cell(20, 20).Height), Gen_Zones().Start[2] + 1);
+  EXPECT_EQ(int32_t(m.Cell(110, 110).Kind), WaterShalow);
+  EXPECT_EQ(int32_t(m.Cell(110, 110).Height), 400);
+  EXPECT_EQ(int32_t(m.Map->MapVertices(110, 110).GroupField), 2);
 }
 
 TEST(ReliefCleanup, AFewWaterCellsOnALargeMapNeedNoProgressDivisor) {
@@ -49,7 +49,7 @@ TEST(ReliefCleanup, AFewWaterCellsOnALargeMapNeedNoProgressDivisor) {
   TCleanMap m(512);
   m.Fill(50, 50, 50, 54, WaterDeep);
   Gen_Puddles(m.Context);
-  EXPECT_EQ(m.Cell(50, 52).Kind, LandBeach);
+  EXPECT_EQ(int32_t(m.Cell(50, 52).Kind), LandBeach);
 }
 
 TEST(ReliefCleanup, ShoreLinkedOnlyByAKnightsMoveStaysShore) {
@@ -62,12 +62,12 @@ TEST(ReliefCleanup, ShoreLinkedOnlyByAKnightsMoveStaysShore) {
   m.Cell(21, 20).Kind = LandBeach;  // linked directly
   m.Cell(22, 20).Kind = LandBeach;  // linked through the shore cell before it
   const int32_t passes = Gen_DryHollows(m.Context);
-  EXPECT_EQ(m.Cell(39, 42).Kind, LandBeach);
-  EXPECT_EQ(m.Cell(21, 20).Kind, LandBeach);
-  EXPECT_EQ(m.Cell(22, 20).Kind, LandBeach);
-  EXPECT_EQ(m.Cell(70, 70).Kind, LandFlat);
-  EXPECT_EQ(m.Cell(70, 71).Kind, LandFlat);
-  EXPECT_EQ(m.Cell(70, 70).Height, Gen_Zones().Start[3]);
+  EXPECT_EQ(int32_t(m.Cell(39, 42).Kind), LandBeach);
+  EXPECT_EQ(int32_t(m.Cell(21, 20).Kind), LandBeach);
+  EXPECT_EQ(int32_t(m.Cell(22, 20).Kind), LandBeach);
+  EXPECT_EQ(int32_t(m.Cell(70, 70).Kind), LandFlat);
+  EXPECT_EQ(int32_t(m.Cell(70, 71).Kind), LandFlat);
+  EXPECT_EQ(int32_t(m.Cell(70, 70).Height), Gen_Zones().Start[3]);
   EXPECT_EQ(passes, 2);
   EXPECT_EQ(m.Context.MinimapHeightOffset, 1 - passes);
 }
@@ -102,8 +102,8 @@ TEST(ReliefCleanup, SeamsBetweenModesAreSmoothed) {
   for (int32_t z = 0; z <= 128; ++z) m.Cell(64, z).Height = 1000;
   Gen_ModeSeams(m.Context);
   // Both sides of the seam move toward each other; the edge cell has fewer neighbours.
-  EXPECT_GT(m.Cell(63, 50).Height, 400);
-  EXPECT_LT(m.Cell(64, 50).Height, 1000);
-  EXPECT_GT(m.Cell(63, 0).Height, 400);
-  EXPECT_EQ(m.Cell(30, 50).Height, 400);
+  EXPECT_GT(int32_t(m.Cell(63, 50).Height), 400);
+  EXPECT_LT(int32_t(m.Cell(64, 50).Height), 1000);
+  EXPECT_GT(int32_t(m.Cell(63, 0).Height), 400);
+  EXPECT_EQ(int32_t(m.Cell(30, 50).Height), 400);
 }

@@ -77,10 +77,10 @@ TEST(ReliefTypes, TheRingRaisesAndTheCentreHollows) {
   for (int32_t x = 0; x <= 512; ++x)
     for (int32_t z = 0; z <= 512; ++z) m.Cell(x, z).Height = 500;
   Gen_ReliefEffect(m.Context, 1, Gen_ReliefLines(m.Context, 1, 0));
-  EXPECT_EQ(m.Cell(64, 256).Height, 1500);  // on the ring
-  EXPECT_EQ(m.Cell(256, 256).Height, 0);    // on the centre line
-  EXPECT_GT(m.Cell(256, 300).Height, 0);
-  EXPECT_LT(m.Cell(256, 300).Height, 500);
+  EXPECT_EQ(int32_t(m.Cell(64, 256).Height), 1500);  // on the ring
+  EXPECT_EQ(int32_t(m.Cell(256, 256).Height), 0);    // on the centre line
+  EXPECT_GT(int32_t(m.Cell(256, 300).Height), 0);
+  EXPECT_LT(int32_t(m.Cell(256, 300).Height), 500);
 }
 
 TEST(ReliefTypes, TheCoastFallsToTheEdgeAndAllFourCornersTwice) {
@@ -96,6 +96,7 @@ TEST(ReliefTypes, TheCoastFallsToTheEdgeAndAllFourCornersTwice) {
     for (int32_t x = 0; x <= 1024; ++x)
       for (int32_t z = 0; z <= 1024; ++z) m.Cell(x, z).Height = 1000;
     Gen_CoastTilt(m.Context, c.Type, c.Compass);
-    EXPECT_EQ(m.Cell(c.X, c.Z).Height, c.Height) << "type " << c.Type << " at " << c.X << ", " << c.Z;
+    EXPECT_EQ(int32_t(m.Cell(c.X, c.Z).Height), c.Height)
+        << "type " << c.Type << " at " << c.X << ", " << c.Z;
   }
 }
