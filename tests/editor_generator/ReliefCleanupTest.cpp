@@ -44,6 +44,16 @@ TEST(ReliefCleanup, LakesUnderAThousandCellsBecomeShore) {
   EXPECT_EQ(int32_t(m.Map->MapVertices(110, 110).GroupField), 2);
 }
 
+TEST(ReliefCleanup, ASeaOverTheWholeMapIsOneLakeWhateverItsFrontier) {
+  // Filled from a corner, the frontier grows to 2049 cells.
+  TCleanMap m(1024);
+  m.Fill(0, 0, 1024, 1024, WaterDeep);
+  Gen_Puddles(m.Context);
+  EXPECT_EQ(int32_t(m.Cell(1024, 1024).Kind), WaterDeep);
+  EXPECT_EQ(int32_t(m.Map->MapVertices(1024, 1024).GroupField), 1);
+  EXPECT_EQ(int32_t(m.Map->MapVertices(0, 1024).GroupField), 1);
+}
+
 TEST(ReliefCleanup, AFewWaterCellsOnALargeMapNeedNoProgressDivisor) {
   // 5 cells on a 512 map: 5 div 16 would be a zero divisor.
   TCleanMap m(512);
