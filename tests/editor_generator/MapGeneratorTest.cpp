@@ -189,6 +189,33 @@ TEST(MapGenerator, GoldenMapsRepeatWhateverWasDrawnBefore) {
   }
 }
 
+TEST(MapGenerator, HighMountainsAndMountainBorders) {
+  auto highest = [](TGenMap& m) {
+    int32_t h = INT16_MIN;
+    for (int32_t x = 0; x <= m.N; ++x)
+      for (int32_t z = 0; z <= m.N; ++z) h = std::max<int32_t>(h, m.Cell(x, z).Height);
+    return h;
+  };
+  TGenMap plain(512), high(512);
+  Prepare(plain, 774691862);
+  Prepare(high, 774691862);
+  Gen_StoreSettings(high.Map->MapInitRecord, TGenSettings{}, true, true, true);
+  ASSERT_TRUE(Gen_RunStages(plain.Context, StampedRun(), 0, 0, ""));
+  ASSERT_TRUE(Gen_RunStages(high.Context, StampedRun(), 0, 0, ""));
+  EXPECT_GT(highest(high), highest(plain) + 2000);
+  // The rock top is 30 again afterwards, as after every generation.
+  EXPECT_EQ(GenProfile(high.Map->MapInitRecord, 6, 2, TProfile::Top), 30.0f);
+  // The border band keeps the generator's kinds: no cliff kinds, no slope there.
+  for (int32_t x = 0; x < 32; ++x) {
+    EXPECT_FALSE(Land_IsCliffKind(high.Cell(x, 200).Kind)) << x;
+    EXPECT_EQ(int32_t(high.Cell(x, 200).Slope), 0) << x;
+  }
+  // Print the new value with --gtest_filter=MapGenerator.HighMountains*.
+  char text[32];
+  std::snprintf(text, sizeof text, "0x%016llxull", static_cast<unsigned long long>(CellHash(*high.Map)));
+  EXPECT_EQ(CellHash(*high.Map), 0x9b8680a8c45f4837ull) << text;
+}
+
 TEST(MapGenerator, FourWorkersMakeTheSameMap) {
   TGenMap one(512), four(512);
   Prepare(one, 774691862);
