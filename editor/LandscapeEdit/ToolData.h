@@ -11,7 +11,8 @@ inline constexpr int kWorkLayerCount = 6;
 int16_t* WorkLayer(int layer);
 // One byte a vertex; each stage that uses it gives it its own meaning.
 uint8_t* VertexMask();
-inline int WorkIndex(int x, int z) { return z * kWorkLayerSide + x; }
+// x is the first index, as the generator lays its layers out.
+inline int WorkIndex(int x, int z) { return x * kWorkLayerSide + z; }
 
 // Allocates the layers on first use; the unit's end frees only its lists, never the layers.
 void LandscapeEdit_Start();
