@@ -130,9 +130,21 @@ void CopyEntry(std::vector<T>& table, size_t from, size_t to) {
   table[to] = from < table.size() ? table[from] : T{};
 }
 
-// Slot j of the result holds the former slot order[j] (0: from fresh); slot 0 is kept.
+// Slot j of the result holds the former slot order[j] (0: from fresh); slot 0 is kept. With the
+// count unchanged only the slots that move are touched.
 template <class T, class F>
 void Reorder(std::vector<T>& table, const std::vector<int32_t>& order, F fresh) {
+  if (order.size() == table.size()) {
+    size_t first = 1, last = order.size();
+    while (first < last && order[first] == int32_t(first)) ++first;
+    while (last > first && order[last - 1] == int32_t(last - 1)) --last;
+    std::vector<T> moved;
+    moved.reserve(last - first);
+    for (size_t j = first; j < last; ++j)
+      moved.push_back(order[j] == 0 ? fresh() : std::move(table[size_t(order[j])]));
+    std::move(moved.begin(), moved.end(), table.begin() + std::ptrdiff_t(first));
+    return;
+  }
   std::vector<T> out(order.size());
   if (!table.empty()) out[0] = std::move(table[0]);
   for (size_t j = 1; j < order.size(); ++j) {
