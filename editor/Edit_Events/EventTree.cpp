@@ -57,8 +57,8 @@ void Shift(TNodes& nodes, size_t from, size_t to, int32_t by) {
   for (size_t j = from; j < to; ++j) nodes[j].Depth += by;
 }
 
-TNodes NodesOf(const TMapScenario& map) {
-  const std::vector<int32_t> levels = EventTree_Levels(map);
+// Levels of events 1..n (entry 0 unused) as the nodes top to bottom.
+TNodes NodesOf(const std::vector<int32_t>& levels) {
   TNodes nodes(levels.size() - 1);
   for (size_t i = 0; i < nodes.size(); ++i) nodes[i] = {int32_t(i + 1), levels[i + 1]};
   return nodes;
@@ -193,8 +193,7 @@ std::vector<int32_t> EventTree_Levels(const TMapScenario& map) {
 TTreeButtons EventTree_Buttons(const std::vector<int32_t>& levels, int32_t selected) {
   TTreeButtons b;
   if (selected < 1 || size_t(selected) >= levels.size()) return b;
-  TNodes nodes(levels.size() - 1);
-  for (size_t i = 0; i < nodes.size(); ++i) nodes[i] = {int32_t(i + 1), levels[i + 1]};
+  const TNodes nodes = NodesOf(levels);
   const size_t s = size_t(selected) - 1;
   b.Delete = true;
   b.Up = PrevSibling(nodes, s) != kNone;
@@ -228,7 +227,7 @@ TTreeChange ChangeTree(TMapScenario& map, TTreeOp op, int32_t selected, std::u16
   const size_t s = selected >= 1 && selected <= n ? size_t(selected) - 1 : kNone;
   if (s == kNone && op != TTreeOp::Add) return {};
 
-  TNodes nodes = NodesOf(map);
+  TNodes nodes = NodesOf(EventTree_Levels(map));
   const size_t at = ChangeNodes(nodes, op, s);
 
   const size_t k = nodes.size();
