@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "editor/RavOzav/StoryRowRefs.h"
 #include "engine/Tv6_System/ErrorText.h"
 #include "gamedata/Global/Language.h"
 #include "landscape/ScenarioHeader.h"
@@ -273,100 +274,6 @@ void Map_RestoreSnapshot(TMapState& map, const TMapSnapshot& s) {
 }
 
 namespace {
-enum class TItemKind : uint8_t { Building, Point, Army };
-
-// A target's type byte: 1 building, 2 event point, 3 army; other types name nothing.
-template <class F>
-void VisitTarget(int32_t type, int32_t& value, F&& visit) {
-  if (type == 1) visit(TItemKind::Building, value);
-  if (type == 2) visit(TItemKind::Point, value);
-  if (type == 3) visit(TItemKind::Army, value);
-}
-
-// Both sides of a relation: Param1 0..3, bit 1 the first side an army, bit 0 the second.
-template <class F>
-void VisitSides(const TStoryRow& row, F&& visit, int32_t& first, int32_t& second) {
-  const int8_t sides = static_cast<int8_t>(row.Params[0]);
-  if (sides < 0 || sides > 3) return;
-  if (sides / 2 == 1) visit(TItemKind::Army, first);
-  if (sides % 2 == 1) visit(TItemKind::Army, second);
-}
-
-// Every field of a requirement row that names a map item, as the reader checks them.
-template <class F>
-void VisitRequire(TStoryRequire& row, F&& visit) {
-  int32_t* v = row.Values;
-  const int8_t param1 = static_cast<int8_t>(row.Params[0]);
-  const int8_t op = static_cast<int8_t>(row.SubKind);
-  switch (row.Kind) {
-    case 3:
-    case 4:
-      visit(TItemKind::Army, v[0]);
-      break;
-    case 5:
-      visit(TItemKind::Building, v[0]);
-      break;
-    case 8:  // army A, operand B by Param1, army C for operators 4 and 5
-      visit(TItemKind::Army, v[0]);
-      VisitTarget(param1 + 1, v[1], visit);
-      if (op == 4 || op == 5) visit(TItemKind::Army, v[2]);
-      break;
-    case 9:
-      if (v[0] == 10) visit(TItemKind::Army, v[2]);
-      if (v[0] == 11) visit(TItemKind::Building, v[2]);
-      break;
-    case 10:
-      VisitSides(row, visit, v[0], v[1]);
-      break;
-    default:
-      break;
-  }
-}
-
-template <class F>
-void VisitResult(TStoryResult& row, F&& visit) {
-  int32_t* v = row.Values;
-  const int8_t param1 = static_cast<int8_t>(row.Params[0]);
-  switch (row.Kind) {
-    case 0:
-    case 1:
-    case 2:
-      visit(TItemKind::Army, v[1]);
-      break;
-    case 3:  // a negative number is a building's garrison
-      if (v[1] >= 0) {
-        visit(TItemKind::Army, v[1]);
-      } else if (v[1] != INT32_MIN) {  // which has no building to name
-        int32_t building = -v[1];
-        visit(TItemKind::Building, building);
-        v[1] = -building;
-      }
-      break;
-    case 4:
-      visit(TItemKind::Army, v[0]);
-      if (param1 == 2 || param1 == 5) VisitTarget(row.Params[2], v[1], visit);
-      break;
-    case 5:
-      visit(TItemKind::Building, v[0]);
-      if (param1 == 7) visit(TItemKind::Army, v[1]);
-      break;
-    case 8:
-      if (param1 == 2) VisitTarget(row.Params[1], v[0], visit);
-      break;
-    case 9:
-      VisitSides(row, visit, v[0], v[1]);
-      break;
-    case 11:
-      visit(TItemKind::Point, v[0]);
-      break;
-    case 13:
-      if (param1 == 1 || param1 == 2) VisitTarget(row.Params[1], v[0], visit);
-      break;
-    default:
-      break;
-  }
-}
-
 // Numbers outside the old table (none, the hero, the current armies) stay as they are.
 template <class T>
 T Renumbered(const std::vector<int32_t>& table, T r, T none) {
@@ -376,18 +283,15 @@ T Renumbered(const std::vector<int32_t>& table, T r, T none) {
 }  // namespace
 
 void Map_RenumberReferences(TMapScenario& map, const TItemRenumbering& renumbering) {
-  auto row = [&](TItemKind kind, int32_t& value) {
-    const std::vector<int32_t>& table = kind == TItemKind::Building ? renumbering.Buildings
-                                        : kind == TItemKind::Point  ? renumbering.Points
-                                                                    : renumbering.Armies;
+  auto row = [&](TStoryRefKind kind, int32_t& value) {
+    if (kind != TStoryRefKind::Building && kind != TStoryRefKind::Point && kind != TStoryRefKind::Army)
+      return;
+    const std::vector<int32_t>& table = kind == TStoryRefKind::Building ? renumbering.Buildings
+                                        : kind == TStoryRefKind::Point  ? renumbering.Points
+                                                                        : renumbering.Armies;
     value = Renumbered(table, value, 0);
   };
-  for (size_t e = 1; e < map.StoryEventRows.size(); ++e) {
-    TStoryEventRows& rows = map.StoryEventRows[e];
-    for (TStoryRequire& require : rows.Requires) VisitRequire(require, row);
-    for (TStoryChoice& choice : rows.Choices)
-      for (TStoryResult& result : choice.Results) VisitResult(result, row);
-  }
+  for (size_t e = 1; e < map.StoryEventRows.size(); ++e) VisitEventRows(map.StoryEventRows[e], row);
   // A record pass only for the kinds whose numbers change (a deletion changes one kind).
   for (int32_t a = 1; a <= map.MapArmyCount && !(renumbering.Armies.empty() && renumbering.Buildings.empty());
        ++a) {
