@@ -84,6 +84,7 @@ int main(int argc, char** argv) {
   PanelsPictures_AddJobs(pictures);
   InfoPictures_AddJobs(pictures);
   EditorPictures_AddJobs(pictures);
+  BrushSheet_AddJobs(pictures);
   JournalMapPictures_AddJobs(pictures);
   // The models share one renderer: one thread.
   if (!RunJobs(pictures, out, threads) || !RunJobs(models, out, 1)) return 1;

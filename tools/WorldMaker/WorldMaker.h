@@ -73,6 +73,7 @@ void ConsolePictures_AddJobs(std::vector<TWorldJob>& jobs);
 void BattleScreenPictures_AddJobs(std::vector<TWorldJob>& jobs);  // the battle screen
 void InfoPictures_AddJobs(std::vector<TWorldJob>& jobs);          // the information pop-ups
 void EditorPictures_AddJobs(std::vector<TWorldJob>& jobs);        // the map editor's pictures
+void BrushSheet_AddJobs(std::vector<TWorldJob>& jobs);            // the relief brush's stamp sheet
 void JournalMapPictures_AddJobs(std::vector<TWorldJob>& jobs);     // the journal minimap's quest glow
 
 // Writes one picture as a DDS (or TGA when the name ends in ".tga").
