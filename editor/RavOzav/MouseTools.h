@@ -145,3 +145,24 @@ TDragAngles Drag_Rotate(int32_t& dragState, const TDragAngles& snapshot, int32_t
 // The camera target of a pan drag from the snapshot's (dx, dy = down point minus pointer).
 void Drag_Pan(float snapshotX, float snapshotZ, float yaw, float pitch, double pixelSize, int32_t dx,
               int32_t dy, float& targetX, float& targetZ);
+
+// The work the mouse tools hand on: the brushes, the picking passes and the item tools come from
+// the terrain tools; until they are set the view only moves its camera.
+struct TMouseHooks {
+  // Ground pick at a pass point: the cell and whether the terrain was hit.
+  std::function<bool(int32_t px, int32_t py, int32_t& cellX, int32_t& cellZ)> PickPosition;
+  std::function<int32_t(int32_t px, int32_t py)> PickObject;  // a picking code, 0 none
+  std::function<bool(int32_t x, int32_t z)> CellPassable;
+  std::function<void(int32_t x, int32_t z, int32_t radius, int32_t entry)> Brush_Texture, Brush_AutoTexture,
+      Brush_Trees;
+  std::function<void(int32_t x, int32_t z, int32_t radius, int32_t kind, int32_t mode, int32_t stamp,
+                     bool high, bool onLand)>
+      Brush_Relief;
+  std::function<void(int32_t x, int32_t z, int32_t radius, int32_t force)> Brush_EraseTrees;
+  std::function<void(int32_t x0, int32_t z0, int32_t x1, int32_t z1, int32_t kind)> Brush_Road,
+      Tool_ShowRoadLine;
+  std::function<void()> Tool_PlaceNewObject, Tool_PlaceMovedObject, Tool_BeginNewObject, Tool_DropPreview,
+      Tool_HidePreview, Tool_HideRoadLine, DragPreview;
+  std::function<void(int32_t kind, int32_t index)> Tool_BeginMoveObject;
+  std::function<void(int32_t index)> Tool_LevelUnderBuilding, Tool_ShowPatrolRoute;
+};
