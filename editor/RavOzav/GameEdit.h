@@ -233,7 +233,8 @@ class TGameEdit : public QMainWindow {
   bool GroundHit = false, PickBusy = false, ViewBusy = false;
   QToolButton *sbTextures = nullptr, *sbUpDown = nullptr, *sbForests = nullptr, *sbBuildings = nullptr,
               *sbObjects = nullptr, *sbArmies = nullptr, *sbInfo = nullptr, *sbDelete = nullptr,
-              *sbMoveObject = nullptr, *sbDownBuilding = nullptr;
+              *sbMoveObject = nullptr, *sbDownBuilding = nullptr, *sbSetRoad = nullptr;
+  QMenu* PopupMenuRoad = nullptr;
   void Icons_Load();
   bool PickAt(int32_t x, int32_t y, int32_t mode);
   void Panel3DMouseDown(uint32_t button, uint32_t keys, int32_t x, int32_t y);
@@ -245,6 +246,8 @@ class TGameEdit : public QMainWindow {
   void sbSelectClick(int32_t tag);
   void sbInfoClick();
   void sbDeleteClick();
+  void sbSetRoadClick();
+  void RMiRoadClick(int32_t tag);
   void FillPalette();
 
   TEditorEnvironment Environment;

@@ -3,10 +3,12 @@
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QRandomGenerator>
+#include <QSlider>
 #include <QToolButton>
 #include <QWheelEvent>
 #include <algorithm>
@@ -73,14 +75,34 @@ void TGameEdit::CreateMouseComponents() {
   sbBuildings->setChecked(true);
   connect(sbInfo, &QToolButton::clicked, this, [this] { sbInfoClick(); });
   connect(sbDelete, &QToolButton::clicked, this, [this] { sbDeleteClick(); });
-  for (QToolButton** b : {&sbMoveObject, &sbDownBuilding}) {
-    *b = new QToolButton(MainToolBar);
-    (*b)->setCheckable(true);
-    (*b)->setChecked(true);
-    (*b)->setAutoRaise(true);
+  // The tool bar's item switches go after its last button; the mod label moves past them.
+  int barX = sbFps->geometry().right() + 2;
+  auto bar = [&](QToolButton*& b, const char* name, const char* caption) {
+    b = new QToolButton(MainToolBar);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setText(QString::fromUtf8(caption));
+    b->setCheckable(true);
+    b->setAutoRaise(true);
+    b->setGeometry(barX, 2, 30, 30);
+    barX += 32;
+  };
+  bar(sbMoveObject, "sbMoveObject", "↔");
+  bar(sbDownBuilding, "sbDownBuilding", "▁");
+  bar(sbSetRoad, "sbSetRoad", "═");
+  LabelMod->move(LabelMod->x() + 3 * 32, LabelMod->y());
+  sbMoveObject->setChecked(true);
+  sbDownBuilding->setChecked(true);
+  PopupMenuRoad = new QMenu(this);
+  PopupMenuRoad->setObjectName("PopupMenuRoad");
+  const char* roads[4] = {"Тропинка", "Дорожка", "Дорога", "Тракт"};
+  for (int32_t tag = 1; tag <= 4; ++tag) {
+    QAction* item = PopupMenuRoad->addAction(QString::fromUtf8(roads[tag - 1]));
+    item->setObjectName(QString("RMiRoad%1").arg(tag));
+    connect(item, &QAction::triggered, this, [this, tag] { RMiRoadClick(tag); });
   }
-  sbMoveObject->setObjectName("sbMoveObject");
-  sbDownBuilding->setObjectName("sbDownBuilding");
+  connect(sbSetRoad, &QToolButton::clicked, this, [this] { sbSetRoadClick(); });
+  for (QSlider* track : {TrackBarSize, TrackBarForce})
+    connect(track, &QSlider::valueChanged, this, [this] { SetBrushSize(0); });
   connect(sbMoveObject, &QToolButton::clicked, this, [this] { Tools.MoveMode = !sbMoveObject->isChecked(); });
   Tools.MoveMode = false;  // the button starts down: moving locked
   Panel3D->setMouseTracking(true);
@@ -383,6 +405,20 @@ void TGameEdit::sbDeleteClick() {
   Palette_Delete(Tools);
   sbInfo->setChecked(false);
   FillPalette();
+}
+
+void TGameEdit::sbSetRoadClick() {
+  if (!sbSetRoad->isChecked()) {
+    Palette_RoadOff(Tools);
+    Call(MouseHooks.Tool_HideRoadLine);
+    return;
+  }
+  PopupMenuRoad->popup(sbSetRoad->mapToGlobal(QPoint(0, sbSetRoad->height())));
+}
+
+void TGameEdit::RMiRoadClick(int32_t tag) {
+  Palette_RoadKind(Tools, tag);
+  sbInfo->setChecked(false);
 }
 
 void TGameEdit::FillPalette() {
