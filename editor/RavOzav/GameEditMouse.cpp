@@ -227,7 +227,8 @@ void TGameEdit::CarryOut(const TMouseAction& a) {
       default:
         break;
     }
-    if (a.StopsView && a.Redraw < 0) ViewReady = true;
+    // Redraws in modes 1..3 make the view ready again; the others leave it to the step.
+    if (a.StopsView && a.Redraw < 1) ViewReady = true;
     if (a.Redraw >= 0) Redraw(a.Redraw);
     if (a.Op == TMouseOp::RoadLay) DrawMinimapFrame();
     if (a.Op == TMouseOp::Texture || a.Op == TMouseOp::AutoTexture || a.Op == TMouseOp::Relief)
@@ -273,7 +274,8 @@ void TGameEdit::Panel3DMouseMove(uint32_t held, uint32_t keys, int32_t x, int32_
     if (!GroundHit) Panel3D->setCursor(Editor_Cursor(CursorDefault));
     return;
   }
-  if (PaletteEntry > 0 && ToolMode >= 1 && ToolMode <= 3) SetBrushSize(0);
+  if ((PaletteEntry > 0 && ToolMode >= 1 && ToolMode <= 3) || (ToolMode == ToolDelete && PaletteKind == 3))
+    SetBrushSize(0);
   TMouseContext c = MouseContext();
   TMouseAction a = Mouse_MoveWork(Tools, held, keys, Stroke, c);
   if (!GroundHit) a.Cursor = CursorDefault;
