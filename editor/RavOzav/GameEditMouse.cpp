@@ -227,8 +227,7 @@ void TGameEdit::CarryOut(const TMouseAction& a) {
       default:
         break;
     }
-    // Redraws in modes 1..3 make the view ready again; the others leave it to the step.
-    if (a.StopsView && a.Redraw < 1) ViewReady = true;
+    if (a.ReadyAfter) ViewReady = true;
     if (a.Redraw >= 0) Redraw(a.Redraw);
     if (a.Op == TMouseOp::RoadLay) DrawMinimapFrame();
     if (a.Op == TMouseOp::Texture || a.Op == TMouseOp::AutoTexture || a.Op == TMouseOp::Relief)

@@ -232,6 +232,7 @@ TMouseAction Mouse_MoveWork(TToolState& tool, uint32_t held, uint32_t keys, cons
                                                               : CursorUpDown;
       if (held & (ButtonLeft | ButtonRight)) {
         a.Op = TMouseOp::Relief;
+        a.ReadyAfter = true;
         a.Stroke = stroke;
         a.Stroke.High = Relief_High(stroke.Mode, keys);
       }
@@ -249,7 +250,7 @@ TMouseAction Mouse_MoveWork(TToolState& tool, uint32_t held, uint32_t keys, cons
       if (tool.PaletteKind == 3 && exactlyLeft) {
         a.Op = TMouseOp::EraseTrees;
         a.SetModified = true;
-        a.StopsView = true;
+        a.StopsView = a.ReadyAfter = true;
         a.Redraw = 0;
       }
       break;
@@ -259,11 +260,11 @@ TMouseAction Mouse_MoveWork(TToolState& tool, uint32_t held, uint32_t keys, cons
           tool.PaletteEntry <= 24) {
         a.Op = tool.PaletteEntry <= 21 ? TMouseOp::Texture : TMouseOp::AutoTexture;
         a.Entry = tool.PaletteEntry;
-        a.StopsView = true;
+        a.StopsView = a.ReadyAfter = true;
       } else if (tool.EditToolMode == ToolTrees && exactlyLeft) {
         a.Op = TMouseOp::Trees;
         a.Entry = tool.PaletteEntry;
-        a.StopsView = true;
+        a.StopsView = a.ReadyAfter = true;
       } else if (tool.EditToolMode == ToolRoad) {
         if (tool.RoadAwaitStart) {
           tool.RoadStartX = c.CellX;

@@ -109,10 +109,11 @@ struct TMouseAction {
   int32_t Entry = 0;                // the palette entry the brush takes
   TReliefStroke Stroke;
   bool SetModified = false;
-  bool StopsView = false;  // the view is not ready while the step runs
-  int32_t Redraw = -1;     // the redraw mode after it, -1 none
-  int32_t Cursor = -1;     // the cursor to show, -1 unchanged
-  std::string Error;       // a line for the log; the step still runs
+  bool StopsView = false;   // the view is not ready while the step runs
+  bool ReadyAfter = false;  // the step itself makes it ready again (no redraw that does)
+  int32_t Redraw = -1;      // the redraw mode after it, -1 none
+  int32_t Cursor = -1;      // the cursor to show, -1 unchanged
+  std::string Error;        // a line for the log; the step still runs
 };
 
 // Picking codes: 1-2999 building, 3001-5999 object, 6001-8999 army, 9001-11999 point. False for

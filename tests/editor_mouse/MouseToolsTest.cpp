@@ -254,3 +254,31 @@ TEST(MouseMove, ReliefCursorFollowsTheOptionAndTheRoadFollowsTheCursor) {
 }
 
 }  // namespace
+
+namespace {
+
+// A step that stops the view must leave it ready: by a redraw in modes 1..3 or by itself.
+TEST(MouseMove, EveryStrokeLeavesTheViewReady) {
+  struct Case {
+    int32_t tool, kind, entry;
+    uint32_t held;
+    TMouseOp op;
+  } cases[] = {
+      {ToolTexture, 1, 3, ButtonLeft, TMouseOp::Texture},
+      {ToolTexture, 1, 22, ButtonLeft, TMouseOp::AutoTexture},
+      {ToolTrees, 3, 2, ButtonLeft, TMouseOp::Trees},
+      {ToolDelete, 3, 0, ButtonLeft, TMouseOp::EraseTrees},
+      {ToolRelief, 2, 4, ButtonRight, TMouseOp::Relief},
+  };
+  for (const Case& k : cases) {
+    TToolState t = Tool(k.tool, k.entry, k.kind);
+    TMouseContext c = Inside();
+    const TMouseAction down = Mouse_Down(t, ButtonLeft, 0, c);
+    EXPECT_TRUE(!down.StopsView || down.ReadyAfter || down.Redraw >= 1) << k.tool;
+    const TMouseAction move = Mouse_MoveWork(t, k.held, 0, down.Stroke, c);
+    EXPECT_EQ(move.Op, k.op) << k.tool;
+    EXPECT_TRUE(move.ReadyAfter || move.Redraw >= 1) << k.tool;
+  }
+}
+
+}  // namespace
