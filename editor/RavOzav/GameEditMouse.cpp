@@ -104,7 +104,6 @@ void TGameEdit::CreateMouseComponents() {
   for (QSlider* track : {TrackBarSize, TrackBarForce})
     connect(track, &QSlider::valueChanged, this, [this] { SetBrushSize(0); });
   connect(sbMoveObject, &QToolButton::clicked, this, [this] { Tools.MoveMode = !sbMoveObject->isChecked(); });
-  Tools.MoveMode = false;  // the button starts down: moving locked
   Panel3D->setMouseTracking(true);
   Panel3D->installEventFilter(this);
   PaletteImage->installEventFilter(this);

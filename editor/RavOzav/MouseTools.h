@@ -53,7 +53,7 @@ struct TToolState {
   float ReliefAngle = 0;
   std::array<int32_t, ReliefLevelCount> ReliefVariantCount{5, 5, 5, 5, 5};
   int32_t MoveItemKind = 0, MoveItemIndex = 0;
-  bool MoveMode = true;  // the right button may move items
+  bool MoveMode = false;  // the right button may move items (the lock button starts down)
   bool RoadAwaitStart = true;
   int32_t RoadKind = 1;
   int32_t RoadStartX = 0, RoadStartZ = 0, RoadEndX = 0, RoadEndZ = 0;
