@@ -449,6 +449,7 @@ void TGameEdit::CreateComponents() {
 
   CreateLightPanel();
   CreateItemComponents();
+  CreateMouseComponents();
 
   IdleTimer = new QTimer(this);
   IdleTimer->setInterval(0);
@@ -634,6 +635,8 @@ bool TGameEdit::FormCreate() {
   TextsIni.SelectSection("MainWindow");
   ApplyFormTexts(*this, TextsIni, TFormKind::Main);
   LoadItemDefaults();
+  Icons_Load();
+  FillPalette();
   Log_App("Загрузка текстовых меток форм", 6);
   if (ComboBoxLightMode->count() == 0) ComboBoxLightMode->addItem("MAIN");
   ComboBoxLightMode->setCurrentIndex(0);
@@ -704,6 +707,11 @@ bool TGameEdit::eventFilter(QObject* watched, QEvent* event) {
   if ((watched == WorkScrollBox->viewport() || watched == WorkScrollBox->verticalScrollBar()) &&
       event->type() == QEvent::MouseButtonRelease)
     WorkScrollBoxMouseUp();
+  if (watched == Panel3D && Panel3DEvent(event)) return true;
+  if (watched == PaletteImage && event->type() == QEvent::MouseButtonPress) {
+    const QPointF p = static_cast<QMouseEvent*>(event)->position();
+    PaletteImageMouseDown(int32_t(p.x()), int32_t(p.y()));
+  }
   if (event->type() == QEvent::MouseButtonPress)
     for (const TLightControl& c : LightControls)
       if (c.Swatch == watched) ShapeColorMouseDown(c.Swatch->property("Tag").toInt());

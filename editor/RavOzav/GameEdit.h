@@ -17,6 +17,8 @@
 #include "editor/RavOzav/ItemMenus.h"
 #include "editor/RavOzav/LightPanel.h"
 #include "editor/RavOzav/Minimap.h"
+#include "editor/RavOzav/MouseTools.h"
+#include "editor/RavOzav/Palette.h"
 #include "editor/RavOzav/Progress.h"
 #include "editor/RavOzav/ScenarioDocument.h"
 #include "engine/Tv6_Math/Tv6_Math.h"
@@ -221,6 +223,36 @@ class TGameEdit : public QMainWindow {
   int32_t EditedObject = 0, EditedBuilding = 0;
   QString ObjectEditCaption;
 
+  // The 3D view's mouse tools and the tool panel (GameEditMouse.cpp). The brushes, picking and
+  // item tools are hooks until the terrain tools set them.
+  TMouseHooks MouseHooks;
+  TBrushStamps BrushStamps;
+  TTerrainColours TerrainColours;
+  std::array<QImage, 6> PaletteSheets;  // pages 1..5, then armies and points
+  TStringArray ToolErrors;              // sheets, colours and strokes refused, as logged
+  TReliefStroke Stroke;
+  TEditorCamera CameraSnapshot;
+  int32_t MouseDownX = 0, MouseDownY = 0, MouseX = 0, MouseY = 0, PickId = 0;
+  bool GroundHit = false, PickBusy = false, ViewBusy = false;
+  QToolButton *sbTextures = nullptr, *sbUpDown = nullptr, *sbForests = nullptr, *sbBuildings = nullptr,
+              *sbObjects = nullptr, *sbArmies = nullptr, *sbInfo = nullptr, *sbDelete = nullptr,
+              *sbMoveObject = nullptr, *sbDownBuilding = nullptr, *sbSetRoad = nullptr;
+  QMenu* PopupMenuRoad = nullptr;
+  void Icons_Load();
+  bool PickAt(int32_t x, int32_t y, int32_t mode);
+  void Panel3DMouseDown(uint32_t button, uint32_t keys, int32_t x, int32_t y);
+  void Panel3DMouseMove(uint32_t held, uint32_t keys, int32_t x, int32_t y);
+  void Panel3DMouseUp(int32_t x, int32_t y);
+  void Panel3DMouseLeave();
+  void FormMouseWheel(int32_t delta);
+  void PaletteImageMouseDown(int32_t x, int32_t y);
+  void sbSelectClick(int32_t tag);
+  void sbInfoClick();
+  void sbDeleteClick();
+  void sbSetRoadClick();
+  void RMiRoadClick(int32_t tag);
+  void FillPalette();
+
   TEditorEnvironment Environment;
   TEditorMode Mode = TEditorMode::Normal;
   bool StandAloneMode = false, ShowFlight = false, FirstPaint = false;
@@ -231,8 +263,10 @@ class TGameEdit : public QMainWindow {
   TEditorCamera Camera;
   TViewSwitches Switches;
   int32_t CursorX = 0, CursorZ = 0;
-  int32_t BrushSize = 0, BrushForce = 0;
-  int32_t PaletteEntry = 0, PaletteKind = 4, ToolMode = 8;
+  TToolState Tools;  // what the mouse works with; the names below are its fields
+  int32_t &BrushSize = Tools.BrushSize, BrushForce = 0;
+  int32_t &PaletteEntry = Tools.PaletteEntry, &PaletteKind = Tools.PaletteKind,
+          &ToolMode = Tools.EditToolMode;
   int32_t FillMode = 1;
   int32_t LastSnappedScroll = 0;
   std::string CurrentFile;  // OpenDialog.FileName
@@ -300,6 +334,11 @@ class TGameEdit : public QMainWindow {
   void CreateComponents();
   void CreateLightPanel();
   void CreateItemComponents();
+  void CreateMouseComponents();
+  TMouseContext MouseContext();
+  void CarryOut(const TMouseAction& action);
+  void AfterToolChoice();
+  bool Panel3DEvent(QEvent* event);
   void LoadItemDefaults();
   void ShowItemErrors(const std::vector<std::string>& errors);
   TObjectBox ObjectBoxOfSliders() const;

@@ -85,6 +85,7 @@ int main(int argc, char** argv) {
   InfoPictures_AddJobs(pictures);
   EditorPictures_AddJobs(pictures);
   EditorMarkers_AddJobs(pictures, models);
+  BrushSheet_AddJobs(pictures);
   JournalMapPictures_AddJobs(pictures);
   // The models share one renderer: one thread.
   if (!RunJobs(pictures, out, threads) || !RunJobs(models, out, 1)) return 1;

@@ -75,6 +75,7 @@ void InfoPictures_AddJobs(std::vector<TWorldJob>& jobs);          // the informa
 void EditorPictures_AddJobs(std::vector<TWorldJob>& jobs);        // the map editor's pictures
 // The map editor's event point markers.
 void EditorMarkers_AddJobs(std::vector<TWorldJob>& pictures, std::vector<TWorldJob>& models);
+void BrushSheet_AddJobs(std::vector<TWorldJob>& jobs);            // the relief brush's stamp sheet
 void JournalMapPictures_AddJobs(std::vector<TWorldJob>& jobs);     // the journal minimap's quest glow
 
 // Writes one picture as a DDS (or TGA when the name ends in ".tga").
