@@ -1,9 +1,11 @@
 #include "editor/AIBattle_Test/BattleTestFiles.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include "battle/BattleField.h"
 #include "campaign/UnitStrength.h"
@@ -203,22 +205,15 @@ const TBattleTestTexts& BattleTest_Texts(bool english) { return english ? kEngli
 void BattleTest_Clear(TBattleTestSetup& setup) { std::memset(&setup, 0, sizeof setup); }
 
 void BattleTest_RenumberCells(TCellMap& cellUnit) {
+  // Every entry gets its own number, equal old numbers too (1, 1 becomes 1, 2): two cells never
+  // name one unit.
   for (const int64_t sign : {int64_t(1), int64_t(-1)}) {
-    int64_t j = 0;
-    for (;;) {
-      int32_t found = -1;
-      int64_t smallest = 0;
-      for (int32_t i = 0; i < CellMapSize; ++i) {
-        const int64_t value = sign * cellUnit[size_t(i)];
-        if (value > j && (found < 0 || value < smallest)) {
-          found = i;
-          smallest = value;
-        }
-      }
-      if (found < 0) break;
-      ++j;
-      cellUnit[size_t(found)] = int32_t(sign * j);
-    }
+    std::vector<std::pair<int64_t, int32_t>> entries;  // old number, map position
+    for (int32_t i = 0; i < CellMapSize; ++i)
+      if (sign * cellUnit[size_t(i)] > 0) entries.push_back({sign * cellUnit[size_t(i)], i});
+    std::sort(entries.begin(), entries.end());
+    for (size_t k = 0; k < entries.size(); ++k)
+      cellUnit[size_t(entries[k].second)] = int32_t(sign * int64_t(k + 1));
   }
 }
 

@@ -113,6 +113,13 @@ TEST_F(BattleTestFilesTest, RenumberingClosesGapsInTheOrderOfTheOldNumbers) {
   expected[0] = 1, expected[7] = 2, expected[9] = 3, expected[20] = -3, expected[30] = -1, expected[31] = -2,
   expected[41] = 4;
   EXPECT_EQ(map, expected);
+  // Equal numbers below the others part too: two cells never name one unit.
+  map = {};
+  map[2] = -1, map[5] = -1, map[6] = 1, map[8] = 1, map[10] = 1;
+  BattleTest_RenumberCells(map);
+  expected = {};
+  expected[2] = -1, expected[5] = -2, expected[6] = 1, expected[8] = 2, expected[10] = 3;
+  EXPECT_EQ(map, expected);
   map = {};
   map[3] = INT32_MIN, map[4] = INT32_MAX;
   BattleTest_RenumberCells(map);
