@@ -17,12 +17,18 @@
 #include "engine/Tv6_Render/Sprite.h"
 #include "engine/Tv6_Render/Texture.h"
 #include "game/Map/MapScreen.h"
+#include "game/Shell/Loading.h"
 #include "game/Shell/ShellGlobals.h"
 #include "game/Town/BuildingRules.h"
 #include "game/Town/BuildingWindow.h"
 #include "game/Town/Hire.h"
 #include "game/Widgets/ArmyPanel.h"
 #include "game/Widgets/ItemLists.h"
+#include "gamedata/Global/BonusesSpells.h"
+#include "gamedata/Global/Items.h"
+#include "gamedata/Global/Units.h"
+#include "gamedata/Support/RulesGraphicsRender.h"
+#include "gamedata/Support/SupportRender.h"
 #include "tests/game_front/FrontTestSupport.h"
 #include "tests/game_map/MapSampleGame.h"
 
@@ -33,6 +39,7 @@ class BuildingFrame : public FrontWindowFixture {
   void SetUp() override {
     FrontWindowFixture::SetUp();
     ASSERT_TRUE(Sample.Start());
+    LoadPictures();
     Map_BindSession(Sample.Session.get());
     Hero().Building = 1;
     Hero().Gold = 100000;
@@ -43,6 +50,9 @@ class BuildingFrame : public FrontWindowFixture {
     ItemScreen = TItemScreenHooks{};
     ArmyPanelHooks = TArmyPanelHooks{};
     Map_BindSession(nullptr);
+    SharedSprites = TSharedSprites{};
+    for (int32_t i = 1; i <= Sample.Rules->UnitCount; ++i)
+      GameRules().UnitTypeTable[i].PortraitSmall = savedPortraits_[size_t(i)];
     FrontWindowFixture::TearDown();
   }
   TCampaignState& State() { return Sample.Session->State; }
@@ -50,6 +60,52 @@ class BuildingFrame : public FrontWindowFixture {
   TGameBuilding& Town() { return State().BuildingStateTable[1]; }
   TGUI_Button* Button(const char* name) {
     return dynamic_cast<TGUI_Button*>(Building_Window->FindObject(name));
+  }
+
+  // What the loader gives the screens before the first window opens: the rules' item icons,
+  // portraits and ability icons, and the shared frames and icons the folders draw.
+  void LoadPictures() {
+    TRulesTables& rules = *Sample.Rules;
+    TRulesGraphicsRender graphics(SupportRender());
+    RulesGraphics_Set(&graphics);
+    Load_Bonuses(rules, Sample.Data, true);
+    Load_Spells(rules, Sample.Data, true);
+    Items_LoadIcons(rules, Sample.Data, graphics);
+    Items_MatchIcons(rules);
+    Units_LoadPortraits(rules, Sample.Data, graphics);
+    RulesGraphics_Set(nullptr);
+    // Portraits are drawn from the program's rules, which the sample's stand in for here.
+    savedPortraits_.assign(size_t(rules.UnitCount) + 1, -1);
+    for (int32_t i = 1; i <= rules.UnitCount; ++i) {
+      int32_t& shown = GameRules().UnitTypeTable[i].PortraitSmall;
+      savedPortraits_[size_t(i)] = shown;
+      shown = rules.UnitTypeTable[i].PortraitSmall;
+    }
+    for (int32_t slot : rules.ItemIconSprites)
+      if (T3D_Sprite* sprite = Render->Sprite_Get(slot))
+        sprite->SetSize(-1, 89, 89), sprite->SetState(0x300, 2);
+    const std::string windows = Sample.Data.Folders.InterfaceFolder + "Windows\\";
+    auto load = [](auto& slots, const std::string& folder, std::initializer_list<const char*> names) {
+      size_t i = 0;
+      for (const char* name : names) slots[i++] = Sprite_Load(folder + name, false);
+    };
+    TSharedSprites& s = SharedSprites;
+    load(s.StatIcons, windows + "Common\\Icons\\",
+         {"Weapon_Sword.tga", "Weapon_Bow.tga", "Charact_SpellPower.tga", "Charact_Health.tga",
+          "Charact_WoundHeal.tga", "Charact_Initiative.tga", "Charact_MeleeArmor.tga",
+          "Charact_DistantArmor.tga", "Charact_Willpower.tga"});
+    load(s.ArmySlots, windows + "Common\\",
+         {"slot_army.DDS", "slot_army_active.DDS", "slot_melee.DDS", "slot_range.DDS", "slot_support.DDS"});
+    load(s.InventorySlots, windows + "Inventory\\",
+         {"slot_character.DDS", "slot_amulets.DDS", "slot_default.DDS", "slot_inventory.DDS",
+          "slot_inventory.DDS", "slot_inventory_green.DDS", "slot_inventory_red.DDS"});
+    load(s.ShopSlots, windows + "Building\\",
+         {"slot_shop_inactive.DDS", "slot_shop_inactive_green.DDS", "slot_shop_inactive_red.DDS",
+          "slot_shop_active.DDS", "slot_shop_active_green.DDS", "slot_shop_active_red.DDS"});
+    for (auto& set : s.TradeButtons)
+      load(set, windows + "Common\\",
+           {"button_trade_inactive.DDS", "button_trade_click.DDS", "button_trade_active.DDS",
+            "button_trade_disabled.DDS"});
   }
 
   // Opening, the flight to its end and one active frame, as the frame step runs them.
@@ -88,6 +144,7 @@ class BuildingFrame : public FrontWindowFixture {
   }
 
   game_map::TSampleGame Sample;
+  std::vector<int32_t> savedPortraits_;
 };
 
 TEST_F(BuildingFrame, TheTownOpensOnItsMarketAndTradesAtTheListedPrices) {
