@@ -349,8 +349,12 @@ void TItemSlot::Draw() {
     const bool amulet = Kind >= 11 && Kind <= 16;
     if (Item != 0) {
       int32_t frame = -1, shift = 0;
-      if (Kind == ikDefault)
+      if (Kind == ikDefault) {
         frame = s.InventorySlots[2], shift = 1;
+        // The shared frame is sized for list cells; an own item's slot is 50 pixels.
+        if (T3D_Sprite* look = Window && Window->Render ? Window->Render->Sprite_Get(frame) : nullptr)
+          look->SetSize(-1, float(ItemSlot_Size(ikDefault) + 2), float(ItemSlot_Size(ikDefault) + 2));
+      }
       else if ((Kind >= ikLeftHand && Kind <= ikAlterWeapon) || Kind == ikHorseItem2)
         frame = s.InventorySlots[0];
       else if (amulet)
