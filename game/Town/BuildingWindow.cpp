@@ -22,6 +22,7 @@
 #include "engine/Tv6_Render/Scene.h"
 #include "engine/Tv6_Render/Sprite.h"
 #include "engine/Tv6_System/IniFile.h"
+#include "game/Camp/CampModel.h"
 #include "game/Events/EventMarkup.h"
 #include "game/Events/EventWindow.h"
 #include "game/Front/OptionsScreen.h"
@@ -79,6 +80,30 @@ struct THireRowWidgets {
   std::array<int32_t, 6> Icons{-1, -1, -1, -1, -1, -1};
 };
 
+// The market's personage panel: where each of the camp's 18 equipment slots stands on the panel
+// ("s_EquipBack", 400 x 580). Hands, head and body on the left, horse, lance and the other hand on
+// the right, the own items in small slots between them, belts and talismans in two rows below.
+constexpr std::array<std::array<int32_t, 2>, TentSlotCount> kEquipmentAt = {{
+    {24, 480},
+    {118, 480},
+    {212, 480},
+    {306, 480},  // talismans
+    {288, 244},
+    {16, 244},  // left and right hand
+    {16, 20},
+    {16, 132},  // head and body
+    {16, 372},
+    {96, 372},
+    {176, 372},
+    {288, 372},  // belts, horse gear
+    {288, 20},
+    {288, 132},  // horse and lance
+    {230, 267},
+    {120, 267},
+    {120, 43},
+    {120, 155},  // own items of the hands, head and body
+}};
+
 // One action row: its title and instruction lines under the layout's button and cost label.
 struct TActionWidgets {
   TGUI_Button* Button = nullptr;
@@ -99,6 +124,8 @@ struct TBuildingScreen {
   std::unique_ptr<TGUI_GraphicWindow> OwnWindow;
   std::unique_ptr<TArmyPanel> Army, Garrison;
   std::unique_ptr<TInventoryList> ArmyItems, Goods;
+  std::array<std::unique_ptr<TItemSlot>, TentSlotCount> Equipment;
+  int32_t EquipFrame = -1, SmallEquipFrame = -1;
   THireFolder Hire;
   std::array<THireRowWidgets, HireRows> HireWidgets;
   std::array<TUnit, HireRows + 1> HireUnits{};  // by slot number
@@ -241,8 +268,12 @@ int32_t SelectedPlace() {
 
 void EnsureSelection() {
   if (!Screen->Army || Screen->Army->SelectedPlace >= 0) return;
-  Screen->Army->SelectedPlace = Army_HeroSlot();
-  Screen->Army->Places[size_t(Screen->Army->SelectedPlace)].Flags |= PersIconSelected;
+  // The leader's place in the panel: the portrait of roster place 1 of the window's own army.
+  int32_t place = 0;
+  for (int32_t i = 0; i < 12; ++i)
+    if (Screen->Army->Places[size_t(i)].Unit && Screen->Army->Places[size_t(i)].Slot == 1) place = i;
+  Screen->Army->SelectedPlace = place;
+  Screen->Army->Places[size_t(place)].Flags |= PersIconSelected;
 }
 
 void StoreItems() {
@@ -252,6 +283,46 @@ void StoreItems() {
   } else if (Building_Folder == FolderHire) {
     Screen->ArmyItems->StoreTo(HeroArmy);
   }
+}
+
+// The selected personage's equipment in the market's slots, as the camp shows it; the slots are
+// hidden in the other folders.
+void ShowEquipment() {
+  const bool market = Building_Folder == FolderMarket;
+  const TUnit* unit = market ? Units().Place(HeroArmy, SelectedPlace()) : nullptr;
+  const int32_t x0 = Building_Window->GetVariable("s_EquipBack.X"),
+                y0 = Building_Window->GetVariable("s_EquipBack.Y");
+  for (int32_t i = 0; i < TentSlotCount; ++i) {
+    TItemSlot& slot = *Screen->Equipment[size_t(i)];
+    const TTentSlot& kind = TentSlots[size_t(i)];
+    slot.SetItem(unit ? Tent_SlotItem(*unit, i) : 0);
+    if (!unit || kind.Shows == 0 || (kind.RidersOnly && !Unit_CanRide(*unit))) {
+      slot.Hide();
+      continue;
+    }
+    const auto [dx, dy] = kEquipmentAt[size_t(i)];
+    slot.SetPos(x0 + dx, y0 + dy);
+    slot.Enable();
+  }
+}
+
+void DrawEquipment() {
+  for (const auto& slot : Screen->Equipment) {
+    if (!slot->Shown) continue;
+    // An empty place shows its frame; a filled one draws its own.
+    if (slot->Item == 0 && slot->Kind != ikDefault)
+      Screen_DrawSprite(
+          ItemSlot_Size(slot->Kind) < ItemCellWidth ? Screen->SmallEquipFrame : Screen->EquipFrame, slot->X,
+          slot->Y, -1);
+    slot->Draw();
+  }
+}
+
+// The market's lists marked for the gold and the personage, and the personage's equipment.
+void MarketRefresh() {
+  EnsureSelection();
+  Market_Refresh(*Screen->ArmyItems, *Screen->Goods);
+  ShowEquipment();
 }
 
 void ShowGarrison(bool show) {
@@ -324,7 +395,7 @@ void Refresh();
 void ShowMarket() {
   LoadList(*Screen->ArmyItems, HeroArmy, "_Army_Items");
   LoadList(*Screen->Goods, Building_Current, "_Market_Items");
-  Market_Refresh(*Screen->ArmyItems, *Screen->Goods);
+  MarketRefresh();
   Screen->ArmyItems->Layout(true);
   Screen->Goods->Layout(true);
 }
@@ -379,7 +450,7 @@ void RunAction(int32_t tag) {
 
 void Refresh() {
   if (Building_Folder == FolderMarket) {
-    Market_Refresh(*Screen->ArmyItems, *Screen->Goods);
+    MarketRefresh();
     Screen->ArmyItems->Layout(false);
     Screen->Goods->Layout(false);
   } else if (Building_Folder == FolderActions) {
@@ -446,7 +517,7 @@ void BindFilters(TInventoryList& list, bool goods) {
     box->Tag = i == 0 ? 8 : i;
     box->OnLeftUp = [&list, filter = i + 1](TGUI_Object*) {
       list.SetFilter(filter);
-      if (Building_Folder == FolderMarket) Market_Refresh(*Screen->ArmyItems, *Screen->Goods);
+      if (Building_Folder == FolderMarket) MarketRefresh();
       list.Layout(true);
     };
   }
@@ -650,6 +721,7 @@ void DrawFolder(TGUI_Window* window) {
     Screen->ArmyItems->Kind = ikSellCell;
     Screen->ArmyItems->Draw();
     Screen->Goods->Draw();
+    DrawEquipment();
   }
   if (Building_Folder != FolderEncounters) {
     Screen->Army->Draw();
@@ -718,6 +790,13 @@ void Shown() {
     return place > 0;
   };
   ItemScreen.RefreshMarket = Refresh;
+  ItemScreen.RefreshPersonage = ShowEquipment;
+  ItemScreen.ShowItemHint = [](int32_t item, TGUI_Object* owner) {
+    TItemSlotView view;
+    view.Item = item, view.Widget = owner;
+    ItemHint_Show(view);
+  };
+  ItemScreen.EquipRefusalText = [](uint8_t reason) { return EquipRefusal_Text(reason); };
   ArmyPanelHooks.Selected = [](TArmyPanel&) { Refresh(); };
   ArmyPanelHooks.Banished = [](TArmyPanel&) { Refresh(); };
   Screen->Hire.Open(
@@ -766,6 +845,10 @@ void Active(TGUI_Window* window) {
 
 TInventoryList* Building_ArmyList() { return Screen ? Screen->ArmyItems.get() : nullptr; }
 TInventoryList* Building_GoodsList() { return Screen ? Screen->Goods.get() : nullptr; }
+TArmyPanel* Building_ArmyPanel() { return Screen ? Screen->Army.get() : nullptr; }
+TItemSlot* Building_EquipmentSlot(int32_t slot) {
+  return Screen && slot >= 0 && slot < TentSlotCount ? Screen->Equipment[size_t(slot)].get() : nullptr;
+}
 THireFolder& Building_Hire() { return Screen->Hire; }
 const std::vector<TEncounter>& Building_Encounters() { return Screen->Encounters; }
 
@@ -818,6 +901,19 @@ TGUI_GraphicWindow* Building_CreateWindow() {
   Screen->Goods->AttachScrollBar("sb_tBar", "s_tSBBody");
   BindFilters(*Screen->ArmyItems, false);
   BindFilters(*Screen->Goods, true);
+  const std::string tent = GameData().Folders.InterfaceFolder + "Windows\\Tent\\slot_equip.dds";
+  Screen->EquipFrame = Sprite_Load(tent, false);
+  Screen->SmallEquipFrame = Sprite_Load(tent, false);
+  for (auto [frame, side] :
+       {std::pair{Screen->EquipFrame, ItemCellWidth}, std::pair{Screen->SmallEquipFrame, 70}})
+    if (T3D_Sprite* sprite = Render() ? Render()->Sprite_Get(frame) : nullptr)
+      sprite->SetSize(-1, float(side), float(side));
+  for (int32_t i = 0; i < TentSlotCount; ++i) {
+    auto slot = std::make_unique<TItemSlot>();
+    slot->Init(&window, nullptr, 0, 0, TentSlots[size_t(i)].Kind);
+    if (i < 14) slot->Partner = Screen->ArmyItems.get();
+    Screen->Equipment[size_t(i)] = std::move(slot);
+  }
   CreateHireRows(window);
   Screen->TalkFrame =
       Sprite_Load(GameData().Folders.InterfaceFolder + "Windows\\Building\\slot_talk.DDS", false);
@@ -926,6 +1022,7 @@ void Building_ShowFolder(int32_t folder) {
   Layout();
   FillActions();
   RefreshHireLabels();
+  ShowEquipment();
 }
 
 void Building_ChooseFolder() {

@@ -16,6 +16,7 @@
 #include "engine/Tv6_Render/Render.h"
 #include "engine/Tv6_Render/Sprite.h"
 #include "engine/Tv6_Render/Texture.h"
+#include "game/Camp/CampModel.h"
 #include "game/Map/MapScreen.h"
 #include "game/Shell/Loading.h"
 #include "game/Shell/ShellGlobals.h"
@@ -154,7 +155,6 @@ TEST_F(BuildingFrame, TheTownOpensOnItsMarketAndTradesAtTheListedPrices) {
   TInventoryList& army = *Building_ArmyList();
   ASSERT_NE(goods.Current(), nullptr);
   ASSERT_FALSE(goods.Current()->empty());
-  SaveFolder("01-market");
   // The market's panels, filters and captions are the layout's, shown by the folder's values.
   for (const char* sprite : {"s_tsbbody", "s_sbbody", "s_equipback"})
     EXPECT_TRUE(SpriteShown(sprite)) << sprite;
@@ -175,6 +175,33 @@ TEST_F(BuildingFrame, TheTownOpensOnItsMarketAndTradesAtTheListedPrices) {
   // The resources bar carries the hero's values.
   EXPECT_EQ(LabelText("c_Gold"), Digits(Hero().Gold));
   EXPECT_EQ(LabelText("c_Castles"), Digits(Hero().OwnedCastles));
+
+  // The personage panel shows the selected personage's equipment as the camp does: the leader
+  // first, another unit once its portrait is pressed.
+  auto itemsOf = [&](int32_t place) {
+    std::vector<int32_t> items;
+    for (int32_t i = 0; i < TentSlotCount; ++i)
+      items.push_back(Tent_SlotItem(*Sample.Session->Units.Place(HeroArmy, place), i));
+    return items;
+  };
+  auto expectEquipmentOf = [&](int32_t place) {
+    const std::vector<int32_t> items = itemsOf(place);
+    for (int32_t i = 0; i < TentSlotCount; ++i) {
+      const TItemSlot& slot = *Building_EquipmentSlot(i);
+      EXPECT_EQ(slot.Item, items[size_t(i)]) << place << " " << i;
+      EXPECT_TRUE(slot.Item == 0 || slot.Shown) << place << " " << i;
+    }
+  };
+  ASSERT_NE(itemsOf(1), itemsOf(2));
+  expectEquipmentOf(1);
+  SaveFolder("01-market");
+  TArmyPanel& panel = *Building_ArmyPanel();
+  const auto second = std::find_if(panel.Places.begin(), panel.Places.end(),
+                                   [](const TPersIcon& icon) { return icon.Unit && icon.Slot == 2; });
+  ASSERT_NE(second, panel.Places.end());
+  second->Widget->OnLeftDown(second->Widget.get());
+  expectEquipmentOf(2);
+  Frame();
 
   // The first good bought through its cell's button: the gold drops by its buying price.
   const int32_t item = (*goods.Current())[0];
