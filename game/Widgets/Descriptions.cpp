@@ -128,6 +128,10 @@ uint8_t ItemType_WeaponBonus(int32_t mainType) {
                                                                   : 0;
 }
 
+bool Bonus_Hidden(int32_t bonus) {
+  return bonus == int32_t(B::bHealthy) || (bonus >= int32_t(B::bSword) && bonus <= int32_t(B::bHeavyArmor));
+}
+
 std::u16string Description_Text(std::string_view section, std::string_view key) {
   if (!TextsIni) return {};
   TextsIni->SelectSection(section);

@@ -75,10 +75,6 @@ void SetWidgetOn(TGUI_Object* object, bool on) {
   object->Input = on ? 1 : 0;
 }
 
-bool BonusHidden(int32_t bonus) {
-  return bonus == int32_t(B::bHealthy) || (bonus >= int32_t(B::bSword) && bonus <= int32_t(B::bHeavyArmor));
-}
-
 }  // namespace
 
 // ---- TPersStatsPanel -----------------------------------------------------------------------
@@ -381,11 +377,11 @@ void TPersSignsPanel::Fill(const TUnit& unit, uint8_t contentMode, uint8_t layou
     if (spell.Spell > 0) AddSign(3, spell.Spell, -1, true);
   if (contentMode == 2 || contentMode == 3)
     for (uint8_t bonus : bonuses)
-      if (BonusTypeNames[bonus].substr(0, 1) != "e" && !active(bonus) && !BonusHidden(bonus))
+      if (BonusTypeNames[bonus].substr(0, 1) != "e" && !active(bonus) && !Bonus_Hidden(bonus))
         AddSign(4, bonus, -1, true);
   if (contentMode == 3) {
     for (uint8_t bonus : bonuses)
-      if (BonusTypeNames[bonus].substr(0, 1) == "e" && !BonusHidden(bonus)) AddSign(5, bonus, -1, true);
+      if (BonusTypeNames[bonus].substr(0, 1) == "e" && !Bonus_Hidden(bonus)) AddSign(5, bonus, -1, true);
     for (const TUnitEffect& effect : unit.Effects)
       if (effect.Spell > 0) AddSign(6, effect.Spell, effect.Value, false);
   }
