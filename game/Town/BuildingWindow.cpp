@@ -78,6 +78,8 @@ struct THireRowWidgets {
   // The six stats: icons and values, drawn over the row's slot picture.
   std::array<std::unique_ptr<TGUI_Label>, 6> Values;
   std::array<int32_t, 6> Icons{-1, -1, -1, -1, -1, -1};
+  // The ability icons' pointer areas; their pictures are the row's.
+  std::array<std::unique_ptr<TGUI_Object>, HireAbilitiesShown> Abilities;
 };
 
 // The market's personage panel: where each of the camp's 18 equipment slots stands on the panel
@@ -362,6 +364,8 @@ void RefreshHireLabels() {
     w.Count->X = w.Price->X + 20, w.Count->Y = w.Price->Y - 25;
     w.Price->SetText(Number(row.Price));
     w.Count->SetText(u"x" + Number(row.Count));
+    // Shown again by the folder's drawing, where they lie inside the band.
+    for (auto& ability : w.Abilities) ability->Visible = ability->Input = 0;
   }
 }
 
@@ -383,6 +387,8 @@ void FillHire() {
     const auto& icons = SharedSprites.StatIcons;
     w.Icons = {icons[3], weapon > 0 ? weapon : icons[0], icons[5], icons[6], icons[7], icons[8]};
     for (size_t i = 0; i < 6; ++i) w.Values[i]->SetText(Number(stats[i]));
+    row.ShowAbilities(Units().Rules, unit, 1);
+    row.ShowAbilities(Units().Rules, unit, 2);
   }
   SetVar("Hire.count", rows);
   Layout();
@@ -558,6 +564,19 @@ void CreateHireRows(TGUI_GraphicWindow& window) {
     w.Price = NewLabel(font19, 116, Black, 2);
     w.Count = NewLabel(font23, 116, int32_t(0xFFFFE8B0u), 2);
     for (auto& value : w.Values) value = NewLabel(font19, 50, int32_t(0xFFF0E2C0u), 2, false);
+    for (int32_t n = 0; n < HireAbilitiesShown; ++n) {
+      auto& ability = w.Abilities[size_t(n)];
+      ability = std::make_unique<TGUI_Object>(Render());
+      ability->Width = ability->Height = 31;
+      ability->Visible = ability->Input = 0;
+      ability->Tag = i * HireAbilities + n;
+      ability->OnEnter = [](TGUI_Object* o) {
+        const THireUnit& row = Screen->Hire.Rows[size_t(o->Tag / HireAbilities)];
+        const THireAbility& a = row.Abilities[size_t(o->Tag % HireAbilities)];
+        if (a.Kind != 0) SignHint_Show({a.Kind, a.Id, -1, &Screen->HireUnits[size_t(row.HireSlot)]}, o);
+      };
+      window.AddObject(ability.get(), "", 2);
+    }
     for (TGUI_Object* o :
          {static_cast<TGUI_Object*>(w.Caption.get()), static_cast<TGUI_Object*>(w.Price.get()),
           static_cast<TGUI_Object*>(w.Count.get())})
@@ -581,6 +600,15 @@ void DrawHireRows() {
         value.X = x + 25 + value.Width / 2, value.Y = y + 3;
         value.Draw(Building_Window->Layer);
       }
+    for (int32_t n = 0; n < HireAbilitiesShown; ++n) {
+      TGUI_Object& area = *w.Abilities[size_t(n)];
+      const auto [x, y] = Hire_AbilityAt(row.X, row.Y, n);
+      const bool on = !row.RandomPicture && n < row.AbilityCount &&
+                      (!row.Clipped(Screen->Y0) || THireUnit::IconShown(y, Screen->Y0));
+      area.Visible = area.Input = on ? 1 : 0;
+      area.X = x, area.Y = y;
+      if (on) Screen_DrawSprite(row.Abilities[size_t(n)].Picture, x, y, -1);
+    }
     w.Portrait.Draw(0, 0);
     // Once more over the slot picture, which the window's own pass drew them under.
     for (TGUI_Object* o :

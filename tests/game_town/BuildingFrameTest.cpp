@@ -241,6 +241,13 @@ TEST_F(BuildingFrame, AHireThroughTheRecruitButtonPaysTheRowsPrice) {
   ASSERT_GT(hire.Offered, 0);
   Frame();
   SaveFolder("02-hire");
+  // Each unit offered shows its weapons' and armour's abilities with the rules' icons.
+  for (int32_t i = 0; i < hire.Offered; ++i) {
+    const THireUnit& shown = hire.Rows[size_t(i)];
+    EXPECT_GT(shown.AbilityCount, 0) << i;
+    for (int32_t n = 0; n < shown.AbilityCount; ++n)
+      EXPECT_NE(Render->Sprite_Get(shown.Abilities[size_t(n)].Picture), nullptr) << i << " " << n;
+  }
   // The first row that can hire.
   int32_t row = 0;
   for (int32_t i = 0; i < HireRows && row == 0; ++i)
