@@ -466,6 +466,7 @@ TGUI_GraphicWindow* Tent_CreateWindow() {
     slot->Init(&window, nullptr, window.GetVariable(place + ".X") + spec.Dx,
                window.GetVariable(place + ".Y") + spec.Dy, spec.Kind);
     if (i < 14) slot->Partner = Camp->Items.get();
+    slot->SetName("EquipSlot" + std::to_string(i));
     Camp->Slots[size_t(i)] = std::move(slot);
   }
   Camp->Stats = std::make_unique<TPersStatsPanel>();
