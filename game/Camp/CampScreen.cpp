@@ -355,12 +355,7 @@ void BindScreenHooks() {
   };
   ItemScreen.RefreshPersonage = [] { Tent_FillEquipment(); };
   ItemScreen.RefreshMarket = nullptr;
-  ItemScreen.ShowItemHint = [](int32_t item, TGUI_Object* owner) {
-    TItemSlotView view;
-    view.Item = item, view.Widget = owner;
-    ItemHint_Show(view);
-  };
-  ItemScreen.EquipRefusalText = [](uint8_t reason) { return EquipRefusal_Text(reason); };
+  ItemScreen_UseDescriptions();
   ArmyPanelHooks.DragInProgress = [] { return DragDrop.Dragging; };
   ArmyPanelHooks.DropTest = [](TArmyPanel&, int32_t place) {
     const std::u16string hint = DragDrop_PlaceEnter(Camp->DragPanel, place);

@@ -819,12 +819,7 @@ void Shown() {
   };
   ItemScreen.RefreshMarket = Refresh;
   ItemScreen.RefreshPersonage = ShowEquipment;
-  ItemScreen.ShowItemHint = [](int32_t item, TGUI_Object* owner) {
-    TItemSlotView view;
-    view.Item = item, view.Widget = owner;
-    ItemHint_Show(view);
-  };
-  ItemScreen.EquipRefusalText = [](uint8_t reason) { return EquipRefusal_Text(reason); };
+  ItemScreen_UseDescriptions();
   ArmyPanelHooks.Selected = [](TArmyPanel&) { Refresh(); };
   ArmyPanelHooks.Banished = [](TArmyPanel&) { Refresh(); };
   Screen->Hire.Open(

@@ -14,6 +14,7 @@
 #include "game/Shell/ScreenText.h"
 #include "game/Shell/ShellGlobals.h"
 #include "game/Widgets/Hints.h"
+#include "game/Widgets/ItemLists.h"
 #include "game/Widgets/WidgetHelpers.h"
 #include "gamedata/Global/RulesTables.h"
 #include "gamedata/Support/SupportRender.h"
@@ -251,6 +252,15 @@ void ItemHint_Show(THint& hint, const TRulesTables& rules, const TItemSlotView& 
 
 void ItemHint_Show(const TItemSlotView& slot) {
   if (THint* hint = GeneralHint()) ItemHint_Show(*hint, GameRules(), slot);
+}
+
+void ItemScreen_UseDescriptions() {
+  ItemScreen.ShowItemHint = [](int32_t item, TGUI_Object* owner) {
+    TItemSlotView view;
+    view.Item = item, view.Widget = owner;
+    ItemHint_Show(view);
+  };
+  ItemScreen.EquipRefusalText = [](uint8_t reason) { return EquipRefusal_Text(reason); };
 }
 
 void InventoryButton_Hint(TGUI_Object* button) {

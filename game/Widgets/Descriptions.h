@@ -42,6 +42,8 @@ struct TItemSlotView {
 };
 void ItemHint_Show(THint& hint, const TRulesTables& rules, const TItemSlotView& slot);
 void ItemHint_Show(const TItemSlotView& slot);
+// The item widgets' hints and equip refusals (TItemScreenHooks) told by these texts.
+void ItemScreen_UseDescriptions();
 
 // The inventory page buttons: tags 1..6 and 8.
 void InventoryButton_Hint(TGUI_Object* button);
