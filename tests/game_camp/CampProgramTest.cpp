@@ -95,6 +95,18 @@ class CampProgram : public game_program::TProgramTest {
     }
     return out;
   }
+  // The one save of the run's user folder (the quick save made on the map).
+  bool ReadTheSave(TSaveGameData& data) const {
+    std::vector<fs::path> saves;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(user_))
+      if (entry.path().extension() == ".sav") saves.push_back(entry.path());
+    if (saves.size() != 1) return false;
+    TDatFile file;
+    file.Init();
+    const bool read = file.Open(NativeToEnginePath(saves[0].string())) && SaveGame_ReadData(file, data);
+    file.Done();
+    return read;
+  }
   // Script lines that only let frames pass.
   static std::string Frames(int n) {
     std::string lines;
@@ -181,15 +193,8 @@ TEST_F(CampProgram, AUnitSpendsALevelUpInItsUpgradeTree) {
   EXPECT_EQ(game_program::Frames(framesDir_, "CampProgram-UnitTree", "MilitiaTree").size(), 1u);
   EXPECT_EQ(game_program::Frames(framesDir_, "CampProgram-UnitTree", "Spearman").size(), 1u);
 
-  std::vector<fs::path> saves;
-  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(user_))
-    if (entry.path().extension() == ".sav") saves.push_back(entry.path());
-  ASSERT_EQ(saves.size(), 1u) << Log();
-  TDatFile file;
-  file.Init();
   TSaveGameData data;
-  ASSERT_TRUE(file.Open(NativeToEnginePath(saves[0].string())) && SaveGame_ReadData(file, data));
-  file.Done();
+  ASSERT_TRUE(ReadTheSave(data)) << Log();
   ASSERT_FALSE(data.Tables->ArmyUnitsTable.empty());
   const TArmyUnits& army = data.Tables->ArmyUnitsTable[0];
   std::vector<const TUnit*> militia, spearmen;
@@ -230,15 +235,8 @@ TEST_F(CampProgram, AnItemDraggedOntoAUnitIsWornByIt) {
   EXPECT_NE(hashes["Belt"], hashes["Portrait"]);
   EXPECT_EQ(game_program::Frames(framesDir_, "CampProgram-Drag", "Belt").size(), 1u);
 
-  std::vector<fs::path> saves;
-  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(user_))
-    if (entry.path().extension() == ".sav") saves.push_back(entry.path());
-  ASSERT_EQ(saves.size(), 1u) << Log();
-  TDatFile file;
-  file.Init();
   TSaveGameData data;
-  ASSERT_TRUE(file.Open(NativeToEnginePath(saves[0].string())) && SaveGame_ReadData(file, data));
-  file.Done();
+  ASSERT_TRUE(ReadTheSave(data)) << Log();
   ASSERT_FALSE(data.Tables->ArmyTable.empty());
   EXPECT_EQ(data.Tables->ArmyTable[0].ItemCount, 0);
   // Sample's army starts with one potion (item 126) in its baggage and nothing on any belt.
