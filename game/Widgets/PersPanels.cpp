@@ -293,6 +293,7 @@ void TPersSignsPanel::Init(TGUI_GraphicWindow* window) {
     sign.Label->Width = 150, sign.Label->Height = 30;
     sign.Label->SetFont(Font(font15));
     sign.Label->SetColor(kBlack);
+    sign.Label->SetBlending(2);  // black text: drawn over, not added
     sign.Label->Align = 2;
     sign.Label->SetSpacing(0);
     SetWidgetOn(sign.Label.get(), false);
@@ -388,6 +389,9 @@ void TPersSignsPanel::Fill(const TUnit& unit, uint8_t contentMode, uint8_t layou
   Layout(layout);
 }
 
+// A sign's name is centred in a 150-pixel box right of its icon; a centred label stands at its middle.
+constexpr int32_t kLabelMiddle = 34 + 150 / 2;
+
 void TPersSignsPanel::Layout(uint8_t layout) {
   const TRulesTables& rules = RulesTables();
   TGUI_Window* top = GUI_Processor != nullptr ? GUI_Processor->TopWindow : nullptr;
@@ -431,14 +435,14 @@ void TPersSignsPanel::Layout(uint8_t layout) {
       previous = g;
       ++n;
       const int32_t x = X - (n % 2) * 185, y = Y + ((n - 1) / 2 + rowTotal) * 34 + blocks * 17;
-      place(sign, x, y, x + 34, y + 10);
+      place(sign, x, y, x + kLabelMiddle, y + 10);
     }
     n = 0;
     for (TPersSign& sign : Effects) {
       if (!sign.HasIcon()) continue;
       ++n;
       const int32_t x = X - (n % 2) * 185 - 300, y = Y + ((n - 1) / 2) * 34;
-      place(sign, x, y, x + 34, y + 10);
+      place(sign, x, y, x + kLabelMiddle, y + 10);
     }
   } else {
     int32_t n = 0;

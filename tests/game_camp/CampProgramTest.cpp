@@ -233,7 +233,13 @@ TEST_F(CampProgram, AnItemDraggedOntoAUnitIsWornByIt) {
   ASSERT_EQ(hashes.size(), 3u) << Log();
   EXPECT_EQ(hashes["Portrait"], hashes["Tent_Window"]);
   EXPECT_NE(hashes["Belt"], hashes["Portrait"]);
-  EXPECT_EQ(game_program::Frames(framesDir_, "CampProgram-Drag", "Belt").size(), 1u);
+  const std::vector<fs::path> belt = game_program::Frames(framesDir_, "CampProgram-Drag", "Belt");
+  ASSERT_EQ(belt.size(), 1u);
+  // The hero's skills are named beside their icons, in dark writing on the panel.
+  TFrame frame;
+  ASSERT_TRUE(frame.Read(belt[0]));
+  EXPECT_GT(frame.Share(0.11, 0.75, 0.17, 0.86, [](const uint8_t* p) { return p[0] + p[1] + p[2] < 3 * 90; }),
+            0.01);
 
   TSaveGameData data;
   ASSERT_TRUE(ReadTheSave(data)) << Log();
