@@ -9,6 +9,7 @@
 #include <numeric>
 
 #include "campaign/EconomySupport.h"
+#include "campaign/MainAIOptions.h"
 #include "engine/Tv6_GUI/Button.h"
 #include "engine/Tv6_GUI/Label.h"
 #include "engine/Tv6_GUI/ScrollBar.h"
@@ -40,6 +41,9 @@ class BuildingFrame : public FrontWindowFixture {
   void SetUp() override {
     FrontWindowFixture::SetUp();
     ASSERT_TRUE(Sample.Start());
+    // The rules file's hire and trade factors, which the sample's start leaves at 0 (the unit
+    // types stay as the start made them).
+    Load_MainAIOptions(Sample.Session->AI, Sample.Data, *Sample.Rules, [](TUnit&) {});
     LoadPictures();
     Map_BindSession(Sample.Session.get());
     Hero().Building = 1;
@@ -254,6 +258,7 @@ TEST_F(BuildingFrame, AHireThroughTheRecruitButtonPaysTheRowsPrice) {
     if (hire.Rows[size_t(i)].Active && hire.SlotState[size_t(i)] == HireAvailable) row = i + 1;
   ASSERT_GT(row, 0);
   const THireUnit shown = hire.Rows[size_t(row - 1)];
+  ASSERT_GT(shown.Price, 0);
   const int64_t gold = Hero().Gold;
   const int32_t units = Hero().UnitCount, left = Town().HireSlots[shown.HireSlot - 1].Available;
   TGUI_Object* recruit = nullptr;
