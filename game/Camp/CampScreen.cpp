@@ -355,12 +355,7 @@ void BindScreenHooks() {
   };
   ItemScreen.RefreshPersonage = [] { Tent_FillEquipment(); };
   ItemScreen.RefreshMarket = nullptr;
-  ItemScreen.ShowItemHint = [](int32_t item, TGUI_Object* owner) {
-    TItemSlotView view;
-    view.Item = item, view.Widget = owner;
-    ItemHint_Show(view);
-  };
-  ItemScreen.EquipRefusalText = [](uint8_t reason) { return EquipRefusal_Text(reason); };
+  ItemScreen_UseDescriptions();
   ArmyPanelHooks.DragInProgress = [] { return DragDrop.Dragging; };
   ArmyPanelHooks.DropTest = [](TArmyPanel&, int32_t place) {
     const std::u16string hint = DragDrop_PlaceEnter(Camp->DragPanel, place);
@@ -466,6 +461,7 @@ TGUI_GraphicWindow* Tent_CreateWindow() {
     slot->Init(&window, nullptr, window.GetVariable(place + ".X") + spec.Dx,
                window.GetVariable(place + ".Y") + spec.Dy, spec.Kind);
     if (i < 14) slot->Partner = Camp->Items.get();
+    slot->SetName("EquipSlot" + std::to_string(i));
     Camp->Slots[size_t(i)] = std::move(slot);
   }
   Camp->Stats = std::make_unique<TPersStatsPanel>();

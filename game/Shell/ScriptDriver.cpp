@@ -139,6 +139,16 @@ void ShowWindow(TGUI_Window& window) {
   window.State = GUI_WND_ACTIVE;
 }
 
+// The client-pixel centre of an object of the top window; false when there is none.
+bool TargetCentre(std::string_view name, int32_t& x, int32_t& y) {
+  TGUI_Object* target = Top() != nullptr ? FindTarget(*Top(), name) : nullptr;
+  if (target == nullptr) return false;
+  // Objects are placed in virtual-screen units; the window takes client pixels.
+  x = int32_t((target->X + target->Width / 2.0) / GUI_ZoomX);
+  y = int32_t((target->Y + target->Height / 2.0) / GUI_ZoomY);
+  return true;
+}
+
 // Runs the current action; true when it is finished.
 bool Act(const TScriptAction& a) {
   const std::string where = "line " + std::to_string(a.Line) + ": ";
@@ -152,14 +162,11 @@ bool Act(const TScriptAction& a) {
       }
       return false;
     case TScriptAction::Click: {
-      TGUI_Object* target = Top() != nullptr ? FindTarget(*Top(), a.Text) : nullptr;
-      if (target == nullptr) {
+      int32_t x = 0, y = 0;
+      if (!TargetCentre(a.Text, x, y)) {
         Fail(where + "no object \"" + a.Text + "\" in the top window");
         return false;
       }
-      // Objects are placed in virtual-screen units; the window takes client pixels.
-      const int32_t x = int32_t((target->X + target->Width / 2.0) / GUI_ZoomX);
-      const int32_t y = int32_t((target->Y + target->Height / 2.0) / GUI_ZoomY);
       Window_InjectMouseMove(x, y);
       Window_InjectMouseButton(0, true, x, y);
       Window_InjectMouseButton(0, false, x, y);
@@ -228,6 +235,29 @@ bool Act(const TScriptAction& a) {
     case TScriptAction::Close:
       Window_InjectClose();
       return true;
+    case TScriptAction::Drag: {
+      // One step a frame, each seen by the window before the next: the press, a move past the
+      // drag threshold, the move onto the target (it sees the pointer come in) and the release.
+      const int32_t step = Run.WaitedFrames++;
+      int32_t x = 0, y = 0;
+      if (!TargetCentre(step < 2 ? a.Text : a.To, x, y)) {
+        Fail(where + "no object \"" + (step < 2 ? a.Text : a.To) + "\" in the top window");
+        return false;
+      }
+      Run.SettleFrames = 2;
+      if (step == 0) {
+        Window_InjectMouseMove(x, y);
+        Window_InjectMouseButton(0, true, x, y);
+      } else if (step == 1) {
+        Window_InjectMouseMove(x + 4, y + 4);
+      } else if (step == 2) {
+        Window_InjectMouseMove(x, y);
+      } else {
+        Window_InjectMouseButton(0, false, x, y);
+        return true;
+      }
+      return false;
+    }
     case TScriptAction::Shot: {
       // Waits while another picture is due.
       if (Run.ShotWindow != nullptr) return false;
@@ -370,6 +400,11 @@ bool Script_Parse(std::string_view text, std::vector<TScriptAction>& out, std::s
       if (!ParseInt(line, a.Number)) return bad("wheel needs a whole number");
     } else if (verb == "close") {
       a.Kind = TScriptAction::Close;
+    } else if (verb == "drag") {
+      a.Kind = TScriptAction::Drag;
+      a.Text = std::string(TakeWord(line));
+      a.To = std::string(line);
+      if (a.Text.empty() || a.To.empty()) return bad("drag needs two objects");
     } else {
       return bad("unknown action \"" + verb + "\"");
     }

@@ -26,6 +26,9 @@
 //   shot <label>                 the top window's next drawn frame as <test>-<nn>-<label>.png, and
 //                                "shot <label> <state hash>" on standard output
 //   close                        closes the game window
+//   drag <from> <to>             the top window's objects by name (as "click" finds them): press at
+//                                the centre of the first, move a few pixels, move to the centre of
+//                                the second and let go there, each step in a frame of its own
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -35,12 +38,26 @@
 class TGUI_Window;
 
 struct TScriptAction {
-  enum TKind : uint8_t { Wait, Click, Key, Wheel, Type, Show, Close, MapClick, Shot, KeyUntil, FieldClick };
+  enum TKind : uint8_t {
+    Wait,
+    Click,
+    Key,
+    Wheel,
+    Type,
+    Show,
+    Close,
+    MapClick,
+    Shot,
+    KeyUntil,
+    FieldClick,
+    Drag
+  };
   TKind Kind = Close;
   int32_t Line = 0;
   std::string Text;     // window name, object name or text, typed text
   int32_t Number = 0;   // wait: frame limit; key, keyuntil: virtual key; wheel: notches
   uint8_t KeyMode = 0;  // 0 press and release, 1 down, 2 up
+  std::string To;       // drag: the object let go over
 };
 
 constexpr int32_t Script_DefaultWaitFrames = 2000;

@@ -22,6 +22,7 @@
 #include "engine/Tv6_Render/Scene.h"
 #include "engine/Tv6_Render/Sprite.h"
 #include "engine/Tv6_System/IniFile.h"
+#include "game/Camp/CampModel.h"
 #include "game/Events/EventMarkup.h"
 #include "game/Events/EventWindow.h"
 #include "game/Front/OptionsScreen.h"
@@ -77,7 +78,33 @@ struct THireRowWidgets {
   // The six stats: icons and values, drawn over the row's slot picture.
   std::array<std::unique_ptr<TGUI_Label>, 6> Values;
   std::array<int32_t, 6> Icons{-1, -1, -1, -1, -1, -1};
+  // The ability icons' pointer areas; their pictures are the row's.
+  std::array<std::unique_ptr<TGUI_Object>, HireAbilitiesShown> Abilities;
 };
+
+// The market's personage panel: where each of the camp's 18 equipment slots stands on the panel
+// ("s_EquipBack", 400 x 580). Hands, head and body on the left, horse, lance and the other hand on
+// the right, the own items in small slots between them, belts and talismans in two rows below.
+constexpr std::array<std::array<int32_t, 2>, TentSlotCount> kEquipmentAt = {{
+    {24, 480},
+    {118, 480},
+    {212, 480},
+    {306, 480},  // talismans
+    {288, 244},
+    {16, 244},  // left and right hand
+    {16, 20},
+    {16, 132},  // head and body
+    {16, 372},
+    {96, 372},
+    {176, 372},
+    {288, 372},  // belts, horse gear
+    {288, 20},
+    {288, 132},  // horse and lance
+    {230, 267},
+    {120, 267},
+    {120, 43},
+    {120, 155},  // own items of the hands, head and body
+}};
 
 // One action row: its title and instruction lines under the layout's button and cost label.
 struct TActionWidgets {
@@ -99,6 +126,8 @@ struct TBuildingScreen {
   std::unique_ptr<TGUI_GraphicWindow> OwnWindow;
   std::unique_ptr<TArmyPanel> Army, Garrison;
   std::unique_ptr<TInventoryList> ArmyItems, Goods;
+  std::array<std::unique_ptr<TItemSlot>, TentSlotCount> Equipment;
+  int32_t EquipFrame = -1, SmallEquipFrame = -1;
   THireFolder Hire;
   std::array<THireRowWidgets, HireRows> HireWidgets;
   std::array<TUnit, HireRows + 1> HireUnits{};  // by slot number
@@ -241,8 +270,12 @@ int32_t SelectedPlace() {
 
 void EnsureSelection() {
   if (!Screen->Army || Screen->Army->SelectedPlace >= 0) return;
-  Screen->Army->SelectedPlace = Army_HeroSlot();
-  Screen->Army->Places[size_t(Screen->Army->SelectedPlace)].Flags |= PersIconSelected;
+  // The leader's place in the panel: the portrait of roster place 1 of the window's own army.
+  int32_t place = 0;
+  for (int32_t i = 0; i < 12; ++i)
+    if (Screen->Army->Places[size_t(i)].Unit && Screen->Army->Places[size_t(i)].Slot == 1) place = i;
+  Screen->Army->SelectedPlace = place;
+  Screen->Army->Places[size_t(place)].Flags |= PersIconSelected;
 }
 
 void StoreItems() {
@@ -252,6 +285,46 @@ void StoreItems() {
   } else if (Building_Folder == FolderHire) {
     Screen->ArmyItems->StoreTo(HeroArmy);
   }
+}
+
+// The selected personage's equipment in the market's slots, as the camp shows it; the slots are
+// hidden in the other folders.
+void ShowEquipment() {
+  const bool market = Building_Folder == FolderMarket;
+  const TUnit* unit = market ? Units().Place(HeroArmy, SelectedPlace()) : nullptr;
+  const int32_t x0 = Building_Window->GetVariable("s_EquipBack.X"),
+                y0 = Building_Window->GetVariable("s_EquipBack.Y");
+  for (int32_t i = 0; i < TentSlotCount; ++i) {
+    TItemSlot& slot = *Screen->Equipment[size_t(i)];
+    const TTentSlot& kind = TentSlots[size_t(i)];
+    slot.SetItem(unit ? Tent_SlotItem(*unit, i) : 0);
+    if (!unit || kind.Shows == 0 || (kind.RidersOnly && !Unit_CanRide(*unit))) {
+      slot.Hide();
+      continue;
+    }
+    const auto [dx, dy] = kEquipmentAt[size_t(i)];
+    slot.SetPos(x0 + dx, y0 + dy);
+    slot.Enable();
+  }
+}
+
+void DrawEquipment() {
+  for (const auto& slot : Screen->Equipment) {
+    if (!slot->Shown) continue;
+    // An empty place shows its frame; a filled one draws its own.
+    if (slot->Item == 0 && slot->Kind != ikDefault)
+      Screen_DrawSprite(
+          ItemSlot_Size(slot->Kind) < ItemCellWidth ? Screen->SmallEquipFrame : Screen->EquipFrame, slot->X,
+          slot->Y, -1);
+    slot->Draw();
+  }
+}
+
+// The market's lists marked for the gold and the personage, and the personage's equipment.
+void MarketRefresh() {
+  EnsureSelection();
+  Market_Refresh(*Screen->ArmyItems, *Screen->Goods);
+  ShowEquipment();
 }
 
 void ShowGarrison(bool show) {
@@ -291,6 +364,8 @@ void RefreshHireLabels() {
     w.Count->X = w.Price->X + 20, w.Count->Y = w.Price->Y - 25;
     w.Price->SetText(Number(row.Price));
     w.Count->SetText(u"x" + Number(row.Count));
+    // Shown again by the folder's drawing, where they lie inside the band.
+    for (auto& ability : w.Abilities) ability->Visible = ability->Input = 0;
   }
 }
 
@@ -312,6 +387,8 @@ void FillHire() {
     const auto& icons = SharedSprites.StatIcons;
     w.Icons = {icons[3], weapon > 0 ? weapon : icons[0], icons[5], icons[6], icons[7], icons[8]};
     for (size_t i = 0; i < 6; ++i) w.Values[i]->SetText(Number(stats[i]));
+    row.ShowAbilities(Units().Rules, unit, 1);
+    row.ShowAbilities(Units().Rules, unit, 2);
   }
   SetVar("Hire.count", rows);
   Layout();
@@ -324,7 +401,7 @@ void Refresh();
 void ShowMarket() {
   LoadList(*Screen->ArmyItems, HeroArmy, "_Army_Items");
   LoadList(*Screen->Goods, Building_Current, "_Market_Items");
-  Market_Refresh(*Screen->ArmyItems, *Screen->Goods);
+  MarketRefresh();
   Screen->ArmyItems->Layout(true);
   Screen->Goods->Layout(true);
 }
@@ -379,7 +456,7 @@ void RunAction(int32_t tag) {
 
 void Refresh() {
   if (Building_Folder == FolderMarket) {
-    Market_Refresh(*Screen->ArmyItems, *Screen->Goods);
+    MarketRefresh();
     Screen->ArmyItems->Layout(false);
     Screen->Goods->Layout(false);
   } else if (Building_Folder == FolderActions) {
@@ -446,7 +523,7 @@ void BindFilters(TInventoryList& list, bool goods) {
     box->Tag = i == 0 ? 8 : i;
     box->OnLeftUp = [&list, filter = i + 1](TGUI_Object*) {
       list.SetFilter(filter);
-      if (Building_Folder == FolderMarket) Market_Refresh(*Screen->ArmyItems, *Screen->Goods);
+      if (Building_Folder == FolderMarket) MarketRefresh();
       list.Layout(true);
     };
   }
@@ -487,6 +564,19 @@ void CreateHireRows(TGUI_GraphicWindow& window) {
     w.Price = NewLabel(font19, 116, Black, 2);
     w.Count = NewLabel(font23, 116, int32_t(0xFFFFE8B0u), 2);
     for (auto& value : w.Values) value = NewLabel(font19, 50, int32_t(0xFFF0E2C0u), 2, false);
+    for (int32_t n = 0; n < HireAbilitiesShown; ++n) {
+      auto& ability = w.Abilities[size_t(n)];
+      ability = std::make_unique<TGUI_Object>(Render());
+      ability->Width = ability->Height = 31;
+      ability->Visible = ability->Input = 0;
+      ability->Tag = i * HireAbilities + n;
+      ability->OnEnter = [](TGUI_Object* o) {
+        const THireUnit& row = Screen->Hire.Rows[size_t(o->Tag / HireAbilities)];
+        const THireAbility& a = row.Abilities[size_t(o->Tag % HireAbilities)];
+        if (a.Kind != 0) SignHint_Show({a.Kind, a.Id, -1, &Screen->HireUnits[size_t(row.HireSlot)]}, o);
+      };
+      window.AddObject(ability.get(), "", 2);
+    }
     for (TGUI_Object* o :
          {static_cast<TGUI_Object*>(w.Caption.get()), static_cast<TGUI_Object*>(w.Price.get()),
           static_cast<TGUI_Object*>(w.Count.get())})
@@ -510,6 +600,15 @@ void DrawHireRows() {
         value.X = x + 25 + value.Width / 2, value.Y = y + 3;
         value.Draw(Building_Window->Layer);
       }
+    for (int32_t n = 0; n < HireAbilitiesShown; ++n) {
+      TGUI_Object& area = *w.Abilities[size_t(n)];
+      const auto [x, y] = Hire_AbilityAt(row.X, row.Y, n);
+      const bool on = !row.RandomPicture && n < row.AbilityCount &&
+                      (!row.Clipped(Screen->Y0) || THireUnit::IconShown(y, Screen->Y0));
+      area.Visible = area.Input = on ? 1 : 0;
+      area.X = x, area.Y = y;
+      if (on) Screen_DrawSprite(row.Abilities[size_t(n)].Picture, x, y, -1);
+    }
     w.Portrait.Draw(0, 0);
     // Once more over the slot picture, which the window's own pass drew them under.
     for (TGUI_Object* o :
@@ -650,6 +749,7 @@ void DrawFolder(TGUI_Window* window) {
     Screen->ArmyItems->Kind = ikSellCell;
     Screen->ArmyItems->Draw();
     Screen->Goods->Draw();
+    DrawEquipment();
   }
   if (Building_Folder != FolderEncounters) {
     Screen->Army->Draw();
@@ -718,6 +818,8 @@ void Shown() {
     return place > 0;
   };
   ItemScreen.RefreshMarket = Refresh;
+  ItemScreen.RefreshPersonage = ShowEquipment;
+  ItemScreen_UseDescriptions();
   ArmyPanelHooks.Selected = [](TArmyPanel&) { Refresh(); };
   ArmyPanelHooks.Banished = [](TArmyPanel&) { Refresh(); };
   Screen->Hire.Open(
@@ -766,6 +868,10 @@ void Active(TGUI_Window* window) {
 
 TInventoryList* Building_ArmyList() { return Screen ? Screen->ArmyItems.get() : nullptr; }
 TInventoryList* Building_GoodsList() { return Screen ? Screen->Goods.get() : nullptr; }
+TArmyPanel* Building_ArmyPanel() { return Screen ? Screen->Army.get() : nullptr; }
+TItemSlot* Building_EquipmentSlot(int32_t slot) {
+  return Screen && slot >= 0 && slot < TentSlotCount ? Screen->Equipment[size_t(slot)].get() : nullptr;
+}
 THireFolder& Building_Hire() { return Screen->Hire; }
 const std::vector<TEncounter>& Building_Encounters() { return Screen->Encounters; }
 
@@ -818,6 +924,19 @@ TGUI_GraphicWindow* Building_CreateWindow() {
   Screen->Goods->AttachScrollBar("sb_tBar", "s_tSBBody");
   BindFilters(*Screen->ArmyItems, false);
   BindFilters(*Screen->Goods, true);
+  const std::string tent = GameData().Folders.InterfaceFolder + "Windows\\Tent\\slot_equip.dds";
+  Screen->EquipFrame = Sprite_Load(tent, false);
+  Screen->SmallEquipFrame = Sprite_Load(tent, false);
+  for (auto [frame, side] :
+       {std::pair{Screen->EquipFrame, ItemCellWidth}, std::pair{Screen->SmallEquipFrame, 70}})
+    if (T3D_Sprite* sprite = Render() ? Render()->Sprite_Get(frame) : nullptr)
+      sprite->SetSize(-1, float(side), float(side));
+  for (int32_t i = 0; i < TentSlotCount; ++i) {
+    auto slot = std::make_unique<TItemSlot>();
+    slot->Init(&window, nullptr, 0, 0, TentSlots[size_t(i)].Kind);
+    if (i < 14) slot->Partner = Screen->ArmyItems.get();
+    Screen->Equipment[size_t(i)] = std::move(slot);
+  }
   CreateHireRows(window);
   Screen->TalkFrame =
       Sprite_Load(GameData().Folders.InterfaceFolder + "Windows\\Building\\slot_talk.DDS", false);
@@ -926,6 +1045,7 @@ void Building_ShowFolder(int32_t folder) {
   Layout();
   FillActions();
   RefreshHireLabels();
+  ShowEquipment();
 }
 
 void Building_ChooseFolder() {

@@ -9,6 +9,8 @@
 class TGUI_GraphicWindow;
 class TGUI_Window;
 class TInventoryList;
+class TItemSlot;
+class TArmyPanel;
 struct THireFolder;
 
 extern TGUI_GraphicWindow* Building_Window;
@@ -35,6 +37,9 @@ void Building_WindowProc(int32_t code, TGUI_Window* window);
 // The open folder's parts, for the tests.
 TInventoryList* Building_ArmyList();
 TInventoryList* Building_GoodsList();
+TArmyPanel* Building_ArmyPanel();
+// The market's equipment slot i (0..17, the camp's order) of the selected personage.
+TItemSlot* Building_EquipmentSlot(int32_t slot);
 THireFolder& Building_Hire();
 struct TEncounter;
 const std::vector<TEncounter>& Building_Encounters();

@@ -5,10 +5,15 @@
 
 #include "campaign/ArmyMovement.h"
 #include "campaign/Buildings.h"
+#include "campaign/Descriptions.h"
 #include "campaign/EconomySupport.h"
+#include "campaign/Equipment.h"
 #include "campaign/Hiring.h"
 #include "campaign/Prices.h"
+#include "game/Widgets/Descriptions.h"
 #include "game/Widgets/WidgetHelpers.h"
+#include "gamedata/Global/RulesNames.h"
+#include "gamedata/Global/RulesTables.h"
 
 namespace {
 
@@ -45,6 +50,45 @@ void THireUnit::Init(int32_t row) {
   Slot = row;
 }
 
+void THireUnit::ClearAbilities() {
+  Abilities = {};
+  AbilityCount = 0;
+}
+
+void THireUnit::AddAbility(const TRulesTables& rules, int32_t id, uint8_t kind) {
+  if (AbilityCount >= HireAbilities) return;
+  int32_t picture = 0;
+  if (kind == 3)
+    picture = TRangeArray<TSpell, 1, MaxSpells>::InRange(id) ? rules.SpellTable[id].WindowIcon : 0;
+  else
+    picture = Bonus_Icon(rules, id);
+  if (picture <= 0) return;
+  Abilities[size_t(AbilityCount++)] = {kind, id, picture};
+}
+
+void THireUnit::ShowAbilities(const TRulesTables& rules, const TUnit& unit, int32_t mode) {
+  using B = TBonusType;
+  if (mode == 1) {
+    const TItemKindSet kinds = Unit_WeaponKinds(unit);
+    for (int32_t kind = 0; kind < int32_t(ItemTypeNames.size()); ++kind)
+      if (ItemKindSet_Has(kinds, kind))
+        if (const uint8_t bonus = ItemType_WeaponBonus(kind)) AddAbility(rules, bonus, 1);
+    if (unit.Dagger != 0) AddAbility(rules, int32_t(B::bDagger), 1);
+    // Armour classes 0..2 fight in cloth, 3..5 in light, medium and heavy armour.
+    if (unit.Armor <= 5) AddAbility(rules, int32_t(B::bClothes) + std::max(0, unit.Armor - 2), 1);
+    if (unit.Shield == 2) AddAbility(rules, int32_t(B::BigShield), 1);
+    if (unit.Shield == 1 || unit.Shield == 2) AddAbility(rules, int32_t(B::SmallShield), 1);
+    for (const TUnitSpell& spell : unit.SpellBook)
+      if (spell.Spell > 0) AddAbility(rules, spell.Spell, 3);
+  } else if (mode == 2) {
+    for (uint8_t bonus : Unit_BonusList(unit.BonusSet))
+      if (((bonus >= 1 && bonus <= 104) || (bonus >= 106 && bonus <= 112) ||
+           (bonus >= 167 && bonus <= 169)) &&
+          !Bonus_Hidden(bonus))
+        AddAbility(rules, bonus, 4);
+  }
+}
+
 void THireUnit::SetActive(bool on) { Active = Shown = on; }
 
 void THireUnit::MoveTo(int32_t x, int32_t y, bool on) {
@@ -71,6 +115,10 @@ std::array<int32_t, 6> Hire_RowStats(const TUnit& unit) {
 
 std::array<int32_t, 2> Hire_StatIconAt(int32_t x, int32_t y, int32_t i) {
   return {x + (i < 3 ? 130 : 213) - 31, y + 8 - 3 + (i % 3) * 30};
+}
+
+std::array<int32_t, 2> Hire_AbilityAt(int32_t x, int32_t y, int32_t n) {
+  return {x + (n % 3) * 31 + 265, y + (n / 3) * 31 + 8};
 }
 
 bool THireUnit::IconShown(int32_t iconY, int32_t y0) { return y0 + 500 < iconY && iconY < y0 + 975; }
@@ -126,6 +174,7 @@ int32_t Hire_Fill(THireFolder& folder, const TUnitContext& context, int32_t buil
   for (int32_t s = 1; s <= BuildingHireSlots; ++s) {
     if (!Building_HireSlotOffered(context.Campaign, building, s, true)) continue;
     THireUnit& row = folder.Rows[size_t(k++)];
+    row.ClearAbilities();
     const THireSlotState& slot = *SlotOf(context, building, s);
     row.Template = slot.UnitType;
     row.Building = building;

@@ -5,12 +5,16 @@
 #include <array>
 #include <cstdint>
 
+struct TRulesTables;
 struct TUnit;
 struct TUnitContext;
 
 constexpr int32_t HireRows = 9;
 constexpr int32_t HireRowStep = 150;  // rows always step by this, whatever the layout's row height
 constexpr int32_t HireVisibleRows = 3;
+constexpr int32_t HireAbilities = 24;
+// The ability icons a row's 150 pixels hold (four rows of three); the others have no place.
+constexpr int32_t HireAbilitiesShown = 12;
 
 // Why a recruit button does nothing; 0 it hires.
 enum THireState : int32_t {
@@ -19,6 +23,14 @@ enum THireState : int32_t {
   HireNoGold = 2,
   HireLimitReached = 3,
   HireNoPlace = 4,
+};
+
+// One ability icon of a row: kind 1 a weapon, armour or shield bonus, 3 a spell, 4 another bonus;
+// the bonus type or spell; its picture.
+struct THireAbility {
+  uint8_t Kind = 0;
+  int32_t Id = -1;
+  int32_t Picture = -1;
 };
 
 // One display row; rows follow the order of the building's offered slots, not the slot numbers.
@@ -33,8 +45,16 @@ struct THireUnit {
   // What the row's portrait is bound to; 0 while the row is unbound.
   int32_t Building = 0, HireSlot = 0;
   int32_t PortraitX = 0, PortraitY = 0;
+  std::array<THireAbility, HireAbilities> Abilities{};
+  int32_t AbilityCount = 0;
 
   void Init(int32_t row);
+  void ClearAbilities();
+  // The next icon, when the ability has a picture and a place is free.
+  void AddAbility(const TRulesTables& rules, int32_t id, uint8_t kind);
+  // Mode 1: the bonus of each weapon kind the unit's equipment gives, its dagger, armour and
+  // shields, then its spells; mode 2: its other bonuses that the screens list.
+  void ShowAbilities(const TRulesTables& rules, const TUnit& unit, int32_t mode);
   void SetActive(bool on);
   void MoveTo(int32_t x, int32_t y, bool on);
   // Active inside the band (y0 + 380, y0 + 980) of the window at y offset y0.
@@ -64,6 +84,9 @@ struct THireFolder {
 std::array<int32_t, 6> Hire_RowStats(const TUnit& unit);
 // Where a row at (x, y) puts stat icon i (0..5): two columns of three.
 std::array<int32_t, 2> Hire_StatIconAt(int32_t x, int32_t y, int32_t i);
+
+// Where a row at (x, y) puts ability icon n (0..23): rows of three right of the stats.
+std::array<int32_t, 2> Hire_AbilityAt(int32_t x, int32_t y, int32_t n);
 
 // The y of offered row k (1..n) after scrolling; k = 0 gives row 1 unscrolled.
 int32_t Hire_RowY(const THireFolder& folder, int32_t k);

@@ -14,6 +14,7 @@
 #include "game/Shell/ScreenText.h"
 #include "game/Shell/ShellGlobals.h"
 #include "game/Widgets/Hints.h"
+#include "game/Widgets/ItemLists.h"
 #include "game/Widgets/WidgetHelpers.h"
 #include "gamedata/Global/RulesTables.h"
 #include "gamedata/Support/SupportRender.h"
@@ -126,6 +127,10 @@ int32_t Bonus_Icon(const TRulesTables& rules, int32_t bonus) {
 uint8_t ItemType_WeaponBonus(int32_t mainType) {
   return mainType >= 0 && mainType < int32_t(kWeaponBonus.size()) ? uint8_t(kWeaponBonus[size_t(mainType)])
                                                                   : 0;
+}
+
+bool Bonus_Hidden(int32_t bonus) {
+  return bonus == int32_t(B::bHealthy) || (bonus >= int32_t(B::bSword) && bonus <= int32_t(B::bHeavyArmor));
 }
 
 std::u16string Description_Text(std::string_view section, std::string_view key) {
@@ -247,6 +252,15 @@ void ItemHint_Show(THint& hint, const TRulesTables& rules, const TItemSlotView& 
 
 void ItemHint_Show(const TItemSlotView& slot) {
   if (THint* hint = GeneralHint()) ItemHint_Show(*hint, GameRules(), slot);
+}
+
+void ItemScreen_UseDescriptions() {
+  ItemScreen.ShowItemHint = [](int32_t item, TGUI_Object* owner) {
+    TItemSlotView view;
+    view.Item = item, view.Widget = owner;
+    ItemHint_Show(view);
+  };
+  ItemScreen.EquipRefusalText = [](uint8_t reason) { return EquipRefusal_Text(reason); };
 }
 
 void InventoryButton_Hint(TGUI_Object* button) {

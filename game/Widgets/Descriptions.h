@@ -19,6 +19,9 @@ inline constexpr int32_t CapturedGoldItem = 39321;
 int32_t Bonus_Icon(const TRulesTables& rules, int32_t bonus);
 // The weapon bonus type of an item main type 0..21 (Sword .. Book), 0 for other types.
 uint8_t ItemType_WeaponBonus(int32_t mainType);
+// Bonuses the screens never list among a unit's bonuses: bHealthy and the weapon and armour kinds,
+// which are shown by their own signs.
+bool Bonus_Hidden(int32_t bonus);
 
 // The text of a key of "Texts.ini" in the section ("Texts", "Hints"); empty without the file.
 std::u16string Description_Text(std::string_view section, std::string_view key);
@@ -39,6 +42,8 @@ struct TItemSlotView {
 };
 void ItemHint_Show(THint& hint, const TRulesTables& rules, const TItemSlotView& slot);
 void ItemHint_Show(const TItemSlotView& slot);
+// The item widgets' hints and equip refusals (TItemScreenHooks) told by these texts.
+void ItemScreen_UseDescriptions();
 
 // The inventory page buttons: tags 1..6 and 8.
 void InventoryButton_Hint(TGUI_Object* button);

@@ -1,6 +1,7 @@
 #include "game/Widgets/ItemLists.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstring>
 
@@ -237,6 +238,15 @@ void TItemSlot::Init(TGUI_Window* window, TInventoryList* list, int32_t x, int32
   AddToWindow(window, Widget.get(), false);
 }
 
+void TItemSlot::SetName(const std::string& name) {
+  auto* graphic = dynamic_cast<TGUI_GraphicWindow*>(Window);
+  if (!graphic) return;
+  std::string lower = name;
+  for (char& c : lower) c = char(std::tolower(uint8_t(c)));
+  for (size_t i = 0; i < graphic->Objects.size() && i < graphic->ObjectNames.size(); ++i)
+    if (graphic->Objects[i] == Widget.get()) graphic->ObjectNames[i].Name = lower;
+}
+
 void TItemSlot::CreateTradeButton() {
   if (TradeButton) return;
   T3D_Render* render = Window ? Window->Render : nullptr;
@@ -349,9 +359,12 @@ void TItemSlot::Draw() {
     const bool amulet = Kind >= 11 && Kind <= 16;
     if (Item != 0) {
       int32_t frame = -1, shift = 0;
-      if (Kind == ikDefault)
+      if (Kind == ikDefault) {
         frame = s.InventorySlots[2], shift = 1;
-      else if ((Kind >= ikLeftHand && Kind <= ikAlterWeapon) || Kind == ikHorseItem2)
+        // The shared frame is sized for list cells; an own item's slot is 50 pixels.
+        if (T3D_Sprite* look = Window && Window->Render ? Window->Render->Sprite_Get(frame) : nullptr)
+          look->SetSize(-1, float(ItemSlot_Size(ikDefault) + 2), float(ItemSlot_Size(ikDefault) + 2));
+      } else if ((Kind >= ikLeftHand && Kind <= ikAlterWeapon) || Kind == ikHorseItem2)
         frame = s.InventorySlots[0];
       else if (amulet)
         frame = s.InventorySlots[1], shift = 2;
@@ -581,6 +594,9 @@ TItemSlot& TInventoryList::NewCell() {
   cell->Init(Window, this, 0, 0, Kind);
   cell->Index = int32_t(Cells.size());
   cell->Partner = Partner;
+  // Named for scripted input.
+  static constexpr std::array<const char*, 3> kNames = {"ItemCell", "SellCell", "BuyCell"};
+  if (Kind < kNames.size()) cell->SetName(kNames[Kind] + std::to_string(cell->Index));
   if (cell->TradeButton) {
     cell->TradeButton->Tag = cell->Index;
     cell->TradeButton->OnLeftUp = TradeHandler;

@@ -75,10 +75,6 @@ void SetWidgetOn(TGUI_Object* object, bool on) {
   object->Input = on ? 1 : 0;
 }
 
-bool BonusHidden(int32_t bonus) {
-  return bonus == int32_t(B::bHealthy) || (bonus >= int32_t(B::bSword) && bonus <= int32_t(B::bHeavyArmor));
-}
-
 }  // namespace
 
 // ---- TPersStatsPanel -----------------------------------------------------------------------
@@ -297,6 +293,7 @@ void TPersSignsPanel::Init(TGUI_GraphicWindow* window) {
     sign.Label->Width = 150, sign.Label->Height = 30;
     sign.Label->SetFont(Font(font15));
     sign.Label->SetColor(kBlack);
+    sign.Label->SetBlending(2);  // black text: drawn over, not added
     sign.Label->Align = 2;
     sign.Label->SetSpacing(0);
     SetWidgetOn(sign.Label.get(), false);
@@ -381,16 +378,19 @@ void TPersSignsPanel::Fill(const TUnit& unit, uint8_t contentMode, uint8_t layou
     if (spell.Spell > 0) AddSign(3, spell.Spell, -1, true);
   if (contentMode == 2 || contentMode == 3)
     for (uint8_t bonus : bonuses)
-      if (BonusTypeNames[bonus].substr(0, 1) != "e" && !active(bonus) && !BonusHidden(bonus))
+      if (BonusTypeNames[bonus].substr(0, 1) != "e" && !active(bonus) && !Bonus_Hidden(bonus))
         AddSign(4, bonus, -1, true);
   if (contentMode == 3) {
     for (uint8_t bonus : bonuses)
-      if (BonusTypeNames[bonus].substr(0, 1) == "e" && !BonusHidden(bonus)) AddSign(5, bonus, -1, true);
+      if (BonusTypeNames[bonus].substr(0, 1) == "e" && !Bonus_Hidden(bonus)) AddSign(5, bonus, -1, true);
     for (const TUnitEffect& effect : unit.Effects)
       if (effect.Spell > 0) AddSign(6, effect.Spell, effect.Value, false);
   }
   Layout(layout);
 }
+
+// A sign's name is centred in a 150-pixel box right of its icon; a centred label stands at its middle.
+constexpr int32_t kLabelMiddle = 34 + 150 / 2;
 
 void TPersSignsPanel::Layout(uint8_t layout) {
   const TRulesTables& rules = RulesTables();
@@ -435,14 +435,14 @@ void TPersSignsPanel::Layout(uint8_t layout) {
       previous = g;
       ++n;
       const int32_t x = X - (n % 2) * 185, y = Y + ((n - 1) / 2 + rowTotal) * 34 + blocks * 17;
-      place(sign, x, y, x + 34, y + 10);
+      place(sign, x, y, x + kLabelMiddle, y + 10);
     }
     n = 0;
     for (TPersSign& sign : Effects) {
       if (!sign.HasIcon()) continue;
       ++n;
       const int32_t x = X - (n % 2) * 185 - 300, y = Y + ((n - 1) / 2) * 34;
-      place(sign, x, y, x + 34, y + 10);
+      place(sign, x, y, x + kLabelMiddle, y + 10);
     }
   } else {
     int32_t n = 0;

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -94,6 +95,18 @@ class CampProgram : public game_program::TProgramTest {
     }
     return out;
   }
+  // The one save of the run's user folder (the quick save made on the map).
+  bool ReadTheSave(TSaveGameData& data) const {
+    std::vector<fs::path> saves;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(user_))
+      if (entry.path().extension() == ".sav") saves.push_back(entry.path());
+    if (saves.size() != 1) return false;
+    TDatFile file;
+    file.Init();
+    const bool read = file.Open(NativeToEnginePath(saves[0].string())) && SaveGame_ReadData(file, data);
+    file.Done();
+    return read;
+  }
   // Script lines that only let frames pass.
   static std::string Frames(int n) {
     std::string lines;
@@ -180,15 +193,8 @@ TEST_F(CampProgram, AUnitSpendsALevelUpInItsUpgradeTree) {
   EXPECT_EQ(game_program::Frames(framesDir_, "CampProgram-UnitTree", "MilitiaTree").size(), 1u);
   EXPECT_EQ(game_program::Frames(framesDir_, "CampProgram-UnitTree", "Spearman").size(), 1u);
 
-  std::vector<fs::path> saves;
-  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(user_))
-    if (entry.path().extension() == ".sav") saves.push_back(entry.path());
-  ASSERT_EQ(saves.size(), 1u) << Log();
-  TDatFile file;
-  file.Init();
   TSaveGameData data;
-  ASSERT_TRUE(file.Open(NativeToEnginePath(saves[0].string())) && SaveGame_ReadData(file, data));
-  file.Done();
+  ASSERT_TRUE(ReadTheSave(data)) << Log();
   ASSERT_FALSE(data.Tables->ArmyUnitsTable.empty());
   const TArmyUnits& army = data.Tables->ArmyUnitsTable[0];
   std::vector<const TUnit*> militia, spearmen;
@@ -203,6 +209,50 @@ TEST_F(CampProgram, AUnitSpendsALevelUpInItsUpgradeTree) {
   EXPECT_EQ(spearmen[0]->Experience, militia[0]->Experience);
   EXPECT_EQ(spearmen[0]->PendingUpgrades, militia[0]->PendingUpgrades - 1);
   EXPECT_NE(spearmen[0]->CurrentStats.Hits, militia[0]->CurrentStats.Hits);
+}
+
+// The potion the army carries at the start is dragged from the camp's baggage onto the hero: on
+// his portrait (drunk at once, which a hale hero does not need: nothing changes), then on his belt,
+// where he wears it. The quick save written back on the map has it there and the baggage empty.
+TEST_F(CampProgram, AnItemDraggedOntoAUnitIsWornByIt) {
+  if (SanitizedBuild) GTEST_SKIP() << "too slow under the address sanitizer";
+  TNamedLock handshake;
+  ASSERT_TRUE(handshake.TryAcquire(StartHandshakeName));
+  TScopedEnv user("USERNAME", "tester");
+  const std::string script =
+      "show Tent_Window\nwait Tent_Window 30\nwait 3\ndrag ItemCell0 ArmyPersIcon2\nwait 3\nshot Portrait\n"
+      "drag ItemCell0 EquipSlot8\nwait 3\nshot Belt\nclick b_Exit\nwait Map_Window 30\nkey f5\nwait 3\n";
+  ASSERT_EQ(Run("CampProgram-Drag", script), 0) << Log();
+  std::map<std::string, std::string> hashes;
+  std::istringstream log(game_program::ReadText(output_));
+  for (std::string line; std::getline(log, line);) {
+    std::istringstream words(line);
+    std::string verb, name, hash;
+    if (words >> verb >> name >> hash && (verb == "shot" || name == "Tent_Window")) hashes[name] = hash;
+  }
+  ASSERT_EQ(hashes.size(), 3u) << Log();
+  EXPECT_EQ(hashes["Portrait"], hashes["Tent_Window"]);
+  EXPECT_NE(hashes["Belt"], hashes["Portrait"]);
+  const std::vector<fs::path> belt = game_program::Frames(framesDir_, "CampProgram-Drag", "Belt");
+  ASSERT_EQ(belt.size(), 1u);
+  // The hero's skills are named beside their icons, in dark writing on the panel.
+  TFrame frame;
+  ASSERT_TRUE(frame.Read(belt[0]));
+  EXPECT_GT(frame.Share(0.11, 0.75, 0.17, 0.86, [](const uint8_t* p) { return p[0] + p[1] + p[2] < 3 * 90; }),
+            0.01);
+
+  TSaveGameData data;
+  ASSERT_TRUE(ReadTheSave(data)) << Log();
+  ASSERT_FALSE(data.Tables->ArmyTable.empty());
+  EXPECT_EQ(data.Tables->ArmyTable[0].ItemCount, 0);
+  // Sample's army starts with one potion (item 126) in its baggage and nothing on any belt.
+  constexpr int32_t kPotion = 126;
+  int32_t worn = 0;
+  const TArmyUnits& army = data.Tables->ArmyUnitsTable[0];
+  for (const TUnit& unit : army.Places)
+    for (int32_t item : unit.Equipment) worn += item == kPotion;
+  EXPECT_EQ(worn, 1);
+  EXPECT_EQ(army.Places[0].Equipment[8], kPotion);
 }
 
 }  // namespace

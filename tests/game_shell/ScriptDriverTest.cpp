@@ -105,6 +105,7 @@ TEST(ScriptParseTest, NamesTheFirstBadLine) {
       {"close\ntype", "line 2: type needs an argument"},
       {"keyuntil space", "line 1: keyuntil needs a window name"},
       {"keyuntil nokey Map_Window", "line 1: unknown key"},
+      {"drag ItemCell0", "line 1: drag needs two objects"},
   };
   for (const auto& c : cases) {
     std::vector<TScriptAction> actions;
@@ -112,6 +113,16 @@ TEST(ScriptParseTest, NamesTheFirstBadLine) {
     EXPECT_FALSE(Script_Parse(c.text, actions, error)) << c.text;
     EXPECT_EQ(error, c.error) << c.text;
   }
+}
+
+TEST(ScriptParseTest, ADragNamesWhatItTakesAndWhereItLetsGo) {
+  std::vector<TScriptAction> actions;
+  std::string error;
+  ASSERT_TRUE(Script_Parse("drag  ItemCell0   ArmyPersIcon2 \n", actions, error)) << error;
+  ASSERT_EQ(actions.size(), 1u);
+  EXPECT_EQ(actions[0].Kind, TScriptAction::Drag);
+  EXPECT_EQ(actions[0].Text, "ItemCell0");
+  EXPECT_EQ(actions[0].To, "ArmyPersIcon2");
 }
 
 TEST(ScriptParseTest, KeyNames) {

@@ -9,6 +9,7 @@
 #include <numeric>
 
 #include "campaign/EconomySupport.h"
+#include "campaign/MainAIOptions.h"
 #include "engine/Tv6_GUI/Button.h"
 #include "engine/Tv6_GUI/Label.h"
 #include "engine/Tv6_GUI/ScrollBar.h"
@@ -16,13 +17,20 @@
 #include "engine/Tv6_Render/Render.h"
 #include "engine/Tv6_Render/Sprite.h"
 #include "engine/Tv6_Render/Texture.h"
+#include "game/Camp/CampModel.h"
 #include "game/Map/MapScreen.h"
+#include "game/Shell/Loading.h"
 #include "game/Shell/ShellGlobals.h"
 #include "game/Town/BuildingRules.h"
 #include "game/Town/BuildingWindow.h"
 #include "game/Town/Hire.h"
 #include "game/Widgets/ArmyPanel.h"
 #include "game/Widgets/ItemLists.h"
+#include "gamedata/Global/BonusesSpells.h"
+#include "gamedata/Global/Items.h"
+#include "gamedata/Global/Units.h"
+#include "gamedata/Support/RulesGraphicsRender.h"
+#include "gamedata/Support/SupportRender.h"
 #include "tests/game_front/FrontTestSupport.h"
 #include "tests/game_map/MapSampleGame.h"
 
@@ -33,6 +41,10 @@ class BuildingFrame : public FrontWindowFixture {
   void SetUp() override {
     FrontWindowFixture::SetUp();
     ASSERT_TRUE(Sample.Start());
+    // The rules file's hire and trade factors, which the sample's start leaves at 0 (the unit
+    // types stay as the start made them).
+    Load_MainAIOptions(Sample.Session->AI, Sample.Data, *Sample.Rules, [](TUnit&) {});
+    LoadPictures();
     Map_BindSession(Sample.Session.get());
     Hero().Building = 1;
     Hero().Gold = 100000;
@@ -43,6 +55,9 @@ class BuildingFrame : public FrontWindowFixture {
     ItemScreen = TItemScreenHooks{};
     ArmyPanelHooks = TArmyPanelHooks{};
     Map_BindSession(nullptr);
+    SharedSprites = TSharedSprites{};
+    for (int32_t i = 1; i <= Sample.Rules->UnitCount; ++i)
+      GameRules().UnitTypeTable[i].PortraitSmall = savedPortraits_[size_t(i)];
     FrontWindowFixture::TearDown();
   }
   TCampaignState& State() { return Sample.Session->State; }
@@ -50,6 +65,52 @@ class BuildingFrame : public FrontWindowFixture {
   TGameBuilding& Town() { return State().BuildingStateTable[1]; }
   TGUI_Button* Button(const char* name) {
     return dynamic_cast<TGUI_Button*>(Building_Window->FindObject(name));
+  }
+
+  // What the loader gives the screens before the first window opens: the rules' item icons,
+  // portraits and ability icons, and the shared frames and icons the folders draw.
+  void LoadPictures() {
+    TRulesTables& rules = *Sample.Rules;
+    TRulesGraphicsRender graphics(SupportRender());
+    RulesGraphics_Set(&graphics);
+    Load_Bonuses(rules, Sample.Data, true);
+    Load_Spells(rules, Sample.Data, true);
+    Items_LoadIcons(rules, Sample.Data, graphics);
+    Items_MatchIcons(rules);
+    Units_LoadPortraits(rules, Sample.Data, graphics);
+    RulesGraphics_Set(nullptr);
+    // Portraits are drawn from the program's rules, which the sample's stand in for here.
+    savedPortraits_.assign(size_t(rules.UnitCount) + 1, -1);
+    for (int32_t i = 1; i <= rules.UnitCount; ++i) {
+      int32_t& shown = GameRules().UnitTypeTable[i].PortraitSmall;
+      savedPortraits_[size_t(i)] = shown;
+      shown = rules.UnitTypeTable[i].PortraitSmall;
+    }
+    for (int32_t slot : rules.ItemIconSprites)
+      if (T3D_Sprite* sprite = Render->Sprite_Get(slot))
+        sprite->SetSize(-1, 89, 89), sprite->SetState(0x300, 2);
+    const std::string windows = Sample.Data.Folders.InterfaceFolder + "Windows\\";
+    auto load = [](auto& slots, const std::string& folder, std::initializer_list<const char*> names) {
+      size_t i = 0;
+      for (const char* name : names) slots[i++] = Sprite_Load(folder + name, false);
+    };
+    TSharedSprites& s = SharedSprites;
+    load(s.StatIcons, windows + "Common\\Icons\\",
+         {"Weapon_Sword.tga", "Weapon_Bow.tga", "Charact_SpellPower.tga", "Charact_Health.tga",
+          "Charact_WoundHeal.tga", "Charact_Initiative.tga", "Charact_MeleeArmor.tga",
+          "Charact_DistantArmor.tga", "Charact_Willpower.tga"});
+    load(s.ArmySlots, windows + "Common\\",
+         {"slot_army.DDS", "slot_army_active.DDS", "slot_melee.DDS", "slot_range.DDS", "slot_support.DDS"});
+    load(s.InventorySlots, windows + "Inventory\\",
+         {"slot_character.DDS", "slot_amulets.DDS", "slot_default.DDS", "slot_inventory.DDS",
+          "slot_inventory.DDS", "slot_inventory_green.DDS", "slot_inventory_red.DDS"});
+    load(s.ShopSlots, windows + "Building\\",
+         {"slot_shop_inactive.DDS", "slot_shop_inactive_green.DDS", "slot_shop_inactive_red.DDS",
+          "slot_shop_active.DDS", "slot_shop_active_green.DDS", "slot_shop_active_red.DDS"});
+    for (auto& set : s.TradeButtons)
+      load(set, windows + "Common\\",
+           {"button_trade_inactive.DDS", "button_trade_click.DDS", "button_trade_active.DDS",
+            "button_trade_disabled.DDS"});
   }
 
   // Opening, the flight to its end and one active frame, as the frame step runs them.
@@ -88,6 +149,7 @@ class BuildingFrame : public FrontWindowFixture {
   }
 
   game_map::TSampleGame Sample;
+  std::vector<int32_t> savedPortraits_;
 };
 
 TEST_F(BuildingFrame, TheTownOpensOnItsMarketAndTradesAtTheListedPrices) {
@@ -97,7 +159,6 @@ TEST_F(BuildingFrame, TheTownOpensOnItsMarketAndTradesAtTheListedPrices) {
   TInventoryList& army = *Building_ArmyList();
   ASSERT_NE(goods.Current(), nullptr);
   ASSERT_FALSE(goods.Current()->empty());
-  SaveFolder("01-market");
   // The market's panels, filters and captions are the layout's, shown by the folder's values.
   for (const char* sprite : {"s_tsbbody", "s_sbbody", "s_equipback"})
     EXPECT_TRUE(SpriteShown(sprite)) << sprite;
@@ -118,6 +179,33 @@ TEST_F(BuildingFrame, TheTownOpensOnItsMarketAndTradesAtTheListedPrices) {
   // The resources bar carries the hero's values.
   EXPECT_EQ(LabelText("c_Gold"), Digits(Hero().Gold));
   EXPECT_EQ(LabelText("c_Castles"), Digits(Hero().OwnedCastles));
+
+  // The personage panel shows the selected personage's equipment as the camp does: the leader
+  // first, another unit once its portrait is pressed.
+  auto itemsOf = [&](int32_t place) {
+    std::vector<int32_t> items;
+    for (int32_t i = 0; i < TentSlotCount; ++i)
+      items.push_back(Tent_SlotItem(*Sample.Session->Units.Place(HeroArmy, place), i));
+    return items;
+  };
+  auto expectEquipmentOf = [&](int32_t place) {
+    const std::vector<int32_t> items = itemsOf(place);
+    for (int32_t i = 0; i < TentSlotCount; ++i) {
+      const TItemSlot& slot = *Building_EquipmentSlot(i);
+      EXPECT_EQ(slot.Item, items[size_t(i)]) << place << " " << i;
+      EXPECT_TRUE(slot.Item == 0 || slot.Shown) << place << " " << i;
+    }
+  };
+  ASSERT_NE(itemsOf(1), itemsOf(2));
+  expectEquipmentOf(1);
+  SaveFolder("01-market");
+  TArmyPanel& panel = *Building_ArmyPanel();
+  const auto second = std::find_if(panel.Places.begin(), panel.Places.end(),
+                                   [](const TPersIcon& icon) { return icon.Unit && icon.Slot == 2; });
+  ASSERT_NE(second, panel.Places.end());
+  second->Widget->OnLeftDown(second->Widget.get());
+  expectEquipmentOf(2);
+  Frame();
 
   // The first good bought through its cell's button: the gold drops by its buying price.
   const int32_t item = (*goods.Current())[0];
@@ -157,12 +245,20 @@ TEST_F(BuildingFrame, AHireThroughTheRecruitButtonPaysTheRowsPrice) {
   ASSERT_GT(hire.Offered, 0);
   Frame();
   SaveFolder("02-hire");
+  // Each unit offered shows its weapons' and armour's abilities with the rules' icons.
+  for (int32_t i = 0; i < hire.Offered; ++i) {
+    const THireUnit& shown = hire.Rows[size_t(i)];
+    EXPECT_GT(shown.AbilityCount, 0) << i;
+    for (int32_t n = 0; n < shown.AbilityCount; ++n)
+      EXPECT_NE(Render->Sprite_Get(shown.Abilities[size_t(n)].Picture), nullptr) << i << " " << n;
+  }
   // The first row that can hire.
   int32_t row = 0;
   for (int32_t i = 0; i < HireRows && row == 0; ++i)
     if (hire.Rows[size_t(i)].Active && hire.SlotState[size_t(i)] == HireAvailable) row = i + 1;
   ASSERT_GT(row, 0);
   const THireUnit shown = hire.Rows[size_t(row - 1)];
+  ASSERT_GT(shown.Price, 0);
   const int64_t gold = Hero().Gold;
   const int32_t units = Hero().UnitCount, left = Town().HireSlots[shown.HireSlot - 1].Available;
   TGUI_Object* recruit = nullptr;

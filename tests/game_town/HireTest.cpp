@@ -196,11 +196,86 @@ TEST(HireRowStats, SixValuesInTwoColumnsOfIcons) {
   unit.CurrentStats.Will = 6;
   // The current health, not the full one; the attack sums all three kinds.
   EXPECT_EQ(Hire_RowStats(unit), (std::array<int32_t, 6>{31, 14, 9, 4, 3, 6}));
-  const struct {
-    int32_t Icon, X, Y;
-  } cases[] = {{0, 199, 205}, {2, 199, 265}, {3, 282, 205}, {5, 282, 265}};
+  const struct { int32_t Icon, X, Y; } cases[] = {{0, 199, 205}, {2, 199, 265}, {3, 282, 205}, {5, 282, 265}};
   for (const auto& c : cases)
     EXPECT_EQ(Hire_StatIconAt(100, 200, c.Icon), (std::array<int32_t, 2>{c.X, c.Y})) << c.Icon;
+}
+
+}  // namespace
+
+namespace {
+
+// Every bonus type b has the icon 1000 + b and every spell s the icon 2000 + s, except those
+// given none.
+class HireAbilitiesTest : public HireTest {
+ protected:
+  void SetUp() override {
+    HireTest::SetUp();
+    for (int32_t b = 1; b < BonusTypeCount; ++b) {
+      Rules->BonusTypeIndex[size_t(b)] = {1, b};
+      Rules->BonusTTXTable[1][b].Type = uint8_t(b);
+      Rules->BonusTTXTable[1][b].WindowIcon = 1000 + b;
+    }
+    for (int32_t s = 1; s <= 20; ++s) Rules->SpellTable[s].WindowIcon = 2000 + s;
+  }
+  std::vector<std::pair<int32_t, int32_t>> Shown(const TUnit& unit, int32_t mode) {
+    THireUnit row;
+    row.Init(1);
+    row.ShowAbilities(*Rules, unit, mode);
+    std::vector<std::pair<int32_t, int32_t>> shown;
+    for (int32_t n = 0; n < row.AbilityCount; ++n) {
+      const THireAbility& a = row.Abilities[size_t(n)];
+      EXPECT_EQ(a.Picture, (a.Kind == 3 ? 2000 : 1000) + a.Id);
+      shown.emplace_back(a.Kind, a.Id);
+    }
+    return shown;
+  }
+};
+
+TEST_F(HireAbilitiesTest, WeaponsArmourShieldsAndSpellsComeFirstThenTheListedBonuses) {
+  TUnit unit{};
+  unit.Weapon[0] = 24;  // the one-handed blades and maces
+  unit.Dagger = 1;
+  unit.Armor = 4;
+  unit.Shield = 2;
+  unit.SpellBook[0] = {5, 1};
+  unit.SpellBook[3] = {9, 1};
+  // bHealthy and weapon kinds are never listed, 120 lies outside the listed numbers, 7 has no icon.
+  for (int32_t b : {7, 13, 105, 110, 120, 150, 168}) BonusSet_Include(unit.BonusSet, b);
+  Rules->BonusTTXTable[1][7].WindowIcon = -1;
+  const std::vector<std::pair<int32_t, int32_t>> weapons = {{1, 114}, {1, 115}, {1, 116}, {1, 117}, {1, 118},
+                                                            {1, 165}, {1, 28},  {1, 27},  {3, 5},   {3, 9}};
+  EXPECT_EQ(Shown(unit, 1), weapons);
+  const std::vector<std::pair<int32_t, int32_t>> bonuses = {{4, 13}, {4, 110}, {4, 168}};
+  EXPECT_EQ(Shown(unit, 2), bonuses);
+}
+
+TEST_F(HireAbilitiesTest, ArmourClassesAndShieldsNameTheirBonus) {
+  const struct {
+    uint8_t Armor, Shield;
+    std::vector<std::pair<int32_t, int32_t>> Shown;
+  } cases[] = {
+      {0, 0, {{1, 163}}}, {2, 1, {{1, 163}, {1, 27}}}, {3, 0, {{1, 164}}}, {5, 3, {{1, 166}}}, {6, 0, {}}};
+  for (const auto& c : cases) {
+    TUnit unit{};
+    unit.Armor = c.Armor, unit.Shield = c.Shield;
+    EXPECT_EQ(Shown(unit, 1), c.Shown) << int(c.Armor) << " " << int(c.Shield);
+  }
+}
+
+TEST_F(HireAbilitiesTest, ARowHoldsTwentyFourIconsAndFillingItAgainStartsAnew) {
+  TUnit unit{};
+  for (int32_t b = 1; b <= 40; ++b) BonusSet_Include(unit.BonusSet, b);
+  THireUnit row;
+  row.Init(1);
+  row.ShowAbilities(*Rules, unit, 2);
+  row.ShowAbilities(*Rules, unit, 2);
+  EXPECT_EQ(row.AbilityCount, HireAbilities);
+  EXPECT_EQ(row.Abilities[HireAbilities - 1].Id, 24);
+  Offer(1, 2);
+  Folder.Rows[0] = row;
+  Open();
+  EXPECT_EQ(Folder.Rows[0].AbilityCount, 0);
 }
 
 }  // namespace

@@ -215,7 +215,8 @@ TEST_F(PersPanels, SignPositionsOfBothLayouts) {
   for (size_t i = 0; i < std::size(camp); ++i) {
     EXPECT_EQ(Signs->Signs[i].Widget->X, camp[i].first) << i;
     EXPECT_EQ(Signs->Signs[i].Widget->Y, camp[i].second) << i;
-    EXPECT_EQ(Signs->Signs[i].Label->X, camp[i].first + 34) << i;
+    // The name is centred in the 150 pixels right of the icon.
+    EXPECT_EQ(Signs->Signs[i].Label->X, camp[i].first + 34 + 75) << i;
   }
   Signs->Fill(unit, 2, 0);
   for (int32_t n = 0; n < 7; ++n) {

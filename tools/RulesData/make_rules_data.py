@@ -169,7 +169,7 @@ def make_bonuses():
             previous = places[group] - 1  # each circle needs the one before it
         section = str(len(sections) + 1)
         sections.append((section, [("Name", eng), ("Descript", text_eng), ("Group", group), ("Mode", code),
-                                   ("FileName", code if active else ""), ("Image", len(sections) + 1),
+                                   ("FileName", code), ("Image", len(sections) + 1),
                                    ("Value", value), ("Previous", previous), ("Active", yes(active))]))
         rows.append((section, {"Eng": {"Name": eng, "Descript": text_eng}, "Rus": {"Name": rus, "Descript": text_rus}}))
     write_ini(os.path.join(CONFIG, "Bonuses.Ini"), sections)
