@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "editor/SelectList/SelectRules.h"
+#include "engine/Tv6_System/IniFile.h"
 #include "gamedata/Global/MapTables.h"
 #include "gamedata/Global/RulesTables.h"
 
@@ -236,6 +237,31 @@ TEST(SelectState, ClicksOkAndCancel) {
   EXPECT_EQ(preset.Selected, NodeOf(tree, 2));
   EXPECT_EQ(preset.Expanded, std::vector<int32_t>{1});
   EXPECT_EQ(SelectVal_Preselect(tree, 0).Selected, -1);
+}
+
+TEST(SelectTexts, EveryCaptionInBothLanguages) {
+  for (const char* file : {"/Eng/RavOzavText.Eng", "/Rus/RavOzavText.Rus"}) {
+    TIniFile ini;
+    ASSERT_TRUE(ini.Load(std::string(TV_SOURCE_DIR "/data/Config") + file)) << file;
+    ASSERT_TRUE(ini.SelectSection("Select")) << file;
+    for (const char* key : {"Caption", "UnitNPC"}) EXPECT_TRUE(ini.KeyExists(key)) << file << key;
+    const std::pair<const char*, int32_t> lists[] = {
+        {"UnitGroup", 10}, {"UnitKind", 12}, {"SortGroup", 13}, {"UnitAny", 5}};
+    for (const auto& [key, count] : lists) EXPECT_EQ(ini.ValueCount(key), count) << file << key;
+    ASSERT_TRUE(ini.SelectSection("SelectItem")) << file;
+    for (const char* key : {"Caption", "bbSelect", "bbExit"}) EXPECT_TRUE(ini.KeyExists(key)) << file << key;
+  }
+  // The Russian texts differ from the built-in English ones everywhere: each one was read.
+  TIniFile ini;
+  ASSERT_TRUE(ini.Load(TV_SOURCE_DIR "/data/Config/Rus/RavOzavText.Rus"));
+  const TSelectTexts builtIn, t = SelectVal_ReadTexts(ini);
+  EXPECT_NE(t.Caption, builtIn.Caption);
+  EXPECT_NE(t.NotSelect, builtIn.NotSelect);
+  EXPECT_NE(t.ResultText[1], builtIn.ResultText[1]);
+  for (size_t i = 0; i < t.UnitKind.size(); ++i) EXPECT_NE(t.UnitKind[i], builtIn.UnitKind[i]) << i;
+  for (size_t i = 0; i < t.SortGroup.size(); ++i) EXPECT_NE(t.SortGroup[i], builtIn.SortGroup[i]) << i;
+  for (size_t i = 0; i < t.UnitAny.size(); ++i) EXPECT_NE(t.UnitAny[i], builtIn.UnitAny[i]) << i;
+  EXPECT_NE(t.UnitGroup[9], builtIn.UnitGroup[9]);
 }
 
 TEST(SelectState, HeightNearTheBottom) {
