@@ -49,11 +49,12 @@ class TSelectDelegate : public QStyledItemDelegate {
       p->setPen(Qt::black);
       p->drawText(r.adjusted(4, 0, -2, 0), Qt::AlignLeft | Qt::AlignVCenter, text);
     } else {
-      if (image >= 0 && static_cast<size_t>(image) < icons_.size()) {
+      const bool choice = value % 10 != 0;  // choice rows carry no icon
+      if (!choice && image >= 0 && static_cast<size_t>(image) < icons_.size()) {
         p->drawPixmap(x, r.top() + 1, icons_[static_cast<size_t>(image)]);
         x += icons_[static_cast<size_t>(image)].width() + 4;
       }
-      p->setPen(image >= 0 ? QColor(Qt::black) : QColor(128, 128, 128));
+      p->setPen(choice ? QColor(128, 128, 128) : QColor(Qt::black));
       p->drawText(QRect(x, r.top(), r.right() - x, r.height()), Qt::AlignLeft | Qt::AlignVCenter, text);
     }
     p->restore();

@@ -1,6 +1,7 @@
 #include "editor/SelectList/SelectRules.h"
 
 #include <algorithm>
+#include <climits>
 #include <string_view>
 #include <utility>
 
@@ -86,6 +87,12 @@ bool ChoiceText(const TSelectTexts& texts, const TStoryEventStart& event, const 
   }
 }
 
+// The icon of the event's mode; a stored picture base near the int32 limits does not wrap.
+int32_t EventImage(const TStoryEventStart& event) {
+  return static_cast<int32_t>(
+      std::clamp<int64_t>(int64_t(event.PictureBase) + 12 * int64_t(event.Mode), -1, INT32_MAX));
+}
+
 // Choices past the ninth have no value of their own (event x 10 + 10 is the next event): they are
 // left out rather than returned as another event.
 constexpr int32_t MaxChoiceRows = 9;
@@ -115,9 +122,8 @@ void FillEvents(TSelectTree& tree, TSelectKind kind, const TMapScenario* map, co
       level = std::min<int32_t>({event.Parent, lastLevel + 1, 4});
       lastLevel = level;
     }
-    const int32_t node =
-        b.Add(text ? text->Title : std::u16string(), i * 10,
-              level == 0 ? -1 : slots[static_cast<size_t>(level - 1)], event.PictureBase + 12 * event.Mode);
+    const int32_t node = b.Add(text ? text->Title : std::u16string(), i * 10,
+                               level == 0 ? -1 : slots[static_cast<size_t>(level - 1)], EventImage(event));
     slots[static_cast<size_t>(level)] = node;
     const bool rows =
         kind == TSelectKind::EventsWithChoices || (kind == TSelectKind::QuestEvents && quests >= 2);

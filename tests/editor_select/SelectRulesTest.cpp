@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -204,8 +205,11 @@ TEST(SelectEvents, OutlineChoicesAndQuests) {
   EXPECT_EQ(Values(quests, NodeOf(quests, 20)).size(), 0u);
   EXPECT_EQ(Values(quests, NodeOf(quests, 40)), (std::vector<int32_t>{41, 42}));
 
-  // Counts past the tables are not read; other kinds show nothing.
+  // Counts past the tables are not read, a hostile icon number does not wrap; other kinds show
+  // nothing.
   map.StoryEventCount = 40;
+  map.StoryEvents[2].PictureBase = INT32_MAX;
+  EXPECT_EQ(SelectVal_Fill(1, source, TSelectTexts()).Nodes[1].Image, INT32_MAX);
   EXPECT_EQ(SelectVal_Fill(1, source, TSelectTexts()).Nodes.size(), 5u);
   EXPECT_FALSE(SelectVal_Fill(8, source, TSelectTexts()).Known);
   EXPECT_TRUE(SelectVal_Fill(8, source, TSelectTexts()).Nodes.empty());
