@@ -54,21 +54,12 @@ void TGameEdit::MiMapOptionClick() {
     context.PickCoat = [this, sheet = context.CoatSheet](int32_t current) {
       return Show_SelectImg(this, current, 1, sheet, &TextsIni);
     };
-  // The tree picker opens under the button that asks, from its row's left edge to its right edge.
+  // The tree picker opens under the button that asks.
   context.PickValue = [this](int32_t kind, int32_t current) {
     TSelectValContext select;
     select.Source = {&Scene->Map(), &GameRules(), Settings.NstUnitSort};
     select.Texts = &TextsIni;
-    QPoint at = QCursor::pos();
-    int32_t width = 346;
-    if (const QWidget* button = QApplication::widgetAt(at)) {
-      const QWidget* row = button->parentWidget() ? button->parentWidget() : button;
-      const QPoint rowLeft = row->mapToGlobal(QPoint(0, 0));
-      const QPoint buttonEnd = button->mapToGlobal(QPoint(button->width(), button->height()));
-      at = QPoint(rowLeft.x(), buttonEnd.y());
-      width = buttonEnd.x() - rowLeft.x();
-    }
-    return Show_SelectVal(this, kind, at.x(), at.y(), width, current, select);
+    return Show_SelectValUnder(this, QApplication::widgetAt(QCursor::pos()), kind, current, select);
   };
   if (Show_EditStory(this, Scene->Map(), TextsIni, context)) UpdateCaption();
 }

@@ -184,3 +184,17 @@ int32_t Show_SelectVal(QWidget* parent, int32_t kind, int32_t left, int32_t top,
   form.exec();
   return form.Result();
 }
+
+int32_t Show_SelectValUnder(QWidget* parent, const QWidget* control, int32_t kind, int32_t current,
+                            const TSelectValContext& context) {
+  QPoint at = QCursor::pos();
+  int32_t width = 346;
+  if (control) {
+    const QWidget* row = control->parentWidget() ? control->parentWidget() : control;
+    const QPoint rowLeft = row->mapToGlobal(QPoint(0, 0));
+    const QPoint controlEnd = control->mapToGlobal(QPoint(control->width(), control->height()));
+    at = QPoint(rowLeft.x(), controlEnd.y());
+    width = controlEnd.x() - rowLeft.x();
+  }
+  return Show_SelectVal(parent, kind, at.x(), at.y(), width, current, context);
+}

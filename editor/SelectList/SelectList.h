@@ -45,3 +45,7 @@ class TSelectVal : public QDialog {
 // or current when cancelled.
 int32_t Show_SelectVal(QWidget* parent, int32_t kind, int32_t left, int32_t top, int32_t width,
                        int32_t current, const TSelectValContext& context);
+// The same under the control that asks: left at its row's (its parent's) left edge, top at its
+// bottom, as wide as from there to its right edge. No control: at the mouse, 346 wide.
+int32_t Show_SelectValUnder(QWidget* parent, const QWidget* control, int32_t kind, int32_t current,
+                            const TSelectValContext& context);

@@ -118,4 +118,26 @@ TEST_F(SelectForm, ShowPlacesUnderTheCallerAndReturns) {
   EXPECT_EQ(placed, QRect(40, 300, 200, 168));  // 32 pixels kept above the bottom
 }
 
+TEST_F(SelectForm, OpensUnderTheRowOfTheAskingButton) {
+  QWidget window;
+  window.setGeometry(100, 50, 400, 300);
+  auto* row = new QWidget(&window);
+  row->setGeometry(10, 20, 300, 25);
+  auto* button = new QPushButton(row);
+  button->setGeometry(175, 0, 25, 25);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  const QPoint rowLeft = row->mapToGlobal(QPoint(0, 0));
+  context.WorkBottom = 2000;
+  QRect placed;
+  QTimer::singleShot(0, [&placed] {
+    auto* form = dynamic_cast<TSelectVal*>(QApplication::activeModalWidget());
+    if (!form) return;
+    placed = form->geometry();
+    QTest::keyClick(form->TreeView, Qt::Key_Escape);
+  });
+  EXPECT_EQ(Show_SelectValUnder(&window, button, 4, -1, context), -1);
+  EXPECT_EQ(placed, QRect(rowLeft.x(), rowLeft.y() + 25, 200, SelectVal_FormHeight));
+}
+
 }  // namespace
