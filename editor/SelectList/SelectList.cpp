@@ -20,6 +20,11 @@ constexpr int ImageRole = Qt::UserRole + 1;
 
 QColor ColourOf(int32_t v) { return QColor(v & 0xFF, (v >> 8) & 0xFF, (v >> 16) & 0xFF); }
 
+// The selected row: the tree's colour at 90 % brightness.
+QColor SelectedColour(const QColor& back) {
+  return ColourOf(Color_Brightness(Color_Make(back.red(), back.green(), back.blue()), 90));
+}
+
 // Every row drawn here: the selection a shade darker than the tree, events with their icon in
 // black, choices in grey, units and items as a card with the name.
 class TSelectDelegate : public QStyledItemDelegate {
@@ -31,9 +36,7 @@ class TSelectDelegate : public QStyledItemDelegate {
     p->save();
     const QRect r = option.rect;
     const QColor back = option.palette.color(QPalette::Base);
-    p->fillRect(r, option.state & QStyle::State_Selected
-                       ? ColourOf(Color_Brightness(Color_Make(back.red(), back.green(), back.blue()), 90))
-                       : back);
+    p->fillRect(r, option.state & QStyle::State_Selected ? SelectedColour(back) : back);
     const int32_t value = index.data(ValueRole).toInt();
     const int32_t image = index.data(ImageRole).toInt();
     const QString text = index.data(Qt::DisplayRole).toString();
@@ -70,6 +73,32 @@ class TSelectDelegate : public QStyledItemDelegate {
   const std::vector<QPixmap>& icons_;
 };
 
+// The branch column drawn here too: the row's fill and, for a node with children, a black box with
+// a maroon minus, and the plus's upright while it is collapsed.
+class TSelectTreeView : public QTreeWidget {
+ public:
+  TSelectTreeView(QWidget* parent, int box) : QTreeWidget(parent), box_(box) {}
+
+ protected:
+  void drawBranches(QPainter* p, const QRect& rect, const QModelIndex& index) const override {
+    const QColor back = palette().color(QPalette::Base);
+    p->fillRect(rect, selectionModel()->isSelected(index) ? SelectedColour(back) : back);
+    if (!model()->hasChildren(index)) return;
+    const int cx = rect.right() - indentation() / 2, cy = rect.center().y(), h = box_ / 2;
+    p->save();
+    p->setPen(Qt::black);
+    p->setBrush(Qt::white);
+    p->drawRect(cx - h, cy - h, box_ - 1, box_ - 1);
+    p->setPen(QColor(128, 0, 0));
+    p->drawLine(cx - 2, cy, cx + 2, cy);
+    if (!isExpanded(index)) p->drawLine(cx, cy - 2, cx, cy + 2);
+    p->restore();
+  }
+
+ private:
+  int box_;
+};
+
 QPushButton* GlyphButton(QWidget* parent, const char* name, const QString& glyph) {
   auto* b = new QPushButton(glyph, parent);
   b->setObjectName(name);
@@ -89,17 +118,20 @@ TSelectVal::TSelectVal(QWidget* parent, int32_t kind, int32_t current, const TSe
   Tree = SelectVal_Fill(kind, context.Source, texts);
   setWindowTitle(QString::fromStdU16String(Tree.Caption));
 
-  TreeView = new QTreeWidget(this);
+  const bool cards = kind >= 4 && kind <= 7;
+  TreeView = new TSelectTreeView(this, cards ? 13 : 9);
   TreeView->setObjectName("TreeView");
   TreeView->setHeaderHidden(true);
   TreeView->setIndentation(19);
   TreeView->setUniformRowHeights(true);
   TreeView->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  TreeView->setStyleSheet("QTreeView { background: white; color: black; }");
+  QPalette colours = TreeView->palette();
+  colours.setColor(QPalette::Base, Qt::white);
+  colours.setColor(QPalette::Text, Qt::black);
+  TreeView->setPalette(colours);
   QFont font("Arial");
   font.setPixelSize(12);
   TreeView->setFont(font);
-  const bool cards = kind >= 4 && kind <= 7;
   TreeView->setItemDelegate(new TSelectDelegate(TreeView, cards, icons_));
   Items.reserve(Tree.Nodes.size());
   for (const TSelectNode& node : Tree.Nodes) {

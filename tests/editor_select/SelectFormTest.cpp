@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 
 #include "editor/SelectList/SelectList.h"
@@ -65,6 +66,8 @@ TEST_F(SelectForm, KeysMoveTheSelectionOnlyClicksChoose) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
   EXPECT_EQ(form.TreeView->currentItem()->data(0, Qt::UserRole).toInt(), 2);  // preselected
   ClickValue(form, 1);
+  std::filesystem::create_directories(TV_FRAMES_DIR);
+  ASSERT_TRUE(form.grab().save(TV_FRAMES_DIR "/editor_select.png"));
   QTest::keyClick(form.TreeView, Qt::Key_Up);
   QTest::keyClick(form.TreeView, Qt::Key_Up);
   EXPECT_NE(form.TreeView->currentItem()->data(0, Qt::UserRole).toInt(), 1);
