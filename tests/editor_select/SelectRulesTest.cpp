@@ -145,12 +145,12 @@ TEST(SelectUnits, KindGroups) {
         << c.Kind << " " << c.Nature << " " << c.LevelUp;
 }
 
-struct TEventSpec {
+struct TEventRow {
   uint8_t Level, Mode;
   std::vector<uint8_t> Quests;  // one per choice
 };
 
-TMapScenario& Events(TMapScenario& map, const std::vector<TEventSpec>& events) {
+TMapScenario& Events(TMapScenario& map, const std::vector<TEventRow>& events) {
   map.StoryEventCount = static_cast<int32_t>(events.size());
   map.StoryEvents.assign(events.size() + 1, TStoryEventStart{});
   map.StoryEventRows.assign(events.size() + 1, TStoryEventRows{});
