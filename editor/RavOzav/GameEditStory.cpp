@@ -1,5 +1,7 @@
 // The scenario settings and point dialogs from the main window: the scenario menu's settings
 // entry and tool button, and the scenario menu's point list.
+#include <QApplication>
+#include <QCursor>
 #include <QFileDialog>
 #include <QMenu>
 #include <QToolButton>
@@ -9,6 +11,7 @@
 #include "editor/RavOzav/EditorScene.h"
 #include "editor/RavOzav/GameEdit.h"
 #include "editor/SelectImage/SelectImage.h"
+#include "editor/SelectList/SelectList.h"
 #include "gamedata/Global/RulesTables.h"
 #include "platform/System/CodePage.h"
 
@@ -51,6 +54,13 @@ void TGameEdit::MiMapOptionClick() {
     context.PickCoat = [this, sheet = context.CoatSheet](int32_t current) {
       return Show_SelectImg(this, current, 1, sheet, &TextsIni);
     };
+  // The tree picker opens under the button that asks.
+  context.PickValue = [this](int32_t kind, int32_t current) {
+    TSelectValContext select;
+    select.Source = {&Scene->Map(), &GameRules(), Settings.NstUnitSort};
+    select.Texts = &TextsIni;
+    return Show_SelectValUnder(this, QApplication::widgetAt(QCursor::pos()), kind, current, select);
+  };
   if (Show_EditStory(this, Scene->Map(), TextsIni, context)) UpdateCaption();
 }
 
