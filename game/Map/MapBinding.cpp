@@ -15,6 +15,7 @@
 #include "game/Map/AssaultPrompt.h"
 #include "game/Map/MapInput.h"
 #include "game/Map/MapOverlay.h"
+#include "game/Map/MapPassability.h"
 #include "game/Map/MapScene.h"
 #include "game/Map/MapScreen.h"
 #include "game/Map/MapState.h"
@@ -32,8 +33,10 @@
 #include "landscape/Render/MapPipe.h"
 #include "landscape/Render/MapScene.h"
 #include "landscape/Render/MapSceneArmies.h"
+#include "landscape/Render/PassabilityMap.h"
 #include "landscape/Render/WorldResources.h"
 #include "landscape/Terrain.h"
+#include "platform/Video/VideoDevice.h"
 
 namespace {
 
@@ -115,6 +118,27 @@ void BuildTerrain() {
 
 void SortScene() {
   if (T3D_Scene* scene = MapPipe_Scene(Context().Host)) scene->Mesh_Sort("MAIN");
+}
+
+// The passability pass over the game's map scene, or without its picture.
+void BindPassability() {
+  TMapPassabilityLinks& links = MapPassabilityLinks;
+  links.CanDraw = [] {
+    const TMapRenderHost& host = Context().Host;
+    return host.Render != nullptr && host.Render->Device != nullptr &&
+           host.Render->Device->OnDeviceThread() && MapPipe_Scene(host) != nullptr;
+  };
+  links.Draw = [] {
+    Land_CalkPassabilityOnMap(Game().Map, TTerrainState{}, {}, GameMapPipe(), Context().Host, &GameWorld(),
+                              {});
+  };
+  links.Ground = [] {
+    TPassabilitySources sources;
+    sources.ProgressStep = [] { ++LoadProgressCount; };
+    Land_CalkPassability(Game().Map, TTerrainState{}, {}, sources);
+  };
+  Game().Hooks.Land_CalkPassability = MapPassability_Calk;
+  MapScreenLinks.FinishStart = [] { MapPassability_Finish(Game()); };
 }
 
 }  // namespace
@@ -335,6 +359,7 @@ void Map_BindGame() {
   BindSceneHooks();
   Map_BindStartHooks();
   MapScreenLinks.RenderScene = RenderScene;
+  BindPassability();
   // The scenario start made the emitters (their own copies of the loops, placed on the land).
   MapScreenLinks.TakeAmbience = [] {
     MapAmbientEmitters.clear();

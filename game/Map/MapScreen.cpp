@@ -418,6 +418,7 @@ void Map_CampaignStep(TGameSession& game) {
 }
 
 void Map_Frame() {
+  Call(MapScreenLinks.FinishStart);
   MapCommand_Run();
   Call(MapFrameLinks.DrawOverlay);
   ShowNotices();

@@ -36,6 +36,9 @@ struct TMapScreenLinks {
   std::function<void(int32_t time)> AnimateObjects;               // the map's animated buildings and objects
   std::function<void(TGUI_GraphicWindow& window)> CreateWidgets;  // handlers, sprites, scroll
   std::function<void()> DrawCovered;                              // the overlay while a pop-up covers the map
+  // Main thread, the worker idle, before the frame's commands: work of the start that needs the
+  // device (the buildings' cells of the passability).
+  std::function<void()> FinishStart;
 };
 extern TMapScreenLinks MapScreenLinks;
 

@@ -14,6 +14,7 @@
 #include "platform/Handshake/StartHandshake.h"
 #include "platform/System/NamedLock.h"
 #include "tests/SanitizedBuild.h"
+#include "tests/game_map/SmallWindowOptions.h"
 #include "tests/support/GameProgramRun.h"
 #include "tests/support/TestSupport.h"
 
@@ -155,19 +156,7 @@ std::vector<std::pair<std::string, std::string>> WindowHashes(const std::string&
   return out;
 }
 
-// The program's options with a small window and small shadows: the map draws in software here,
-// and a quarter of the pixels keeps a scripted run of a few dozen map frames short.
-void WriteSmallWindowOptions(const fs::path& user) {
-  std::string options = game_program::ReadText(fs::path(TV_PROGRAM_DIR) / "Options_Game.ini");
-  for (const auto& [key, value] :
-       {std::pair{"ScreenResolution=", "400,300"}, std::pair{"Render_ShadowsResolution=", "256"}}) {
-    const size_t at = options.find(key);
-    ASSERT_NE(at, std::string::npos) << key;
-    const size_t from = at + std::string(key).size();
-    options.replace(from, options.find_first_of("\r\n", from) - from, value);
-  }
-  game_program::WriteText(user / "Thornvale" / "Options_Game.ini", options);
-}
+using game_program::WriteSmallWindowOptions;
 
 // Keys and a ground click from the script reach the map: Escape opens and closes the menu, paused
 // frames change nothing, a click on the ground walks the hero (time runs while it walks), F5

@@ -10,6 +10,7 @@
 
 #include "battle/BattleSides.h"
 #include "campaign/ArmyMovement.h"
+#include "campaign/Contacts.h"
 #include "campaign/Relations.h"
 #include "engine/Tv6_System/ErrorText.h"
 #include "game/Front/PendingBattles.h"
@@ -87,6 +88,25 @@ TEST(MapSample, TheCastlesOpeningVolleyWoundsTheHerosUnitsInTheRostersShown) {
     wounded += hero[1].Place(p).Health < hero[0].Place(p).Health;
   }
   EXPECT_GT(wounded, 0);
+}
+
+// Sample's town, castle, villages and mill are the crown's, and the hero is on good terms with it:
+// arriving in any of them he goes in as a friend, he does not take it.
+TEST(MapSample, TheHeroEntersEverySettlementAsAFriend) {
+  TSampleGame game;
+  ASSERT_TRUE(game.Start()) << Engine_ErrorText();
+  TCampaignState& state = game.Session->State;
+  TMapState& map = *game.Map;
+  for (int32_t b = 1; b <= 6; ++b) {
+    EXPECT_GE(Relation_Get(state, 0, -b, 0), 0) << b;
+    const TMapBuilding& building = map.MapBuildings[size_t(b)];
+    map.MapVertices(building.CellX, building.CellZ).CoveringBuilding = uint16_t(b);
+    TGameArmy& hero = state.ArmyTable[0];
+    hero.Position[0] = float(building.CellX), hero.Position[2] = float(building.CellZ);
+    hero.CellX = building.CellX, hero.CellY = building.CellZ;
+    hero.Building = b, hero.BuildingChanged = 1;
+    EXPECT_EQ(Army_CheckContact(game.Session->Campaign, 0), ContactEnter) << b;
+  }
 }
 
 }  // namespace

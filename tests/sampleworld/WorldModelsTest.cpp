@@ -104,9 +104,20 @@ TEST_F(WorldModels, EveryBuildingCategoryHasAModelWithCollisionAndTheEnterableOn
     for (const std::string& file : files) {
       const std::vector<TLoadedPart> parts = Load("Landscape/Buildings", file, 3, false);
       bool collision = false, enter = false;
-      for (const TLoadedPart& p : parts)
+      float minX = 1e9f, maxX = -1e9f, minZ = 1e9f, maxZ = -1e9f;
+      for (const TLoadedPart& p : parts) {
         collision |= Contains(p.Name, "Collision"), enter |= Contains(p.Name, "Enter");
+        if (!Contains(p.Name, "Enter") || !p.Mesh) continue;
+        for (int32_t v = 0; v < p.Mesh->VertexCount; ++v) {
+          float at[3];
+          std::memcpy(at, p.Mesh->VertexBlock.data() + size_t(v) * size_t(p.Mesh->VertexSize), sizeof at);
+          minX = std::min(minX, at[0]), maxX = std::max(maxX, at[0]);
+          minZ = std::min(minZ, at[2]), maxZ = std::max(maxZ, at[2]);
+        }
+      }
       EXPECT_TRUE(collision) << file;
+      // Armies march to a building's position: its entrance reaches the middle, a grid cell wide.
+      if (enter) EXPECT_TRUE(minX <= -1 && maxX >= 1 && minZ <= -0.5f && maxZ >= 0.5f) << file;
       // Ruins are not entered; everything else an army goes into has its entrance.
       EXPECT_EQ(enter, std::string(category).rfind("Ruin", 0) != 0) << file;
     }

@@ -525,6 +525,9 @@ void SampleStory(const TRulesTables& rules, TMapScenario& map, TScenarioTexts& t
   // that the warden starts on the open road.
   story.EventDisplay = 1;
   Story_Apply(story, rules, map, texts);
+  // The settlements are the crown's: the warden enters them as a friend, he does not take them.
+  for (int32_t b = Town; b <= Mill && b <= map.MapBuildingCount; ++b)
+    map.MapBuildings[size_t(b)].Group = Kingdom;
   SoundMap(map);
 }
 

@@ -1,6 +1,7 @@
 // The landscape's models: a building for every building category (with its collision shape and,
 // where armies go in, an entrance marked "Enter"), trees of the thirteen kinds and objects of the
 // six kinds. One grid step of the map is one model unit.
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -118,12 +119,24 @@ struct TBuildingParts {
   TMeshBuilder Body, Collision, Enter;
 };
 
-// Footprint box and entrance pad.
+// Footprint box and entrance pad. Armies march to the building's position, its middle: the pad of
+// an enterable building runs from the gate to past the middle through a lane left open in the
+// footprint, wide enough for whole grid cells.
 void Marks(TBuildingParts& b, float halfX, float halfZ, bool enter, float enterZ) {
-  b.Collision.Box({-halfX, 0, -halfZ}, {halfX, 0.5f, halfZ}, kStone);
-  if (enter)
-    b.Enter.Quad({-1.2f, 0.05f, enterZ + 2}, {1.2f, 0.05f, enterZ + 2}, {1.2f, 0.05f, enterZ},
-                 {-1.2f, 0.05f, enterZ}, kStone);
+  if (!enter) {
+    b.Collision.Box({-halfX, 0, -halfZ}, {halfX, 0.5f, halfZ}, kStone);
+    return;
+  }
+  // The back wall stays, also behind the pad of a building no wider than the lane.
+  const float lane = std::min(1.5f, halfX), back = std::min(1.5f, halfZ - 0.4f);
+  if (lane < halfX) {
+    b.Collision.Box({-halfX, 0, -halfZ}, {-lane, 0.5f, halfZ}, kStone);
+    b.Collision.Box({lane, 0, -halfZ}, {halfX, 0.5f, halfZ}, kStone);
+  }
+  b.Collision.Box({-lane, 0, -halfZ}, {lane, 0.5f, -back}, kStone);
+  const float front = std::max(enterZ + 2, back);
+  b.Enter.Quad({-lane, 0.05f, front}, {lane, 0.05f, front}, {lane, 0.05f, -back}, {-lane, 0.05f, -back},
+               kStone);
 }
 
 void Village(TBuildingParts& b, int32_t houses, uint32_t seed, bool roofs, float spread) {

@@ -1,0 +1,62 @@
+// The game program by script: the map of "Sample", a click on its town walks the hero there (the
+// path grid holds the buildings' cells), he enters and the building screen opens on its market; its
+// hire folder, then back to the map. Each step writes a frame to build/test-frames for a person to
+// look at.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/Handshake/StartHandshake.h"
+#include "platform/System/NamedLock.h"
+#include "tests/game_map/SmallWindowOptions.h"
+#include "tests/support/GameProgramRun.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+class BuildingProgram : public game_program::TProgramTest {
+ protected:
+  BuildingProgram() : TProgramTest("tv_building_program") {}
+  int Run(const std::string& test, const std::string& script) {
+    game_program::WriteSmallWindowOptions(user_);
+    for (const fs::path& file : game_program::Frames(framesDir_, test)) fs::remove(file);
+    const fs::path scriptPath = folder_.Path() / "building.script";
+    game_program::WriteText(scriptPath, std::string(game_program::kToTheSampleMap) + script);
+    return game_program::Run(game_program::GameProgram(), {"--script", scriptPath.string(), "--test", test},
+                             output_, errors_, 1200s);
+  }
+  // The lines of the run's log that start with the word.
+  std::vector<std::string> Lines(const std::string& first) const {
+    std::vector<std::string> out;
+    std::istringstream log(game_program::ReadText(output_));
+    for (std::string line; std::getline(log, line);)
+      if (line.rfind(first, 0) == 0) out.push_back(line);
+    return out;
+  }
+  const fs::path framesDir_ = game_program::FramesFolder();
+};
+
+TEST_F(BuildingProgram, TheHeroWalksIntoTheTownAndLeavesIt) {
+  TNamedLock handshake;
+  ASSERT_TRUE(handshake.TryAcquire(StartHandshakeName));
+  const std::string script =
+      "wait 3\nmapclick building 1\nwait 30\nshot walking\nwait Building_Window 400\nwait 3\nshot market\n"
+      "click b_Hire\nwait 3\nshot hire\nclick b_Exit\nwait Map_Window 60\n";
+  ASSERT_EQ(Run("BuildingProgram", script), 0) << Log();
+  // The town's screen was shown and drawn, the hero left the town, and the run ends on the map.
+  EXPECT_FALSE(Lines("window Building_Window").empty()) << Log();
+  EXPECT_FALSE(game_program::Frames(framesDir_, "BuildingProgram", "Building_Window").empty());
+  EXPECT_EQ(Lines("building: left 1 ").size(), 1u) << Log();
+  const std::vector<std::string> windows = Lines("window ");
+  ASSERT_FALSE(windows.empty());
+  EXPECT_EQ(windows.back().rfind("window Map_Window", 0), 0u) << Log();
+}
+
+}  // namespace
