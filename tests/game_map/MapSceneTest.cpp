@@ -90,9 +90,11 @@ TEST_F(MapWorld, StandingArmiesRelaxAndMarchingOnesWalk) {
   MapArmyRender_SetCount(MapArmies().ArmyRenderTable, State().ArmyCount + 1);
   for (TMapArmyGameRender& entry : MapArmies().ArmyRenderTable) entry.Shown = 1;
   MapArmies_Animate(0);
-  for (int32_t a = 0; a <= State().ArmyCount; ++a)
-    if (State().ArmyTable[size_t(a)].Alive)
+  for (int32_t a = 0; a <= State().ArmyCount; ++a) {
+    if (State().ArmyTable[size_t(a)].Alive) {
       EXPECT_EQ(MapArmies().ArmyRenderTable[size_t(a)].AnimationName, "relax");
+    }
+  }
   State().Paths.ArmyTrackerTable[0].PathLength = 10;
   MapArmies_Animate(1042);
   EXPECT_EQ(MapArmies().ArmyRenderTable[0].AnimationName, "walk");

@@ -117,7 +117,9 @@ TEST_F(WorldModels, EveryBuildingCategoryHasAModelWithCollisionAndTheEnterableOn
       }
       EXPECT_TRUE(collision) << file;
       // Armies march to a building's position: its entrance reaches the middle, a grid cell wide.
-      if (enter) EXPECT_TRUE(minX <= -1 && maxX >= 1 && minZ <= -0.5f && maxZ >= 0.5f) << file;
+      if (enter) {
+        EXPECT_TRUE(minX <= -1 && maxX >= 1 && minZ <= -0.5f && maxZ >= 0.5f) << file;
+      }
       // Ruins are not entered; everything else an army goes into has its entrance.
       EXPECT_EQ(enter, std::string(category).rfind("Ruin", 0) != 0) << file;
     }
