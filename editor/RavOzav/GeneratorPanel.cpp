@@ -8,6 +8,7 @@
 #include "editor/Edit_Story/StoryRules.h"
 #include "editor/LandscapeEdit/Texturing.h"
 #include "editor/LandscapeEdit/ToolContext.h"
+#include "engine/Tv6_System/DebugLog.h"
 #include "engine/Tv6_System/TextConvert.h"
 
 namespace {
@@ -159,6 +160,12 @@ void sbCancelMapClick(TGeneratorPanel& panel, TGenContext& context, const TMapSn
   // The mode layers are not in the snapshot: the texturing of the restored map reads them.
   Gen_ModeLayers(context, context.Map.MapInitRecord.MapNumber);
   panel.OkEnabled = false;
+}
+
+void Generator_MapLoaded(TMapState& map) {
+  TGenContext context(map);
+  Gen_ModeLayers(context, map.MapInitRecord.MapNumber);
+  Log_App("Генерация шумовых карт", 6);
 }
 
 void Generator_BindTools(TToolContext& tools, const TGenLevels* levels) {

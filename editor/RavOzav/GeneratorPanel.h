@@ -66,6 +66,9 @@ bool sbOkMapClick(TGeneratorPanel& panel, TIniFile& options, TMapScenario& map, 
 // "Отмена": the map as the snapshot holds it, texts and all, with the mode layers of its number.
 void sbCancelMapClick(TGeneratorPanel& panel, TGenContext& context, const TMapSnapshot& snapshot);
 
+// A scenario just read: the generator's mode layers of its map number, which texturing reads.
+void Generator_MapLoaded(TMapState& map);
+
 // The tools' chunk retexturing: levels and cliffs, then the automatic texture of one chunk.
 // levels, when given, must outlive the tools (the window's); without them the panel's defaults.
 void Generator_BindTools(TToolContext& tools, const TGenLevels* levels = nullptr);

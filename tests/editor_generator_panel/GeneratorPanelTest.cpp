@@ -5,9 +5,11 @@
 #include <memory>
 #include <vector>
 
+#include "editor/LandscapeEdit/Texturing.h"
 #include "editor/LandscapeEdit/ToolContext.h"
 #include "editor/LandscapeEdit/ToolData.h"
 #include "editor/RavOzav/GeneratorPanel.h"
+#include "landscape/TerrainGrid.h"
 
 namespace {
 
@@ -248,4 +250,25 @@ TEST(GeneratorPanel, CancelGivesTheOpenDocumentBack) {
   EXPECT_EQ(std::memcmp(&m.Map->ScenarioHeader, &header, sizeof header), 0);
   EXPECT_TRUE(ModeLayers() == layers);
   EXPECT_FALSE(m.Panel.OkEnabled);
+}
+
+TEST(GeneratorPanel, TheToolsRetextureOneChunkThroughTheGenerator) {
+  TPanelMap m;
+  m.Map->MapInitRecord.MapSide = 512;
+  m.Map->MapInitRecord.CliffAngle = 45;
+  for (int32_t x = 0; x <= 512; ++x)
+    for (int32_t z = 0; z <= 512; ++z) m.Map->MapCells(x, z).Height = 400;
+  // A spike in the first chunk and one in the second.
+  m.Map->MapCells(20, 20).Height = m.Map->MapCells(100, 20).Height = 3000;
+  TToolContext tools;
+  tools.View.Map = m.Map.get();
+  Generator_BindTools(tools);
+  ASSERT_TRUE(tools.RetextureChunk);
+  tools.RetextureChunk(1);
+  EXPECT_TRUE(Land_IsCliffKind(m.Map->MapCells(21, 20).Kind));
+  EXPECT_EQ(int32_t(m.Map->MapCells(40, 40).Kind), LandFlat);
+  EXPECT_EQ(int32_t(m.Map->MapCells(40, 40).TextureWeights[TexGrassFlat - 1]), 100);
+  // Nothing beyond the chunk.
+  EXPECT_EQ(int32_t(m.Map->MapCells(101, 20).Kind), 0);
+  EXPECT_EQ(int32_t(m.Map->MapCells(200, 200).TextureWeights[TexGrassFlat - 1]), 0);
 }
