@@ -450,6 +450,7 @@ void TGameEdit::CreateComponents() {
   CreateLightPanel();
   CreateItemComponents();
   CreateMouseComponents();
+  CreateGeneratorComponents();
 
   IdleTimer = new QTimer(this);
   IdleTimer->setInterval(0);
