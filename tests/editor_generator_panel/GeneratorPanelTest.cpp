@@ -68,9 +68,9 @@ TEST(GeneratorPanel, OptionsLoadAsSharesOfThePanelsAndAreHeld) {
   };
   const TCase cases[] = {
       // Shares of the 173 zone pixels and the 69 mode pixels the form starts with.
-      {"[Option]\r\nLastMapNumber=42\r\nWaterSize=10\r\nBeachSize=20\r\nLoLandSize=30\r\nHiLandSize=10\r\n"
-       "MountainSize=10\r\nRockSize=20\r\nModeLo=50\r\nModeMi=25\r\nModeHi=25\r\nSmoothing=2\r\nLowLandHight="
-       "350",
+      {"[Option]\r\nLastMapNumber=42\r\n"
+       "WaterSize=10\r\nBeachSize=20\r\nLoLandSize=30\r\nHiLandSize=10\r\nMountainSize=10\r\nRockSize=20\r\n"
+       "ModeLo=50\r\nModeMi=25\r\nModeHi=25\r\nSmoothing=2\r\nLowLandHight=350",
        {17, 35, 52, 17, 17, 35},
        {34, 17, 17},
        2,
@@ -80,8 +80,8 @@ TEST(GeneratorPanel, OptionsLoadAsSharesOfThePanelsAndAreHeld) {
       // No generator keys yet: the form's own values, no complaint.
       {"[Option]\r\nLanguage=rus", {15, 30, 70, 15, 15, 28}, {47, 13, 9}, 4, 400, "774691862", false},
       // Absurd values are held to the controls' ranges with a repair line.
-      {"[Option]\r\nWaterSize=0\r\nBeachSize=0\r\nLoLandSize=0\r\nHiLandSize=0\r\nMountainSize=0\r\nRockSize="
-       "0\r\n"
+      {"[Option]\r\n"
+       "WaterSize=0\r\nBeachSize=0\r\nLoLandSize=0\r\nHiLandSize=0\r\nMountainSize=0\r\nRockSize=0\r\n"
        "Smoothing=1000\r\nLowLandHight=-5",
        {15, 30, 70, 15, 15, 28},
        {47, 13, 9},
