@@ -158,6 +158,7 @@ class TGameEdit : public QMainWindow {
   std::function<void()> RebuildNewMap;
   // The height bitmap to generate from; empty when cancelled.
   std::function<std::string()> OpenHeightBitmap;
+  void LoadGeneratorControls();
   bool OpenGeneratorPanel();
   void UpdateGeneratorLabels();
   bool GenerateMap(int32_t sizeCode, int32_t mapNumber, const std::string& heightFile, int32_t reliefType);

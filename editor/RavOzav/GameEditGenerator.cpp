@@ -127,9 +127,9 @@ void TGameEdit::CreateGeneratorComponents() {
   ShowGeneratorPanel = [this] { return OpenGeneratorPanel(); };
 }
 
-// The controls from the panel's state; signals held so that the labels update once.
-bool TGameEdit::OpenGeneratorPanel() {
-  if (!Scene || !Scene->HasMap()) return false;
+// The controls from the options file; signals held so that the labels update once. The levels
+// the tools use follow.
+void TGameEdit::LoadGeneratorControls() {
   const std::string repaired = LoadGeneratorOptions(OptionsIni, Generator);
   if (!repaired.empty()) Log_App(repaired, 2);
   // The grids hold at most 1024 steps: the fifth size the texts give is never offered.
@@ -144,6 +144,11 @@ bool TGameEdit::OpenGeneratorPanel() {
   sCheckBoxBorder->setChecked(Generator.Borders);
   sCheckBoxMountain->setChecked(Generator.HighMountains);
   UpdateGeneratorLabels();
+}
+
+bool TGameEdit::OpenGeneratorPanel() {
+  if (!Scene || !Scene->HasMap()) return false;
+  LoadGeneratorControls();
   sGroupBoxTools->hide();
   sGroupBoxMapGenerate->show();
   const int side = std::min(Panel3D->height() - 10, 1024);

@@ -662,6 +662,8 @@ TEST(EditorDocument, NewMapFromTheGeneratorPanelCancelledThenAccepted) {
   ASSERT_TRUE(form.OptionsIni.SelectSection("Option"));
   form.OptionsIni.WriteBool("LastMapNumberAutoSave", false, -1);
   const std::string options = ReadFileBytes(form.OptionsPath);
+  // Start-up showed the generator's values.
+  EXPECT_FALSE(form.GeneratorValueLabels[0]->text().isEmpty());
 
   // Cancel gives the open document back.
   form.MiNewClick();
