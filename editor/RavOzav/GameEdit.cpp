@@ -450,6 +450,7 @@ void TGameEdit::CreateComponents() {
   CreateLightPanel();
   CreateItemComponents();
   CreateMouseComponents();
+  CreateGeneratorComponents();
 
   IdleTimer = new QTimer(this);
   IdleTimer->setInterval(0);
@@ -751,6 +752,7 @@ void TGameEdit::InitRender() {
 
   // 27, 30: the light set of the panel, applied over the map's light.
   LoadLightSet();
+  LoadGeneratorControls();
 
   // 33: the scenario, else the sample in place of the empty map the generator will make.
   const std::string sample = Environment.ProgramFolder + "Scenarios/Sample.Zvl";

@@ -13,6 +13,7 @@
 
 #include "editor/Option/EditorSettings.h"
 #include "editor/RavOzav/EditorRules.h"
+#include "editor/RavOzav/GeneratorPanel.h"
 #include "editor/RavOzav/ItemDefaults.h"
 #include "editor/RavOzav/ItemMenus.h"
 #include "editor/RavOzav/LightPanel.h"
@@ -32,6 +33,7 @@ class QComboBox;
 class QFrame;
 class QGroupBox;
 class QLabel;
+class QLineEdit;
 class QMenu;
 class QProgressBar;
 class QScrollArea;
@@ -149,6 +151,32 @@ class TGameEdit : public QMainWindow {
   std::function<std::string()> AskModName;
   // The map generator's panel, opened by "New"; false when it cannot open.
   std::function<bool()> ShowGeneratorPanel;
+  // The generator panel (GameEditGenerator.cpp). GeneratorLevels are the tools' levels too.
+  TGeneratorPanel Generator;
+  TGenLevels GeneratorLevels;
+  // After "Готово": the tools' rebuild of the items and the path grid; set with the tools.
+  std::function<void()> RebuildNewMap;
+  // The height bitmap to generate from; empty when cancelled.
+  std::function<std::string()> OpenHeightBitmap;
+  void LoadGeneratorControls();
+  bool OpenGeneratorPanel();
+  void UpdateGeneratorLabels();
+  bool GenerateMap(int32_t sizeCode, int32_t mapNumber, const std::string& heightFile, int32_t reliefType);
+  void sbGenerateMapClick();
+  void sbGenerateRandomMapClick();
+  void sbGenerateLoadMapClick();
+  void sbOkMapClick();
+  void sbCancelMapClick();
+  QGroupBox* sGroupBoxMapGenerate = nullptr;
+  QLabel *ImageNewMap = nullptr, *LabelGenerateTime = nullptr;
+  QComboBox *ComboBoxSize = nullptr, *ComboBoxTypeMap = nullptr, *ComboBoxOrient = nullptr;
+  QLineEdit* sMaskEditRnd = nullptr;
+  std::array<QSpinBox*, 6> GeneratorUpDowns{};  // complexity, smoothing, hills, break, low, high
+  std::array<QLabel*, 6> GeneratorValueLabels{};
+  QCheckBox *sCheckBoxPlate = nullptr, *sCheckBoxForest = nullptr, *sCheckBoxBorder = nullptr,
+            *sCheckBoxMountain = nullptr;
+  QToolButton *sbGenerateEmptyMap = nullptr, *sbGenerateRandomMap = nullptr, *sbGenerateLoadMap = nullptr,
+              *sbGenerateMapButton = nullptr, *sbOkMap = nullptr, *sbCancelMap = nullptr;
   TScenarioDocument Doc;
   std::unique_ptr<TMapSnapshot> Snapshot;
   TProgressState Progress;
@@ -335,6 +363,10 @@ class TGameEdit : public QMainWindow {
   void CreateLightPanel();
   void CreateItemComponents();
   void CreateMouseComponents();
+  void CreateGeneratorComponents();
+  void ReadGeneratorControls();
+  void ShowGeneratorPreview();
+  void CloseGeneratorPanel();
   TMouseContext MouseContext();
   void CarryOut(const TMouseAction& action);
   void AfterToolChoice();

@@ -18,6 +18,7 @@
 
 #include "editor/RavOzav/EditorScene.h"
 #include "editor/RavOzav/GameEdit.h"
+#include "editor/RavOzav/GeneratorPanel.h"
 #include "editor/RavOzav/ScenarioChecks.h"
 #include "engine/Tv6_System/Files.h"
 #include "platform/System/Clock.h"
@@ -220,6 +221,7 @@ bool TGameEdit::LoadMap(const std::string& path) {
   NextAutoSaveTime = 0;
   MakeMinimapBitmap();
   ApplyLight(LightAll);
+  Generator_MapLoaded(Scene->Map());
   UpdateCaption();
   sbSave->setEnabled(false);
   if (Mode != TEditorMode::Show) MiSave->setEnabled(false);

@@ -653,6 +653,49 @@ TEST(EditorDocument, HostileScenariosAreNamedAndChangeNothing) {
   }
 }
 
+TEST(EditorDocument, NewMapFromTheGeneratorPanelCancelledThenAccepted) {
+  TOpenEditor editor("generator");
+  TGameEdit& form = editor.Form;
+  const std::string file = form.CurrentFile;
+  const std::u16string name = form.Scene->Map().ScenarioTexts.Name;
+  const int32_t side = form.Scene->MapSize(), buildings = form.Scene->Map().MapBuildingCount;
+  ASSERT_TRUE(form.OptionsIni.SelectSection("Option"));
+  form.OptionsIni.WriteBool("LastMapNumberAutoSave", false, -1);
+  const std::string options = ReadFileBytes(form.OptionsPath);
+  // Start-up showed the generator's values.
+  EXPECT_FALSE(form.GeneratorValueLabels[0]->text().isEmpty());
+
+  // Cancel gives the open document back.
+  form.MiNewClick();
+  EXPECT_TRUE(form.sGroupBoxMapGenerate->isVisibleTo(&form));
+  EXPECT_FALSE(form.MiNew->isEnabled());
+  EXPECT_FALSE(form.sbOkMap->isEnabled());
+  EXPECT_EQ(form.ComboBoxSize->count(), 4);  // no 1280
+  ASSERT_TRUE(form.GenerateMap(1, 0, "", 0));
+  EXPECT_EQ(form.Scene->MapSize(), 640);
+  EXPECT_TRUE(form.sbOkMap->isEnabled());
+  form.sbCancelMapClick();
+  EXPECT_EQ(form.Scene->MapSize(), side);
+  EXPECT_EQ(form.Scene->Map().ScenarioTexts.Name, name);
+  EXPECT_EQ(form.Scene->Map().MapBuildingCount, buildings);
+  EXPECT_EQ(form.CurrentFile, file);
+  EXPECT_TRUE(form.MiNew->isEnabled());
+  EXPECT_FALSE(form.sGroupBoxMapGenerate->isVisibleTo(&form));
+
+  // "Готово" makes the new map the document and leaves the options file alone.
+  form.MiNewClick();
+  ASSERT_TRUE(form.GenerateMap(0, 0, "", 0));
+  form.sbOkMapClick();
+  EXPECT_EQ(form.Scene->MapSize(), 512);
+  EXPECT_EQ(form.Scene->Map().ScenarioHeader.GroupCount, 11);
+  EXPECT_EQ(form.Scene->Map().ScenarioHeader.Editable, 1);
+  EXPECT_TRUE(form.CurrentFile.ends_with("/New.Zvl")) << form.CurrentFile;
+  EXPECT_TRUE(form.Modified);
+  EXPECT_TRUE(form.MiNew->isEnabled());
+  EXPECT_EQ(ReadFileBytes(form.OptionsPath), options);
+  EXPECT_TRUE(editor.Errors.empty()) << editor.Errors.front();
+}
+
 TEST(EditorWorkshop, ConnectListsTheItemsAndPublishesTheScenarioWithItsFiles) {
   TOpenEditor editor("workshop");
   TGameEdit& form = editor.Form;

@@ -1,0 +1,310 @@
+// The generator panel of the main window: its controls over the panel's work in GeneratorPanel.
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QSpinBox>
+#include <QToolButton>
+#include <iterator>
+
+#include "editor/LandscapeEdit/EditorRandom.h"
+#include "editor/RavOzav/EditorScene.h"
+#include "editor/RavOzav/GameEdit.h"
+#include "engine/Tv6_System/DebugLog.h"
+#include "gamedata/Global/Config.h"
+
+namespace {
+
+struct TUpDownForm {
+  const char* Name;
+  const char* Caption;
+  int32_t Min, Max, Step;
+  int32_t TGenSettings::*Value;
+};
+constexpr TUpDownForm UpDownForms[6] = {
+    {"sUpDownComplexity", "Простота рельефа", 0, 5, 1, &TGenSettings::Complexity},
+    {"sUpDownSmoothing", "Сглаживание", 0, 4, 1, &TGenSettings::Smoothing},
+    {"sUpDownHills", "Холмистость", 0, 10, 1, &TGenSettings::Hills},
+    {"sUpDownBreak", "Угол обрывов", 5, 85, 5, &TGenSettings::BreakAngle},
+    {"sUpDownLowLand", "высота равнины", 100, 700, 10, &TGenSettings::LowLand},
+    {"sUpDownHighLand", "высота возвышенности", 700, 1500, 10, &TGenSettings::HighLand}};
+
+QString Utf8(const std::string& s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
+
+// The items of a combo box from the interface texts, else the given ones.
+void FillItems(QComboBox* box, TIniFile& texts, const char* key, const QStringList& fallback) {
+  QStringList items;
+  if (texts.SelectSection("RavOzav"))
+    for (int32_t i = 1; i <= texts.ValueCount(key); ++i) items << Utf8(texts.ReadString(key, i));
+  box->addItems(items.isEmpty() ? fallback : items);
+}
+
+}  // namespace
+
+void TGameEdit::CreateGeneratorComponents() {
+  sGroupBoxMapGenerate = new QGroupBox("Генерация карты", PanelWorkMain);
+  sGroupBoxMapGenerate->setObjectName("sGroupBoxMapGenerate");
+  // In the place of the tools' box.
+  const QRect tools = sGroupBoxTools->geometry();
+  sGroupBoxMapGenerate->setGeometry(tools.x(), tools.y(), tools.width(), 520);
+  sGroupBoxMapGenerate->hide();
+  auto* grid = new QGridLayout(sGroupBoxMapGenerate);
+  int row = 0;
+  auto combo = [&](QComboBox*& box, const char* name, const char* caption) {
+    box = new QComboBox(sGroupBoxMapGenerate);
+    box->setObjectName(name);
+    grid->addWidget(new QLabel(caption, sGroupBoxMapGenerate), row, 0);
+    grid->addWidget(box, row++, 1, 1, 2);
+  };
+  combo(ComboBoxSize, "ComboBoxSize", "Размер");
+  combo(ComboBoxTypeMap, "ComboBoxTypeMap", "Тип рельефа");
+  combo(ComboBoxOrient, "ComboBoxOrient", "Компас");
+  FillItems(ComboBoxSize, TextsIni, "ComboBoxSize", {"512", "640", "768", "1024"});
+  FillItems(ComboBoxTypeMap, TextsIni, "ComboBoxTypeMap", {"0", "1", "2", "3", "4", "5", "6"});
+  FillItems(ComboBoxOrient, TextsIni, "ComboBoxOrient", {"N", "E", "S", "W"});
+
+  sMaskEditRnd = new QLineEdit(Utf8(Generator.MapNumberText), sGroupBoxMapGenerate);
+  sMaskEditRnd->setObjectName("sMaskEditRnd");
+  grid->addWidget(new QLabel("Число генерации", sGroupBoxMapGenerate), row, 0);
+  grid->addWidget(sMaskEditRnd, row++, 1, 1, 2);
+
+  for (size_t i = 0; i < std::size(UpDownForms); ++i) {
+    const TUpDownForm& f = UpDownForms[i];
+    QSpinBox* box = GeneratorUpDowns[i] = new QSpinBox(sGroupBoxMapGenerate);
+    box->setObjectName(f.Name);
+    box->setRange(f.Min, f.Max);
+    box->setSingleStep(f.Step);
+    GeneratorValueLabels[i] = new QLabel(sGroupBoxMapGenerate);
+    grid->addWidget(new QLabel(f.Caption, sGroupBoxMapGenerate), row, 0);
+    grid->addWidget(box, row, 1);
+    grid->addWidget(GeneratorValueLabels[i], row++, 2);
+    connect(box, &QSpinBox::valueChanged, this, [this] { UpdateGeneratorLabels(); });
+  }
+  auto check = [&](QCheckBox*& box, const char* name, const char* caption) {
+    box = new QCheckBox(caption, sGroupBoxMapGenerate);
+    box->setObjectName(name);
+    grid->addWidget(box, row++, 0, 1, 3);
+  };
+  check(sCheckBoxPlate, "sCheckBoxPlate", "террасирование");
+  check(sCheckBoxForest, "sCheckBoxForest", "растительность");
+  check(sCheckBoxBorder, "sCheckBoxBorder", "горные границы");
+  check(sCheckBoxMountain, "sCheckBoxMountain", "высокие горы");
+
+  auto button = [&](QToolButton*& b, const char* name, const char* caption, int column) {
+    b = new QToolButton(sGroupBoxMapGenerate);
+    b->setObjectName(name);
+    b->setText(caption);
+    grid->addWidget(b, row, column);
+  };
+  button(sbGenerateEmptyMap, "sbGenerateEmptyMap", "Пустая", 0);
+  button(sbGenerateRandomMap, "sbGenerateRandomMap", "Случайная", 1);
+  button(sbGenerateLoadMap, "sbGenerateLoadMap", "Из карты высот", 2);
+  ++row;
+  button(sbGenerateMapButton, "sbGenerateMap", "Сгенерировать", 0);
+  LabelGenerateTime = new QLabel(Utf8(Generator.TimeText), sGroupBoxMapGenerate);
+  LabelGenerateTime->setObjectName("LabelGenerateTime");
+  grid->addWidget(LabelGenerateTime, row++, 1);
+  button(sbOkMap, "sbOkMap", "Готово", 0);
+  button(sbCancelMap, "sbCancelMap", "Отмена", 1);
+
+  connect(sbGenerateEmptyMap, &QToolButton::clicked, this,
+          [this] { GenerateMap(ComboBoxSize->currentIndex(), 0, "", 0); });
+  connect(sbGenerateRandomMap, &QToolButton::clicked, this, [this] { sbGenerateRandomMapClick(); });
+  connect(sbGenerateLoadMap, &QToolButton::clicked, this, [this] { sbGenerateLoadMapClick(); });
+  connect(sbGenerateMapButton, &QToolButton::clicked, this, [this] { sbGenerateMapClick(); });
+  connect(sbOkMap, &QToolButton::clicked, this, [this] { sbOkMapClick(); });
+  connect(sbCancelMap, &QToolButton::clicked, this, [this] { sbCancelMapClick(); });
+
+  // The preview lies over the 3D view while the panel is open.
+  ImageNewMap = new QLabel(PanelClient);
+  ImageNewMap->setObjectName("ImageNewMap");
+  ImageNewMap->setAlignment(Qt::AlignCenter);
+  ImageNewMap->hide();
+  ShowGeneratorPanel = [this] { return OpenGeneratorPanel(); };
+}
+
+// The controls from the options file; signals held so that the labels update once. The levels
+// the tools use follow.
+void TGameEdit::LoadGeneratorControls() {
+  const std::string repaired = LoadGeneratorOptions(OptionsIni, Generator);
+  if (!repaired.empty()) Log_App(repaired, 2);
+  // The grids hold at most 1024 steps: the fifth size the texts give is never offered.
+  while (ComboBoxSize->count() > 4) ComboBoxSize->removeItem(ComboBoxSize->count() - 1);
+  sMaskEditRnd->setText(Utf8(Generator.MapNumberText));
+  for (size_t i = 0; i < std::size(UpDownForms); ++i) {
+    const QSignalBlocker hold(GeneratorUpDowns[i]);
+    GeneratorUpDowns[i]->setValue(Generator.Settings.*UpDownForms[i].Value);
+  }
+  sCheckBoxPlate->setChecked(Generator.Terracing);
+  sCheckBoxForest->setChecked(Generator.Forest);
+  sCheckBoxBorder->setChecked(Generator.Borders);
+  sCheckBoxMountain->setChecked(Generator.HighMountains);
+  UpdateGeneratorLabels();
+}
+
+bool TGameEdit::OpenGeneratorPanel() {
+  if (!Scene || !Scene->HasMap()) return false;
+  LoadGeneratorControls();
+  sGroupBoxTools->hide();
+  sGroupBoxMapGenerate->show();
+  const int side = std::min(Panel3D->height() - 10, 1024);
+  ImageNewMap->setGeometry(Panel3D->x() + (Panel3D->width() - side) / 2,
+                           Panel3D->y() + (Panel3D->height() - side) / 2, side, side);
+  ImageNewMap->clear();
+  ImageNewMap->show();
+  ImageNewMap->raise();
+  sbOkMap->setEnabled(false);
+  return true;
+}
+
+void TGameEdit::ReadGeneratorControls() {
+  for (size_t i = 0; i < std::size(UpDownForms); ++i)
+    Generator.Settings.*UpDownForms[i].Value = GeneratorUpDowns[i]->value();
+  Generator.SizeCode = ComboBoxSize->currentIndex();
+  Generator.ReliefType = ComboBoxTypeMap->currentIndex();
+  Generator.Compass = ComboBoxOrient->currentIndex();
+  Generator.MapNumberText = sMaskEditRnd->text().toStdString();
+  Generator.Terracing = sCheckBoxPlate->isChecked();
+  Generator.Forest = sCheckBoxForest->isChecked();
+  Generator.Borders = sCheckBoxBorder->isChecked();
+  Generator.HighMountains = sCheckBoxMountain->isChecked();
+}
+
+void TGameEdit::UpdateGeneratorLabels() {
+  if (!GeneratorUpDowns[0]) return;
+  ReadGeneratorControls();
+  TMapInit scratch{};
+  const TGeneratorLabels labels = ::UpdateGeneratorLabels(
+      Generator, Scene && Scene->HasMap() ? Scene->Map().MapInitRecord : scratch, GeneratorLevels);
+  const std::string* texts[6] = {&labels.Complexity, &labels.Smoothing, &labels.Hills,
+                                 &labels.BreakAngle, &labels.LowLand,   &labels.HighLand};
+  for (size_t i = 0; i < 6; ++i) GeneratorValueLabels[i]->setText(Utf8(*texts[i]));
+}
+
+bool TGameEdit::GenerateMap(int32_t sizeCode, int32_t mapNumber, const std::string& heightFile,
+                            int32_t reliefType) {
+  if (!Scene || !Scene->HasMap()) return false;
+  ReadGeneratorControls();
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  ViewReady = false;
+  TGenRun run;
+  run.BorderStamp = [this](int32_t set, int32_t variant) {
+    return BrushStamps.Stamp(set, StampSizeCount, variant);
+  };
+  run.ShowError = [this](const std::string& text) { ShowError(Utf8(text)); };
+  TGenerateResult result;
+  RebuildScene([&] {
+    TGenContext context(Scene->Map());
+    context.ProgressStep = [this] { Progress_Step(); };
+    result = ::GenerateMap(Generator, context, run, sizeCode, mapNumber, heightFile, reliefType,
+                           [this](int32_t maximum) { Progress_Start(maximum, Text("CaptionGenerate")); });
+    return result.Done;
+  });
+  QApplication::restoreOverrideCursor();
+  Progress.Visible = false;
+  PanelProgress->hide();
+  ViewReady = true;
+  if (!result.Error.empty()) {
+    ShowError(Utf8(result.Error));
+    return false;
+  }
+  Log_App("Карта сгенерена", 7);
+  LabelGenerateTime->setText(Utf8(Generator.TimeText));
+  MakeMinimapBitmap();
+  DrawMinimapFrame();
+  ShowGeneratorPreview();
+  sbOkMap->setEnabled(Generator.OkEnabled);
+  return result.Done;
+}
+
+// The new map with the bands that armies and event points keep free.
+void TGameEdit::ShowGeneratorPreview() {
+  const int w = ImageNewMap->width();
+  const int n = std::max(Scene->MapSize(), 1);
+  QImage picture = MinimapBitmap.scaled(w, w);
+  QPainter painter(&picture);
+  painter.setBrush(Qt::NoBrush);
+  for (const auto& [band, colour] : {std::pair{160, QColor(Qt::yellow)}, std::pair{128, QColor(Qt::red)}}) {
+    const int a = int(std::lrint(double(w) * band / n)), b = int(std::lrint(double(n - band) * w / n));
+    painter.setPen(colour);
+    painter.drawRect(a, a, b - a, b - a);
+  }
+  painter.end();
+  ImageNewMap->setPixmap(QPixmap::fromImage(picture));
+}
+
+void TGameEdit::sbGenerateMapClick() {
+  ReadGeneratorControls();
+  GenerateMap(Generator.SizeCode, Generator_MapNumber(Generator), "", Generator.ReliefType);
+  SetModified();
+}
+
+void TGameEdit::sbGenerateRandomMapClick() {
+  sMaskEditRnd->setText(QString::number(EdRandom(0x7FFFFFFF)));
+  sbGenerateMapClick();
+}
+
+void TGameEdit::sbGenerateLoadMapClick() {
+  ReadGeneratorControls();
+  const std::string file = OpenHeightBitmap ? OpenHeightBitmap() : std::string();
+  if (!file.empty())
+    GenerateMap(Generator.SizeCode, Generator_MapNumber(Generator), file, Generator.ReliefType);
+  SetModified();
+}
+
+void TGameEdit::CloseGeneratorPanel() {
+  ImageNewMap->hide();
+  sGroupBoxMapGenerate->hide();
+  sGroupBoxTools->show();
+  FitPaletteBox();
+  MiNew->setEnabled(true);
+  MainToolBar->setEnabled(true);
+}
+
+void TGameEdit::sbOkMapClick() {
+  if (!Scene || !Scene->HasMap()) return;
+  ReadGeneratorControls();
+  TStoryDefaults story;
+  if (TextsIni.SelectSection("EditStory"))
+    for (int32_t i = 1; i <= 12; ++i) story.GroupNames.push_back(TextsIni.ReadString("GroupDef", i));
+  story.Name = DefaultName();
+  story.Language = GameData().TextLanguage;
+  bool written = false;
+  RebuildScene([&] {
+    written = ::sbOkMapClick(Generator, OptionsIni, Scene->Map(), story, RebuildNewMap);
+    return true;
+  });
+  if (written) SettingsFile.Save();
+  CloseGeneratorPanel();
+  const int32_t n = Scene->MapSize();
+  if (n != Generator.PreviousSide) Camera.TargetX = -float(n) / 2, Camera.TargetZ = -float(n) / 2;
+  ApplyCamera();
+  ApplyLight(LightAll);
+  if (Doc.ScenariosFolder.empty()) Doc.ScenariosFolder = Environment.ProgramFolder + "Scenarios/";
+  CurrentFile = Doc.ScenariosFolder + "New.Zvl";
+  UpdateCaption();
+  SetModified();
+  UpdateCropMenu();
+  BuildItemMenus();
+  Redraw(1);
+  Log_App("Подготовка к отрисовке", 6);
+  Log_App("Карта сгенерена", 7);
+}
+
+void TGameEdit::sbCancelMapClick() {
+  if (Scene && Scene->HasMap() && Snapshot) {
+    RebuildScene([&] {
+      TGenContext context(Scene->Map());
+      ::sbCancelMapClick(Generator, context, *Snapshot);
+      return true;
+    });
+    MakeMinimapBitmap();
+    DrawMinimapFrame();
+  }
+  CloseGeneratorPanel();
+  Redraw(1);
+}
