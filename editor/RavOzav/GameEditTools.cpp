@@ -81,8 +81,15 @@ void TGameEdit::BindTerrainTools() {
   }
 
   auto open = [this] { return Scene && Scene->HasMap(); };
-  MouseHooks.PickPosition = [this, open](int32_t px, int32_t py, int32_t& cellX, int32_t& cellZ) {
+  // The view is drawn in the middle of the larger pipe, and so are the picking passes: a view
+  // pixel lies that far into their targets.
+  auto inPipe = [this](int32_t& px, int32_t& py) {
+    px += (Scene->Pipe.PipeWidth - Scene->Pipe.ViewWidth) / 2;
+    py += (Scene->Pipe.PipeHeight - Scene->Pipe.ViewHeight) / 2;
+  };
+  MouseHooks.PickPosition = [this, open, inPipe](int32_t px, int32_t py, int32_t& cellX, int32_t& cellZ) {
     if (!open()) return false;
+    inPipe(px, py);
     TViewContext current(Panel3D);
     TPickResult r;
     if (!Pick_Position(Scene->Pipe, Scene->Host, Scene->Map(), px, py, r)) return false;
@@ -91,10 +98,12 @@ void TGameEdit::BindTerrainTools() {
     cellZ = r.PickedVertexZ;
     return true;
   };
-  MouseHooks.PickObject = [this, open](int32_t px, int32_t py) {
+  MouseHooks.PickObject = [this, open, inPipe](int32_t px, int32_t py) {
+    if (!open()) return 0;
     TViewContext current(Panel3D);
+    inPipe(px, py);
     TPickResult r;
-    return open() ? Pick_Object(Scene->Pipe, Scene->Host, px, py, r) : 0;
+    return Pick_Object(Scene->Pipe, Scene->Host, px, py, r);
   };
   // Each tool runs on the refreshed context; what it changes in the mouse state comes back.
   auto run = [this, open](auto work) {
