@@ -95,11 +95,11 @@ void TEditorScene::ClearMap() {
 void TEditorScene::BuildMap() {
   TMapState& map = *map_;
   context_.Map = &map;
-  TTerrainState terrain;
-  Land_CalkTexturesAndNormals(map, terrain);
-  Cells_BuildLand(land_, map, terrain.LandCellsPerRow, Host);
-  Cells_BuildForest(forest_, {&map, &world_, 1.0f, nullptr}, terrain.ForestCellsPerRow,
-                    terrain.LandCellsPerRow, Host);
+  terrain_ = TTerrainState{};
+  Land_CalkTexturesAndNormals(map, terrain_);
+  Cells_BuildLand(land_, map, terrain_.LandCellsPerRow, Host);
+  Cells_BuildForest(forest_, {&map, &world_, TreeScale, nullptr}, terrain_.ForestCellsPerRow,
+                    terrain_.LandCellsPerRow, Host);
   MapScene_AddLandscape(context_);
   // Each army's figure is its leader's unit type as the rules give it.
   leaders_.assign(size_t(std::max(map.MapArmyCount, 0)) + 1, TUnit{});

@@ -20,6 +20,7 @@
 #include "landscape/Render/MapSceneArmies.h"
 #include "landscape/Render/WorldResources.h"
 #include "landscape/ScenarioReader.h"
+#include "landscape/Terrain.h"
 
 class T3D_Render;
 
@@ -65,6 +66,12 @@ class TEditorScene {
   TMapPipe Pipe;
   TLightState Light;
   TMapState& Map() { return *map_; }
+  // What the terrain tools work on: the scene's context, the opened map's terrain state (kept
+  // from the build), the world's models and the tree scale the forest was built with.
+  const TMapSceneContext& SceneContext() const { return context_; }
+  TTerrainState& Terrain() { return terrain_; }
+  TWorldResources& World() { return world_; }
+  static constexpr float TreeScale = 1.0f;
 
  private:
   void BuildMap();
@@ -81,5 +88,6 @@ class TEditorScene {
   TMapArmies armies_;
   std::vector<TUnit> leaders_;
   TMapFrameInputs inputs_;
+  TTerrainState terrain_;
   bool mapOpen_ = false;
 };

@@ -747,6 +747,7 @@ void TGameEdit::InitRender() {
     return;
   }
   Log_App("Движок инициализирован", 6);
+  BindTerrainTools();
   TimeSource = [](bool) { return Platform_Milliseconds(); };
   Camera.ViewportWidth = vw, Camera.ViewportHeight = vh;
 

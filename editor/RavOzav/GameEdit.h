@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "editor/LandscapeEdit/ToolContext.h"
 #include "editor/Option/EditorSettings.h"
 #include "editor/RavOzav/EditorRules.h"
 #include "editor/RavOzav/GeneratorPanel.h"
@@ -254,6 +255,16 @@ class TGameEdit : public QMainWindow {
   // The 3D view's mouse tools and the tool panel (GameEditMouse.cpp). The brushes, picking and
   // item tools are hooks until the terrain tools set them.
   TMouseHooks MouseHooks;
+  // The terrain tools' state (GameEditTools.cpp): bound when the view is made, refreshed from the
+  // opened map before each tool call.
+  TToolContext TerrainTools;
+  void BindTerrainTools();
+  TToolContext& SyncTerrainTools();
+  void TakeToolState();
+  // The chunks a building or object covers, taken before it is deleted; after the delete the
+  // chunks' passability and the later items' numbers in the grid follow.
+  std::vector<int32_t> ItemChunks(int32_t kind, int32_t index);
+  void AfterItemDeleted(int32_t kind, int32_t index, const std::vector<int32_t>& chunks);
   TBrushStamps BrushStamps;
   TTerrainColours TerrainColours;
   std::array<QImage, 6> PaletteSheets;  // pages 1..5, then armies and points

@@ -245,7 +245,9 @@ void TGameEdit::MiAutoSetBuildingClick() {
 }
 
 bool TGameEdit::DeleteItem(int32_t kind, int32_t index) {
+  const std::vector<int32_t> chunks = ItemChunks(kind, index);
   if (!Scene || !Scene->DeleteItem(kind, index)) return false;
+  AfterItemDeleted(kind, index, chunks);
   if ((kind == ItemBuilding && EditedBuilding > 0) || (kind == ItemObject && EditedObject > 0))
     HideObjectInfo();
   if (kind == ItemBuilding) BuildBuildingMenu();

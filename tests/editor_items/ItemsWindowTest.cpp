@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <numbers>
 
+#include "WindowHelpers.h"
 #include "editor/RavOzav/EditorMain.h"
 #include "editor/RavOzav/EditorScene.h"
 #include "editor/RavOzav/GameEdit.h"
@@ -23,48 +24,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string ProgramDir = TV_PROGRAM_DIR;
-
-void StartApplication() {
-  static QApplication* app = nullptr;  // never destroyed: the GL driver outlives the tests
-  if (app) return;
-  ::setenv("QT_QPA_PLATFORM", "xcb", 1);
-  Editor_SetSurfaceFormat();
-  static int argc = 1;
-  static char name[] = "editor_items_window_tests";
-  static char* argv[] = {name, nullptr};
-  app = new QApplication(argc, argv);
-  Engine_Startup();
-}
-
-// The build's program folder linked in, the settings file copied: what the editor writes stays here.
-TEditorEnvironment Environment() {
-  StartApplication();
-  const fs::path folder = fs::current_path() / "editor_items";
-  fs::remove_all(folder);
-  fs::create_directories(folder / "user");
-  for (const auto& entry : fs::directory_iterator(ProgramDir)) {
-    const std::string file = entry.path().filename().string();
-    if (file == "Options_RavOzav.ini")
-      fs::copy_file(entry.path(), folder / file);
-    else
-      fs::create_symlink(entry.path(), folder / file);
-  }
-  TEditorEnvironment e;
-  e.ProgramFolder = folder.string() + "/";
-  e.UserFolder = e.ProgramFolder + "user/";
-  e.Arguments.push_back(ProgramDir + "Scenarios/Sample.Zvl");
-  e.UserName = "tester";
-  return e;
-}
-
-template <class F>
-bool WaitFor(F done, int ms = 60000) {
-  QElapsedTimer timer;
-  timer.start();
-  while (!done() && timer.elapsed() < ms) QTest::qWait(20);
-  return done();
-}
+using window_test::Environment;
+using window_test::WaitFor;
 
 int GeneratedItems(const QMenu* list, const char* prefix) {
   int n = 0;
@@ -74,7 +35,7 @@ int GeneratedItems(const QMenu* list, const char* prefix) {
 }
 
 TEST(EditorItems, ListsDeletingAndTheObjectBox) {
-  TGameEdit form(Environment());
+  TGameEdit form(Environment(fs::current_path() / "editor_items"));
   std::vector<std::string> errors;
   form.ShowError = [&](const QString& text) { errors.push_back(text.toStdString()); };
   ASSERT_TRUE(form.FormCreate());

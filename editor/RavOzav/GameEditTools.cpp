@@ -1,0 +1,181 @@
+// The terrain tools behind the view's mouse: the form keeps their context, fills it from the
+// opened map before each call and takes back what the tool changed in the mouse state.
+#include <QOpenGLContext>
+#include <algorithm>
+
+#include "editor/LandscapeEdit/ChunkRebuild.h"
+#include "editor/LandscapeEdit/EditorRandom.h"
+#include "editor/LandscapeEdit/ItemScene.h"
+#include "editor/LandscapeEdit/LevelGround.h"
+#include "editor/LandscapeEdit/MapReset.h"
+#include "editor/LandscapeEdit/Overlays.h"
+#include "editor/LandscapeEdit/PlaceItems.h"
+#include "editor/RavOzav/EditorScene.h"
+#include "editor/RavOzav/GameEdit.h"
+#include "landscape/Render/Picking.h"
+#include "landscape/TerrainGrid.h"
+
+namespace {
+
+// The tools and the picking passes make meshes and draw: the view's context is current for them.
+class TViewContext {
+ public:
+  explicit TViewContext(QOpenGLWidget* view)
+      : view_(view && view->context() && QOpenGLContext::currentContext() != view->context() ? view
+                                                                                             : nullptr) {
+    if (view_) view_->makeCurrent();
+  }
+  ~TViewContext() {
+    if (view_) view_->doneCurrent();
+  }
+  TViewContext(const TViewContext&) = delete;
+  TViewContext& operator=(const TViewContext&) = delete;
+
+ private:
+  QOpenGLWidget* view_;
+};
+
+}  // namespace
+
+TToolContext& TGameEdit::SyncTerrainTools() {
+  TToolContext& t = TerrainTools;
+  if (Scene) {
+    t.View = Scene->SceneContext();
+    t.Terrain = Scene->HasMap() ? &Scene->Terrain() : nullptr;
+  }
+  t.EditToolMode = ToolMode;
+  t.PaletteEntry = PaletteEntry;
+  t.ViewReady = ViewReady;
+  return t;
+}
+
+void TGameEdit::TakeToolState() {
+  ToolMode = TerrainTools.EditToolMode;
+  PaletteEntry = TerrainTools.PaletteEntry;
+  Tools.MoveItemKind = TerrainTools.Preview.MoveItemKind;
+  Tools.MoveItemIndex = TerrainTools.Preview.MoveItemIndex;
+}
+
+void TGameEdit::BindTerrainTools() {
+  TToolContext& t = TerrainTools;
+  // The forest meshes the tools rebuild must match the ones the scene built.
+  t.DefTreeScale = TEditorScene::TreeScale;
+  t.Random = [](int32_t n) { return EdRandom(n); };
+  t.RandomFraction = [] { return double(EdRandom_Real()); };
+  t.SetModified = [this] { SetModified(); };
+  t.FillPalette = [this] { FillPalette(); };
+  t.BuildArmyMenu = [this] { BuildArmyMenu(); };
+  t.PickingChanged = [this] {
+    if (Scene) Scene->Pipe.PickSceneChanged = 1;
+  };
+  t.AutoFillBuilding = [this](int32_t item, int32_t mode) { AutoFillBuilding(item, mode != 0); };
+  t.InitNewArmy = [this](int32_t item, int32_t mode) { InitNewArmy(item, mode != 0); };
+  t.Notice = [this](const std::string& text) {
+    if (ShowError) ShowError(QString::fromStdString(text));
+  };
+  if (Scene) {
+    TViewContext current(Panel3D);
+    SyncTerrainTools();
+    Calc_ModelHeightMatrices(t);
+    Tool_LoadMarkers(t, Scene->World());
+  }
+
+  auto open = [this] { return Scene && Scene->HasMap(); };
+  // The view is drawn in the middle of the larger pipe, and so are the picking passes: a view
+  // pixel lies that far into their targets.
+  auto inPipe = [this](int32_t& px, int32_t& py) {
+    px += (Scene->Pipe.PipeWidth - Scene->Pipe.ViewWidth) / 2;
+    py += (Scene->Pipe.PipeHeight - Scene->Pipe.ViewHeight) / 2;
+  };
+  MouseHooks.PickPosition = [this, open, inPipe](int32_t px, int32_t py, int32_t& cellX, int32_t& cellZ) {
+    if (!open()) return false;
+    inPipe(px, py);
+    TViewContext current(Panel3D);
+    TPickResult r;
+    if (!Pick_Position(Scene->Pipe, Scene->Host, Scene->Map(), px, py, r)) return false;
+    TerrainTools.CursorPoint = r.PickedPosition;
+    cellX = r.PickedVertexX;
+    cellZ = r.PickedVertexZ;
+    return true;
+  };
+  MouseHooks.PickObject = [this, open, inPipe](int32_t px, int32_t py) {
+    if (!open()) return 0;
+    TViewContext current(Panel3D);
+    inPipe(px, py);
+    TPickResult r;
+    return Pick_Object(Scene->Pipe, Scene->Host, px, py, r);
+  };
+  // Each tool runs on the refreshed context; what it changes in the mouse state comes back.
+  auto run = [this, open](auto work) {
+    if (!open()) return;
+    TViewContext current(Panel3D);
+    work(SyncTerrainTools());
+    TakeToolState();
+  };
+  MouseHooks.Tool_BeginNewObject = [run] { run([](TToolContext& c) { Tool_BeginNewObject(c); }); };
+  MouseHooks.Tool_DropPreview = [run] { run([](TToolContext& c) { Tool_DropPreview(c); }); };
+  MouseHooks.Tool_HidePreview = [run] { run([](TToolContext& c) { Tool_HidePreview(c); }); };
+  MouseHooks.Tool_PlaceNewObject = [this, run] {
+    const int32_t kind = ToolMode;
+    run([](TToolContext& c) { Tool_PlaceNewObject(c); });
+    if (kind == ItemBuilding) BuildBuildingMenu();
+    if (kind == ItemPoint) BuildPointMenu();
+    if (Scene) Scene->Pipe.PickSceneChanged = 1;
+  };
+  MouseHooks.Tool_BeginMoveObject = [run](int32_t kind, int32_t index) {
+    run([&](TToolContext& c) { Tool_BeginMoveObject(c, kind, index); });
+  };
+  MouseHooks.Tool_PlaceMovedObject = [run] { run([](TToolContext& c) { Tool_PlaceMovedObject(c); }); };
+  // The preview follows the pointer; a moved item keeps where it was grabbed.
+  MouseHooks.DragPreview = [run] {
+    run([](TToolContext& c) {
+      TPreviewState& p = c.Preview;
+      if (p.Meshes.empty()) return;
+      const bool moving = p.MoveItemKind != 0;
+      p.Pos = {c.CursorPoint.x + (moving ? p.GrabOffset.x : 0), c.CursorPoint.y,
+               c.CursorPoint.z + (moving ? p.GrabOffset.z : 0)};
+      Tool_UpdatePreview(c);
+    });
+  };
+  MouseHooks.Tool_LevelUnderBuilding = [this, run](int32_t index) {
+    run([&](TToolContext& c) {
+      Tool_LevelUnderBuilding(c, index);
+      c.SceneChanged();
+    });
+    if (Scene) Scene->Pipe.PickSceneChanged = 1;
+  };
+  MouseHooks.Tool_ShowPatrolRoute = [run](int32_t army) {
+    run([&](TToolContext& c) { Tool_ShowPatrolRoute(c, army); });
+  };
+  Tool_UpdateObject = [run](int32_t kind, int32_t index) {
+    run([&](TToolContext& c) { ::Tool_UpdateObject(c, kind, index); });
+  };
+}
+
+std::vector<int32_t> TGameEdit::ItemChunks(int32_t kind, int32_t index) {
+  std::vector<int32_t> chunks;
+  if (!Scene || !Scene->HasMap() || (kind != ItemBuilding && kind != ItemObject)) return chunks;
+  TToolContext& t = SyncTerrainTools();
+  if (!Tool_ItemExists(t, kind, index)) return chunks;
+  const TVec3 at = Tool_ItemPosition(t, kind, index);
+  Tool_AddItemChunks(t, kind, index, at.x, at.z, chunks);
+  return chunks;
+}
+
+void TGameEdit::AfterItemDeleted(int32_t kind, int32_t index, const std::vector<int32_t>& chunks) {
+  if (!Scene || !Scene->HasMap() || (kind != ItemBuilding && kind != ItemObject)) return;
+  TToolContext& t = SyncTerrainTools();
+  TMapState& map = Scene->Map();
+  const int32_t n = Land_MapSide(map);
+  const int32_t count = kind == ItemBuilding ? map.MapBuildingCount : map.MapObjectCount;
+  // The grid's centre marks: the deleted item's goes, the later items' move down by one.
+  for (int32_t x = 0; x <= n; ++x)
+    for (int32_t z = 0; z <= n; ++z) {
+      uint16_t& mark = kind == ItemBuilding ? map.MapVertices(x, z).Building : map.MapVertices(x, z).Object;
+      if (mark == index) mark = 0;
+      if (mark > index && mark <= count + 1) --mark;
+    }
+  Tool_UpdateBlocks(t, chunks);
+  for (int32_t i = index; i <= count; ++i) Tool_UpdateItemPassability(t, kind, i);
+  Scene->Pipe.PickSceneChanged = 1;
+}

@@ -1,0 +1,57 @@
+#pragma once
+// The main window under Xvfb: the application, a scratch program folder and waiting for the view.
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTest>
+#include <filesystem>
+#include <string>
+
+#include "editor/RavOzav/EditorMain.h"
+#include "editor/RavOzav/GameEdit.h"
+#include "engine/Tv6_System/Engine.h"
+
+namespace window_test {
+
+inline void StartApplication() {
+  static QApplication* app = nullptr;  // never destroyed: the GL driver outlives the tests
+  if (app) return;
+  ::setenv("QT_QPA_PLATFORM", "xcb", 1);
+  Editor_SetSurfaceFormat();
+  static int argc = 1;
+  static char name[] = "editor_items_window_tests";
+  static char* argv[] = {name, nullptr};
+  app = new QApplication(argc, argv);
+  Engine_Startup();
+}
+
+// The build's program folder linked into folder, the settings file copied: what the editor writes
+// stays there. The sample scenario opens first.
+inline TEditorEnvironment Environment(const std::filesystem::path& folder) {
+  namespace fs = std::filesystem;
+  StartApplication();
+  fs::remove_all(folder);
+  fs::create_directories(folder / "user");
+  for (const auto& entry : fs::directory_iterator(TV_PROGRAM_DIR)) {
+    const std::string file = entry.path().filename().string();
+    if (file == "Options_RavOzav.ini")
+      fs::copy_file(entry.path(), folder / file);
+    else
+      fs::create_symlink(entry.path(), folder / file);
+  }
+  TEditorEnvironment e;
+  e.ProgramFolder = folder.string() + "/";
+  e.UserFolder = e.ProgramFolder + "user/";
+  e.Arguments.push_back(std::string(TV_PROGRAM_DIR) + "Scenarios/Sample.Zvl");
+  e.UserName = "tester";
+  return e;
+}
+
+template <class F>
+bool WaitFor(F done, int ms = 60000) {
+  QElapsedTimer timer;
+  timer.start();
+  while (!done() && timer.elapsed() < ms) QTest::qWait(20);
+  return done();
+}
+
+}  // namespace window_test
