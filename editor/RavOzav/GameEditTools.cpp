@@ -12,6 +12,7 @@
 #include "editor/LandscapeEdit/PlaceItems.h"
 #include "editor/RavOzav/EditorScene.h"
 #include "editor/RavOzav/GameEdit.h"
+#include "editor/RavOzav/GeneratorPanel.h"
 #include "landscape/Render/Picking.h"
 #include "landscape/TerrainGrid.h"
 
@@ -79,6 +80,14 @@ void TGameEdit::BindTerrainTools() {
     Calc_ModelHeightMatrices(t);
     Tool_LoadMarkers(t, Scene->World());
   }
+  // Levelling retextures through the generator, at the author's level heights; "Done" on the
+  // generator panel empties the map and rebuilds it for the new settings.
+  Generator_BindTools(t, &GeneratorLevels);
+  RebuildNewMap = [this] {
+    if (!Scene || !Scene->HasMap()) return;
+    TViewContext current(Panel3D);
+    Map_RebuildAll(SyncTerrainTools(), Generator.Forest, &Progress);
+  };
 
   auto open = [this] { return Scene && Scene->HasMap(); };
   // The view is drawn in the middle of the larger pipe, and so are the picking passes: a view
