@@ -17,14 +17,10 @@
 #include "campaign/UnitRecalc.h"
 #include "campaign_battle/CampaignBattles.h"
 #include "engine/Tv6_System/ErrorText.h"
-#include "gamedata/Global/BonusesSpells.h"
-#include "gamedata/Global/GameData.h"
-#include "gamedata/Global/Items.h"
 #include "gamedata/Global/TimeSource.h"
-#include "gamedata/Global/Units.h"
 #include "landscape/ScenarioReader.h"
 #include "tests/campaign/HeadlessCampaign.h"
-#include "tests/sampleworld/SampleWorldTestSupport.h"
+#include "tests/sampleworld/SampleRules.h"
 #include "tools/ScenarioMaker/StoryNumbers.h"
 
 namespace sampleworld {
@@ -39,12 +35,7 @@ struct TSampleGame : THeadlessCampaign {
 
   bool Read() {
     Engine_ClearErrorText();
-    GameData_Init(Data, EnginePath(""));
-    Language_Switch(Data, langEng);
-    Load_Bonuses(*Rules, Data, false);
-    Load_Spells(*Rules, Data, false);
-    Load_Items(*Rules, Data, false);
-    Load_Units(*Rules, Data, false, false);
+    SampleWorld_LoadRules(Data, *Rules);
     Load_MainAIOptions(AI, Data, *Rules, Unit_TypeRecalcHook(*Rules, AI));
     TScenarioReadContext read;
     read.Data = &Data;
