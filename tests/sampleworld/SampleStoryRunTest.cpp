@@ -22,7 +22,7 @@
 #include "gamedata/Global/Units.h"
 #include "landscape/ScenarioReader.h"
 #include "tests/campaign/HeadlessCampaign.h"
-#include "tests/sampleworld/SampleWorldTestSupport.h"
+#include "tests/sampleworld/SampleRules.h"
 #include "tools/ScenarioMaker/StoryNumbers.h"
 
 namespace sampleworld {
@@ -42,12 +42,7 @@ struct TStoryGame : THeadlessCampaign {
   // Reads the scenario; the caller may put a kept hero in before Start.
   bool Read(const char* name) {
     Engine_ClearErrorText();
-    GameData_Init(Data, EnginePath(""));
-    Language_Switch(Data, langEng);
-    Load_Bonuses(*Rules, Data, false);
-    Load_Spells(*Rules, Data, false);
-    Load_Items(*Rules, Data, false);
-    Load_Units(*Rules, Data, false, false);
+    SampleWorld_LoadRules(Data, *Rules);
     Load_Achievements(*Rules, Data);
     Story.Services.Steam_SetAchievement = [this](std::string_view uid) {
       Achievements.emplace_back(uid);

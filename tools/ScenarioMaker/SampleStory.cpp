@@ -507,6 +507,11 @@ void SampleStory(const TRulesTables& rules, TMapScenario& map, TScenarioTexts& t
   const char* troops[5] = {"Pikeman", "Squire", "Longbowman", "Slinger", "Priest"};
   for (int32_t a = 16; a <= 20 && a <= map.MapArmyCount; ++a)
     map.MapArmies[size_t(a)].Units[1].UnitType = int16_t(Story_Unit(rules, troops[a - 16]));
+  // Red Gerd's gang is the warden's first fight, met with the army he sets out with: a few
+  // cutthroats round their chief, not a company.
+  TMapArmy& gang = map.MapArmies[RedHand];
+  gang.Units[1].UnitCount = 2;
+  gang.Units[2] = TUnitSlot{};
   story.Points = {{},
                   T(u"The shrine of Saint Verna, half sunk in the grass.",
                     u"Святилище святой Верны, наполовину утонувшее в траве."),
