@@ -1,10 +1,11 @@
 // The game program by script: the map of "Sample", a click on its town walks the hero there (the
 // path grid holds the buildings' cells), he enters and the building screen opens on its market; its
-// hire folder, then back to the map. Each step writes a frame to build/test-frames for a person to
-// look at.
+// hire folder and a hire there, then back to the map. Each step writes a frame to build/test-frames for a
+// person to look at.
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -48,12 +49,28 @@ TEST_F(BuildingProgram, TheHeroWalksIntoTheTownAndLeavesIt) {
   ASSERT_TRUE(handshake.TryAcquire(StartHandshakeName));
   const std::string script =
       "wait 3\nmapclick building 1\nwait 30\nshot walking\nwait Building_Window 400\nwait 3\nshot market\n"
-      "click b_Hire\nwait 3\nshot hire\nclick b_Exit\nwait Map_Window 60\n";
+      "click b_Hire\nwait 3\nshot hire\nclick b_Recruit3\nwait 3\nclick b_Recruit2\nwait 3\nshot hired\n"
+      "click b_Exit\nwait Map_Window 60\n";
   ASSERT_EQ(Run("BuildingProgram", script), 0) << Log();
   // The town's screen was shown and drawn, the hero left the town, and the run ends on the map.
   EXPECT_FALSE(Lines("window Building_Window").empty()) << Log();
   EXPECT_FALSE(game_program::Frames(framesDir_, "BuildingProgram", "Building_Window").empty());
   EXPECT_EQ(Lines("building: left 1 ").size(), 1u) << Log();
+  // Other armies may empty a slot on the way in, so at least one of the two rows hires; each hire
+  // takes its price and adds one unit.
+  const std::vector<std::string> hires = Lines("building: hired row ");
+  EXPECT_FALSE(hires.empty()) << Log();
+  for (const std::string& line : hires) {
+    int row = 0, units = 0, after = 0;
+    long long price = 0, gold = 0, left = 0;
+    ASSERT_EQ(std::sscanf(line.c_str(), "building: hired row %d price %lld gold %lld -> %lld units %d -> %d",
+                          &row, &price, &gold, &left, &units, &after),
+              6)
+        << line;
+    EXPECT_GT(price, 0) << line;
+    EXPECT_EQ(left, gold - price) << line;
+    EXPECT_EQ(after, units + 1) << line;
+  }
   const std::vector<std::string> windows = Lines("window ");
   ASSERT_FALSE(windows.empty());
   EXPECT_EQ(windows.back().rfind("window Map_Window", 0), 0u) << Log();
