@@ -22,6 +22,7 @@ runs=(
   "campaign_battle/campaign_battle_tests CampaignRunTest.SideBySide*:CampaignBattlesTest.ForecastsFoughtSideBySide*"
   "game_saves/game_saves_tests SaveGame.ASecondSaveWhileOneIsWrittenIsDropped:Telemetry.AppendsFromTwoThreads*"
   "game_map/game_map_tests MapWorld.WorkerStepsBesideTheDrawingWithoutSceneCalls:MapWorld.ThrowingWorker*"
+  "editor_generator/editor_generator_tests *Workers*"
 )
 targets=()
 for run in "${runs[@]}"; do targets+=("$(basename "${run%% *}")"); done
