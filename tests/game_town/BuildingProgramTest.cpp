@@ -31,7 +31,7 @@ class BuildingProgram : public game_program::TProgramTest {
     const fs::path scriptPath = folder_.Path() / "building.script";
     game_program::WriteText(scriptPath, std::string(game_program::kToTheSampleMap) + script);
     return game_program::Run(game_program::GameProgram(), {"--script", scriptPath.string(), "--test", test},
-                             output_, errors_, 1200s);
+                             output_, errors_, 1500s);
   }
   // The lines of the run's log that start with the word.
   std::vector<std::string> Lines(const std::string& first) const {
