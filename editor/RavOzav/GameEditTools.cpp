@@ -178,11 +178,18 @@ void TGameEdit::AfterItemDeleted(int32_t kind, int32_t index, const std::vector<
   const int32_t n = Land_MapSide(map);
   const int32_t count = kind == ItemBuilding ? map.MapBuildingCount : map.MapObjectCount;
   // The grid's centre marks: the deleted item's goes, the later items' move down by one.
+  // The vertex record is packed: its marks are read and written by value.
+  const auto renumber = [index, count](uint16_t mark) -> uint16_t {
+    if (mark == index) return 0;
+    return mark > index && mark <= count + 1 ? uint16_t(mark - 1) : mark;
+  };
   for (int32_t x = 0; x <= n; ++x)
     for (int32_t z = 0; z <= n; ++z) {
-      uint16_t& mark = kind == ItemBuilding ? map.MapVertices(x, z).Building : map.MapVertices(x, z).Object;
-      if (mark == index) mark = 0;
-      if (mark > index && mark <= count + 1) --mark;
+      auto& vertex = map.MapVertices(x, z);
+      if (kind == ItemBuilding)
+        vertex.Building = renumber(vertex.Building);
+      else
+        vertex.Object = renumber(vertex.Object);
     }
   Tool_UpdateBlocks(t, chunks);
   for (int32_t i = index; i <= count; ++i) Tool_UpdateItemPassability(t, kind, i);

@@ -158,14 +158,15 @@ TEST(EditorPlacing, PlaceMoveDeleteByMouseThenSaveAndReopen) {
   ASSERT_TRUE(form.LoadMap(path));
   TMapState& reopened = form.Scene->Map();
   ASSERT_EQ(reopened.MapBuildingCount, buildings);
-  EXPECT_EQ(reopened.MapBuildings[1].X, second.X);
-  EXPECT_EQ(reopened.MapBuildings[1].Z, second.Z);
+  // The records are packed: their fields are compared by value.
+  EXPECT_EQ(+reopened.MapBuildings[1].X, +second.X);
+  EXPECT_EQ(+reopened.MapBuildings[1].Z, +second.Z);
   const TMapBuilding& back = reopened.MapBuildings[buildings];
-  EXPECT_EQ(back.X, moved.X);
-  EXPECT_EQ(back.Z, moved.Z);
-  EXPECT_EQ(back.Category, moved.Category);
-  EXPECT_EQ(back.Model, moved.Model);
-  EXPECT_EQ(back.UID, moved.UID);
+  EXPECT_EQ(+back.X, +moved.X);
+  EXPECT_EQ(+back.Z, +moved.Z);
+  EXPECT_EQ(+back.Category, +moved.Category);
+  EXPECT_EQ(+back.Model, +moved.Model);
+  EXPECT_EQ(+back.UID, +moved.UID);
   EXPECT_EQ(CentreMark(reopened, back), buildings);
   EXPECT_TRUE(errors.empty()) << errors.front();
   form.Modified = false;  // no save question on closing
