@@ -41,6 +41,7 @@
 #include "engine/Tv6_System/Engine.h"
 #include "engine/Tv6_System/Files.h"
 #include "launcher/MainLaunch.h"
+#include "tests/editor/EditorWindowHelpers.h"
 #include "tests/editor/WorkshopStandIn.h"
 #include "tests/editor_option/OptionsDialogDriver.h"
 #include "tests/support/TestSupport.h"
@@ -51,35 +52,12 @@ namespace {
 
 const std::string ProgramDir = TV_PROGRAM_DIR;
 
-QApplication& Application() {
-  // Never destroyed: the view's GL driver is still loaded when the process ends.
-  static QApplication* app = nullptr;
-  if (!app) {
-    // The view is an OpenGL widget: it needs the X server this test runs under.
-    ::setenv("QT_QPA_PLATFORM", "xcb", 1);
-    Editor_SetSurfaceFormat();
-    static int argc = 1;
-    static char name[] = "editor_window_tests";
-    static char* argv[] = {name, nullptr};
-    app = new QApplication(argc, argv);
-    Engine_Startup();
-  }
-  return *app;
-}
+QApplication& Application() { return window_test::StartApplication(); }
 
-// A program folder of the test's own: the build's data linked in, the settings file copied, so
-// that what the editor writes on closing stays here.
+// A program folder of the test's own, so that what the editor writes on closing stays here.
 std::string ScratchProgramFolder(const std::string& name) {
   const fs::path folder = fs::current_path() / ("editor_" + name);
-  fs::remove_all(folder);
-  fs::create_directories(folder);
-  for (const auto& entry : fs::directory_iterator(ProgramDir)) {
-    const std::string file = entry.path().filename().string();
-    if (file == "Options_RavOzav.ini")
-      fs::copy_file(entry.path(), folder / file);
-    else
-      fs::create_symlink(entry.path(), folder / file);
-  }
+  window_test::ScratchProgramFolder(folder);
   return folder.string() + "/";
 }
 
@@ -95,13 +73,7 @@ TEditorEnvironment Environment(const std::string& name, const std::string& argum
   return e;
 }
 
-template <class F>
-bool WaitFor(F done, int ms = 60000) {
-  QElapsedTimer timer;
-  timer.start();
-  while (!done() && timer.elapsed() < ms) QTest::qWait(20);
-  return done();
-}
+using window_test::WaitFor;
 
 // An open editor with its first frame drawn.
 struct TOpenEditor {

@@ -14,11 +14,11 @@
 #include <filesystem>
 #include <numbers>
 
-#include "WindowHelpers.h"
 #include "editor/RavOzav/EditorMain.h"
 #include "editor/RavOzav/EditorScene.h"
 #include "editor/RavOzav/GameEdit.h"
 #include "engine/Tv6_System/Engine.h"
+#include "tests/editor/EditorWindowHelpers.h"
 
 namespace fs = std::filesystem;
 

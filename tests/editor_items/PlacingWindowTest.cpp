@@ -11,12 +11,12 @@
 #include <cmath>
 #include <filesystem>
 
-#include "WindowHelpers.h"
 #include "editor/RavOzav/EditorMain.h"
 #include "editor/RavOzav/EditorScene.h"
 #include "editor/RavOzav/GameEdit.h"
 #include "engine/Tv6_System/Engine.h"
 #include "landscape/TerrainGrid.h"
+#include "tests/editor/EditorWindowHelpers.h"
 
 namespace fs = std::filesystem;
 

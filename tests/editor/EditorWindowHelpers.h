@@ -12,23 +12,24 @@
 
 namespace window_test {
 
-inline void StartApplication() {
+inline QApplication& StartApplication() {
   static QApplication* app = nullptr;  // never destroyed: the GL driver outlives the tests
-  if (app) return;
+  if (app) return *app;
+  // The view is an OpenGL widget: it needs the X server these tests run under.
   ::setenv("QT_QPA_PLATFORM", "xcb", 1);
   Editor_SetSurfaceFormat();
   static int argc = 1;
-  static char name[] = "editor_items_window_tests";
+  static char name[] = "editor_window_tests";
   static char* argv[] = {name, nullptr};
   app = new QApplication(argc, argv);
   Engine_Startup();
+  return *app;
 }
 
 // The build's program folder linked into folder, the settings file copied: what the editor writes
-// stays there. The sample scenario opens first.
-inline TEditorEnvironment Environment(const std::filesystem::path& folder) {
+// stays there.
+inline void ScratchProgramFolder(const std::filesystem::path& folder) {
   namespace fs = std::filesystem;
-  StartApplication();
   fs::remove_all(folder);
   fs::create_directories(folder / "user");
   for (const auto& entry : fs::directory_iterator(TV_PROGRAM_DIR)) {
@@ -38,6 +39,12 @@ inline TEditorEnvironment Environment(const std::filesystem::path& folder) {
     else
       fs::create_symlink(entry.path(), folder / file);
   }
+}
+
+// A scratch program folder that opens the sample scenario first.
+inline TEditorEnvironment Environment(const std::filesystem::path& folder) {
+  StartApplication();
+  ScratchProgramFolder(folder);
   TEditorEnvironment e;
   e.ProgramFolder = folder.string() + "/";
   e.UserFolder = e.ProgramFolder + "user/";
