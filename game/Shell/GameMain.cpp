@@ -203,12 +203,8 @@ int RunGame(const std::vector<std::string>& args) {
     if (Map_Window != nullptr) Map_Window->SetState(GUI_WND_SHOW);
   };
   BattleCalls.Army_UpdateOnMap = Map_RequestArmyUpdate;
-  // The map under the battle comes back with its keys let go, its armies idle and its scene redrawn.
-  BattleCalls.Map_Refresh = [] {
-    MapKeyHeld = false;
-    MapSceneRefresh = true;
-    MapArmies_ShowNow();
-  };
+  // The map's own showing lets its keys go and idles its armies; its scene is redrawn.
+  BattleCalls.Map_Refresh = [] { MapSceneRefresh = true; };
   LoadingHooks.LoadOptions = Options_Load;
   LoadingHooks.UpdateOptionControls = Options_UpdateControls;
   LoadingHooks.CreateScreens = [] {
