@@ -4,6 +4,7 @@
 #include "campaign/Relations.h"
 #include "campaign/StoryResults.h"
 #include "game/Front/PendingBattles.h"
+#include "game/Front/ScenarioStart.h"
 #include "game/Map/MapCommands.h"
 #include "game/Map/MapScreen.h"
 #include "game/Shell/GameSession.h"
@@ -111,6 +112,14 @@ void Event_ApplyMapResults(const TEventMapWorld& world) {
   if (world.Header.Tutorial != 0) Call(EventMapLinks.TutorialCompleted);
   MapSuspended = true;
   Call(EventMapLinks.ShowScenarioEnd, !Event_NextScenario.empty());
+}
+
+void Event_BindScenarioStart() {
+  ScenarioStartHooks.NextScenario = [] { return Event_NextScenario; };
+  ScenarioStartHooks.ClearScenarioEnd = [] {
+    Event_NextScenario.clear();
+    Event_ScenarioEnd = false;
+  };
 }
 
 void Event_ApplyMapResults() {

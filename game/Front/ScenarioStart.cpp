@@ -302,10 +302,9 @@ bool Scenario_Start(TGameSession& session) {
     ok = row != nullptr && !row->NotReady ? StartNew(session, row->Folder, row->FileName, false)
                                           : Refuse("", "NO SCENARIO CHOSEN");
   }
-  if (ok) {
-    Rebuild(session, speed);
-    if (ScenarioStart_LastMode == TStartMode::Transfer && hooks.ClearScenarioEnd) hooks.ClearScenarioEnd();
-  }
+  if (ok) Rebuild(session, speed);
+  // A refused transfer is forgotten too: otherwise every later new game would try it again.
+  if (ScenarioStart_LastMode == TStartMode::Transfer && hooks.ClearScenarioEnd) hooks.ClearScenarioEnd();
   return ok;
 }
 

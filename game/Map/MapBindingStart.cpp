@@ -1,9 +1,13 @@
+#include "battle/BattleSides.h"
+#include "campaign/EquipmentOps.h"
 #include "engine/Tv6_GUI/WindowDescription.h"
 #include "game/Front/ScenarioStart.h"
+#include "game/Map/Companions.h"
 #include "game/Map/MapBinding.h"
 #include "game/Map/MapInput.h"
 #include "game/Map/MapScreen.h"
 #include "game/Map/MapState.h"
+#include "game/Shell/GameSession.h"
 
 void Map_BindStartHooks() {
   TScenarioStartHooks& hooks = ScenarioStartHooks;
@@ -15,6 +19,11 @@ void Map_BindStartHooks() {
     Map_BuildScreen();
     // A save holds no camera: a loaded game opens on the hero.
     if (ScenarioStart_LastMode == TStartMode::SavedGame) Map_ResetCamera();
+  };
+  hooks.UpdateCompanions = [] { Companions.Update(); };
+  hooks.HandOver = [] {
+    TCampaignState& state = Map_Session().State;
+    if (!state.ArmyTable.empty()) Army_ArrangeFormation(state, HeroArmy);
   };
   hooks.MapWindow = Map_Window;
 }

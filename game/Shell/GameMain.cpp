@@ -18,10 +18,11 @@
 #include "game/Battle/BattleMenu.h"
 #include "game/Battle/BattleState.h"
 #include "game/Battle/BattleWindow.h"
-#include "game/Events/Victory.h"
+#include "game/Camp/CampScreen.h"
+#include "game/Events/EventMapResults.h"
 #include "game/Events/EventMarkup.h"
 #include "game/Events/EventWindow.h"
-#include "game/Camp/CampScreen.h"
+#include "game/Events/Victory.h"
 #include "game/Front/Achievements.h"
 #include "game/Front/MainMenu.h"
 #include "game/Front/OptionsScreen.h"
@@ -187,6 +188,7 @@ int RunGame(const std::vector<std::string>& args) {
   Screen_RegisterBuilder("BattleMenu", BattleMenu_CreateWindow);
   Screen_RegisterBuilder("Victory", Victory_CreateWindow);
   ScenarioStartHooks.ResetJournalQuests = Journal_StartScenario;
+  Event_BindScenarioStart();
   Screen_RegisterBuilder("Journal", Journal_CreateWindow);
   Journal_BindMap();
   // An answered or silent event updates the journal, whose texts take the story's markup.

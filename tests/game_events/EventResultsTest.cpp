@@ -11,6 +11,7 @@
 #include "game/Events/EventMapResults.h"
 #include "game/Events/EventResults.h"
 #include "game/Front/PendingBattles.h"
+#include "game/Front/ScenarioStart.h"
 #include "game/Map/MapCommands.h"
 #include "gamedata/Global/MapTables.h"
 
@@ -129,6 +130,20 @@ TEST(EventMapResults, ScenarioEndAfterEveryAnswer) {
     EXPECT_EQ(Event_NextScenario, c.Next);
     EXPECT_EQ(world.Calls, c.Calls);
   }
+}
+
+TEST(EventMapResults, TheScenarioStartTakesTheNamedTransferOnce) {
+  const TScenarioStartHooks saved = ScenarioStartHooks;
+  Event_BindScenarioStart();
+  TResultsWorld world;
+  for (int32_t e : {3, 5}) world.State.StoryEventStates[size_t(e)].FireCount = 1;
+  world.Apply();
+  ASSERT_TRUE(ScenarioStartHooks.NextScenario);
+  EXPECT_EQ(ScenarioStartHooks.NextScenario(), "south");
+  ScenarioStartHooks.ClearScenarioEnd();
+  EXPECT_EQ(ScenarioStartHooks.NextScenario(), "");
+  EXPECT_FALSE(Event_ScenarioEnd);
+  ScenarioStartHooks = saved;
 }
 
 TEST(EventResultsPanel, RowsCountsAndLayout) {

@@ -192,7 +192,8 @@ TEST_F(ScenarioStartRun, TheNextCampaignScenarioMustBeAPlainFileName) {
   EXPECT_EQ(ScenarioStart_LastMode, TStartMode::Transfer);
   EXPECT_NE(Engine_ErrorText().find("..\\x"), std::string::npos);
   EXPECT_EQ(SavedTables_Hash(Session().Campaign), before);
-  EXPECT_EQ(cleared, 0);
+  // Forgotten, so the next new game is not this transfer again.
+  EXPECT_EQ(cleared, 1);
   Engine_ClearErrorText();
 
   next = "CampaignB.Zvl";
@@ -201,7 +202,7 @@ TEST_F(ScenarioStartRun, TheNextCampaignScenarioMustBeAPlainFileName) {
   EXPECT_EQ(Session().Map.ScenarioBaseName, "campaignb");
   // The hero carried over keeps the kind the campaign began with.
   EXPECT_EQ(Session().Context.HeroType, 6);
-  EXPECT_EQ(cleared, 1);
+  EXPECT_EQ(cleared, 2);
 }
 
 TEST_F(ScenarioStartRun, ASaveOfTheLoadedScenarioReadsNoScenarioAndShowsNoBar) {

@@ -12,8 +12,10 @@
 #include "engine/Tv6_GUI/Label.h"
 #include "engine/Tv6_GUI/WindowDescription.h"
 #include "game/Front/PendingBattles.h"
+#include "game/Front/ScenarioStart.h"
 #include "game/Map/AssaultPrompt.h"
 #include "game/Map/Companions.h"
+#include "game/Map/MapBinding.h"
 #include "game/Map/MapCommands.h"
 #include "game/Map/MapInput.h"
 #include "game/Map/MapMenu.h"
@@ -573,6 +575,33 @@ TEST_F(MapUi, CompanionsPanelWithoutCompanionsIsEmptyUntilClosed) {
   Companions.Close();
   EXPECT_EQ(MapWindow->GetVariable("b_Companions.Visible"), 1);
   for (TGUI_Object* slot : Companions.Slots) EXPECT_EQ(slot->Input, 0);
+}
+
+TEST_F(MapUi, TheScenarioStartOpensTheCompanionsPanelAndArrangesTheHerosFormation) {
+  const TScenarioStartHooks saved = ScenarioStartHooks;
+  Map_BindStartHooks();
+  ASSERT_TRUE(ScenarioStartHooks.UpdateCompanions && ScenarioStartHooks.HandOver);
+  Companions.Close();
+  ASSERT_EQ(MapWindow->GetVariable("b_Companions.Visible"), 1);
+  ScenarioStartHooks.UpdateCompanions();
+  EXPECT_EQ(MapWindow->GetVariable("b_Companions.Visible"), 0);
+  // The open row and its close button end short of the pause plate in the middle.
+  const float signWidth = Render->Sprite_Get(MapWindow->FindSprite("s_Pause"))->Width;
+  const int32_t signLeft = int32_t(std::lrint((1500 - signWidth) / 2));
+  EXPECT_LT(
+      MapWindow->GetVariable("b_Companions_Close.X") + MapWindow->GetVariable("b_Companions_Close.Width"),
+      signLeft);
+  EXPECT_LT(MapWindow->GetVariable("s_CompanionsBar.X") + MapWindow->GetVariable("s_CompanionsBar.Width"),
+            signLeft);
+
+  // A stale formation cell naming an empty place is cleared at the hand-over.
+  TCampaignState& state = World->Session->State;
+  auto& formation = state.ArmyTable[0].Formation;
+  formation[2][5] = RosterPlaces;
+  state.ArmyUnitsTable[0].Place(RosterPlaces).TypeIndex = 0;
+  ScenarioStartHooks.HandOver();
+  EXPECT_EQ(formation[2][5], 0);
+  ScenarioStartHooks = saved;
 }
 
 }  // namespace

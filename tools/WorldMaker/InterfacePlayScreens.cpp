@@ -70,8 +70,8 @@ void MapPictures(TPlayPictures& l) {
                          [](TPicture& p, float, float cy, float size, const TRgba& c) {
                            PlaySign_Of(TPlaySignKind::People)(p, 24, cy, size, c);
                          });
-  l.push_back({"Windows/Map/companion_slot.dds", [] { return PlayPicture_Cell(70, 70, 0xC8A050); }});
-  l.push_back({"Windows/Map/companions_bar.dds", [] { return PlayPicture_Glass(720, 110, 0.7f); }});
+  l.push_back({"Windows/Map/companion_slot.dds", [] { return PlayPicture_Cell(62, 62, 0xC8A050); }});
+  l.push_back({"Windows/Map/companions_bar.dds", [] { return PlayPicture_Glass(648, 100, 0.7f); }});
   l.push_back({"Windows/Map/companions_glow.dds", [] { return PlayPicture_Band(196, 64, 0xFFD070, 0.5f); }});
   // Loaded by the map screen: the journal notice, the black sheets of the scripted fades, and
   // the minimap scroll around the journal minimap.
