@@ -1,5 +1,6 @@
 #include "game/Battle/BattleWindow.h"
 
+#include <cmath>
 #include <map>
 #include <memory>
 #include <string>
@@ -13,6 +14,7 @@
 #include "engine/Tv6_GUI/Label.h"
 #include "engine/Tv6_GUI/Processor.h"
 #include "engine/Tv6_GUI/WindowDescription.h"
+#include "engine/Tv6_Render/Font.h"
 #include "engine/Tv6_Render/Render.h"
 #include "engine/Tv6_Render/Sprite.h"
 #include "engine/Tv6_System/IniFile.h"
@@ -23,6 +25,7 @@
 #include "game/Battle/BattleScene.h"
 #include "game/Battle/BattleState.h"
 #include "game/Battle/BattleStep.h"
+#include "game/Battle/StepSounds.h"
 #include "game/Front/Tutorials.h"
 #include "game/Shell/Console.h"
 #include "game/Shell/Loading.h"
@@ -37,6 +40,41 @@
 #include "gamedata/Support/SupportRender.h"
 
 void BattleLog_UseRules();
+
+namespace {
+
+// The rising texts of a played step: each line built into a sprite of its own in the stroked
+// font, centred on its origin, the line's icon beside it.
+void BindFloatTextPainter() {
+  FloatTextPainter.NewSprite = [] { return Sprite_CreateDefault(); };
+  FloatTextPainter.PaintText = [](int32_t slot, const TFloatTextLine& line) {
+    T3D_Render* render = SupportRender().Render.get();
+    T3D_Font* font = render ? render->Font_Get(SupportRender().Fonts.Candara[font23Stroke]) : nullptr;
+    T3D_Sprite* sprite = render ? render->Sprite_Get(slot) : nullptr;
+    if (font == nullptr || sprite == nullptr) return 0;
+    font->BuildTextW(line.Text, slot, line.Color, -1000);
+    sprite->MoveTo(-std::floor(sprite->Width / 2), -std::floor(sprite->Height / 2));
+    return int32_t(sprite->Width);
+  };
+  FloatTextPainter.PaintIcon = [](int32_t slot, int32_t icon, int32_t x, int32_t y) {
+    T3D_Render* render = SupportRender().Render.get();
+    T3D_Sprite* sprite = render ? render->Sprite_Get(slot) : nullptr;
+    const T3D_Sprite* picture = render ? render->Sprite_Get(icon) : nullptr;
+    if (sprite == nullptr || picture == nullptr) return;
+    // One quad, fitted to the picture's size, then put in place.
+    sprite->Clear();
+    sprite->AddQuad(255, 1, 1, 0, 0, 0, 0, 1, 1);
+    sprite->SetImage(picture->ImageSlot, 0);
+    sprite->MoveTo(float(x), float(y));
+  };
+  FloatTextPainter.ScalePercent = [](int32_t unitType) {
+    const TBattleScreenModel& model = BattleModel();
+    if (!model.UnitRules || unitType < -MaxUnitTypes || unitType > MaxUnitTypes) return 0;
+    return model.UnitRules->Rules.UnitTypeTable[unitType].Material.Scale;
+  };
+}
+
+}  // namespace
 
 void BattleUi_Install() {
   BattleCalls.UnitCard_Show = UnitCard_Show;
@@ -66,6 +104,7 @@ void BattleUi_Install() {
     if (Console_UpdateTopBar) Console_UpdateTopBar();
   };
   BattleLog_UseRules();
+  BindFloatTextPainter();
 }
 
 namespace {
@@ -465,6 +504,8 @@ void BattleLog_PlaceWidgets() {
 }
 
 TGUI_GraphicWindow* Battle_CreateWindow() {
+  // The shared pictures are loaded by now: the health lines' icon.
+  FloatTextHealthIcon = SharedSprites.StatIcons[3];
   TBattleWindowParts& p = BattleWindow;
   p = TBattleWindowParts{};
   p.Window = std::make_unique<TGUI_GraphicWindow>(SupportRender().Render.get(), "Battle_Window");

@@ -114,12 +114,13 @@ void Event_ApplyMapResults(const TEventMapWorld& world) {
   Call(EventMapLinks.ShowScenarioEnd, !Event_NextScenario.empty());
 }
 
-void Event_BindScenarioStart() {
+void EventMapResults_Bind() {
   ScenarioStartHooks.NextScenario = [] { return Event_NextScenario; };
   ScenarioStartHooks.ClearScenarioEnd = [] {
     Event_NextScenario.clear();
     Event_ScenarioEnd = false;
   };
+  MapScreenLinks.ClearEventHold = [] { Event_Hold = false; };
 }
 
 void Event_ApplyMapResults() {

@@ -32,8 +32,9 @@ extern bool Event_Hold;
 // The scenario-end test of the last results, and the next campaign scenario (empty: none).
 extern bool Event_ScenarioEnd;
 extern std::string Event_NextScenario;
-// The scenario start takes the next campaign scenario from here and forgets it once tried.
-void Event_BindScenarioStart();
+// The scenario start takes the next campaign scenario from here and forgets it once tried; a
+// battle the map starts releases the event chain that waited for it.
+void EventMapResults_Bind();
 
 // The campaign the results act on.
 struct TEventMapWorld {

@@ -188,7 +188,7 @@ int RunGame(const std::vector<std::string>& args) {
   Screen_RegisterBuilder("BattleMenu", BattleMenu_CreateWindow);
   Screen_RegisterBuilder("Victory", Victory_CreateWindow);
   ScenarioStartHooks.ResetJournalQuests = Journal_StartScenario;
-  Event_BindScenarioStart();
+  EventMapResults_Bind();
   Screen_RegisterBuilder("Journal", Journal_CreateWindow);
   Journal_BindMap();
   // An answered or silent event updates the journal, whose texts take the story's markup.

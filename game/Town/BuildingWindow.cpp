@@ -23,6 +23,7 @@
 #include "engine/Tv6_Render/Sprite.h"
 #include "engine/Tv6_System/IniFile.h"
 #include "game/Camp/CampModel.h"
+#include "game/Events/EventMapResults.h"
 #include "game/Events/EventMarkup.h"
 #include "game/Events/EventWindow.h"
 #include "game/Front/OptionsScreen.h"
@@ -866,6 +867,25 @@ void Active(TGUI_Window* window) {
 
 }  // namespace
 
+namespace {
+
+bool WindowOpen() { return Building_Window != nullptr && Building_Current != 0; }
+
+// The story events reach the open building: its talk window lies over it, its results may close
+// it, turn it hostile (the hero walks out) or change the hero's army shown in it.
+void BindEventLinks() {
+  EventLinks.BuildingOpen = WindowOpen;
+  EventMapLinks.BuildingCovered = [] { return WindowOpen() && Building_Window->State == GUI_WND_COVERED; };
+  EventMapLinks.RebindBuildingPanel = [] {
+    if (Screen && Screen->Army) Screen->Army->SetArmy(HeroArmy);
+  };
+  EventMapLinks.BuildingCloseRequest = [] { Building_CloseRequest = true; };
+  EventMapLinks.BuildingHostile = [] { Building_LeaveRequest = true; };
+  EventMapLinks.CloseBuilding = Building_Close;
+}
+
+}  // namespace
+
 TInventoryList* Building_ArmyList() { return Screen ? Screen->ArmyItems.get() : nullptr; }
 TInventoryList* Building_GoodsList() { return Screen ? Screen->Goods.get() : nullptr; }
 TArmyPanel* Building_ArmyPanel() { return Screen ? Screen->Army.get() : nullptr; }
@@ -962,6 +982,7 @@ TGUI_GraphicWindow* Building_CreateWindow() {
   window.AddObject(Screen->Description.get(), "Building_Description", 2);
   Building_Folder = FolderNone;
   Layout();
+  BindEventLinks();
   return &window;
 }
 

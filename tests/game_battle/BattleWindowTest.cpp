@@ -2,14 +2,18 @@
 // panel following its toggle.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/Tv6_GUI/Button.h"
 #include "engine/Tv6_GUI/CheckBox.h"
 #include "engine/Tv6_GUI/Label.h"
 #include "engine/Tv6_GUI/WindowDescription.h"
+#include "engine/Tv6_Render/Sprite.h"
 #include "game/Battle/BattleCards.h"
 #include "game/Battle/BattleLog.h"
 #include "game/Battle/BattleStep.h"
 #include "game/Battle/BattleWindow.h"
+#include "game/Battle/StepSounds.h"
 #include "tests/game_widgets/HintTestSupport.h"
 
 namespace {
@@ -91,6 +95,33 @@ TEST_F(BattleWindowTest, TheLogPanelOpensAndClosesWithItsToggle) {
     EXPECT_EQ(p.LogPaper->Visible, c.open ? 1 : 0);
     EXPECT_EQ(p.LogBottom->Visible, c.open ? 1 : 0);
   }
+}
+
+TEST_F(BattleWindowTest, FloatingTextsAreBuiltIntoSpritesCentredOnTheirPoint) {
+  Start(1024, 768);
+  const TFloatTextPainter saved = FloatTextPainter;
+  BattleUi_Install();
+  ASSERT_TRUE(FloatTextPainter.NewSprite && FloatTextPainter.PaintText && FloatTextPainter.PaintIcon);
+  const int32_t slot = FloatTextPainter.NewSprite();
+  const T3D_Sprite* sprite = Render->Sprite_Get(slot);
+  ASSERT_NE(sprite, nullptr);
+  std::vector<TFloatTextLine> lines;
+  FloatText_AddLine(lines, u"Wounded", -5, 0);
+  const int32_t width = FloatTextPainter.PaintText(slot, lines[0]);
+  EXPECT_GT(width, 40);
+  EXPECT_GT(sprite->QuadCount(), 5);
+  // Centred on the point the effects manager draws it at.
+  EXPECT_NEAR(sprite->Vertices[0].X, -std::floor(sprite->Width / 2), 2.0);
+  EXPECT_LT(sprite->Vertices[0].Y, 0);
+  // The icon beside it: one quad where the painter puts it.
+  const int32_t icon = FloatTextPainter.NewSprite();
+  FloatTextPainter.PaintIcon(icon, Picture("heart.tga", TTestPicture(16, 16)), -width / 2 - 40, -16);
+  const T3D_Sprite* iconSprite = Render->Sprite_Get(icon);
+  ASSERT_EQ(iconSprite->QuadCount(), 1);
+  EXPECT_EQ(iconSprite->Vertices[0].X, float(-width / 2 - 40));
+  // No rules, no scale: the text rises from the plain height.
+  EXPECT_EQ(FloatTextPainter.ScalePercent(1), 0);
+  FloatTextPainter = saved;
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "game/Front/PendingBattles.h"
 #include "game/Front/ScenarioStart.h"
 #include "game/Map/MapCommands.h"
+#include "game/Map/MapScreen.h"
 #include "gamedata/Global/MapTables.h"
 
 namespace {
@@ -132,9 +133,9 @@ TEST(EventMapResults, ScenarioEndAfterEveryAnswer) {
   }
 }
 
-TEST(EventMapResults, TheScenarioStartTakesTheNamedTransferOnce) {
+TEST(EventMapResults, TheScenarioStartTakesTheNamedTransferOnceAndTheMapReleasesAHeldChain) {
   const TScenarioStartHooks saved = ScenarioStartHooks;
-  Event_BindScenarioStart();
+  EventMapResults_Bind();
   TResultsWorld world;
   for (int32_t e : {3, 5}) world.State.StoryEventStates[size_t(e)].FireCount = 1;
   world.Apply();
@@ -143,6 +144,12 @@ TEST(EventMapResults, TheScenarioStartTakesTheNamedTransferOnce) {
   ScenarioStartHooks.ClearScenarioEnd();
   EXPECT_EQ(ScenarioStartHooks.NextScenario(), "");
   EXPECT_FALSE(Event_ScenarioEnd);
+  // The battle an answer queued releases the chain once the map starts it.
+  Event_Hold = true;
+  ASSERT_TRUE(MapScreenLinks.ClearEventHold);
+  MapScreenLinks.ClearEventHold();
+  EXPECT_FALSE(Event_Hold);
+  MapScreenLinks.ClearEventHold = nullptr;
   ScenarioStartHooks = saved;
 }
 

@@ -10,6 +10,8 @@
 
 #include "campaign/EconomySupport.h"
 #include "campaign/MainAIOptions.h"
+#include "campaign/Relations.h"
+#include "campaign/StoryResults.h"
 #include "engine/Tv6_GUI/Button.h"
 #include "engine/Tv6_GUI/Label.h"
 #include "engine/Tv6_GUI/ScrollBar.h"
@@ -18,6 +20,8 @@
 #include "engine/Tv6_Render/Sprite.h"
 #include "engine/Tv6_Render/Texture.h"
 #include "game/Camp/CampModel.h"
+#include "game/Events/EventMapResults.h"
+#include "game/Events/EventWindow.h"
 #include "game/Map/MapScreen.h"
 #include "game/Shell/Loading.h"
 #include "game/Shell/ShellGlobals.h"
@@ -308,6 +312,35 @@ TEST_F(BuildingFrame, ListedEventsFillTheEncountersScrollAndStartByTalking) {
   EXPECT_EQ(Building_TalkedEvent, -5);
   EXPECT_EQ(State().ContactArmy, 0);
   EXPECT_EQ(Building_Window->GetVariable("Enc.vis"), 0);
+}
+
+TEST_F(BuildingFrame, StoryResultsReachTheOpenBuilding) {
+  Building_Current = 0;  // no visit yet
+  ASSERT_FALSE(EventLinks.BuildingOpen && EventLinks.BuildingOpen());
+  Visit();
+  ASSERT_TRUE(EventLinks.BuildingOpen && EventLinks.BuildingOpen());
+  EXPECT_FALSE(EventMapLinks.BuildingCovered());
+  // Under a talk window a queued battle closes the building at its next frame.
+  Building_Window->State = GUI_WND_COVERED;
+  TEventMapWorld world{State(), Sample.Session->Map.ScenarioHeader, Sample.Session->Map.ScenarioTexts};
+  State().Story.MapResultList = {{MapResultBattle, MapResultArmySub, 2}};
+  Event_ApplyMapResults(world);
+  EXPECT_TRUE(Building_CloseRequest);
+  Building_CloseRequest = false;
+  // A building turned hostile sends the hero out.
+  Event_Hold = false;
+  Building_Window->State = GUI_WND_ACTIVE;
+  EXPECT_FALSE(Building_LeaveRequest);
+  TGameBuilding& town = Town();
+  const TGameBuilding kept = town;
+  town.OwnerArmy = town.OwnerFaction = -1;  // nobody's: hostile to everyone
+  ASSERT_LT(Relation_Get(State(), 0, -1, 0), 0);
+  Event_ApplyMapResults(world);
+  EXPECT_TRUE(Building_LeaveRequest);
+  Building_LeaveRequest = false;
+  town = kept;
+  Building_Close();
+  EXPECT_FALSE(EventLinks.BuildingOpen());
 }
 
 }  // namespace
