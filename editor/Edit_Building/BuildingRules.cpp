@@ -43,6 +43,9 @@ const std::string& NameOf(const TMapScenario& map, int32_t j) {
   return size_t(j) < map.BuildingTexts.size() ? map.BuildingTexts[size_t(j)].Name : none;
 }
 
+// A box still checked keeps the flag byte it was loaded from.
+void SetFlag(uint8_t& field, bool on) { field = on ? (field ? field : 1) : 0; }
+
 int32_t ArmyCount(const TMapScenario& map) {
   return std::min<int32_t>({map.MapArmyCount, Map_MaxArmies, int32_t(map.MapArmies.size()) - 1});
 }
@@ -246,24 +249,24 @@ bool Building_Store(const TBuildingForm& form, TMapScenario& map, int32_t index,
   TTextInfo& texts = map.BuildingTexts[size_t(index)];
   texts.Name = form.Name;
   texts.Description = form.Description;
-  b.EntranceInactive = form.EntranceClosed;
-  b.Unknown = form.Unknown;
+  SetFlag(b.EntranceInactive, form.EntranceClosed);
+  SetFlag(b.Unknown, form.Unknown);
   b.Coat = form.Coat;
   b.BuildingType = uint8_t(form.Kind);
-  for (int32_t m = 0; m < 8; ++m) b.Services[m] = form.Modes[size_t(m)];
-  b.Healing = form.Modes[bmCure];
-  b.Rest = form.Modes[bmDream];
+  for (int32_t m = 0; m < 8; ++m) SetFlag(b.Services[m], form.Modes[size_t(m)]);
+  SetFlag(b.Healing, form.Modes[bmCure]);
+  SetFlag(b.Rest, form.Modes[bmDream]);
   if (form.OwnerGroup != OwnerKept) {
     b.Owner = int16_t(owner);
     b.Group = form.GroupEntry - 1;
   }
-  b.HeroClassAllowed[0] = form.ForKnight;
-  b.HeroClassAllowed[1] = form.ForMistic;
-  b.HeroClassAllowed[5] = form.ForBaroness;
+  SetFlag(b.HeroClassAllowed[0], form.ForKnight);
+  SetFlag(b.HeroClassAllowed[1], form.ForMistic);
+  SetFlag(b.HeroClassAllowed[5], form.ForBaroness);
   b.DefenderAttack = int16_t(uint16_t(form.DefenderAttack));
   b.GateDurability = int16_t(uint16_t(form.GateDurability));
   b.BattleDefence = uint8_t(form.BattleDefense);
-  b.GarrisonHidden = form.HideGarrison;
+  SetFlag(b.GarrisonHidden, form.HideGarrison);
 
   for (int32_t s = 1; s <= 6; ++s) {
     const TGarrisonRow& row = form.Garrison[size_t(s)];
@@ -280,7 +283,7 @@ bool Building_Store(const TBuildingForm& form, TMapScenario& map, int32_t index,
 
   Trade_StoreInto(form, b);
   for (int32_t k = 0; k < 8; ++k) b.ShopItems[k] = uint16_t(form.FixedGoods[size_t(k)]);
-  b.BlackMarket = form.BlackMarket;
+  SetFlag(b.BlackMarket, form.BlackMarket);
 
   b.UnitSupport = uint8_t(form.UnitSupport);
   b.GarrisonSupport = uint8_t(form.GarrisonSupport);
@@ -292,10 +295,10 @@ bool Building_Store(const TBuildingForm& form, TMapScenario& map, int32_t index,
 void Trade_StoreInto(const TBuildingForm& form, TMapBuilding& b) {
   const auto byte = [](int64_t v) { return uint8_t(std::clamp<int64_t>(v, 0, 255)); };
   const auto word = [](int64_t v) { return uint16_t(std::clamp<int64_t>(v, 0, UINT16_MAX)); };
-  b.TradesGood = form.TradeFlags[0];
-  b.TradesNeutral = form.TradeFlags[1];
-  b.TradesEvil = form.TradeFlags[2];
-  for (int32_t t = 0; t < 15; ++t) b.GoodsGroups[t] = form.TradeFlags[size_t(t) + 3];
+  SetFlag(b.TradesGood, form.TradeFlags[0]);
+  SetFlag(b.TradesNeutral, form.TradeFlags[1]);
+  SetFlag(b.TradesEvil, form.TradeFlags[2]);
+  for (int32_t t = 0; t < 15; ++t) SetFlag(b.GoodsGroups[t], form.TradeFlags[size_t(t) + 3]);
   for (int32_t g = 0; g < 4; ++g) {
     const TTradeGroup& trade = form.Trade[size_t(g)];
     b.OfferCounts[g] = byte(trade.Count);
@@ -303,8 +306,8 @@ void Trade_StoreInto(const TBuildingForm& form, TMapBuilding& b) {
     b.MaxPrices[g] = word(trade.MaxPrice);
     b.PriceMargins[g] = byte(std::lrint(trade.Margin * 100));
   }
-  b.SellsHorses = form.TradeHorse;
-  b.SellsHorseItems = form.TradeHorseItem;
+  SetFlag(b.SellsHorses, form.TradeHorse);
+  SetFlag(b.SellsHorseItems, form.TradeHorseItem);
   b.HorseOffers = byte(form.Trade[4].Count);
   b.HorseMinPrice = word(form.Trade[4].MinPrice);
   b.HorseMaxPrice = word(form.Trade[4].MaxPrice);

@@ -6,10 +6,13 @@
 #include <QMenu>
 #include <QToolButton>
 
+#include "editor/Edit_Building/EditBuilding.h"
 #include "editor/Edit_Point/EditPoint.h"
 #include "editor/Edit_Story/EditStory.h"
 #include "editor/RavOzav/EditorScene.h"
 #include "editor/RavOzav/GameEdit.h"
+#include "editor/RavOzav/ItemDefaults.h"
+#include "editor/RavOzav/ItemMenus.h"
 #include "editor/SelectImage/SelectImage.h"
 #include "editor/SelectList/SelectList.h"
 #include "gamedata/Global/RulesTables.h"
@@ -35,6 +38,39 @@ void TGameEdit::CreateStoryMenus() {
   connect(sbStoryOption, &QToolButton::clicked, this, [this] { MiMapOptionClick(); });
   // The scenario menu's point list opens the point dialog.
   Show_EditPoint = [this](int32_t index) { return MiPointClick(index); };
+  // The select tool and the building menu open the building dialog.
+  Show_EditBuilding = [this](int32_t index) {
+    if (!Scene || !Scene->HasMap()) return false;
+    TEditBuildingContext context;
+    context.Rules = &GameRules();
+    context.SetModified = [this] { SetModified(); };
+    context.BuildBuildingMenu = [this] { BuildBuildingMenu(); };
+    context.ShowError = ShowError;
+    context.AutoFillBuilding = [this](int32_t b, bool full) { AutoFillBuilding(b, full); };
+    context.UpdateBuilding = [this](int32_t b) {
+      if (Tool_UpdateObject) Tool_UpdateObject(ItemBuilding, b);
+    };
+    context.RebuildBuilding = [this](int32_t b) {
+      if (Tool_RebuildBuilding) Tool_RebuildBuilding(ItemBuilding, b);
+    };
+    context.InitRecruitSlot = [this](int32_t t, bool garrison, THireEntry& slot) {
+      std::vector<std::string> errors;
+      Building_InitUnitSlot(t, garrison, 0, slot, &GameRules(), errors);
+      ShowItemErrors(errors);
+    };
+    context.CoatSheet.load(QString::fromStdString(Environment.ProgramFolder + "Editor/IconCoats.Png"));
+    if (!context.CoatSheet.isNull())
+      context.PickCoat = [this, sheet = context.CoatSheet](int32_t current) {
+        return Show_SelectImg(this, current, 1, sheet, &TextsIni);
+      };
+    context.PickValue = [this](int32_t kind, int32_t current) {
+      TSelectValContext select;
+      select.Source = {&Scene->Map(), &GameRules(), Settings.NstUnitSort};
+      select.Texts = &TextsIni;
+      return Show_SelectValUnder(this, QApplication::widgetAt(QCursor::pos()), kind, current, select);
+    };
+    return ::Show_EditBuilding(this, Scene->Map(), index, TextsIni, context);
+  };
 }
 
 void TGameEdit::MiMapOptionClick() {

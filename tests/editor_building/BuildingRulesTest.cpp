@@ -275,10 +275,16 @@ TEST(BuildingRules, BadRecordsAreRefusedOrKept) {
   b.Garrison[2].UnitCount = 200;
   b.Garrison[2].Medals[0] = 9;
   b.GarrisonItems[0] = 700;
+  b.GoodsGroups[1] = 3;  // flag bytes other than 1 stay while checked
+  b.Healing = 5;
+  b.PriceMargins[1] = 15;
   const TMapBuilding before = b;
   TBuildingForm form = Load(*map, 1);
   Store(form, *map, 1);
   EXPECT_EQ(std::memcmp(&b, &before, sizeof b), 0);
+  form.Modes[bmCure] = false;
+  Store(form, *map, 1);
+  EXPECT_EQ(b.Healing, 0);
 
   // Category 40, kind 33, a fixed good past 32767: refused by field; an opening refills from
   // the preset and loads that.
