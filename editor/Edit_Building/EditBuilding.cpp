@@ -873,7 +873,17 @@ QString TEditBuilding::ItemText(int32_t reference) const {
 void TEditBuilding::DrawModel() {
   const int32_t category = sIType->value(), model = sIOnType->value();
   LabelN->setText(QString::fromStdString(Building_Label(Index, category, model)));
-  ImageBuilding->setText(QString("%1.%2").arg(category).arg(model));
+  const QImage& sheet = context_.BuildingSheet;
+  const int32_t cell = size_t(category) < context_.CategoryFirstCell.size()
+                           ? context_.CategoryFirstCell[size_t(category)] + model - 1
+                           : -1;
+  const QRect source(cell % 3 * 93, cell / 3 * 93, 92, 92);
+  if (cell >= 0 && !sheet.isNull() && sheet.rect().contains(source)) {
+    ImageBuilding->setPixmap(QPixmap::fromImage(sheet.copy(source)));
+  } else {
+    ImageBuilding->setPixmap({});
+    ImageBuilding->setText(QString("%1.%2").arg(category).arg(model));
+  }
 }
 
 void TEditBuilding::DrawCoat() {

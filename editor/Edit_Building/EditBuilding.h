@@ -45,6 +45,10 @@ struct TEditBuildingContext {
   std::function<int32_t(int32_t unitType)> DefaultWeapon;
   std::function<void(int32_t t, bool garrison, THireEntry& slot)> InitRecruitSlot;
   std::vector<int32_t> CategoryModels;  // by category 1..32; missing: one model
+  // The building icon sheet (92-pixel cells on a 93-pixel grid, three to a row) and the 1-based
+  // cell of each category's first model; none: the picture shows the numbers.
+  QImage BuildingSheet;
+  std::vector<int32_t> CategoryFirstCell;
 };
 
 struct TGarrisonControls {

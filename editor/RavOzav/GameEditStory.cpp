@@ -58,6 +58,11 @@ void TGameEdit::CreateStoryMenus() {
       Building_InitUnitSlot(t, garrison, 0, slot, &GameRules(), errors);
       ShowItemErrors(errors);
     };
+    for (const TModelRange& range : Scene->World().BuildingModelRanges) {
+      context.CategoryModels.push_back(range.Count);
+      context.CategoryFirstCell.push_back(range.First);
+    }
+    context.BuildingSheet = PaletteSheets[3];
     context.CoatSheet.load(QString::fromStdString(Environment.ProgramFolder + "Editor/IconCoats.Png"));
     if (!context.CoatSheet.isNull())
       context.PickCoat = [this, sheet = context.CoatSheet](int32_t current) {

@@ -131,8 +131,27 @@ TEST(EditBuildingForm, MarketTestTogglesAndNavigationStaysInTheKind) {
   ASSERT_GE(map->MapBuildingCount, 1);
   map->MapBuildings[1].ShopItems[0] = 12;
   map->MapBuildings[1].ShopItems[1] = 40;
-  TEditBuilding form(nullptr, *map, Texts(), {});
+  // An icon sheet of six cells, each its own grey; category c starts at cell c + 1 (1-based).
+  TEditBuildingContext context;
+  context.BuildingSheet = QImage(3 * 93, 2 * 93, QImage::Format_RGB32);
+  for (int cell = 0; cell < 6; ++cell)
+    for (int y = 0; y < 93; ++y)
+      for (int x = 0; x < 93; ++x)
+        context.BuildingSheet.setPixel(cell % 3 * 93 + x, cell / 3 * 93 + y,
+                                       qRgb(cell * 40, cell * 40, cell * 40));
+  for (int c = 0; c <= 32; ++c) context.CategoryFirstCell.push_back(c + 1);
+  context.CategoryModels.assign(33, 2);
+  map->MapBuildings[1].Category = 2;
+  map->MapBuildings[1].Model = 1;
+  TEditBuilding form(nullptr, *map, Texts(), context);
   ASSERT_TRUE(form.LoadBuilding(1));
+  EXPECT_EQ(form.ImageBuilding->pixmap().toImage().pixel(40, 40), qRgb(3 * 40, 3 * 40, 3 * 40));
+  form.sIType->setValue(6);  // cell 6 lies past the sheet: the numbers instead
+  EXPECT_EQ(form.sIOnType->value(), 0);
+  EXPECT_EQ(form.sIOnType->maximum(), 1);
+  EXPECT_TRUE(form.ImageBuilding->pixmap().isNull());
+  EXPECT_EQ(form.ImageBuilding->text(), "6.0");
+  form.sIType->setValue(2);
   form.show();
   form.PageControl->setCurrentIndex(2);
   form.sbMarketTest->click();
