@@ -225,3 +225,41 @@ TEST(EditBuildingForm, BadRecordsOpenWithoutReadsOutsideAndExitKeepsThem) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(EditBuildingForm, CancelledPicksChangeNothing) {
+  EnsureApplication();
+  auto map = Read(TV_PROGRAM_DIR "/Scenarios/Sample.Zvl");
+  TMapBuilding& b = map->MapBuildings[1];
+  b.Garrison[1] = TUnitSlot{};
+  b.Garrison[1].UnitType = 7;
+  b.Garrison[1].UnitCount = 2;
+  b.Garrison[1].WeaponChoice = 5;
+  b.Hire[0] = THireEntry{};
+  b.Hire[0].UnitType = 9;
+  b.Hire[0].MaxCount = 2;
+  b.Hire[0].Days = 7;
+  b.GarrisonItems[0] = -17;
+  b.ShopItems[0] = 12;
+  TEditBuildingContext context;
+  context.PickValue = [](int32_t, int32_t current) { return current; };  // every pick cancelled
+  context.DefaultWeapon = [](int32_t) { return 1; };
+  context.InitRecruitSlot = [](int32_t t, bool, THireEntry& slot) {
+    slot.UnitType = int16_t(t), slot.Days = 1;
+  };
+  TEditBuilding form(nullptr, *map, Texts(), context);
+  ASSERT_TRUE(form.LoadBuilding(1));
+  const TBuildingForm loaded = form.Form;
+  form.Garrison[1].Select->click();
+  form.Recruit[1].Select->click();
+  form.sbSelectItem[0]->click();
+  form.sbTrade[0]->click();
+  EXPECT_EQ(form.Form.Garrison, loaded.Garrison);
+  EXPECT_EQ(std::memcmp(&form.Form.Recruits[0], &loaded.Recruits[0], sizeof(THireEntry)), 0);
+  EXPECT_EQ(form.Form.Items, loaded.Items);
+  EXPECT_EQ(form.Form.FixedGoods, loaded.FixedGoods);
+  EXPECT_EQ(form.Form.Garrison[1].Weapon, 5);
+}
+
+}  // namespace
