@@ -29,6 +29,22 @@ QString DialogFilter(const QString& filter) {
   return filters.join(";;");
 }
 
+// The coat sheet's picker; none without the sheet.
+std::function<int32_t(int32_t)> CoatPicker(TGameEdit& form, const QImage& sheet) {
+  if (sheet.isNull()) return {};
+  return [&form, sheet](int32_t current) { return Show_SelectImg(&form, current, 1, sheet, &form.TextsIni); };
+}
+
+// The tree picker opens under the button that asks.
+std::function<int32_t(int32_t, int32_t)> TreePicker(TGameEdit& form) {
+  return [&form](int32_t kind, int32_t current) {
+    TSelectValContext select;
+    select.Source = {&form.Scene->Map(), &GameRules(), form.Settings.NstUnitSort};
+    select.Texts = &form.TextsIni;
+    return Show_SelectValUnder(&form, QApplication::widgetAt(QCursor::pos()), kind, current, select);
+  };
+}
+
 }  // namespace
 
 void TGameEdit::CreateStoryMenus() {
@@ -64,16 +80,8 @@ void TGameEdit::CreateStoryMenus() {
     }
     context.BuildingSheet = PaletteSheets[3];
     context.CoatSheet.load(QString::fromStdString(Environment.ProgramFolder + "Editor/IconCoats.Png"));
-    if (!context.CoatSheet.isNull())
-      context.PickCoat = [this, sheet = context.CoatSheet](int32_t current) {
-        return Show_SelectImg(this, current, 1, sheet, &TextsIni);
-      };
-    context.PickValue = [this](int32_t kind, int32_t current) {
-      TSelectValContext select;
-      select.Source = {&Scene->Map(), &GameRules(), Settings.NstUnitSort};
-      select.Texts = &TextsIni;
-      return Show_SelectValUnder(this, QApplication::widgetAt(QCursor::pos()), kind, current, select);
-    };
+    context.PickCoat = CoatPicker(*this, context.CoatSheet);
+    context.PickValue = TreePicker(*this);
     return ::Show_EditBuilding(this, Scene->Map(), index, TextsIni, context);
   };
 }
@@ -91,17 +99,8 @@ void TGameEdit::MiMapOptionClick() {
         .toStdString();
   };
   context.CoatSheet.load(QString::fromStdString(context.EditorFolder + "IconCoats.Png"));
-  if (!context.CoatSheet.isNull())
-    context.PickCoat = [this, sheet = context.CoatSheet](int32_t current) {
-      return Show_SelectImg(this, current, 1, sheet, &TextsIni);
-    };
-  // The tree picker opens under the button that asks.
-  context.PickValue = [this](int32_t kind, int32_t current) {
-    TSelectValContext select;
-    select.Source = {&Scene->Map(), &GameRules(), Settings.NstUnitSort};
-    select.Texts = &TextsIni;
-    return Show_SelectValUnder(this, QApplication::widgetAt(QCursor::pos()), kind, current, select);
-  };
+  context.PickCoat = CoatPicker(*this, context.CoatSheet);
+  context.PickValue = TreePicker(*this);
   if (Show_EditStory(this, Scene->Map(), TextsIni, context)) UpdateCaption();
 }
 
