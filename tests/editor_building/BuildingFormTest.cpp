@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -7,6 +8,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -260,6 +262,39 @@ TEST(EditBuildingForm, CancelledPicksChangeNothing) {
   EXPECT_EQ(form.Form.Items, loaded.Items);
   EXPECT_EQ(form.Form.FixedGoods, loaded.FixedGoods);
   EXPECT_EQ(form.Form.Garrison[1].Weapon, 5);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(EditBuildingForm, TheHerosEntryOwnsTheBuildingForGroupZero) {
+  EnsureApplication();
+  auto map = Read(TV_PROGRAM_DIR "/Scenarios/Sample.Zvl");
+  map->MapBuildings[1].Owner = -1;
+  TEditBuilding form(nullptr, *map, Texts(), {});
+  ASSERT_TRUE(form.LoadBuilding(1));
+  EXPECT_TRUE(form.cbGroup->isEnabled());
+  form.PopupMenuSubArmy->findChild<QAction*>("MenuSubArmy0")->trigger();
+  EXPECT_EQ(form.cbOwner->currentText(), "Hero");
+  EXPECT_FALSE(form.cbOwner->isEnabled());
+  EXPECT_EQ(form.cbGroup->currentIndex(), 1);
+  EXPECT_FALSE(form.cbGroup->isEnabled());
+  for (QCheckBox* box : {form.CheckBoxKnight, form.CheckBoxMistic, form.CheckBoxBaroness}) {
+    EXPECT_TRUE(box->isChecked());
+    EXPECT_FALSE(box->isEnabled());
+  }
+  ASSERT_TRUE(form.bbSaveClick());
+  EXPECT_EQ(map->MapBuildings[1].Owner, 0);
+  EXPECT_EQ(map->MapBuildings[1].Group, 0);
+  // The not-selected entry: no owner, no group.
+  const QList<QAction*> entries = form.PopupMenuSubArmy->actions();
+  entries.back()->trigger();
+  EXPECT_EQ(form.cbGroup->currentIndex(), 0);
+  EXPECT_TRUE(form.cbGroup->isEnabled());
+  ASSERT_TRUE(form.bbSaveClick());
+  EXPECT_EQ(map->MapBuildings[1].Owner, -1);
+  EXPECT_EQ(map->MapBuildings[1].Group, -1);
 }
 
 }  // namespace
