@@ -102,7 +102,7 @@ bool Building_Load(TMapScenario& map, int32_t index, const TOwnerLists& owners, 
     }
   const int32_t armies = ArmyCount(map);
   const bool ownerListed = b.Owner >= 0 && b.Owner <= armies && size_t(b.Owner) < owners.Place.size();
-  if (b.Owner < 0 && b.Group + 1 >= GroupBoxItems(map)) {
+  if (b.Owner < 0 && int64_t(b.Group) + 1 >= GroupBoxItems(map)) {
     error = "Group " + std::to_string(b.Group);
     return false;
   }

@@ -294,7 +294,8 @@ TEST(BuildingRules, BadRecordsAreRefusedOrKept) {
   } bad[] = {{"ModelCategory", [](TMapBuilding& r) { r.Category = 40; }},
              {"Kind", [](TMapBuilding& r) { r.BuildingType = 33; }},
              {"FixedGoods", [](TMapBuilding& r) { r.ShopItems[3] = 40000; }},
-             {"Group", [](TMapBuilding& r) { r.Group = 60; }}};
+             {"Group", [](TMapBuilding& r) { r.Group = 60; }},
+             {"Group", [](TMapBuilding& r) { r.Group = INT32_MAX; }}};
   const TOwnerLists owners = Building_OwnerLists(*map);
   for (const auto& c : bad) {
     c.Spoil(map->MapBuildings[2]);
