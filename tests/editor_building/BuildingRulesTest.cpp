@@ -220,7 +220,7 @@ TEST(BuildingRules, ItemMarksAndTradeFactors) {
   EXPECT_EQ(Item_Picked(5, -9), 9);
 }
 
-class MarketTest : public ::testing::Test {
+class BuildingMarketTest : public ::testing::Test {
  protected:
   void SetUp() override {
     rules = std::make_unique<TRulesTables>();
@@ -240,7 +240,7 @@ class MarketTest : public ::testing::Test {
   TBuildingForm form;
 };
 
-TEST_F(MarketTest, FixedGoodsComeFirstThenTheRoll) {
+TEST_F(BuildingMarketTest, FixedGoodsComeFirstThenTheRoll) {
   form.FixedGoods[0] = 12;
   form.FixedGoods[1] = 40;
   for (int32_t round = 0; round < 20; ++round) {
@@ -259,7 +259,7 @@ TEST_F(MarketTest, FixedGoodsComeFirstThenTheRoll) {
   }
 }
 
-TEST_F(MarketTest, NoTradeFlagsGiveEmptyCards) {
+TEST_F(BuildingMarketTest, NoTradeFlagsGiveEmptyCards) {
   form.TradeFlags = {};
   const auto list = Building_MarketTest(form, *rules);
   for (size_t i = 0; i < MarketCards; ++i) EXPECT_EQ(list[i], 0) << i;
