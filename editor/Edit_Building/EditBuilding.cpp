@@ -654,7 +654,7 @@ bool TEditBuilding::LoadBuilding(int32_t index, std::string* error) {
   CheckBoxHideGarrison->setChecked(Form.HideGarrison);
   for (int s = 1; s <= 6; ++s) DrawGarrisonSlot(s);
   for (int k = 1; k <= 8; ++k) DrawItem(k);
-  SetSpin(SpinEditGarrisonGold, Form.GarrisonGold);
+  SpinEditGarrisonGold->setValue(std::max(Form.GarrisonGold, 0));  // no negative gold
   for (int r = 1; r <= 9; ++r) DrawRecruitSlot(r);
   for (int t = 0; t < 18; ++t) CheckBoxTrade[size_t(t)]->setChecked(Form.TradeFlags[size_t(t)]);
   CheckBoxHorse->setChecked(Form.TradeHorse);
@@ -685,7 +685,8 @@ void TEditBuilding::PullControls() {
   Form.Rotate = sSpinEditRotate->value();
   Form.EntranceClosed = CheckBoxEntranceDeactive->isChecked();
   Form.Unknown = CheckBoxUnknown->isChecked();
-  Form.Kind = ComboBoxBuildingType->currentIndex();
+  // A kind the text file names no line for stays as loaded.
+  if (ComboBoxBuildingType->currentIndex() >= 0) Form.Kind = ComboBoxBuildingType->currentIndex();
   for (size_t m = 0; m < 10; ++m) Form.Modes[m] = CheckBoxMode[m]->isChecked();
   Form.DefenderAttack = SpinEditDefenderAttack->value();
   Form.GateDurability = SpinEditGateDurability->value();

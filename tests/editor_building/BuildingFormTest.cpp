@@ -272,6 +272,7 @@ TEST(EditBuildingForm, TheHerosEntryOwnsTheBuildingForGroupZero) {
   EnsureApplication();
   auto map = Read(TV_PROGRAM_DIR "/Scenarios/Sample.Zvl");
   map->MapBuildings[1].Owner = -1;
+  map->MapBuildings[1].GarrisonGold = -50;  // shown and stored as 0
   TEditBuilding form(nullptr, *map, Texts(), {});
   ASSERT_TRUE(form.LoadBuilding(1));
   EXPECT_TRUE(form.cbGroup->isEnabled());
@@ -287,6 +288,7 @@ TEST(EditBuildingForm, TheHerosEntryOwnsTheBuildingForGroupZero) {
   ASSERT_TRUE(form.bbSaveClick());
   EXPECT_EQ(map->MapBuildings[1].Owner, 0);
   EXPECT_EQ(map->MapBuildings[1].Group, 0);
+  EXPECT_EQ(map->MapBuildings[1].GarrisonGold, 0);
   // The not-selected entry: no owner, no group.
   const QList<QAction*> entries = form.PopupMenuSubArmy->actions();
   entries.back()->trigger();
