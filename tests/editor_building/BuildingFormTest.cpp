@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <cstring>
@@ -173,7 +174,13 @@ TEST(EditBuildingForm, MarketTestTogglesAndNavigationStaysInTheKind) {
   EXPECT_EQ(form.Index, Building_Step(*map, 1, 1));
   form.bbPrev->click();
   EXPECT_EQ(form.Index, 1);
-  form.hide();
+  QTest::keyClick(&form, Qt::Key_PageUp);  // Page Up is Next, Page Down Prev
+  EXPECT_EQ(form.Index, Building_Step(*map, 1, 1));
+  QTest::keyClick(&form, Qt::Key_PageDown);
+  EXPECT_EQ(form.Index, 1);
+  QTest::keyClick(&form, Qt::Key_Escape);
+  EXPECT_EQ(form.result(), QDialog::Rejected);
+  EXPECT_FALSE(form.isVisible());
 }
 
 // Closes the modal dialog once it is shown.
