@@ -221,7 +221,10 @@ void Buildings_DailyRestock(const TUnitContext& context, uint8_t full) {
 }
 
 void Building_RollGoods(const TUnitContext& context, int32_t b, int32_t (&goods)[BuildingGoodsPlaces]) {
-  const TMapBuilding* scenario = Economy_ScenarioBuilding(context.Campaign, b);
+  // Building 0 is the editor's market test: the map's unused record 0 holds its trade settings.
+  const auto& records = context.Campaign.Map.MapBuildings;
+  const TMapBuilding* scenario =
+      b == 0 && records.size() > 0 ? &records[0] : Economy_ScenarioBuilding(context.Campaign, b);
   if (!scenario) {
     Economy_ReportOnce("Building_RollGoods", std::to_string(b), "BUILDING OUT OF RANGE");
     return;

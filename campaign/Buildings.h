@@ -20,7 +20,8 @@ constexpr int32_t BuildingHireSlots = 9;
 void Building_InitState(const TUnitContext& context, int32_t b);
 // Restocks every building; full = 1 also rebuilds the fixed goods (scenario start).
 void Buildings_DailyRestock(const TUnitContext& context, uint8_t full);
-// Fills the free places of b's 40 goods with items rolled by b's trade settings.
+// Fills the free places of b's 40 goods with items rolled by b's trade settings; b 0 rolls by the
+// map's record 0 (the editor's market test).
 void Building_RollGoods(const TUnitContext& context, int32_t b, int32_t (&goods)[BuildingGoodsPlaces]);
 // The day's refill of b's hire slots.
 void Building_RestockHireSlots(const TUnitContext& context, int32_t b);

@@ -237,7 +237,7 @@ class TGameEdit : public QMainWindow {
   void EditObjectChange(int32_t tag);
   void HideObjectInfo();
   std::function<bool(int32_t index)> Show_EditArmy, Show_EditBuilding, Show_EditPoint;
-  std::function<void(int32_t kind, int32_t index)> Tool_UpdateObject;
+  std::function<void(int32_t kind, int32_t index)> Tool_UpdateObject, Tool_RebuildBuilding;
   TIniFile PresetIni, NamesIni;
   TItemDefaultsSource ItemDefaults;
   QMenu *MiArmyList = nullptr, *MiBuildingList = nullptr, *MiPointList = nullptr;

@@ -6,10 +6,13 @@
 #include <QMenu>
 #include <QToolButton>
 
+#include "editor/Edit_Building/EditBuilding.h"
 #include "editor/Edit_Point/EditPoint.h"
 #include "editor/Edit_Story/EditStory.h"
 #include "editor/RavOzav/EditorScene.h"
 #include "editor/RavOzav/GameEdit.h"
+#include "editor/RavOzav/ItemDefaults.h"
+#include "editor/RavOzav/ItemMenus.h"
 #include "editor/SelectImage/SelectImage.h"
 #include "editor/SelectList/SelectList.h"
 #include "gamedata/Global/RulesTables.h"
@@ -26,6 +29,22 @@ QString DialogFilter(const QString& filter) {
   return filters.join(";;");
 }
 
+// The coat sheet's picker; none without the sheet.
+std::function<int32_t(int32_t)> CoatPicker(TGameEdit& form, const QImage& sheet) {
+  if (sheet.isNull()) return {};
+  return [&form, sheet](int32_t current) { return Show_SelectImg(&form, current, 1, sheet, &form.TextsIni); };
+}
+
+// The tree picker opens under the button that asks.
+std::function<int32_t(int32_t, int32_t)> TreePicker(TGameEdit& form) {
+  return [&form](int32_t kind, int32_t current) {
+    TSelectValContext select;
+    select.Source = {&form.Scene->Map(), &GameRules(), form.Settings.NstUnitSort};
+    select.Texts = &form.TextsIni;
+    return Show_SelectValUnder(&form, QApplication::widgetAt(QCursor::pos()), kind, current, select);
+  };
+}
+
 }  // namespace
 
 void TGameEdit::CreateStoryMenus() {
@@ -35,6 +54,36 @@ void TGameEdit::CreateStoryMenus() {
   connect(sbStoryOption, &QToolButton::clicked, this, [this] { MiMapOptionClick(); });
   // The scenario menu's point list opens the point dialog.
   Show_EditPoint = [this](int32_t index) { return MiPointClick(index); };
+  // The select tool and the building menu open the building dialog.
+  Show_EditBuilding = [this](int32_t index) {
+    if (!Scene || !Scene->HasMap()) return false;
+    TEditBuildingContext context;
+    context.Rules = &GameRules();
+    context.SetModified = [this] { SetModified(); };
+    context.BuildBuildingMenu = [this] { BuildBuildingMenu(); };
+    context.ShowError = ShowError;
+    context.AutoFillBuilding = [this](int32_t b, bool full) { AutoFillBuilding(b, full); };
+    context.UpdateBuilding = [this](int32_t b) {
+      if (Tool_UpdateObject) Tool_UpdateObject(ItemBuilding, b);
+    };
+    context.RebuildBuilding = [this](int32_t b) {
+      if (Tool_RebuildBuilding) Tool_RebuildBuilding(ItemBuilding, b);
+    };
+    context.InitRecruitSlot = [this](int32_t t, bool garrison, THireEntry& slot) {
+      std::vector<std::string> errors;
+      Building_InitUnitSlot(t, garrison, 0, slot, &GameRules(), errors);
+      ShowItemErrors(errors);
+    };
+    for (const TModelRange& range : Scene->World().BuildingModelRanges) {
+      context.CategoryModels.push_back(range.Count);
+      context.CategoryFirstCell.push_back(range.First);
+    }
+    context.BuildingSheet = PaletteSheets[3];
+    context.CoatSheet.load(QString::fromStdString(Environment.ProgramFolder + "Editor/IconCoats.Png"));
+    context.PickCoat = CoatPicker(*this, context.CoatSheet);
+    context.PickValue = TreePicker(*this);
+    return ::Show_EditBuilding(this, Scene->Map(), index, TextsIni, context);
+  };
 }
 
 void TGameEdit::MiMapOptionClick() {
@@ -50,17 +99,8 @@ void TGameEdit::MiMapOptionClick() {
         .toStdString();
   };
   context.CoatSheet.load(QString::fromStdString(context.EditorFolder + "IconCoats.Png"));
-  if (!context.CoatSheet.isNull())
-    context.PickCoat = [this, sheet = context.CoatSheet](int32_t current) {
-      return Show_SelectImg(this, current, 1, sheet, &TextsIni);
-    };
-  // The tree picker opens under the button that asks.
-  context.PickValue = [this](int32_t kind, int32_t current) {
-    TSelectValContext select;
-    select.Source = {&Scene->Map(), &GameRules(), Settings.NstUnitSort};
-    select.Texts = &TextsIni;
-    return Show_SelectValUnder(this, QApplication::widgetAt(QCursor::pos()), kind, current, select);
-  };
+  context.PickCoat = CoatPicker(*this, context.CoatSheet);
+  context.PickValue = TreePicker(*this);
   if (Show_EditStory(this, Scene->Map(), TextsIni, context)) UpdateCaption();
 }
 

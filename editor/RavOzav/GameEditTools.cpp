@@ -159,6 +159,9 @@ void TGameEdit::BindTerrainTools() {
   Tool_UpdateObject = [run](int32_t kind, int32_t index) {
     run([&](TToolContext& c) { ::Tool_UpdateObject(c, kind, index); });
   };
+  Tool_RebuildBuilding = [run](int32_t kind, int32_t index) {
+    run([&](TToolContext& c) { ::Tool_RebuildBuilding(c, kind, index); });
+  };
 }
 
 std::vector<int32_t> TGameEdit::ItemChunks(int32_t kind, int32_t index) {
