@@ -2,12 +2,15 @@
 #include "campaign/EquipmentOps.h"
 #include "engine/Tv6_GUI/WindowDescription.h"
 #include "game/Front/ScenarioStart.h"
+#include "game/Front/SelectHero.h"
 #include "game/Map/Companions.h"
 #include "game/Map/MapBinding.h"
 #include "game/Map/MapInput.h"
 #include "game/Map/MapScreen.h"
 #include "game/Map/MapState.h"
 #include "game/Shell/GameSession.h"
+#include "game/Shell/Music.h"
+#include "game/Widgets/PersPanels.h"
 
 void Map_BindStartHooks() {
   TScenarioStartHooks& hooks = ScenarioStartHooks;
@@ -26,4 +29,7 @@ void Map_BindStartHooks() {
     if (!state.ArmyTable.empty()) Army_ArrangeFormation(state, HeroArmy);
   };
   hooks.MapWindow = Map_Window;
+  // What the started game shows elsewhere: day or night music, the hero's chosen name.
+  MusicGameClock = [] { return Map_Session().State.GameClock; };
+  PersPanels_HeroName = [] { return HeroName; };
 }

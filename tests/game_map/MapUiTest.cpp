@@ -13,6 +13,7 @@
 #include "engine/Tv6_GUI/WindowDescription.h"
 #include "game/Front/PendingBattles.h"
 #include "game/Front/ScenarioStart.h"
+#include "game/Front/SelectHero.h"
 #include "game/Map/AssaultPrompt.h"
 #include "game/Map/Companions.h"
 #include "game/Map/MapBinding.h"
@@ -23,9 +24,11 @@
 #include "game/Map/MapScene.h"
 #include "game/Map/MapScreen.h"
 #include "game/Saves/SaveGame.h"
+#include "game/Shell/Music.h"
 #include "game/Shell/PngWrite.h"
 #include "game/Shell/ScreenText.h"
 #include "game/Shell/ScriptDriver.h"
+#include "game/Widgets/PersPanels.h"
 #include "landscape/Render/MapPipe.h"
 #include "platform/Video/VirtualKeys.h"
 #include "tests/game_front/FrontTestSupport.h"
@@ -577,7 +580,7 @@ TEST_F(MapUi, CompanionsPanelWithoutCompanionsIsEmptyUntilClosed) {
   for (TGUI_Object* slot : Companions.Slots) EXPECT_EQ(slot->Input, 0);
 }
 
-TEST_F(MapUi, TheScenarioStartOpensTheCompanionsPanelAndArrangesTheHerosFormation) {
+TEST_F(MapUi, TheScenarioStartOpensTheCompanionsArrangesTheFormationAndLendsTheClockAndName) {
   const TScenarioStartHooks saved = ScenarioStartHooks;
   Map_BindStartHooks();
   ASSERT_TRUE(ScenarioStartHooks.UpdateCompanions && ScenarioStartHooks.HandOver);
@@ -601,6 +604,16 @@ TEST_F(MapUi, TheScenarioStartOpensTheCompanionsPanelAndArrangesTheHerosFormatio
   state.ArmyUnitsTable[0].Place(RosterPlaces).TypeIndex = 0;
   ScenarioStartHooks.HandOver();
   EXPECT_EQ(formation[2][5], 0);
+
+  // The music's day and night and the panels' hero name follow the started game.
+  ASSERT_TRUE(MusicGameClock && PersPanels_HeroName);
+  state.GameClock = 600 * 10000;
+  EXPECT_EQ(Music_TimeOfDay(MusicGameClock()), mtDay);
+  HeroName = u"Aldric";
+  EXPECT_EQ(PersPanels_HeroName(), u"Aldric");
+  HeroName.clear();
+  MusicGameClock = nullptr;
+  PersPanels_HeroName = nullptr;
   ScenarioStartHooks = saved;
 }
 
