@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QToolButton>
 
+#include "editor/Edit_Army/EditArmy.h"
 #include "editor/Edit_Point/EditPoint.h"
 #include "editor/Edit_Story/EditStory.h"
 #include "editor/RavOzav/EditorScene.h"
@@ -35,6 +36,32 @@ void TGameEdit::CreateStoryMenus() {
   connect(sbStoryOption, &QToolButton::clicked, this, [this] { MiMapOptionClick(); });
   // The scenario menu's point list opens the point dialog.
   Show_EditPoint = [this](int32_t index) { return MiPointClick(index); };
+  // The army menu and the select tool open the army dialog.
+  Show_EditArmy = [this](int32_t index) {
+    if (!Scene || !Scene->HasMap()) return false;
+    TEditArmyContext context;
+    context.Rules = &GameRules();
+    context.SetModified = [this] { SetModified(); };
+    context.BuildArmyMenu = [this] { BuildArmyMenu(); };
+    context.ShowError = ShowError;
+    context.PickValue = [this](int32_t kind, int32_t current) {
+      TSelectValContext select;
+      select.Source = {&Scene->Map(), &GameRules(), Settings.NstUnitSort};
+      select.Texts = &TextsIni;
+      return Show_SelectValUnder(this, QApplication::widgetAt(QCursor::pos()), kind, current, select);
+    };
+    context.CoatSheet.load(QString::fromStdString(Environment.ProgramFolder + "Editor/IconCoats.Png"));
+    if (!context.CoatSheet.isNull())
+      context.PickCoat = [this, sheet = context.CoatSheet](int32_t current) {
+        return Show_SelectImg(this, current, 1, sheet, &TextsIni);
+      };
+    // A new type brings a new map model: the scene is built again with it.
+    context.ModelChanged = [this](int32_t) {
+      RebuildScene([] { return true; });
+      Redraw(1);
+    };
+    return ::Show_EditArmy(this, Scene->Map(), index, TextsIni, context);
+  };
 }
 
 void TGameEdit::MiMapOptionClick() {
