@@ -1,5 +1,5 @@
-// The scenario settings and point dialogs from the main window: the scenario menu's settings
-// entry and tool button, and the scenario menu's point list.
+// The scenario settings, army and point dialogs from the main window: the scenario menu's settings
+// entry and tool button, the army menu and select tool, and the scenario menu's point list.
 #include <QApplication>
 #include <QCursor>
 #include <QFileDialog>
