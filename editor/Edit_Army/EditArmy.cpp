@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "editor/Edit_Story/SlotRows.h"
 #include "editor/Option/FormTexts.h"
 #include "editor/RavOzav/ItemDefaults.h"
 #include "gamedata/Global/RulesNames.h"
@@ -48,13 +49,6 @@ QSpinBox* Spin(QWidget* parent, const std::string& name, int min, int max, int s
   s->setRange(min, max);
   s->setSingleStep(step);
   return s;
-}
-
-// A stored value outside the designed range is shown as it is, so that Save keeps it.
-void SetSpin(QSpinBox* spin, int32_t value) {
-  if (value < spin->minimum()) spin->setMinimum(value);
-  if (value > spin->maximum()) spin->setMaximum(value);
-  spin->setValue(value);
 }
 
 QToolButton* Toggle(QWidget* parent, const std::string& name) {
@@ -164,30 +158,11 @@ QWidget* TEditArmy::CreateSlots() {
   auto* army = Make<QGroupBox>(column, "GroupBoxArmy");
   auto* armyLayout = new QVBoxLayout(army);
   for (int s = 0; s < 7; ++s) {
-    const std::string n = std::to_string(s);
-    auto* panel = Make<QWidget>(army, "PanelUnit" + n);
-    auto* row = new QHBoxLayout(panel);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(2);
-    TArmySlotControls& c = Slots[size_t(s)];
-    c.Class = Make<QToolButton>(panel, "ImageMercenary" + n);
-    c.Class->setFixedSize(25, 25);
+    THeroSlotControls& c = Slots[size_t(s)];
+    c = Slot_CreateRow(army, armyLayout, s, s == 0 ? 1 : 0, s == 0 ? 9 : 11);
     c.Class->setVisible(s > 0);
-    c.Unit = Make<QLabel>(panel, "ImageUnit" + n);
-    c.Unit->setFixedSize(175, 25);
-    c.Unit->setFrameShape(QFrame::Panel);
-    c.Select = Make<QToolButton>(panel, "sbSelectUnit" + n, "...");
-    c.Count = Spin(panel, "UnitCount" + n, s == 0 ? 1 : 0, s == 0 ? 9 : 11);
-    c.Count->findChild<QLineEdit*>()->setReadOnly(true);  // counts change by the arrows only
-    c.Weapon = Make<QToolButton>(panel, "ImageWeapon" + n);
-    c.Weapon->setFixedSize(25, 25);
-    for (QWidget* w : std::initializer_list<QWidget*>{c.Class, c.Unit, c.Select, c.Count, c.Weapon})
-      row->addWidget(w);
     for (int m = 0; m < 4; ++m) {
-      c.Medals[size_t(m)] = Make<QToolButton>(panel, "ImageMedal" + n + std::to_string(m + 1));
-      c.Medals[size_t(m)]->setFixedSize(25, 25);
       c.Medals[size_t(m)]->installEventFilter(this);
-      row->addWidget(c.Medals[size_t(m)]);
       connect(c.Medals[size_t(m)], &QToolButton::clicked, this, [this, s, m] {
         if (Form.Troop.Slots[size_t(s)].Medals[size_t(m)] > 1) return;
         menuSlot_ = s;
@@ -195,7 +170,6 @@ QWidget* TEditArmy::CreateSlots() {
         PopupAt(*PopupMenuMedals, Slots[size_t(s)].Medals[size_t(m)]);
       });
     }
-    armyLayout->addWidget(panel);
     connect(c.Class, &QToolButton::clicked, this, [this, s] {
       menuSlot_ = s;
       PopupAt(*PopupMenuMercenary, Slots[size_t(s)].Class);
@@ -216,13 +190,8 @@ QWidget* TEditArmy::CreateSlots() {
       if (!context_.PickValue) return;
       const int32_t type = context_.PickValue(4, current);
       if (type == current) return;  // a cancelled pick changes nothing
-      int32_t kind = 0, level = 0;
-      if (context_.Rules && type != 0 && context_.Rules->UnitTypeTable.InRange(type)) {
-        kind = context_.Rules->UnitTypeTable[type].Kind;
-        level = context_.Rules->UnitTypeTable[type].Level;
-      }
-      const int32_t weapon = context_.DefaultWeapon ? context_.DefaultWeapon(type) : 0;
-      Army_ChooseUnit(Form, s, type, weapon, kind, level);
+      const TPickedUnit unit = Slot_PickedUnit(context_.Rules, type, context_.DefaultWeapon);
+      Army_ChooseUnit(Form, s, type, unit.Weapon, unit.Kind, unit.Level);
       for (int i = s; i < 7; ++i) DrawSlot(i);
       UpdateBooty();
     });
@@ -417,37 +386,24 @@ QWidget* TEditArmy::CreateIncome() {
 }
 
 void TEditArmy::CreateMenus() {
-  PopupMenuMercenary = Make<QMenu>(this, "PopupMenuMercenary");
-  const std::pair<const char*, int> classes[] = {
-      {"ppmRecruit", 0}, {"ppmMercenary", 1}, {"ppmWarrior", 2}, {"ppmFollower", 3}, {"ppmFriend", 4}};
-  for (const auto& [name, tag] : classes) {
-    QAction* a = PopupMenuMercenary->addAction(name + 3);
-    a->setObjectName(name);
-    connect(a, &QAction::triggered, this, [this, tag] {
-      Form.Troop.Slots[size_t(menuSlot_)].Class = tag;
-      DrawSlot(menuSlot_);
-    });
-  }
-  PopupMenuMedals = Make<QMenu>(this, "PopupMenuMedals");
-  const std::pair<const char*, int> medals[] = {
-      {"ppmMedalHit", 2}, {"ppmMedalIni", 3}, {"ppmMedalAtk", 4}, {"ppmMedalDef", 5}, {"ppmNoMedal", 1}};
-  for (const auto& [name, tag] : medals) {
-    QAction* a = PopupMenuMedals->addAction(name + 3);
-    a->setObjectName(name);
-    connect(a, &QAction::triggered, this, [this, tag] {
-      Hero_SetMedal(Form.Troop, menuSlot_, menuPlace_, tag);
-      DrawSlot(menuSlot_);
-    });
-  }
-  PopupMenuWeapon = Make<QMenu>(this, "PopupMenuWeapon");
-  for (int w = -1; w <= 49; ++w) {
-    if (w == 0) continue;
-    QAction* a = PopupMenuWeapon->addAction(w < 0 ? QString("?") : QString::number(w));
-    connect(a, &QAction::triggered, this, [this, w] {
-      Form.Troop.Slots[size_t(menuSlot_)].Weapon = w;
-      DrawSlot(menuSlot_);
-    });
-  }
+  // The follower and friend classes are offered here too.
+  const TSlotMenus menus = Slot_CreateMenus(
+      this, {0, 1, 2, 3, 4},
+      [this](int32_t tag) {
+        Form.Troop.Slots[size_t(menuSlot_)].Class = tag;
+        DrawSlot(menuSlot_);
+      },
+      [this](int32_t value) {
+        Hero_SetMedal(Form.Troop, menuSlot_, menuPlace_, value);
+        DrawSlot(menuSlot_);
+      },
+      [this](int32_t w) {
+        Form.Troop.Slots[size_t(menuSlot_)].Weapon = w;
+        DrawSlot(menuSlot_);
+      });
+  PopupMenuMercenary = menus.Class;
+  PopupMenuMedals = menus.Medal;
+  PopupMenuWeapon = menus.Weapon;
   PopupMenuSubArmy = Make<QMenu>(this, "PopupMenuSubArmy");
   PopupMenuPatrul = Make<QMenu>(this, "PopupMenuPatrul");
 }
@@ -522,22 +478,11 @@ void TEditArmy::FormCreate(TIniFile& texts) {
 }
 
 QString TEditArmy::UnitText(int32_t type) const {
-  if (type == 0) return NotSelectCaption;
-  if (context_.Rules && context_.Rules->UnitTypeNames.InRange(type)) {
-    const std::u16string& name = context_.Rules->UnitTypeNames[type].Name;
-    if (!name.empty()) return Q(name);
-  }
-  return QString("#%1").arg(type);
+  return Slot_UnitText(context_.Rules, type, NotSelectCaption);
 }
 
 QString TEditArmy::ItemText(int32_t reference) const {
-  if (reference == 0) return NotSelectCaption;
-  const int32_t item = std::abs(reference);
-  QString text = QString("#%1").arg(item);
-  if (context_.Rules && item <= context_.Rules->ItemCount && context_.Rules->ItemNames.InRange(item) &&
-      !context_.Rules->ItemNames[item].Name.empty())
-    text = Q(context_.Rules->ItemNames[item].Name);
-  return reference < 0 ? text + QString::fromUtf8(" \u2691") : text;
+  return Slot_ItemText(context_.Rules, reference, NotSelectCaption);
 }
 
 void TEditArmy::LoadArmy(int32_t index) {
@@ -619,27 +564,11 @@ void TEditArmy::LoadArmy(int32_t index) {
 
 void TEditArmy::DrawSlot(int32_t s) {
   if (s < 0 || s > 6) return;
-  THeroSlotForm& slot = Form.Troop.Slots[size_t(s)];
-  TArmySlotControls& c = Slots[size_t(s)];
-  const bool unit = slot.UnitType != 0;
-  c.Unit->setText(UnitText(slot.UnitType));
   const bool was = loading_;
   loading_ = true;
-  SetSpin(c.Count, slot.Count);
+  Slot_Draw(Slots[size_t(s)], Form.Troop.Slots[size_t(s)], UnitText(Form.Troop.Slots[size_t(s)].UnitType),
+            classNames_);
   loading_ = was;
-  c.Class->setText(!unit                                                     ? QString()
-                   : slot.Class >= 0 && slot.Class < int(classNames_.size()) ? classNames_[slot.Class]
-                                                                             : QString::number(slot.Class));
-  c.Weapon->setText(!unit || slot.Weapon == 0 ? QString()
-                    : slot.Weapon < 0         ? "?"
-                                              : QString::number(slot.Weapon));
-  Hero_NormalizeMedals(slot);
-  for (int m = 0; m < 4; ++m) {
-    const int32_t v = slot.Medals[size_t(m)];
-    c.Medals[size_t(m)]->setText(v == 0 ? QString() : v == 1 ? "+" : QString::number(v - 1));
-    c.Medals[size_t(m)]->setEnabled(v > 0);
-  }
-  for (QWidget* w : std::initializer_list<QWidget*>{c.Class, c.Count, c.Weapon}) w->setEnabled(unit);
 }
 
 void TEditArmy::DrawItem(int32_t k) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "editor/Edit_Army/ArmyRules.h"
+#include "editor/Edit_Story/SlotRows.h"
 #include "engine/Tv6_System/IniFile.h"
 
 class QCheckBox;
@@ -39,15 +40,6 @@ struct TEditArmyContext {
   std::function<int32_t(int32_t unitType)> PocketMoney;    // none: 0
   // The army's type changed on store: its map model is new, the scene must show it.
   std::function<void(int32_t army)> ModelChanged;
-};
-
-struct TArmySlotControls {
-  QToolButton* Class = nullptr;
-  QLabel* Unit = nullptr;
-  QToolButton* Select = nullptr;
-  QSpinBox* Count = nullptr;
-  QToolButton* Weapon = nullptr;
-  std::array<QToolButton*, 4> Medals{};
 };
 
 struct TPatrolControls {
@@ -95,7 +87,7 @@ class TEditArmy : public QDialog {
   QLabel *LabelArmyActive, *LabelMany, *LabelTotalGoldIncome, *LabelTotalUnitSupport, *LabelBootyValue;
   QSpinBox *SpinEditGold, *SpinEditSupport, *SpinEditGoldIncome, *SpinEditExperienceModifier,
       *SpinEditAgression, *SpinEditSpeed, *SpinEditRespawnCount, *SpinEditRespawnTime;
-  std::array<TArmySlotControls, 7> Slots{};
+  std::array<THeroSlotControls, 7> Slots{};
   std::array<QPushButton*, 8> ImageItem{};
   std::array<QToolButton*, 8> sbSelectItem{};
   std::array<TPatrolControls, 4> Patrol{};
