@@ -80,12 +80,13 @@ TArmyForm Army_Load(const TMapScenario& map, int32_t index, const TArmyOwnerList
   for (int32_t b = 1; b <= buildings; ++b)
     if (map.MapBuildings[size_t(b)].Owner == index) form.NativeCandidates.push_back(b);
   form.OwnedBuildings = static_cast<int32_t>(form.NativeCandidates.size()) - 1;
-  const auto home = std::find(form.NativeCandidates.begin(), form.NativeCandidates.end(), a.HomeBuilding);
+  const int32_t homeBuilding = a.HomeBuilding;  // by value: the record is packed
+  const auto home = std::find(form.NativeCandidates.begin(), form.NativeCandidates.end(), homeBuilding);
   if (home != form.NativeCandidates.end()) {
     form.NativeChoice = static_cast<int32_t>(home - form.NativeCandidates.begin());
   } else {
-    if (a.HomeBuilding < 0 || a.HomeBuilding > buildings) bad("NativeBuilding", a.HomeBuilding);
-    form.NativeCandidates.push_back(a.HomeBuilding);
+    if (homeBuilding < 0 || homeBuilding > buildings) bad("NativeBuilding", homeBuilding);
+    form.NativeCandidates.push_back(homeBuilding);
     form.NativeChoice = static_cast<int32_t>(form.NativeCandidates.size()) - 1;
   }
 

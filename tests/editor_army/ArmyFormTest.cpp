@@ -209,12 +209,12 @@ TEST(EditArmyForm, HostileRecordOpensAndExitKeepsEveryArmy) {
   const TMapArmy& saved = map->MapArmies[1];
   EXPECT_EQ(+saved.ArmyType, 40);
   EXPECT_EQ(+saved.Group, 200);
-  EXPECT_EQ(saved.Owner, 900);
+  EXPECT_EQ(+saved.Owner, 900);
   EXPECT_EQ(+saved.Behaviour, 77);
-  EXPECT_EQ(saved.Units[1].UnitType, -300);
-  EXPECT_EQ(saved.Items[0], 700);
-  EXPECT_EQ(saved.Items[1], -32768);
-  EXPECT_EQ(saved.Coat, -7);
+  EXPECT_EQ(+saved.Units[1].UnitType, -300);
+  EXPECT_EQ(+saved.Items[0], 700);
+  EXPECT_EQ(+saved.Items[1], -32768);
+  EXPECT_EQ(+saved.Coat, -7);
   EXPECT_EQ(+saved.Speed, 0);
   EXPECT_EQ(+saved.Aggression, -128);
   EXPECT_EQ(+saved.PatrolCount, 0);

@@ -105,11 +105,11 @@ TEST(EditArmy, PatrolRowsCloseUpAndThePointAtTheArmyRounds) {
   for (int32_t p = 0; p < 4; ++p) form.Patrol[size_t(p)] = {xs[p], 10 + p, 5 + p, p + 1};
   TMapArmy a = Store(*map, form);
   EXPECT_EQ(+a.PatrolCount, 2);
-  EXPECT_EQ(a.Patrol[0].X, 25);
-  EXPECT_EQ(a.Patrol[0].Z, 11);
-  EXPECT_EQ(a.Patrol[0].Stay[0], 2);
-  EXPECT_EQ(a.Patrol[0].Stay[1], 6);
-  EXPECT_EQ(a.Patrol[1].X, 40);
+  EXPECT_EQ(+a.Patrol[0].X, 25);
+  EXPECT_EQ(+a.Patrol[0].Z, 11);
+  EXPECT_EQ(+a.Patrol[0].Stay[0], 2);
+  EXPECT_EQ(+a.Patrol[0].Stay[1], 6);
+  EXPECT_EQ(+a.Patrol[1].X, 40);
   EXPECT_EQ(a.Patrol[1].Stay[0], 4);
   for (int32_t p : {2, 3}) {
     EXPECT_EQ(a.Patrol[p].X | a.Patrol[p].Z, 0);
@@ -192,9 +192,9 @@ TEST(EditArmy, SlotsRemoveAndChoose) {
   EXPECT_EQ(form.Troop.Slots[5].UnitType, 40);
   const TMapArmy a = Store(*map, form);
   EXPECT_EQ(a.Units[0].RecruitKind, 5);
-  EXPECT_EQ(a.Units[0].UnitType, 33);
-  EXPECT_EQ(a.Units[5].UnitType, 40);
-  EXPECT_EQ(a.Units[6].UnitType, 0);
+  EXPECT_EQ(+a.Units[0].UnitType, 33);
+  EXPECT_EQ(+a.Units[5].UnitType, 40);
+  EXPECT_EQ(+a.Units[6].UnitType, 0);
 }
 
 TEST(EditArmy, OwnerGroupsAndHierarchy) {
@@ -211,20 +211,20 @@ TEST(EditArmy, OwnerGroupsAndHierarchy) {
   for (const auto& c : cases) {
     Army_ChooseOwnerGroup(form, owners, c.Group);
     form.OwnerPosition = c.Position;
-    EXPECT_EQ(Store(*map, form).Owner, c.Owner) << c.Group << " " << c.Position;
+    EXPECT_EQ(+Store(*map, form).Owner, c.Owner) << c.Group << " " << c.Position;
   }
   // A vassal of army 4 loads with its place; turning overlord drops the owner.
   form.Vanguard = form.Reserve = true;
   Army_ChooseOwnerGroup(form, owners, 1);
   form.OwnerPosition = 3;
-  EXPECT_EQ(Store(*map, form).Owner, 4);
+  EXPECT_EQ(+Store(*map, form).Owner, 4);
   form = Load(*map, 2);
   EXPECT_EQ(form.OwnerGroup, 1);
   EXPECT_EQ(form.OwnerPosition, 3);
   Army_SetHierarchy(form, 0);
   EXPECT_FALSE(form.Vanguard || form.Reserve);
   const TMapArmy a = Store(*map, form);
-  EXPECT_EQ(a.Owner, -1);
+  EXPECT_EQ(+a.Owner, -1);
   EXPECT_EQ(+a.Hierarchy, 0);
 }
 
