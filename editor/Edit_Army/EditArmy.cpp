@@ -419,6 +419,10 @@ void TEditArmy::FormCreate(TIniFile& texts) {
     const std::u16string caption = texts.ReadWideString("Caption", -1);
     if (!caption.empty()) BaseCaption = Wide_ToUtf8(caption);
     ApplyFormTexts(*this, texts, TFormKind::Options);
+    // The file trims values: the two labels get their indent back.
+    for (const char* name : {"LabelSpeed", "LabelAgression"})
+      if (auto* label = findChild<QLabel*>(name); label && !label->text().startsWith("  "))
+        label->setText("  " + label->text());
     const std::pair<const char*, QComboBox*> combos[] = {{"ComboBoxType", ComboBoxType},
                                                          {"ComboBoxBehavior", ComboBoxBehavior},
                                                          {"ComboBoxName", ComboBoxName}};

@@ -106,6 +106,7 @@ TEST(EditArmyForm, EditsArmyOneAndSavesOnlyTheEdits) {
   form.LoadArmy(1);
   EXPECT_EQ(form.windowTitle(), QString::fromUtf8("Army №1"));
   EXPECT_EQ(form.sbAgression->toolTip().isEmpty(), false);
+  EXPECT_EQ(form.findChild<QLabel*>("LabelSpeed")->text(), "  Speed, %");
 
   TMapArmy expected = original;
   form.EditArmyName->setText("Edited army");
