@@ -579,20 +579,7 @@ void TEditArmy::DrawItem(int32_t k) {
   ImageItem[size_t(k - 1)]->setText(ItemText(Form.Troop.Items[size_t(k - 1)]));
 }
 
-void TEditArmy::DrawCoat(int32_t coat) {
-  ImageCoat->setProperty("Tag", coat);
-  const int32_t cell = 66, columns = context_.CoatSheet.width() / cell;
-  const bool inside = coat >= 0 && columns > 0 && (coat / columns + 1) * cell <= context_.CoatSheet.height();
-  if (inside) {
-    ImageCoat->setIcon(QPixmap::fromImage(
-        context_.CoatSheet.copy(coat % columns * cell, coat / columns * cell, cell, cell)));
-    ImageCoat->setIconSize(QSize(cell - 4, cell - 4));
-    ImageCoat->setText({});
-  } else {
-    ImageCoat->setIcon({});
-    ImageCoat->setText(QString::number(coat));
-  }
-}
+void TEditArmy::DrawCoat(int32_t coat) { Coat_Draw(ImageCoat, context_.CoatSheet, coat); }
 
 void TEditArmy::ShowActive() {
   const bool on = sbArmyActive->isChecked();

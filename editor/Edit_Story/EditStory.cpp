@@ -697,19 +697,7 @@ void TEditStory::DrawSlot(int32_t s) {
   loading_ = was;
 }
 
-void TEditStory::DrawCoat(int32_t coat) {
-  ImageCoat->setProperty("Tag", coat);
-  const int32_t cell = 66, columns = context_.CoatSheet.width() / cell;
-  const int32_t x = columns > 0 ? coat % columns * cell : 0, y = columns > 0 ? coat / columns * cell : 0;
-  if (columns > 0 && y + cell <= context_.CoatSheet.height()) {
-    ImageCoat->setIcon(QPixmap::fromImage(context_.CoatSheet.copy(x, y, cell, cell)));
-    ImageCoat->setIconSize(QSize(cell - 4, cell - 4));
-    ImageCoat->setText({});
-  } else {
-    ImageCoat->setIcon({});
-    ImageCoat->setText(QString::number(coat));
-  }
-}
+void TEditStory::DrawCoat(int32_t coat) { Coat_Draw(ImageCoat, context_.CoatSheet, coat); }
 
 void TEditStory::DrawItem(int32_t k) { ImageItem[k - 1]->setText(ItemText(Work.Hero.Items[k - 1])); }
 

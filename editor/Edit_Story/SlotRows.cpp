@@ -2,9 +2,11 @@
 
 #include <QAction>
 #include <QHBoxLayout>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPixmap>
 #include <QSpinBox>
 #include <QToolButton>
 #include <cstdlib>
@@ -117,6 +119,19 @@ TPickedUnit Slot_PickedUnit(const TRulesTables* rules, int32_t type,
   }
   unit.Weapon = defaultWeapon ? defaultWeapon(type) : 0;
   return unit;
+}
+
+void Coat_Draw(QToolButton* button, const QImage& sheet, int32_t coat) {
+  button->setProperty("Tag", coat);
+  const int32_t cell = 66, columns = sheet.width() / cell;
+  if (coat >= 0 && columns > 0 && (coat / columns + 1) * cell <= sheet.height()) {
+    button->setIcon(QPixmap::fromImage(sheet.copy(coat % columns * cell, coat / columns * cell, cell, cell)));
+    button->setIconSize(QSize(cell - 4, cell - 4));
+    button->setText({});
+  } else {
+    button->setIcon({});
+    button->setText(QString::number(coat));
+  }
 }
 
 void SetSpin(QSpinBox* spin, int32_t value) {

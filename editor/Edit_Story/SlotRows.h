@@ -10,6 +10,7 @@
 #include "editor/Edit_Story/StoryRules.h"
 
 class QBoxLayout;
+class QImage;
 class QLabel;
 class QMenu;
 class QSpinBox;
@@ -49,6 +50,10 @@ struct TPickedUnit {
 };
 TPickedUnit Slot_PickedUnit(const TRulesTables* rules, int32_t type,
                             const std::function<int32_t(int32_t unitType)>& defaultWeapon);
+
+// The coat button shows cell coat of the 66-pixel coat sheet (its number when the sheet has no such
+// cell) and keeps the coat in its "Tag" property.
+void Coat_Draw(QToolButton* button, const QImage& sheet, int32_t coat);
 
 // A stored value outside the designed range is shown as it is, so that Save keeps it.
 void SetSpin(QSpinBox* spin, int32_t value);
