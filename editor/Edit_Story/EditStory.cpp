@@ -28,6 +28,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "editor/Edit_Story/SlotRows.h"
 #include "editor/Option/FormTexts.h"
 #include "engine/Tv6_System/DateTime.h"
 #include "gamedata/Global/RulesTables.h"
@@ -57,13 +58,6 @@ QSpinBox* Spin(QWidget* parent, const char* name, int min, int max, int step = 1
   s->setRange(min, max);
   s->setSingleStep(step);
   return s;
-}
-
-// A stored value outside the designed range is shown as it is, so that Save keeps it.
-void SetSpin(QSpinBox* spin, int32_t value) {
-  if (value < spin->minimum()) spin->setMinimum(value);
-  if (value > spin->maximum()) spin->setMaximum(value);
-  spin->setValue(value);
 }
 
 // Each spin edit in a row of the grid behind its label "Label<name>"; the rows used.
@@ -277,30 +271,11 @@ QWidget* TEditStory::CreateHeroPage() {
   army->setTitle(QString::fromUtf8("Стартовая армия"));
   auto* armyLayout = new QVBoxLayout(army);
   for (int s = 0; s < 7; ++s) {
-    const std::string n = std::to_string(s);
-    auto* panel = Make<QWidget>(army, "PanelUnit" + n);
-    auto* row = new QHBoxLayout(panel);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(2);
     THeroSlotControls& c = Slots[s];
-    c.Class = Tool(panel, "ImageMercenary" + n, "");
-    c.Class->setFixedSize(25, 25);
-    c.Unit = Make<QLabel>(panel, "ImageUnit" + n);
-    c.Unit->setFixedSize(175, 25);
-    c.Unit->setFrameShape(QFrame::Panel);
-    c.Select = Tool(panel, "sbSelectUnit" + n, "...");
+    c = Slot_CreateRow(army, armyLayout, s, 0, 11);
     c.Select->setEnabled(s > 0);
-    c.Count = Spin(panel, ("UnitCount" + n).c_str(), 0, 11);
-    c.Count->findChild<QLineEdit*>()->setReadOnly(true);  // counts change by the arrows only
-    c.Weapon = Tool(panel, "ImageWeapon" + n, "");
-    c.Weapon->setFixedSize(25, 25);
-    for (QWidget* w : std::initializer_list<QWidget*>{c.Class, c.Unit, c.Select, c.Count, c.Weapon})
-      row->addWidget(w);
     for (int m = 0; m < 4; ++m) {
-      c.Medals[m] = Tool(panel, "ImageMedal" + n + std::to_string(m + 1), "");
-      c.Medals[m]->setFixedSize(25, 25);
       c.Medals[m]->installEventFilter(this);
-      row->addWidget(c.Medals[m]);
       connect(c.Medals[m], &QToolButton::clicked, this, [this, s, m] {
         const int32_t v = Work.Hero.Slots[s].Medals[m];
         if (v > 1) return;
@@ -309,7 +284,6 @@ QWidget* TEditStory::CreateHeroPage() {
         PopupAt(*medalMenu_, Slots[s].Medals[m]);
       });
     }
-    armyLayout->addWidget(panel);
     connect(c.Class, &QToolButton::clicked, this, [this, s] {
       menuSlot_ = s;
       PopupAt(*classMenu_, Slots[s].Class);
@@ -328,13 +302,8 @@ QWidget* TEditStory::CreateHeroPage() {
       const int32_t current = Work.Hero.Slots[s].UnitType;
       const int32_t type = context_.PickValue(4, current);
       if (type == current) return;  // a cancelled pick changes nothing
-      int32_t kind = 0, level = 0;
-      if (context_.Rules && type != 0 && context_.Rules->UnitTypeTable.InRange(type)) {
-        kind = context_.Rules->UnitTypeTable[type].Kind;
-        level = context_.Rules->UnitTypeTable[type].Level;
-      }
-      const int32_t weapon = context_.DefaultWeapon ? context_.DefaultWeapon(type) : 0;
-      Hero_ChooseUnit(Work.Hero, s, type, weapon, kind, level);
+      const TPickedUnit unit = Slot_PickedUnit(context_.Rules, type, context_.DefaultWeapon);
+      Hero_ChooseUnit(Work.Hero, s, type, unit.Weapon, unit.Kind, unit.Level);
       for (int i = s; i < 7; ++i) DrawSlot(i);
     });
   }
@@ -371,37 +340,23 @@ QWidget* TEditStory::CreateHeroPage() {
   layout->addWidget(items);
 
   // The class, medal and weapon menus of the slots.
-  classMenu_ = Make<QMenu>(this, "PopupMenuMercenary");
-  const std::pair<const char*, int> classes[] = {
-      {"ppmRecruit", 0}, {"ppmMercenary", 1}, {"ppmWarrior", 2}, {"ppmFriend", 4}};
-  for (const auto& [name, tag] : classes) {
-    QAction* a = classMenu_->addAction(name + 3);
-    a->setObjectName(name);
-    connect(a, &QAction::triggered, this, [this, tag] {
-      Work.Hero.Slots[menuSlot_].Class = tag;
-      DrawSlot(menuSlot_);
-    });
-  }
-  medalMenu_ = Make<QMenu>(this, "PopupMenuMedals");
-  const std::pair<const char*, int> medals[] = {
-      {"ppmMedalHit", 2}, {"ppmMedalIni", 3}, {"ppmMedalAtk", 4}, {"ppmMedalDef", 5}, {"ppmNoMedal", 1}};
-  for (const auto& [name, tag] : medals) {
-    QAction* a = medalMenu_->addAction(name + 3);
-    a->setObjectName(name);
-    connect(a, &QAction::triggered, this, [this, tag] {
-      Hero_SetMedal(Work.Hero, menuSlot_, menuPlace_, tag);
-      DrawSlot(menuSlot_);
-    });
-  }
-  weaponMenu_ = Make<QMenu>(this, "PopupMenuWeapon");
-  for (int w = -1; w <= 49; ++w) {
-    if (w == 0) continue;
-    QAction* a = weaponMenu_->addAction(w < 0 ? QString("?") : QString::number(w));
-    connect(a, &QAction::triggered, this, [this, w] {
-      Work.Hero.Slots[menuSlot_].Weapon = w;
-      DrawSlot(menuSlot_);
-    });
-  }
+  const TSlotMenus menus = Slot_CreateMenus(
+      this, {0, 1, 2, 4},
+      [this](int32_t tag) {
+        Work.Hero.Slots[menuSlot_].Class = tag;
+        DrawSlot(menuSlot_);
+      },
+      [this](int32_t value) {
+        Hero_SetMedal(Work.Hero, menuSlot_, menuPlace_, value);
+        DrawSlot(menuSlot_);
+      },
+      [this](int32_t w) {
+        Work.Hero.Slots[menuSlot_].Weapon = w;
+        DrawSlot(menuSlot_);
+      });
+  classMenu_ = menus.Class;
+  medalMenu_ = menus.Medal;
+  weaponMenu_ = menus.Weapon;
   return page;
 }
 
@@ -579,7 +534,8 @@ void TEditStory::FormCreate(TIniFile& texts) {
     for (const auto& [key, text] : messages)
       if (texts.KeyExists(key)) *text = Wide_ToUtf8(texts.ReadWideString(key, -1));
     // The file trims values: the suffix gets its blank back.
-    if (!Messages.ImageDepthSuffix.starts_with(" ")) Messages.ImageDepthSuffix.insert(0, " ");
+    if (!Messages.ImageDepthSuffix.starts_with(" "))
+      Messages.ImageDepthSuffix = " " + Messages.ImageDepthSuffix;
     QStringList classes;
     for (int i = 1; i <= 6; ++i) classes << Q(texts.ReadWideString("ClassNames", i));
     setProperty("ClassNames", classes);
@@ -613,21 +569,11 @@ void TEditStory::FormCreate(TIniFile& texts) {
 }
 
 QString TEditStory::UnitText(int32_t type) const {
-  if (type == 0) return property("NotSelect").toString();
-  if (context_.Rules && context_.Rules->UnitTypeNames.InRange(type)) {
-    const std::u16string& name = context_.Rules->UnitTypeNames[type].Name;
-    if (!name.empty()) return Q(name);
-  }
-  return QString("#%1").arg(type);
+  return Slot_UnitText(context_.Rules, type, property("NotSelect").toString());
 }
 
 QString TEditStory::ItemText(int32_t reference) const {
-  if (reference == 0) return property("NotSelect").toString();
-  const int32_t item = std::abs(reference);
-  QString text = QString("#%1").arg(item);
-  if (context_.Rules && item <= context_.Rules->ItemCount && !context_.Rules->ItemNames[item].Name.empty())
-    text = Q(context_.Rules->ItemNames[item].Name);
-  return reference < 0 ? text + QString::fromUtf8(" \u2691") : text;
+  return Slot_ItemText(context_.Rules, reference, property("NotSelect").toString());
 }
 
 void TEditStory::FillEventCombo(QComboBox* combo, int32_t reference) {
@@ -744,43 +690,14 @@ void TEditStory::ShowHero() {
 }
 
 void TEditStory::DrawSlot(int32_t s) {
-  const THeroSlotForm& slot = Work.Hero.Slots[s];
-  THeroSlotControls& c = Slots[s];
-  const bool unit = slot.UnitType != 0;
-  c.Unit->setText(UnitText(slot.UnitType));
   const bool was = loading_;
   loading_ = true;
-  SetSpin(c.Count, slot.Count);
+  Slot_Draw(Slots[s], Work.Hero.Slots[s], UnitText(Work.Hero.Slots[s].UnitType),
+            property("ClassNames").toStringList());
   loading_ = was;
-  const QStringList classes = property("ClassNames").toStringList();
-  c.Class->setText(!unit                                            ? QString()
-                   : slot.Class >= 0 && slot.Class < classes.size() ? classes[slot.Class]
-                                                                    : QString::number(slot.Class));
-  c.Weapon->setText(!unit || slot.Weapon == 0 ? QString()
-                    : slot.Weapon < 0         ? "?"
-                                              : QString::number(slot.Weapon));
-  Hero_NormalizeMedals(Work.Hero.Slots[s]);
-  for (int m = 0; m < 4; ++m) {
-    const int32_t v = slot.Medals[m];
-    c.Medals[m]->setText(v == 0 ? QString() : v == 1 ? "+" : QString::number(v - 1));
-    c.Medals[m]->setEnabled(v > 0);
-  }
-  for (QWidget* w : std::initializer_list<QWidget*>{c.Class, c.Count, c.Weapon}) w->setEnabled(unit);
 }
 
-void TEditStory::DrawCoat(int32_t coat) {
-  ImageCoat->setProperty("Tag", coat);
-  const int32_t cell = 66, columns = context_.CoatSheet.width() / cell;
-  const int32_t x = columns > 0 ? coat % columns * cell : 0, y = columns > 0 ? coat / columns * cell : 0;
-  if (columns > 0 && y + cell <= context_.CoatSheet.height()) {
-    ImageCoat->setIcon(QPixmap::fromImage(context_.CoatSheet.copy(x, y, cell, cell)));
-    ImageCoat->setIconSize(QSize(cell - 4, cell - 4));
-    ImageCoat->setText({});
-  } else {
-    ImageCoat->setIcon({});
-    ImageCoat->setText(QString::number(coat));
-  }
-}
+void TEditStory::DrawCoat(int32_t coat) { Coat_Draw(ImageCoat, context_.CoatSheet, coat); }
 
 void TEditStory::DrawItem(int32_t k) { ImageItem[k - 1]->setText(ItemText(Work.Hero.Items[k - 1])); }
 

@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 
+#include "editor/Edit_Story/SlotRows.h"
 #include "editor/Edit_Story/StoryRules.h"
 #include "engine/Tv6_System/IniFile.h"
 
@@ -43,15 +44,6 @@ struct TEditStoryContext {
   std::function<int32_t(int32_t current)> PickCoat;
   // The weapon choice a newly chosen unit type starts with; none: 0.
   std::function<int32_t(int32_t unitType)> DefaultWeapon;
-};
-
-struct THeroSlotControls {
-  QToolButton* Class = nullptr;
-  QLabel* Unit = nullptr;
-  QToolButton* Select = nullptr;
-  QSpinBox* Count = nullptr;
-  QToolButton* Weapon = nullptr;
-  std::array<QToolButton*, 4> Medals{};
 };
 
 class TEditStory : public QDialog {

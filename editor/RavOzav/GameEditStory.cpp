@@ -1,5 +1,5 @@
-// The scenario settings and point dialogs from the main window: the scenario menu's settings
-// entry and tool button, and the scenario menu's point list.
+// The scenario settings, army and point dialogs from the main window: the scenario menu's settings
+// entry and tool button, the army menu and select tool, and the scenario menu's point list.
 #include <QApplication>
 #include <QCursor>
 #include <QFileDialog>
@@ -7,6 +7,7 @@
 #include <QToolButton>
 
 #include "editor/Edit_Building/EditBuilding.h"
+#include "editor/Edit_Army/EditArmy.h"
 #include "editor/Edit_Point/EditPoint.h"
 #include "editor/Edit_Story/EditStory.h"
 #include "editor/RavOzav/EditorScene.h"
@@ -83,6 +84,24 @@ void TGameEdit::CreateStoryMenus() {
     context.PickCoat = CoatPicker(*this, context.CoatSheet);
     context.PickValue = TreePicker(*this);
     return ::Show_EditBuilding(this, Scene->Map(), index, TextsIni, context);
+  };
+  // The army menu and the select tool open the army dialog.
+  Show_EditArmy = [this](int32_t index) {
+    if (!Scene || !Scene->HasMap()) return false;
+    TEditArmyContext context;
+    context.Rules = &GameRules();
+    context.SetModified = [this] { SetModified(); };
+    context.BuildArmyMenu = [this] { BuildArmyMenu(); };
+    context.ShowError = ShowError;
+    context.PickValue = TreePicker(*this);
+    context.CoatSheet.load(QString::fromStdString(Environment.ProgramFolder + "Editor/IconCoats.Png"));
+    context.PickCoat = CoatPicker(*this, context.CoatSheet);
+    // A new type brings a new map model: the scene is built again with it.
+    context.ModelChanged = [this](int32_t) {
+      RebuildScene([] { return true; });
+      Redraw(1);
+    };
+    return ::Show_EditArmy(this, Scene->Map(), index, TextsIni, context);
   };
 }
 

@@ -1,0 +1,160 @@
+#include "editor/Edit_Story/SlotRows.h"
+
+#include <QAction>
+#include <QHBoxLayout>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPixmap>
+#include <QSpinBox>
+#include <QToolButton>
+#include <cstdlib>
+
+#include "gamedata/Global/RulesTables.h"
+
+namespace {
+
+QToolButton* Tool(QWidget* parent, const std::string& name, const QString& text = {}) {
+  auto* b = new QToolButton(parent);
+  b->setObjectName(QString::fromStdString(name));
+  b->setText(text);
+  return b;
+}
+
+}  // namespace
+
+THeroSlotControls Slot_CreateRow(QWidget* parent, QBoxLayout* layout, int32_t s, int32_t minCount,
+                                 int32_t maxCount) {
+  const std::string n = std::to_string(s);
+  auto* panel = new QWidget(parent);
+  panel->setObjectName(QString::fromStdString("PanelUnit" + n));
+  auto* row = new QHBoxLayout(panel);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(2);
+  THeroSlotControls c;
+  c.Class = Tool(panel, "ImageMercenary" + n);
+  c.Class->setFixedSize(25, 25);
+  c.Unit = new QLabel(panel);
+  c.Unit->setObjectName(QString::fromStdString("ImageUnit" + n));
+  c.Unit->setFixedSize(175, 25);
+  c.Unit->setFrameShape(QFrame::Panel);
+  c.Select = Tool(panel, "sbSelectUnit" + n, "...");
+  c.Count = new QSpinBox(panel);
+  c.Count->setObjectName(QString::fromStdString("UnitCount" + n));
+  c.Count->setRange(minCount, maxCount);
+  c.Count->findChild<QLineEdit*>()->setReadOnly(true);  // counts change by the arrows only
+  c.Weapon = Tool(panel, "ImageWeapon" + n);
+  c.Weapon->setFixedSize(25, 25);
+  for (QWidget* w : std::initializer_list<QWidget*>{c.Class, c.Unit, c.Select, c.Count, c.Weapon})
+    row->addWidget(w);
+  for (int m = 0; m < 4; ++m) {
+    c.Medals[size_t(m)] = Tool(panel, "ImageMedal" + n + std::to_string(m + 1));
+    c.Medals[size_t(m)]->setFixedSize(25, 25);
+    row->addWidget(c.Medals[size_t(m)]);
+  }
+  layout->addWidget(panel);
+  return c;
+}
+
+void Slot_Draw(THeroSlotControls& c, THeroSlotForm& slot, const QString& unitText,
+               const QStringList& classNames) {
+  const bool unit = slot.UnitType != 0;
+  c.Unit->setText(unitText);
+  SetSpin(c.Count, slot.Count);
+  c.Class->setText(!unit                                                    ? QString()
+                   : slot.Class >= 0 && slot.Class < int(classNames.size()) ? classNames[slot.Class]
+                                                                            : QString::number(slot.Class));
+  c.Weapon->setText(!unit || slot.Weapon == 0 ? QString()
+                    : slot.Weapon < 0         ? "?"
+                                              : QString::number(slot.Weapon));
+  Hero_NormalizeMedals(slot);
+  for (int m = 0; m < 4; ++m) {
+    const int32_t v = slot.Medals[size_t(m)];
+    c.Medals[size_t(m)]->setText(v == 0 ? QString() : v == 1 ? "+" : QString::number(v - 1));
+    c.Medals[size_t(m)]->setEnabled(v > 0);
+  }
+  for (QWidget* w : std::initializer_list<QWidget*>{c.Class, c.Count, c.Weapon}) w->setEnabled(unit);
+}
+
+TSlotMenus Slot_CreateMenus(QWidget* owner, std::initializer_list<int32_t> classes,
+                            const std::function<void(int32_t tag)>& onClass,
+                            const std::function<void(int32_t value)>& onMedal,
+                            const std::function<void(int32_t weapon)>& onWeapon) {
+  static const char* const classNames[5] = {"ppmRecruit", "ppmMercenary", "ppmWarrior", "ppmFollower",
+                                            "ppmFriend"};
+  const auto menu = [owner](const char* name) {
+    auto* m = new QMenu(owner);
+    m->setObjectName(name);
+    return m;
+  };
+  TSlotMenus menus{menu("PopupMenuMercenary"), menu("PopupMenuMedals"), menu("PopupMenuWeapon")};
+  for (int32_t tag : classes) {
+    if (tag < 0 || tag > 4) continue;
+    QAction* a = menus.Class->addAction(classNames[tag] + 3);
+    a->setObjectName(classNames[tag]);
+    QObject::connect(a, &QAction::triggered, owner, [onClass, tag] { onClass(tag); });
+  }
+  const std::pair<const char*, int> medals[] = {
+      {"ppmMedalHit", 2}, {"ppmMedalIni", 3}, {"ppmMedalAtk", 4}, {"ppmMedalDef", 5}, {"ppmNoMedal", 1}};
+  for (const auto& [name, value] : medals) {
+    QAction* a = menus.Medal->addAction(name + 3);
+    a->setObjectName(name);
+    QObject::connect(a, &QAction::triggered, owner, [onMedal, value] { onMedal(value); });
+  }
+  for (int w = -1; w <= 49; ++w) {
+    if (w == 0) continue;
+    QAction* a = menus.Weapon->addAction(w < 0 ? QString("?") : QString::number(w));
+    QObject::connect(a, &QAction::triggered, owner, [onWeapon, w] { onWeapon(w); });
+  }
+  return menus;
+}
+
+TPickedUnit Slot_PickedUnit(const TRulesTables* rules, int32_t type,
+                            const std::function<int32_t(int32_t unitType)>& defaultWeapon) {
+  TPickedUnit unit;
+  if (rules && type != 0 && rules->UnitTypeTable.InRange(type)) {
+    unit.Kind = rules->UnitTypeTable[type].Kind;
+    unit.Level = rules->UnitTypeTable[type].Level;
+  }
+  unit.Weapon = defaultWeapon ? defaultWeapon(type) : 0;
+  return unit;
+}
+
+void Coat_Draw(QToolButton* button, const QImage& sheet, int32_t coat) {
+  button->setProperty("Tag", coat);
+  const int32_t cell = 66, columns = sheet.width() / cell;
+  if (coat >= 0 && columns > 0 && (coat / columns + 1) * cell <= sheet.height()) {
+    button->setIcon(QPixmap::fromImage(sheet.copy(coat % columns * cell, coat / columns * cell, cell, cell)));
+    button->setIconSize(QSize(cell - 4, cell - 4));
+    button->setText({});
+  } else {
+    button->setIcon({});
+    button->setText(QString::number(coat));
+  }
+}
+
+void SetSpin(QSpinBox* spin, int32_t value) {
+  if (value < spin->minimum()) spin->setMinimum(value);
+  if (value > spin->maximum()) spin->setMaximum(value);
+  spin->setValue(value);
+}
+
+QString Slot_UnitText(const TRulesTables* rules, int32_t type, const QString& notSelect) {
+  if (type == 0) return notSelect;
+  if (rules && rules->UnitTypeNames.InRange(type)) {
+    const std::u16string& name = rules->UnitTypeNames[type].Name;
+    if (!name.empty()) return QString::fromStdU16String(name);
+  }
+  return QString("#%1").arg(type);
+}
+
+QString Slot_ItemText(const TRulesTables* rules, int32_t reference, const QString& notSelect) {
+  if (reference == 0) return notSelect;
+  const int32_t item = std::abs(reference);
+  QString text = QString("#%1").arg(item);
+  if (rules && item <= rules->ItemCount && rules->ItemNames.InRange(item) &&
+      !rules->ItemNames[item].Name.empty())
+    text = QString::fromStdU16String(rules->ItemNames[item].Name);
+  return reference < 0 ? text + QString::fromUtf8(" \u2691") : text;
+}

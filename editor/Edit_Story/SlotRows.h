@@ -1,0 +1,62 @@
+#pragma once
+// The army rows that the scenario settings dialog (hero start armies) and the army dialog share:
+// a leader and six unit slots with class, unit card, count, weapon and medals, the class, medal and
+// weapon menus behind them, and the unit and item texts of the cards.
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <functional>
+
+#include "editor/Edit_Story/StoryRules.h"
+
+class QBoxLayout;
+class QImage;
+class QLabel;
+class QMenu;
+class QSpinBox;
+class QToolButton;
+class QWidget;
+struct TRulesTables;
+
+struct THeroSlotControls {
+  QToolButton* Class = nullptr;
+  QLabel* Unit = nullptr;
+  QToolButton* Select = nullptr;
+  QSpinBox* Count = nullptr;
+  QToolButton* Weapon = nullptr;
+  std::array<QToolButton*, 4> Medals{};
+};
+
+// Slot s's row in panel "PanelUnit<s>" of parent, added to layout; the count spans min..max.
+THeroSlotControls Slot_CreateRow(QWidget* parent, QBoxLayout* layout, int32_t s, int32_t minCount,
+                                 int32_t maxCount);
+// The row shows the slot; its medals are normalised first. The count box takes the count as it is.
+void Slot_Draw(THeroSlotControls& c, THeroSlotForm& slot, const QString& unitText,
+               const QStringList& classNames);
+
+// The pop-up menus of the rows, owned by owner. classes: the class entries' tags in menu order.
+struct TSlotMenus {
+  QMenu *Class = nullptr, *Medal = nullptr, *Weapon = nullptr;
+};
+TSlotMenus Slot_CreateMenus(QWidget* owner, std::initializer_list<int32_t> classes,
+                            const std::function<void(int32_t tag)>& onClass,
+                            const std::function<void(int32_t value)>& onMedal,
+                            const std::function<void(int32_t weapon)>& onWeapon);
+
+// What a newly picked unit type brings: its kind and level from the rules (0 when unknown) and the
+// weapon choice it starts with (defaultWeapon, none: 0).
+struct TPickedUnit {
+  int32_t Kind = 0, Level = 0, Weapon = 0;
+};
+TPickedUnit Slot_PickedUnit(const TRulesTables* rules, int32_t type,
+                            const std::function<int32_t(int32_t unitType)>& defaultWeapon);
+
+// The coat button shows cell coat of the 66-pixel coat sheet (its number when the sheet has no such
+// cell) and keeps the coat in its "Tag" property.
+void Coat_Draw(QToolButton* button, const QImage& sheet, int32_t coat);
+
+// A stored value outside the designed range is shown as it is, so that Save keeps it.
+void SetSpin(QSpinBox* spin, int32_t value);
+// The card texts: the name from the rules, else "#n"; 0 is notSelect; a marked item gets a flag.
+QString Slot_UnitText(const TRulesTables* rules, int32_t type, const QString& notSelect);
+QString Slot_ItemText(const TRulesTables* rules, int32_t reference, const QString& notSelect);
