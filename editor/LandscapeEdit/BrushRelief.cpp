@@ -134,6 +134,16 @@ void Brush_DirtyChunks(const TMapScenario& map, int32_t x, int32_t z, int32_t re
   }
 }
 
+void Brush_RetextureChunks(TMapState& map, const TGenLevels& levels, const std::vector<int32_t>& chunks,
+                           int32_t x, int32_t z, int32_t radius, int32_t filter) {
+  TGenContext context(map);
+  context.Levels = levels;
+  for (const int32_t k : chunks) {
+    Gen_LevelsAndCliffs(context, k);
+    Gen_TextureLandscape(context, k, x, z, radius, filter);
+  }
+}
+
 void Brush_Relief(TToolContext& tool, const TBrushSettings& brush, int32_t x, int32_t z, int32_t radius,
                   int32_t kind, int32_t mode, int32_t stamp, bool high, bool onLand) {
   if (!tool.View.Map) return;
@@ -258,12 +268,7 @@ void Brush_Relief(TToolContext& tool, const TBrushSettings& brush, int32_t x, in
     }
   Tool_AddMarkedQuadNormals(map, x, z, r);
 
-  TGenContext context(map);
-  context.Levels = brush.Levels;
-  for (const int32_t k : dirty) {
-    Gen_LevelsAndCliffs(context, k);
-    Gen_TextureLandscape(context, k, x, z, r, 0);
-  }
+  Brush_RetextureChunks(map, brush.Levels, dirty, x, z, r, 0);
   Tool_UpdateBlocks(tool, dirty);
   for (const int32_t k : dirty) Tool_RebuildLandChunk(tool, k);
 

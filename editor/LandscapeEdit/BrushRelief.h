@@ -30,6 +30,10 @@ int32_t Brush_Radius(int32_t radius);
 void Brush_DirtyChunks(const TMapScenario& map, int32_t x, int32_t z, int32_t reach,
                        std::vector<int32_t>& list);
 
+// Levels, cliffs and the automatic texturing of filter 0 or 22..24 within the disc, chunk by chunk.
+void Brush_RetextureChunks(TMapState& map, const TGenLevels& levels, const std::vector<int32_t>& chunks,
+                           int32_t x, int32_t z, int32_t radius, int32_t filter);
+
 // One relief stroke at cell (x, z). kind 1..6 level kinds, 7 fill, 8 smooth, 9 dig; odd modes
 // lower, even modes raise; stamp = set x 10 + variant, 0 or less for noise; high matters for kind
 // 6 only; onLand false sets the water surface instead of the ground.
