@@ -195,6 +195,41 @@ TEST_F(BrushRelief, TouchedChunksShowTheirNewGroundAndNoOtherChunkIsRebuilt) {
   }
 }
 
+TEST_F(BrushRelief, TreesFollowTheGroundInTheForestMeshes) {
+  // Oaks in and beside a wide disc, in the forest meshes of the view.
+  OakModel();
+  const int32_t spots[][2] = {{100, 100}, {117, 100}, {100, 83}, {110, 110}, {100, 122}};
+  for (const auto& at : spots) {
+    const int32_t t = ++map_->MapTreeCount;
+    TMapTree& tree = map_->MapTrees[size_t(t)];
+    tree.X = float(at[0]), tree.Z = float(at[1]), tree.Scale = 1, tree.Kind = 4;
+    tree.Block = Land_CellIndex16(*map_, tree.X, tree.Z);
+    map_->MapVertices(at[0], at[1]).Tree = uint16_t(t);
+  }
+  const TForestInputs inputs{map_.get(), &world_, tool_.DefTreeScale, nullptr};
+  TForestCells forest;
+  Cells_BuildForest(forest, inputs, terrain_.ForestCellsPerRow, terrain_.LandCellsPerRow, host_);
+  tool_.View.Forest = &forest;
+  Brush_Relief(tool_, brush_, 100, 100, 20, 2, 2, 10, false, true);
+  for (int32_t t = 1; t <= map_->MapTreeCount; ++t) {
+    const TMapTree& tree = map_->MapTrees[size_t(t)];
+    EXPECT_EQ(tree.Y, map_->MapVertices(int32_t(tree.X), int32_t(tree.Z)).Position[1]) << t;
+  }
+  EXPECT_EQ(map_->MapTrees[1].Y, 1);  // raised by the stroke
+  EXPECT_EQ(map_->MapTrees[5].Y, 0);  // outside the disc
+  TForestCells whole;
+  Cells_BuildForest(whole, inputs, terrain_.ForestCellsPerRow, terrain_.LandCellsPerRow, host_);
+  for (int32_t f = 1; f <= whole.ForestCellCount; ++f)
+    for (auto slots : {&TForestCells::PlantFoliageMeshes, &TForestCells::PlantTrunkMeshes}) {
+      const T3D_Mesh* shown = render_.Mesh_Get((forest.*slots)[size_t(f)]);
+      const T3D_Mesh* fresh = render_.Mesh_Get((whole.*slots)[size_t(f)]);
+      ASSERT_EQ(shown != nullptr, fresh != nullptr) << f;
+      if (fresh) {
+        EXPECT_EQ(shown->VertexBlock, fresh->VertexBlock) << f;
+      }
+    }
+}
+
 TEST_F(BrushRelief, NormalsOfTheDiscAreWhatAWholeRecomputeGives) {
   Heights([](int32_t x, int32_t z) { return (x * 13 + z * 7) % 300; });
   for (const int32_t r : {1, 7, 20}) {
