@@ -262,8 +262,9 @@ void Brush_Relief(TToolContext& tool, const TBrushSettings& brush, int32_t x, in
     for (int32_t j = -r; j <= r; ++j) {
       const int32_t px = x + i, pz = z + j;
       if (px < 0 || px > n || pz < 0 || pz > n || i * i + j * j > r * r) continue;
-      float* normal = map.MapVertices(px, pz).Normal;
-      normal[0] = normal[1] = normal[2] = 0;
+      // The record is packed: its floats are written through the record, never a pointer.
+      TMapVertex& vertex = map.MapVertices(px, pz);
+      vertex.Normal[0] = vertex.Normal[1] = vertex.Normal[2] = 0;
       mask[WorkIndex(px, pz)] = 1;
     }
   Tool_AddMarkedQuadNormals(map, x, z, r);

@@ -46,7 +46,7 @@ TEST_F(BrushRelief, LevelKindsStopAtTheirTargetAndLeaveWhatLiesPastIt) {
         const int32_t h = before->MapCells(x, z).Height;
         const bool inDisc = (x - 120) * (x - 120) + (z - 130) * (z - 130) <= 400;
         ASSERT_EQ(Height(x, z), inDisc ? c.want(h) : h) << x << "," << z;
-        ASSERT_EQ(map_->MapVertices(x, z).Position[1], float(Height(x, z)) / 100);
+        ASSERT_EQ(+map_->MapVertices(x, z).Position[1], float(Height(x, z)) / 100);
       }
   }
 }
@@ -121,7 +121,7 @@ TEST_F(BrushRelief, TheWaterStrokeBlendsBetweenTheLevelsOrStepsTheSurface) {
     brush_.Force = c.force;
     Brush_Relief(tool_, brush_, 70, 70, 4, c.kind, c.mode, 10, c.high, false);
     EXPECT_EQ(+map_->MapCells(72, 71).WaterHeight, c.want);
-    EXPECT_EQ(map_->MapVertices(72, 71).WaterHeight, float(c.want) / 100);
+    EXPECT_EQ(+map_->MapVertices(72, 71).WaterHeight, float(c.want) / 100);
     EXPECT_EQ(+map_->MapCells(75, 70).WaterHeight, c.start);  // outside the disc
     EXPECT_EQ(+map_->MapCells(72, 71).Height, 0);
   }
@@ -213,10 +213,10 @@ TEST_F(BrushRelief, TreesFollowTheGroundInTheForestMeshes) {
   Brush_Relief(tool_, brush_, 100, 100, 20, 2, 2, 10, false, true);
   for (int32_t t = 1; t <= map_->MapTreeCount; ++t) {
     const TMapTree& tree = map_->MapTrees[size_t(t)];
-    EXPECT_EQ(tree.Y, map_->MapVertices(int32_t(tree.X), int32_t(tree.Z)).Position[1]) << t;
+    EXPECT_EQ(+tree.Y, +map_->MapVertices(int32_t(tree.X), int32_t(tree.Z)).Position[1]) << t;
   }
-  EXPECT_EQ(map_->MapTrees[1].Y, 1);  // raised by the stroke
-  EXPECT_EQ(map_->MapTrees[5].Y, 0);  // outside the disc
+  EXPECT_EQ(+map_->MapTrees[1].Y, 1);  // raised by the stroke
+  EXPECT_EQ(+map_->MapTrees[5].Y, 0);  // outside the disc
   TForestCells whole;
   Cells_BuildForest(whole, inputs, terrain_.ForestCellsPerRow, terrain_.LandCellsPerRow, host_);
   for (int32_t f = 1; f <= whole.ForestCellCount; ++f)
@@ -262,10 +262,10 @@ TEST_F(BrushRelief, ObjectsAndBuildingsStandOnTheNewGroundButBridgesStay) {
   Brush_Relief(tool_, brush_, 50, 50, 5, 4, 2, 10, false, true);
   const float ground = map_->MapVertices(50, 50).Position[1];
   ASSERT_NE(ground, 1);
-  EXPECT_EQ(map_->MapObjects[size_t(object)].Y, ground + lift);
-  EXPECT_EQ(map_->MapBuildings[size_t(house)].Y, map_->MapVertices(50, 51).Position[1]);
-  EXPECT_EQ(map_->MapBuildings[size_t(bridge)].Y, 1);
-  EXPECT_EQ(map_->MapBuildings[size_t(away)].Y, 1);
+  EXPECT_EQ(+map_->MapObjects[size_t(object)].Y, ground + lift);
+  EXPECT_EQ(+map_->MapBuildings[size_t(house)].Y, +map_->MapVertices(50, 51).Position[1]);
+  EXPECT_EQ(+map_->MapBuildings[size_t(bridge)].Y, 1);
+  EXPECT_EQ(+map_->MapBuildings[size_t(away)].Y, 1);
 }
 
 TEST_F(BrushRelief, EveryStrokeMarksTheDocumentFirstAndStopsTheView) {
