@@ -38,14 +38,8 @@ void Drag(TGameEdit& form, QPoint a, QPoint b) {
 }
 
 void WriteFrame(TGameEdit& form, const char* name) {
-  form.Redraw(2);
-  QTest::qWait(150);
-  const fs::path folder = fs::path(TV_BUILD_DIR) / "test-frames";
-  fs::create_directories(folder);
-  const QImage frame = form.GrabView();
-  EXPECT_FALSE(frame.isNull()) << name;
-  frame.save(
-      QString::fromStdString((folder / (std::string("editor_brush_relief_") + name + ".png")).string()));
+  window_test::WriteFrame(form, fs::path(TV_BUILD_DIR) / "test-frames",
+                          std::string("editor_brush_relief_") + name);
 }
 
 int32_t Differing(const TMapState& a, const TMapState& b, bool heights) {
