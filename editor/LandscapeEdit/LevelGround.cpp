@@ -45,6 +45,19 @@ void Tool_AddTriangleNormal(TMapState& map, int32_t x1, int32_t z1, int32_t x2, 
   }
 }
 
+void Tool_AddMarkedQuadNormals(TMapState& map, int32_t x0, int32_t z0, int32_t r) {
+  const int32_t n = Land_MapSide(map);
+  const uint8_t* mask = VertexMask();
+  for (int32_t dx = -r - 1; dx <= r; ++dx)
+    for (int32_t dz = -r - 1; dz <= r; ++dz) {
+      const int32_t x = x0 + dx, z = z0 + dz;
+      if (x < 0 || z < 0 || x >= n || z >= n) continue;
+      if (mask[WorkIndex(x, z)] | mask[WorkIndex(x + 1, z)] | mask[WorkIndex(x, z + 1)] |
+          mask[WorkIndex(x + 1, z + 1)])
+        AddQuadNormals(map, x, z);
+    }
+}
+
 void Tool_LevelUnderBuilding(TToolContext& tool, int32_t index) {
   if (!Tool_ItemExists(tool, TOOL_BUILDING, index)) return;
   TMapState& map = *tool.View.Map;
@@ -88,15 +101,7 @@ void Tool_LevelUnderBuilding(TToolContext& tool, int32_t index) {
       mask[WorkIndex(x, z)] = 1;
       Tool_AddDirtyChunk(Land_ChunkIndex64(map, float(x), float(z)), chunks, false);
     }
-  // Every quad with a levelled corner, so that each levelled vertex sums all its triangles.
-  for (int32_t dx = -r - 1; dx <= r; ++dx)
-    for (int32_t dz = -r - 1; dz <= r; ++dz) {
-      const int32_t x = x0 + dx, z = z0 + dz;
-      if (x < 0 || z < 0 || x >= n || z >= n) continue;
-      if (mask[WorkIndex(x, z)] | mask[WorkIndex(x + 1, z)] | mask[WorkIndex(x, z + 1)] |
-          mask[WorkIndex(x + 1, z + 1)])
-        AddQuadNormals(map, x, z);
-    }
+  Tool_AddMarkedQuadNormals(map, x0, z0, r);
   // Levels, cliffs and texturing of the touched chunks come from the generator's stages.
   if (tool.RetextureChunk)
     for (const int32_t k : chunks) tool.RetextureChunk(k);

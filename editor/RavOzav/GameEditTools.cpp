@@ -3,6 +3,8 @@
 #include <QOpenGLContext>
 #include <algorithm>
 
+#include "editor/LandscapeEdit/BrushRelief.h"
+#include "editor/LandscapeEdit/BrushTexture.h"
 #include "editor/LandscapeEdit/ChunkRebuild.h"
 #include "editor/LandscapeEdit/EditorRandom.h"
 #include "editor/LandscapeEdit/ItemScene.h"
@@ -155,6 +157,27 @@ void TGameEdit::BindTerrainTools() {
   };
   MouseHooks.Tool_ShowPatrolRoute = [run](int32_t army) {
     run([&](TToolContext& c) { Tool_ShowPatrolRoute(c, army); });
+  };
+  // The terrain brushes read the stamps, the palette's textures, the force and the author's level
+  // heights as they are at the stroke.
+  auto brush = [this] {
+    TBrushSettings b;
+    b.Stamps = &BrushStamps;
+    b.Textures = &TerrainColours;
+    b.Force = BrushForce;
+    b.Levels = GeneratorLevels;
+    return b;
+  };
+  MouseHooks.Brush_Relief = [this, run, brush](int32_t x, int32_t z, int32_t radius, int32_t kind,
+                                               int32_t mode, int32_t stamp, bool high, bool onLand) {
+    run([&](TToolContext& c) { Brush_Relief(c, brush(), x, z, radius, kind, mode, stamp, high, onLand); });
+    if (Scene) Scene->Pipe.PickSceneChanged = 1;
+  };
+  MouseHooks.Brush_Texture = [run, brush](int32_t x, int32_t z, int32_t radius, int32_t entry) {
+    run([&](TToolContext& c) { Brush_Texture(c, brush(), x, z, radius, entry); });
+  };
+  MouseHooks.Brush_AutoTexture = [run, brush](int32_t x, int32_t z, int32_t radius, int32_t filter) {
+    run([&](TToolContext& c) { Brush_AutoTexture(c, brush(), x, z, radius, filter); });
   };
   Tool_UpdateObject = [run](int32_t kind, int32_t index) {
     run([&](TToolContext& c) { ::Tool_UpdateObject(c, kind, index); });

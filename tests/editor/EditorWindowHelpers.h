@@ -1,5 +1,7 @@
 #pragma once
 // The main window under Xvfb: the application, a scratch program folder and waiting for the view.
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTest>
@@ -59,6 +61,16 @@ bool WaitFor(F done, int ms = 60000) {
   timer.start();
   while (!done() && timer.elapsed() < ms) QTest::qWait(20);
   return done();
+}
+
+// The view as it draws now, written to folder/name.png.
+inline void WriteFrame(TGameEdit& form, const std::filesystem::path& folder, const std::string& name) {
+  form.Redraw(2);
+  QTest::qWait(150);
+  std::filesystem::create_directories(folder);
+  const QImage frame = form.GrabView();
+  EXPECT_FALSE(frame.isNull()) << name;
+  frame.save(QString::fromStdString((folder / (name + ".png")).string()));
 }
 
 }  // namespace window_test

@@ -38,13 +38,8 @@ void Click(TGameEdit& form, QPoint at, Qt::MouseButton button) {
 }
 
 void WriteFrame(TGameEdit& form, const char* name) {
-  form.Redraw(2);
-  QTest::qWait(150);
-  const fs::path folder = fs::path(TV_BUILD_DIR) / "test-frames";
-  fs::create_directories(folder);
-  const QImage frame = form.GrabView();
-  EXPECT_FALSE(frame.isNull()) << name;
-  frame.save(QString::fromStdString((folder / (std::string("editor_placing_") + name + ".png")).string()));
+  window_test::WriteFrame(form, fs::path(TV_BUILD_DIR) / "test-frames",
+                          std::string("editor_placing_") + name);
 }
 
 // Where a map point shows in the view, in view pixels.
