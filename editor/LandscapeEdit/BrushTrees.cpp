@@ -83,12 +83,14 @@ void EraseDisc(TMapState& map, const TTreeBrush& brush, int32_t x, int32_t z, in
   });
 }
 
-// The 64 x 64 chunks of a stroke: the centre's, then those of the eight points at the radius.
+// The 64 x 64 chunks of a stroke: the centre's, then those of the eight points at the radius. On
+// the low sides the points lie one further: a chunk's quads end on the next chunk's first vertex.
 void StrokeChunks(const TMapScenario& map, int32_t x, int32_t z, int32_t radius, std::vector<int32_t>& list) {
   const int32_t n = Land_MapSide(map);
   Tool_AddDirtyChunk(Land_ChunkIndex64(map, float(x), float(z)), list, true);
+  auto reach = [radius](int32_t step) { return step * (step < 0 ? radius + 1 : radius); };
   for (int32_t d = 1; d <= 8; ++d) {
-    const int32_t px = x + NeighbourDX[size_t(d)] * radius, pz = z + NeighbourDZ[size_t(d)] * radius;
+    const int32_t px = x + reach(NeighbourDX[size_t(d)]), pz = z + reach(NeighbourDZ[size_t(d)]);
     if (Inside(n, px, pz)) Tool_AddDirtyChunk(Land_ChunkIndex64(map, float(px), float(pz)), list, false);
   }
 }

@@ -249,14 +249,16 @@ TEST_F(TreeBrush, TouchedCellsShowWhatAWholeRebuildMakes) {
            {&TLandCells::PlainCellMeshes, &TLandCells::HillCellMeshes, &TLandCells::WaterCellMeshes})
         EXPECT_EQ(bytes(land_.*slots, c), bytes(land.*slots, c)) << "land cell " << c;
   };
-  // The disc reaches three forest rows and columns, one of them only off the eight points at
-  // the radius.
-  Paint(4, 36, 31, 20);
-  ASSERT_GT(map_->MapTreeCount, 100);
-  expectWhole();
-  Brush_EraseTrees(tool_, brush_, 36, 31, 20, true);
-  EXPECT_EQ(map_->MapTreeCount, 0);
-  expectWhole();
+  // A disc reaching three forest rows and columns, one of them only off the eight points at the
+  // radius; a disc whose rim lies on the first vertices of a chunk.
+  for (const int32_t at : {31, 84}) {
+    Paint(4, at + 5, at, 20);
+    ASSERT_GT(map_->MapTreeCount, 100);
+    expectWhole();
+    Brush_EraseTrees(tool_, brush_, at + 5, at, 20, true);
+    EXPECT_EQ(map_->MapTreeCount, 0);
+    expectWhole();
+  }
 }
 
 TEST_F(TreeBrush, EdgesRadiiBrokenAndFullTablesStayConsistent) {
