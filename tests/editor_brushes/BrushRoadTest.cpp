@@ -44,11 +44,12 @@ TEST_F(RoadBrush, WidthGivesTextureForceSoftEdgeAndTheSunkBed) {
       {1, TexRoad, 70}, {2, TexRoad, 90}, {3, TexRoad, 100}, {4, TexStoneRoad, 100}, {5, TexRoad, 70}};
   Ground(128);
   const auto ground = std::make_unique<TMapState>(*map_);
+  int32_t marks = 0;
+  tool_.SetModified = [&] { ++marks; };
   for (const Case& c : cases) {
     map_->MapCells = ground->MapCells;
     map_->MapVertices = ground->MapVertices;
-    int32_t marks = 0;
-    tool_.SetModified = [&] { ++marks; };
+    marks = 0;
     Brush_Road(tool_, {30, 40}, {90, 40}, c.width);
     EXPECT_EQ(marks, 1);
     const double h = c.width / 2.0, outer = h + 0.7;
@@ -60,7 +61,7 @@ TEST_F(RoadBrush, WidthGivesTextureForceSoftEdgeAndTheSunkBed) {
       EXPECT_EQ(Weight(60, z, TexGrassFlat), std::lrint((100 - f) * 100 / 100));
       EXPECT_EQ(map_->MapCells(60, z).Carried4[8], d <= outer ? 3 : 0);
       const int32_t height = d <= h ? 500 - int32_t(std::lrint(h + d)) : 500;
-      EXPECT_EQ(map_->MapCells(60, z).Height, height);
+      EXPECT_EQ(+map_->MapCells(60, z).Height, height);
       EXPECT_EQ(+map_->MapVertices(60, z).Position[1], float(height) / 100.0f);
     }
   }
@@ -75,7 +76,7 @@ TEST_F(RoadBrush, WidthGivesTextureForceSoftEdgeAndTheSunkBed) {
       if (d <= 1.5) {
         EXPECT_TRUE(sunk == 2 || sunk == 3) << x << "," << z;
         EXPECT_EQ(Weight(x, z, TexRoad), 100);
-        EXPECT_EQ(map_->MapVertices(x, z).VertexKind, VertexRoad);
+        EXPECT_EQ(+map_->MapVertices(x, z).VertexKind, VertexRoad);
       } else {
         EXPECT_EQ(sunk, 0) << x << "," << z;
       }
@@ -165,7 +166,7 @@ TEST_F(RoadBrush, BadInputNeitherWrapsNorLeavesTheGrid) {
   // The lowest heights stay at the bottom of their range instead of wrapping.
   for (int32_t z = 0; z <= 128; ++z) map_->MapCells(10, z).Height = INT16_MIN;
   Brush_Road(tool_, {10, 0}, {10, 128}, 4);
-  for (int32_t z = 0; z <= 128; ++z) EXPECT_EQ(map_->MapCells(10, z).Height, INT16_MIN);
+  for (int32_t z = 0; z <= 128; ++z) EXPECT_EQ(+map_->MapCells(10, z).Height, INT16_MIN);
   const auto before = std::make_unique<TMapState>(*map_);
   const float nan = std::nanf("");
   Brush_Road(tool_, {nan, 3}, {5, 5}, 3);

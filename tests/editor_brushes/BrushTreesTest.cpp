@@ -85,10 +85,10 @@ TEST_F(TreeBrush, RadiusOneReplacesTheVertexTreeByOneAtThePickedPointWhateverThe
   EXPECT_EQ(+tree.X, 40.3f);
   EXPECT_EQ(+tree.Z, 39.8f);
   EXPECT_EQ(+tree.Y, 2.5f);
-  EXPECT_EQ(tree.Kind, 4);
-  EXPECT_EQ(tree.Carried0, 1);
-  EXPECT_EQ(tree.Block, Land_CellIndex16(*map_, 40, 40));
-  EXPECT_EQ(map_->MapVertices(40, 40).Tree, 1);
+  EXPECT_EQ(+tree.Kind, 4);
+  EXPECT_EQ(+tree.Carried0, 1);
+  EXPECT_EQ(+tree.Block, Land_CellIndex16(*map_, 40, 40));
+  EXPECT_EQ(+map_->MapVertices(40, 40).Tree, 1);
   // The document was marked before the table changed.
   EXPECT_EQ(modifiedAtCount_, (std::vector<int32_t>{1}));
 }
@@ -109,9 +109,9 @@ TEST_F(TreeBrush, ErasingTheLastTreeOnlyCountsDownAndAnotherTakesTheLastIntoItsS
     Brush_EraseTrees(tool_, brush_, int32_t(at[c.erased]), int32_t(at[c.erased]), 1, true);
     SCOPED_TRACE(c.erased);
     EXPECT_EQ(map_->MapTreeCount, 2);
-    EXPECT_EQ(map_->MapTrees[1].Kind, c.slotOneKind);
-    EXPECT_EQ(map_->MapVertices(int32_t(at[c.erased]), int32_t(at[c.erased])).Tree, 0);
-    EXPECT_EQ(map_->MapVertices(30, 30).Tree, c.vertexOfLastTree);
+    EXPECT_EQ(+map_->MapTrees[1].Kind, c.slotOneKind);
+    EXPECT_EQ(+map_->MapVertices(int32_t(at[c.erased]), int32_t(at[c.erased])).Tree, 0);
+    EXPECT_EQ(+map_->MapVertices(30, 30).Tree, c.vertexOfLastTree);
     if (c.erased < 3) {
       EXPECT_EQ(std::memcmp(&map_->MapTrees[size_t(c.erased)], &last, sizeof last), 0);
     }
@@ -195,8 +195,8 @@ TEST_F(TreeBrush, ModelEntriesPickKindAndVariantAndUnknownEntriesChangeNothing) 
     ASSERT_EQ(map_->MapTreeCount, c.kind ? 1 : 0);
     EXPECT_EQ(modifiedAtCount_.size(), c.kind ? 1u : 0u);
     if (!c.kind) continue;
-    EXPECT_EQ(map_->MapTrees[1].Kind, c.kind);
-    EXPECT_EQ(map_->MapTrees[1].Variant, c.variant);
+    EXPECT_EQ(+map_->MapTrees[1].Kind, c.kind);
+    EXPECT_EQ(+map_->MapTrees[1].Variant, c.variant);
   }
 }
 
