@@ -83,16 +83,48 @@ void EraseDisc(TMapState& map, const TTreeBrush& brush, int32_t x, int32_t z, in
   });
 }
 
-// The 64 x 64 chunks of a stroke: the centre's, then those of the eight points at the radius. On
-// the low sides the points lie one further: a chunk's quads end on the next chunk's first vertex.
+// The 64 x 64 chunks of a stroke: the centre's, then those of the eight points around it, held
+// to the map. The forest floor reaches a vertex past the radius, and a chunk's quads end on the
+// next chunk's first vertex: the points lie at radius + 1, on the low sides radius + 2.
 void StrokeChunks(const TMapScenario& map, int32_t x, int32_t z, int32_t radius, std::vector<int32_t>& list) {
   const int32_t n = Land_MapSide(map);
   Tool_AddDirtyChunk(Land_ChunkIndex64(map, float(x), float(z)), list, true);
-  auto reach = [radius](int32_t step) { return step * (step < 0 ? radius + 1 : radius); };
+  auto point = [&](int32_t from, int32_t step) {
+    return std::clamp(from + step * (step < 0 ? radius + 2 : radius + 1), 0, n);
+  };
   for (int32_t d = 1; d <= 8; ++d) {
-    const int32_t px = x + reach(NeighbourDX[size_t(d)]), pz = z + reach(NeighbourDZ[size_t(d)]);
-    if (Inside(n, px, pz)) Tool_AddDirtyChunk(Land_ChunkIndex64(map, float(px), float(pz)), list, false);
+    const int32_t px = point(x, NeighbourDX[size_t(d)]), pz = point(z, NeighbourDZ[size_t(d)]);
+    Tool_AddDirtyChunk(Land_ChunkIndex64(map, float(px), float(pz)), list, false);
   }
+}
+
+// The forest floor of the stroke's chunks: their cells within the radius retextured, then the
+// ground under the trees there painted again. The trees are found through the vertices by the
+// disc, not by a walk of the whole table per chunk, so a stroke costs the same on any forest.
+void RetextureFloor(TMapState& map, const TTreeBrush& brush, int32_t x, int32_t z, int32_t radius,
+                    const std::vector<int32_t>& chunks) {
+  TGenContext context(map);
+  context.Levels = brush.Levels;
+  const int32_t trees = map.MapTreeCount;
+  map.MapTreeCount = 0;
+  for (const int32_t k : chunks) Gen_TextureLandscape(context, k, x, z, radius, 0);
+  map.MapTreeCount = trees;
+  const int32_t n = Land_MapSide(map);
+  const TTextureCall call{x, z, radius, 0};
+  const int32_t x0 = std::max(x - radius - 1, 0), x1 = std::min(x + radius + 1, n);
+  const int32_t z0 = std::max(z - radius - 1, 0), z1 = std::min(z + radius + 1, n);
+  for (int32_t i = x0; i <= x1; ++i)
+    for (int32_t j = z0; j <= z1; ++j) {
+      const int32_t t = map.MapVertices(i, j).Tree;
+      int32_t tx, tz;
+      if (t >= 1 && t <= trees && TreeVertex(n, map.MapTrees[size_t(t)], tx, tz) &&
+          Texture_CellFilter(map, call, tx, tz, 0))
+        Tree_PaintGround(map, t, false);
+    }
+  // Every vertex whose weights the floor may have changed takes its layers again, hand-painted
+  // cells and the rim past the radius included.
+  for (int32_t i = x0; i <= x1; ++i)
+    for (int32_t j = z0; j <= z1; ++j) Land_CalkVertexTextures(map, i, j);
 }
 
 // What a stroke leaves to repair: the forest floor, passability and the path grid, the terrain
@@ -102,17 +134,7 @@ void Refresh(TToolContext& tool, const TTreeBrush& brush, int32_t x, int32_t z, 
   TMapState& map = tool.Map();
   std::vector<int32_t>& chunks = DirtyChunks();
   StrokeChunks(map, x, z, radius, chunks);
-  if (brush.AutoTreeTexture) {
-    TGenContext context(map);
-    context.Levels = brush.Levels;
-    for (const int32_t k : chunks) Gen_TextureLandscape(context, k, x, z, radius, 0);
-    // The floor under trees at the rim, and under hand-painted cells, lies outside what the
-    // retexturing refreshes: their vertex layers are taken again here.
-    const int32_t n = Land_MapSide(map);
-    for (int32_t i = std::max(x - radius, 0); i <= std::min(x + radius, n); ++i)
-      for (int32_t j = std::max(z - radius, 0); j <= std::min(z + radius, n); ++j)
-        Land_CalkVertexTextures(map, i, j);
-  }
+  if (brush.AutoTreeTexture) RetextureFloor(map, brush, x, z, radius, chunks);
   Tool_UpdateBlocks(tool, chunks);
   for (const int32_t k : chunks) Tool_RebuildLandChunk(tool, k);
   for (const int32_t f : forestCells) Tool_RebuildForestChunk(tool, f);
