@@ -24,17 +24,9 @@ class TreeBrush : public TToolFixture {
   }
   // One model (a crown and a trunk) for every kind, so the forest cells have meshes to compare.
   void TreeModels() {
-    auto mesh = [&](int32_t format, const std::string& name) {
-      const int32_t slot = render_.Mesh_Create(format, name, 1);
-      T3D_VertexArray v(3);
-      for (int i = 0; i < 3; ++i)
-        v[size_t(i)].Position = {float(i), float(i), 0}, v[size_t(i)].Normal = {0, 1, 0};
-      EXPECT_TRUE(render_.Mesh_Get(slot)->ImportGeometry(v, {0, 1, 2}));
-      return slot;
-    };
     for (int32_t k = 1; k <= TREE_KIND_COUNT; ++k) {
-      world_.TreeModels.push_back({mesh(MESH_TREECOMA, "T" + std::to_string(k) + " coma"),
-                                   mesh(MESH_NORMALMAPPED, "T" + std::to_string(k))});
+      world_.TreeModels.push_back({Triangle(MESH_TREECOMA, "T" + std::to_string(k) + " coma"),
+                                   Triangle(MESH_NORMALMAPPED, "T" + std::to_string(k))});
       world_.TreeModelParts.push_back({ptFoliage, ptTrunk});
       world_.TreeModelRanges[size_t(k)] = {k, 1};
     }

@@ -62,17 +62,9 @@ TEST_F(LevelGround, AFootprintOfThreeLevelsRadiusFiveWithTheInnerDiscAtTheCentre
 TEST_F(LevelGround, LevelledNormalsAreWhatAWholeRecomputeGivesAndTreesFollowTheGround) {
   Slope();
   // An oak (a crown and a trunk) on a levelled cell, in the forest meshes of the view.
-  auto mesh = [&](int32_t format, const std::string& name) {
-    const int32_t slot = render_.Mesh_Create(format, name, 1);
-    T3D_VertexArray v(3);
-    for (int i = 0; i < 3; ++i)
-      v[size_t(i)].Position = {float(i), float(i), 0}, v[size_t(i)].Normal = {0, 1, 0};
-    EXPECT_TRUE(render_.Mesh_Get(slot)->ImportGeometry(v, {0, 1, 2}));
-    return slot;
-  };
   world_.TreeModelRanges[4] = {1, 1};
   world_.TreeModelCount = 1;
-  world_.TreeModels.push_back({mesh(MESH_TREECOMA, "Oak-0 coma"), mesh(MESH_NORMALMAPPED, "Oak-1")});
+  world_.TreeModels.push_back({Triangle(MESH_TREECOMA, "Oak-0 coma"), Triangle(MESH_NORMALMAPPED, "Oak-1")});
   world_.TreeModelParts.push_back({ptFoliage, ptTrunk});
   const int32_t t = ++map_->MapTreeCount;
   TMapTree& tree = map_->MapTrees[size_t(t)];

@@ -31,6 +31,15 @@ class TToolFixture : public maptest::TMapSceneFixture {
       Tool_RebuildForest(tool_);
     }
   }
+  // A one-triangle mesh of the format under the name: a tree model's part.
+  int32_t Triangle(int32_t format, const std::string& name) {
+    const int32_t slot = render_.Mesh_Create(format, name, 1);
+    T3D_VertexArray v(3);
+    for (int i = 0; i < 3; ++i)
+      v[size_t(i)].Position = {float(i), float(i), 0}, v[size_t(i)].Normal = {0, 1, 0};
+    EXPECT_TRUE(render_.Mesh_Get(slot)->ImportGeometry(v, {0, 1, 2}));
+    return slot;
+  }
   uint16_t Grid(int32_t x, int32_t z) const {
     return PF_GetCell(paths_.Paths.PathGrid.get(), x - 128, z - 128);
   }
