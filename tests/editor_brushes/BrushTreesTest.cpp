@@ -3,12 +3,14 @@
 // rebuild, and broken or full tree tables.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
 #include "editor/LandscapeEdit/BrushTrees.h"
 #include "editor/LandscapeEdit/EditorRandom.h"
 #include "editor/LandscapeEdit/Texturing.h"
+#include "editor/LandscapeEdit/ToolData.h"
 #include "tests/editor_tools/ToolTestSupport.h"
 
 namespace {
@@ -246,6 +248,11 @@ TEST_F(TreeBrush, TouchedCellsShowWhatAWholeRebuildMakes) {
   for (const int32_t at : {31, 84}) {
     Paint(4, at + 5, at, 20);
     ASSERT_GT(map_->MapTreeCount, 100);
+    // Each chunk once, at most two rows by two columns.
+    std::vector<int32_t> chunks = DirtyChunks();
+    EXPECT_LE(chunks.size(), 4u);
+    std::sort(chunks.begin(), chunks.end());
+    EXPECT_EQ(std::adjacent_find(chunks.begin(), chunks.end()), chunks.end());
     expectWhole();
     Brush_EraseTrees(tool_, brush_, at + 5, at, 20, true);
     EXPECT_EQ(map_->MapTreeCount, 0);
