@@ -5,6 +5,8 @@
 
 #include "editor/LandscapeEdit/BrushRelief.h"
 #include "editor/LandscapeEdit/BrushTexture.h"
+#include "editor/LandscapeEdit/BrushRoad.h"
+#include "editor/LandscapeEdit/BrushTrees.h"
 #include "editor/LandscapeEdit/ChunkRebuild.h"
 #include "editor/LandscapeEdit/EditorRandom.h"
 #include "editor/LandscapeEdit/ItemScene.h"
@@ -185,6 +187,35 @@ void TGameEdit::BindTerrainTools() {
   Tool_RebuildBuilding = [run](int32_t kind, int32_t index) {
     run([&](TToolContext& c) { ::Tool_RebuildBuilding(c, kind, index); });
   };
+
+  // The forest and road brushes, with the force, the forest-floor option and the level heights
+  // of the moment.
+  auto treeBrush = [this] { return TTreeBrush{BrushForce, Settings.AutoTreeTexture, GeneratorLevels}; };
+  MouseHooks.Brush_Trees = [run, treeBrush](int32_t x, int32_t z, int32_t radius, int32_t entry) {
+    run([&](TToolContext& c) { Brush_Trees(c, treeBrush(), x, z, radius, entry); });
+  };
+  MouseHooks.Brush_EraseTrees = [run, treeBrush](int32_t x, int32_t z, int32_t radius, int32_t refresh) {
+    run([&](TToolContext& c) { Brush_EraseTrees(c, treeBrush(), x, z, radius, refresh != 0); });
+  };
+  MouseHooks.Brush_Road = [this, run](int32_t x0, int32_t z0, int32_t x1, int32_t z1, int32_t width) {
+    TRoadMinimap patch;
+    run([&](TToolContext& c) {
+      patch.Minimap = Minimap.get();
+      patch.Light = MinimapLight();
+      Brush_Road(c, {float(x0), float(z0)}, {float(x1), float(z1)}, width, &patch);
+    });
+    const TMinimap::TPixelBox& box = patch.Repainted;
+    if (Minimap && box.I1 >= box.I0 && box.O1 >= box.O0) {
+      const int32_t side = Minimap->Side();
+      CopyMinimapPixels(box.I0, box.I1, side - 1 - box.O1, side - 1 - box.O0);
+    }
+    if (Scene) Scene->Pipe.PickSceneChanged = 1;
+  };
+  MouseHooks.Tool_ShowRoadLine = [run](int32_t x0, int32_t z0, int32_t x1, int32_t z1, int32_t width) {
+    const float start[2] = {float(x0), float(z0)}, end[2] = {float(x1), float(z1)};
+    run([&](TToolContext& c) { Tool_ShowRoadLine(c, start, end, width); });
+  };
+  MouseHooks.Tool_HideRoadLine = [run] { run([](TToolContext& c) { Tool_HideRoadLine(c); }); };
 }
 
 std::vector<int32_t> TGameEdit::ItemChunks(int32_t kind, int32_t index) {

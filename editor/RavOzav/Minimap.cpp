@@ -120,3 +120,29 @@ bool TMinimap::UpdateCells(const TMapState& map, const std::array<float, 3>& lig
     for (int32_t o = q0; o <= q1; ++o) SetPixel(i, o, true);
   return true;
 }
+
+TMinimap::TPixelBox TMinimap::RepaintBox(const TMapState& map, const std::array<float, 3>& light, int32_t x0,
+                                         int32_t x1, int32_t z0, int32_t z1,
+                                         const std::function<bool(int32_t, int32_t)>& take) {
+  if (side_ <= 0) return {};
+  Prepare(map, light);
+  if (n_ <= 0) return {};
+  x0 = std::max(x0, 0), x1 = std::min(x1, n_), z0 = std::max(z0, 0), z1 = std::min(z1, n_);
+  if (x1 < x0 || z1 < z0) return {};
+  // Every pixel a vertex of the box can reach is cleared; rows and columns stop at the picture's
+  // last one.
+  auto below = [&](int32_t v) { return std::clamp(int32_t(double(side_) * v / n_), 0, side_ - 1); };
+  const int32_t c0 = below(z0), c1 = std::min(below(z1) + 1, side_ - 1);
+  for (int32_t i = below(x0); i <= std::min(below(x1) + 1, side_ - 1); ++i)
+    std::fill_n(&acc_[Index(i, c0)], size_t(c1 - c0 + 1) * 4, 0.0f);
+  for (int32_t x = x0; x <= x1; ++x)
+    for (int32_t z = z0; z <= z1; ++z)
+      if (take(x, z)) PaintCell(map, x, z);
+  auto nearest = [&](int32_t v) {
+    return std::clamp(int32_t(std::lrint(double(side_) * v / n_)), 0, side_ - 1);
+  };
+  const TPixelBox box{nearest(x0), nearest(x1), nearest(z0), nearest(z1)};
+  for (int32_t i = box.I0; i <= box.I1; ++i)
+    for (int32_t o = box.O0; o <= box.O1; ++o) SetPixel(i, o, true);
+  return box;
+}

@@ -32,6 +32,15 @@ class TMinimap {
                    int32_t radius);
   // Adds vertex (x, z) to the accumulator.
   void PaintCell(const TMapState& map, int32_t x, int32_t z);
+  // The pixels of a vertex box, both ends included: [I0, I1] along x, [O0, O1] along z (a
+  // picture row is Side() - 1 - o).
+  struct TPixelBox {
+    int32_t I0 = 0, I1 = -1, O0 = 0, O1 = -1;
+  };
+  // Repaints the pixels of the vertex box x0..x1, z0..z1 from the vertices of the box that take
+  // accepts; pixels that get none keep their colour. Empty when there is no picture.
+  TPixelBox RepaintBox(const TMapState& map, const std::array<float, 3>& light, int32_t x0, int32_t x1,
+                       int32_t z0, int32_t z1, const std::function<bool(int32_t x, int32_t z)>& take);
 
   const std::vector<uint32_t>& Pixels() const { return pixels_; }
   int32_t Side() const { return side_; }

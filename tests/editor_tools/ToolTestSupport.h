@@ -31,19 +31,20 @@ class TToolFixture : public maptest::TMapSceneFixture {
       Tool_RebuildForest(tool_);
     }
   }
+  // A one-triangle mesh of the format under the name: a tree model's part.
+  int32_t Triangle(int32_t format, const std::string& name) {
+    const int32_t slot = render_.Mesh_Create(format, name, 1);
+    T3D_VertexArray v(3);
+    for (int i = 0; i < 3; ++i)
+      v[size_t(i)].Position = {float(i), float(i), 0}, v[size_t(i)].Normal = {0, 1, 0};
+    EXPECT_TRUE(render_.Mesh_Get(slot)->ImportGeometry(v, {0, 1, 2}));
+    return slot;
+  }
   // The only tree model: an oak (kind 4) of a crown and a trunk, one triangle each.
   void OakModel() {
-    auto mesh = [&](int32_t format, const std::string& name) {
-      const int32_t slot = render_.Mesh_Create(format, name, 1);
-      T3D_VertexArray v(3);
-      for (int i = 0; i < 3; ++i)
-        v[size_t(i)].Position = {float(i), float(i), 0}, v[size_t(i)].Normal = {0, 1, 0};
-      EXPECT_TRUE(render_.Mesh_Get(slot)->ImportGeometry(v, {0, 1, 2}));
-      return slot;
-    };
     world_.TreeModelRanges[4] = {1, 1};
     world_.TreeModelCount = 1;
-    world_.TreeModels.push_back({mesh(MESH_TREECOMA, "Oak-0 coma"), mesh(MESH_NORMALMAPPED, "Oak-1")});
+    world_.TreeModels.push_back({Triangle(MESH_TREECOMA, "Oak-0 coma"), Triangle(MESH_NORMALMAPPED, "Oak-1")});
     world_.TreeModelParts.push_back({ptFoliage, ptTrunk});
   }
   uint16_t Grid(int32_t x, int32_t z) const {
