@@ -45,26 +45,48 @@ const std::vector<TSample>& SkyWindow() {
 
 bool WetKind(uint8_t kind) { return kind >= VertexDeepWater && kind <= VertexHummocks; }
 
-void SkyOfVertex(TMapState& map, int32_t n, int32_t x, int32_t z) {
+// What the sky pass reads, in flat rows of N + 1: vertex heights, object heights, wet vertices.
+struct TSkyInputs {
+  int32_t N, Stride;
+  std::vector<float> Y;
+  std::vector<uint8_t> ObjectHeight, Wet;
+  explicit TSkyInputs(const TMapState& map) : N(Land_MapSide(map)), Stride(N + 1) {
+    const size_t count = size_t(Stride) * size_t(Stride);
+    Y.resize(count);
+    ObjectHeight.resize(count);
+    Wet.resize(count);
+    for (int32_t x = 0; x <= N; ++x)
+      for (int32_t z = 0; z <= N; ++z) {
+        const size_t i = size_t(x) * size_t(Stride) + size_t(z);
+        Y[i] = map.MapVertices(x, z).Position[1];
+        ObjectHeight[i] = map.MapCells(x, z).ObjectHeight;
+        Wet[i] = WetKind(map.MapVertices(x, z).VertexKind);
+      }
+  }
+};
+
+void SkyOfVertex(TMapState& map, const TSkyInputs& in, int32_t x, int32_t z) {
   const std::vector<TSample>& window = SkyWindow();
   // The steepest rise per sector; the arc tangent is taken once a sector, as it only grows.
   std::array<double, kSectors> steepest;
   steepest.fill(-HUGE_VAL);
-  const double y0 = map.MapVertices(x, z).Position[1];
+  const int64_t centre = int64_t(x) * in.Stride + z;
+  const double y0 = in.Y[size_t(centre)];
   double own = 0, wet = 0, all = 0;
+  const bool inside = x >= 30 && z >= 30 && x <= in.N - 30 && z <= in.N - 30;
   for (const TSample& s : window) {
-    const int32_t px = x + s.I, pz = z + s.J;
-    if (px < 0 || px > n || pz < 0 || pz > n) continue;
-    const uint8_t objectHeight = map.MapCells(px, pz).ObjectHeight;
+    if (!inside && (x + s.I < 0 || x + s.I > in.N || z + s.J < 0 || z + s.J > in.N)) continue;
+    const size_t p = size_t(centre + int64_t(s.I) * in.Stride + s.J);
+    const uint8_t objectHeight = in.ObjectHeight[p];
     if (s.Sector < 0) {
       own = std::min(objectHeight / 2.0, 180.0);
     } else {
-      const double rise = (10 * (double(map.MapVertices(px, pz).Position[1]) - y0) + objectHeight) / s.D;
+      const double rise = (10 * (double(in.Y[p]) - y0) + objectHeight) / s.D;
       steepest[size_t(s.Sector)] = std::max(steepest[size_t(s.Sector)], rise);
     }
     if (s.Near) {
       all += s.NearWeight;
-      if (WetKind(map.MapVertices(px, pz).VertexKind)) wet += s.NearWeight;
+      if (in.Wet[p]) wet += s.NearWeight;
     }
   }
   const double e = 1 - std::sin((90 - own) / 57.2);
@@ -99,12 +121,13 @@ void Bake_ObjectHeights(TMapState& map, const THeightTexel& texel) {
 void Bake_Sky(TMapState& map, TParallelizer* workers, const std::function<void()>& step) {
   const int32_t n = Land_MapSide(map);
   SkyWindow();  // made once, before the workers read it
+  const TSkyInputs inputs(map);
   constexpr int32_t kRowsAStep = 32;
   for (int32_t first = 0; first <= n; first += kRowsAStep) {
     const int32_t rows = std::min(kRowsAStep, n + 1 - first);
     auto work = [&](int32_t a, int32_t b) {
       for (int32_t x = first + a; x <= first + b; ++x)
-        for (int32_t z = 0; z <= n; ++z) SkyOfVertex(map, n, x, z);
+        for (int32_t z = 0; z <= n; ++z) SkyOfVertex(map, inputs, x, z);
     };
     Terrain_ForChunks(workers, rows, 1, work);
     if (step)
