@@ -406,6 +406,11 @@ bool Gen_RunStages(TGenContext& context, const TGenRun& run, int32_t reliefType,
       run.ForestStage(context);
     else
       Gen_Forest(context, run.TreeModels);
+  } else {
+    // The trees of an earlier map would stand in the air and paint this map's ground.
+    map.MapTreeCount = 0;
+    for (int32_t x = 0; x <= n; ++x)
+      for (int32_t z = 0; z <= n; ++z) map.MapVertices(x, z).Tree = 0;
   }
   Gen_TextureLandscape(context, mapNumber > 0 ? 0 : -1, 0, 0, 0, 0);
   if (run.Terrain) {

@@ -169,6 +169,27 @@ TEST(ForestGeneration, RepeatsWhateverWasDrawnBefore) {
   EXPECT_EQ(TreeHash(*a.Map), TreeHash(*b.Map));
 }
 
+// Without the forest stage no tree of the map before stays, nor its forest floor.
+TEST(ForestGeneration, AMapWithoutForestKeepsNoEarlierTree) {
+  for (const int32_t number : {0, 774691862}) {
+    TGenMap m(512);
+    m.Map->MapInitRecord.MapNumber = number;
+    m.Context.Levels = GenLevels_Make(400, 1000);
+    Gen_StoreSettings(m.Map->MapInitRecord, TGenSettings{}, true, false, false);
+    m.Map->MapTreeCount = 1;
+    m.Map->MapTrees[1].X = 256;
+    m.Map->MapTrees[1].Z = 256;
+    m.Map->MapTrees[1].Kind = TreePine;
+    m.Map->MapVertices(256, 256).Tree = 1;
+    TGenRun run;
+    run.Forest = false;
+    ASSERT_TRUE(Gen_RunStages(m.Context, run, 0, 0, ""));
+    EXPECT_EQ(m.Map->MapTreeCount, 0) << number;
+    EXPECT_EQ(int32_t(m.Map->MapVertices(256, 256).Tree), 0) << number;
+    EXPECT_NE(int32_t(m.Cell(256, 256).TextureWeights[TexGrassForest - 1]), 100) << number;
+  }
+}
+
 TEST(ForestGeneration, GoldenForestOfAGeneratedMap) {
   TGenMap m(512);
   TGenSettings settings;
