@@ -69,17 +69,17 @@ TEST(BuildingGeneration, EveryBuildingStandsOnItsOwnEasyGround) {
       ASSERT_TRUE(std::abs(int32_t(o.X) - x) > apart || std::abs(int32_t(o.Z) - z) > apart)
           << i << " on " << j;
     }
-    EXPECT_EQ(b.Y, 4.9f);
-    EXPECT_EQ(b.Scale, 1.0f);
-    EXPECT_GE(b.Angle, 0.0f);
-    EXPECT_LT(b.Angle, 6.2832f);
-    EXPECT_EQ(b.LandCell, Land_ChunkIndex64(*m.Map, b.X, b.Z));
-    EXPECT_TRUE(b.Category == 1 || kSmall.count(b.Category)) << b.Category;
-    EXPECT_GE(b.Model, 0);
-    EXPECT_LT(b.Model, kModels[size_t(b.Category)]);
+    EXPECT_EQ(+b.Y, 4.9f);
+    EXPECT_EQ(+b.Scale, 1.0f);
+    EXPECT_GE(+b.Angle, 0.0f);
+    EXPECT_LT(+b.Angle, 6.2832f);
+    EXPECT_EQ(+b.LandCell, Land_ChunkIndex64(*m.Map, +b.X, b.Z));
+    EXPECT_TRUE(+b.Category == 1 || kSmall.count(+b.Category)) << b.Category;
+    EXPECT_GE(+b.Model, 0);
+    EXPECT_LT(+b.Model, kModels[size_t(+b.Category)]);
     EXPECT_EQ(MapPoint_Pack(x, z), MapPoint_Pack(b.CellX, b.CellZ));
     EXPECT_EQ(int32_t(m.Map->MapVertices(x, z).Building), i);
-    EXPECT_EQ(b.Owner, -1);
+    EXPECT_EQ(+b.Owner, -1);
     uids.insert(b.UID);
     large += b.Category == 1;
   }
@@ -112,7 +112,7 @@ TEST(BuildingGeneration, OnlyEasyGroundTakesBuildings) {
   towns.Input.Models[1] = 2;
   const int32_t count = Gen_Buildings(*towns.Map, towns.Input);
   ASSERT_GT(count, 0);
-  for (int32_t i = 1; i <= count; ++i) EXPECT_EQ(towns.Map->MapBuildings[i].Category, 1);
+  for (int32_t i = 1; i <= count; ++i) EXPECT_EQ(+towns.Map->MapBuildings[i].Category, 1);
 }
 
 TEST(BuildingGeneration, TheSeedDecides) {
@@ -154,8 +154,8 @@ TEST(BuildingGeneration, ReplacedBuildingsAreNamedByNothing) {
   EXPECT_EQ(int32_t(m.Map->MapArmies[1].HomeBuilding), 0);
   EXPECT_EQ(m.Map->StoryEventRows[1].Requires[0].Values[0], 0);
   for (int32_t i = 1; i <= 3; ++i) {
-    EXPECT_EQ(m.Map->MapBuildings[i].GarrisonGold, 0);
-    EXPECT_EQ(int32_t(m.Map->MapBuildings[i].Owner), -1);
+    EXPECT_EQ(+m.Map->MapBuildings[i].GarrisonGold, 0);
+    EXPECT_EQ(int32_t(+m.Map->MapBuildings[i].Owner), -1);
   }
 }
 

@@ -85,24 +85,24 @@ TEST(ForestGeneration, AWholeMapRegionKeepsEveryTreeApartFromItsNeighbours) {
   m.Grow(11);
   for (int32_t x = 0; x <= m.N; x += 17)
     for (int32_t z = 0; z <= m.N; z += 13)
-      ASSERT_EQ(m.Map->MapVertices(x, z).GroupField, 1) << x << ", " << z;
+      ASSERT_EQ(+m.Map->MapVertices(x, z).GroupField, 1) << x << ", " << z;
   ASSERT_GT(m.Map->MapTreeCount, 20000);
   const int32_t regionKind = m.Map->MapTrees[1].Kind;
   for (int32_t t = 1; t <= m.Map->MapTreeCount; ++t) {
     const TMapTree tree = m.Map->MapTrees[t];
     const int32_t x = int32_t(std::ceil(tree.X)), z = int32_t(std::ceil(tree.Z));
     ASSERT_EQ(int32_t(m.Map->MapVertices(x, z).Tree), t);
-    EXPECT_LE(tree.X, float(x));
-    EXPECT_GE(tree.X, float(x) - 0.5f);
-    EXPECT_EQ(tree.Block, Land_CellIndex16(*m.Map, float(x), float(z)));
-    EXPECT_GE(tree.Variant, 0);
-    EXPECT_LT(tree.Variant, kTestTreeModels[size_t(tree.Kind)]);
+    EXPECT_LE(+tree.X, float(x));
+    EXPECT_GE(+tree.X, float(x) - 0.5f);
+    EXPECT_EQ(+tree.Block, Land_CellIndex16(*m.Map, float(x), float(z)));
+    EXPECT_GE(+tree.Variant, 0);
+    EXPECT_LT(+tree.Variant, kTestTreeModels[size_t(+tree.Kind)]);
     if (tree.Kind == TreeStump) {
-      EXPECT_EQ(tree.Scale, 1.0f);
+      EXPECT_EQ(+tree.Scale, 1.0f);
       continue;
     }
     if (regionKind > TreeBirch) {
-      EXPECT_EQ(tree.Kind, regionKind);
+      EXPECT_EQ(+tree.Kind, regionKind);
     }
     // No earlier tree on the eight neighbours.
     for (int32_t d = 1; d <= 8; ++d) {
@@ -208,7 +208,7 @@ TEST(ForestGeneration, GoldenForestOfAGeneratedMap) {
     const uint8_t kind = m.Cell(x, z).Kind;
     ASSERT_TRUE(kind != WaterDeep && kind != WaterShalow && kind != LandHigh) << t;
     if (Land_IsCliffKind(kind) && kind != BreakBeach) {
-      ASSERT_EQ(tree.Kind, TreeBush) << t;
+      ASSERT_EQ(+tree.Kind, TreeBush) << t;
     }
   }
   // Print the new values with --gtest_filter=ForestGeneration.Golden*.

@@ -122,12 +122,12 @@ TEST(MapBakes, OneSoundPerUniformChunkAndPerTownOrMarket) {
     }
     ASSERT_EQ(m.Map->SoundMap.size(), 1u);
     const TMapSound s = m.Map->SoundMap[0];
-    EXPECT_EQ(int32_t(s.Kind), c.Sound);
-    EXPECT_EQ(int32_t(s.X), 32);
+    EXPECT_EQ(int32_t(+s.Kind), c.Sound);
+    EXPECT_EQ(int32_t(+s.X), 32);
     EXPECT_EQ(int32_t(s.Z), 32);
     const int32_t counts[6] = {0, c.Water, 0, c.Forest, c.Cliff, c.Open};
     const int32_t cls = c.Sound == 2 ? 1 : c.Sound == 1 ? 3 : c.Sound == 4 ? 4 : 5;
-    EXPECT_EQ(s.Strength, float(counts[cls]) / 2048.0f);
+    EXPECT_EQ(+s.Strength, float(counts[cls]) / 2048.0f);
   }
   TBakeMap m(128);
   for (int32_t x = 0; x <= 128; ++x)
@@ -141,8 +141,8 @@ TEST(MapBakes, OneSoundPerUniformChunkAndPerTownOrMarket) {
   }
   Bake_SoundMap(*m.Map, {});
   ASSERT_EQ(m.Map->SoundMap.size(), 2u);
-  EXPECT_EQ(int32_t(m.Map->SoundMap[0].Kind), 7);
-  EXPECT_EQ(m.Map->SoundMap[0].Strength, 0.75f);
+  EXPECT_EQ(int32_t(+m.Map->SoundMap[0].Kind), 7);
+  EXPECT_EQ(+m.Map->SoundMap[0].Strength, 0.75f);
   EXPECT_EQ(int32_t(m.Map->SoundMap[1].Kind), 9);
   EXPECT_EQ(int32_t(m.Map->SoundMap[1].X), 20);
   EXPECT_EQ(int32_t(m.Map->SoundMap[1].Z), 40);
