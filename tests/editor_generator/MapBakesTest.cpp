@@ -147,3 +147,22 @@ TEST(MapBakes, OneSoundPerUniformChunkAndPerTownOrMarket) {
   EXPECT_EQ(int32_t(m.Map->SoundMap[1].X), 20);
   EXPECT_EQ(int32_t(m.Map->SoundMap[1].Z), 40);
 }
+
+// The whole bake: object heights first, so a tall object darkens the sky beside it; the bar's
+// maximum is the rows and chunks, and the steps stay within a few of it.
+TEST(MapBakes, ShadowsBakeObjectsBeforeTheSky) {
+  TBakeMap m(128);
+  int32_t maximum = 0, steps = 0;
+  TBakeRun run;
+  run.ProgressStart = [&](int32_t value) { maximum = value; };
+  run.ProgressStep = [&] { ++steps; };
+  Bake_Shadows(
+      *m.Map, [](int32_t x, int32_t z) { return x == 64 && z == 64 ? 0.75f : 0.995f; }, run);
+  EXPECT_EQ(maximum, 128 + 4);
+  EXPECT_GE(steps, 128);
+  EXPECT_LE(steps, maximum + 2);
+  EXPECT_EQ(int32_t(m.Cell(64, 64).ObjectHeight), 209);
+  EXPECT_EQ(int32_t(m.Cell(64, 100).ObjectHeight), 0);
+  EXPECT_LT(m.Sky(64, 66), 255);
+  EXPECT_EQ(m.Sky(64, 100), 255);
+}
