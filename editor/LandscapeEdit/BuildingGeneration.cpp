@@ -8,6 +8,7 @@
 #include "editor/LandscapeEdit/EditorRandom.h"
 #include "editor/RavOzav/ScenarioDocument.h"
 #include "engine/Tv6_PathFinder/Tv6_PathFinder.h"
+#include "engine/Tv6_System/DebugLog.h"
 #include "landscape/Render/WorldResources.h"
 #include "landscape/TerrainGrid.h"
 
@@ -146,6 +147,7 @@ int32_t Gen_Buildings(TMapState& map, const TBuildingGenInput& input) {
   for (int32_t x = 0; x <= run.N; ++x)
     for (int32_t z = 0; z <= run.N; ++z) map.MapVertices(x, z).Building = 0;
 
+  if (!input.PathGrid) Log_App("ERROR building generation: the map has no path grid, no ground is free", 2);
   EdRandom_SetSeed(input.Seed);
   const int32_t c = run.N / 64;
   if (input.ProgressStart) input.ProgressStart(c * c);
