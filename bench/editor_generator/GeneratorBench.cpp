@@ -4,6 +4,9 @@
 
 #include <memory>
 
+#include "editor/LandscapeEdit/EditorRandom.h"
+#include "editor/LandscapeEdit/ForestGeneration.h"
+#include "editor/LandscapeEdit/MapBakes.h"
 #include "editor/LandscapeEdit/MapGenerator.h"
 #include "engine/Tv6_System/Parallelizer.h"
 #include "landscape/Terrain.h"
@@ -61,5 +64,45 @@ void BM_LevelsAndCliffs(benchmark::State& state) {
   workers.Done();
 }
 BENCHMARK(BM_LevelsAndCliffs)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A whole generation of side 1024 with its normals, for the stages and bakes that follow it.
+std::unique_ptr<TMapState> GeneratedMap(bool forest) {
+  auto map = NewMap(1024);
+  TTerrainState terrain;
+  TGenContext context(*map);
+  TGenRun run;
+  run.Terrain = &terrain;
+  run.Forest = forest;
+  Gen_RunStages(context, run, 3, 0, "");
+  return map;
+}
+
+// The forest stage alone on a generated map of side 1024.
+void BM_Forest(benchmark::State& state) {
+  auto map = GeneratedMap(false);
+  TGenContext context(*map);
+  for (auto _ : state) {
+    EdRandom_SetSeed(774691862);
+    Gen_Forest(context, TTreeModelCounts{});
+  }
+  state.counters["trees"] = map->MapTreeCount;
+}
+BENCHMARK(BM_Forest)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// The sky and wetness pass over a generated map of side 1024, by worker count.
+void BM_SkyBake(benchmark::State& state) {
+  auto map = GeneratedMap(true);
+  TParallelizer workers;
+  if (state.range(0) > 1) workers.InitExact(int32_t(state.range(0)));
+  for (auto _ : state) Bake_Sky(*map, state.range(0) > 1 ? &workers : nullptr);
+  workers.Done();
+}
+BENCHMARK(BM_SkyBake)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+void BM_SoundMap(benchmark::State& state) {
+  auto map = GeneratedMap(true);
+  for (auto _ : state) Bake_SoundMap(*map, {});
+}
+BENCHMARK(BM_SoundMap)->Unit(benchmark::kMillisecond);
 }  // namespace
 BENCHMARK_MAIN();

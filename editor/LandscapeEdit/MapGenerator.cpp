@@ -400,9 +400,17 @@ bool Gen_RunStages(TGenContext& context, const TGenRun& run, int32_t reliefType,
 
   Gen_GenerateMap(context, run, mapNumber, reliefType, compass, heightFile);
   Gen_LevelsAndCliffs(context, 0);
-  if (mapNumber > 0 && run.Forest && run.ForestStage) {
+  if (mapNumber > 0 && run.Forest) {
     EdRandom_SetSeed(uint32_t(mapNumber));
-    run.ForestStage(context);
+    if (run.ForestStage)
+      run.ForestStage(context);
+    else
+      Gen_Forest(context, run.TreeModels);
+  } else {
+    // The trees of an earlier map would stand in the air and paint this map's ground.
+    map.MapTreeCount = 0;
+    for (int32_t x = 0; x <= n; ++x)
+      for (int32_t z = 0; z <= n; ++z) map.MapVertices(x, z).Tree = 0;
   }
   Gen_TextureLandscape(context, mapNumber > 0 ? 0 : -1, 0, 0, 0, 0);
   if (run.Terrain) {

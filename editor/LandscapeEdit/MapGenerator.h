@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "editor/LandscapeEdit/ForestGeneration.h"
 #include "editor/LandscapeEdit/Levels.h"
 
 struct TTerrainState;
@@ -38,7 +39,9 @@ struct TGenRun {
   // Height stamps of radius 20 (41 x 41 bytes, the first offset outer) by set 1..2 and variant
   // 0..3; without one the border stays flat.
   std::function<const uint8_t*(int32_t set, int32_t variant)> BorderStamp;
+  // Replaces the forest stage; without one Gen_Forest plants with TreeModels.
   std::function<void(TGenContext&)> ForestStage;
+  TTreeModelCounts TreeModels{};
   TTerrainState* Terrain = nullptr;  // given: the texture layers and normals are rebuilt
   // The message box of a height bitmap that cannot be used; without one the message is logged.
   std::function<void(const std::string&)> ShowError;

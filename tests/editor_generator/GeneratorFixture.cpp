@@ -30,6 +30,14 @@ uint64_t CellHash(const TMapScenario& map) {
   return h;
 }
 
+uint64_t TreeHash(const TMapScenario& map) {
+  uint64_t h = 1469598103934665603ull;
+  const auto* bytes = reinterpret_cast<const uint8_t*>(&map.MapTrees[1]);
+  for (size_t i = 0; i < size_t(map.MapTreeCount) * sizeof(TMapTree); ++i)
+    h = (h ^ bytes[i]) * 1099511628211ull;
+  return h;
+}
+
 void FillWorkLayer(int32_t layer, int16_t v) {
   std::fill_n(WorkLayer(layer), kWorkLayerSide * kWorkLayerSide, v);
 }

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "editor/LandscapeEdit/ForestGeneration.h"
 #include "editor/LandscapeEdit/Levels.h"
 #include "gamedata/Global/MapTables.h"
 
@@ -21,3 +22,8 @@ uint64_t CellHash(const TMapScenario& map);
 void WriteReliefPicture(const TMapScenario& map, const std::string& name);
 // Every work layer filled with v.
 void FillWorkLayer(int32_t layer, int16_t v);
+
+// Models of the tree kinds 1..13 as a small resource set would have them.
+inline constexpr TTreeModelCounts kTestTreeModels{0, 3, 2, 3, 2, 3, 3, 4, 2, 2, 1, 1, 2, 1};
+// FNV-1a over the tree records 1..count.
+uint64_t TreeHash(const TMapScenario& map);

@@ -36,6 +36,7 @@ TGenRun StampedRun() {
   run.BorderStamp = [](int32_t set, int32_t variant) {
     return Stamps().Stamp[(set - 1) * 4 + variant].data();
   };
+  run.TreeModels = kTestTreeModels;
   return run;
 }
 
@@ -160,17 +161,18 @@ TEST(MapGenerator, AnEmptyZonePanelGetsOneBin) {
 }
 
 // Golden maps: the cells of whole generations. A change of any stage's arithmetic, draw order or
-// rounding moves these; print the new value with --gtest_filter=MapGenerator.Golden*.
+// rounding moves these; print the new value with --gtest_filter=MapGenerator.Golden*. The forest
+// stage's draws and the forest floor under its trees are part of every numbered map.
 TEST(MapGenerator, GoldenMapsRepeatWhateverWasDrawnBefore) {
   struct {
     int32_t Number, Side, Type;
     uint64_t Hash;
   } const cases[] = {
-      {0, 512, 0, 0x5d4b60c0c16ea4f6ull},         {774691862, 512, 0, 0x0cfb2fa4c1786550ull},
-      {774691862, 512, 1, 0x2c28eb8fd992ff00ull}, {774691862, 512, 2, 0xa30f0ba057694b59ull},
-      {774691862, 512, 3, 0x0b2dc13b7a9290a4ull}, {774691862, 512, 4, 0xf51adbebabb00909ull},
-      {774691862, 512, 5, 0x823fef2953c51ad0ull}, {774691862, 512, 6, 0x2fe0130cdd8c2efbull},
-      {1, 1024, 3, 0xf9eeafa7316507d2ull},
+      {0, 512, 0, 0x5d4b60c0c16ea4f6ull},         {774691862, 512, 0, 0x88dc09dfc01a8a58ull},
+      {774691862, 512, 1, 0x4f248f966181d20cull}, {774691862, 512, 2, 0x7d1c538af9b48915ull},
+      {774691862, 512, 3, 0xff8fcc3b31366e88ull}, {774691862, 512, 4, 0xa21b529d1c324a11ull},
+      {774691862, 512, 5, 0x5b838c0a7e1a059cull}, {774691862, 512, 6, 0xdaacf2e1b34146abull},
+      {1, 1024, 3, 0xd6ef4f0cabcb577aull},
   };
   for (const auto& c : cases) {
     TGenMap m(c.Side);
@@ -213,7 +215,7 @@ TEST(MapGenerator, HighMountainsAndMountainBorders) {
   // Print the new value with --gtest_filter=MapGenerator.HighMountains*.
   char text[32];
   std::snprintf(text, sizeof text, "0x%016llxull", static_cast<unsigned long long>(CellHash(*high.Map)));
-  EXPECT_EQ(CellHash(*high.Map), 0x9b8680a8c45f4837ull) << text;
+  EXPECT_EQ(CellHash(*high.Map), 0x01a5292fe2e4b0a3ull) << text;
 }
 
 TEST(MapGenerator, FourWorkersMakeTheSameMap) {
