@@ -164,6 +164,10 @@ TEditEvents::TEditEvents(QWidget* parent, TMapScenario& map, TIniFile& texts, TE
 
   auto* layout = new QHBoxLayout(this);
   auto* left = new QVBoxLayout;
+  EditFind = new QLineEdit(this);
+  EditFind->setObjectName("EditFind");
+  left->addWidget(EditFind);
+  connect(EditFind, &QLineEdit::textChanged, this, [this] { EditFindChange(); });
   TreeView = new QTreeWidget(this);
   TreeView->setObjectName("TreeView");
   TreeView->setHeaderHidden(true);
@@ -330,6 +334,32 @@ void TEditEvents::FillTree() {
   }
   TreeView->expandAll();
   busy_ = false;
+  PaintMarks();
+}
+
+void TEditEvents::PaintMarks() {
+  const TRefCounts counts =
+      RefCounts(map_, int32_t(Vars.Names.size()), context_.ItemCount, context_.UnitCount);
+  const TEventSearch search = Event_ParseSearch(U(EditFind->text()));
+  for (QTreeWidgetItemIterator it(TreeView); *it; ++it) {
+    const int32_t e = (*it)->data(0, Qt::UserRole).toInt();
+    const bool faulty = Event_Faulty(map_, e, counts), found = Event_Matches(map_, e, search);
+    QFont font = (*it)->font(0);
+    font.setBold(faulty || found);
+    (*it)->setFont(0, font);
+    QColor colour = palette().color(QPalette::Text);
+    if (found || Event_GivesBuilding(map_, e, search)) colour = Qt::blue;
+    if (faulty) colour = Qt::red;
+    (*it)->setForeground(0, colour);
+  }
+}
+
+void TEditEvents::EditFindChange() {
+  const int32_t e = Event_FindSelect(map_, Event_ParseSearch(U(EditFind->text())));
+  if (e > 0)
+    for (QTreeWidgetItemIterator it(TreeView); *it; ++it)
+      if ((*it)->data(0, Qt::UserRole).toInt() == e) TreeView->setCurrentItem(*it);
+  PaintMarks();
 }
 
 void TEditEvents::RunTreeButton(TTreeOp op) {
@@ -463,6 +493,7 @@ void TEditEvents::CommitEvent() {
   for (; *it; ++it)
     if ((*it)->data(0, Qt::UserRole).toInt() == e)
       (*it)->setText(0, Q(map_.StoryEventTexts[size_t(e)].Title));
+  PaintMarks();
 }
 
 void TEditEvents::closeEvent(QCloseEvent* event) {

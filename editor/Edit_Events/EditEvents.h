@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "editor/Edit_Events/CurrentEvent.h"
+#include "editor/Edit_Events/EventMarks.h"
 #include "editor/Edit_Events/EventTree.h"
 #include "editor/Edit_Events/EventVariables.h"
 #include "editor/Edit_Events/RequirementRows.h"
@@ -35,6 +36,7 @@ struct TEditEventsContext {
   std::function<std::u16string(int32_t item)> ItemName;
   std::function<std::u16string(int32_t unit)> UnitCaption;
   int32_t ItemCount = 0;
+  int32_t UnitCount = 0;
   TResultCaptions AnswerTexts{};  // the single result and the two fixed answers, when known
 };
 
@@ -67,6 +69,9 @@ class TEditEvents : public QDialog {
   void ShowRequireRow(int32_t row, int32_t kind, bool loading);
   void DeleteRequireRow(int32_t row);
   void RunTreeButton(TTreeOp op);
+  // Bold blue for the search's events, bold red for events whose rows name what is missing.
+  void PaintMarks();
+  void EditFindChange();
   int32_t CurrentEvent() const { return Work.Number; }
 
   bool EventsChanged = false;
@@ -77,6 +82,7 @@ class TEditEvents : public QDialog {
   TSpanTexts SpanTexts;
 
   QTreeWidget* TreeView;
+  QLineEdit* EditFind;
   std::array<QToolButton*, 6> TreeButtons{};  // by button Tag 1..6
   QLabel* LabelNomer;
   QLineEdit *EditTitle, *EditResultCount;

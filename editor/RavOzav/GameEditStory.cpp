@@ -54,6 +54,7 @@ void TGameEdit::MiEventsClick() {
     return Show_SelectValUnder(this, under, kind, current, select);
   };
   context.ItemCount = rules.ItemCount;
+  context.UnitCount = rules.UnitCount;
   context.ItemName = [&rules](int32_t item) -> std::u16string {
     if (item < 1 || item > std::min(rules.ItemCount, MaxItems)) return u"?";
     const std::u16string& wide = rules.ItemNames[item].Name;

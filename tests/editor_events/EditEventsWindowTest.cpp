@@ -134,6 +134,10 @@ TEST(EventEditorWindow, HostileRowsAreShownAndKeptAsTheyWere) {
   window.show();
   Select(window, 3);
   Select(window, 1);
+  EXPECT_EQ(window.TreeView->topLevelItem(0)->foreground(0).color(), QColor(Qt::red));
+  EXPECT_NE(window.TreeView->topLevelItem(1)->foreground(0).color(), QColor(Qt::red));
+  window.EditFind->setText("#1003");  // the search selects by unique number
+  EXPECT_EQ(window.CurrentEvent(), 3);
   window.close();
   EXPECT_EQ(map->StoryEventRows[1], first);
   EXPECT_EQ(map->StoryEvents[1].ChoiceMode, 9);
