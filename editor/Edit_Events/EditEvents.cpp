@@ -402,12 +402,8 @@ void TEditEvents::LoadEvent(int32_t e) {
     ShowRequireRow(i, Work.Requires[size_t(i)].Kind, true);
   }
   for (size_t i = size_t(rows); i < RequireLines.size(); ++i) {
-    const TRequireLine& line = RequireLines[i];
-    line.Kind->hide();
-    for (QWidget* w :
-         std::initializer_list<QWidget*>{line.SB[0], line.SB[1], line.SB[2], line.SB[3], line.CB[0],
-                                         line.CB[1], line.CB[2], line.Option, line.Number, line.Pick})
-      w->hide();
+    RequireLines[i].Kind->hide();
+    RequireLines[i].HideValues();
   }
   ComboBoxSelect->setCurrentIndex(Form.SelectMode <= 6 ? Form.SelectMode : -1);
   CheckBoxOneText->setChecked(Form.SharedText);
@@ -448,6 +444,12 @@ void TEditEvents::ShowChoiceTab() {
   CheckBoxQuest->setChecked(Form.Quest);
   CheckBoxLog->setChecked(Form.Log);
   MemoQuestLog->setVisible(Form.Quest || Form.Log);
+}
+
+void TEditEvents::TRequireLine::HideValues() const {
+  for (QWidget* w :
+       std::initializer_list<QWidget*>{SB[0], SB[1], SB[2], SB[3], CB[0], CB[1], CB[2], Option, Number, Pick})
+    w->hide();
 }
 
 void TEditEvents::SetMemo(QPlainTextEdit* memo, const std::u16string& text) {
@@ -588,11 +590,8 @@ void TEditEvents::DeleteRequireRow(int32_t row) {
   const int32_t count = int32_t(Work.Requires.size());
   for (int32_t i = row; i < count; ++i) ShowRequireRow(i, Work.Requires[size_t(i)].Kind, true);
   if (size_t(count) < RequireLines.size()) {
-    const TRequireLine& line = RequireLines[size_t(count)];
-    for (QWidget* w : std::initializer_list<QWidget*>{line.Kind, line.SB[0], line.SB[1], line.SB[2],
-                                                      line.SB[3], line.CB[0], line.CB[1], line.CB[2],
-                                                      line.Option, line.Number, line.Pick})
-      w->hide();
+    RequireLines[size_t(count)].Kind->hide();
+    RequireLines[size_t(count)].HideValues();
   }
   ArrangeWorkPanel();
 }
@@ -733,10 +732,7 @@ void TEditEvents::ApplyRow(int32_t row) {
   line.Kind->setToolTip(kindText);
   static const char* stateColours[] = {"", "background: #ffe070;", "background: #ff7070;"};
   line.Kind->setStyleSheet(stateColours[std::clamp(view.State, 0, 2)]);
-  for (QWidget* w :
-       std::initializer_list<QWidget*>{line.SB[0], line.SB[1], line.SB[2], line.SB[3], line.CB[0], line.CB[1],
-                                       line.CB[2], line.Option, line.Number, line.Pick})
-    w->hide();
+  line.HideValues();
   int x = line.Kind->x() + line.Kind->width();
   for (TRowControl c : view.Order) {
     QWidget* w = nullptr;

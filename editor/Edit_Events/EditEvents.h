@@ -103,6 +103,7 @@ class TEditEvents : public QDialog {
     QComboBox* Option;
     TDataSpin* Number;
     QLineEdit* Pick;
+    void HideValues() const;
   };
   std::vector<TRequireLine> RequireLines;
   std::vector<TRequireRowView> RequireViews;
