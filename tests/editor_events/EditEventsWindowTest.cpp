@@ -92,7 +92,7 @@ TEST(EventEditorWindow, OnlyTheEditsReachTheSavedSample) {
   repeatList->setCurrentIndex(repeat);
   std::filesystem::create_directories(TV_FRAMES_DIR);
   EXPECT_TRUE(window.grab().save(TV_FRAMES_DIR "/editor_events.png"));
-  QTest::mouseClick(window.bbClose, Qt::LeftButton);
+  window.bbClose->click();
   EXPECT_TRUE(window.EventsChanged);
 
   TTestFolder folder("editor_events_window");
