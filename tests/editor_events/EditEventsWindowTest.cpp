@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <climits>
@@ -143,6 +144,37 @@ TEST(EventEditorWindow, HostileRowsAreShownAndKeptAsTheyWere) {
   EXPECT_EQ(map->StoryEvents[1].ChoiceMode, 9);
   EXPECT_EQ(map->StoryEventRows[3].Requires.size(), 1000u);
   EXPECT_EQ(map->StoryEvents[2].Parent, 7);
+}
+
+TEST(EventEditorWindow, RowLinesAreReusedAndHidden) {
+  EnsureApplication();
+  auto map = EventsAt({0, 0});
+  map->StoryEventCount = 2;
+  map->StoryEventRows[1].Requires.assign(5, Row(2, 4));
+  map->StoryEventRows[2].Requires.assign(3, Row(11, 1));
+  for (int32_t e : {1, 2})
+    map->StoryEvents[size_t(e)].RequireCount = int32_t(map->StoryEventRows[size_t(e)].Requires.size());
+
+  TEditEvents window(nullptr, *map, Texts(), {});
+  window.show();
+  ASSERT_EQ(window.RequireLines.size(), 5u);
+  Select(window, 2);  // three rows after five: lines 3 and 4 keep nothing visible
+  ASSERT_EQ(window.RequireLines.size(), 5u);
+  for (size_t line = 0; line < 5; ++line) {
+    const auto& l = window.RequireLines[line];
+    EXPECT_EQ(l.Kind->isVisible(), line < 3) << line;
+    EXPECT_EQ(l.CB[0]->isVisible(), line < 3) << line;  // the event list of a follow-up row
+    EXPECT_FALSE(l.Number->isVisible()) << line;
+    EXPECT_FALSE(l.Pick->isVisible()) << line;
+  }
+  // Deleting rows down to none leaves line 0 hidden and the event without rows.
+  for (int i = 0; i < 3; ++i) window.DeleteRequireRow(0);
+  EXPECT_FALSE(window.RequireLines[0].Kind->isVisible());
+  EXPECT_FALSE(window.RequireLines[0].CB[0]->isVisible());
+  window.close();
+  EXPECT_TRUE(map->StoryEventRows[2].Requires.empty());
+  EXPECT_EQ(map->StoryEvents[2].RequireCount, 0);
+  EXPECT_EQ(map->StoryEventRows[1].Requires.size(), 5u);
 }
 
 }  // namespace
