@@ -490,9 +490,8 @@ void TEditEvents::CommitEvent() {
   if (busy_ || !Work.Number) return;
   ReadForm();
   const int32_t e = Work.Number;
-  Event_Commit(map_, Work, EventsChanged);
-  QTreeWidgetItemIterator it(TreeView);
-  for (; *it; ++it)
+  if (!Event_Commit(map_, Work, EventsChanged)) return;
+  for (QTreeWidgetItemIterator it(TreeView); *it; ++it)
     if ((*it)->data(0, Qt::UserRole).toInt() == e)
       (*it)->setText(0, Q(map_.StoryEventTexts[size_t(e)].Title));
   PaintMarks();

@@ -8,7 +8,7 @@ namespace {
 
 template <class T>
 int32_t Count(int32_t count, const T& table) {
-  return std::clamp(count, 0, int32_t(table.size()) - 1);
+  return std::max(std::min(count, int32_t(table.size()) - 1), 0);
 }
 
 }  // namespace
