@@ -322,6 +322,8 @@ void TEditEvents::FillTree() {
   busy_ = true;
   TreeView->clear();
   const std::vector<int32_t> levels = EventTree_Levels(map_);
+  treeItems_.assign(std::max<size_t>(levels.size(), 1), nullptr);
+  marks_.clear();
   std::vector<QTreeWidgetItem*> parents;
   for (size_t e = 1; e < levels.size(); ++e) {
     const size_t level = size_t(std::max(levels[e], 0));
@@ -330,6 +332,7 @@ void TEditEvents::FillTree() {
     const std::u16string title = e < map_.StoryEventTexts.size() ? map_.StoryEventTexts[e].Title : u"";
     item->setText(0, Q(title));
     item->setData(0, Qt::UserRole, int(e));
+    treeItems_[e] = item;
     parents.push_back(item);
   }
   TreeView->expandAll();
@@ -341,16 +344,21 @@ void TEditEvents::PaintMarks() {
   const TRefCounts counts =
       RefCounts(map_, int32_t(Vars.Names.size()), context_.ItemCount, context_.UnitCount);
   const TEventSearch search = Event_ParseSearch(U(EditFind->text()));
-  for (QTreeWidgetItemIterator it(TreeView); *it; ++it) {
-    const int32_t e = (*it)->data(0, Qt::UserRole).toInt();
-    const bool faulty = Event_Faulty(map_, e, counts), found = Event_Matches(map_, e, search);
-    QFont font = (*it)->font(0);
+  if (marks_.size() != treeItems_.size()) marks_.assign(treeItems_.size(), -1);
+  for (size_t e = 1; e < treeItems_.size(); ++e) {
+    const bool faulty = Event_Faulty(map_, int32_t(e), counts),
+               found = Event_Matches(map_, int32_t(e), search);
+    const bool blue = found || Event_GivesBuilding(map_, int32_t(e), search);
+    const int8_t mark = int8_t((faulty ? 4 : 0) | (found ? 2 : 0) | (blue ? 1 : 0));
+    if (marks_[e] == mark) continue;  // each change repaints the item
+    marks_[e] = mark;
+    QTreeWidgetItem* item = treeItems_[e];
+    QFont font = item->font(0);
     font.setBold(faulty || found);
-    (*it)->setFont(0, font);
-    QColor colour = palette().color(QPalette::Text);
-    if (found || Event_GivesBuilding(map_, e, search)) colour = Qt::blue;
-    if (faulty) colour = Qt::red;
-    (*it)->setForeground(0, colour);
+    item->setFont(0, font);
+    item->setForeground(0, faulty ? QColor(Qt::red)
+                           : blue ? QColor(Qt::blue)
+                                  : palette().color(QPalette::Text));
   }
 }
 

@@ -27,6 +27,7 @@ class QSpinBox;
 class QTabBar;
 class QToolButton;
 class QTreeWidget;
+class QTreeWidgetItem;
 class QWidget;
 
 struct TEditEventsContext {
@@ -130,6 +131,8 @@ class TEditEvents : public QDialog {
   bool loading_ = false;
   bool busy_ = false;
   std::map<QPlainTextEdit*, std::pair<std::u16string, QString>> memoTexts_;
+  std::vector<QTreeWidgetItem*> treeItems_;  // by event
+  std::vector<int8_t> marks_;                // by event: the marks painted last, -1 none yet
   std::vector<std::u16string> requireKinds_, mathItems_, armyMenu_, buildingMenu_, subUnits_;
 };
 
