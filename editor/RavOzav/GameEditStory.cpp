@@ -63,7 +63,7 @@ void TGameEdit::MiEventsClick() {
   context.UnitCaption = [this, &rules](int32_t unit) -> std::u16string {
     if (unit >= 250 && unit <= 253) {
       TextsIni.SelectSection("Select");
-      return TextsIni.ReadWideString("UnitAny", unit - 249);
+      return TextsIni.ReadWideString("UnitAny", unit - 248);  // after the heading
     }
     if (unit == 0 || unit < -MaxUnitTypes || unit > MaxUnitTypes) return u"?";
     const std::u16string& wide = rules.UnitTypeNames[unit].Name;
