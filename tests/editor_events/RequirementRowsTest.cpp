@@ -157,6 +157,16 @@ TEST(RequirementRows, EditedControlsStoreTheirCodes) {
        },
        {2, 0, 0, 4},
        {1, 2, 3}},
+      {"army 3 against group 2",
+       Require(10, {0, 0, 0, 0}, {0, 0, 0}),
+       [](TRequireRowView& v, const TEventLists& l) {
+         Require_OptionChange(v, 1, l);
+         v.SB[0].Tag = 2;  // army 3 is the second of kind group 2
+         v.CB[0].ItemIndex = 2;
+         v.CB[1].ItemIndex = 2;
+       },
+       {2, 0, 0, 0},
+       {3, 2, 0}},
       {"group against an army",
        Require(10, {0, 0, 0, 0}, {1, 2, 0}),
        [](TRequireRowView& v, const TEventLists& l) {
