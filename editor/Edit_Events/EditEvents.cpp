@@ -873,21 +873,12 @@ void TEditEvents::OpenRowMenu(int32_t row, int32_t sb) {
     return;
   }
   ReadRow(row);
-  if (use.Kind == TButtonKind::Math) {
+  if (use.Kind == TButtonKind::Math)
     Require_ValueMenuClick(view, sb, tag);
-  } else {
+  else if (use.Kind == TButtonKind::SubUnit)
     view.SB[size_t(sb) - 1].Tag = tag;
-    const size_t cb = sb == 1 ? 0 : sb == 2 ? 1 : 2;
-    TRowCombo& combo = view.CB[cb];
-    combo.ItemIndex = 0;
-    if (use.Kind == TButtonKind::Operand) {
-      combo.List = tag == 0 ? TRowList::Points : tag < 0 ? TRowList::Army : TRowList::Building;
-      combo.Group = tag < 0 ? -tag - 1 : std::max(tag - 1, 0);
-    } else {
-      combo.Group = tag;
-      if (use.Kind == TButtonKind::Building) combo.List = TRowList::Building;
-    }
-  }
+  else
+    Require_GroupMenuClick(view, sb, tag, Lists);
   ApplyRow(row);
 }
 

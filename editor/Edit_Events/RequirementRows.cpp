@@ -429,6 +429,37 @@ void Require_ValueMenuClick(TRequireRowView& view, int32_t sb, int32_t entry) {
   }
 }
 
+void Require_GroupMenuClick(TRequireRowView& view, int32_t sb, int32_t tag, const TEventLists& lists) {
+  if (view.Failed || sb < 1 || sb > 4) return;
+  auto size = [](const std::vector<std::vector<int32_t>>& all, int32_t list) {
+    return list >= 0 && size_t(list) < all.size() ? all[size_t(list)].size() : 0;
+  };
+  TRowCombo& combo = view.CB[sb == 1 ? 0 : sb == 2 ? 1 : 2];
+  size_t entries;
+  if (view.Kind == 8 && sb == 2) {  // the operand: points, an army list or a building list
+    combo.List = tag == 0 ? TRowList::Points : tag < 0 ? TRowList::Army : TRowList::Building;
+    combo.Group = tag < 0 ? -tag - 1 : std::max(tag - 1, 0);
+    entries = tag == 0  ? lists.PointListIndex.size()
+              : tag < 0 ? size(lists.ArmyListIndex, combo.Group)
+                        : size(lists.BuildingListIndex, combo.Group);
+    view.State = RowChoiceMissing;
+  } else if (combo.List == TRowList::Building || (view.Kind == 9 && view.CB[0].ItemIndex == 11 && sb == 3)) {
+    combo.List = TRowList::Building;
+    combo.Group = tag;
+    entries = size(lists.BuildingListIndex, tag);
+  } else {
+    // A distance row's army list with no army besides its first entry is the hero's.
+    if (view.Kind == 8 && size(lists.ArmyListIndex, tag) <= 1) tag = 0;
+    if (combo.List != TRowList::ArmyHeroFirst) combo.List = TRowList::Army;
+    combo.Group = tag;
+    entries = size(lists.ArmyListIndex, tag);
+  }
+  view.SB[size_t(sb) - 1].Tag = tag;
+  combo.Visible = true;
+  combo.ItemIndex = 0;
+  combo.Enabled = entries > 1;
+}
+
 namespace {
 
 // A whole number in the text, or fallback when the text is not one.

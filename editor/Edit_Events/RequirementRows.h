@@ -91,6 +91,12 @@ void Require_ComboChange(TRequireRowView& view, int32_t cb, const TEventLists& l
 // The value menu's entry chosen for button sb (1..4).
 void Require_ValueMenuClick(TRequireRowView& view, int32_t sb, int32_t entry);
 
+// What the army, building and point menus choose for button sb (1..4): the button takes the
+// group, the combo beside it that group's list at its first entry, enabled when the list holds
+// more than that entry. The point menu of a distance row's operand: 0 the points, -(g + 1) army
+// list g, b + 1 building list b.
+void Require_GroupMenuClick(TRequireRowView& view, int32_t sb, int32_t tag, const TEventLists& lists);
+
 // A number box as the author steps it: plain numbers when negatives are allowed, else a span
 // "days<DaySeparator> hh<HourSuffix>" kept in Tag as sign x (hours + days x 100).
 struct TSpinEditState {

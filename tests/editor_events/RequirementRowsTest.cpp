@@ -191,6 +191,39 @@ TEST(RequirementRows, EditedControlsStoreTheirCodes) {
   }
 }
 
+TEST(RequirementRows, GroupMenusFillTheListBesideTheButton) {
+  RowsFixture f;
+  struct Case {
+    const char* name;
+    int32_t kind, sb, tag;
+    int32_t buttonTag;
+    TRowList list;
+    int32_t group;
+    bool enabled;
+    int32_t state;
+  } cases[] = {
+      {"a distance from an empty group is the hero's", 8, 1, 3, 0, TRowList::ArmyHeroFirst, 0, false, 2},
+      {"a distance from group 1", 8, 1, 1, 1, TRowList::ArmyHeroFirst, 1, true, 2},
+      {"to the points", 8, 2, 0, 0, TRowList::Points, 0, true, 1},
+      {"to army group 2", 8, 2, -3, -3, TRowList::Army, 2, true, 1},
+      {"to building group 4", 8, 2, 5, 5, TRowList::Building, 4, true, 1},
+      {"to an empty building group", 8, 2, 2, 2, TRowList::Building, 1, false, 1},
+      {"an owner's building", 5, 1, 0, 0, TRowList::Building, 0, true, 2},
+      {"meeting an empty group", 3, 1, 5, 5, TRowList::Army, 5, false, 2},
+  };
+  for (const Case& c : cases) {
+    TRequireRowView view = Require_Show(nullptr, c.kind, f.lists, *f.map);
+    Require_GroupMenuClick(view, c.sb, c.tag, f.lists);
+    const TRowCombo& combo = view.CB[size_t(c.sb) - 1];
+    EXPECT_EQ(view.SB[size_t(c.sb) - 1].Tag, c.buttonTag) << c.name;
+    EXPECT_EQ(combo.List, c.list) << c.name;
+    EXPECT_EQ(combo.Group, c.group) << c.name;
+    EXPECT_EQ(combo.Enabled, c.enabled) << c.name;
+    EXPECT_EQ(combo.ItemIndex, 0) << c.name;
+    EXPECT_EQ(view.State, c.state) << c.name;
+  }
+}
+
 TEST(RequirementRows, WhatEachKindShows) {
   RowsFixture f;
   const TRequireRowView relation = f.Show(Require(10, {1, 0, 0, 0}, {1, 2, 0}));
