@@ -117,6 +117,7 @@ class TGameEdit : public QMainWindow {
   // The scenario settings dialog and the point dialog of point index (1..count).
   void MiMapOptionClick();
   bool MiPointClick(int32_t index);
+  void MiEventsClick();
   void MiShowTimeLightClick();
   void sCheckBoxUsetimeClick();
   void TrackBarTimeChange();

@@ -8,6 +8,7 @@
 
 #include "editor/Edit_Building/EditBuilding.h"
 #include "editor/Edit_Army/EditArmy.h"
+#include "editor/Edit_Events/EditEvents.h"
 #include "editor/Edit_Point/EditPoint.h"
 #include "editor/Edit_Story/EditStory.h"
 #include "editor/RavOzav/EditorScene.h"
@@ -103,6 +104,40 @@ void TGameEdit::CreateStoryMenus() {
     };
     return ::Show_EditArmy(this, Scene->Map(), index, TextsIni, context);
   };
+  MiEvents->setEnabled(true);
+  sbEvents->setEnabled(true);
+  connect(MiEvents, &QAction::triggered, this, [this] { MiEventsClick(); });
+  connect(sbEvents, &QToolButton::clicked, this, [this] { MiEventsClick(); });
+}
+
+void TGameEdit::MiEventsClick() {
+  if (!Scene || !Scene->HasMap()) return;
+  const TRulesTables& rules = GameRules();
+  TEditEventsContext context;
+  context.SetModified = [this] { SetModified(); };
+  context.PickValue = [this](int32_t kind, int32_t current, QWidget* under) {
+    TSelectValContext select;
+    select.Source = {&Scene->Map(), &GameRules(), Settings.NstUnitSort};
+    select.Texts = &TextsIni;
+    return Show_SelectValUnder(this, under, kind, current, select);
+  };
+  context.ItemCount = rules.ItemCount;
+  context.UnitCount = rules.UnitCount;
+  context.ItemName = [&rules](int32_t item) -> std::u16string {
+    if (item < 1 || item > std::min(rules.ItemCount, MaxItems)) return u"?";
+    const std::u16string& wide = rules.ItemNames[item].Name;
+    return wide.empty() ? Narrow_ToWide(rules.ItemTable[item].Name.Get()) : wide;
+  };
+  context.UnitCaption = [this, &rules](int32_t unit) -> std::u16string {
+    if (unit >= 250 && unit <= 253) {
+      TextsIni.SelectSection("Select");
+      return TextsIni.ReadWideString("UnitAny", unit - 248);  // after the heading
+    }
+    if (unit == 0 || unit < -MaxUnitTypes || unit > MaxUnitTypes) return u"?";
+    const std::u16string& wide = rules.UnitTypeNames[unit].Name;
+    return wide.empty() ? Narrow_ToWide(rules.UnitTypeTable[unit].Name.Get()) : wide;
+  };
+  Show_EditEvents(this, Scene->Map(), TextsIni, context);
 }
 
 void TGameEdit::MiMapOptionClick() {
