@@ -284,7 +284,10 @@ TEST(EditBuildingForm, TheHerosEntryOwnsTheBuildingForGroupZero) {
   ASSERT_TRUE(form.LoadBuilding(1));
   EXPECT_TRUE(form.cbGroup->isEnabled());
   form.PopupMenuSubArmy->findChild<QAction*>("MenuSubArmy0")->trigger();
-  EXPECT_EQ(form.cbOwner->currentText(), "Hero");
+  // The owner menu's names are the event editor's.
+  TIniFile& texts = Texts();
+  ASSERT_TRUE(texts.SelectSection("EditEvents"));
+  EXPECT_EQ(form.cbOwner->currentText().toStdU16String(), texts.ReadWideString("ArmyHero", -1));
   EXPECT_FALSE(form.cbOwner->isEnabled());
   EXPECT_EQ(form.cbGroup->currentIndex(), 1);
   EXPECT_FALSE(form.cbGroup->isEnabled());
