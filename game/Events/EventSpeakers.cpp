@@ -47,6 +47,9 @@ struct TSpeakerModel {
 std::vector<TSpeakerModel> Models;
 bool SceneReady = false;
 std::string SceneFile;
+// The windows' quad laid over the scene: another screen that builds the arena without clearing it
+// lays its own.
+int32_t OwnGuiQuad = -1;
 int32_t SceneLoads = 0;
 std::function<void()> ClearBefore;
 
@@ -144,7 +147,8 @@ void LoadScene(T3D_Scene& scene, const std::string& file) {
   const T3D_RenderPass* blur = gui2D != nullptr ? gui2D->RenderPass_Find("BLUR") : nullptr;
   TextureQuad(scene, ArenaScene_CreateGuiQuad(QuadGroups), blur != nullptr ? blur->Target : -1, 0);
   const T3D_RenderPass* gui = scene.RenderPass_Find("GUI");
-  TextureQuad(scene, ArenaScene_CreateGuiQuad(QuadGroups), gui != nullptr ? gui->Target : -1, 15);
+  OwnGuiQuad = ArenaScene_CreateGuiQuad(QuadGroups);
+  TextureQuad(scene, OwnGuiQuad, gui != nullptr ? gui->Target : -1, 15);
   Arena_LoadSceneSettings(arena, file);
   for (const char* pass : {"CP_INDEX", "CP_DIRECT"}) scene.RenderPass_Enable(pass, false);
   SceneReady = true;
@@ -238,7 +242,9 @@ bool EventSpeakers_Open(TGUI_Window& window) {
   DropStale();
   const std::string file =
       Arena_LightFileForTime(arena.Folders.ArenasFolder, SceneName, Map_Session().State.GameClock);
-  if (!SceneReady || file != SceneFile) LoadScene(*scene, file);
+  const bool ours = SceneReady && (OwnGuiQuad < 0 || (SupportRender().ArenaGuiQuad == OwnGuiQuad &&
+                                                      scene->MeshAt(OwnGuiQuad) != nullptr));
+  if (!ours || file != SceneFile) LoadScene(*scene, file);
   TSceneInfo& info = arena.Info;
   info.Angle_X = 0, info.Angle_Y = 0, info.Distance = -0.2f;
   info.Target_pos = {0, -1.5f, 4.278f};

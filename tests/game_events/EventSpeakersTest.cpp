@@ -33,6 +33,7 @@ namespace {
 constexpr int32_t Talk = 1;
 // Speakers by their place in the list: the hero, the stranger (a figure of its own), the ghost (none).
 constexpr int32_t Hero = 0, Stranger = 1, Ghost = 2;
+constexpr int32_t QuadGroupsOfAnotherScreen = 1;
 
 class EventSpeakersUi : public FrontWindowFixture {
  protected:
@@ -179,13 +180,19 @@ TEST_F(EventSpeakersUi, ASpeakerIsLoadedOnceAcrossEvents) {
   EXPECT_EQ(EventSpeakers_Model(Hero)->BodySceneMesh, heroMesh);
   EXPECT_EQ(MeshCount(), meshes);
 
-  // A battle clears the arena: the next opening loads scene and speakers anew.
+  // A battle clears the arena, another screen builds on it unasked: the next opening loads scene
+  // and speakers anew.
   ArenaScene_Clear();
   EXPECT_EQ(EventSpeakers_Model(Hero), nullptr);
   CloseWindow();
   OpenEvent();
   EXPECT_EQ(Event_SpeakerLoads() - loads, 6);
   EXPECT_EQ(EventSpeakers_SceneLoads() - scenes, 2);
+  CloseWindow();
+  ArenaScene_CreateGuiQuad(QuadGroupsOfAnotherScreen);
+  OpenEvent();
+  EXPECT_EQ(Event_SpeakerLoads() - loads, 9);
+  EXPECT_EQ(EventSpeakers_SceneLoads() - scenes, 3);
   EXPECT_NE(Body(Stranger), nullptr);
 }
 
