@@ -150,6 +150,12 @@ void LoadScene(T3D_Scene& scene, const std::string& file) {
   OwnGuiQuad = ArenaScene_CreateGuiQuad(QuadGroups);
   TextureQuad(scene, OwnGuiQuad, gui != nullptr ? gui->Target : -1, 15);
   Arena_LoadSceneSettings(arena, file);
+  // The field's grid is the battle's; nobody fights here.
+  const int32_t hex = arena.Info.HexObject;
+  if (hex >= 0 && size_t(hex) < arena.Info.Objects.size()) {
+    arena.Info.Objects[size_t(hex)].Visible = false;
+    if (T3D_SceneMesh* sm = scene.MeshAt(arena.Info.Objects[size_t(hex)].SceneMesh)) sm->Drawable = 0;
+  }
   for (const char* pass : {"CP_INDEX", "CP_DIRECT"}) scene.RenderPass_Enable(pass, false);
   SceneReady = true;
   SceneFile = file;

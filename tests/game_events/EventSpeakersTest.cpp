@@ -166,6 +166,10 @@ TEST_F(EventSpeakersUi, ASpeakerIsLoadedOnceAcrossEvents) {
   const int32_t loads = Event_SpeakerLoads(), scenes = EventSpeakers_SceneLoads();
   OpenEvent();
   EXPECT_EQ(Event_Window->Layer, GameArena().Scene);
+  // The battle's field grid of the scene file stays out of the picture.
+  const TSceneInfo& info = GameArena().Info;
+  ASSERT_GE(info.HexObject, 0);
+  EXPECT_EQ(Arena_Scene(GameArena())->MeshAt(info.Objects[size_t(info.HexObject)].SceneMesh)->Drawable, 0);
   ASSERT_EQ(Event_Personages.size(), 3u);
   ASSERT_NE(Body(Hero), nullptr);
   ASSERT_NE(Body(Stranger), nullptr);
