@@ -1,13 +1,29 @@
 // The event window's speakers: an opening after 3 and after 30 speakers were met, the opening's
 // speaker pass and two pages of frames showing two of them. A model's load stands in as 2 ms of
 // work; the models stay loaded from one window to the next, so the opening should cost about the
-// same whatever the number met (at most 1.5 times).
+// same whatever the number met (at most 1.5 times). The same with the window itself over the
+// arena's "Event" scene on the offscreen device, the speakers' models loaded from the sample
+// figures.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
 
+#include "battle/Render/ArenaObjects.h"
+#include "battle/Render/ArenaPipe.h"
+#include "bench/game/OffscreenGame.h"
+#include "engine/Tv6_GUI/Processor.h"
+#include "engine/Tv6_GUI/WindowDescription.h"
+#include "game/Battle/BattleLoading.h"
+#include "game/Battle/BattleState.h"
+#include "game/Events/EventSpeakers.h"
 #include "game/Events/EventWindow.h"
+#include "game/Map/MapScreen.h"
+#include "game/Shell/GameSession.h"
+#include "gamedata/Global/TimeSource.h"
 
 namespace {
 
@@ -41,6 +57,112 @@ void BM_EventOpenAfterSpeakersMet(benchmark::State& bench) {
   Event_Personages.clear();
 }
 BENCHMARK(BM_EventOpenAfterSpeakersMet)->Arg(3)->Arg(30);
+
+// The game's screens on the offscreen device with the arena, an empty game whose unit types
+// 1..met wear the sample figures in turn, and the event window.
+struct TEventScreen {
+  std::unique_ptr<TMapState> Map = std::make_unique<TMapState>();
+  std::unique_ptr<TRulesTables> Rules = std::make_unique<TRulesTables>();
+  std::unique_ptr<TGameSession> Session;
+  std::unique_ptr<TGUI_Processor> Processor;
+  bool Ready = false;
+
+  explicit TEventScreen(int32_t met) {
+    const std::string bin = TV_PROGRAM_DIR;
+    if (!std::filesystem::exists(bin + "/Arenas/Event/Event.aes")) return;
+    TimeSource = [](bool) { return 1000u; };
+    if (!OffscreenGame_Start(std::filesystem::temp_directory_path() / "tv_bench_events")) return;
+    Load_Fonts(GameData().Folders.InterfaceFolder + "Common\\Fonts\\");
+    TArena& arena = GameArena();
+    arena.Render = SupportRender().Render.get();
+    arena.ProgramFolder = GameData().ProgramFolder;
+    arena.Folders = GameData().Folders;
+    arena.ScreenWidth = ScreenWidth, arena.ScreenHeight = ScreenHeight;
+    arena.GuiWidth = GuiWidth, arena.GuiHeight = GuiHeight;
+    Arena_SetDefaults(arena);
+    if (!Arena_CreatePipe(arena)) return;
+    Arena_SetSunLight(arena);
+    Arena_ApplySceneConstants(arena);
+    Arena_SetViewport(arena, ScreenWidth, ScreenHeight);
+    std::vector<std::string> figures;
+    for (const auto& entry : std::filesystem::directory_iterator(bin + "/Personages"))
+      if (entry.path().extension() == ".D3D") figures.push_back(entry.path().stem().string());
+    std::sort(figures.begin(), figures.end());
+    if (figures.empty()) return;
+    for (int32_t t = 1; t <= met; ++t) {
+      TUnit& type = Rules->UnitTypeTable[t];
+      type.FileName.Set(figures[size_t(t - 1) % figures.size()].c_str());
+      type.ModelSlot = -1;
+    }
+    Rules->UnitCount = met;
+    Session = std::make_unique<TGameSession>(*Map, *Rules);
+    Map_BindSession(Session.get());
+    Processor = std::make_unique<TGUI_Processor>("events bench");
+    Processor->Render = arena.Render;
+    GUI_Processor = Processor.get();
+    if (Event_CreateWindow() == nullptr) return;
+    Processor->TopWindow = Event_Window;
+    Ready = true;
+  }
+  ~TEventScreen() {
+    Event_Free();
+    if (ArenaScene_Clear) ArenaScene_Clear();
+    ArenaInUse = false;
+    if (GUI_Processor == Processor.get()) GUI_Processor = nullptr;
+    Processor.reset();
+    Map_BindSession(nullptr);
+    Session.reset();
+    GameArena() = TArena{};
+    Support_Shutdown(SupportRender());
+    TimeSource_Reset();
+  }
+
+  // A dialogue of speakers 1 and 2 opened, each page drawn once, closed; the answer text pending
+  // keeps the chain from looking for the next event.
+  void Dialogue() {
+    Event_Paragraphs.assign(2, TEventParagraph{});
+    for (int32_t i = 0; i < 2; ++i) {
+      TEventParagraph& p = Event_Paragraphs[size_t(i)];
+      p.Text = u"Well met on the road.";
+      p.HasSpeaker = true;
+      p.Speaker = 1 + i;
+      p.Side = 1 + i;
+      Event_AddPersonage(p.Speaker);
+    }
+    Event_ShowPage(0);
+    Event_Window->WindowProc(GUI_WND_SHOW, Event_Window);
+    for (int32_t page = 0; page < 2; ++page) {
+      Event_ShowPage(page);
+      Event_Window->WindowProc(GUI_WND_ACTIVE, Event_Window);
+    }
+    Event_AnswerPending = true;
+    Event_Window->WindowProc(GUI_WND_HIDE, Event_Window);
+    Event_AnswerPending = false;
+    Processor->Queue.clear();
+  }
+};
+
+void BM_EventWindowOpenWithModels(benchmark::State& bench) {
+  const int32_t met = int32_t(bench.range(0));
+  TEventScreen screen(met);
+  if (!screen.Ready) return bench.SkipWithError("no sample world or renderer");
+  // The earlier windows met them all.
+  for (int32_t t = 1; t <= met; ++t) Event_AddPersonage(t);
+  screen.Dialogue();
+  const int32_t loadsBefore = Event_SpeakerLoads();
+  for (auto _ : bench) screen.Dialogue();
+  bench.counters["loads_per_opening"] =
+      double(Event_SpeakerLoads() - loadsBefore) / double(std::max<int64_t>(1, bench.iterations()));
+  bench.counters["models"] = double(std::count_if(Event_Personages.begin(), Event_Personages.end(),
+                                                  [](const auto& p) { return p.HasModel; }));
+}
+// The device draws on threads of its own: the wall clock is the measure.
+BENCHMARK(BM_EventWindowOpenWithModels)
+    ->Arg(3)
+    ->Arg(30)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(5);
 
 }  // namespace
 

@@ -216,11 +216,12 @@ void HexMarker_Create(TArena& arena, const std::string& name, const TVec3& posit
   marker.State = {};
 }
 
-bool Personage_LoadModel(TArena& arena, const std::string& name, int32_t unitType,
-                         TPersRenderAnimationData& model, int32_t code) {
+namespace {
+
+bool LoadModelWith(TArena& arena, const TRulesTables* rules, const std::string& name, int32_t unitType,
+                   TPersRenderAnimationData& model, int32_t code) {
   Personage_Clear(model);
   model.UnitType = unitType;
-  const TRulesTables* rules = Rules();
   T3D_Scene* scene = Arena_Scene(arena);
   if (rules == nullptr || scene == nullptr || unitType < -MaxUnitTypes || unitType > MaxUnitTypes)
     return false;
@@ -243,22 +244,38 @@ bool Personage_LoadModel(TArena& arena, const std::string& name, int32_t unitTyp
   return true;
 }
 
-void BattlePersonage_Create(TArena& arena, const std::string& name, int32_t unitType, TUnitMarker& marker,
-                            TPersRenderAnimationData& model, int32_t unit, int32_t side) {
-  const int32_t code = Personage_PickCode(side, unit);
-  const TRulesTables* rules = Rules();
-  const TUnit* u = Battle_Unit(BattleModel().Record, side, unit);
-  if (rules == nullptr || u == nullptr || !Personage_LoadModel(arena, name, unitType, model, code)) return;
+}  // namespace
+
+bool Personage_LoadModel(TArena& arena, const std::string& name, int32_t unitType,
+                         TPersRenderAnimationData& model, int32_t code) {
+  return LoadModelWith(arena, Rules(), name, unitType, model, code);
+}
+
+bool Personage_Create(TArena& arena, const TRulesTables& rules, const std::string& name, const TUnit& u,
+                      int32_t unitType, TPersRenderAnimationData& model, int32_t code) {
+  if (!LoadModelWith(arena, &rules, name, unitType, model, code)) return false;
   T3D_Render& render = *arena.Render;
-  const TPersonageRules personage{rules, {}};
-  Personage_InitAnimations(render, ArenaSceneName, personage, *u, model);
+  const TPersonageRules personage{&rules, {}};
+  Personage_InitAnimations(render, ArenaSceneName, personage, u, model);
   T3D_Scene& scene = *Arena_Scene(arena);
-  Personage_Build(render, ArenaSceneName, personage, *u, model, code,
+  Personage_Build(render, ArenaSceneName, personage, u, model, code,
                   [&](int32_t, int32_t meshSlot, int32_t, const std::string& itemName) {
                     const int32_t index = scene.Mesh_Add(meshSlot, itemName);
                     if (T3D_SceneMesh* sm = scene.MeshAt(index)) SetupBody(arena, *sm, code, false);
                     return index;
                   });
+  return true;
+}
+
+void BattlePersonage_Create(TArena& arena, const std::string& name, int32_t unitType, TUnitMarker& marker,
+                            TPersRenderAnimationData& model, int32_t unit, int32_t side) {
+  const int32_t code = Personage_PickCode(side, unit);
+  const TRulesTables* rules = Rules();
+  const TUnit* u = Battle_Unit(BattleModel().Record, side, unit);
+  if (rules == nullptr || u == nullptr || !Personage_Create(arena, *rules, name, *u, unitType, model, code))
+    return;
+  T3D_Render& render = *arena.Render;
+  const TPersonageRules personage{rules, {}};
   const TVec3 at{u->Position[0] - 1, u->Position[1], u->Position[2]};
   Personage_Place(render, ArenaSceneName, personage, model, 1.0f, float(double(u->Facing) / 10000.0), at.x,
                   at.y, at.z);

@@ -21,6 +21,10 @@ void HexMarker_Create(TArena& arena, const std::string& name, const TVec3& posit
 // the type), its shaders and textures; false when the model cannot be had.
 bool Personage_LoadModel(TArena& arena, const std::string& name, int32_t unitType,
                          TPersRenderAnimationData& model, int32_t code);
+// A personage of the unit record in the arena with its body, animations and items, not placed, for
+// screens that show personages outside a battle too; false when the model cannot be had.
+bool Personage_Create(TArena& arena, const TRulesTables& rules, const std::string& name, const TUnit& u,
+                      int32_t unitType, TPersRenderAnimationData& model, int32_t code);
 // One unit's personage, placed on its cell, with its marker and bars.
 void BattlePersonage_Create(TArena& arena, const std::string& name, int32_t unitType, TUnitMarker& marker,
                             TPersRenderAnimationData& model, int32_t unit, int32_t side);

@@ -23,6 +23,7 @@
 #include "engine/Tv6_System/Random.h"
 #include "game/Events/EventMapResults.h"
 #include "game/Events/EventResults.h"
+#include "game/Events/EventSpeakers.h"
 #include "game/Front/OptionsScreen.h"
 #include "game/Front/Tutorials.h"
 #include "game/Map/Companions.h"
@@ -397,6 +398,7 @@ TGUI_GraphicWindow* Event_CreateWindow() {
   EventResults_Init();
   BindMapLinks();
   Event_BindMapHook(true);
+  EventSpeakers_Install();
   window.Layout();
   return &window;
 }
@@ -631,7 +633,7 @@ void Event_WindowProc(int32_t code, TGUI_Window* window) {
       Hints_DrawAll();
       Console_Draw();
       if (window->Render != nullptr)
-        if (T3D_Scene* scene = window->Render->Scene_Get(GuiScene)) scene->Render(true);
+        if (T3D_Scene* scene = window->Render->Scene_Get(EventSpeakers_Frame(*window))) scene->Render(true);
       MapPopup_SetBlur(false);
       HandleKeys();
       break;
@@ -639,6 +641,7 @@ void Event_WindowProc(int32_t code, TGUI_Window* window) {
     case GUI_WND_SHOW:
       if (!BuildingOpen()) MapPipe_RenderBackdrop();
       MapPopup_SetBlur(true);
+      if (Event_Window != nullptr) EventSpeakers_Open(*Event_Window);
       Event_LoadPersonages();
       BetaLog_GuiEvent("Event_Window", GUI_WND_SHOW);
       Options_PlayInterfaceSound(isWindowPAppear);
@@ -650,6 +653,7 @@ void Event_WindowProc(int32_t code, TGUI_Window* window) {
       for (TEventPersonage& p : Event_Personages) p.ShownSide = 0;
       ShownSpeaker.Valid = false;
       Event_ShowSpeaker(0, 0);
+      if (Event_Window != nullptr) EventSpeakers_Close(*Event_Window);
       if (Event_AnswerPending || !Event_Hold) Event_PrepareText();
       if (Event_Window != nullptr && Event_Window->State == GUI_WND_SHOW) break;
       const bool chainEnds =
@@ -700,7 +704,7 @@ namespace {
 
 // Without a model the speaker's portrait stands beside the text.
 void DrawPortrait(const TEventPersonage& p) {
-  if (Event_Window == nullptr || EventLinks.ShowSpeakerModel || p.ShownSide == 0) return;
+  if (Event_Window == nullptr || (EventLinks.ShowSpeakerModel && p.HasModel) || p.ShownSide == 0) return;
   const TRulesTables& rules = Session().Rules;
   if (p.UnitType < -MaxUnitTypes || p.UnitType > MaxUnitTypes) return;
   const int32_t sprite = rules.UnitTypeTable[p.UnitType].PortraitLarge;

@@ -31,6 +31,7 @@ struct TEventPersonage {
   bool Loaded = false;
   int32_t UnitType = 0;
   int32_t ShownSide = 0;  // 0 hidden
+  bool HasModel = false;  // a 3D model stands for it; without one its portrait does
 };
 extern std::vector<TEventPersonage> Event_Personages;
 
