@@ -117,8 +117,13 @@ TItemFields TItemsEditor::Fields(int32_t item) const {
   f.Max = it.Max;
   f.Abs = it.Abs;
   f.Prc = it.Prc;
-  // A code its family does not offer shows as "no bonus".
-  for (size_t b = 0; b < f.BonusLine.size(); ++b) f.BonusLine[b] = Bonus.PositionOfCode[b / 2][it.Bonus[b]];
+  // A code its family does not offer shows no line (-1) and is kept until a line is chosen: the
+  // rules' own items carry such codes, and viewing an item must not change it.
+  for (size_t b = 0; b < f.BonusLine.size(); ++b) {
+    const uint8_t code = it.Bonus[b];
+    f.BonusLine[b] = code == 0 ? 0 : code < BonusTypeCount ? Bonus.PositionOfCode[b / 2][code] : 0;
+    if (code != 0 && f.BonusLine[b] == 0) f.BonusLine[b] = -1;
+  }
   f.dHit = it.dHit;
   f.dWound = it.dWound;
   f.dMana = it.dMana;
@@ -156,7 +161,8 @@ bool TItemsEditor::Store(const TItemFields& f) {
   for (size_t b = 0; b < f.BonusLine.size(); ++b) {
     const std::vector<uint8_t>& codes = Bonus.CodeAtPosition[b / 2];
     const int32_t line = f.BonusLine[b];
-    it.Bonus[b] = line >= 0 && line < int32_t(codes.size()) ? codes[size_t(line)] : 0;
+    if (line < 0) continue;
+    it.Bonus[b] = line < int32_t(codes.size()) ? codes[size_t(line)] : 0;
   }
   it.dHit = f.dHit;
   it.dWound = f.dWound;

@@ -42,7 +42,8 @@ struct TItemFields {
   int32_t SubTypeLine = -1;  // -1 while the type has no sub-types
   int32_t Cost = 0, Unique = 0, EquipmentType = 0, Alignment = 0;
   TUnitStats Max{}, Abs{}, Prc{};
-  std::array<int32_t, 2 * ItemBonusFamilies> BonusLine{};  // Live 1, 2, Attack 1, 2, ...
+  // Live 1, 2, Attack 1, 2, ...; -1: a code the family does not offer, kept as it is.
+  std::array<int32_t, 2 * ItemBonusFamilies> BonusLine{};
   int32_t dHit = 0, dWound = 0, dMana = 0;
   int32_t Strength = 0;
 };

@@ -149,7 +149,7 @@ TEST(ItemsEditor, StoreKeepsTheRulesOfTheControls) {
   TItemsEditor editor(*f.Rules, f.Names.get(), true);
   editor.SelectFilter(kSword);
   TItemFields fields = editor.Show(editor.LineOf(2));
-  EXPECT_EQ(fields.BonusLine, (std::array<int32_t, 8>{1, 0, 0, 0, 0, 0, 0, 2}));
+  EXPECT_EQ(fields.BonusLine, (std::array<int32_t, 8>{1, 0, -1, 0, 0, 0, 0, 2}));
   EXPECT_EQ(fields.SubTypeLine, -1);
   EXPECT_FALSE(ItemFields_PotionEnabled(fields));
 
@@ -167,10 +167,14 @@ TEST(ItemsEditor, StoreKeepsTheRulesOfTheControls) {
   EXPECT_EQ(it.EquipmentType, 4);
   EXPECT_EQ(it.Abs.Will, -3);
   EXPECT_EQ(it.Bonus[0], 10);
-  EXPECT_EQ(it.Bonus[2], 0);  // not offered by its family: stored as none
+  EXPECT_EQ(it.Bonus[2], 10);  // not offered by its family: kept while no line is chosen
   EXPECT_EQ(it.Bonus[3], 13);
   EXPECT_EQ(it.Bonus[4], 0);
   EXPECT_EQ(it.Bonus[7], 17);
+  fields = editor.Fields(2);
+  fields.BonusLine[2] = 0;  // "no bonus" chosen
+  editor.Store(fields);
+  EXPECT_EQ(it.Bonus[2], 0);
 
   // A new main type takes the item out of this filter's list; sub-types follow the type.
   fields = editor.Fields(2);

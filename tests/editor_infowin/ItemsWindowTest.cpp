@@ -1,0 +1,118 @@
+// The item window on the project's rules as a scratch mod, on Qt's offscreen platform.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTest>
+#include <filesystem>
+
+#include "editor/Info_Items/InfoItemsWindow.h"
+#include "tests/editor_rules/EditorRulesTestSupport.h"
+
+namespace {
+
+constexpr int32_t kEng = 1;
+
+void EnsureApplication() {
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  static int argc = 1;
+  static char name[] = "editor_infowin_window_tests";
+  static char* argv[] = {name, nullptr};
+  static QApplication* application = new QApplication(argc, argv);
+  (void)application;
+}
+
+TIniFile& Texts() {
+  static TIniFile texts;
+  static const bool loaded = texts.Load(TV_SOURCE_DIR "/data/Config/Eng/RavOzavText.Eng");
+  EXPECT_TRUE(loaded);
+  return texts;
+}
+
+void SaveFrame(QWidget& form, const char* name) {
+  std::filesystem::create_directories(TV_FRAMES_DIR);
+  EXPECT_TRUE(form.grab().save(QString::fromStdString(std::string(TV_FRAMES_DIR) + "/" + name)));
+}
+
+struct TItemsWindowFixture {
+  TModFolder Mod{"items_window"};
+  TEditorRulesSet Set;
+  std::vector<QString> Errors;
+
+  TItemsWindowFixture() {
+    EnsureApplication();
+    std::filesystem::copy(
+        std::string(TV_SOURCE_DIR) + "/data/Config", Mod.Native("Mods\\T\\Config"),
+        std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+    EXPECT_TRUE(Set.Load(Mod.Data, kEng));
+  }
+  TInfoItemsContext Context(bool mod = true) {
+    if (!mod) Mod.Data.CurrentModPath.clear();
+    TInfoItemsContext context;
+    context.Data = &Mod.Data;
+    context.Names = Set.Items.get();
+    context.TextLanguage = kEng;
+    context.ShowError = [this](const QString& text) { Errors.push_back(text); };
+    return context;
+  }
+};
+
+TEST(InfoItemsWindow, EditsOnePriceSavesAndTheGameReadsOnlyThatBack) {
+  TItemsWindowFixture f;
+  std::unique_ptr<TRulesTables> expected = std::make_unique<TRulesTables>(*f.Set.Rules);
+  TInfoItems form(nullptr, *f.Set.Rules, Texts(), f.Context());
+  EXPECT_EQ(form.windowTitle(), "Items");
+  EXPECT_EQ(form.ComboBoxItemsType->itemText(0), "Sword");
+  ASSERT_GT(form.ListBoxItems->count(), 1);
+  EXPECT_TRUE(form.bbSave->isEnabled());
+  EXPECT_TRUE(form.sbAdd->isEnabled());
+  EXPECT_FALSE(form.sbDel->isEnabled());  // a loaded item
+
+  // The second sword's price.
+  QTest::mouseClick(form.ListBoxItems->viewport(), Qt::LeftButton, {},
+                    form.ListBoxItems->visualItemRect(form.ListBoxItems->item(1)).center());
+  const int32_t item = form.Editor.CurrentItem;
+  ASSERT_EQ(item, form.Editor.ListItems[1]);
+  form.RxSpinEditCostGold->setValue(1234);
+  SaveFrame(form, "editor_items.png");
+  QTest::mouseClick(form.bbSave, Qt::LeftButton);
+  EXPECT_TRUE(f.Errors.empty());
+
+  expected->ItemTable[item].Cost = 1234;
+  std::unique_ptr<TRulesTables> back = std::make_unique<TRulesTables>();
+  ASSERT_TRUE(LoadGameRules(*back, f.Mod.Data, kEng));
+  EXPECT_TRUE(back->ItemTable == expected->ItemTable);
+  EXPECT_TRUE(back->ItemNames == expected->ItemNames);
+  EXPECT_TRUE(back->ItemFiles == expected->ItemFiles);
+  EXPECT_EQ(back->ItemCount, expected->ItemCount);
+}
+
+TEST(InfoItemsWindow, RefusedFiltersRarityAndWithoutAMod) {
+  TItemsWindowFixture f;
+  TInfoItems form(nullptr, *f.Set.Rules, Texts(), f.Context(false));
+  EXPECT_FALSE(form.bbSave->isEnabled());
+  EXPECT_FALSE(form.sbAdd->isEnabled());
+  EXPECT_FALSE(form.sbDel->isEnabled());
+  const int32_t lines = form.ListBoxItems->count();
+  const int32_t count = f.Set.Rules->ItemCount;
+
+  form.ComboBoxItemsType->setCurrentIndex(17);  // Gun
+  form.ComboBoxItemsTypeChange();
+  EXPECT_EQ(form.ComboBoxItemsType->currentIndex(), 0);
+  EXPECT_EQ(form.ListBoxItems->count(), lines);
+  EXPECT_EQ(f.Set.Rules->ItemCount, count);
+
+  // Rarity 2 or more: the equipment type is 4 and cannot be chosen.
+  const int32_t item = form.Editor.CurrentItem;
+  ASSERT_GT(item, 0);
+  form.ComboBoxUnique->setCurrentIndex(2);
+  emit form.ComboBoxUnique->activated(2);
+  EXPECT_FALSE(form.ComboBoxEquipmentType->isEnabled());
+  EXPECT_EQ(f.Set.Rules->ItemTable[item].Unique, 2);
+  EXPECT_EQ(f.Set.Rules->ItemTable[item].EquipmentType, 4);
+}
+
+}  // namespace
