@@ -117,6 +117,8 @@ class TGameEdit : public QMainWindow {
   // The scenario settings dialog and the point dialog of point index (1..count).
   void MiMapOptionClick();
   bool MiPointClick(int32_t index);
+  // The item database window over the rules tables, loaded on its first opening.
+  void MiItemsClick();
   void MiShowTimeLightClick();
   void sCheckBoxUsetimeClick();
   void TrackBarTimeChange();
@@ -394,6 +396,7 @@ class TGameEdit : public QMainWindow {
   void CreateDocumentMenus(QMenu* file);
   void CreateWorkshopMenu();
   void CreateStoryMenus();
+  void CreateRulesMenus();
   std::array<float, 3> MinimapLight() const;
   void CopyMinimapPixels(int32_t i0, int32_t i1, int32_t row0, int32_t row1);
   void UpdateCropMenu();

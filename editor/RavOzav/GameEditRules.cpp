@@ -1,0 +1,55 @@
+// The rules-data windows from the main window: the scenario menu's item entry and the "Items"
+// start mode. The rules tables and their texts in every editor language are loaded when the first
+// of them opens and stay until the program ends.
+#include <memory>
+
+#include "editor/Info_Items/InfoItemsWindow.h"
+#include "editor/RavOzav/GameEdit.h"
+#include "gamedata/Global/BonusesSpells.h"
+#include "gamedata/Global/Items.h"
+#include "gamedata/Global/Units.h"
+
+namespace {
+
+struct TEditorRulesTexts {
+  std::unique_ptr<TItemNamesByLanguage> Items;
+};
+
+TEditorRulesTexts& LoadedRules(TGameData& data) {
+  static TEditorRulesTexts texts;
+  if (!texts.Items) {
+    TRulesTables& rules = GameRules();
+    Load_Bonuses(rules, data, false);
+    Load_Spells(rules, data, false);
+    Load_Items(rules, data, false);
+    Load_Units(rules, data, false, false);
+    Load_Units(rules, data, false, true);
+    texts.Items = std::make_unique<TItemNamesByLanguage>();
+    ItemNamesByLanguage_Load(*texts.Items, data);
+  }
+  return texts;
+}
+
+// The editor language of the game's text language (English when it has none).
+int32_t EditorLanguageOf(int32_t gameLanguage) {
+  for (int32_t k = 0; k < EditorLanguageCount; ++k)
+    if (EditorLanguage_GameIndex(k) == gameLanguage) return k;
+  return 1;
+}
+
+}  // namespace
+
+void TGameEdit::CreateRulesMenus() {
+  MiItems->setEnabled(true);
+  connect(MiItems, &QAction::triggered, this, [this] { MiItemsClick(); });
+}
+
+void TGameEdit::MiItemsClick() {
+  TGameData& data = GameData();
+  TInfoItemsContext context;
+  context.Data = &data;
+  context.Names = LoadedRules(data).Items.get();
+  context.TextLanguage = EditorLanguageOf(data.TextLanguage);
+  context.ShowError = ShowError;
+  Show_InfoItems(this, GameRules(), TextsIni, context);
+}

@@ -1,0 +1,91 @@
+// The main window opens the item window from its "Items" start mode and from the scenario menu,
+// on the build's program folder, on Qt's offscreen platform (no view is drawn).
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTimer>
+#include <filesystem>
+
+#include "editor/Info_Items/InfoItemsWindow.h"
+#include "editor/RavOzav/GameEdit.h"
+#include "engine/Tv6_System/Engine.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void EnsureApplication() {
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  static int argc = 1;
+  static char name[] = "editor_infowin_mode_tests";
+  static char* argv[] = {name, nullptr};
+  static QApplication* application = [] {
+    auto* app = new QApplication(argc, argv);
+    Engine_Startup();
+    return app;
+  }();
+  (void)application;
+}
+
+TEditorEnvironment Environment(const fs::path& folder, const std::string& argument) {
+  fs::remove_all(folder);
+  fs::create_directories(folder / "user");
+  for (const auto& entry : fs::directory_iterator(TV_PROGRAM_DIR)) {
+    const std::string file = entry.path().filename().string();
+    if (file == "Options_RavOzav.ini")
+      fs::copy_file(entry.path(), folder / file);
+    else
+      fs::create_symlink(entry.path(), folder / file);
+  }
+  TEditorEnvironment e;
+  e.ProgramFolder = folder.string() + "/";
+  e.UserFolder = e.ProgramFolder + "user/";
+  e.Arguments.push_back(argument);
+  e.UserName = "tester";
+  return e;
+}
+
+// What the item window showed when it opened; closes it.
+struct TSeen {
+  bool Opened = false;
+  int32_t Lines = 0;
+  bool CanSave = true;
+};
+void CloseItemsWindowWhenOpen(TSeen& seen) {
+  QTimer::singleShot(50, [&seen] {
+    auto* form = dynamic_cast<TInfoItems*>(QApplication::activeModalWidget());
+    if (!form) return CloseItemsWindowWhenOpen(seen);
+    seen.Opened = true;
+    seen.Lines = form->ListBoxItems->count();
+    seen.CanSave = form->bbSave->isEnabled();
+    form->reject();
+  });
+}
+
+TEST(EditorRulesModes, TheItemsModeOpensTheItemWindowAndEnds) {
+  EnsureApplication();
+  TGameEdit form(Environment(fs::current_path() / "items_mode", "Items"));
+  TSeen seen;
+  CloseItemsWindowWhenOpen(seen);
+  EXPECT_FALSE(form.FormCreate());
+  EXPECT_EQ(form.ExitCode, 0);
+  EXPECT_TRUE(seen.Opened);
+  EXPECT_GT(seen.Lines, 0);    // the program's swords
+  EXPECT_FALSE(seen.CanSave);  // no mod is current
+  EXPECT_GT(GameRules().ItemCount, 0);
+}
+
+TEST(EditorRulesModes, TheScenarioMenuOpensTheItemWindow) {
+  EnsureApplication();
+  TGameEdit form(Environment(fs::current_path() / "items_menu", "Items"));
+  ASSERT_TRUE(form.MiItems->isEnabled());
+  TSeen seen;
+  CloseItemsWindowWhenOpen(seen);
+  form.MiItems->trigger();
+  EXPECT_TRUE(seen.Opened);
+}
+
+}  // namespace
