@@ -18,39 +18,14 @@
 #include <QVBoxLayout>
 
 #include "editor/Colors/Colors.h"
+#include "editor/Info_Items/InfoFormParts.h"
 #include "editor/Option/FormTexts.h"
 
 namespace {
 
-template <class T>
-T* Make(QWidget* parent, const char* name, const QString& text = {}) {
-  auto* w = new T(parent);
-  w->setObjectName(name);
-  if constexpr (requires { w->setText(text); })
-    if (!text.isEmpty()) w->setText(text);
-  return w;
-}
-
-// Values 1, 2, ... of the key up to the first empty one.
-QStringList ReadLines(TIniFile& texts, const char* key) {
-  QStringList lines;
-  if (!texts.KeyExists(key)) return lines;
-  for (int32_t i = 1;; ++i) {
-    const std::u16string value = texts.ReadWideString(key, i);
-    if (value.empty()) break;
-    lines << QString::fromStdU16String(value);
-  }
-  return lines;
-}
-
-// The key's lines, else numbers first..last.
-void FillCombo(QComboBox* combo, TIniFile& texts, int32_t count) {
-  QStringList lines = ReadLines(texts, combo->objectName().toUtf8().constData());
-  for (int32_t i = int32_t(lines.size()); i < count; ++i) lines << QString::number(i);
-  while (lines.size() > count) lines.removeLast();
-  combo->addItems(lines);
-  combo->setMaxVisibleItems(count);
-}
+using info_form::FillCombo;
+using info_form::Make;
+using info_form::ReadLines;
 
 QColor ColourOf(int32_t c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
 
@@ -188,9 +163,7 @@ TInfoItems::TInfoItems(QWidget* parent, TRulesTables& rules, TIniFile& texts, TI
   FillCombo(ComboBoxUnique, texts, 5);
   FillCombo(ComboBoxEquipmentType, texts, 5);
   FillCombo(ComboBoxAlignment, texts, 5);
-  const QString none = section && texts.KeyExists("NoBonus")
-                           ? QString::fromStdU16String(texts.ReadWideString("NoBonus", -1))
-                           : QString("-");
+  const QString none = section ? info_form::Whole(texts, "NoBonus", "-") : QString("-");
   for (size_t b = 0; b < BonusLists.size(); ++b) {
     const int32_t group = ItemBonusFirstGroup + int32_t(b / 2);
     BonusLists[b]->addItem(none);

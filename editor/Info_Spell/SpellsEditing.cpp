@@ -77,9 +77,12 @@ TSpellFields TSpellsEditor::Fields(int32_t n) const {
     // A bonus the list does not show is kept.
     if (f.Effect[r] > 0 && s.EffectBonus[r] != 0 && f.BonusLine[r] == 0) f.BonusLine[r] = -1;
   }
-  // A first condition 0 has no line: it is kept, not turned into code 1.
-  f.ConditionLine[0] = s.Condition[0] - 1;
-  for (size_t c = 1; c < 3; ++c) f.ConditionLine[c] = s.Condition[c] != 0 ? s.Condition[c] - 11 : 0;
+  // A code the lists do not show (a first condition 0, a later cEmpty) has no line: it is kept.
+  f.ConditionLine[0] = s.Condition[0] >= 1 && s.Condition[0] <= 10 ? s.Condition[0] - 1 : -1;
+  for (size_t c = 1; c < 3; ++c) {
+    const int32_t code = s.Condition[c];
+    f.ConditionLine[c] = code == 0 ? 0 : code >= 12 && code <= 22 ? code - 11 : -1;
+  }
   f.VideoEffectLine = s.VideoEffect.empty() ? 0 : -1;
   for (size_t i = 0; i < rules_.EffectFiles.size(); ++i)
     if (rules_.EffectFiles[i] == s.VideoEffect) f.VideoEffectLine = int32_t(i) + 1;
@@ -128,7 +131,8 @@ bool TSpellsEditor::Store(const TSpellFields& f) {
   }
   if (f.ConditionLine[0] >= 0) s.Condition[0] = uint8_t(f.ConditionLine[0] + 1);
   for (size_t c = 1; c < 3; ++c)
-    s.Condition[c] = f.ConditionLine[c] < 1 ? 0 : uint8_t(f.ConditionLine[c] + 11);
+    if (f.ConditionLine[c] >= 0)
+      s.Condition[c] = f.ConditionLine[c] == 0 ? 0 : uint8_t(f.ConditionLine[c] + 11);
   s.Level = f.Level, s.CostGold = f.CostGold, s.CostMana = f.CostMana;
   s.CostManaDecrease = f.CostManaDecrease, s.ResultMultiply = f.ResultMultiply;
   s.File = f.File;

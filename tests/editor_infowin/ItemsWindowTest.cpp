@@ -1,4 +1,4 @@
-// The item window on the project's rules as a scratch mod, on Qt's offscreen platform.
+// The item and spell windows on the project's rules as a scratch mod, on Qt's offscreen platform.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "editor/Info_Items/InfoItemsWindow.h"
+#include "editor/Info_Spell/InfoSpellWindow.h"
 #include "tests/editor_rules/EditorRulesTestSupport.h"
 
 namespace {
@@ -37,12 +38,12 @@ void SaveFrame(QWidget& form, const char* name) {
   EXPECT_TRUE(form.grab().save(QString::fromStdString(std::string(TV_FRAMES_DIR) + "/" + name)));
 }
 
-struct TItemsWindowFixture {
-  TModFolder Mod{"items_window"};
+struct TRulesWindowFixture {
+  TModFolder Mod{"rules_window"};
   TEditorRulesSet Set;
   std::vector<QString> Errors;
 
-  TItemsWindowFixture() {
+  TRulesWindowFixture() {
     EnsureApplication();
     std::filesystem::copy(
         std::string(TV_SOURCE_DIR) + "/data/Config", Mod.Native("Mods\\T\\Config"),
@@ -58,10 +59,18 @@ struct TItemsWindowFixture {
     context.ShowError = [this](const QString& text) { Errors.push_back(text); };
     return context;
   }
+  TInfoSpellContext SpellContext() {
+    TInfoSpellContext context;
+    context.Data = &Mod.Data;
+    context.Names = Set.Spells.get();
+    context.TextLanguage = kEng;
+    context.ShowError = [this](const QString& text) { Errors.push_back(text); };
+    return context;
+  }
 };
 
 TEST(InfoItemsWindow, EditsOnePriceSavesAndTheGameReadsOnlyThatBack) {
-  TItemsWindowFixture f;
+  TRulesWindowFixture f;
   std::unique_ptr<TRulesTables> expected = std::make_unique<TRulesTables>(*f.Set.Rules);
   TInfoItems form(nullptr, *f.Set.Rules, Texts(), f.Context());
   EXPECT_EQ(form.windowTitle(), "Items");
@@ -91,7 +100,7 @@ TEST(InfoItemsWindow, EditsOnePriceSavesAndTheGameReadsOnlyThatBack) {
 }
 
 TEST(InfoItemsWindow, RefusedFiltersRarityAndWithoutAMod) {
-  TItemsWindowFixture f;
+  TRulesWindowFixture f;
   TInfoItems form(nullptr, *f.Set.Rules, Texts(), f.Context(false));
   EXPECT_FALSE(form.bbSave->isEnabled());
   EXPECT_FALSE(form.sbAdd->isEnabled());
@@ -113,6 +122,42 @@ TEST(InfoItemsWindow, RefusedFiltersRarityAndWithoutAMod) {
   EXPECT_FALSE(form.ComboBoxEquipmentType->isEnabled());
   EXPECT_EQ(f.Set.Rules->ItemTable[item].Unique, 2);
   EXPECT_EQ(f.Set.Rules->ItemTable[item].EquipmentType, 4);
+}
+
+TEST(InfoSpellWindow, EditsOneSpellsManaSavesAndTheGameReadsOnlyThatBack) {
+  TRulesWindowFixture f;
+  std::unique_ptr<TRulesTables> expected = std::make_unique<TRulesTables>(*f.Set.Rules);
+  TInfoSpell form(nullptr, *f.Set.Rules, Texts(), f.SpellContext());
+  EXPECT_EQ(form.windowTitle(), "Spells");
+  EXPECT_EQ(form.ComboBoxSpellTypeList->itemText(0), "Alchemy");
+  EXPECT_TRUE(form.bbSave->isEnabled());
+  EXPECT_FALSE(form.sbDel->isEnabled());
+  // Every school, every spell shown and left: viewing changes nothing.
+  for (int32_t school = 0; school < 8; ++school) {
+    form.ComboBoxSpellTypeList->setCurrentIndex(school);
+    form.ComboBoxSpellTypeListChange();
+    for (int32_t line = 0; line < form.ListBoxSpell->count(); ++line) {
+      form.ListBoxSpell->setCurrentRow(line);
+      form.ListBoxSpellClick();
+    }
+  }
+  ASSERT_EQ(f.Set.Rules->SpellCount, expected->SpellCount);  // no school was empty
+  form.ListBoxSpell->setCurrentRow(0);
+  form.ListBoxSpellClick();
+  const int32_t spell = form.Editor.CurrentSpell;
+  ASSERT_GT(spell, 0);
+  form.SpinEditCostMana->setValue(form.SpinEditCostMana->value() + 7);
+  expected->SpellTable[spell].CostMana += 7;
+  SaveFrame(form, "editor_spells.png");
+  QTest::mouseClick(form.bbSave, Qt::LeftButton);
+  EXPECT_TRUE(f.Errors.empty());
+
+  std::unique_ptr<TRulesTables> back = std::make_unique<TRulesTables>();
+  ASSERT_TRUE(LoadGameRules(*back, f.Mod.Data, kEng));
+  EXPECT_EQ(back->SpellCount, expected->SpellCount);
+  for (int32_t n = 1; n <= MaxSpells; ++n) EXPECT_TRUE(back->SpellTable[n] == expected->SpellTable[n]) << n;
+  EXPECT_TRUE(back->SpellPresetValues == expected->SpellPresetValues);
+  EXPECT_TRUE(back->SpellPresetNames == expected->SpellPresetNames);
 }
 
 }  // namespace

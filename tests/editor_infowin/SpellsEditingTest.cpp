@@ -53,6 +53,7 @@ TEST(SpellsEditor, ViewingKeepsWhatTheListsCannotShow) {
   TSpell& s = f.Spell(1);
   s.Condition[0] = 0;                      // no line of the first condition list
   s.Condition[1] = 12;                     // cLive: line 1
+  s.Condition[2] = 11;                     // cEmpty: no line of the later lists
   s.VideoEffect = "sparks";                // not among the effects found
   s.Previous = 4;                          // a spell of another school
   s.Effect[0] = 2, s.EffectBonus[0] = 77;  // a bonus the list does not offer
@@ -60,7 +61,7 @@ TEST(SpellsEditor, ViewingKeepsWhatTheListsCannotShow) {
   TSpellsEditor editor(*f.Rules, f.Names.get(), true);
   editor.SelectSchool(kHealing);
   TSpellFields fields = editor.Show(editor.LineOf(1));
-  EXPECT_EQ(fields.ConditionLine, (std::array<int32_t, 3>{-1, 1, 0}));
+  EXPECT_EQ(fields.ConditionLine, (std::array<int32_t, 3>{-1, 1, -1}));
   EXPECT_EQ(fields.VideoEffectLine, -1);
   EXPECT_EQ(fields.PreviousLine, -1);
   EXPECT_EQ(fields.BonusLine[0], -1);
