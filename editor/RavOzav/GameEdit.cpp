@@ -594,8 +594,8 @@ bool TGameEdit::FormCreate() {
   }
 
   // The rules editors that stand alone: their window, then the end.
-  if (Mode == TEditorMode::Items) {
-    MiItemsClick();
+  if (Mode == TEditorMode::Items || Mode == TEditorMode::Spell) {
+    Mode == TEditorMode::Items ? MiItemsClick() : MiSpellClick();
     return false;
   }
   // The modes whose editors come later say so and end.

@@ -119,6 +119,8 @@ class TGameEdit : public QMainWindow {
   bool MiPointClick(int32_t index);
   // The item database window over the rules tables, loaded on its first opening.
   void MiItemsClick();
+  // The spell database window, the same way.
+  void MiSpellClick();
   void MiShowTimeLightClick();
   void sCheckBoxUsetimeClick();
   void TrackBarTimeChange();

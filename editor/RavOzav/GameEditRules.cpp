@@ -1,9 +1,10 @@
 // The rules-data windows from the main window: the scenario menu's item entry and the "Items"
-// start mode. The rules tables and their texts in every editor language are loaded when the first
-// of them opens and stay until the program ends.
+// and "Spell" start modes. The rules tables and their texts in every editor language are loaded when the
+// first of them opens and stay until the program ends.
 #include <memory>
 
 #include "editor/Info_Items/InfoItemsWindow.h"
+#include "editor/Info_Spell/InfoSpellWindow.h"
 #include "editor/RavOzav/GameEdit.h"
 #include "gamedata/Global/BonusesSpells.h"
 #include "gamedata/Global/Items.h"
@@ -13,6 +14,7 @@ namespace {
 
 struct TEditorRulesTexts {
   std::unique_ptr<TItemNamesByLanguage> Items;
+  std::unique_ptr<TSpellNamesByLanguage> Spells;
 };
 
 TEditorRulesTexts& LoadedRules(TGameData& data) {
@@ -26,6 +28,8 @@ TEditorRulesTexts& LoadedRules(TGameData& data) {
     Load_Units(rules, data, false, true);
     texts.Items = std::make_unique<TItemNamesByLanguage>();
     ItemNamesByLanguage_Load(*texts.Items, data);
+    texts.Spells = std::make_unique<TSpellNamesByLanguage>();
+    SpellNamesByLanguage_Load(*texts.Spells, data);
   }
   return texts;
 }
@@ -52,4 +56,14 @@ void TGameEdit::MiItemsClick() {
   context.TextLanguage = EditorLanguageOf(data.TextLanguage);
   context.ShowError = ShowError;
   Show_InfoItems(this, GameRules(), TextsIni, context);
+}
+
+void TGameEdit::MiSpellClick() {
+  TGameData& data = GameData();
+  TInfoSpellContext context;
+  context.Data = &data;
+  context.Names = LoadedRules(data).Spells.get();
+  context.TextLanguage = EditorLanguageOf(data.TextLanguage);
+  context.ShowError = ShowError;
+  Show_InfoSpell(this, GameRules(), TextsIni, context);
 }

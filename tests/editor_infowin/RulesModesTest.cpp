@@ -1,4 +1,5 @@
 // The main window opens the item window from its "Items" start mode and from the scenario menu,
+// the spell window from its "Spell" start mode,
 // on the build's program folder, on Qt's offscreen platform (no view is drawn).
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include <filesystem>
 
 #include "editor/Info_Items/InfoItemsWindow.h"
+#include "editor/Info_Spell/InfoSpellWindow.h"
 #include "editor/RavOzav/GameEdit.h"
 #include "engine/Tv6_System/Engine.h"
 
@@ -48,18 +50,22 @@ TEditorEnvironment Environment(const fs::path& folder, const std::string& argume
   return e;
 }
 
-// What the item window showed when it opened; closes it.
+// What the rules window of type T showed when it opened; closes it.
 struct TSeen {
   bool Opened = false;
   int32_t Lines = 0;
   bool CanSave = true;
 };
-void CloseItemsWindowWhenOpen(TSeen& seen) {
+template <class T>
+void CloseWindowWhenOpen(TSeen& seen) {
   QTimer::singleShot(50, [&seen] {
-    auto* form = dynamic_cast<TInfoItems*>(QApplication::activeModalWidget());
-    if (!form) return CloseItemsWindowWhenOpen(seen);
+    auto* form = dynamic_cast<T*>(QApplication::activeModalWidget());
+    if (!form) return CloseWindowWhenOpen<T>(seen);
+    if constexpr (requires { form->ListBoxItems; })
+      seen.Lines = form->ListBoxItems->count();
+    else
+      seen.Lines = form->ListBoxSpell->count();
     seen.Opened = true;
-    seen.Lines = form->ListBoxItems->count();
     seen.CanSave = form->bbSave->isEnabled();
     form->reject();
   });
@@ -69,7 +75,7 @@ TEST(EditorRulesModes, TheItemsModeOpensTheItemWindowAndEnds) {
   EnsureApplication();
   TGameEdit form(Environment(fs::current_path() / "items_mode", "Items"));
   TSeen seen;
-  CloseItemsWindowWhenOpen(seen);
+  CloseWindowWhenOpen<TInfoItems>(seen);
   EXPECT_FALSE(form.FormCreate());
   EXPECT_EQ(form.ExitCode, 0);
   EXPECT_TRUE(seen.Opened);
@@ -83,9 +89,21 @@ TEST(EditorRulesModes, TheScenarioMenuOpensTheItemWindow) {
   TGameEdit form(Environment(fs::current_path() / "items_menu", "Items"));
   ASSERT_TRUE(form.MiItems->isEnabled());
   TSeen seen;
-  CloseItemsWindowWhenOpen(seen);
+  CloseWindowWhenOpen<TInfoItems>(seen);
   form.MiItems->trigger();
   EXPECT_TRUE(seen.Opened);
+}
+
+TEST(EditorRulesModes, TheSpellModeOpensTheSpellWindowAndEnds) {
+  EnsureApplication();
+  TGameEdit form(Environment(fs::current_path() / "spell_mode", "Spell"));
+  TSeen seen;
+  CloseWindowWhenOpen<TInfoSpell>(seen);
+  EXPECT_FALSE(form.FormCreate());
+  EXPECT_EQ(form.ExitCode, 0);
+  EXPECT_TRUE(seen.Opened);
+  EXPECT_GT(seen.Lines, 0);  // the program's alchemy
+  EXPECT_FALSE(seen.CanSave);
 }
 
 }  // namespace
