@@ -1,4 +1,4 @@
-// The item and spell windows on the project's rules as a scratch mod, on Qt's offscreen platform.
+// The item, spell and bonus windows on the project's rules as a scratch mod, on Qt's offscreen platform.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -9,6 +9,7 @@
 #include <QTest>
 #include <filesystem>
 
+#include "editor/Info_Bonus/InfoBonusWindow.h"
 #include "editor/Info_Items/InfoItemsWindow.h"
 #include "editor/Info_Spell/InfoSpellWindow.h"
 #include "tests/editor_rules/EditorRulesTestSupport.h"
@@ -55,6 +56,14 @@ struct TRulesWindowFixture {
     TInfoItemsContext context;
     context.Data = &Mod.Data;
     context.Names = Set.Items.get();
+    context.TextLanguage = kEng;
+    context.ShowError = [this](const QString& text) { Errors.push_back(text); };
+    return context;
+  }
+  TInfoBonusContext BonusContext() {
+    TInfoBonusContext context;
+    context.Data = &Mod.Data;
+    context.Names = Set.Bonuses.get();
     context.TextLanguage = kEng;
     context.ShowError = [this](const QString& text) { Errors.push_back(text); };
     return context;
@@ -158,6 +167,43 @@ TEST(InfoSpellWindow, EditsOneSpellsManaSavesAndTheGameReadsOnlyThatBack) {
   for (int32_t n = 1; n <= MaxSpells; ++n) EXPECT_TRUE(back->SpellTable[n] == expected->SpellTable[n]) << n;
   EXPECT_TRUE(back->SpellPresetValues == expected->SpellPresetValues);
   EXPECT_TRUE(back->SpellPresetNames == expected->SpellPresetNames);
+}
+
+TEST(InfoBonusWindow, EditsOneValueSavesAndTheGameReadsOnlyThatBack) {
+  TRulesWindowFixture f;
+  std::unique_ptr<TRulesTables> expected = std::make_unique<TRulesTables>(*f.Set.Rules);
+  TInfoBonus form(nullptr, *f.Set.Rules, Texts(), f.BonusContext());
+  EXPECT_EQ(form.windowTitle(), "Bonuses");
+  EXPECT_TRUE(form.bbSave->isEnabled());
+  // Every group, every bonus shown and left: viewing changes nothing.
+  for (int32_t group = 0; group < BonusGroups; ++group) {
+    form.ComboBoxBonusType->setCurrentIndex(group);
+    form.BonusTypeChange();
+    for (int32_t line = 0; line < form.ListBoxBonus->count(); ++line) {
+      form.ListBoxBonus->setCurrentRow(line);
+      form.ListBoxUnitClick();
+    }
+  }
+  // A closed group is refused.
+  form.ComboBoxBonusType->setCurrentIndex(16);
+  form.BonusTypeChange();
+  EXPECT_EQ(form.ComboBoxBonusType->currentIndex(), BonusGroups - 1);
+  ASSERT_TRUE(f.Set.Rules->BonusGroupCounts == expected->BonusGroupCounts);  // no group was empty
+  form.ComboBoxBonusType->setCurrentIndex(8);
+  form.BonusTypeChange();
+  ASSERT_EQ(form.Editor.CurrentPlace, 1);
+  form.SpinEditValue->setValue(form.SpinEditValue->value() + 10);
+  expected->BonusTTXTable[9][1].Value += 10;
+  SaveFrame(form, "editor_bonuses.png");
+  QTest::mouseClick(form.bbSave, Qt::LeftButton);
+  EXPECT_TRUE(f.Errors.empty()) << f.Errors.front().toStdString();
+
+  std::unique_ptr<TRulesTables> back = std::make_unique<TRulesTables>();
+  ASSERT_TRUE(LoadGameRules(*back, f.Mod.Data, kEng));
+  EXPECT_TRUE(back->BonusGroupCounts == expected->BonusGroupCounts);
+  for (int32_t g = 1; g <= BonusGroups; ++g)
+    for (int32_t p = 1; p <= BonusPlaces; ++p)
+      EXPECT_TRUE(back->BonusTTXTable[g][p] == expected->BonusTTXTable[g][p]) << g << " " << p;
 }
 
 }  // namespace
