@@ -594,8 +594,10 @@ bool TGameEdit::FormCreate() {
   }
 
   // The rules editors that stand alone: their window, then the end.
-  if (Mode == TEditorMode::Items || Mode == TEditorMode::Spell) {
-    Mode == TEditorMode::Items ? MiItemsClick() : MiSpellClick();
+  if (Mode == TEditorMode::Items || Mode == TEditorMode::Spell || Mode == TEditorMode::Bonus) {
+    if (Mode == TEditorMode::Items) MiItemsClick();
+    if (Mode == TEditorMode::Spell) MiSpellClick();
+    if (Mode == TEditorMode::Bonus) MiBonusClick();
     return false;
   }
   // The modes whose editors come later say so and end.

@@ -119,8 +119,9 @@ class TGameEdit : public QMainWindow {
   bool MiPointClick(int32_t index);
   // The item database window over the rules tables, loaded on its first opening.
   void MiItemsClick();
-  // The spell database window, the same way.
+  // The spell and bonus database windows, the same way.
   void MiSpellClick();
+  void MiBonusClick();
   void MiShowTimeLightClick();
   void sCheckBoxUsetimeClick();
   void TrackBarTimeChange();

@@ -1,8 +1,9 @@
-// The rules-data windows from the main window: the scenario menu's item entry and the "Items"
-// and "Spell" start modes. The rules tables and their texts in every editor language are loaded when the
-// first of them opens and stay until the program ends.
+// The rules-data windows from the main window: the scenario menu's item entry and the "Items",
+// "Spell" and "Bonus" start modes. The rules tables and their texts in every editor language are loaded when
+// the first of them opens and stay until the program ends.
 #include <memory>
 
+#include "editor/Info_Bonus/InfoBonusWindow.h"
 #include "editor/Info_Items/InfoItemsWindow.h"
 #include "editor/Info_Spell/InfoSpellWindow.h"
 #include "editor/RavOzav/GameEdit.h"
@@ -15,6 +16,7 @@ namespace {
 struct TEditorRulesTexts {
   std::unique_ptr<TItemNamesByLanguage> Items;
   std::unique_ptr<TSpellNamesByLanguage> Spells;
+  std::unique_ptr<TBonusNamesByLanguage> Bonuses;
 };
 
 TEditorRulesTexts& LoadedRules(TGameData& data) {
@@ -30,6 +32,8 @@ TEditorRulesTexts& LoadedRules(TGameData& data) {
     ItemNamesByLanguage_Load(*texts.Items, data);
     texts.Spells = std::make_unique<TSpellNamesByLanguage>();
     SpellNamesByLanguage_Load(*texts.Spells, data);
+    texts.Bonuses = std::make_unique<TBonusNamesByLanguage>();
+    BonusNamesByLanguage_Load(*texts.Bonuses, data);
   }
   return texts;
 }
@@ -66,4 +70,14 @@ void TGameEdit::MiSpellClick() {
   context.TextLanguage = EditorLanguageOf(data.TextLanguage);
   context.ShowError = ShowError;
   Show_InfoSpell(this, GameRules(), TextsIni, context);
+}
+
+void TGameEdit::MiBonusClick() {
+  TGameData& data = GameData();
+  TInfoBonusContext context;
+  context.Data = &data;
+  context.Names = LoadedRules(data).Bonuses.get();
+  context.TextLanguage = EditorLanguageOf(data.TextLanguage);
+  context.ShowError = ShowError;
+  Show_InfoBonus(this, GameRules(), TextsIni, context);
 }

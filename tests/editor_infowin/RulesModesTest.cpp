@@ -1,5 +1,5 @@
 // The main window opens the item window from its "Items" start mode and from the scenario menu,
-// the spell window from its "Spell" start mode,
+// the spell and bonus windows from their start modes,
 // on the build's program folder, on Qt's offscreen platform (no view is drawn).
 #include <gtest/gtest.h>
 
@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <filesystem>
 
+#include "editor/Info_Bonus/InfoBonusWindow.h"
 #include "editor/Info_Items/InfoItemsWindow.h"
 #include "editor/Info_Spell/InfoSpellWindow.h"
 #include "editor/RavOzav/GameEdit.h"
@@ -63,8 +64,10 @@ void CloseWindowWhenOpen(TSeen& seen) {
     if (!form) return CloseWindowWhenOpen<T>(seen);
     if constexpr (requires { form->ListBoxItems; })
       seen.Lines = form->ListBoxItems->count();
-    else
+    else if constexpr (requires { form->ListBoxSpell; })
       seen.Lines = form->ListBoxSpell->count();
+    else
+      seen.Lines = form->ListBoxBonus->count();
     seen.Opened = true;
     seen.CanSave = form->bbSave->isEnabled();
     form->reject();
@@ -94,16 +97,22 @@ TEST(EditorRulesModes, TheScenarioMenuOpensTheItemWindow) {
   EXPECT_TRUE(seen.Opened);
 }
 
-TEST(EditorRulesModes, TheSpellModeOpensTheSpellWindowAndEnds) {
+template <class T>
+void ExpectModeOpens(const char* mode) {
   EnsureApplication();
-  TGameEdit form(Environment(fs::current_path() / "spell_mode", "Spell"));
+  TGameEdit form(Environment(fs::current_path() / (std::string(mode) + "_mode"), mode));
   TSeen seen;
-  CloseWindowWhenOpen<TInfoSpell>(seen);
+  CloseWindowWhenOpen<T>(seen);
   EXPECT_FALSE(form.FormCreate());
   EXPECT_EQ(form.ExitCode, 0);
   EXPECT_TRUE(seen.Opened);
-  EXPECT_GT(seen.Lines, 0);  // the program's alchemy
+  EXPECT_GT(seen.Lines, 0);  // the program's first school or group
   EXPECT_FALSE(seen.CanSave);
+}
+
+TEST(EditorRulesModes, TheSpellAndBonusModesOpenTheirWindowsAndEnd) {
+  ExpectModeOpens<TInfoSpell>("Spell");
+  ExpectModeOpens<TInfoBonus>("Bonus");
 }
 
 }  // namespace
