@@ -26,8 +26,7 @@ TInfoBonus::TInfoBonus(QWidget* parent, TRulesTables& rules, TIniFile& texts, TI
       rules_(rules),
       context_(std::move(context)) {
   setObjectName("InfoBonus");
-  if (!context_.ShowError)
-    context_.ShowError = [this](const QString& text) { QMessageBox::critical(this, windowTitle(), text); };
+  info_form::DefaultShowError(context_.ShowError, this);
   const bool section = texts.SelectSection("Bonus");
   setWindowTitle(section ? info_form::Whole(texts, "Caption", "Bonuses") : QString("Bonuses"));
 
@@ -91,11 +90,7 @@ TInfoBonus::TInfoBonus(QWidget* parent, TRulesTables& rules, TIniFile& texts, TI
   connect(sbDel, &QPushButton::clicked, this, [this] { sbDelClick(); });
   connect(bbSave, &QPushButton::clicked, this, [this] { bbSaveClick(); });
   connect(bbCancel, &QPushButton::clicked, this, &QDialog::reject);
-  connect(FilenameEdit, &QLineEdit::editingFinished, this, [this] {
-    QString text = FilenameEdit->text();
-    text = text.mid(std::max(text.lastIndexOf('\\'), text.lastIndexOf('/')) + 1);
-    if (text != FilenameEdit->text()) FilenameEdit->setText(text);
-  });
+  info_form::KeepFileNameOnly(FilenameEdit);
 
   ComboBoxBonusType->setCurrentIndex(0);
   BonusTypeChange();
@@ -192,22 +187,9 @@ void TInfoBonus::bbSaveClick() {
     titles.push_back(ComboBoxBonusType->itemText(g).toStdU16String());
   const TRulesSave save =
       InfoBonus_SaveBonuses(rules_, *context_.Names, *context_.Data, context_.TextLanguage, titles);
-  // A file left unwritten, or a bonus without a type, is named; the old files stay.
-  if (!save.Ok()) {
-    QStringList lines;
-    for (const std::string& line : save.Errors) lines << QString::fromStdString(line);
-    context_.ShowError(lines.join('\n'));
-  }
+  info_form::ReportSave(save, context_.ShowError);
 }
 
 void Show_InfoBonus(QWidget* parent, TRulesTables& rules, TIniFile& texts, const TInfoBonusContext& context) {
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  TInfoBonus form(parent, rules, texts, context);
-  QApplication::restoreOverrideCursor();
-  form.adjustSize();
-  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-    const QRect s = screen->availableGeometry();
-    form.move(s.left() + (s.width() - form.width()) / 2, s.top() + (s.height() - form.height()) / 2);
-  }
-  form.exec();
+  info_form::ExecPlaced<TInfoBonus>(0.5, parent, rules, texts, context);
 }

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "editor/Info_Bonus/BonusesEditing.h"
+#include "editor/Info_Items/InfoFormParts.h"
 #include "engine/Tv6_System/IniFile.h"
 
 class QCheckBox;
@@ -16,12 +17,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QSpinBox;
 
-struct TInfoBonusContext {
-  TGameData* Data = nullptr;                      // the program and mod folders the save writes into
-  TBonusNamesByLanguage* Names = nullptr;         // the names of every editor language
-  int32_t TextLanguage = 1;                       // editor language of the bonuses' texts
-  std::function<void(const QString&)> ShowError;  // a box unless a test listens
-};
+using TInfoBonusContext = TInfoRulesContext<TBonusNamesByLanguage>;
 
 class TInfoBonus : public QDialog {
  public:

@@ -47,8 +47,7 @@ TInfoItems::TInfoItems(QWidget* parent, TRulesTables& rules, TIniFile& texts, TI
       rules_(rules),
       context_(std::move(context)) {
   setObjectName("InfoItems");
-  if (!context_.ShowError)
-    context_.ShowError = [this](const QString& text) { QMessageBox::critical(this, windowTitle(), text); };
+  info_form::DefaultShowError(context_.ShowError, this);
   const bool section = texts.SelectSection("Items");
   if (section) setWindowTitle(QString::fromStdU16String(texts.ReadWideString("Caption", -1)));
   if (windowTitle().isEmpty()) setWindowTitle("Items");
@@ -217,12 +216,7 @@ TInfoItems::TInfoItems(QWidget* parent, TRulesTables& rules, TIniFile& texts, TI
   connect(bbCalkStrength, &QPushButton::clicked, this, [this] { bbCalkStrengthClick(); });
   connect(bbSave, &QPushButton::clicked, this, [this] { bbSaveClick(); });
   connect(bbClose, &QPushButton::clicked, this, &QDialog::reject);
-  connect(FilenameEdit, &QLineEdit::editingFinished, this, [this] {
-    // A chosen path keeps only its file name.
-    QString text = FilenameEdit->text();
-    text = text.mid(std::max(text.lastIndexOf('\\'), text.lastIndexOf('/')) + 1);
-    if (text != FilenameEdit->text()) FilenameEdit->setText(text);
-  });
+  info_form::KeepFileNameOnly(FilenameEdit);
   connect(ImageUnit, &QToolButton::clicked, this, [this] {
     if (!context_.PickIcon) return;
     const int32_t icon = context_.PickIcon(ImageUnit->property("Tag").toInt());
@@ -407,22 +401,9 @@ void TInfoItems::bbSaveClick() {
   StoreItem();
   if (!Editor.CanSave() || !context_.Data || !context_.Names) return;
   const TRulesSave save = InfoItems_SaveItems(rules_, *context_.Names, *context_.Data, context_.TextLanguage);
-  // A file left unwritten is named; its old file stays.
-  if (!save.Ok()) {
-    QStringList lines;
-    for (const std::string& line : save.Errors) lines << QString::fromStdString(line);
-    context_.ShowError(lines.join('\n'));
-  }
+  info_form::ReportSave(save, context_.ShowError);
 }
 
 void Show_InfoItems(QWidget* parent, TRulesTables& rules, TIniFile& texts, const TInfoItemsContext& context) {
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  TInfoItems form(parent, rules, texts, context);
-  QApplication::restoreOverrideCursor();
-  form.adjustSize();
-  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-    const QRect s = screen->availableGeometry();
-    form.move(s.left() + (s.width() - form.width()) / 2, s.top() + (s.height() - form.height()) * 2 / 6);
-  }
-  form.exec();
+  info_form::ExecPlaced<TInfoItems>(2.0 / 6, parent, rules, texts, context);
 }

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "campaign/MainAIOptions.h"
+#include "editor/Info_Items/InfoFormParts.h"
 #include "editor/Info_Items/ItemsEditing.h"
 #include "engine/Tv6_System/IniFile.h"
 
@@ -19,13 +20,9 @@ class QRadioButton;
 class QSpinBox;
 class QToolButton;
 
-struct TInfoItemsContext {
-  TGameData* Data = nullptr;                         // the program and mod folders the save writes into
-  TItemNamesByLanguage* Names = nullptr;             // the names of every editor language
-  int32_t TextLanguage = 1;                          // editor language of the records' texts
+struct TInfoItemsContext : TInfoRulesContext<TItemNamesByLanguage> {
   const TMainAIOptions* AI = nullptr;                // for the ratings; defaults without
   QImage IconSheet;                                  // the large item icons, 64 x 64 cells; none: numbers
-  std::function<void(const QString&)> ShowError;     // a box unless a test listens
   std::function<int32_t(int32_t current)> PickIcon;  // the icon sheet picker; none: no picking
 };
 

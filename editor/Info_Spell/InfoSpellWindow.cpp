@@ -37,8 +37,7 @@ TInfoSpell::TInfoSpell(QWidget* parent, TRulesTables& rules, TIniFile& texts, TI
       rules_(rules),
       context_(std::move(context)) {
   setObjectName("InfoSpell");
-  if (!context_.ShowError)
-    context_.ShowError = [this](const QString& text) { QMessageBox::critical(this, windowTitle(), text); };
+  info_form::DefaultShowError(context_.ShowError, this);
   const bool section = texts.SelectSection("Spell");
   setWindowTitle(section ? info_form::Whole(texts, "Caption", "Spells") : QString("Spells"));
 
@@ -160,11 +159,7 @@ TInfoSpell::TInfoSpell(QWidget* parent, TRulesTables& rules, TIniFile& texts, TI
   connect(bbClose, &QPushButton::clicked, this, &QDialog::reject);
   for (int32_t r = 0; r < 3; ++r)
     connect(ComboBoxEffect[size_t(r)], &QComboBox::activated, this, [this, r] { ComboBoxEffectChange(r); });
-  connect(FilenameEdit, &QLineEdit::editingFinished, this, [this] {
-    QString text = FilenameEdit->text();
-    text = text.mid(std::max(text.lastIndexOf('\\'), text.lastIndexOf('/')) + 1);
-    if (text != FilenameEdit->text()) FilenameEdit->setText(text);
-  });
+  info_form::KeepFileNameOnly(FilenameEdit);
 
   ComboBoxSpellTypeList->setCurrentIndex(0);
   ComboBoxSpellTypeListChange();
@@ -320,22 +315,9 @@ void TInfoSpell::bbSaveClick() {
   if (!Editor.CanSave() || !context_.Data || !context_.Names) return;
   const TRulesSave save =
       InfoSpell_SaveSpells(rules_, *context_.Names, *context_.Data, context_.TextLanguage);
-  // A file left unwritten is named; its old file stays.
-  if (!save.Ok()) {
-    QStringList lines;
-    for (const std::string& line : save.Errors) lines << QString::fromStdString(line);
-    context_.ShowError(lines.join('\n'));
-  }
+  info_form::ReportSave(save, context_.ShowError);
 }
 
 void Show_InfoSpell(QWidget* parent, TRulesTables& rules, TIniFile& texts, const TInfoSpellContext& context) {
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  TInfoSpell form(parent, rules, texts, context);
-  QApplication::restoreOverrideCursor();
-  form.adjustSize();
-  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-    const QRect s = screen->availableGeometry();
-    form.move(s.left() + (s.width() - form.width()) / 2, s.top() + (s.height() - form.height()) / 2);
-  }
-  form.exec();
+  info_form::ExecPlaced<TInfoSpell>(0.5, parent, rules, texts, context);
 }

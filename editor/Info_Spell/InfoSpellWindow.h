@@ -5,6 +5,7 @@
 #include <array>
 #include <functional>
 
+#include "editor/Info_Items/InfoFormParts.h"
 #include "editor/Info_Spell/SpellsEditing.h"
 #include "engine/Tv6_System/IniFile.h"
 
@@ -17,12 +18,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QSpinBox;
 
-struct TInfoSpellContext {
-  TGameData* Data = nullptr;                      // the program and mod folders the save writes into
-  TSpellNamesByLanguage* Names = nullptr;         // the names of every editor language
-  int32_t TextLanguage = 1;                       // editor language of the spells' texts
-  std::function<void(const QString&)> ShowError;  // a box unless a test listens
-};
+using TInfoSpellContext = TInfoRulesContext<TSpellNamesByLanguage>;
 
 class TInfoSpell : public QDialog {
  public:

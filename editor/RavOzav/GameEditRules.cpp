@@ -45,6 +45,19 @@ int32_t EditorLanguageOf(int32_t gameLanguage) {
   return 1;
 }
 
+// A rules window's context: the editor's folders, its names of every language, its text language
+// and its message box.
+template <class TContext, class TNames>
+TContext RulesContext(TGameData& data, std::unique_ptr<TNames> TEditorRulesTexts::*names,
+                      const std::function<void(const QString&)>& showError) {
+  TContext context;
+  context.Data = &data;
+  context.Names = (LoadedRules(data).*names).get();
+  context.TextLanguage = EditorLanguageOf(data.TextLanguage);
+  context.ShowError = showError;
+  return context;
+}
+
 }  // namespace
 
 void TGameEdit::CreateRulesMenus() {
@@ -53,31 +66,16 @@ void TGameEdit::CreateRulesMenus() {
 }
 
 void TGameEdit::MiItemsClick() {
-  TGameData& data = GameData();
-  TInfoItemsContext context;
-  context.Data = &data;
-  context.Names = LoadedRules(data).Items.get();
-  context.TextLanguage = EditorLanguageOf(data.TextLanguage);
-  context.ShowError = ShowError;
-  Show_InfoItems(this, GameRules(), TextsIni, context);
+  Show_InfoItems(this, GameRules(), TextsIni,
+                 RulesContext<TInfoItemsContext>(GameData(), &TEditorRulesTexts::Items, ShowError));
 }
 
 void TGameEdit::MiSpellClick() {
-  TGameData& data = GameData();
-  TInfoSpellContext context;
-  context.Data = &data;
-  context.Names = LoadedRules(data).Spells.get();
-  context.TextLanguage = EditorLanguageOf(data.TextLanguage);
-  context.ShowError = ShowError;
-  Show_InfoSpell(this, GameRules(), TextsIni, context);
+  Show_InfoSpell(this, GameRules(), TextsIni,
+                 RulesContext<TInfoSpellContext>(GameData(), &TEditorRulesTexts::Spells, ShowError));
 }
 
 void TGameEdit::MiBonusClick() {
-  TGameData& data = GameData();
-  TInfoBonusContext context;
-  context.Data = &data;
-  context.Names = LoadedRules(data).Bonuses.get();
-  context.TextLanguage = EditorLanguageOf(data.TextLanguage);
-  context.ShowError = ShowError;
-  Show_InfoBonus(this, GameRules(), TextsIni, context);
+  Show_InfoBonus(this, GameRules(), TextsIni,
+                 RulesContext<TInfoBonusContext>(GameData(), &TEditorRulesTexts::Bonuses, ShowError));
 }

@@ -15,6 +15,7 @@
 #include "editor/Info_Spell/InfoSpellWindow.h"
 #include "editor/RavOzav/GameEdit.h"
 #include "engine/Tv6_System/Engine.h"
+#include "tests/editor/EditorWindowHelpers.h"
 
 namespace fs = std::filesystem;
 
@@ -34,15 +35,7 @@ void EnsureApplication() {
 }
 
 TEditorEnvironment Environment(const fs::path& folder, const std::string& argument) {
-  fs::remove_all(folder);
-  fs::create_directories(folder / "user");
-  for (const auto& entry : fs::directory_iterator(TV_PROGRAM_DIR)) {
-    const std::string file = entry.path().filename().string();
-    if (file == "Options_RavOzav.ini")
-      fs::copy_file(entry.path(), folder / file);
-    else
-      fs::create_symlink(entry.path(), folder / file);
-  }
+  window_test::ScratchProgramFolder(folder);
   TEditorEnvironment e;
   e.ProgramFolder = folder.string() + "/";
   e.UserFolder = e.ProgramFolder + "user/";
