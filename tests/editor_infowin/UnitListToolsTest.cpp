@@ -1,0 +1,124 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "editor/Info_Unit/UnitListTools.h"
+#include "tests/campaign/UnitRulesTestSupport.h"
+
+namespace {
+
+TEST(UnitListTools, GeneratedBaseStatisticsFollowLevelClassAndKind) {
+  struct TCase {
+    const char* What;
+    uint8_t Kind, LevelUp;
+    int32_t Level;
+    TUnitStats Stats;
+    uint8_t Bonus2;
+  } cases[] = {
+      {"ghost fighter", 16, 0, 4, {50, 40, 45, 0, 0, 0, 0, 0}, 110},
+      {"undead fighter", 3, 0, 2, {55, 20, 20, 0, 0, 5, 0, 0}, 110},
+      {"animal shooter", 4, 1, 3, {60, 35, 10, 15, 0, 9, 0, 0}, 111},
+      {"vampire caster", 15, 2, 1, {65, 35, 5, 0, 20, 16, 0, 0}, 111},
+      {"plain caster", 1, 5, 9, {105, 60, 0, 0, 100, 8, 0, 0}, 111},
+  };
+  TUnitRulesFixture f;
+  for (const TCase& c : cases) {
+    TUnit unit;
+    std::memset(&unit, 0, sizeof unit);
+    unit.Kind = c.Kind, unit.LevelUp = c.LevelUp, unit.Level = c.Level, unit.StrengthMultipler = 100;
+    unit.Bonus[5] = 7, unit.BonusAdd[0] = 9, unit.BaseStats.Will = 3;
+    Unit_GenerateBase(f.UnitRules, unit);
+    EXPECT_EQ(unit.BaseStats, c.Stats) << c.What;
+    EXPECT_EQ(unit.Bonus[1], c.Bonus2) << c.What;
+    EXPECT_EQ(unit.Bonus[5], 0) << c.What;
+    EXPECT_EQ(unit.BonusAdd[0], 0) << c.What;
+    EXPECT_EQ(unit.Cost, unit.Strength) << c.What;
+    EXPECT_GT(unit.Cost, 0) << c.What;
+  }
+}
+
+// Five named characters and a scenario whose army, building and events name them.
+struct TNamedFixture {
+  std::unique_ptr<TRulesTables> Rules = std::make_unique<TRulesTables>();
+  std::unique_ptr<TUnitNamesByLanguage> Names = std::make_unique<TUnitNamesByLanguage>();
+  std::unique_ptr<TMapScenario> Map = std::make_unique<TMapScenario>();
+  int32_t NamedCount = 0;
+
+  TNamedFixture() {
+    std::string error;
+    for (const char* name : {"Ada", "Bran", "Cael", "Dara", "Eryn"}) {
+      const int32_t n = Units_AddNamed(*Rules, NamedCount, name, error);
+      Names->Lang[1][n].Name = std::u16string(u"@") + char16_t(name[0]);
+    }
+    Map->MapArmyCount = 1;
+    Map->MapBuildingCount = 1;
+    const int16_t army[7] = {-2, -5, -1, 3, -3, 0, -4};
+    for (int s = 0; s < 7; ++s) Map->MapArmies[1].Units[s].UnitType = army[s];
+    Map->MapBuildings[1].Garrison[0].UnitType = -3;
+    Map->StoryEventRows.resize(2);
+    TStoryRequire mercenary{}, other{};
+    mercenary.Kind = 7, mercenary.Values[0] = -4;
+    other.Kind = 5, other.Values[0] = -4;
+    Map->StoryEventRows[1].Requires = {mercenary, other};
+    TStoryResult hire{};
+    hire.Kind = 3, hire.Values[0] = -2;
+    Map->StoryEventRows[1].Choices.resize(1);
+    Map->StoryEventRows[1].Choices[0].Results = {hire};
+  }
+};
+
+TEST(UnitListTools, DeletingANamedCharacterMovesTheLaterOnesAndTheScenarioFollows) {
+  TNamedFixture f;
+  EXPECT_EQ(f.Rules->UnitTypeTable[-2].Name.Get(), "Bran");
+  EXPECT_EQ(f.Rules->UnitTypeTable[-2].Used, 1);
+  ASSERT_TRUE(Units_DeleteNamed(*f.Rules, f.Names.get(), f.NamedCount, -2, f.Map.get()));
+  EXPECT_EQ(f.NamedCount, 4);
+  EXPECT_EQ(f.Rules->UnitTypeTable[-2].Name.Get(), "Cael");
+  EXPECT_EQ(f.Rules->UnitTypeTable[-4].Name.Get(), "Eryn");
+  EXPECT_EQ(f.Rules->UnitTypeTable[-5].Name.Get(), "");
+  EXPECT_EQ(f.Names->Lang[1][-2].Name, u"@C");
+  EXPECT_EQ(f.Names->Lang[1][-5].Name, u"");
+  const int16_t army[7] = {0, -4, -1, 3, -2, 0, -3};
+  for (int s = 0; s < 7; ++s) EXPECT_EQ(f.Map->MapArmies[1].Units[s].UnitType, army[s]) << s;
+  EXPECT_EQ(f.Map->MapBuildings[1].Garrison[0].UnitType, -2);
+  EXPECT_EQ(f.Map->StoryEventRows[1].Requires[0].Values[0], -3);
+  EXPECT_EQ(f.Map->StoryEventRows[1].Requires[1].Values[0], -4);  // not a unit
+  EXPECT_EQ(f.Map->StoryEventRows[1].Choices[0].Results[0].Values[0], 0);
+  EXPECT_FALSE(Units_DeleteNamed(*f.Rules, f.Names.get(), f.NamedCount, -5, f.Map.get()));
+}
+
+TEST(UnitListTools, AddingCopiesUpToTheLimitAndDeletingMovesBaseIndices) {
+  std::unique_ptr<TRulesTables> rules = std::make_unique<TRulesTables>();
+  std::string error;
+  for (const char* name : {"Militia", "Spearman", "Pikeman"}) {
+    const int32_t n = Units_AddType(*rules, 0, error);
+    rules->UnitTypeTable[n].Name.Set(name);
+    rules->UnitTypeTable[n].BaseType = n;
+    rules->UnitTypeTable[n].Cost = 10 * n;
+  }
+  rules->UnitCountLoaded = 3;
+  const int32_t copy = Units_AddType(*rules, 2, error);
+  ASSERT_EQ(copy, 4);
+  EXPECT_EQ(rules->UnitTypeTable[4].Name.Get(), "+ Spearman");
+  EXPECT_EQ(rules->UnitTypeTable[4].Cost, 20);
+  rules->UnitTypeTable[4].BaseType = 4;
+  ASSERT_TRUE(Units_DeleteType(*rules, nullptr, 3));
+  EXPECT_EQ(rules->UnitCount, 3);
+  EXPECT_EQ(rules->UnitTypeTable[3].Name.Get(), "+ Spearman");
+  EXPECT_EQ(rules->UnitTypeTable[3].BaseType, 3);
+  EXPECT_EQ(rules->UnitTypeTable[4].Name.Get(), "");
+
+  rules->UnitCount = MaxUnitTypes;
+  EXPECT_EQ(Units_AddType(*rules, 1, error), 0);
+  EXPECT_EQ(rules->UnitCount, MaxUnitTypes);
+  EXPECT_NE(error.find("255"), std::string::npos) << error;
+  int32_t named = MaxUnitTypes;
+  error.clear();
+  EXPECT_EQ(Units_AddNamed(*rules, named, "X", error), 0);
+  EXPECT_EQ(named, MaxUnitTypes);
+  EXPECT_FALSE(error.empty());
+}
+
+}  // namespace
