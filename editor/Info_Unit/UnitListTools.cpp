@@ -1,5 +1,6 @@
 #include "editor/Info_Unit/UnitListTools.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "campaign/UnitStrength.h"
@@ -35,7 +36,74 @@ void ClearEntry(TRulesTables& rules, TUnitNamesByLanguage* names, int32_t n) {
     for (auto& language : names->Lang) language[n] = {};
 }
 
+// The sort offset of each unit kind, in ten thousands.
+constexpr int32_t kKindOffsets[23] = {0,  6, 19, 13, 16, 1,  2,  3,  4, 7, 5, 9,
+                                      10, 8, 11, 14, 15, 12, 17, 18, 0, 0, 0};
+
+bool FilterShows(const TUnit& u, int32_t line) {
+  const TUnitStats& s = u.BaseStats;
+  switch (line) {
+    case 0:
+      return true;
+    case 1:
+      return u.Kind == 5;
+    case 2:
+      return (u.Kind == 6 || u.Kind == 10) && s.AttackBlow > 0;
+    case 3:
+      return u.Kind == 7;
+    case 4:
+      return u.Kind == 8;
+    case 5:
+      return s.AttackShot > 0 && u.Kind != 9;
+    case 6:
+      return s.MagicPower > 0 && u.LevelUp >= 2 && u.LevelUp <= 4 && u.Kind != 8;
+    case 7:
+      return s.MagicPower > 0 && u.LevelUp >= 5 && u.LevelUp <= 7;
+    case 8:
+      return u.Kind == 9;
+    case 9:
+      return u.Kind == 1 || u.Kind == 2;
+    default:
+      return false;
+  }
+}
+
 }  // namespace
+
+int32_t Unit_SortKey(const TRulesTables& rules, int32_t n) {
+  if (n < 1 || n > MaxUnitTypes) return 9999999;
+  const TUnit& u = rules.UnitTypeTable[n];
+  int32_t key = u.Level * 1000 + u.Cost / 10 + (u.Kind < 23 ? kKindOffsets[u.Kind] * 10000 : 0);
+  if (u.BaseStats.AttackBlow > 0)
+    key += 1000000;
+  else if (u.BaseStats.AttackShot > 0)
+    key += 2000000;
+  else if (u.BaseStats.MagicPower > 0)
+    key += 3000000;
+  return key;
+}
+
+bool UnitFilter_Refused(int32_t line) { return line >= 10 && line <= 12; }
+
+std::vector<int32_t> Units_List(const TRulesTables& rules, int32_t filterLine, bool namedMode,
+                                int32_t namedCount) {
+  std::vector<int32_t> list;
+  if (namedMode) {
+    for (int32_t k = 1; k <= std::min(namedCount, MaxUnitTypes); ++k) list.push_back(-k);
+    return list;
+  }
+  std::vector<std::pair<int32_t, int32_t>> keyed;
+  for (int32_t n = 1; n <= std::min(rules.UnitCount, MaxUnitTypes); ++n)
+    if (FilterShows(rules.UnitTypeTable[n], filterLine)) keyed.emplace_back(Unit_SortKey(rules, n), n);
+  for (size_t p = 0; p + 1 < keyed.size(); ++p) {
+    size_t best = p;
+    for (size_t q = p + 1; q < keyed.size(); ++q)
+      if (keyed[q].first < keyed[best].first) best = q;
+    std::swap(keyed[p], keyed[best]);
+  }
+  for (const auto& [key, n] : keyed) list.push_back(n);
+  return list;
+}
 
 int32_t ShiftNamedCharacterRef(int32_t ref, int32_t deleted) {
   if (ref == deleted) return 0;

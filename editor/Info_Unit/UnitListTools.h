@@ -4,11 +4,22 @@
 // base statistics generated from level and class.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "campaign/UnitRecalc.h"
 #include "editor/Info_Unit/UnitsFile.h"
 #include "gamedata/Global/MapTables.h"
 #include "gamedata/Global/RulesTables.h"
+
+// The unit list's order: 9,999,999 below 1, else level x 1000 + cost div 10, plus the kind's
+// offset, plus 1, 2 or 3 millions for fighters, shooters and casters.
+int32_t Unit_SortKey(const TRulesTables& rules, int32_t n);
+// The filter lines 10..12 cannot be chosen.
+bool UnitFilter_Refused(int32_t line);
+// The unit types the filter line shows, by sort key (a selection sort, smallest first); in named
+// mode the named characters -1, -2, ... in that order.
+std::vector<int32_t> Units_List(const TRulesTables& rules, int32_t filterLine, bool namedMode,
+                                int32_t namedCount);
 
 // A reference after named character `deleted` (negative) was deleted: a later character moves one
 // place toward zero, the deleted one becomes 0, anything else stays.

@@ -39,6 +39,37 @@ TEST(UnitListTools, GeneratedBaseStatisticsFollowLevelClassAndKind) {
   }
 }
 
+TEST(UnitListTools, SortKeysAndTheFilteredList) {
+  std::unique_ptr<TRulesTables> rules = std::make_unique<TRulesTables>();
+  struct TType {
+    uint8_t Kind;
+    int32_t Level, Cost;
+    int16_t Blow, Shot, Magic;
+    uint8_t LevelUp;
+    int32_t Key;
+  } types[] = {
+      {5, 2, 55, 10, 0, 0, 0, 1012005},  // recruit fighter
+      {9, 3, 120, 0, 8, 0, 1, 2073012},  // rogue shooter
+      {12, 1, 9, 0, 0, 20, 5, 3101000},  // witch caster
+      {20, 4, 500, 0, 0, 0, 0, 4050},    // garrison: no kind offset, no class
+      {6, 1, 40, 12, 4, 0, 0, 1021004},  // military: the blow counts first
+  };
+  for (const TType& t : types) {
+    const int32_t n = ++rules->UnitCount;
+    TUnit& u = rules->UnitTypeTable[n];
+    u.Kind = t.Kind, u.Level = t.Level, u.Cost = t.Cost, u.LevelUp = t.LevelUp;
+    u.BaseStats.AttackBlow = t.Blow, u.BaseStats.AttackShot = t.Shot, u.BaseStats.MagicPower = t.Magic;
+    EXPECT_EQ(Unit_SortKey(*rules, n), t.Key) << n;
+  }
+  EXPECT_EQ(Unit_SortKey(*rules, 0), 9999999);
+  EXPECT_EQ(Units_List(*rules, 0, false, 0), (std::vector<int32_t>{4, 1, 5, 2, 3}));
+  EXPECT_EQ(Units_List(*rules, 2, false, 0), std::vector<int32_t>{5});
+  EXPECT_EQ(Units_List(*rules, 5, false, 0), std::vector<int32_t>{5});  // the rogue is not listed
+  EXPECT_EQ(Units_List(*rules, 7, false, 0), std::vector<int32_t>{3});
+  EXPECT_EQ(Units_List(*rules, 0, true, 3), (std::vector<int32_t>{-1, -2, -3}));
+  EXPECT_TRUE(UnitFilter_Refused(11) && !UnitFilter_Refused(9) && !UnitFilter_Refused(13));
+}
+
 // Five named characters and a scenario whose army, building and events name them.
 struct TNamedFixture {
   std::unique_ptr<TRulesTables> Rules = std::make_unique<TRulesTables>();
