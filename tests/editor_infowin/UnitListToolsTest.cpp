@@ -5,6 +5,7 @@
 #include <string>
 
 #include "editor/Info_Unit/UnitListTools.h"
+#include "editor/Info_Unit/UnitsEditing.h"
 #include "tests/campaign/UnitRulesTestSupport.h"
 
 namespace {
@@ -150,6 +151,46 @@ TEST(UnitListTools, AddingCopiesUpToTheLimitAndDeletingMovesBaseIndices) {
   EXPECT_EQ(Units_AddNamed(*rules, named, "X", error), 0);
   EXPECT_EQ(named, MaxUnitTypes);
   EXPECT_FALSE(error.empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(UnitsEditor, StoringKeepsWhatTheWindowDoesNotShowAndNamedModeNeverEmpties) {
+  std::unique_ptr<TRulesTables> rules = std::make_unique<TRulesTables>();
+  std::string error;
+  const int32_t pike = Units_AddType(*rules, 0, error);
+  rules->UnitTypeTable[pike].Name.Set("Pike");
+  rules->UnitTypeTable[pike].Kind = 5;
+  rules->UnitTypeTable[pike].Surrender = 3;
+  rules->UnitCountLoaded = 1;
+  int32_t named = 0;
+  TUnitsEditor editor(*rules, nullptr, named, nullptr, true);
+  ASSERT_TRUE(editor.SelectFilter(1, "Newcomer"));
+  ASSERT_EQ(editor.CurrentUnit, pike);
+  EXPECT_FALSE(editor.CanDelete());
+  TUnitFields fields = editor.Fields(pike);
+  EXPECT_EQ(fields.Name, u"Pike");
+  fields.Base.Hits = 60, fields.GrowthWhole.Hits = 2, fields.GrowthTenths.Hits = 5, fields.Cost = 55;
+  editor.Store(fields);
+  const TUnit& u = rules->UnitTypeTable[pike];
+  EXPECT_EQ(u.BaseStats.Hits, 60);
+  EXPECT_EQ(u.Cost, 55);
+  EXPECT_EQ(u.Surrender, 3);
+  EXPECT_FALSE(editor.SelectFilter(10, "Newcomer"));
+  EXPECT_EQ(editor.Filter, 1);
+
+  // The named list: an empty one gets a character, and deleting the last gets a new one.
+  ASSERT_TRUE(editor.SelectFilter(UnitFilterNamed, "Newcomer"));
+  EXPECT_EQ(named, 1);
+  EXPECT_EQ(editor.CurrentUnit, -1);
+  EXPECT_EQ(rules->UnitTypeTable[-1].Name.Get(), "Newcomer");
+  EXPECT_TRUE(editor.CanDelete());
+  rules->UnitTypeTable[-1].Name.Set("Old");
+  ASSERT_TRUE(editor.Delete("Newcomer"));
+  EXPECT_EQ(named, 1);
+  EXPECT_EQ(rules->UnitTypeTable[-1].Name.Get(), "Newcomer");
 }
 
 }  // namespace
