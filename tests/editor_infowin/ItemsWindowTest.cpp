@@ -1,4 +1,5 @@
-// The item, spell and bonus windows on the project's rules as a scratch mod, on Qt's offscreen platform.
+// The item, spell, bonus and unit windows on the project's rules as a scratch mod, on Qt's offscreen
+// platform.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -12,6 +13,7 @@
 #include "editor/Info_Bonus/InfoBonusWindow.h"
 #include "editor/Info_Items/InfoItemsWindow.h"
 #include "editor/Info_Spell/InfoSpellWindow.h"
+#include "editor/Info_Unit/InfoUnitWindow.h"
 #include "tests/editor_rules/EditorRulesTestSupport.h"
 
 namespace {
@@ -204,6 +206,51 @@ TEST(InfoBonusWindow, EditsOneValueSavesAndTheGameReadsOnlyThatBack) {
   for (int32_t g = 1; g <= BonusGroups; ++g)
     for (int32_t p = 1; p <= BonusPlaces; ++p)
       EXPECT_TRUE(back->BonusTTXTable[g][p] == expected->BonusTTXTable[g][p]) << g << " " << p;
+}
+
+TEST(InfoUnitWindow, EditsOneUnitsHitsAndCostSavesAndTheGameReadsOnlyThatBack) {
+  TRulesWindowFixture f;
+  std::unique_ptr<TRulesTables> expected = std::make_unique<TRulesTables>(*f.Set.Rules);
+  int32_t named = f.Set.NamedCount;
+  TInfoUnitContext context;
+  context.Data = &f.Mod.Data;
+  context.Names = f.Set.Units.get();
+  context.TextLanguage = kEng;
+  context.ShowError = [&f](const QString& text) { f.Errors.push_back(text); };
+  context.NamedCount = &named;
+  TInfoUnit form(nullptr, *f.Set.Rules, Texts(), context);
+  EXPECT_EQ(form.windowTitle(), "Units");
+  // Every unit and named character shown and left: viewing changes nothing.
+  for (const int32_t filter : {0, UnitFilterNamed}) {
+    form.ComboBoxType->setCurrentIndex(filter);
+    form.ComboBoxTypeChange();
+    for (int32_t line = 0; line < form.ListBoxUnit->count(); ++line) {
+      form.ListBoxUnit->setCurrentRow(line);
+      form.ListBoxUnitClick();
+    }
+  }
+  form.ComboBoxType->setCurrentIndex(11);  // refused
+  form.ComboBoxTypeChange();
+  EXPECT_EQ(form.ComboBoxType->currentIndex(), UnitFilterNamed);
+  form.ComboBoxType->setCurrentIndex(0);
+  form.ComboBoxTypeChange();
+  const int32_t unit = form.Editor.CurrentUnit;
+  ASSERT_GT(unit, 0);
+  form.BaseStats[0]->setValue(form.BaseStats[0]->value() + 5);
+  form.SpinEditCostGold->setValue(form.SpinEditCostGold->value() + 11);
+  expected->UnitTypeTable[unit].BaseStats.Hits += 5;
+  expected->UnitTypeTable[unit].Cost += 11;
+  SaveFrame(form, "editor_units.png");
+  QTest::mouseClick(form.bbSave, Qt::LeftButton);
+  EXPECT_TRUE(f.Errors.empty()) << f.Errors.front().toStdString();
+
+  std::unique_ptr<TRulesTables> back = std::make_unique<TRulesTables>();
+  ASSERT_TRUE(LoadGameRules(*back, f.Mod.Data, kEng));
+  EXPECT_EQ(back->UnitCount, expected->UnitCount);
+  for (int32_t n = -MaxUnitTypes; n <= MaxUnitTypes; ++n) {
+    EXPECT_TRUE(back->UnitTypeTable[n] == expected->UnitTypeTable[n]) << n;
+    EXPECT_TRUE(back->UnitTypeNames[n] == expected->UnitTypeNames[n]) << n;
+  }
 }
 
 }  // namespace
