@@ -594,10 +594,12 @@ bool TGameEdit::FormCreate() {
   }
 
   // The rules editors that stand alone: their window, then the end.
-  if (Mode == TEditorMode::Items || Mode == TEditorMode::Spell || Mode == TEditorMode::Bonus) {
+  if (Mode == TEditorMode::Items || Mode == TEditorMode::Spell || Mode == TEditorMode::Bonus ||
+      Mode == TEditorMode::Units) {
     if (Mode == TEditorMode::Items) MiItemsClick();
     if (Mode == TEditorMode::Spell) MiSpellClick();
     if (Mode == TEditorMode::Bonus) MiBonusClick();
+    if (Mode == TEditorMode::Units) MiPeopleClick();
     return false;
   }
   // The modes whose editors come later say so and end.

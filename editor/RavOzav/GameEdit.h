@@ -122,6 +122,9 @@ class TGameEdit : public QMainWindow {
   // The spell and bonus database windows, the same way.
   void MiSpellClick();
   void MiBonusClick();
+  // The unit database window (the scenario menu's people entry, the "Units" mode); a changed
+  // number of named characters marks the scenario modified, whose references followed.
+  void MiPeopleClick();
   void MiShowTimeLightClick();
   void sCheckBoxUsetimeClick();
   void TrackBarTimeChange();

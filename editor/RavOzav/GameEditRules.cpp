@@ -1,13 +1,16 @@
 // The rules-data windows from the main window: the scenario menu's item entry and the "Items",
-// "Spell" and "Bonus" start modes. The rules tables and their texts in every editor language are loaded when
-// the first of them opens and stay until the program ends.
+// "Spell", "Bonus" and "Units" start modes, and the people entry. The rules tables and their texts in every
+// editor language are loaded when the first of them opens and stay until the program ends.
 #include <memory>
 
 #include "editor/Info_Bonus/InfoBonusWindow.h"
 #include "editor/Info_Items/InfoItemsWindow.h"
 #include "editor/Info_Spell/InfoSpellWindow.h"
+#include "editor/Info_Unit/InfoUnitWindow.h"
+#include "editor/RavOzav/EditorScene.h"
 #include "editor/RavOzav/GameEdit.h"
 #include "gamedata/Global/BonusesSpells.h"
+#include "gamedata/Global/Config.h"
 #include "gamedata/Global/Items.h"
 #include "gamedata/Global/Units.h"
 
@@ -17,6 +20,8 @@ struct TEditorRulesTexts {
   std::unique_ptr<TItemNamesByLanguage> Items;
   std::unique_ptr<TSpellNamesByLanguage> Spells;
   std::unique_ptr<TBonusNamesByLanguage> Bonuses;
+  std::unique_ptr<TUnitNamesByLanguage> Units;
+  int32_t NamedCount = 0;
 };
 
 TEditorRulesTexts& LoadedRules(TGameData& data) {
@@ -34,6 +39,12 @@ TEditorRulesTexts& LoadedRules(TGameData& data) {
     SpellNamesByLanguage_Load(*texts.Spells, data);
     texts.Bonuses = std::make_unique<TBonusNamesByLanguage>();
     BonusNamesByLanguage_Load(*texts.Bonuses, data);
+    texts.Units = std::make_unique<TUnitNamesByLanguage>();
+    UnitNamesByLanguage_Load(*texts.Units, data, false);
+    UnitNamesByLanguage_Load(*texts.Units, data, true);
+    TIniFile npc;
+    texts.NamedCount = Config_LoadIni(data, npc, "NPC_Units.Ini") ? npc.SectionCount() : 0;
+    Config_FreeIni(data, npc);
   }
   return texts;
 }
@@ -63,6 +74,8 @@ TContext RulesContext(TGameData& data, std::unique_ptr<TNames> TEditorRulesTexts
 void TGameEdit::CreateRulesMenus() {
   MiItems->setEnabled(true);
   connect(MiItems, &QAction::triggered, this, [this] { MiItemsClick(); });
+  MiPeople->setEnabled(true);
+  connect(MiPeople, &QAction::triggered, this, [this] { MiPeopleClick(); });
 }
 
 void TGameEdit::MiItemsClick() {
@@ -78,4 +91,14 @@ void TGameEdit::MiSpellClick() {
 void TGameEdit::MiBonusClick() {
   Show_InfoBonus(this, GameRules(), TextsIni,
                  RulesContext<TInfoBonusContext>(GameData(), &TEditorRulesTexts::Bonuses, ShowError));
+}
+
+void TGameEdit::MiPeopleClick() {
+  TInfoUnitContext context = RulesContext<TInfoUnitContext>(GameData(), &TEditorRulesTexts::Units, ShowError);
+  int32_t& named = LoadedRules(GameData()).NamedCount;
+  const int32_t before = named;
+  context.NamedCount = &named;
+  context.Map = Scene && Scene->HasMap() ? &Scene->Map() : nullptr;
+  Show_InfoUnit(this, GameRules(), TextsIni, context);
+  if (named != before && context.Map) SetModified();
 }

@@ -416,8 +416,8 @@ TEST(EditorProgram, TheLaunchersEditorButtonStartsIt) {
 
 TEST(EditorProgram, TheModesOfLaterEditorsSaySoAndEndWithTwo) {
   Application();
-  // "Items", "Spell" and "Bonus" open their windows: tested in the rules windows' tests.
-  for (const char* mode : {"Units", "Events", "Battle"}) {
+  // "Items", "Spell", "Bonus" and "Units" open their windows: tested in the rules windows' tests.
+  for (const char* mode : {"Events", "Battle"}) {
     QProcess program;
     program.start(QString::fromStdString(ProgramDir + "Thornvale_RavOzav"), {mode});
     ASSERT_TRUE(program.waitForFinished(30000)) << mode;

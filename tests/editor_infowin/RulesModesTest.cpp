@@ -13,6 +13,7 @@
 #include "editor/Info_Bonus/InfoBonusWindow.h"
 #include "editor/Info_Items/InfoItemsWindow.h"
 #include "editor/Info_Spell/InfoSpellWindow.h"
+#include "editor/Info_Unit/InfoUnitWindow.h"
 #include "editor/RavOzav/GameEdit.h"
 #include "engine/Tv6_System/Engine.h"
 #include "tests/editor/EditorWindowHelpers.h"
@@ -57,6 +58,8 @@ void CloseWindowWhenOpen(TSeen& seen) {
     if (!form) return CloseWindowWhenOpen<T>(seen);
     if constexpr (requires { form->ListBoxItems; })
       seen.Lines = form->ListBoxItems->count();
+    else if constexpr (requires { form->ListBoxUnit; })
+      seen.Lines = form->ListBoxUnit->count();
     else if constexpr (requires { form->ListBoxSpell; })
       seen.Lines = form->ListBoxSpell->count();
     else
@@ -103,9 +106,10 @@ void ExpectModeOpens(const char* mode) {
   EXPECT_FALSE(seen.CanSave);
 }
 
-TEST(EditorRulesModes, TheSpellAndBonusModesOpenTheirWindowsAndEnd) {
+TEST(EditorRulesModes, TheSpellBonusAndUnitsModesOpenTheirWindowsAndEnd) {
   ExpectModeOpens<TInfoSpell>("Spell");
   ExpectModeOpens<TInfoBonus>("Bonus");
+  ExpectModeOpens<TInfoUnit>("Units");
 }
 
 }  // namespace
