@@ -110,6 +110,19 @@ TEST(InfoItemsWindow, EditsOnePriceSavesAndTheGameReadsOnlyThatBack) {
   EXPECT_EQ(back->ItemCount, expected->ItemCount);
 }
 
+TEST(InfoItemsWindow, AFileThatCannotBeWrittenIsNamedInAMessage) {
+  TRulesWindowFixture f;
+  // A folder where the names file of English goes.
+  std::filesystem::remove(f.Mod.Native("Mods\\T\\Config\\Eng\\Items.Eng"));
+  std::filesystem::create_directories(f.Mod.Native("Mods\\T\\Config\\Eng\\Items.Eng"));
+  TInfoItems form(nullptr, *f.Set.Rules, Texts(), f.Context());
+  form.RxSpinEditCostGold->setValue(form.RxSpinEditCostGold->value() + 1);
+  QTest::mouseClick(form.bbSave, Qt::LeftButton);
+  ASSERT_EQ(f.Errors.size(), 1u);
+  EXPECT_TRUE(f.Errors[0].contains("Items.Eng")) << f.Errors[0].toStdString();
+  EXPECT_TRUE(std::filesystem::is_directory(f.Mod.Native("Mods\\T\\Config\\Eng\\Items.Eng")));
+}
+
 TEST(InfoItemsWindow, RefusedFiltersRarityAndWithoutAMod) {
   TRulesWindowFixture f;
   TInfoItems form(nullptr, *f.Set.Rules, Texts(), f.Context(false));
