@@ -375,6 +375,7 @@ void TGameEdit::CreateComponents() {
     b->setCheckable(true);
   for (QToolButton* b : {sbLoad, sbSave, sbStoryOption, sbEvents, sbItems, sbPeople}) b->setEnabled(false);
   CreateStoryMenus();
+  CreateRulesMenus();
   sbZoom1->setProperty("Tag", 1), sbZoom2->setProperty("Tag", 3), sbZoom3->setProperty("Tag", 5);
   for (QToolButton* b : {sbZoom1, sbZoom2, sbZoom3})
     connect(b, &QToolButton::clicked, this, [this, b] { sbZoomClick(b->property("Tag").toInt()); });
@@ -592,6 +593,15 @@ bool TGameEdit::FormCreate() {
     return false;
   }
 
+  // The rules editors that stand alone: their window, then the end.
+  if (Mode == TEditorMode::Items || Mode == TEditorMode::Spell || Mode == TEditorMode::Bonus ||
+      Mode == TEditorMode::Units) {
+    if (Mode == TEditorMode::Items) MiItemsClick();
+    if (Mode == TEditorMode::Spell) MiSpellClick();
+    if (Mode == TEditorMode::Bonus) MiBonusClick();
+    if (Mode == TEditorMode::Units) MiPeopleClick();
+    return false;
+  }
   // The modes whose editors come later say so and end.
   if (StandAloneMode) {
     std::fprintf(stderr, "The \"%s\" mode is not available in this editor yet.\n", EditorMode_Name(Mode));

@@ -118,6 +118,14 @@ class TGameEdit : public QMainWindow {
   void MiMapOptionClick();
   bool MiPointClick(int32_t index);
   void MiEventsClick();
+  // The item database window over the rules tables, loaded on its first opening.
+  void MiItemsClick();
+  // The spell and bonus database windows, the same way.
+  void MiSpellClick();
+  void MiBonusClick();
+  // The unit database window (the scenario menu's people entry, the "Units" mode); a changed
+  // number of named characters marks the scenario modified, whose references followed.
+  void MiPeopleClick();
   void MiShowTimeLightClick();
   void sCheckBoxUsetimeClick();
   void TrackBarTimeChange();
@@ -395,6 +403,7 @@ class TGameEdit : public QMainWindow {
   void CreateDocumentMenus(QMenu* file);
   void CreateWorkshopMenu();
   void CreateStoryMenus();
+  void CreateRulesMenus();
   std::array<float, 3> MinimapLight() const;
   void CopyMinimapPixels(int32_t i0, int32_t i1, int32_t row0, int32_t row1);
   void UpdateCropMenu();

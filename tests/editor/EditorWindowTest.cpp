@@ -416,7 +416,8 @@ TEST(EditorProgram, TheLaunchersEditorButtonStartsIt) {
 
 TEST(EditorProgram, TheModesOfLaterEditorsSaySoAndEndWithTwo) {
   Application();
-  for (const char* mode : {"Units", "Items", "Spell", "Bonus", "Events", "Battle"}) {
+  // "Items", "Spell", "Bonus" and "Units" open their windows: tested in the rules windows' tests.
+  for (const char* mode : {"Events", "Battle"}) {
     QProcess program;
     program.start(QString::fromStdString(ProgramDir + "Thornvale_RavOzav"), {mode});
     ASSERT_TRUE(program.waitForFinished(30000)) << mode;

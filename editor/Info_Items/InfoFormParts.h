@@ -1,0 +1,103 @@
+#pragma once
+// What the rules-data windows share in building their forms: named controls and the fixed lists
+// read from the interface texts.
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QScreen>
+#include <QStringList>
+#include <QWidget>
+#include <functional>
+
+#include "editor/WideStringList/RulesFiles.h"
+#include "engine/Tv6_System/IniFile.h"
+
+// What a rules-data window needs besides the tables: the folders its save writes into, the names
+// of every editor language, the language of the records' texts, and where messages go.
+template <class TNames>
+struct TInfoRulesContext {
+  TGameData* Data = nullptr;
+  TNames* Names = nullptr;
+  int32_t TextLanguage = 1;
+  std::function<void(const QString&)> ShowError;  // a box unless a test listens
+};
+
+namespace info_form {
+
+template <class T>
+T* Make(QWidget* parent, const char* name, const QString& text = {}) {
+  auto* w = new T(parent);
+  w->setObjectName(name);
+  if constexpr (requires { w->setText(text); })
+    if (!text.isEmpty()) w->setText(text);
+  return w;
+}
+
+// Values 1, 2, ... of the key in the selected section up to the first empty one.
+inline QStringList ReadLines(TIniFile& texts, const char* key) {
+  QStringList lines;
+  if (!texts.KeyExists(key)) return lines;
+  for (int32_t i = 1;; ++i) {
+    const std::u16string value = texts.ReadWideString(key, i);
+    if (value.empty()) break;
+    lines << QString::fromStdU16String(value);
+  }
+  return lines;
+}
+
+// Exactly count lines: the key's (named after the list), numbered ones for those it lacks.
+inline void FillCombo(QComboBox* combo, TIniFile& texts, int32_t count, int32_t firstNumber = 0) {
+  QStringList lines = ReadLines(texts, combo->objectName().toUtf8().constData());
+  for (int32_t i = int32_t(lines.size()); i < count; ++i) lines << QString::number(firstNumber + i);
+  while (lines.size() > count) lines.removeLast();
+  combo->addItems(lines);
+  combo->setMaxVisibleItems(count);
+}
+
+// The whole value of a key, or the fallback.
+inline QString Whole(TIniFile& texts, const char* key, const QString& fallback) {
+  return texts.KeyExists(key) ? QString::fromStdU16String(texts.ReadWideString(key, -1)) : fallback;
+}
+
+// A message box on the window unless the context already has a listener.
+inline void DefaultShowError(std::function<void(const QString&)>& showError, QWidget* window) {
+  if (!showError)
+    showError = [window](const QString& text) { QMessageBox::critical(window, window->windowTitle(), text); };
+}
+
+// A chosen path keeps only its file name.
+inline void KeepFileNameOnly(QLineEdit* edit) {
+  QObject::connect(edit, &QLineEdit::editingFinished, edit, [edit] {
+    QString text = edit->text();
+    text = text.mid(std::max(text.lastIndexOf('\\'), text.lastIndexOf('/')) + 1);
+    if (text != edit->text()) edit->setText(text);
+  });
+}
+
+// The files a save left unwritten, named in one message; their old files stay.
+inline void ReportSave(const TRulesSave& save, const std::function<void(const QString&)>& showError) {
+  if (save.Ok()) return;
+  QStringList lines;
+  for (const std::string& line : save.Errors) lines << QString::fromStdString(line);
+  showError(lines.join('\n'));
+}
+
+// Makes the window (hourglass meanwhile), places it centred across and at top x (free height)
+// down, and shows it modally.
+template <class TForm, class... TArgs>
+void ExecPlaced(double top, TArgs&&... args) {
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  TForm form(std::forward<TArgs>(args)...);
+  QApplication::restoreOverrideCursor();
+  form.adjustSize();
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    const QRect s = screen->availableGeometry();
+    form.move(s.left() + (s.width() - form.width()) / 2, s.top() + int((s.height() - form.height()) * top));
+  }
+  form.exec();
+}
+
+}  // namespace info_form

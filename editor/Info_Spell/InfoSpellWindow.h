@@ -1,0 +1,60 @@
+#pragma once
+// The spell database window: a thin form over TSpellsEditor. The controls carry their component
+// names; edits change the rules tables at once, only the save button writes files.
+#include <QDialog>
+#include <array>
+#include <functional>
+
+#include "editor/Info_Items/InfoFormParts.h"
+#include "editor/Info_Spell/SpellsEditing.h"
+#include "engine/Tv6_System/IniFile.h"
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
+class QSpinBox;
+
+using TInfoSpellContext = TInfoRulesContext<TSpellNamesByLanguage>;
+
+class TInfoSpell : public QDialog {
+ public:
+  TInfoSpell(QWidget* parent, TRulesTables& rules, TIniFile& texts, TInfoSpellContext context);
+
+  void ComboBoxSpellTypeListChange();
+  void ListBoxSpellClick();
+  void ShowSpell();
+  void StoreSpell();
+  void UpdateButtons();
+  void sbAddClick();
+  void sbDelClick();
+  void bbSaveClick();
+  void ComboBoxEffectChange(int32_t row);
+
+  TSpellsEditor Editor;
+  QComboBox *ComboBoxSpellTypeList, *ComboBoxSpellType, *ComboBoxSpellGlobal, *ComboBoxPrevious,
+      *ComboBoxVisualEffect;
+  std::array<QComboBox*, 3> ComboBoxCondition{}, ComboBoxEffect{}, ComboBoxBonus{};
+  std::array<QSpinBox*, 3> RxSpinEditMax{}, RxSpinEditAbs{}, RxSpinEditPrc{};
+  QListWidget* ListBoxSpell;
+  QPushButton *sbAdd, *sbDel, *bbSave, *bbClose;
+  QLabel* LabelN;
+  QLineEdit *EditNameSpell, *FilenameEdit;
+  QPlainTextEdit* MemoInfo;
+  QSpinBox *SpinEditLevel, *SpinEditTime, *SpinEditCostMana, *SpinEditGoldCost, *SpinEditLevelMult,
+      *SpinEditCostManaDecrease;
+  QCheckBox *CheckBoxMassEfect, *CheckBoxCurseSpell, *CheckBoxBlessSpell, *CheckBoxTested, *CheckBoxBonusOk;
+
+ private:
+  TSpellFields ReadControls() const;
+  void FillListBox();
+  TRulesTables& rules_;
+  TInfoSpellContext context_;
+  QString unique_, base_;
+};
+
+// Opens the window modally over the rules tables.
+void Show_InfoSpell(QWidget* parent, TRulesTables& rules, TIniFile& texts, const TInfoSpellContext& context);

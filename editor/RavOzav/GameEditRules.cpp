@@ -1,0 +1,104 @@
+// The rules-data windows from the main window: the scenario menu's item entry and the "Items",
+// "Spell", "Bonus" and "Units" start modes, and the people entry. The rules tables and their texts in every
+// editor language are loaded when the first of them opens and stay until the program ends.
+#include <memory>
+
+#include "editor/Info_Bonus/InfoBonusWindow.h"
+#include "editor/Info_Items/InfoItemsWindow.h"
+#include "editor/Info_Spell/InfoSpellWindow.h"
+#include "editor/Info_Unit/InfoUnitWindow.h"
+#include "editor/RavOzav/EditorScene.h"
+#include "editor/RavOzav/GameEdit.h"
+#include "gamedata/Global/BonusesSpells.h"
+#include "gamedata/Global/Config.h"
+#include "gamedata/Global/Items.h"
+#include "gamedata/Global/Units.h"
+
+namespace {
+
+struct TEditorRulesTexts {
+  std::unique_ptr<TItemNamesByLanguage> Items;
+  std::unique_ptr<TSpellNamesByLanguage> Spells;
+  std::unique_ptr<TBonusNamesByLanguage> Bonuses;
+  std::unique_ptr<TUnitNamesByLanguage> Units;
+  int32_t NamedCount = 0;
+};
+
+TEditorRulesTexts& LoadedRules(TGameData& data) {
+  static TEditorRulesTexts texts;
+  if (!texts.Items) {
+    TRulesTables& rules = GameRules();
+    Load_Bonuses(rules, data, false);
+    Load_Spells(rules, data, false);
+    Load_Items(rules, data, false);
+    Load_Units(rules, data, false, false);
+    Load_Units(rules, data, false, true);
+    texts.Items = std::make_unique<TItemNamesByLanguage>();
+    ItemNamesByLanguage_Load(*texts.Items, data);
+    texts.Spells = std::make_unique<TSpellNamesByLanguage>();
+    SpellNamesByLanguage_Load(*texts.Spells, data);
+    texts.Bonuses = std::make_unique<TBonusNamesByLanguage>();
+    BonusNamesByLanguage_Load(*texts.Bonuses, data);
+    texts.Units = std::make_unique<TUnitNamesByLanguage>();
+    UnitNamesByLanguage_Load(*texts.Units, data, false);
+    UnitNamesByLanguage_Load(*texts.Units, data, true);
+    TIniFile npc;
+    texts.NamedCount = Config_LoadIni(data, npc, "NPC_Units.Ini") ? npc.SectionCount() : 0;
+    Config_FreeIni(data, npc);
+  }
+  return texts;
+}
+
+// The editor language of the game's text language (English when it has none).
+int32_t EditorLanguageOf(int32_t gameLanguage) {
+  for (int32_t k = 0; k < EditorLanguageCount; ++k)
+    if (EditorLanguage_GameIndex(k) == gameLanguage) return k;
+  return 1;
+}
+
+// A rules window's context: the editor's folders, its names of every language, its text language
+// and its message box.
+template <class TContext, class TNames>
+TContext RulesContext(TGameData& data, std::unique_ptr<TNames> TEditorRulesTexts::*names,
+                      const std::function<void(const QString&)>& showError) {
+  TContext context;
+  context.Data = &data;
+  context.Names = (LoadedRules(data).*names).get();
+  context.TextLanguage = EditorLanguageOf(data.TextLanguage);
+  context.ShowError = showError;
+  return context;
+}
+
+}  // namespace
+
+void TGameEdit::CreateRulesMenus() {
+  MiItems->setEnabled(true);
+  connect(MiItems, &QAction::triggered, this, [this] { MiItemsClick(); });
+  MiPeople->setEnabled(true);
+  connect(MiPeople, &QAction::triggered, this, [this] { MiPeopleClick(); });
+}
+
+void TGameEdit::MiItemsClick() {
+  Show_InfoItems(this, GameRules(), TextsIni,
+                 RulesContext<TInfoItemsContext>(GameData(), &TEditorRulesTexts::Items, ShowError));
+}
+
+void TGameEdit::MiSpellClick() {
+  Show_InfoSpell(this, GameRules(), TextsIni,
+                 RulesContext<TInfoSpellContext>(GameData(), &TEditorRulesTexts::Spells, ShowError));
+}
+
+void TGameEdit::MiBonusClick() {
+  Show_InfoBonus(this, GameRules(), TextsIni,
+                 RulesContext<TInfoBonusContext>(GameData(), &TEditorRulesTexts::Bonuses, ShowError));
+}
+
+void TGameEdit::MiPeopleClick() {
+  TInfoUnitContext context = RulesContext<TInfoUnitContext>(GameData(), &TEditorRulesTexts::Units, ShowError);
+  int32_t& named = LoadedRules(GameData()).NamedCount;
+  const int32_t before = named;
+  context.NamedCount = &named;
+  context.Map = Scene && Scene->HasMap() ? &Scene->Map() : nullptr;
+  Show_InfoUnit(this, GameRules(), TextsIni, context);
+  if (named != before && context.Map) SetModified();
+}

@@ -1,0 +1,269 @@
+// The item, spell, bonus and unit windows on the project's rules as a scratch mod, on Qt's offscreen
+// platform.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTest>
+#include <filesystem>
+
+#include "editor/Info_Bonus/InfoBonusWindow.h"
+#include "editor/Info_Items/InfoItemsWindow.h"
+#include "editor/Info_Spell/InfoSpellWindow.h"
+#include "editor/Info_Unit/InfoUnitWindow.h"
+#include "tests/editor_rules/EditorRulesTestSupport.h"
+
+namespace {
+
+constexpr int32_t kEng = 1;
+
+void EnsureApplication() {
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  static int argc = 1;
+  static char name[] = "editor_infowin_window_tests";
+  static char* argv[] = {name, nullptr};
+  static QApplication* application = new QApplication(argc, argv);
+  (void)application;
+}
+
+TIniFile& Texts() {
+  static TIniFile texts;
+  static const bool loaded = texts.Load(TV_SOURCE_DIR "/data/Config/Eng/RavOzavText.Eng");
+  EXPECT_TRUE(loaded);
+  return texts;
+}
+
+void SaveFrame(QWidget& form, const char* name) {
+  std::filesystem::create_directories(TV_FRAMES_DIR);
+  EXPECT_TRUE(form.grab().save(QString::fromStdString(std::string(TV_FRAMES_DIR) + "/" + name)));
+}
+
+struct TRulesWindowFixture {
+  TModFolder Mod{"rules_window"};
+  TEditorRulesSet Set;
+  std::vector<QString> Errors;
+
+  TRulesWindowFixture() {
+    EnsureApplication();
+    std::filesystem::copy(
+        std::string(TV_SOURCE_DIR) + "/data/Config", Mod.Native("Mods\\T\\Config"),
+        std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+    EXPECT_TRUE(Set.Load(Mod.Data, kEng));
+  }
+  TInfoItemsContext Context(bool mod = true) {
+    if (!mod) Mod.Data.CurrentModPath.clear();
+    TInfoItemsContext context;
+    context.Data = &Mod.Data;
+    context.Names = Set.Items.get();
+    context.TextLanguage = kEng;
+    context.ShowError = [this](const QString& text) { Errors.push_back(text); };
+    return context;
+  }
+  TInfoBonusContext BonusContext() {
+    TInfoBonusContext context;
+    context.Data = &Mod.Data;
+    context.Names = Set.Bonuses.get();
+    context.TextLanguage = kEng;
+    context.ShowError = [this](const QString& text) { Errors.push_back(text); };
+    return context;
+  }
+  TInfoSpellContext SpellContext() {
+    TInfoSpellContext context;
+    context.Data = &Mod.Data;
+    context.Names = Set.Spells.get();
+    context.TextLanguage = kEng;
+    context.ShowError = [this](const QString& text) { Errors.push_back(text); };
+    return context;
+  }
+};
+
+TEST(InfoItemsWindow, EditsOnePriceSavesAndTheGameReadsOnlyThatBack) {
+  TRulesWindowFixture f;
+  std::unique_ptr<TRulesTables> expected = std::make_unique<TRulesTables>(*f.Set.Rules);
+  TInfoItems form(nullptr, *f.Set.Rules, Texts(), f.Context());
+  EXPECT_EQ(form.windowTitle(), "Items");
+  EXPECT_EQ(form.ComboBoxItemsType->itemText(0), "Sword");
+  ASSERT_GT(form.ListBoxItems->count(), 1);
+  EXPECT_TRUE(form.bbSave->isEnabled());
+  EXPECT_TRUE(form.sbAdd->isEnabled());
+  EXPECT_FALSE(form.sbDel->isEnabled());  // a loaded item
+
+  // The second sword's price.
+  QTest::mouseClick(form.ListBoxItems->viewport(), Qt::LeftButton, {},
+                    form.ListBoxItems->visualItemRect(form.ListBoxItems->item(1)).center());
+  const int32_t item = form.Editor.CurrentItem;
+  ASSERT_EQ(item, form.Editor.ListItems[1]);
+  form.RxSpinEditCostGold->setValue(1234);
+  SaveFrame(form, "editor_items.png");
+  QTest::mouseClick(form.bbSave, Qt::LeftButton);
+  EXPECT_TRUE(f.Errors.empty());
+
+  expected->ItemTable[item].Cost = 1234;
+  std::unique_ptr<TRulesTables> back = std::make_unique<TRulesTables>();
+  ASSERT_TRUE(LoadGameRules(*back, f.Mod.Data, kEng));
+  EXPECT_TRUE(back->ItemTable == expected->ItemTable);
+  EXPECT_TRUE(back->ItemNames == expected->ItemNames);
+  EXPECT_TRUE(back->ItemFiles == expected->ItemFiles);
+  EXPECT_EQ(back->ItemCount, expected->ItemCount);
+}
+
+TEST(InfoItemsWindow, AFileThatCannotBeWrittenIsNamedInAMessage) {
+  TRulesWindowFixture f;
+  // A folder where the names file of English goes.
+  std::filesystem::remove(f.Mod.Native("Mods\\T\\Config\\Eng\\Items.Eng"));
+  std::filesystem::create_directories(f.Mod.Native("Mods\\T\\Config\\Eng\\Items.Eng"));
+  TInfoItems form(nullptr, *f.Set.Rules, Texts(), f.Context());
+  form.RxSpinEditCostGold->setValue(form.RxSpinEditCostGold->value() + 1);
+  QTest::mouseClick(form.bbSave, Qt::LeftButton);
+  ASSERT_EQ(f.Errors.size(), 1u);
+  EXPECT_TRUE(f.Errors[0].contains("Items.Eng")) << f.Errors[0].toStdString();
+  EXPECT_TRUE(std::filesystem::is_directory(f.Mod.Native("Mods\\T\\Config\\Eng\\Items.Eng")));
+}
+
+TEST(InfoItemsWindow, RefusedFiltersRarityAndWithoutAMod) {
+  TRulesWindowFixture f;
+  TInfoItems form(nullptr, *f.Set.Rules, Texts(), f.Context(false));
+  EXPECT_FALSE(form.bbSave->isEnabled());
+  EXPECT_FALSE(form.sbAdd->isEnabled());
+  EXPECT_FALSE(form.sbDel->isEnabled());
+  const int32_t lines = form.ListBoxItems->count();
+  const int32_t count = f.Set.Rules->ItemCount;
+
+  form.ComboBoxItemsType->setCurrentIndex(17);  // Gun
+  form.ComboBoxItemsTypeChange();
+  EXPECT_EQ(form.ComboBoxItemsType->currentIndex(), 0);
+  EXPECT_EQ(form.ListBoxItems->count(), lines);
+  EXPECT_EQ(f.Set.Rules->ItemCount, count);
+
+  // Rarity 2 or more: the equipment type is 4 and cannot be chosen.
+  const int32_t item = form.Editor.CurrentItem;
+  ASSERT_GT(item, 0);
+  form.ComboBoxUnique->setCurrentIndex(2);
+  emit form.ComboBoxUnique->activated(2);
+  EXPECT_FALSE(form.ComboBoxEquipmentType->isEnabled());
+  EXPECT_EQ(f.Set.Rules->ItemTable[item].Unique, 2);
+  EXPECT_EQ(f.Set.Rules->ItemTable[item].EquipmentType, 4);
+}
+
+TEST(InfoSpellWindow, EditsOneSpellsManaSavesAndTheGameReadsOnlyThatBack) {
+  TRulesWindowFixture f;
+  std::unique_ptr<TRulesTables> expected = std::make_unique<TRulesTables>(*f.Set.Rules);
+  TInfoSpell form(nullptr, *f.Set.Rules, Texts(), f.SpellContext());
+  EXPECT_EQ(form.windowTitle(), "Spells");
+  EXPECT_EQ(form.ComboBoxSpellTypeList->itemText(0), "Alchemy");
+  EXPECT_TRUE(form.bbSave->isEnabled());
+  EXPECT_FALSE(form.sbDel->isEnabled());
+  // Every school, every spell shown and left: viewing changes nothing.
+  for (int32_t school = 0; school < 8; ++school) {
+    form.ComboBoxSpellTypeList->setCurrentIndex(school);
+    form.ComboBoxSpellTypeListChange();
+    for (int32_t line = 0; line < form.ListBoxSpell->count(); ++line) {
+      form.ListBoxSpell->setCurrentRow(line);
+      form.ListBoxSpellClick();
+    }
+  }
+  ASSERT_EQ(f.Set.Rules->SpellCount, expected->SpellCount);  // no school was empty
+  form.ListBoxSpell->setCurrentRow(0);
+  form.ListBoxSpellClick();
+  const int32_t spell = form.Editor.CurrentSpell;
+  ASSERT_GT(spell, 0);
+  form.SpinEditCostMana->setValue(form.SpinEditCostMana->value() + 7);
+  expected->SpellTable[spell].CostMana += 7;
+  SaveFrame(form, "editor_spells.png");
+  QTest::mouseClick(form.bbSave, Qt::LeftButton);
+  EXPECT_TRUE(f.Errors.empty());
+
+  std::unique_ptr<TRulesTables> back = std::make_unique<TRulesTables>();
+  ASSERT_TRUE(LoadGameRules(*back, f.Mod.Data, kEng));
+  EXPECT_EQ(back->SpellCount, expected->SpellCount);
+  for (int32_t n = 1; n <= MaxSpells; ++n) EXPECT_TRUE(back->SpellTable[n] == expected->SpellTable[n]) << n;
+  EXPECT_TRUE(back->SpellPresetValues == expected->SpellPresetValues);
+  EXPECT_TRUE(back->SpellPresetNames == expected->SpellPresetNames);
+}
+
+TEST(InfoBonusWindow, EditsOneValueSavesAndTheGameReadsOnlyThatBack) {
+  TRulesWindowFixture f;
+  std::unique_ptr<TRulesTables> expected = std::make_unique<TRulesTables>(*f.Set.Rules);
+  TInfoBonus form(nullptr, *f.Set.Rules, Texts(), f.BonusContext());
+  EXPECT_EQ(form.windowTitle(), "Bonuses");
+  EXPECT_TRUE(form.bbSave->isEnabled());
+  // Every group, every bonus shown and left: viewing changes nothing.
+  for (int32_t group = 0; group < BonusGroups; ++group) {
+    form.ComboBoxBonusType->setCurrentIndex(group);
+    form.BonusTypeChange();
+    for (int32_t line = 0; line < form.ListBoxBonus->count(); ++line) {
+      form.ListBoxBonus->setCurrentRow(line);
+      form.ListBoxUnitClick();
+    }
+  }
+  // A closed group is refused.
+  form.ComboBoxBonusType->setCurrentIndex(16);
+  form.BonusTypeChange();
+  EXPECT_EQ(form.ComboBoxBonusType->currentIndex(), BonusGroups - 1);
+  ASSERT_TRUE(f.Set.Rules->BonusGroupCounts == expected->BonusGroupCounts);  // no group was empty
+  form.ComboBoxBonusType->setCurrentIndex(8);
+  form.BonusTypeChange();
+  ASSERT_EQ(form.Editor.CurrentPlace, 1);
+  form.SpinEditValue->setValue(form.SpinEditValue->value() + 10);
+  expected->BonusTTXTable[9][1].Value += 10;
+  SaveFrame(form, "editor_bonuses.png");
+  QTest::mouseClick(form.bbSave, Qt::LeftButton);
+  EXPECT_TRUE(f.Errors.empty()) << f.Errors.front().toStdString();
+
+  std::unique_ptr<TRulesTables> back = std::make_unique<TRulesTables>();
+  ASSERT_TRUE(LoadGameRules(*back, f.Mod.Data, kEng));
+  EXPECT_TRUE(back->BonusGroupCounts == expected->BonusGroupCounts);
+  for (int32_t g = 1; g <= BonusGroups; ++g)
+    for (int32_t p = 1; p <= BonusPlaces; ++p)
+      EXPECT_TRUE(back->BonusTTXTable[g][p] == expected->BonusTTXTable[g][p]) << g << " " << p;
+}
+
+TEST(InfoUnitWindow, EditsOneUnitsHitsAndCostSavesAndTheGameReadsOnlyThatBack) {
+  TRulesWindowFixture f;
+  std::unique_ptr<TRulesTables> expected = std::make_unique<TRulesTables>(*f.Set.Rules);
+  int32_t named = f.Set.NamedCount;
+  TInfoUnitContext context;
+  context.Data = &f.Mod.Data;
+  context.Names = f.Set.Units.get();
+  context.TextLanguage = kEng;
+  context.ShowError = [&f](const QString& text) { f.Errors.push_back(text); };
+  context.NamedCount = &named;
+  TInfoUnit form(nullptr, *f.Set.Rules, Texts(), context);
+  EXPECT_EQ(form.windowTitle(), "Units");
+  // Every unit and named character shown and left: viewing changes nothing.
+  for (const int32_t filter : {0, UnitFilterNamed}) {
+    form.ComboBoxType->setCurrentIndex(filter);
+    form.ComboBoxTypeChange();
+    for (int32_t line = 0; line < form.ListBoxUnit->count(); ++line) {
+      form.ListBoxUnit->setCurrentRow(line);
+      form.ListBoxUnitClick();
+    }
+  }
+  form.ComboBoxType->setCurrentIndex(11);  // refused
+  form.ComboBoxTypeChange();
+  EXPECT_EQ(form.ComboBoxType->currentIndex(), UnitFilterNamed);
+  form.ComboBoxType->setCurrentIndex(0);
+  form.ComboBoxTypeChange();
+  const int32_t unit = form.Editor.CurrentUnit;
+  ASSERT_GT(unit, 0);
+  form.BaseStats[0]->setValue(form.BaseStats[0]->value() + 5);
+  form.SpinEditCostGold->setValue(form.SpinEditCostGold->value() + 11);
+  expected->UnitTypeTable[unit].BaseStats.Hits += 5;
+  expected->UnitTypeTable[unit].Cost += 11;
+  SaveFrame(form, "editor_units.png");
+  QTest::mouseClick(form.bbSave, Qt::LeftButton);
+  EXPECT_TRUE(f.Errors.empty()) << f.Errors.front().toStdString();
+
+  std::unique_ptr<TRulesTables> back = std::make_unique<TRulesTables>();
+  ASSERT_TRUE(LoadGameRules(*back, f.Mod.Data, kEng));
+  EXPECT_EQ(back->UnitCount, expected->UnitCount);
+  for (int32_t n = -MaxUnitTypes; n <= MaxUnitTypes; ++n) {
+    EXPECT_TRUE(back->UnitTypeTable[n] == expected->UnitTypeTable[n]) << n;
+    EXPECT_TRUE(back->UnitTypeNames[n] == expected->UnitTypeNames[n]) << n;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,115 @@
+// The main window opens the item window from its "Items" start mode and from the scenario menu,
+// the spell and bonus windows from their start modes,
+// on the build's program folder, on Qt's offscreen platform (no view is drawn).
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTimer>
+#include <filesystem>
+
+#include "editor/Info_Bonus/InfoBonusWindow.h"
+#include "editor/Info_Items/InfoItemsWindow.h"
+#include "editor/Info_Spell/InfoSpellWindow.h"
+#include "editor/Info_Unit/InfoUnitWindow.h"
+#include "editor/RavOzav/GameEdit.h"
+#include "engine/Tv6_System/Engine.h"
+#include "tests/editor/EditorWindowHelpers.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void EnsureApplication() {
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  static int argc = 1;
+  static char name[] = "editor_infowin_mode_tests";
+  static char* argv[] = {name, nullptr};
+  static QApplication* application = [] {
+    auto* app = new QApplication(argc, argv);
+    Engine_Startup();
+    return app;
+  }();
+  (void)application;
+}
+
+TEditorEnvironment Environment(const fs::path& folder, const std::string& argument) {
+  window_test::ScratchProgramFolder(folder);
+  TEditorEnvironment e;
+  e.ProgramFolder = folder.string() + "/";
+  e.UserFolder = e.ProgramFolder + "user/";
+  e.Arguments.push_back(argument);
+  e.UserName = "tester";
+  return e;
+}
+
+// What the rules window of type T showed when it opened; closes it.
+struct TSeen {
+  bool Opened = false;
+  int32_t Lines = 0;
+  bool CanSave = true;
+};
+template <class T>
+void CloseWindowWhenOpen(TSeen& seen) {
+  QTimer::singleShot(50, [&seen] {
+    auto* form = dynamic_cast<T*>(QApplication::activeModalWidget());
+    if (!form) return CloseWindowWhenOpen<T>(seen);
+    if constexpr (requires { form->ListBoxItems; })
+      seen.Lines = form->ListBoxItems->count();
+    else if constexpr (requires { form->ListBoxUnit; })
+      seen.Lines = form->ListBoxUnit->count();
+    else if constexpr (requires { form->ListBoxSpell; })
+      seen.Lines = form->ListBoxSpell->count();
+    else
+      seen.Lines = form->ListBoxBonus->count();
+    seen.Opened = true;
+    seen.CanSave = form->bbSave->isEnabled();
+    form->reject();
+  });
+}
+
+TEST(EditorRulesModes, TheItemsModeOpensTheItemWindowAndEnds) {
+  EnsureApplication();
+  TGameEdit form(Environment(fs::current_path() / "items_mode", "Items"));
+  TSeen seen;
+  CloseWindowWhenOpen<TInfoItems>(seen);
+  EXPECT_FALSE(form.FormCreate());
+  EXPECT_EQ(form.ExitCode, 0);
+  EXPECT_TRUE(seen.Opened);
+  EXPECT_GT(seen.Lines, 0);    // the program's swords
+  EXPECT_FALSE(seen.CanSave);  // no mod is current
+  EXPECT_GT(GameRules().ItemCount, 0);
+}
+
+TEST(EditorRulesModes, TheScenarioMenuOpensTheItemWindow) {
+  EnsureApplication();
+  TGameEdit form(Environment(fs::current_path() / "items_menu", "Items"));
+  ASSERT_TRUE(form.MiItems->isEnabled());
+  TSeen seen;
+  CloseWindowWhenOpen<TInfoItems>(seen);
+  form.MiItems->trigger();
+  EXPECT_TRUE(seen.Opened);
+}
+
+template <class T>
+void ExpectModeOpens(const char* mode) {
+  EnsureApplication();
+  TGameEdit form(Environment(fs::current_path() / (std::string(mode) + "_mode"), mode));
+  TSeen seen;
+  CloseWindowWhenOpen<T>(seen);
+  EXPECT_FALSE(form.FormCreate());
+  EXPECT_EQ(form.ExitCode, 0);
+  EXPECT_TRUE(seen.Opened);
+  EXPECT_GT(seen.Lines, 0);  // the program's first school or group
+  EXPECT_FALSE(seen.CanSave);
+}
+
+TEST(EditorRulesModes, TheSpellBonusAndUnitsModesOpenTheirWindowsAndEnd) {
+  ExpectModeOpens<TInfoSpell>("Spell");
+  ExpectModeOpens<TInfoBonus>("Bonus");
+  ExpectModeOpens<TInfoUnit>("Units");
+}
+
+}  // namespace
