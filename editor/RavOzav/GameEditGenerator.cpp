@@ -12,6 +12,7 @@
 #include <iterator>
 
 #include "editor/LandscapeEdit/EditorRandom.h"
+#include "editor/LandscapeEdit/ForestGeneration.h"
 #include "editor/RavOzav/EditorScene.h"
 #include "editor/RavOzav/GameEdit.h"
 #include "engine/Tv6_System/DebugLog.h"
@@ -196,6 +197,8 @@ bool TGameEdit::GenerateMap(int32_t sizeCode, int32_t mapNumber, const std::stri
     return BrushStamps.Stamp(set, StampSizeCount, variant);
   };
   run.ShowError = [this](const std::string& text) { ShowError(Utf8(text)); };
+  // Planted trees take their model variants from the loaded tree models.
+  run.TreeModels = Forest_ModelCounts(Scene->World());
   TGenerateResult result;
   RebuildScene([&] {
     TGenContext context(Scene->Map());
