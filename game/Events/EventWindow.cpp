@@ -658,7 +658,21 @@ void Event_WindowProc(int32_t code, TGUI_Window* window) {
       if (Event_Window != nullptr && Event_Window->State == GUI_WND_SHOW) break;
       const bool chainEnds =
           !Event_AnswerPending && (!MapCommandQueue.empty() || Event_Current == 0 || Event_Hold);
-      if (chainEnds) {
+      if (chainEnds && BuildingOpen()) {
+        // Back to the building the talk began in: a scripted queue closes it, else the building
+        // takes up the talk again.
+        if (!MapCommandQueue.empty()) {
+          if (EventMapLinks.BuildingCloseRequest) EventMapLinks.BuildingCloseRequest();
+        } else if (EventLinks.BuildingTalkEnded) {
+          EventLinks.BuildingTalkEnded(Event_Last);
+        }
+        if (Event_Music > 0) {
+          NextMusicChange = 0;
+          Music_PlayRandom(0, 0);
+        }
+        Event_Music = -1;
+        EventResults_Clear();
+      } else if (chainEnds) {
         MapPopup_MapLayerBack();
         MapSuspended = false;
         TGameSession& s = Session();

@@ -39,6 +39,9 @@ extern std::vector<TEventPersonage> Event_Personages;
 struct TEventLinks {
   std::function<void(int32_t event)> JournalUpdateEvent;
   std::function<bool()> BuildingOpen;
+  // A talk begun in the open building ended with this event: the building shows its encounters
+  // again, or starts the chosen encounter anew.
+  std::function<void(int32_t lastEvent)> BuildingTalkEnded;
   // The speaker models: loads personage i of that unit type (once), shows it on a side (0 hides).
   std::function<void(int32_t index, int32_t unitType)> LoadSpeaker;
   std::function<void(int32_t index, int32_t side)> ShowSpeakerModel;

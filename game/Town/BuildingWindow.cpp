@@ -9,6 +9,7 @@
 #include "campaign/ArmyMovement.h"
 #include "campaign/EconomySupport.h"
 #include "campaign/Hiring.h"
+#include "campaign/StoryConditions.h"
 #include "campaign/StoryScan.h"
 #include "campaign/StrategicPlan.h"
 #include "engine/Tv6_GUI/Button.h"
@@ -882,6 +883,18 @@ void BindEventLinks() {
   EventMapLinks.BuildingCloseRequest = [] { Building_CloseRequest = true; };
   EventMapLinks.BuildingHostile = [] { Building_LeaveRequest = true; };
   EventMapLinks.CloseBuilding = Building_Close;
+  EventLinks.BuildingTalkEnded = [](int32_t last) {
+    const int32_t chosen = -Building_TalkedEvent;
+    TGameSession& game = Session();
+    if (chosen > 0 && chosen != last && StoryEvent_Check(game.Campaign, chosen, true)) {
+      Event_Current = -chosen;
+      Event_AnswerPending = false;
+      Event_PrepareText();
+      return;
+    }
+    Building_TalkedEvent = 0;
+    Building_ShowFolder(FolderEncounters);
+  };
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "campaign/EconomySupport.h"
 #include "campaign/MainAIOptions.h"
 #include "campaign/Relations.h"
+#include "campaign/StoryConditions.h"
 #include "campaign/StoryResults.h"
 #include "engine/Tv6_GUI/Button.h"
 #include "engine/Tv6_GUI/Label.h"
@@ -341,6 +342,27 @@ TEST_F(BuildingFrame, StoryResultsReachTheOpenBuilding) {
   town = kept;
   Building_Close();
   EXPECT_FALSE(EventLinks.BuildingOpen());
+}
+
+TEST_F(BuildingFrame, ATalkEndedInTheBuildingGoesBackToItsEncounters) {
+  State().Story.BuildingOfferedEvents = {1, 2, 3, 4, 5};
+  Visit();
+  ASSERT_TRUE(EventLinks.BuildingTalkEnded);
+  Encounter_Talk(4);
+  ASSERT_EQ(Building_TalkedEvent, -5);
+  EXPECT_EQ(Building_Window->GetVariable("Enc.vis"), 0);
+  // The talk ended on the chosen encounter's own event: its folder is shown again.
+  EventLinks.BuildingTalkEnded(5);
+  EXPECT_EQ(Building_TalkedEvent, 0);
+  EXPECT_EQ(Building_Folder, FolderEncounters);
+  EXPECT_EQ(Building_Window->GetVariable("Enc.vis"), 1);
+  // It ended on another event and the chosen encounter may not start now: the encounters again.
+  Encounter_Talk(4);
+  ASSERT_EQ(Building_TalkedEvent, -5);
+  ASSERT_FALSE(StoryEvent_Check(Sample.Session->Campaign, 5, true));
+  EventLinks.BuildingTalkEnded(9);
+  EXPECT_EQ(Building_TalkedEvent, 0);
+  EXPECT_EQ(Building_Window->GetVariable("Enc.vis"), 1);
 }
 
 }  // namespace
