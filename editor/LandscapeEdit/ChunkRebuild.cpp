@@ -17,12 +17,17 @@ void TToolContext::SceneChanged() const {
 
 namespace {
 
-// A cell's scene mesh shows exactly when the cell has a mesh (-1 none).
+// A cell's scene mesh shows exactly when the cell has a mesh (-1 none). The scene took it as
+// drawable or not by its geometry when it was added: a kind the cell had none of then (a hill
+// raised on the plain) stays out of every pass until this follows the new geometry.
 void ShowCell(T3D_Scene* scene, const std::vector<int32_t>& slots, const std::vector<int32_t>& instances,
               int32_t cell) {
   if (!scene || size_t(cell) >= instances.size()) return;
-  if (T3D_SceneMesh* sm = scene->MeshAt(instances[size_t(cell)]))
+  if (T3D_SceneMesh* sm = scene->MeshAt(instances[size_t(cell)])) {
     sm->Visible = size_t(cell) < slots.size() && slots[size_t(cell)] >= 0 ? 1 : 0;
+    const T3D_Mesh* mesh = sm->GetMesh();
+    sm->Drawable = mesh && mesh->VertexCount > 0 ? 1 : 0;
+  }
 }
 
 }  // namespace

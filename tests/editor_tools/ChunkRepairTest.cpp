@@ -68,6 +68,69 @@ TEST_F(ChunkRepair, AChunkRebuildLeavesTheSameMeshesAsAWholeRebuild) {
     EXPECT_EQ(Scene().MeshAt((*instances)[4])->Visible, 1);
 }
 
+// A scene mesh's set-up as the passes read it: drawable, groups, layer, states, shaders,
+// textures, and the passes it enters.
+std::string SceneSetUp(T3D_Scene& scene, int32_t index) {
+  const T3D_SceneMesh* sm = scene.MeshAt(index);
+  if (!sm) return "none";
+  std::string out = std::to_string(sm->Drawable) + " g" + std::to_string(sm->Groups) + " l" +
+                    std::to_string(sm->SortLayer) + " s" + std::to_string(sm->States.Mask) + ":" +
+                    std::to_string(sm->States.Value);
+  for (const T3D_PassShader& s : sm->Shaders)
+    out += " " + s.PassName + std::to_string(s.Kind) + "=" + std::to_string(s.Shader);
+  for (const T3D_SceneMeshTexture& t : sm->Textures)
+    out += " t" + std::to_string(t.Stage) + "=" + std::to_string(t.Slot);
+  if (const T3D_Mesh* mesh = sm->GetMesh())
+    for (const T3D_MeshTexture& t : mesh->Textures)
+      out += " m" + std::to_string(t.Stage) + "=" + std::to_string(t.Slot);
+  for (int32_t p = 0; p < scene.PassCount; ++p) {
+    const T3D_RenderPass& pass = *scene.Passes[p];
+    for (int32_t e = 0; e < pass.EntryCount; ++e)
+      if (pass.Entries[size_t(e)].Mesh == index) out += " in " + pass.Name;
+  }
+  return out;
+}
+
+TEST_F(ChunkRepair, AKindOfGroundAChunkGainsIsSetUpAsAWholeBuildSetsItUp) {
+  StartTools(128);
+  // The flat map has no rock or water geometry anywhere.
+  ASSERT_EQ(render_.Mesh_Get(land_.HillCellMeshes[4])->VertexCount, 0);
+  ASSERT_EQ(render_.Mesh_Get(land_.WaterCellMeshes[4])->VertexCount, 0);
+  for (int32_t x = 80; x <= 100; ++x)
+    for (int32_t z = 70; z <= 110; ++z) {
+      map_->MapCells(x, z).Height = int16_t(x < 90 ? 900 : -300);
+      map_->MapCells(x, z).WaterHeight = 0;
+    }
+  for (int32_t x = 80; x < 90; ++x)
+    for (int32_t z = 70; z <= 110; ++z) map_->MapCells(x, z).Kind = 3;  // rock
+  Land_CalkTexturesAndNormals(*map_, terrain_);
+  Tool_RebuildLandChunk(tool_, 4);
+  // The same chunk as a whole build puts it into the scene, beside the rebuilt one.
+  TLandCells whole;
+  Cells_BuildLand(whole, *map_, terrain_.LandCellsPerRow, host_);
+  TMapSceneContext wholeContext = context_;
+  wholeContext.Land = &whole;
+  MapScene_AddLandCell(wholeContext, 4);
+  T3D_Scene& scene = Scene();
+  scene.Mesh_Sort("MAIN");
+  // Twice: the passes that copy another pass's entries find them made the second time.
+  for (int32_t round = 0; round < 2; ++round) {
+    scene.InvalidatePasses();
+    for (int32_t p = 0; p < scene.PassCount; ++p) scene.Passes[p]->Pipeline_Calculate();
+  }
+  struct Kind {
+    const char* name;
+    std::vector<int32_t>*rebuilt, *built;
+  } kinds[] = {{"water", &land_.WaterCellSceneMeshes, &whole.WaterCellSceneMeshes},
+               {"plain", &land_.PlainCellSceneMeshes, &whole.PlainCellSceneMeshes},
+               {"hill", &land_.HillCellSceneMeshes, &whole.HillCellSceneMeshes}};
+  for (const Kind& k : kinds) {
+    const std::string built = SceneSetUp(scene, (*k.built)[4]);
+    EXPECT_NE(built.find(" in PIPE"), std::string::npos) << k.name << ": " << built;
+    EXPECT_EQ(SceneSetUp(scene, (*k.rebuilt)[4]), built) << k.name;
+  }
+}
+
 TEST_F(ChunkRepair, UnknownChunksAndItemsAreIgnored) {
   StartTools(128);
   const std::vector<std::string> before = Shown();
