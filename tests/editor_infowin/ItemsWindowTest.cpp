@@ -14,32 +14,14 @@
 #include "editor/Info_Items/InfoItemsWindow.h"
 #include "editor/Info_Spell/InfoSpellWindow.h"
 #include "editor/Info_Unit/InfoUnitWindow.h"
+#include "tests/editor/FormTestSupport.h"
 #include "tests/editor_rules/EditorRulesTestSupport.h"
+
+using namespace form_test;
 
 namespace {
 
 constexpr int32_t kEng = 1;
-
-void EnsureApplication() {
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  static int argc = 1;
-  static char name[] = "editor_infowin_window_tests";
-  static char* argv[] = {name, nullptr};
-  static QApplication* application = new QApplication(argc, argv);
-  (void)application;
-}
-
-TIniFile& Texts() {
-  static TIniFile texts;
-  static const bool loaded = texts.Load(TV_SOURCE_DIR "/data/Config/Eng/RavOzavText.Eng");
-  EXPECT_TRUE(loaded);
-  return texts;
-}
-
-void SaveFrame(QWidget& form, const char* name) {
-  std::filesystem::create_directories(TV_FRAMES_DIR);
-  EXPECT_TRUE(form.grab().save(QString::fromStdString(std::string(TV_FRAMES_DIR) + "/" + name)));
-}
 
 struct TRulesWindowFixture {
   TModFolder Mod{"rules_window"};
@@ -47,7 +29,7 @@ struct TRulesWindowFixture {
   std::vector<QString> Errors;
 
   TRulesWindowFixture() {
-    EnsureApplication();
+    form_test::StartOffscreenApplication();
     std::filesystem::copy(
         std::string(TV_SOURCE_DIR) + "/data/Config", Mod.Native("Mods\\T\\Config"),
         std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
