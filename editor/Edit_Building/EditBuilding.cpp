@@ -23,35 +23,16 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "editor/Edit_Story/DialogParts.h"
 #include "editor/Edit_Story/SlotRows.h"
 #include "editor/Option/FormTexts.h"
 #include "editor/RavOzav/ItemDefaults.h"
 #include "gamedata/Global/RulesTables.h"
 #include "platform/System/CodePage.h"
 
+using namespace dialog_parts;
+
 namespace {
-
-QString Q(const std::u16string& text) { return QString::fromStdU16String(text); }
-QString Narrow(const std::string& text) { return Q(Narrow_ToWide(text)); }
-std::string ToNarrow(const QString& text) { return Wide_ToNarrow(text.toStdU16String()); }
-
-template <class T>
-T* Make(QWidget* parent, const std::string& name, const QString& text = {}) {
-  auto* w = new T(parent);
-  w->setObjectName(QString::fromStdString(name));
-  if constexpr (requires { w->setText(text); })
-    if (!text.isEmpty()) w->setText(text);
-  return w;
-}
-
-QSpinBox* Spin(QWidget* parent, const std::string& name, int min, int max, int step = 1,
-               bool arrowsOnly = false) {
-  auto* s = Make<QSpinBox>(parent, name);
-  s->setRange(min, max);
-  s->setSingleStep(step);
-  if (arrowsOnly) s->findChild<QLineEdit*>()->setReadOnly(true);
-  return s;
-}
 
 void SetSpin(QDoubleSpinBox* spin, double value) {
   // Hundredths between the tenths are shown to the hundredth, so that a store keeps them.
@@ -746,11 +727,7 @@ bool TEditBuilding::eventFilter(QObject* watched, QEvent* event) {
   return QDialog::eventFilter(watched, event);
 }
 
-void TEditBuilding::PopupAt(QMenu& menu, QWidget* control) {
-  // The tests answer menus by triggering their actions; a real click pops them up.
-  if (QGuiApplication::platformName() == "offscreen") return;
-  menu.popup(control->mapToGlobal(QPoint(0, control->height())));
-}
+void TEditBuilding::PopupAt(QMenu& menu, QWidget* control) { PopupBelow(menu, control); }
 
 // ---- Owner, modes and control list ------------------------------------------------------------------
 
