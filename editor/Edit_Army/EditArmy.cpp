@@ -750,16 +750,7 @@ bool TEditArmy::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TEditArmy::keyPressEvent(QKeyEvent* event) {
-  switch (event->key()) {
-    case Qt::Key_PageUp:
-      bbNext->click();
-      return;
-    case Qt::Key_PageDown:
-      bbPrev->click();
-      return;
-    default:
-      QDialog::keyPressEvent(event);  // Esc rejects as Exit does
-  }
+  if (!StepKey(event, bbPrev, bbNext)) QDialog::keyPressEvent(event);  // Esc rejects as Exit does
 }
 
 void TEditArmy::PopupAt(QMenu& menu, QWidget* control) { PopupBelow(menu, control); }

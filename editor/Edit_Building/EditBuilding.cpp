@@ -700,19 +700,10 @@ void TEditBuilding::sbPrevNextClick(int32_t dir) {
 }
 
 void TEditBuilding::keyPressEvent(QKeyEvent* event) {
-  switch (event->key()) {
-    case Qt::Key_Escape:
-      bbExit->click();
-      return;
-    case Qt::Key_PageUp:
-      bbNext->click();
-      return;
-    case Qt::Key_PageDown:
-      bbPrev->click();
-      return;
-    default:
-      QDialog::keyPressEvent(event);
-  }
+  if (event->key() == Qt::Key_Escape)
+    bbExit->click();
+  else if (!StepKey(event, bbPrev, bbNext))
+    QDialog::keyPressEvent(event);
 }
 
 bool TEditBuilding::eventFilter(QObject* watched, QEvent* event) {

@@ -1,7 +1,9 @@
 #pragma once
 // What the scenario dialogs (settings, point, army, building) share in building their forms: named
 // controls, the narrow texts of the records and the menus that pop up under a button.
+#include <QAbstractButton>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QSpinBox>
@@ -40,6 +42,18 @@ inline void PopupBelow(QMenu& menu, QWidget* control) {
   // The tests answer menus by triggering their actions; a real click pops them up.
   if (QGuiApplication::platformName() == "offscreen") return;
   menu.popup(control->mapToGlobal(QPoint(0, control->height())));
+}
+
+// Page Up steps to the next record and Page Down to the previous one, as the buttons do; false for
+// any other key.
+inline bool StepKey(const QKeyEvent* event, QAbstractButton* prev, QAbstractButton* next) {
+  if (event->key() == Qt::Key_PageUp)
+    next->click();
+  else if (event->key() == Qt::Key_PageDown)
+    prev->click();
+  else
+    return false;
+  return true;
 }
 
 }  // namespace dialog_parts
