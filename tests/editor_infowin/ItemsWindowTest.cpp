@@ -35,31 +35,22 @@ struct TRulesWindowFixture {
         std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
     EXPECT_TRUE(Set.Load(Mod.Data, kEng));
   }
+  // The window's context on the scratch mod; its errors are kept in Errors.
+  template <class TContext, class TNames>
+  TContext ContextFor(TNames* names) {
+    TContext context;
+    context.Data = &Mod.Data;
+    context.Names = names;
+    context.TextLanguage = kEng;
+    context.ShowError = [this](const QString& text) { Errors.push_back(text); };
+    return context;
+  }
   TInfoItemsContext Context(bool mod = true) {
     if (!mod) Mod.Data.CurrentModPath.clear();
-    TInfoItemsContext context;
-    context.Data = &Mod.Data;
-    context.Names = Set.Items.get();
-    context.TextLanguage = kEng;
-    context.ShowError = [this](const QString& text) { Errors.push_back(text); };
-    return context;
+    return ContextFor<TInfoItemsContext>(Set.Items.get());
   }
-  TInfoBonusContext BonusContext() {
-    TInfoBonusContext context;
-    context.Data = &Mod.Data;
-    context.Names = Set.Bonuses.get();
-    context.TextLanguage = kEng;
-    context.ShowError = [this](const QString& text) { Errors.push_back(text); };
-    return context;
-  }
-  TInfoSpellContext SpellContext() {
-    TInfoSpellContext context;
-    context.Data = &Mod.Data;
-    context.Names = Set.Spells.get();
-    context.TextLanguage = kEng;
-    context.ShowError = [this](const QString& text) { Errors.push_back(text); };
-    return context;
-  }
+  TInfoBonusContext BonusContext() { return ContextFor<TInfoBonusContext>(Set.Bonuses.get()); }
+  TInfoSpellContext SpellContext() { return ContextFor<TInfoSpellContext>(Set.Spells.get()); }
 };
 
 TEST(InfoItemsWindow, EditsOnePriceSavesAndTheGameReadsOnlyThatBack) {
@@ -207,11 +198,7 @@ TEST(InfoUnitWindow, EditsOneUnitsHitsAndCostSavesAndTheGameReadsOnlyThatBack) {
   TRulesWindowFixture f;
   std::unique_ptr<TRulesTables> expected = std::make_unique<TRulesTables>(*f.Set.Rules);
   int32_t named = f.Set.NamedCount;
-  TInfoUnitContext context;
-  context.Data = &f.Mod.Data;
-  context.Names = f.Set.Units.get();
-  context.TextLanguage = kEng;
-  context.ShowError = [&f](const QString& text) { f.Errors.push_back(text); };
+  TInfoUnitContext context = f.ContextFor<TInfoUnitContext>(f.Set.Units.get());
   context.NamedCount = &named;
   TInfoUnit form(nullptr, *f.Set.Rules, Texts(), context);
   EXPECT_EQ(form.windowTitle(), "Units");
