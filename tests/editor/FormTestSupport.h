@@ -53,6 +53,10 @@ inline std::unique_ptr<TMapState> Read(const std::string& path) {
   return map;
 }
 
+#ifdef TV_PROGRAM_DIR
+inline std::unique_ptr<TMapState> ReadSample() { return Read(TV_PROGRAM_DIR "/Scenarios/Sample.Zvl"); }
+#endif
+
 inline TIniFile& Texts() {
   static TIniFile texts;
   static const bool loaded = texts.Load(TV_SOURCE_DIR "/data/Config/Eng/RavOzavText.Eng");

@@ -46,7 +46,7 @@ QAction* Entry(QMenu* menu, int i) { return menu->actions().value(i); }
 TEST(EditArmyForm, EditsArmyOneAndSavesOnlyTheEdits) {
   EnsureApplication();
   TTestFolder folder("army");
-  auto map = Read(TV_PROGRAM_DIR "/Scenarios/Sample.Zvl");
+  auto map = ReadSample();
   ASSERT_GE(map->MapArmyCount, 1);
   TMapArmy& army = map->MapArmies[1];
   // The sample's leader and units in order, with closed-up medals, so that their bytes stay.
@@ -134,7 +134,7 @@ TEST(EditArmyForm, EditsArmyOneAndSavesOnlyTheEdits) {
 
 TEST(EditArmyForm, HostileRecordOpensAndExitKeepsEveryArmy) {
   EnsureApplication();
-  auto map = Read(TV_PROGRAM_DIR "/Scenarios/Sample.Zvl");
+  auto map = ReadSample();
   ASSERT_GE(map->MapArmyCount, 1);
   TMapArmy& a = map->MapArmies[1];
   a.ArmyType = 40;
@@ -189,7 +189,7 @@ TEST(EditArmyForm, HostileRecordOpensAndExitKeepsEveryArmy) {
 
 TEST(EditArmyForm, NextStoresAndStaysWithinTheType) {
   EnsureApplication();
-  auto map = Read(TV_PROGRAM_DIR "/Scenarios/Sample.Zvl");
+  auto map = ReadSample();
   ASSERT_GE(map->MapArmyCount, 1);
   const int32_t count = map->MapArmyCount;
   for (int32_t a = 1; a <= count; ++a) map->MapArmies[size_t(a)].ArmyType = 1;

@@ -34,7 +34,7 @@ namespace {
 TEST(EditBuildingForm, EditsBuildingOneAndSavesOnlyTheEdits) {
   EnsureApplication();
   TTestFolder folder("building");
-  auto map = Read(TV_PROGRAM_DIR "/Scenarios/Sample.Zvl");
+  auto map = ReadSample();
   ASSERT_GE(map->MapBuildingCount, 1);
   const TMapBuilding original = map->MapBuildings[1];
   const auto texts = map->BuildingTexts;
@@ -91,7 +91,7 @@ TEST(EditBuildingForm, EditsBuildingOneAndSavesOnlyTheEdits) {
 
 TEST(EditBuildingForm, MarketTestTogglesAndNavigationStaysInTheKind) {
   EnsureApplication();
-  auto map = Read(TV_PROGRAM_DIR "/Scenarios/Sample.Zvl");
+  auto map = ReadSample();
   ASSERT_GE(map->MapBuildingCount, 1);
   map->MapBuildings[1].ShopItems[0] = 12;
   map->MapBuildings[1].ShopItems[1] = 40;
@@ -156,7 +156,7 @@ void ExitWhenShown() {
 
 TEST(EditBuildingForm, BadRecordsOpenWithoutReadsOutsideAndExitKeepsThem) {
   EnsureApplication();
-  auto map = Read(TV_PROGRAM_DIR "/Scenarios/Sample.Zvl");
+  auto map = ReadSample();
   ASSERT_GE(map->MapBuildingCount, 2);
   TMapBuilding& b = map->MapBuildings[1];
   b.Owner = 900;
@@ -200,7 +200,7 @@ namespace {
 
 TEST(EditBuildingForm, CancelledPicksChangeNothing) {
   EnsureApplication();
-  auto map = Read(TV_PROGRAM_DIR "/Scenarios/Sample.Zvl");
+  auto map = ReadSample();
   TMapBuilding& b = map->MapBuildings[1];
   b.Garrison[1] = TUnitSlot{};
   b.Garrison[1].UnitType = 7;
@@ -238,7 +238,7 @@ namespace {
 
 TEST(EditBuildingForm, TheHerosEntryOwnsTheBuildingForGroupZero) {
   EnsureApplication();
-  auto map = Read(TV_PROGRAM_DIR "/Scenarios/Sample.Zvl");
+  auto map = ReadSample();
   map->MapBuildings[1].Owner = -1;
   map->MapBuildings[1].GarrisonGold = -50;  // shown and stored as 0
   TEditBuilding form(nullptr, *map, Texts(), {});

@@ -34,7 +34,7 @@ void Select(TEditEvents& window, int32_t e) {
 
 TEST(EventEditorWindow, OnlyTheEditsReachTheSavedSample) {
   EnsureApplication();
-  auto map = Read(TV_PROGRAM_DIR "/Scenarios/Sample.Zvl");
+  auto map = ReadSample();
   ASSERT_GT(map->StoryEventCount, 1);
   int32_t e = 0, r = 0;  // a date row of an event after the first
   for (int32_t i = 2; i <= map->StoryEventCount && !e; ++i)

@@ -35,8 +35,6 @@ using namespace form_test;
 
 namespace {
 
-std::unique_ptr<TMapState> ReadSample() { return Read(TV_PROGRAM_DIR "/Scenarios/Sample.Zvl"); }
-
 std::unique_ptr<TMapState> SaveAndReadBack(TMapState& map, const TTestFolder& folder) {
   const std::string path = folder.File("Edited.Zvl");
   EXPECT_TRUE(Map_WriteScenario(map, path, {}));
