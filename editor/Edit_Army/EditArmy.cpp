@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "editor/Edit_Story/DialogParts.h"
 #include "editor/Edit_Story/SlotRows.h"
 #include "editor/Option/FormTexts.h"
 #include "editor/RavOzav/ItemDefaults.h"
@@ -29,27 +30,9 @@
 #include "gamedata/Global/RulesTables.h"
 #include "platform/System/CodePage.h"
 
+using namespace dialog_parts;
+
 namespace {
-
-QString Q(const std::u16string& text) { return QString::fromStdU16String(text); }
-QString Narrow(const std::string& text) { return Q(Narrow_ToWide(text)); }
-std::string ToNarrow(const QString& text) { return Wide_ToNarrow(text.toStdU16String()); }
-
-template <class T>
-T* Make(QWidget* parent, const std::string& name, const QString& text = {}) {
-  auto* w = new T(parent);
-  w->setObjectName(QString::fromStdString(name));
-  if constexpr (requires { w->setText(text); })
-    if (!text.isEmpty()) w->setText(text);
-  return w;
-}
-
-QSpinBox* Spin(QWidget* parent, const std::string& name, int min, int max, int step = 1) {
-  auto* s = Make<QSpinBox>(parent, name);
-  s->setRange(min, max);
-  s->setSingleStep(step);
-  return s;
-}
 
 QToolButton* Toggle(QWidget* parent, const std::string& name) {
   auto* b = Make<QToolButton>(parent, name, QString::fromStdString(name.substr(2)));
@@ -767,23 +750,10 @@ bool TEditArmy::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TEditArmy::keyPressEvent(QKeyEvent* event) {
-  switch (event->key()) {
-    case Qt::Key_PageUp:
-      bbNext->click();
-      return;
-    case Qt::Key_PageDown:
-      bbPrev->click();
-      return;
-    default:
-      QDialog::keyPressEvent(event);  // Esc rejects as Exit does
-  }
+  if (!StepKey(event, bbPrev, bbNext)) QDialog::keyPressEvent(event);  // Esc rejects as Exit does
 }
 
-void TEditArmy::PopupAt(QMenu& menu, QWidget* control) {
-  // The tests answer menus by triggering their actions; a real click pops them up.
-  if (QGuiApplication::platformName() == "offscreen") return;
-  menu.popup(control->mapToGlobal(QPoint(0, control->height())));
-}
+void TEditArmy::PopupAt(QMenu& menu, QWidget* control) { PopupBelow(menu, control); }
 
 bool Show_EditArmy(QWidget* parent, TMapScenario& map, int32_t index, TIniFile& texts,
                    const TEditArmyContext& context) {

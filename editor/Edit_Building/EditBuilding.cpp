@@ -23,41 +23,17 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "editor/Edit_Story/DialogParts.h"
+#include "editor/Edit_Story/SlotRows.h"
 #include "editor/Option/FormTexts.h"
 #include "editor/RavOzav/ItemDefaults.h"
 #include "gamedata/Global/RulesTables.h"
 #include "platform/System/CodePage.h"
 
+using namespace dialog_parts;
+
 namespace {
 
-QString Q(const std::u16string& text) { return QString::fromStdU16String(text); }
-QString Narrow(const std::string& text) { return Q(Narrow_ToWide(text)); }
-std::string ToNarrow(const QString& text) { return Wide_ToNarrow(text.toStdU16String()); }
-
-template <class T>
-T* Make(QWidget* parent, const std::string& name, const QString& text = {}) {
-  auto* w = new T(parent);
-  w->setObjectName(QString::fromStdString(name));
-  if constexpr (requires { w->setText(text); })
-    if (!text.isEmpty()) w->setText(text);
-  return w;
-}
-
-QSpinBox* Spin(QWidget* parent, const std::string& name, int min, int max, int step = 1,
-               bool arrowsOnly = false) {
-  auto* s = Make<QSpinBox>(parent, name);
-  s->setRange(min, max);
-  s->setSingleStep(step);
-  if (arrowsOnly) s->findChild<QLineEdit*>()->setReadOnly(true);
-  return s;
-}
-
-// A stored value outside the designed range is shown as it is, so that a store keeps it.
-void SetSpin(QSpinBox* spin, int32_t value) {
-  if (value < spin->minimum()) spin->setMinimum(value);
-  if (value > spin->maximum()) spin->setMaximum(value);
-  spin->setValue(value);
-}
 void SetSpin(QDoubleSpinBox* spin, double value) {
   // Hundredths between the tenths are shown to the hundredth, so that a store keeps them.
   spin->setDecimals(std::lrint(value * 100) % 10 != 0 ? 2 : 1);
@@ -529,36 +505,23 @@ QWidget* TEditBuilding::CreateTradePage() {
 
 void TEditBuilding::CreateMenus() {
   PopupMenuSubArmy = Make<QMenu>(this, "PopupMenuSubArmy");
-  PopupMenuMercenary = Make<QMenu>(this, "PopupMenuMercenary");
-  const std::pair<const char*, int> classes[] = {{"ppmRecruit", 0}, {"ppmMercenary", 1}, {"ppmWarrior", 2}};
-  for (const auto& [name, tag] : classes) {
-    QAction* a = PopupMenuMercenary->addAction(name + 3);
-    a->setObjectName(name);
-    connect(a, &QAction::triggered, this, [this, tag] {
-      Form.Recruits[size_t(menuSlot_) - 1].RecruitMode = uint8_t(tag);
-      DrawRecruitSlot(menuSlot_);
-    });
-  }
-  PopupMenuMedals = Make<QMenu>(this, "PopupMenuMedals");
-  const std::pair<const char*, int> medals[] = {
-      {"ppmMedalHit", 2}, {"ppmMedalIni", 3}, {"ppmMedalAtk", 4}, {"ppmMedalDef", 5}, {"ppmNoMedal", 1}};
-  for (const auto& [name, tag] : medals) {
-    QAction* a = PopupMenuMedals->addAction(name + 3);
-    a->setObjectName(name);
-    connect(a, &QAction::triggered, this, [this, tag] {
-      Form.Garrison[size_t(menuSlot_)].Medals[size_t(menuPlace_) - 1] = tag;
-      DrawGarrisonSlot(menuSlot_);
-    });
-  }
-  PopupMenuWeapon = Make<QMenu>(this, "PopupMenuWeapon");
-  for (int w = -1; w <= 49; ++w) {
-    if (w == 0) continue;
-    QAction* a = PopupMenuWeapon->addAction(w < 0 ? QString("?") : QString::number(w));
-    connect(a, &QAction::triggered, this, [this, w] {
-      Form.Garrison[size_t(menuSlot_)].Weapon = w;
-      DrawGarrisonSlot(menuSlot_);
-    });
-  }
+  const TSlotMenus menus = Slot_CreateMenus(
+      this, {0, 1, 2},
+      [this](int32_t tag) {
+        Form.Recruits[size_t(menuSlot_) - 1].RecruitMode = uint8_t(tag);
+        DrawRecruitSlot(menuSlot_);
+      },
+      [this](int32_t value) {
+        Form.Garrison[size_t(menuSlot_)].Medals[size_t(menuPlace_) - 1] = value;
+        DrawGarrisonSlot(menuSlot_);
+      },
+      [this](int32_t w) {
+        Form.Garrison[size_t(menuSlot_)].Weapon = w;
+        DrawGarrisonSlot(menuSlot_);
+      });
+  PopupMenuMercenary = menus.Class;
+  PopupMenuMedals = menus.Medal;
+  PopupMenuWeapon = menus.Weapon;
 }
 
 void TEditBuilding::ReadTexts(TIniFile& texts) {
@@ -737,19 +700,10 @@ void TEditBuilding::sbPrevNextClick(int32_t dir) {
 }
 
 void TEditBuilding::keyPressEvent(QKeyEvent* event) {
-  switch (event->key()) {
-    case Qt::Key_Escape:
-      bbExit->click();
-      return;
-    case Qt::Key_PageUp:
-      bbNext->click();
-      return;
-    case Qt::Key_PageDown:
-      bbPrev->click();
-      return;
-    default:
-      QDialog::keyPressEvent(event);
-  }
+  if (event->key() == Qt::Key_Escape)
+    bbExit->click();
+  else if (!StepKey(event, bbPrev, bbNext))
+    QDialog::keyPressEvent(event);
 }
 
 bool TEditBuilding::eventFilter(QObject* watched, QEvent* event) {
@@ -764,11 +718,7 @@ bool TEditBuilding::eventFilter(QObject* watched, QEvent* event) {
   return QDialog::eventFilter(watched, event);
 }
 
-void TEditBuilding::PopupAt(QMenu& menu, QWidget* control) {
-  // The tests answer menus by triggering their actions; a real click pops them up.
-  if (QGuiApplication::platformName() == "offscreen") return;
-  menu.popup(control->mapToGlobal(QPoint(0, control->height())));
-}
+void TEditBuilding::PopupAt(QMenu& menu, QWidget* control) { PopupBelow(menu, control); }
 
 // ---- Owner, modes and control list ------------------------------------------------------------------
 
@@ -854,21 +804,11 @@ QString TEditBuilding::UnitText(int32_t type) const {
   if (type >= UnitGroupFirst && type < UnitGroupFirst + 9 &&
       size_t(type - UnitGroupFirst) < recruitGroups_.size())
     return recruitGroups_[size_t(type - UnitGroupFirst)];
-  if (context_.Rules && context_.Rules->UnitTypeNames.InRange(type)) {
-    const std::u16string& name = context_.Rules->UnitTypeNames[type].Name;
-    if (!name.empty()) return Q(name);
-  }
-  return QString("#%1").arg(type);
+  return Slot_UnitText(context_.Rules, type, notSelect_);
 }
 
 QString TEditBuilding::ItemText(int32_t reference) const {
-  if (reference == 0) return notSelect_;
-  const int32_t item = std::abs(reference);
-  QString text = QString("#%1").arg(item);
-  if (context_.Rules && item <= std::min(context_.Rules->ItemCount, MaxItems) &&
-      !context_.Rules->ItemNames[item].Name.empty())
-    text = Q(context_.Rules->ItemNames[item].Name);
-  return reference < 0 ? text + QString::fromUtf8(" \u2691") : text;
+  return Slot_ItemText(context_.Rules, reference, notSelect_);
 }
 
 void TEditBuilding::DrawModel() {
@@ -887,21 +827,7 @@ void TEditBuilding::DrawModel() {
   }
 }
 
-void TEditBuilding::DrawCoat() {
-  ImageCoat->setProperty("Tag", Form.Coat);
-  const QImage& sheet = context_.CoatSheet;
-  const int32_t cell = 66, columns = sheet.width() / cell;
-  const int32_t x = columns > 0 ? Form.Coat % columns * cell : 0,
-                y = columns > 0 ? Form.Coat / columns * cell : 0;
-  if (columns > 0 && Form.Coat >= 0 && y + cell <= sheet.height()) {
-    ImageCoat->setIcon(QPixmap::fromImage(sheet.copy(x, y, cell, cell)));
-    ImageCoat->setIconSize(QSize(cell - 4, cell - 4));
-    ImageCoat->setText({});
-  } else {
-    ImageCoat->setIcon({});
-    ImageCoat->setText(QString::number(Form.Coat));
-  }
-}
+void TEditBuilding::DrawCoat() { Coat_Draw(ImageCoat, context_.CoatSheet, Form.Coat); }
 
 void TEditBuilding::DrawGarrisonSlot(int32_t s) {
   TGarrisonRow& row = Form.Garrison[size_t(s)];

@@ -13,19 +13,13 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "editor/Edit_Story/DialogParts.h"
 #include "editor/Option/FormTexts.h"
 #include "platform/System/CodePage.h"
 
-namespace {
+using namespace dialog_parts;
 
-template <class T>
-T* Make(QWidget* parent, const std::string& name, const QString& text = {}) {
-  auto* w = new T(parent);
-  w->setObjectName(QString::fromStdString(name));
-  if constexpr (requires { w->setText(text); })
-    if (!text.isEmpty()) w->setText(text);
-  return w;
-}
+namespace {
 
 const char* const HeroRadios[7] = {"RadioButtonAllHero", "RadioButtonKnight",  "RadioButtonMistic",
                                    "RadioButtonRanger",  "RadioButtonHeroine", "RadioButtonWitch",

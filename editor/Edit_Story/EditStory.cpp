@@ -28,37 +28,19 @@
 #include <fstream>
 #include <iterator>
 
+#include "editor/Edit_Story/DialogParts.h"
 #include "editor/Edit_Story/SlotRows.h"
 #include "editor/Option/FormTexts.h"
 #include "engine/Tv6_System/DateTime.h"
 #include "gamedata/Global/RulesTables.h"
 #include "platform/System/CodePage.h"
 
+using namespace dialog_parts;
+
 namespace {
 
-QString Q(const std::u16string& text) { return QString::fromStdU16String(text); }
-QString Narrow(const std::string& text) { return Q(Narrow_ToWide(text)); }
-std::string ToNarrow(const QString& text) { return Wide_ToNarrow(text.toStdU16String()); }
 QString Utf8(const std::string& text) { return QString::fromUtf8(text.c_str()); }
 QColor ColourOf(int32_t v) { return QColor(v & 0xFF, (v >> 8) & 0xFF, (v >> 16) & 0xFF); }
-
-template <class T>
-T* Make(QWidget* parent, const char* name) {
-  auto* w = new T(parent);
-  w->setObjectName(name);
-  return w;
-}
-template <class T>
-T* Make(QWidget* parent, const std::string& name) {
-  return Make<T>(parent, name.c_str());
-}
-
-QSpinBox* Spin(QWidget* parent, const char* name, int min, int max, int step = 1) {
-  auto* s = Make<QSpinBox>(parent, name);
-  s->setRange(min, max);
-  s->setSingleStep(step);
-  return s;
-}
 
 // Each spin edit in a row of the grid behind its label "Label<name>"; the rows used.
 int AddSpinRows(QWidget& box, QGridLayout& grid, std::initializer_list<QSpinBox*> spins) {
@@ -882,11 +864,7 @@ bool TEditStory::eventFilter(QObject* watched, QEvent* event) {
   return QDialog::eventFilter(watched, event);
 }
 
-void TEditStory::PopupAt(QMenu& menu, QWidget* control) {
-  // The tests answer menus by triggering their actions; a real click pops them up.
-  if (QGuiApplication::platformName() == "offscreen") return;
-  menu.popup(control->mapToGlobal(QPoint(0, control->height())));
-}
+void TEditStory::PopupAt(QMenu& menu, QWidget* control) { PopupBelow(menu, control); }
 
 void TEditStory::StoreControls() {
   TMapStory& h = Work.Header;

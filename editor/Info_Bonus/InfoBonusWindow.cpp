@@ -31,17 +31,8 @@ TInfoBonus::TInfoBonus(QWidget* parent, TRulesTables& rules, TIniFile& texts, TI
   setWindowTitle(section ? info_form::Whole(texts, "Caption", "Bonuses") : QString("Bonuses"));
 
   auto* outer = new QHBoxLayout(this);
-  auto* left = new QVBoxLayout;
-  ComboBoxBonusType = Make<QComboBox>(this, "ComboBoxBonusType");
-  left->addWidget(ComboBoxBonusType);
-  auto* addDel = new QHBoxLayout;
-  sbAdd = Make<QPushButton>(this, "sbAdd", "+");
-  sbDel = Make<QPushButton>(this, "sbDel", "-");
-  addDel->addWidget(sbAdd), addDel->addWidget(sbDel);
-  left->addLayout(addDel);
-  ListBoxBonus = Make<QListWidget>(this, "ListBoxBonus");
-  ListBoxBonus->setMinimumWidth(200);
-  left->addWidget(ListBoxBonus, 1);
+  QVBoxLayout* left = info_form::RecordColumn(this, "ComboBoxBonusType", ComboBoxBonusType, sbAdd, sbDel,
+                                              "ListBoxBonus", ListBoxBonus);
   outer->addLayout(left);
 
   auto* main = new QGridLayout;

@@ -5,10 +5,14 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QScreen>
 #include <QStringList>
+#include <QVBoxLayout>
 #include <QWidget>
 #include <functional>
 
@@ -34,6 +38,24 @@ T* Make(QWidget* parent, const char* name, const QString& text = {}) {
   if constexpr (requires { w->setText(text); })
     if (!text.isEmpty()) w->setText(text);
   return w;
+}
+
+// The window's left column: the type list, the add and delete buttons and the records' list.
+inline QVBoxLayout* RecordColumn(QWidget* form, const char* typeName, QComboBox*& type, QPushButton*& add,
+                                 QPushButton*& del, const char* listName, QListWidget*& list,
+                                 int listWidth = 200) {
+  auto* left = new QVBoxLayout;
+  type = Make<QComboBox>(form, typeName);
+  left->addWidget(type);
+  auto* addDel = new QHBoxLayout;
+  add = Make<QPushButton>(form, "sbAdd", "+");
+  del = Make<QPushButton>(form, "sbDel", "-");
+  addDel->addWidget(add), addDel->addWidget(del);
+  left->addLayout(addDel);
+  list = Make<QListWidget>(form, listName);
+  list->setMinimumWidth(listWidth);
+  left->addWidget(list, 1);
+  return left;
 }
 
 // Values 1, 2, ... of the key in the selected section up to the first empty one.

@@ -53,17 +53,8 @@ TInfoItems::TInfoItems(QWidget* parent, TRulesTables& rules, TIniFile& texts, TI
   if (windowTitle().isEmpty()) setWindowTitle("Items");
 
   auto* outer = new QHBoxLayout(this);
-  auto* left = new QVBoxLayout;
-  ComboBoxItemsType = Make<QComboBox>(this, "ComboBoxItemsType");
-  left->addWidget(ComboBoxItemsType);
-  auto* addDel = new QHBoxLayout;
-  sbAdd = Make<QPushButton>(this, "sbAdd", "+");
-  sbDel = Make<QPushButton>(this, "sbDel", "-");
-  addDel->addWidget(sbAdd), addDel->addWidget(sbDel);
-  left->addLayout(addDel);
-  ListBoxItems = Make<QListWidget>(this, "ListBoxItems");
-  ListBoxItems->setMinimumWidth(220);
-  left->addWidget(ListBoxItems, 1);
+  QVBoxLayout* left = info_form::RecordColumn(this, "ComboBoxItemsType", ComboBoxItemsType, sbAdd, sbDel,
+                                              "ListBoxItems", ListBoxItems, 220);
   rbSortStrength = Make<QRadioButton>(this, "rbSortStrength", "Strength");
   rbSortCost = Make<QRadioButton>(this, "rbSortCost", "Cost");
   rbSortStrength->setChecked(true);

@@ -42,17 +42,8 @@ TInfoSpell::TInfoSpell(QWidget* parent, TRulesTables& rules, TIniFile& texts, TI
   setWindowTitle(section ? info_form::Whole(texts, "Caption", "Spells") : QString("Spells"));
 
   auto* outer = new QHBoxLayout(this);
-  auto* left = new QVBoxLayout;
-  ComboBoxSpellTypeList = Make<QComboBox>(this, "ComboBoxSpellTypeList");
-  left->addWidget(ComboBoxSpellTypeList);
-  auto* addDel = new QHBoxLayout;
-  sbAdd = Make<QPushButton>(this, "sbAdd", "+");
-  sbDel = Make<QPushButton>(this, "sbDel", "-");
-  addDel->addWidget(sbAdd), addDel->addWidget(sbDel);
-  left->addLayout(addDel);
-  ListBoxSpell = Make<QListWidget>(this, "ListBoxSpell");
-  ListBoxSpell->setMinimumWidth(200);
-  left->addWidget(ListBoxSpell, 1);
+  QVBoxLayout* left = info_form::RecordColumn(this, "ComboBoxSpellTypeList", ComboBoxSpellTypeList, sbAdd,
+                                              sbDel, "ListBoxSpell", ListBoxSpell);
   outer->addLayout(left);
 
   auto* main = new QGridLayout;

@@ -35,17 +35,8 @@ TInfoUnit::TInfoUnit(QWidget* parent, TRulesTables& rules, TIniFile& texts, TInf
                  .toStdString();
 
   auto* outer = new QHBoxLayout(this);
-  auto* left = new QVBoxLayout;
-  ComboBoxType = Make<QComboBox>(this, "ComboBoxType");
-  left->addWidget(ComboBoxType);
-  auto* addDel = new QHBoxLayout;
-  sbAdd = Make<QPushButton>(this, "sbAdd", "+");
-  sbDel = Make<QPushButton>(this, "sbDel", "-");
-  addDel->addWidget(sbAdd), addDel->addWidget(sbDel);
-  left->addLayout(addDel);
-  ListBoxUnit = Make<QListWidget>(this, "ListBoxUnit");
-  ListBoxUnit->setMinimumWidth(200);
-  left->addWidget(ListBoxUnit, 1);
+  QVBoxLayout* left =
+      info_form::RecordColumn(this, "ComboBoxType", ComboBoxType, sbAdd, sbDel, "ListBoxUnit", ListBoxUnit);
   outer->addLayout(left);
 
   auto* main = new QGridLayout;

@@ -23,46 +23,12 @@
 #include "landscape/ScenarioReader.h"
 #include "landscape/ScenarioWriter.h"
 #include "platform/System/CodePage.h"
+#include "tests/editor/FormTestSupport.h"
 #include "tests/support/TestSupport.h"
 
+using namespace form_test;
+
 namespace {
-
-void EnsureApplication() {
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  Platform_SetCodePage(CODEPAGE_CYRILLIC);
-  static int argc = 1;
-  static char name[] = "editor_army_form_tests";
-  static char* argv[] = {name, nullptr};
-  static QApplication* application = new QApplication(argc, argv);
-  (void)application;
-}
-
-// Every unit type and item exists, as wide as the scenario reader checks against.
-TRulesTables& Rules() {
-  static TRulesTables* rules = [] {
-    auto* tables = new TRulesTables();
-    tables->ItemCount = MaxItems;
-    tables->UnitCount = MaxUnitTypes;
-    return tables;
-  }();
-  return *rules;
-}
-
-std::unique_ptr<TMapState> Read(const std::string& path) {
-  auto map = std::make_unique<TMapState>();
-  TScenarioReadContext context;
-  context.Rules = &Rules();
-  context.Editor = true;
-  EXPECT_TRUE(Map_ReadScenario(*map, path, context)) << Engine_ErrorText();
-  return map;
-}
-
-TIniFile& Texts() {
-  static TIniFile texts;
-  static bool loaded = texts.Load(TV_SOURCE_DIR "/data/Config/Eng/RavOzavText.Eng");
-  EXPECT_TRUE(loaded);
-  return texts;
-}
 
 // The offsets where two records differ, with both bytes, for failure messages.
 std::string Diff(const TMapArmy& got, const TMapArmy& want) {
@@ -80,7 +46,7 @@ QAction* Entry(QMenu* menu, int i) { return menu->actions().value(i); }
 TEST(EditArmyForm, EditsArmyOneAndSavesOnlyTheEdits) {
   EnsureApplication();
   TTestFolder folder("army");
-  auto map = Read(TV_PROGRAM_DIR "/Scenarios/Sample.Zvl");
+  auto map = ReadSample();
   ASSERT_GE(map->MapArmyCount, 1);
   TMapArmy& army = map->MapArmies[1];
   // The sample's leader and units in order, with closed-up medals, so that their bytes stay.
@@ -168,7 +134,7 @@ TEST(EditArmyForm, EditsArmyOneAndSavesOnlyTheEdits) {
 
 TEST(EditArmyForm, HostileRecordOpensAndExitKeepsEveryArmy) {
   EnsureApplication();
-  auto map = Read(TV_PROGRAM_DIR "/Scenarios/Sample.Zvl");
+  auto map = ReadSample();
   ASSERT_GE(map->MapArmyCount, 1);
   TMapArmy& a = map->MapArmies[1];
   a.ArmyType = 40;
@@ -223,7 +189,7 @@ TEST(EditArmyForm, HostileRecordOpensAndExitKeepsEveryArmy) {
 
 TEST(EditArmyForm, NextStoresAndStaysWithinTheType) {
   EnsureApplication();
-  auto map = Read(TV_PROGRAM_DIR "/Scenarios/Sample.Zvl");
+  auto map = ReadSample();
   ASSERT_GE(map->MapArmyCount, 1);
   const int32_t count = map->MapArmyCount;
   for (int32_t a = 1; a <= count; ++a) map->MapArmies[size_t(a)].ArmyType = 1;

@@ -24,56 +24,17 @@
 #include "landscape/ScenarioReader.h"
 #include "landscape/ScenarioWriter.h"
 #include "platform/System/CodePage.h"
+#include "tests/editor/FormTestSupport.h"
 #include "tests/support/TestSupport.h"
 
+using namespace form_test;
+
 namespace {
-
-void EnsureApplication() {
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  Platform_SetCodePage(CODEPAGE_CYRILLIC);
-  static int argc = 1;
-  static char name[] = "editor_building_form_tests";
-  static char* argv[] = {name, nullptr};
-  static QApplication* application = new QApplication(argc, argv);
-  (void)application;
-}
-
-// Rules as wide as the scenario reader checks against: every unit type and item exists.
-TRulesTables& Rules() {
-  static TRulesTables* rules = [] {
-    auto* tables = new TRulesTables();
-    tables->ItemCount = MaxItems;
-    tables->UnitCount = MaxUnitTypes;
-    return tables;
-  }();
-  return *rules;
-}
-
-std::unique_ptr<TMapState> Read(const std::string& path) {
-  auto map = std::make_unique<TMapState>();
-  TScenarioReadContext context;
-  context.Rules = &Rules();
-  context.Editor = true;
-  EXPECT_TRUE(Map_ReadScenario(*map, path, context)) << Engine_ErrorText();
-  return map;
-}
-
-TIniFile& Texts() {
-  static TIniFile texts;
-  static bool loaded = texts.Load(TV_SOURCE_DIR "/data/Config/Eng/RavOzavText.Eng");
-  EXPECT_TRUE(loaded);
-  return texts;
-}
-
-void Grab(QWidget& form, const char* name) {
-  std::filesystem::create_directories(TV_FRAMES_DIR);
-  ASSERT_TRUE(form.grab().save(QString::fromStdString(std::string(TV_FRAMES_DIR) + "/" + name)));
-}
 
 TEST(EditBuildingForm, EditsBuildingOneAndSavesOnlyTheEdits) {
   EnsureApplication();
   TTestFolder folder("building");
-  auto map = Read(TV_PROGRAM_DIR "/Scenarios/Sample.Zvl");
+  auto map = ReadSample();
   ASSERT_GE(map->MapBuildingCount, 1);
   const TMapBuilding original = map->MapBuildings[1];
   const auto texts = map->BuildingTexts;
@@ -109,7 +70,7 @@ TEST(EditBuildingForm, EditsBuildingOneAndSavesOnlyTheEdits) {
     form.grab();
   }
   form.PageControl->setCurrentIndex(0);
-  Grab(form, "editor_building.png");
+  SaveFrame(form, "editor_building.png");
   form.bbSave->click();
   EXPECT_EQ(modified, 1);
   EXPECT_EQ(menus, 1);
@@ -130,7 +91,7 @@ TEST(EditBuildingForm, EditsBuildingOneAndSavesOnlyTheEdits) {
 
 TEST(EditBuildingForm, MarketTestTogglesAndNavigationStaysInTheKind) {
   EnsureApplication();
-  auto map = Read(TV_PROGRAM_DIR "/Scenarios/Sample.Zvl");
+  auto map = ReadSample();
   ASSERT_GE(map->MapBuildingCount, 1);
   map->MapBuildings[1].ShopItems[0] = 12;
   map->MapBuildings[1].ShopItems[1] = 40;
@@ -195,7 +156,7 @@ void ExitWhenShown() {
 
 TEST(EditBuildingForm, BadRecordsOpenWithoutReadsOutsideAndExitKeepsThem) {
   EnsureApplication();
-  auto map = Read(TV_PROGRAM_DIR "/Scenarios/Sample.Zvl");
+  auto map = ReadSample();
   ASSERT_GE(map->MapBuildingCount, 2);
   TMapBuilding& b = map->MapBuildings[1];
   b.Owner = 900;
@@ -239,7 +200,7 @@ namespace {
 
 TEST(EditBuildingForm, CancelledPicksChangeNothing) {
   EnsureApplication();
-  auto map = Read(TV_PROGRAM_DIR "/Scenarios/Sample.Zvl");
+  auto map = ReadSample();
   TMapBuilding& b = map->MapBuildings[1];
   b.Garrison[1] = TUnitSlot{};
   b.Garrison[1].UnitType = 7;
@@ -277,7 +238,7 @@ namespace {
 
 TEST(EditBuildingForm, TheHerosEntryOwnsTheBuildingForGroupZero) {
   EnsureApplication();
-  auto map = Read(TV_PROGRAM_DIR "/Scenarios/Sample.Zvl");
+  auto map = ReadSample();
   map->MapBuildings[1].Owner = -1;
   map->MapBuildings[1].GarrisonGold = -50;  // shown and stored as 0
   TEditBuilding form(nullptr, *map, Texts(), {});

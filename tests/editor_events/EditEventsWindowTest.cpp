@@ -19,48 +19,13 @@
 #include "landscape/ScenarioReader.h"
 #include "landscape/ScenarioWriter.h"
 #include "platform/System/CodePage.h"
+#include "tests/editor/FormTestSupport.h"
 #include "tests/editor_events/EventsFixture.h"
 #include "tests/support/TestSupport.h"
 
+using namespace form_test;
+
 namespace {
-
-void EnsureApplication() {
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  Platform_SetCodePage(CODEPAGE_CYRILLIC);  // the sample's narrow names
-  static int argc = 1;
-  static char name[] = "editor_events_window_tests";
-  static char* argv[] = {name, nullptr};
-  static QApplication* application = new QApplication(argc, argv);
-  (void)application;
-}
-
-TRulesTables& Rules() {
-  static TRulesTables* rules = [] {
-    auto* tables = new TRulesTables();
-    tables->ItemCount = MaxItems;
-    tables->UnitCount = MaxUnitTypes;
-    return tables;
-  }();
-  return *rules;
-}
-
-std::unique_ptr<TMapState> Read(const std::string& path) {
-  auto map = std::make_unique<TMapState>();
-  TScenarioReadContext context;
-  context.Rules = &Rules();
-  context.Editor = true;
-  EXPECT_TRUE(Map_ReadScenario(*map, path, context)) << Engine_ErrorText();
-  return map;
-}
-
-TIniFile& Texts() {
-  static TIniFile* texts = [] {
-    auto* ini = new TIniFile();
-    ini->Load(TV_SOURCE_DIR "/data/Config/Eng/RavOzavText.Eng");
-    return ini;
-  }();
-  return *texts;
-}
 
 void Select(TEditEvents& window, int32_t e) {
   for (QTreeWidgetItemIterator it(window.TreeView); *it; ++it)
@@ -69,7 +34,7 @@ void Select(TEditEvents& window, int32_t e) {
 
 TEST(EventEditorWindow, OnlyTheEditsReachTheSavedSample) {
   EnsureApplication();
-  auto map = Read(TV_PROGRAM_DIR "/Scenarios/Sample.Zvl");
+  auto map = ReadSample();
   ASSERT_GT(map->StoryEventCount, 1);
   int32_t e = 0, r = 0;  // a date row of an event after the first
   for (int32_t i = 2; i <= map->StoryEventCount && !e; ++i)

@@ -14,32 +14,14 @@
 #include "editor/Info_Items/InfoItemsWindow.h"
 #include "editor/Info_Spell/InfoSpellWindow.h"
 #include "editor/Info_Unit/InfoUnitWindow.h"
+#include "tests/editor/FormTestSupport.h"
 #include "tests/editor_rules/EditorRulesTestSupport.h"
+
+using namespace form_test;
 
 namespace {
 
 constexpr int32_t kEng = 1;
-
-void EnsureApplication() {
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  static int argc = 1;
-  static char name[] = "editor_infowin_window_tests";
-  static char* argv[] = {name, nullptr};
-  static QApplication* application = new QApplication(argc, argv);
-  (void)application;
-}
-
-TIniFile& Texts() {
-  static TIniFile texts;
-  static const bool loaded = texts.Load(TV_SOURCE_DIR "/data/Config/Eng/RavOzavText.Eng");
-  EXPECT_TRUE(loaded);
-  return texts;
-}
-
-void SaveFrame(QWidget& form, const char* name) {
-  std::filesystem::create_directories(TV_FRAMES_DIR);
-  EXPECT_TRUE(form.grab().save(QString::fromStdString(std::string(TV_FRAMES_DIR) + "/" + name)));
-}
 
 struct TRulesWindowFixture {
   TModFolder Mod{"rules_window"};
@@ -47,37 +29,28 @@ struct TRulesWindowFixture {
   std::vector<QString> Errors;
 
   TRulesWindowFixture() {
-    EnsureApplication();
+    form_test::StartOffscreenApplication();
     std::filesystem::copy(
         std::string(TV_SOURCE_DIR) + "/data/Config", Mod.Native("Mods\\T\\Config"),
         std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
     EXPECT_TRUE(Set.Load(Mod.Data, kEng));
   }
+  // The window's context on the scratch mod; its errors are kept in Errors.
+  template <class TContext, class TNames>
+  TContext ContextFor(TNames* names) {
+    TContext context;
+    context.Data = &Mod.Data;
+    context.Names = names;
+    context.TextLanguage = kEng;
+    context.ShowError = [this](const QString& text) { Errors.push_back(text); };
+    return context;
+  }
   TInfoItemsContext Context(bool mod = true) {
     if (!mod) Mod.Data.CurrentModPath.clear();
-    TInfoItemsContext context;
-    context.Data = &Mod.Data;
-    context.Names = Set.Items.get();
-    context.TextLanguage = kEng;
-    context.ShowError = [this](const QString& text) { Errors.push_back(text); };
-    return context;
+    return ContextFor<TInfoItemsContext>(Set.Items.get());
   }
-  TInfoBonusContext BonusContext() {
-    TInfoBonusContext context;
-    context.Data = &Mod.Data;
-    context.Names = Set.Bonuses.get();
-    context.TextLanguage = kEng;
-    context.ShowError = [this](const QString& text) { Errors.push_back(text); };
-    return context;
-  }
-  TInfoSpellContext SpellContext() {
-    TInfoSpellContext context;
-    context.Data = &Mod.Data;
-    context.Names = Set.Spells.get();
-    context.TextLanguage = kEng;
-    context.ShowError = [this](const QString& text) { Errors.push_back(text); };
-    return context;
-  }
+  TInfoBonusContext BonusContext() { return ContextFor<TInfoBonusContext>(Set.Bonuses.get()); }
+  TInfoSpellContext SpellContext() { return ContextFor<TInfoSpellContext>(Set.Spells.get()); }
 };
 
 TEST(InfoItemsWindow, EditsOnePriceSavesAndTheGameReadsOnlyThatBack) {
@@ -225,11 +198,7 @@ TEST(InfoUnitWindow, EditsOneUnitsHitsAndCostSavesAndTheGameReadsOnlyThatBack) {
   TRulesWindowFixture f;
   std::unique_ptr<TRulesTables> expected = std::make_unique<TRulesTables>(*f.Set.Rules);
   int32_t named = f.Set.NamedCount;
-  TInfoUnitContext context;
-  context.Data = &f.Mod.Data;
-  context.Names = f.Set.Units.get();
-  context.TextLanguage = kEng;
-  context.ShowError = [&f](const QString& text) { f.Errors.push_back(text); };
+  TInfoUnitContext context = f.ContextFor<TInfoUnitContext>(f.Set.Units.get());
   context.NamedCount = &named;
   TInfoUnit form(nullptr, *f.Set.Rules, Texts(), context);
   EXPECT_EQ(form.windowTitle(), "Units");

@@ -17,22 +17,16 @@
 #include "editor/RavOzav/GameEdit.h"
 #include "engine/Tv6_System/Engine.h"
 #include "tests/editor/EditorWindowHelpers.h"
+#include "tests/editor/FormTestSupport.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
 void EnsureApplication() {
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  static int argc = 1;
-  static char name[] = "editor_infowin_mode_tests";
-  static char* argv[] = {name, nullptr};
-  static QApplication* application = [] {
-    auto* app = new QApplication(argc, argv);
-    Engine_Startup();
-    return app;
-  }();
-  (void)application;
+  form_test::StartOffscreenApplication();
+  static const bool started = (Engine_Startup(), true);
+  (void)started;
 }
 
 TEditorEnvironment Environment(const fs::path& folder, const std::string& argument) {

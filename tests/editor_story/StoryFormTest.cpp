@@ -28,52 +28,17 @@
 #include "landscape/ScenarioReader.h"
 #include "landscape/ScenarioWriter.h"
 #include "platform/System/CodePage.h"
+#include "tests/editor/FormTestSupport.h"
 #include "tests/support/TestSupport.h"
 
+using namespace form_test;
+
 namespace {
-
-void EnsureApplication() {
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  // The sample's texts are read in its Russian language file.
-  Platform_SetCodePage(CODEPAGE_CYRILLIC);
-  static int argc = 1;
-  static char name[] = "editor_story_form_tests";
-  static char* argv[] = {name, nullptr};
-  static QApplication* application = new QApplication(argc, argv);
-  (void)application;
-}
-
-// Rules as wide as the scenario reader checks against: every unit type and item exists.
-TRulesTables& Rules() {
-  static TRulesTables* rules = [] {
-    auto* tables = new TRulesTables();
-    tables->ItemCount = MaxItems;
-    tables->UnitCount = MaxUnitTypes;
-    return tables;
-  }();
-  return *rules;
-}
-
-std::unique_ptr<TMapState> Read(const std::string& path) {
-  auto map = std::make_unique<TMapState>();
-  TScenarioReadContext context;
-  context.Rules = &Rules();
-  context.Editor = true;
-  EXPECT_TRUE(Map_ReadScenario(*map, path, context)) << Engine_ErrorText();
-  return map;
-}
-
-std::unique_ptr<TMapState> ReadSample() { return Read(TV_PROGRAM_DIR "/Scenarios/Sample.Zvl"); }
 
 std::unique_ptr<TMapState> SaveAndReadBack(TMapState& map, const TTestFolder& folder) {
   const std::string path = folder.File("Edited.Zvl");
   EXPECT_TRUE(Map_WriteScenario(map, path, {}));
   return Read(path);
-}
-
-void Grab(QWidget& form, const char* name) {
-  std::filesystem::create_directories(TV_FRAMES_DIR);
-  ASSERT_TRUE(form.grab().save(QString::fromStdString(std::string(TV_FRAMES_DIR) + "/" + name)));
 }
 
 TByteArray Tga(int32_t w, int32_t h, int32_t depth) {
@@ -98,13 +63,6 @@ TByteArray Tga(int32_t w, int32_t h, int32_t depth) {
 
 void WriteFile(const std::string& path, const TByteArray& bytes) {
   std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-}
-
-TIniFile& Texts() {
-  static TIniFile texts;
-  static bool loaded = texts.Load(TV_SOURCE_DIR "/data/Config/Eng/RavOzavText.Eng");
-  EXPECT_TRUE(loaded);
-  return texts;
 }
 
 TEST(EditStoryForm, EditsTheSamplesSettingsAndSavesOnlyTheEdits) {
@@ -146,7 +104,7 @@ TEST(EditStoryForm, EditsTheSamplesSettingsAndSavesOnlyTheEdits) {
   form.sbInc->click();
   form.sbInc->click();
   EXPECT_EQ(form.ListBoxGroupInfo->item(2)->data(Qt::UserRole).toInt(), std::min(relation + 20, 100));
-  Grab(form, "editor_story.png");
+  SaveFrame(form, "editor_story.png");
 
   form.PageControl->setCurrentIndex(1);
   const THeroSlotForm slot6 = form.Work.Hero.Slots[6];
@@ -157,7 +115,7 @@ TEST(EditStoryForm, EditsTheSamplesSettingsAndSavesOnlyTheEdits) {
   form.findChild<QAction*>("ppmMedalAtk")->trigger();
   EXPECT_EQ(form.Slots[6].Medals[0]->text(), "3");
   EXPECT_TRUE(form.Slots[6].Medals[1]->isEnabled());
-  Grab(form, "editor_story_hero.png");
+  SaveFrame(form, "editor_story_hero.png");
 
   form.PageControl->setCurrentIndex(0);
   form.ImageCoat->click();
@@ -171,7 +129,7 @@ TEST(EditStoryForm, EditsTheSamplesSettingsAndSavesOnlyTheEdits) {
   WriteFile(picture, Tga(440, 220, 32));
   form.sbLoadImage->click();
   EXPECT_EQ(errors.size(), 1u);
-  Grab(form, "editor_story_scenario.png");
+  SaveFrame(form, "editor_story_scenario.png");
 
   // A start year the field cannot hold is refused, and nothing is written.
   form.MaskEditDate->setText("01.01.6000 00:00");
@@ -398,7 +356,7 @@ TEST(EditPointForm, EditsPointOneAndSavesOnlyTheEdits) {
       expected.Radius = form.SpinEditRadius->value();
       break;
   }
-  Grab(form, "editor_point.png");
+  SaveFrame(form, "editor_point.png");
   form.bbSave->click();
   EXPECT_EQ(form.result(), QDialog::Accepted);
   EXPECT_EQ(updated, 1);
@@ -426,7 +384,7 @@ TEST(SelectImageForm, HoverFramesBlueAClickChoosesAndCancelKeepsTheStart) {
   QTest::mouseClick(form.Image, Qt::LeftButton, {}, QPoint(3 * 32 + 5, 2 * 32 + 5));
   EXPECT_EQ(form.Chosen, 43);
   EXPECT_EQ(pixel(3 * 32 + 31, 2 * 32 + 31), QColor(Qt::black));
-  Grab(form, "editor_select_image.png");
+  SaveFrame(form, "editor_select_image.png");
 
   // Off the picture: the blue frame goes, the black one stays.
   QEvent leave(QEvent::Leave);
