@@ -80,6 +80,28 @@ TEST(GeneratorButtonsWindow, ForestsBuildingsShadowsAndSoundsOnAGeneratedMap) {
         << t;
   }
 
+  // Shadows: the trees stand above the ground in the height picture, the sky is baked.
+  const std::vector<uint8_t> before = Baked(map);
+  form.Modified = false;
+  ASSERT_TRUE(form.MiShadow);
+  form.MiShadow->trigger();
+  const std::vector<uint8_t> after = Baked(map);
+  EXPECT_NE(after, before);
+  int32_t open = 0;
+  for (size_t i = 1; i < after.size(); i += 3) open += after[i] == 255;
+  EXPECT_GT(open, 0);
+  int32_t raised = 0, landTrees = 0;
+  for (int32_t t = 1; t <= map.MapTreeCount; ++t) {
+    const TMapTree& tree = map.MapTrees[size_t(t)];
+    const TMapCell& cell =
+        map.MapCells(int32_t(std::lrint(tree.X + 0.25f)), int32_t(std::lrint(tree.Z + 0.25f)));
+    if (cell.Height <= 0) continue;
+    ++landTrees;
+    raised += cell.ObjectHeight > 0;
+  }
+  EXPECT_GT(raised, landTrees / 2) << "the trees were not read back from the height picture";
+  EXPECT_TRUE(form.Modified);
+
   // Accepted as the document without its forests, the map gets buildings on its open ground,
   // every one with a model the scene can show.
   map.MapTreeCount = 0;
@@ -106,19 +128,6 @@ TEST(GeneratorButtonsWindow, ForestsBuildingsShadowsAndSoundsOnAGeneratedMap) {
   EXPECT_GT(large, 0);
   EXPECT_TRUE(form.Modified);
   EXPECT_TRUE(form.PanelProgress->isHidden());
-
-  // Shadows: the trees stand above the ground in the height picture, the sky is baked.
-  const std::vector<uint8_t> before = Baked(map);
-  form.Modified = false;
-  ASSERT_TRUE(form.MiShadow);
-  form.MiShadow->trigger();
-  const std::vector<uint8_t> after = Baked(map);
-  EXPECT_NE(after, before);
-  int32_t raised = 0, open = 0;
-  for (size_t i = 0; i < after.size(); i += 3) raised += after[i] > 0, open += after[i + 1] == 255;
-  EXPECT_GT(raised, 0) << "nothing read back from the height picture";
-  EXPECT_GT(open, 0);
-  EXPECT_TRUE(form.Modified);
 
   // Sounds: the generated ground and the towns give sources.
   map.SoundMap.clear();
