@@ -111,6 +111,14 @@ std::vector<float> HeightPicture(TEditorScene& scene, const TMapState& map, bool
   return depth;
 }
 
+// A bake with the window's progress bar.
+TBakeRun BakeRunOf(TGameEdit& form, const QString& caption) {
+  TBakeRun run;
+  run.ProgressStart = [&form, caption](int32_t maximum) { form.Progress_Start(maximum, caption); };
+  run.ProgressStep = [&form] { form.Progress_Step(); };
+  return run;
+}
+
 // The items of a combo box from the interface texts, else the given ones.
 void FillItems(QComboBox* box, TIniFile& texts, const char* key, const QStringList& fallback) {
   QStringList items;
@@ -447,10 +455,8 @@ void TGameEdit::MiShadowClick() {
   if (!Scene || !Scene->HasMap()) return;
   QApplication::setOverrideCursor(Qt::WaitCursor);
   const TClock::time_point start = TClock::now();
-  TBakeRun run;
+  TBakeRun run = BakeRunOf(*this, Text("CaptionBake"));
   run.Workers = &GlobalWorkers();
-  run.ProgressStart = [this](int32_t maximum) { Progress_Start(maximum, Text("CaptionBake")); };
-  run.ProgressStep = [this] { Progress_Step(); };
   RunTerrainTools([&](TToolContext& tools) {
     run.Tools = &tools;
     TMapState& map = Scene->Map();
@@ -472,10 +478,7 @@ void TGameEdit::MiShadowClick() {
 void TGameEdit::MiSoundClick() {
   if (!Scene || !Scene->HasMap()) return;
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  TBakeRun run;
-  run.ProgressStart = [this](int32_t maximum) { Progress_Start(maximum, Text("CaptionBake")); };
-  run.ProgressStep = [this] { Progress_Step(); };
-  Bake_SoundMap(Scene->Map(), run);
+  Bake_SoundMap(Scene->Map(), BakeRunOf(*this, Text("CaptionBake")));
   FinishMapCommand();
   SetModified();
 }
