@@ -317,6 +317,8 @@ void TGameEdit::CreateComponents() {
   MiPeople = AddAction(quest, "MiPeople", "Юниты");
   MiBattle = AddAction(quest, "MiBattle", "Тест битвы");
   MiAImap = AddAction(quest, "MiAImap", "Тест ИИ карты");
+  MiShadow = AddAction(quest, "MiShadow", "Запечь тени");
+  MiSound = AddAction(quest, "MiSound", "Запечь звуки");
   QMenu* options = AddMenu(menuBar(), "MiNst", "Настройки");
   MiGrid = AddAction(options, "MiGrid", "Сетка");
   MiGrid->setCheckable(true);
@@ -333,6 +335,8 @@ void TGameEdit::CreateComponents() {
   // The editors these open come later; until then their entries are off.
   for (QAction* a : {MiEvents, MiMapOption, MiItems, MiPeople, MiBattle, MiAImap}) a->setEnabled(false);
   QObject::connect(MiRavOzavOption, &QAction::triggered, this, [this] { MiRavOzavOptionClick(); });
+  QObject::connect(MiShadow, &QAction::triggered, this, [this] { MiShadowClick(); });
+  QObject::connect(MiSound, &QAction::triggered, this, [this] { MiSoundClick(); });
   QObject::connect(MiAbout, &QAction::triggered, this,
                    [this] { Show_About(this, TextsIni, Environment.ProgramFolder + "Editor/"); });
 
@@ -389,6 +393,7 @@ void TGameEdit::CreateComponents() {
   connect(MiExit, &QAction::triggered, this, [this] { close(); });
   connect(sbFps, &QToolButton::clicked, this, [this] { sbFpsClick(); });
   connect(sbLightEdit, &QToolButton::clicked, this, [this] { MiRavOzavLightClick(); });
+  connect(sbShadow, &QToolButton::clicked, this, [this] { MiShadowClick(); });
   connect(MiRavOzavLight, &QAction::triggered, this, [this] {
     // The action checked itself already; the handler toggles as the button does.
     MiRavOzavLight->setChecked(!MiRavOzavLight->isChecked());

@@ -177,6 +177,15 @@ class TGameEdit : public QMainWindow {
   void sbGenerateLoadMapClick();
   void sbOkMapClick();
   void sbCancelMapClick();
+  // New forests on the open map; new buildings in every chunk, seeded from the clock.
+  void sbGenerateForestToMapClick();
+  void sbGenerateBuildingToMapClick();
+  // The cells' object heights, sky and wetness; the ambient sound sources.
+  void MiShadowClick();
+  void MiSoundClick();
+  QToolButton *sbGenerateForestToMap = nullptr, *sbGenerateBuildingToMap = nullptr;
+  QAction *MiShadow = nullptr, *MiSound = nullptr;
+  std::function<uint32_t()> BuildingSeed;  // the clock's when not set
   QGroupBox* sGroupBoxMapGenerate = nullptr;
   QLabel *ImageNewMap = nullptr, *LabelGenerateTime = nullptr;
   QComboBox *ComboBoxSize = nullptr, *ComboBoxTypeMap = nullptr, *ComboBoxOrient = nullptr;
@@ -269,6 +278,8 @@ class TGameEdit : public QMainWindow {
   TToolContext TerrainTools;
   void BindTerrainTools();
   TToolContext& SyncTerrainTools();
+  // work on the refreshed tools with the view's context current; the mouse state taken back.
+  void RunTerrainTools(const std::function<void(TToolContext&)>& work);
   void TakeToolState();
   // The chunks a building or object covers, taken before it is deleted; after the delete the
   // chunks' passability and the later items' numbers in the grid follow.
@@ -387,6 +398,7 @@ class TGameEdit : public QMainWindow {
   void ReadGeneratorControls();
   void ShowGeneratorPreview();
   void CloseGeneratorPanel();
+  void FinishMapCommand();
   TMouseContext MouseContext();
   void CarryOut(const TMouseAction& action);
   void AfterToolChoice();

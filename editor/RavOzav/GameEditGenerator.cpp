@@ -9,14 +9,29 @@
 #include <QPainter>
 #include <QSpinBox>
 #include <QToolButton>
+#include <chrono>
+#include <cstring>
 #include <iterator>
+#include <memory>
+#include <vector>
 
+#include "campaign/PathGrid.h"
+#include "editor/LandscapeEdit/BuildingGeneration.h"
 #include "editor/LandscapeEdit/EditorRandom.h"
 #include "editor/LandscapeEdit/ForestGeneration.h"
+#include "editor/LandscapeEdit/MapBakes.h"
+#include "editor/LandscapeEdit/ToolContext.h"
 #include "editor/RavOzav/EditorScene.h"
 #include "editor/RavOzav/GameEdit.h"
+#include "engine/Tv6_PathFinder/Tv6_PathFinder.h"
+#include "engine/Tv6_Render/Render.h"
+#include "engine/Tv6_Render/Texture.h"
 #include "engine/Tv6_System/DebugLog.h"
 #include "gamedata/Global/Config.h"
+#include "gamedata/Global/GameData.h"
+#include "landscape/Render/Frame.h"
+#include "landscape/TerrainGrid.h"
+#include "platform/Video/VideoDevice.h"
 
 namespace {
 
@@ -35,6 +50,74 @@ constexpr TUpDownForm UpDownForms[6] = {
     {"sUpDownHighLand", "высота возвышенности", 700, 1500, 10, &TGenSettings::HighLand}};
 
 QString Utf8(const std::string& s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
+
+using TClock = std::chrono::steady_clock;
+
+// The seconds since start with one decimal and the panel's decimal comma.
+QString SecondsSince(TClock::time_point start) {
+  const std::chrono::duration<double> took = TClock::now() - start;
+  const long tenths = std::lrint(took.count() * 10);
+  return QString("%1,%2").arg(tenths / 10).arg(tenths % 10);
+}
+
+// The free ground of the building generator from the vertices' passability: cell (gx, gz) is
+// map point (gx + 128, gz + 128). The generator builds on path costs 1 and 2 only, while open
+// flat land costs 4 to 6 here (the plain's 4, its grass and a gentle slope on top) and only
+// roads cost 2: read as they stand, a generated map would get no building at all.
+constexpr uint8_t kOpenGroundCost = 8;
+struct TGridFree {
+  void operator()(TPF_Grid* grid) const { PF_FreeGrid(grid); }
+};
+std::unique_ptr<TPF_Grid, TGridFree> BuildingGround(const TMapState& map) {
+  const int32_t n = Land_MapSide(map), cells = std::max(n + 1 - 2 * PathGrid_Band, 0);
+  std::unique_ptr<TPF_Grid, TGridFree> grid(PF_CreateGrid(int16_t(cells), int16_t(cells)));
+  for (int32_t gx = 0; gx < cells; ++gx)
+    for (int32_t gz = 0; gz < cells; ++gz) {
+      const uint8_t cost = map.MapVertices(gx + PathGrid_Band, gz + PathGrid_Band).PassabilityCopy;
+      PF_SetCell(grid.get(), gx, gz, cost == 0 ? 0 : cost <= kOpenGroundCost ? 1 : cost);
+    }
+  return grid;
+}
+
+// The map's top heights seen from above as the bake reads them (the top view's depth), texel
+// (x, z) for map point (x, N - z). Without a height picture to read back every texel is the ground
+// itself: no objects stand anywhere.
+std::vector<float> HeightPicture(TEditorScene& scene, const TMapState& map, bool& read) {
+  const int32_t n = Land_MapSide(map);
+  std::vector<float> depth(size_t(n) * size_t(n));
+  for (int32_t x = 0; x < n; ++x)
+    for (int32_t z = 0; z < n; ++z)
+      depth[size_t(z) * size_t(n) + size_t(x)] = 0.999f - 0.0001f * map.MapCells(x, n - z).Height;
+  read = false;
+  T3D_Render* render = scene.Host.Render;
+  const T3D_Texture* copy = render ? render->Texture_Get(scene.Pipe.HeightMapCopy) : nullptr;
+  if (!copy || !copy->OffScreenSurface || !render->Device || copy->AllocWidth < n || copy->AllocHeight < n)
+    return depth;
+  MapPipe_RenderHeightMap(scene.Pipe, scene.Host, n);
+  TVideoLockedRect rect{};
+  if (render->Device->LockRect(copy->OffScreenSurface, &rect, nullptr, D3DLOCK_READONLY) != D3D_OK)
+    return depth;
+  // The picture holds world heights.
+  for (int32_t z = 0; z < n; ++z) {
+    const auto* row = static_cast<const uint8_t*>(rect.bits) + size_t(z) * size_t(rect.pitch);
+    for (int32_t x = 0; x < n; ++x) {
+      float height;
+      std::memcpy(&height, row + size_t(x) * sizeof height, sizeof height);
+      depth[size_t(z) * size_t(n) + size_t(x)] = 0.999f - 0.01f * height;
+    }
+  }
+  render->Device->UnlockRect(copy->OffScreenSurface);
+  read = true;
+  return depth;
+}
+
+// A bake with the window's progress bar.
+TBakeRun BakeRunOf(TGameEdit& form, const QString& caption) {
+  TBakeRun run;
+  run.ProgressStart = [&form, caption](int32_t maximum) { form.Progress_Start(maximum, caption); };
+  run.ProgressStep = [&form] { form.Progress_Step(); };
+  return run;
+}
 
 // The items of a combo box from the interface texts, else the given ones.
 void FillItems(QComboBox* box, TIniFile& texts, const char* key, const QStringList& fallback) {
@@ -109,6 +192,9 @@ void TGameEdit::CreateGeneratorComponents() {
   LabelGenerateTime = new QLabel(Utf8(Generator.TimeText), sGroupBoxMapGenerate);
   LabelGenerateTime->setObjectName("LabelGenerateTime");
   grid->addWidget(LabelGenerateTime, row++, 1);
+  button(sbGenerateForestToMap, "sbGenerateForestToMap", "Леса", 0);
+  button(sbGenerateBuildingToMap, "sbGenerateBuildingToMap", "Строения", 1);
+  ++row;
   button(sbOkMap, "sbOkMap", "Готово", 0);
   button(sbCancelMap, "sbCancelMap", "Отмена", 1);
 
@@ -119,6 +205,10 @@ void TGameEdit::CreateGeneratorComponents() {
   connect(sbGenerateMapButton, &QToolButton::clicked, this, [this] { sbGenerateMapClick(); });
   connect(sbOkMap, &QToolButton::clicked, this, [this] { sbOkMapClick(); });
   connect(sbCancelMap, &QToolButton::clicked, this, [this] { sbCancelMapClick(); });
+  // They work on a map that has its scene: enabled once one is accepted or generated.
+  for (QToolButton* b : {sbGenerateForestToMap, sbGenerateBuildingToMap}) b->setEnabled(false);
+  connect(sbGenerateForestToMap, &QToolButton::clicked, this, [this] { sbGenerateForestToMapClick(); });
+  connect(sbGenerateBuildingToMap, &QToolButton::clicked, this, [this] { sbGenerateBuildingToMapClick(); });
 
   // The preview lies over the 3D view while the panel is open.
   ImageNewMap = new QLabel(PanelClient);
@@ -221,6 +311,8 @@ bool TGameEdit::GenerateMap(int32_t sizeCode, int32_t mapNumber, const std::stri
   DrawMinimapFrame();
   ShowGeneratorPreview();
   sbOkMap->setEnabled(Generator.OkEnabled);
+  if (result.Done)
+    for (QToolButton* b : {sbGenerateForestToMap, sbGenerateBuildingToMap}) b->setEnabled(true);
   return result.Done;
 }
 
@@ -283,6 +375,7 @@ void TGameEdit::sbOkMapClick() {
   });
   if (written) SettingsFile.Save();
   CloseGeneratorPanel();
+  for (QToolButton* b : {sbGenerateForestToMap, sbGenerateBuildingToMap}) b->setEnabled(true);
   const int32_t n = Scene->MapSize();
   if (n != Generator.PreviousSide) Camera.TargetX = -float(n) / 2, Camera.TargetZ = -float(n) / 2;
   ApplyCamera();
@@ -310,4 +403,90 @@ void TGameEdit::sbCancelMapClick() {
   }
   CloseGeneratorPanel();
   Redraw(1);
+}
+
+void TGameEdit::sbGenerateForestToMapClick() {
+  if (!Scene || !Scene->HasMap()) return;
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  const int32_t n = Scene->MapSize();
+  Progress_Start((n / 64) * (n / 64) + (n / 16) * (n / 16) + 32, Text("CaptionGenerate"));
+  const TClock::time_point start = TClock::now();
+  const TTreeModelCounts models = Forest_ModelCounts(Scene->World());
+  // The sequence goes on from the last generation: it is not seeded here.
+  RunTerrainTools([&](TToolContext& tools) {
+    TGenContext context(Scene->Map());
+    context.Levels = GeneratorLevels;
+    context.ProgressStep = [this] { Progress_Step(); };
+    Forest_Regenerate(context, tools, models);
+  });
+  LabelGenerateTime->setText(SecondsSince(start));
+  FinishMapCommand();
+  SetModified();
+  Redraw(0);
+}
+
+void TGameEdit::sbGenerateBuildingToMapClick() {
+  if (!Scene || !Scene->HasMap()) return;
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  const TClock::time_point start = TClock::now();
+  TMapState& map = Scene->Map();
+  // The free ground follows the passability of the map as it is now.
+  RunTerrainTools([&](TToolContext& tools) {
+    if (tools.Terrain) Land_CalkPassability(map, *tools.Terrain, {}, tools.Passability);
+  });
+  const auto grid = BuildingGround(map);
+  TBuildingGenInput input;
+  input.PathGrid = grid.get();
+  input.Models = Building_ModelCounts(Scene->World());
+  input.Seed = BuildingSeed ? BuildingSeed() : Gen_ClockSeed();
+  input.ProgressStart = [this](int32_t maximum) { Progress_Start(maximum, Text("CaptionGenerate")); };
+  input.ProgressStep = [this] { Progress_Step(); };
+  input.AutoFill = [this](int32_t building) { AutoFillBuilding(building, true); };
+  Gen_Buildings(map, input);
+  LabelGenerateTime->setText(SecondsSince(start));
+  FinishMapCommand();
+  // The menus must not name the buildings that went.
+  BuildItemMenus();
+  SetModified();
+  Redraw(0);
+}
+
+void TGameEdit::MiShadowClick() {
+  if (!Scene || !Scene->HasMap()) return;
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  const TClock::time_point start = TClock::now();
+  TBakeRun run = BakeRunOf(*this, Text("CaptionBake"));
+  run.Workers = &GlobalWorkers();
+  RunTerrainTools([&](TToolContext& tools) {
+    run.Tools = &tools;
+    TMapState& map = Scene->Map();
+    const int32_t n = Land_MapSide(map);
+    bool read = false;
+    const std::vector<float> depth = HeightPicture(*Scene, map, read);
+    if (!read) Log_App("ERROR the height picture cannot be read back: the bake sees no objects", 2);
+    Bake_Shadows(
+        map, [&](int32_t x, int32_t z) { return depth[size_t(z) * size_t(n) + size_t(x)]; }, run);
+  });
+  LabelGenerateTime->setText(SecondsSince(start));
+  FinishMapCommand();
+  MakeMinimapBitmap();
+  DrawMinimapFrame();
+  Redraw(1);
+  SetModified();
+}
+
+void TGameEdit::MiSoundClick() {
+  if (!Scene || !Scene->HasMap()) return;
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  Bake_SoundMap(Scene->Map(), BakeRunOf(*this, Text("CaptionBake")));
+  FinishMapCommand();
+  SetModified();
+}
+
+// After a command over the whole map: the progress bar goes, the normal cursor comes back.
+void TGameEdit::FinishMapCommand() {
+  Progress.Visible = false;
+  PanelProgress->hide();
+  QApplication::restoreOverrideCursor();
+  if (Scene) Scene->Pipe.PickSceneChanged = 1;
 }

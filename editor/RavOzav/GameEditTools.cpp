@@ -61,6 +61,13 @@ void TGameEdit::TakeToolState() {
   Tools.MoveItemIndex = TerrainTools.Preview.MoveItemIndex;
 }
 
+void TGameEdit::RunTerrainTools(const std::function<void(TToolContext&)>& work) {
+  if (!Scene || !Scene->HasMap()) return;
+  TViewContext current(Panel3D);
+  work(SyncTerrainTools());
+  TakeToolState();
+}
+
 void TGameEdit::BindTerrainTools() {
   TToolContext& t = TerrainTools;
   // The forest meshes the tools rebuild must match the ones the scene built.
@@ -119,12 +126,7 @@ void TGameEdit::BindTerrainTools() {
     return Pick_Object(Scene->Pipe, Scene->Host, px, py, r);
   };
   // Each tool runs on the refreshed context; what it changes in the mouse state comes back.
-  auto run = [this, open](auto work) {
-    if (!open()) return;
-    TViewContext current(Panel3D);
-    work(SyncTerrainTools());
-    TakeToolState();
-  };
+  auto run = [this](const std::function<void(TToolContext&)>& work) { RunTerrainTools(work); };
   MouseHooks.Tool_BeginNewObject = [run] { run([](TToolContext& c) { Tool_BeginNewObject(c); }); };
   MouseHooks.Tool_DropPreview = [run] { run([](TToolContext& c) { Tool_DropPreview(c); }); };
   MouseHooks.Tool_HidePreview = [run] { run([](TToolContext& c) { Tool_HidePreview(c); }); };
