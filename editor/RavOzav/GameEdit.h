@@ -45,6 +45,11 @@ class QTimer;
 class QToolButton;
 class T3D_Render;
 class TEditorScene;
+struct TRulesTables;
+// The rules the dialogs, pickers and rules windows read and edit: loaded with every language's
+// names on first use (the view keeps its own copy).
+TRulesTables& Editor_LoadedRules();
+
 class TGameEdit;
 
 // Where the editor runs: the program takes these from the system, the tests set them.

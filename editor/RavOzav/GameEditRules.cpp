@@ -71,6 +71,11 @@ TContext RulesContext(TGameData& data, std::unique_ptr<TNames> TEditorRulesTexts
 
 }  // namespace
 
+TRulesTables& Editor_LoadedRules() {
+  LoadedRules(GameData());
+  return GameRules();
+}
+
 void TGameEdit::CreateRulesMenus() {
   MiItems->setEnabled(true);
   connect(MiItems, &QAction::triggered, this, [this] { MiItemsClick(); });

@@ -6,8 +6,8 @@
 #include <QMenu>
 #include <QToolButton>
 
-#include "editor/Edit_Building/EditBuilding.h"
 #include "editor/Edit_Army/EditArmy.h"
+#include "editor/Edit_Building/EditBuilding.h"
 #include "editor/Edit_Events/EditEvents.h"
 #include "editor/Edit_Point/EditPoint.h"
 #include "editor/Edit_Story/EditStory.h"
@@ -41,7 +41,7 @@ std::function<int32_t(int32_t)> CoatPicker(TGameEdit& form, const QImage& sheet)
 std::function<int32_t(int32_t, int32_t)> TreePicker(TGameEdit& form) {
   return [&form](int32_t kind, int32_t current) {
     TSelectValContext select;
-    select.Source = {&form.Scene->Map(), &GameRules(), form.Settings.NstUnitSort};
+    select.Source = {&form.Scene->Map(), &Editor_LoadedRules(), form.Settings.NstUnitSort};
     select.Texts = &form.TextsIni;
     return Show_SelectValUnder(&form, QApplication::widgetAt(QCursor::pos()), kind, current, select);
   };
@@ -60,7 +60,7 @@ void TGameEdit::CreateStoryMenus() {
   Show_EditBuilding = [this](int32_t index) {
     if (!Scene || !Scene->HasMap()) return false;
     TEditBuildingContext context;
-    context.Rules = &GameRules();
+    context.Rules = &Editor_LoadedRules();
     context.SetModified = [this] { SetModified(); };
     context.BuildBuildingMenu = [this] { BuildBuildingMenu(); };
     context.ShowError = ShowError;
@@ -73,7 +73,7 @@ void TGameEdit::CreateStoryMenus() {
     };
     context.InitRecruitSlot = [this](int32_t t, bool garrison, THireEntry& slot) {
       std::vector<std::string> errors;
-      Building_InitUnitSlot(t, garrison, 0, slot, &GameRules(), errors);
+      Building_InitUnitSlot(t, garrison, 0, slot, &Editor_LoadedRules(), errors);
       ShowItemErrors(errors);
     };
     for (const TModelRange& range : Scene->World().BuildingModelRanges) {
@@ -90,7 +90,7 @@ void TGameEdit::CreateStoryMenus() {
   Show_EditArmy = [this](int32_t index) {
     if (!Scene || !Scene->HasMap()) return false;
     TEditArmyContext context;
-    context.Rules = &GameRules();
+    context.Rules = &Editor_LoadedRules();
     context.SetModified = [this] { SetModified(); };
     context.BuildArmyMenu = [this] { BuildArmyMenu(); };
     context.ShowError = ShowError;
@@ -112,12 +112,12 @@ void TGameEdit::CreateStoryMenus() {
 
 void TGameEdit::MiEventsClick() {
   if (!Scene || !Scene->HasMap()) return;
-  const TRulesTables& rules = GameRules();
+  const TRulesTables& rules = Editor_LoadedRules();
   TEditEventsContext context;
   context.SetModified = [this] { SetModified(); };
   context.PickValue = [this](int32_t kind, int32_t current, QWidget* under) {
     TSelectValContext select;
-    select.Source = {&Scene->Map(), &GameRules(), Settings.NstUnitSort};
+    select.Source = {&Scene->Map(), &Editor_LoadedRules(), Settings.NstUnitSort};
     select.Texts = &TextsIni;
     return Show_SelectValUnder(this, under, kind, current, select);
   };
@@ -143,7 +143,7 @@ void TGameEdit::MiEventsClick() {
 void TGameEdit::MiMapOptionClick() {
   if (!Scene || !Scene->HasMap()) return;
   TEditStoryContext context;
-  context.Rules = &GameRules();
+  context.Rules = &Editor_LoadedRules();
   context.EditorFolder = Environment.ProgramFolder + "Editor/";
   context.SetModified = [this] { SetModified(); };
   context.ShowError = ShowError;

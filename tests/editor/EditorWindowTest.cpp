@@ -40,6 +40,7 @@
 #include "engine/Tv6_System/DebugLog.h"
 #include "engine/Tv6_System/Engine.h"
 #include "engine/Tv6_System/Files.h"
+#include "gamedata/Global/RulesTables.h"
 #include "launcher/MainLaunch.h"
 #include "tests/editor/EditorWindowHelpers.h"
 #include "tests/editor/WorkshopStandIn.h"
@@ -136,6 +137,11 @@ TEST(EditorWindow, DrawsTheSampleOnItsViewAndTakesTheViewKeys) {
   EXPECT_GT(DistinctColours(grid), 40);
   form.sbFpsClick();
   EXPECT_TRUE(form.sbFps->text().startsWith("FPS:"));
+  // The dialogs' and pickers' rules are the game's, loaded when first asked for.
+  const TRulesTables& rules = Editor_LoadedRules();
+  EXPECT_GT(rules.ItemCount, 0);
+  EXPECT_GT(rules.UnitCount, 0);
+  EXPECT_FALSE(rules.UnitTypeNames[1].Name.empty());
 }
 
 TEST(EditorWindow, TheTextLanguageGivesEveryComponentItsTexts) {
