@@ -113,8 +113,8 @@ TEST(UnitListTools, DeletingANamedCharacterMovesTheLaterOnesAndTheScenarioFollow
   EXPECT_EQ(f.Names->Lang[1][-2].Name, u"@C");
   EXPECT_EQ(f.Names->Lang[1][-5].Name, u"");
   const int16_t army[7] = {0, -4, -1, 3, -2, 0, -3};
-  for (int s = 0; s < 7; ++s) EXPECT_EQ(f.Map->MapArmies[1].Units[s].UnitType, army[s]) << s;
-  EXPECT_EQ(f.Map->MapBuildings[1].Garrison[0].UnitType, -2);
+  for (int s = 0; s < 7; ++s) EXPECT_EQ(+f.Map->MapArmies[1].Units[s].UnitType, army[s]) << s;
+  EXPECT_EQ(+f.Map->MapBuildings[1].Garrison[0].UnitType, -2);
   EXPECT_EQ(f.Map->StoryEventRows[1].Requires[0].Values[0], -3);
   EXPECT_EQ(f.Map->StoryEventRows[1].Requires[1].Values[0], -4);  // not a unit
   EXPECT_EQ(f.Map->StoryEventRows[1].Choices[0].Results[0].Values[0], 0);
