@@ -16,5 +16,10 @@ export UBSAN_OPTIONS="print_stacktrace=1 ${UBSAN_OPTIONS:-}"
 # Mesa's shader cache writes from a thread of its own that is still winding down at exit, where
 # the leak checker now and then crashed stopping it; the tests gain nothing from the cache.
 export MESA_SHADER_CACHE_DISABLE=true
+# The headless drivers from the start of each process (the test main's defaults come after the
+# libraries' own start-up): with the default ones, sound and video threads still winding down at
+# exit crashed the leak checker's tracer.
+export SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-offscreen} ALSOFT_DRIVERS=${ALSOFT_DRIVERS:-null}
+export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 cd "$build"
 ctest --output-on-failure -j "$jobs" --timeout 900

@@ -75,7 +75,7 @@ TEST(GeneratorButtonsWindow, ForestsBuildingsShadowsAndSoundsOnAGeneratedMap) {
   EXPECT_TRUE(form.Modified);
   for (int32_t t = 1; t <= map.MapTreeCount; ++t) {
     const TMapTree& tree = map.MapTrees[size_t(t)];
-    ASSERT_EQ(map.MapVertices(int32_t(std::lrint(tree.X + 0.25f)), int32_t(std::lrint(tree.Z + 0.25f))).Tree,
+    ASSERT_EQ(+map.MapVertices(int32_t(std::lrint(tree.X + 0.25f)), int32_t(std::lrint(tree.Z + 0.25f))).Tree,
               t)
         << t;
   }
@@ -119,9 +119,9 @@ TEST(GeneratorButtonsWindow, ForestsBuildingsShadowsAndSoundsOnAGeneratedMap) {
   int32_t large = 0, towns = 0, markets = 0;
   for (int32_t b = 1; b <= map.MapBuildingCount; ++b) {
     const TMapBuilding& building = map.MapBuildings[size_t(b)];
-    EXPECT_GE(building.Category, 1) << b;
-    EXPECT_LE(building.Category, 32) << b;
-    EXPECT_EQ(map.MapVertices(int32_t(building.X), int32_t(building.Z)).Building, b) << b;
+    EXPECT_GE(+building.Category, 1) << b;
+    EXPECT_LE(+building.Category, 32) << b;
+    EXPECT_EQ(+map.MapVertices(int32_t(building.X), int32_t(building.Z)).Building, b) << b;
     large += building.Category == 1;
     towns += building.BuildingType == 0, markets += building.BuildingType == 10;
   }
