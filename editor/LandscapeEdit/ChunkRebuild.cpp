@@ -6,6 +6,7 @@
 #include "campaign/PathGrid.h"
 #include "campaign/PathGridBlocks.h"
 #include "editor/LandscapeEdit/ItemScene.h"
+#include "editor/LandscapeEdit/Levels.h"
 #include "editor/LandscapeEdit/ToolData.h"
 #include "engine/Tv6_Render/Scene.h"
 #include "landscape/Render/MapPipe.h"
@@ -67,8 +68,10 @@ void Tool_RebuildForestChunk(TToolContext& tool, int32_t cell) {
   tool.SceneChanged();
 }
 
-void Tool_RebuildForest(TToolContext& tool) {
-  if (!tool.View.Map || !tool.Terrain) return;
+namespace {
+
+// Passability of the whole map, copied into the path grid.
+void CalkWholePassability(TToolContext& tool) {
   TMapState& map = *tool.View.Map;
   Land_CalkPassability(map, *tool.Terrain, {}, tool.Passability);
   if (tool.Paths && tool.Paths->Paths.PathGrid) {
@@ -77,6 +80,37 @@ void Tool_RebuildForest(TToolContext& tool) {
       for (int32_t z = PathGrid_Band; z <= limit; ++z)
         PathMap_SetCellXY(*tool.Paths, x, z, map.MapVertices(x, z).PassabilityCopy);
   }
+}
+
+}  // namespace
+
+void Tool_CalkMoveAll(TToolContext& tool, const TGenLevels& levels) {
+  if (!tool.View.Map || !tool.Terrain) return;
+  TMapState& map = *tool.View.Map;
+  TGenContext context(map);
+  context.Levels = levels;
+  Gen_LevelsAndCliffs(context, -1);
+  const int32_t n = Land_MapSide(map);
+  for (int32_t x = 0; x <= n; ++x)
+    for (int32_t z = 0; z <= n; ++z) Land_CalkMoveCost(map, x, z);
+  CalkWholePassability(tool);
+  TOverlayCells& lines = tool.Overlays;
+  Cells_BuildMove(lines, map, tool.Terrain->LandCellsPerRow, -1, tool.View.Host);
+  tool.View.Overlays = &lines;
+  // Overlays already in the scene follow their rebuilt meshes; adding them again would draw twice.
+  if (lines.MoveCellSceneMeshes.empty()) {
+    MapScene_AddOverlays(tool.View);
+  } else {
+    T3D_Scene* scene = MapPipe_Scene(tool.View.Host);
+    for (size_t c = 1; c < lines.MoveCellMeshes.size(); ++c)
+      ShowCell(scene, lines.MoveCellMeshes, lines.MoveCellSceneMeshes, int32_t(c));
+  }
+  tool.SceneChanged();
+}
+
+void Tool_RebuildForest(TToolContext& tool) {
+  if (!tool.View.Map || !tool.Terrain) return;
+  CalkWholePassability(tool);
   if (TForestCells* forest = tool.View.Forest)
     for (int32_t f = 1; f <= forest->ForestCellCount; ++f) Tool_RebuildForestChunk(tool, f);
 }

@@ -11,6 +11,11 @@ void Tool_RebuildLandChunk(TToolContext& tool, int32_t chunk);
 void Tool_RebuildForestChunk(TToolContext& tool, int32_t cell);
 // Passability and the path grid of the whole map, then every forest cell.
 void Tool_RebuildForest(TToolContext& tool);
+// The menu's recomputation of passability: levels and cliffs of the whole map (levels its caller's
+// generator levels), every vertex's move cost, passability, the path grid and every cell's
+// passability lines, shown in the scene.
+struct TGenLevels;
+void Tool_CalkMoveAll(TToolContext& tool, const TGenLevels& levels);
 // Passability of the chunks, their blocks of the path grid and their passability lines.
 void Tool_UpdateBlocks(TToolContext& tool, std::span<const int32_t> chunks);
 // The chunks a building (4) or object (5) covers at the point, added to the list.

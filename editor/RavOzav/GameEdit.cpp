@@ -457,6 +457,7 @@ void TGameEdit::CreateComponents() {
   CreateItemComponents();
   CreateMouseComponents();
   CreateGeneratorComponents();
+  CreatePickerComponents();
 
   IdleTimer = new QTimer(this);
   IdleTimer->setInterval(0);
@@ -652,6 +653,7 @@ bool TGameEdit::FormCreate() {
   ApplyFormTexts(*this, TextsIni, TFormKind::Main);
   LoadItemDefaults();
   Icons_Load();
+  LoadPickerPictures();
   FillPalette();
   Log_App("Загрузка текстовых меток форм", 6);
   if (ComboBoxLightMode->count() == 0) ComboBoxLightMode->addItem("MAIN");

@@ -14,6 +14,7 @@
 #include "editor/LandscapeEdit/ToolContext.h"
 #include "editor/Option/EditorSettings.h"
 #include "editor/RavOzav/EditorRules.h"
+#include "editor/RavOzav/EventRefs.h"
 #include "editor/RavOzav/GeneratorPanel.h"
 #include "editor/RavOzav/ItemDefaults.h"
 #include "editor/RavOzav/ItemMenus.h"
@@ -23,6 +24,7 @@
 #include "editor/RavOzav/Palette.h"
 #include "editor/RavOzav/Progress.h"
 #include "editor/RavOzav/ScenarioDocument.h"
+#include "editor/RavOzav/WeaponMenu.h"
 #include "engine/Tv6_Math/Tv6_Math.h"
 #include "engine/Tv6_System/IniFile.h"
 #include "engine/Tv6_System/Types.h"
@@ -44,6 +46,9 @@ class QStatusBar;
 class QTimer;
 class QToolButton;
 class T3D_Render;
+class TPickEdit;
+class QPainter;
+struct TUnit;
 class TEditorScene;
 struct TRulesTables;
 // The rules the dialogs, pickers and rules windows read and edit: loaded with every language's
@@ -317,6 +322,35 @@ class TGameEdit : public QMainWindow {
   void RMiRoadClick(int32_t tag);
   void FillPalette();
 
+  // The weapon choice menu, the weapon pictures, the list cards and the event pickers
+  // (GameEditPickers.cpp). A picture sheet that is missing leaves its cells empty.
+  QMenu* PopupMenuWeapon = nullptr;
+  std::array<QAction*, WeaponMenuEntries> WeaponMenuActions{};
+  void PrepareWeaponMenu(int32_t unitType, uint8_t allowRandom);
+  void PrepareWeaponMenuFor(TUnit unit, uint8_t allowRandom);
+  QImage WeaponImage(bool hasWeapon, int32_t choice) const;
+  int32_t DefaultWeapon(int32_t unitType) const;
+  QImage PicClipWeapon, PicClipMedals, PicClipEventsIcon, PicClipMercenarySkil, ItemIconsSmallLight,
+      ItemIconsSmallDark, UnitIconsSmallLight, UnitIconsSmallDark;
+  void LoadPickerPictures();
+  // Card colours: background, second background, text, second text, shadow (0x00BBGGRR).
+  std::array<int32_t, 5> CardColours{0xE8E4DC, 0xD0D8E0, 0x202020, 0x705030, 0xFFFFFF};
+  QImage Card_MakeItem(int32_t index);
+  QImage Card_DrawItem(const QString& text, int32_t index, uint16_t flags);
+  QImage Card_MakeUnit(int32_t index, uint16_t flags);
+  QImage Card_DrawUnit(const QString& text, int32_t index, uint16_t flags);
+  void DrawEventRef(TPickEdit* edit, QPainter& painter, int32_t x, int32_t y);
+  void PickEventOrChoice(TPickEdit* edit);
+  void PickEvent(TPickEdit* edit);
+  void PickEventOrNone(TPickEdit* edit);
+  void PickEventSelect(TPickEdit* edit);
+  // The tree picker at a screen point; the tests answer it.
+  std::function<int32_t(int32_t kind, int32_t x, int32_t y, int32_t current, int32_t width)> SelectValue;
+  QString NoneText, NotSelectText;
+  // The passability of the whole map, its path grid and overlays computed anew.
+  void MiCalkMoveClick();
+  QAction* MiCalkMove = nullptr;
+
   TEditorEnvironment Environment;
   TEditorMode Mode = TEditorMode::Normal;
   bool StandAloneMode = false, ShowFlight = false, FirstPaint = false;
@@ -400,6 +434,8 @@ class TGameEdit : public QMainWindow {
   void CreateItemComponents();
   void CreateMouseComponents();
   void CreateGeneratorComponents();
+  void CreatePickerComponents();
+  void PickEventRef(TPickEdit* edit, int32_t kind);
   void ReadGeneratorControls();
   void ShowGeneratorPreview();
   void CloseGeneratorPanel();

@@ -368,6 +368,7 @@ void TGameEdit::sbOkMapClick() {
     for (int32_t i = 1; i <= 12; ++i) story.GroupNames.push_back(TextsIni.ReadString("GroupDef", i));
   story.Name = DefaultName();
   story.Language = GameData().TextLanguage;
+  story.DefaultWeapon = [this](int32_t type) { return DefaultWeapon(type); };
   bool written = false;
   RebuildScene([&] {
     written = ::sbOkMapClick(Generator, OptionsIni, Scene->Map(), story, RebuildNewMap);

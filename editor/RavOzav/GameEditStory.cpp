@@ -84,6 +84,7 @@ void TGameEdit::CreateStoryMenus() {
     context.CoatSheet.load(QString::fromStdString(Environment.ProgramFolder + "Editor/IconCoats.Png"));
     context.PickCoat = CoatPicker(*this, context.CoatSheet);
     context.PickValue = TreePicker(*this);
+    context.DefaultWeapon = [this](int32_t type) { return DefaultWeapon(type); };
     return ::Show_EditBuilding(this, Scene->Map(), index, TextsIni, context);
   };
   // The army menu and the select tool open the army dialog.
@@ -95,6 +96,7 @@ void TGameEdit::CreateStoryMenus() {
     context.BuildArmyMenu = [this] { BuildArmyMenu(); };
     context.ShowError = ShowError;
     context.PickValue = TreePicker(*this);
+    context.DefaultWeapon = [this](int32_t type) { return DefaultWeapon(type); };
     context.CoatSheet.load(QString::fromStdString(Environment.ProgramFolder + "Editor/IconCoats.Png"));
     context.PickCoat = CoatPicker(*this, context.CoatSheet);
     // A new type brings a new map model: the scene is built again with it.
@@ -155,6 +157,7 @@ void TGameEdit::MiMapOptionClick() {
   context.CoatSheet.load(QString::fromStdString(context.EditorFolder + "IconCoats.Png"));
   context.PickCoat = CoatPicker(*this, context.CoatSheet);
   context.PickValue = TreePicker(*this);
+  context.DefaultWeapon = [this](int32_t type) { return DefaultWeapon(type); };
   if (Show_EditStory(this, Scene->Map(), TextsIni, context)) UpdateCaption();
 }
 

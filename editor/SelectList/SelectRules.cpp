@@ -63,8 +63,9 @@ std::u16string UnitName(const TRulesTables& rules, int32_t u) {
   return wide.empty() ? Narrow_ToWide(rules.UnitTypeTable[u].Name.Get()) : wide;
 }
 
-// A choice row's text by the event's select mode; false: the mode lists no choice rows.
-bool ChoiceText(const TSelectTexts& texts, const TStoryEventStart& event, const TStoryEventText* text,
+}  // namespace
+
+bool SelectVal_ChoiceText(const TSelectTexts& texts, const TStoryEventStart& event, const TStoryEventText* text,
                 const TSelect& choice, int32_t k, std::u16string& out) {
   switch (event.ChoiceMode) {
     case 1:
@@ -87,11 +88,13 @@ bool ChoiceText(const TSelectTexts& texts, const TStoryEventStart& event, const 
   }
 }
 
-// The icon of the event's mode; a stored picture base near the int32 limits does not wrap.
-int32_t EventImage(const TStoryEventStart& event) {
+// A stored picture base near the int32 limits does not wrap.
+int32_t SelectVal_EventImage(const TStoryEventStart& event) {
   return static_cast<int32_t>(
       std::clamp<int64_t>(int64_t(event.PictureBase) + 12 * int64_t(event.Mode), -1, INT32_MAX));
 }
+
+namespace {
 
 // Choices past the ninth have no value of their own (event x 10 + 10 is the next event): they are
 // left out rather than returned as another event.
@@ -123,7 +126,7 @@ void FillEvents(TSelectTree& tree, TSelectKind kind, const TMapScenario* map, co
       lastLevel = level;
     }
     const int32_t node = b.Add(text ? text->Title : std::u16string(), i * 10,
-                               level == 0 ? -1 : slots[static_cast<size_t>(level - 1)], EventImage(event));
+                               level == 0 ? -1 : slots[static_cast<size_t>(level - 1)], SelectVal_EventImage(event));
     slots[static_cast<size_t>(level)] = node;
     const bool rows =
         kind == TSelectKind::EventsWithChoices || (kind == TSelectKind::QuestEvents && quests >= 2);
@@ -133,7 +136,7 @@ void FillEvents(TSelectTree& tree, TSelectKind kind, const TMapScenario* map, co
       const TSelect& choice = choices[static_cast<size_t>(k - 1)].Select;
       if (kind == TSelectKind::QuestEvents && choice.Quest == 0) continue;
       std::u16string caption;
-      if (!ChoiceText(texts, event, text, choice, k, caption)) break;
+      if (!SelectVal_ChoiceText(texts, event, text, choice, k, caption)) break;
       b.Add(std::move(caption), i * 10 + k, node);
     }
   }

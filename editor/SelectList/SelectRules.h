@@ -69,6 +69,16 @@ struct TSelectSource {
   bool SortByGroup = false;             // the option NstUnitSort
 };
 
+struct TStoryEventStart;
+struct TStoryEventText;
+struct TSelect;
+// The text of choice k (1..9) by the event's select mode: the answer caption, the choice's own
+// text, its value with "%" or its value; false when the mode lists no choices.
+bool SelectVal_ChoiceText(const TSelectTexts& texts, const TStoryEventStart& event, const TStoryEventText* text,
+                          const TSelect& choice, int32_t k, std::u16string& out);
+// The event's icon: its picture base moved on by its mode.
+int32_t SelectVal_EventImage(const TStoryEventStart& event);
+
 TSelectTree SelectVal_Fill(int32_t kind, const TSelectSource& source, const TSelectTexts& texts);
 
 // The 12 kind groups (1..12) a unit type belongs to, as a bit set (bit g).

@@ -1,0 +1,297 @@
+// The shared pickers of the main window: the weapon choice menu and the weapon pictures, the list
+// cards of items and units, the event pick edits, and the passability command.
+#include <QAction>
+#include <QApplication>
+#include <QFont>
+#include <QMenu>
+#include <QPainter>
+
+#include "editor/Colors/Colors.h"
+#include "editor/LandscapeEdit/ChunkRebuild.h"
+#include "editor/RavOzav/EditorScene.h"
+#include "editor/RavOzav/GameEdit.h"
+#include "editor/RavOzav/ListCards.h"
+#include "editor/RavOzav/PickEdit.h"
+#include "editor/SelectList/SelectList.h"
+#include "engine/Tv6_System/Engine.h"
+#include "gamedata/Global/RulesTables.h"
+#include "platform/System/CodePage.h"
+
+namespace {
+
+constexpr int32_t ItemSheetColumns = 20, UnitSheetColumns = 10, EventSheetColumns = 12;
+constexpr int32_t CardMarkerIcon = 67;
+constexpr int32_t CardFontHeight = 10;  // the figure line: height -10
+const char* const CardFont = "DejaVu Sans";
+
+QColor Rgb(int32_t c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
+QString Q(const std::u16string& text) { return QString::fromStdU16String(text); }
+
+// Cell of a sheet cut into columns and rows; empty for a missing sheet or a cell outside it.
+QImage Clip_Cell(const QImage& sheet, int32_t columns, int32_t rows, int32_t cell) {
+  if (sheet.isNull() || columns < 1 || rows < 1 || cell < 0 || cell >= columns * rows) return {};
+  const int32_t w = sheet.width() / columns, h = sheet.height() / rows;
+  if (w < 1 || h < 1) return {};
+  return sheet.copy(cell % columns * w, cell / columns * h, w, h);
+}
+// Sheets of square cells in the given number of columns.
+QImage Square_Cell(const QImage& sheet, int32_t columns, int32_t cell) {
+  if (sheet.isNull() || columns < 1) return {};
+  const int32_t side = sheet.width() / columns;
+  return Clip_Cell(sheet, columns, side > 0 ? sheet.height() / side : 0, cell);
+}
+// One row of square cells.
+QImage Strip_Cell(const QImage& strip, int32_t cell) {
+  if (strip.isNull() || strip.height() < 1) return {};
+  return Clip_Cell(strip, strip.width() / strip.height(), 1, cell);
+}
+
+QImage NewCard(int32_t colour, uint16_t flags) {
+  QImage card(CardWidth, CardHeight, QImage::Format_RGB32);
+  card.fill(Rgb(flags & CardSelected ? Color_Brightness(colour, 90) : colour));
+  return card;
+}
+
+void DrawIcon(QPainter& p, const QImage& icon) {
+  if (!icon.isNull()) p.drawImage(0, 0, icon);
+}
+
+QFont Font(int32_t pointSize, bool bold) {
+  QFont f(CardFont);
+  f.setPointSize(pointSize);
+  f.setBold(bold);
+  return f;
+}
+
+// The two lines of a card: the name in bold, the figures under it.
+void DrawLines(QPainter& p, const std::array<int32_t, 5>& colours, const QString& name, const QString& figures) {
+  p.setFont(Font(9, true));
+  p.setPen(Rgb(colours[2]));
+  p.drawText(28, -1, CardWidth - 28, 14, Qt::AlignLeft | Qt::AlignTop, name);
+  QFont small(CardFont);
+  small.setPixelSize(CardFontHeight);
+  p.setFont(small);
+  p.setPen(Rgb(colours[3]));
+  p.drawText(28, 12, CardWidth - 28, 13, Qt::AlignLeft | Qt::AlignTop, figures);
+}
+
+// Index 0 (the "none" card) and the headings.
+void DrawHeader(QPainter& p, const std::array<int32_t, 5>& colours, const QString& text, int32_t index) {
+  if (index == 0) {
+    p.setFont(Font(10, true));
+    p.setPen(Rgb(colours[3]));
+    p.drawText(28, 3, CardWidth - 28, 22, Qt::AlignLeft | Qt::AlignTop, text);
+    p.setPen(Rgb(colours[4]));
+    p.drawText(29, 4, CardWidth - 29, 21, Qt::AlignLeft | Qt::AlignTop, text);
+    return;
+  }
+  p.setFont(Font(12, true));
+  p.setPen(Rgb(colours[2]));
+  p.drawText(0, 3, CardWidth, 22, Qt::AlignLeft | Qt::AlignTop, text);
+}
+
+QString ItemName(const TRulesTables& rules, int32_t item) {
+  const std::u16string& wide = rules.ItemNames[item].Name;
+  return Q(wide.empty() ? Narrow_ToWide(rules.ItemTable[item].Name.Get()) : wide);
+}
+QString UnitName(const TRulesTables& rules, int32_t unit) {
+  const std::u16string& wide = rules.UnitTypeNames[unit].Name;
+  return Q(wide.empty() ? Narrow_ToWide(rules.UnitTypeTable[unit].Name.Get()) : wide);
+}
+
+}  // namespace
+
+void TGameEdit::CreatePickerComponents() {
+  PopupMenuWeapon = new QMenu(this);
+  PopupMenuWeapon->setObjectName("PopupMenuWeapon");
+  for (size_t i = 0; i < WeaponMenu_Entries.size(); ++i) {
+    const TWeaponMenuEntry& e = WeaponMenu_Entries[i];
+    QAction* a = std::string_view(e.Name) == "N1" ? PopupMenuWeapon->addSeparator()
+                                                  : PopupMenuWeapon->addAction(QString::fromUtf8(e.Caption));
+    a->setObjectName(QString::fromLatin1(e.Name));
+    WeaponMenuActions[i] = a;
+  }
+  if (auto* quest = qobject_cast<QMenu*>(MiSound->parent())) {
+    MiCalkMove = quest->addAction("Пересчитать проходимость");
+    MiCalkMove->setObjectName("MiCalkMove");
+    connect(MiCalkMove, &QAction::triggered, this, [this] { MiCalkMoveClick(); });
+  }
+  SelectValue = [this](int32_t kind, int32_t x, int32_t y, int32_t current, int32_t width) {
+    if (!Scene || !Scene->HasMap()) return current;
+    TSelectValContext select;
+    select.Source = {&Scene->Map(), &Editor_LoadedRules(), Settings.NstUnitSort};
+    select.Texts = &TextsIni;
+    return Show_SelectVal(this, kind, x, y, width, current, select);
+  };
+}
+
+void TGameEdit::LoadPickerPictures() {
+  const std::string folder = Environment.ProgramFolder + "Editor/";
+  auto load = [&](QImage& image, const char* name) {
+    image = QImage(QString::fromStdString(folder + name));
+    if (image.isNull()) ToolErrors.push_back(folder + name + ": missing or not a picture; its cells stay empty");
+  };
+  load(PicClipWeapon, "IconWeapons.Png");
+  load(PicClipMedals, "IconMedals.Png");
+  load(PicClipEventsIcon, "IconEvents.Png");
+  load(PicClipMercenarySkil, "IconMercenarySkills.Png");
+  load(ItemIconsSmallLight, "IconItemsSmallLight.Png");
+  load(ItemIconsSmallDark, "IconItemsSmallDark.Png");
+  load(UnitIconsSmallLight, "IconUnitsSmallLight.Png");
+  load(UnitIconsSmallDark, "IconUnitsSmallDark.Png");
+  TextsIni.SelectSection("MainWindow");
+  NoneText = Text("None");
+  NotSelectText = Text("NotSelect");
+  if (NoneText.isEmpty()) NoneText = "Нет";
+  if (NotSelectText.isEmpty()) NotSelectText = "Не выбрано";
+}
+
+// ---- the weapon menu
+
+namespace {
+
+void ApplyWeaponMenu(std::array<QAction*, WeaponMenuEntries>& actions, const TWeaponMenuState& state) {
+  for (size_t i = 0; i < actions.size(); ++i) {
+    if (!actions[i] || actions[i]->isSeparator()) continue;
+    actions[i]->setVisible(state.Visible[i]);
+    if (WeaponMenu_Entries[i].Preset > 0) actions[i]->setText(Q(state.Caption[i]));
+  }
+}
+
+std::array<std::u16string, WeaponMenuEntries> Captions(const std::array<QAction*, WeaponMenuEntries>& actions) {
+  std::array<std::u16string, WeaponMenuEntries> captions;
+  for (size_t i = 0; i < actions.size(); ++i)
+    if (actions[i]) captions[i] = actions[i]->text().toStdU16String();
+  return captions;
+}
+
+}  // namespace
+
+void TGameEdit::PrepareWeaponMenu(int32_t unitType, uint8_t allowRandom) {
+  ApplyWeaponMenu(WeaponMenuActions, WeaponMenu_PrepareType(Editor_LoadedRules(), unitType, allowRandom != 0,
+                                                            Captions(WeaponMenuActions)));
+}
+
+void TGameEdit::PrepareWeaponMenuFor(TUnit unit, uint8_t allowRandom) {
+  ApplyWeaponMenu(WeaponMenuActions, WeaponMenu_Prepare(unit, Unit_WeaponKinds(unit), allowRandom != 0,
+                                                        &Editor_LoadedRules(), Captions(WeaponMenuActions)));
+}
+
+QImage TGameEdit::WeaponImage(bool hasWeapon, int32_t choice) const {
+  const int32_t cell = WeaponImage_Cell(hasWeapon, choice);
+  return cell < 0 ? Strip_Cell(PicClipMedals, 0) : Strip_Cell(PicClipWeapon, cell);
+}
+
+int32_t TGameEdit::DefaultWeapon(int32_t unitType) const {
+  return DefaultWeapon_OfType(Editor_LoadedRules(), unitType);
+}
+
+// ---- the list cards
+
+QImage TGameEdit::Card_MakeItem(int32_t index) {
+  if (index == 0) return Card_DrawItem(NotSelectText, 0, 0);
+  const TRulesTables& rules = Editor_LoadedRules();
+  const int32_t item = index < 0 ? -index : index;
+  // An index past the items draws as the "none" card, never outside the table.
+  if (index == INT32_MIN || item > std::min(rules.ItemCount, MaxItems)) return Card_DrawItem(NotSelectText, 0, 0);
+  return Card_DrawItem(ItemName(rules, item), item, index > 0 ? CardItem : CardMarked);
+}
+
+QImage TGameEdit::Card_DrawItem(const QString& text, int32_t index, uint16_t flags) {
+  QImage card = NewCard(CardColours[0], flags);
+  QPainter p(&card);
+  const QString plain = Q(Card_Plain(text.toStdU16String()));
+  const TRulesTables& rules = Editor_LoadedRules();
+  const bool item = index >= 1 && index != CardHeaderIndex && index <= std::min(rules.ItemCount, MaxItems);
+  if (index >= 0 && index != CardHeaderIndex) {
+    const int32_t rows = std::clamp(rules.ItemCount, 0, MaxItems) / ItemSheetColumns + 1;
+    const int32_t picture = item ? int32_t(rules.ItemTable[index].Image) : 0;
+    DrawIcon(p, Clip_Cell(flags & CardSelected ? ItemIconsSmallDark : ItemIconsSmallLight, ItemSheetColumns, rows,
+                          picture));
+  }
+  if (index < 1 || index == CardHeaderIndex) {
+    DrawHeader(p, CardColours, plain, index);
+  } else if (item) {
+    DrawLines(p, CardColours, plain, QString::fromStdString(Card_ItemFigures(rules.ItemTable[index])));
+  }
+  if (flags & CardMarked) {
+    const QImage marker = Square_Cell(PicClipEventsIcon, EventSheetColumns, CardMarkerIcon);
+    if (!marker.isNull()) p.drawImage(CardWidth - marker.width(), (CardHeight - marker.height()) / 2, marker);
+  }
+  return card;
+}
+
+QImage TGameEdit::Card_MakeUnit(int32_t index, uint16_t flags) {
+  const TRulesTables& rules = Editor_LoadedRules();
+  if (index == 0 || index > rules.UnitCount || index < -MaxUnitTypes) return Card_DrawUnit(NotSelectText, 0, flags);
+  return Card_DrawUnit(UnitName(rules, index), index, flags);
+}
+
+QImage TGameEdit::Card_DrawUnit(const QString& text, int32_t index, uint16_t flags) {
+  QImage card = NewCard(CardColours[flags & CardSecondBack ? 1 : 0], flags);
+  QPainter p(&card);
+  const QString plain = Q(Card_Plain(text.toStdU16String()));
+  const TRulesTables& rules = Editor_LoadedRules();
+  const bool header = index == 0 || index == CardHeaderIndex;
+  const bool unit = !header && index < CardSpecialUnits && index >= -MaxUnitTypes && index <= MaxUnitTypes;
+  if (unit) {
+    const int32_t rows = std::clamp(rules.UnitCount, 0, MaxUnitTypes) / UnitSheetColumns + 1;
+    DrawIcon(p, Clip_Cell(flags & CardSelected ? UnitIconsSmallDark : UnitIconsSmallLight, UnitSheetColumns, rows,
+                          rules.UnitTypeTable[index].TypeIndex));
+    DrawLines(p, CardColours, plain, QString::fromStdString(Card_UnitFigures(rules.UnitTypeTable[index])));
+  } else if (header) {
+    const int32_t rows = std::clamp(rules.ItemCount, 0, MaxItems) / ItemSheetColumns + 1;
+    DrawIcon(p, Clip_Cell(flags & (CardSelected | CardSecondBack) ? ItemIconsSmallDark : ItemIconsSmallLight,
+                          ItemSheetColumns, rows, 0));
+    DrawHeader(p, CardColours, plain, index);
+  } else if (index >= CardSpecialUnits) {
+    DrawIcon(p, Strip_Cell(PicClipMercenarySkil, index - CardSpecialUnits));
+    const auto [name, second] = Card_SpecialLines(plain.toStdU16String());
+    DrawLines(p, CardColours, Q(name), Q(second));
+  }
+  return card;
+}
+
+// ---- the event pick edits
+
+void TGameEdit::DrawEventRef(TPickEdit* edit, QPainter& painter, int32_t x, int32_t y) {
+  painter.setPen(edit->palette().color(QPalette::Text));
+  const QFontMetrics metrics(painter.font());
+  const int32_t base = y + 1 + metrics.ascent();
+  if (edit->Tag == 0 || !Scene || !Scene->HasMap()) {
+    painter.drawText(x, base, NoneText);
+    return;
+  }
+  TextsIni.SelectSection("MainWindow");
+  const TEventRefView view = EventRef_View(Scene->Map(), edit->Tag, SelectVal_ReadTexts(TextsIni));
+  const QImage icon = Square_Cell(PicClipEventsIcon, EventSheetColumns, view.Image);
+  if (!icon.isNull()) painter.drawImage(x, y - 1, icon);
+  const QString title = Q(view.Title);
+  painter.drawText(x + 17, base, title);
+  if (view.Choice == 0) return;
+  painter.setPen(QColor(128, 128, 128));
+  painter.drawText(x + 17 + metrics.horizontalAdvance(title), base, " -> " + Q(view.ChoiceLabel));
+}
+
+void TGameEdit::PickEventRef(TPickEdit* edit, int32_t kind) {
+  if (!edit || !SelectValue) return;
+  const QPoint at = edit->mapToGlobal(QPoint(0, edit->height()));
+  edit->Tag = SelectValue(kind, at.x(), at.y(), edit->Tag, edit->width());
+  edit->update();
+}
+
+void TGameEdit::PickEventOrChoice(TPickEdit* edit) { PickEventRef(edit, PickKindEventOrChoice); }
+void TGameEdit::PickEvent(TPickEdit* edit) { PickEventRef(edit, PickKindEvent); }
+void TGameEdit::PickEventOrNone(TPickEdit* edit) { PickEventRef(edit, PickKindEventOrNone); }
+void TGameEdit::PickEventSelect(TPickEdit* edit) { PickEventRef(edit, PickKindQuestEvent); }
+
+// ---- passability
+
+void TGameEdit::MiCalkMoveClick() {
+  if (!Scene || !Scene->HasMap()) return;
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  RunTerrainTools([this](TToolContext& tools) { Tool_CalkMoveAll(tools, GeneratorLevels); });
+  QApplication::restoreOverrideCursor();
+  Panel3D->setCursor(Editor_Cursor(100));
+  Redraw(1);
+}
