@@ -53,6 +53,10 @@ class TEditorScene {
   void AnimateObjects(int32_t time) { MapScene_AnimateObjects(context_, time); }
   // One frame of the map pipe, presented.
   void RenderFrame();
+  // The whole map from straight above, pixelSize across in the middle of the map-image target (0:
+  // the whole target); the target's pixels (0xXXRRGGBB, rows of side) read back. The view's camera
+  // and light stay as they were. False when there is no map or the picture cannot be read.
+  bool RenderMapImage(int32_t pixelSize, std::vector<uint32_t>& pixels, int32_t& side);
   // The corners of the visible ground, in cells (1 top-left, 2 top-right, 3 bottom-left, 4).
   std::array<TVec3, 4> ViewCorners() const;
 

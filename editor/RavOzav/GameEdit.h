@@ -347,6 +347,10 @@ class TGameEdit : public QMainWindow {
   // The tree picker at a screen point; the tests answer it.
   std::function<int32_t(int32_t kind, int32_t x, int32_t y, int32_t current, int32_t width)> SelectValue;
   QString NoneText, NotSelectText;
+  // The whole map rendered from above, p x p (the flag has no effect; the member MinimapBitmap is
+  // the painted minimap), and the map image of 850 pixels saved as a .Bmp beside the scenario.
+  QImage MinimapBitmapOf(bool flag, int32_t p);
+  bool MiSaveImageClick();
   // The passability of the whole map, its path grid and overlays computed anew.
   void MiCalkMoveClick();
   QAction* MiCalkMove = nullptr;

@@ -116,6 +116,7 @@ void TGameEdit::CreatePickerComponents() {
     MiCalkMove->setObjectName("MiCalkMove");
     connect(MiCalkMove, &QAction::triggered, this, [this] { MiCalkMoveClick(); });
   }
+  if (MiSaveImage) connect(MiSaveImage, &QAction::triggered, this, [this] { MiSaveImageClick(); });
   SelectValue = [this](int32_t kind, int32_t x, int32_t y, int32_t current, int32_t width) {
     if (!Scene || !Scene->HasMap()) return current;
     TSelectValContext select;

@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QTest>
 #include <filesystem>
+#include <set>
 
 #include "editor/RavOzav/EditorScene.h"
 #include "editor/RavOzav/GameEdit.h"
@@ -228,6 +229,48 @@ TEST_F(PickersWindow, PassabilityCommandRecomputesTheWholeMap) {
   EXPECT_GT(passable, int64_t(n) * n / 4);
   EXPECT_EQ(stale, 0);
   window_test::WriteFrame(form, Frames, "editor_passability");
+}
+
+TEST_F(PickersWindow, MapPicturesFromTheRenderer) {
+  TGameEdit& form = *form_;
+  const TMapPipe& pipe = form.Scene->Pipe;
+  const TVec3 pos = pipe.MapCameraPos;
+  const float distance = pipe.MapCameraDistance, pitch = pipe.MapCameraPitch;
+  const QImage picture = form.MinimapBitmapOf(false, 300);
+  ASSERT_EQ(picture.size(), QSize(300, 300));
+  // The camera is the view's again, and the picture shows the map, not one colour.
+  EXPECT_EQ(pipe.MapCameraPos.x, pos.x);
+  EXPECT_EQ(pipe.MapCameraPos.z, pos.z);
+  EXPECT_EQ(pipe.MapCameraDistance, distance);
+  EXPECT_EQ(pipe.MapCameraPitch, pitch);
+  std::set<QRgb> colours;
+  for (int y = 0; y < 300; y += 7)
+    for (int x = 0; x < 300; x += 7) colours.insert(picture.pixel(x, y));
+  EXPECT_GT(colours.size(), 20u);
+  fs::create_directories(Frames);
+  picture.save(QString::fromStdString((Frames / "editor_map_image.png").string()));
+
+  // The map image goes beside the scenario, named after it.
+  const std::string file = form.CurrentFile;
+  const fs::path folder = fs::current_path() / "editor_pickers" / "maps.v2";
+  fs::create_directories(folder);
+  fs::remove(folder / "castle.Bmp");
+  form.CurrentFile = (folder / "castle.Zvl").string();
+  std::vector<std::string> errors;
+  form.ShowError = [&](const QString& text) { errors.push_back(text.toStdString()); };
+  EXPECT_TRUE(form.MiSaveImageClick());
+  const QImage saved(QString::fromStdString((folder / "castle.Bmp").string()));
+  EXPECT_FALSE(saved.isNull());
+  EXPECT_EQ(saved.width(), saved.height());
+  EXPECT_GE(saved.width(), 850);
+  EXPECT_FALSE(form.PanelProgress->isVisible());
+  EXPECT_TRUE(errors.empty());
+  // A folder that is not there: an error, nothing written.
+  form.CurrentFile = (folder / "gone" / "castle.Zvl").string();
+  EXPECT_FALSE(form.MiSaveImageClick());
+  EXPECT_EQ(errors.size(), 1u);
+  form.CurrentFile = file;
+  form.ShowError = [](const QString&) {};
 }
 
 }  // namespace

@@ -1,0 +1,92 @@
+// The map pictures made with the renderer: a square picture of the whole map for the map AI test
+// window, and the map image saved beside the scenario.
+#include <QApplication>
+#include <QBuffer>
+#include <QCursor>
+#include <QOpenGLWidget>
+
+#include "editor/RavOzav/EditorScene.h"
+#include "editor/RavOzav/GameEdit.h"
+#include "platform/System/FileSystem.h"
+
+namespace {
+
+constexpr int32_t SavedImagePixels = 850;
+
+// The view's context current while the renderer draws off screen.
+class TCurrentView {
+ public:
+  explicit TCurrentView(QOpenGLWidget* view) : view_(view && view->context() ? view : nullptr) {
+    if (view_) view_->makeCurrent();
+  }
+  ~TCurrentView() {
+    if (view_) view_->doneCurrent();
+  }
+  TCurrentView(const TCurrentView&) = delete;
+  TCurrentView& operator=(const TCurrentView&) = delete;
+
+ private:
+  QOpenGLWidget* view_;
+};
+
+QRgb Pixel(uint32_t p) { return qRgb(int((p >> 16) & 0xFF), int((p >> 8) & 0xFF), int(p & 0xFF)); }
+
+}  // namespace
+
+QImage TGameEdit::MinimapBitmapOf(bool /*flag*/, int32_t p) {
+  if (!Scene || !Scene->HasMap() || p < 1) return {};
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  std::vector<uint32_t> target;
+  int32_t side = 0;
+  {
+    TCurrentView current(Panel3D);
+    Scene->RenderMapImage(p, target, side);
+  }
+  QImage bitmap;
+  if (side >= p) {
+    bitmap = QImage(p, p, QImage::Format_RGB32);
+    const int32_t margin = (side - p) / 2;
+    for (int32_t r = 0; r < p; ++r)
+      for (int32_t c = 0; c < p; ++c)
+        bitmap.setPixel(c, r, Pixel(target[size_t(r + margin) * size_t(side) + size_t(c + margin)]));
+  }
+  QApplication::restoreOverrideCursor();
+  Panel3D->setCursor(Editor_Cursor(100));
+  Redraw(1);
+  return bitmap;
+}
+
+bool TGameEdit::MiSaveImageClick() {
+  if (!Scene || !Scene->HasMap()) return false;
+  Progress_Start(1, Text("CaptionSave"));
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  std::vector<uint32_t> target;
+  int32_t side = 0;
+  {
+    TCurrentView current(Panel3D);
+    Scene->RenderMapImage(SavedImagePixels, target, side);
+  }
+  bool saved = false;
+  // Beside the scenario, named after it: never into whatever folder the program runs in.
+  const std::string path = Document_ChangeExt(CurrentFile, "Bmp");
+  if (side > 0) {
+    Progress_Start(side + 1, QString());
+    QImage bitmap(side, side, QImage::Format_RGB32);
+    for (int32_t r = 0; r < side; ++r) {
+      for (int32_t c = 0; c < side; ++c) bitmap.setPixel(c, r, Pixel(target[size_t(r) * size_t(side) + size_t(c)]));
+      Progress_Step();
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    saved = bitmap.save(&buffer, "BMP") && Platform_WriteFileAtomic(path, bytes.constData(), size_t(bytes.size()));
+  }
+  Progress_Step();
+  Progress.Visible = false;
+  PanelProgress->hide();
+  QApplication::restoreOverrideCursor();
+  Panel3D->setCursor(Editor_Cursor(100));
+  Redraw(1);
+  if (!saved) ShowError(QString::fromUtf8("Изображение карты не записано: ") + QString::fromStdString(path));
+  return saved;
+}
