@@ -197,6 +197,9 @@ class TGameEdit : public QMainWindow {
   QAction *MiShadow = nullptr, *MiSound = nullptr;
   std::function<uint32_t()> BuildingSeed;  // the clock's when not set
   QGroupBox* sGroupBoxMapGenerate = nullptr;
+  // The zone bar (six height zones) and the mode bar (three profile modes); their widths are
+  // Generator.Settings'.
+  class TZoneBar *sPanel1 = nullptr, *sPanelTex = nullptr;
   QLabel *ImageNewMap = nullptr, *LabelGenerateTime = nullptr;
   QComboBox *ComboBoxSize = nullptr, *ComboBoxTypeMap = nullptr, *ComboBoxOrient = nullptr;
   QLineEdit* sMaskEditRnd = nullptr;

@@ -20,6 +20,7 @@
 #include "editor/RavOzav/GameEdit.h"
 #include "editor/RavOzav/GeneratorPanel.h"
 #include "editor/RavOzav/ScenarioChecks.h"
+#include "engine/Tv6_Render/Render.h"
 #include "engine/Tv6_System/Files.h"
 #include "platform/System/Clock.h"
 #include "platform/System/CodePage.h"
@@ -130,6 +131,11 @@ void TGameEdit::Progress_Step() {
   if (!ProgressBarMap || !::Progress_Step(Progress)) return;
   ProgressBarMap->setValue(std::min(Progress.Position, ProgressBarMap->maximum()));
   PanelProgress->setVisible(Progress.Visible);
+  // What the renderer holds in textures and meshes, as the work loads it.
+  if (Render)
+    StatusPanels[6]->setText(QString("Video Mem = %1 Mb  %2 Mb")
+                                 .arg(Render->TextureBytes / 1000000)
+                                 .arg(Render->MeshBytes.load() / 1000000));
   ProcessPendingMessages();
 }
 

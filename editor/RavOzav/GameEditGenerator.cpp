@@ -23,6 +23,7 @@
 #include "editor/LandscapeEdit/ToolContext.h"
 #include "editor/RavOzav/EditorScene.h"
 #include "editor/RavOzav/GameEdit.h"
+#include "editor/RavOzav/ZoneBar.h"
 #include "engine/Tv6_PathFinder/Tv6_PathFinder.h"
 #include "engine/Tv6_Render/Render.h"
 #include "engine/Tv6_Render/Texture.h"
@@ -177,6 +178,16 @@ void TGameEdit::CreateGeneratorComponents() {
   check(sCheckBoxForest, "sCheckBoxForest", "растительность");
   check(sCheckBoxBorder, "sCheckBoxBorder", "горные границы");
   check(sCheckBoxMountain, "sCheckBoxMountain", "высокие горы");
+  // The zone and mode bars: panels as wide as their shares, splitters between them.
+  sPanel1 = new TZoneBar(sGroupBoxMapGenerate, Generator.Settings.ZoneWidths,
+                         {QColor(40, 80, 200), QColor(220, 200, 120), QColor(90, 170, 70), QColor(150, 150, 60),
+                          QColor(130, 110, 90), QColor(200, 200, 200)});
+  sPanel1->setObjectName("sPanel1");
+  grid->addWidget(sPanel1, row++, 0, 1, 3);
+  sPanelTex = new TZoneBar(sGroupBoxMapGenerate, Generator.Settings.ModeWidths,
+                           {QColor(120, 160, 90), QColor(160, 140, 90), QColor(140, 140, 140)});
+  sPanelTex->setObjectName("sPanelTex");
+  grid->addWidget(sPanelTex, row++, 0, 1, 3);
 
   auto button = [&](QToolButton*& b, const char* name, const char* caption, int column) {
     b = new QToolButton(sGroupBoxMapGenerate);
@@ -226,6 +237,8 @@ void TGameEdit::LoadGeneratorControls() {
   // The grids hold at most 1024 steps: the fifth size the texts give is never offered.
   while (ComboBoxSize->count() > 4) ComboBoxSize->removeItem(ComboBoxSize->count() - 1);
   sMaskEditRnd->setText(Utf8(Generator.MapNumberText));
+  for (TZoneBar* bar : {sPanel1, sPanelTex})
+    if (bar) bar->update();
   for (size_t i = 0; i < std::size(UpDownForms); ++i) {
     const QSignalBlocker hold(GeneratorUpDowns[i]);
     GeneratorUpDowns[i]->setValue(Generator.Settings.*UpDownForms[i].Value);

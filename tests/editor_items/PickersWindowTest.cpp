@@ -5,7 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QLabel>
 #include <QMenu>
+#include <QGroupBox>
+#include <QMouseEvent>
+#include <QApplication>
 #include <QToolButton>
 #include <QPainter>
 #include <QTest>
@@ -16,6 +20,7 @@
 #include "editor/RavOzav/GameEdit.h"
 #include "editor/RavOzav/ListCards.h"
 #include "editor/RavOzav/PickEdit.h"
+#include "editor/RavOzav/ZoneBar.h"
 #include "gamedata/Global/RulesTables.h"
 #include "landscape/TerrainGrid.h"
 #include "tests/editor/EditorWindowHelpers.h"
@@ -271,6 +276,35 @@ TEST_F(PickersWindow, MapPicturesFromTheRenderer) {
   EXPECT_EQ(errors.size(), 1u);
   form.CurrentFile = file;
   form.ShowError = [](const QString&) {};
+}
+
+TEST_F(PickersWindow, ZoneBarsDragOneBorderAndTheProgressShowsTheRenderersMemory) {
+  TGameEdit& form = *form_;
+  ASSERT_NE(form.sPanel1, nullptr);
+  ASSERT_NE(form.sPanelTex, nullptr);
+  form.sGroupBoxMapGenerate->show();
+  QTest::qWait(50);
+  const auto before = form.Generator.Settings.ZoneWidths;
+  // Splitter 2 (between shore and lowland) dragged 10 pixels to the right.
+  const int x = 15 + TZoneBar::SplitterWidth + 30 + TZoneBar::SplitterWidth / 2;
+  EXPECT_EQ(form.sPanel1->SplitterAt(x), 2);
+  QTest::mousePress(form.sPanel1, Qt::LeftButton, {}, QPoint(x, 5));
+  QMouseEvent move(QEvent::MouseMove, QPointF(x + 10, 5), form.sPanel1->mapToGlobal(QPointF(x + 10, 5)),
+                   Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(form.sPanel1, &move);
+  QTest::mouseRelease(form.sPanel1, Qt::LeftButton, {}, QPoint(x + 10, 5));
+  auto expected = before;
+  expected[1] += 10, expected[2] -= 10;
+  EXPECT_EQ(form.Generator.Settings.ZoneWidths, expected);
+  form.sGroupBoxMapGenerate->grab().save(QString::fromStdString((Frames / "editor_generator_bars.png").string()));
+  form.Generator.Settings.ZoneWidths = before;
+  form.sGroupBoxMapGenerate->hide();
+
+  form.Progress_Start(2, "test");
+  form.Progress_Step();
+  EXPECT_TRUE(form.StatusPanels[6]->text().startsWith("Video Mem = ")) << form.StatusPanels[6]->text().toStdString();
+  form.Progress_Step();
+  EXPECT_FALSE(form.PanelProgress->isVisible());
 }
 
 }  // namespace
