@@ -162,3 +162,17 @@ int32_t Gen_Buildings(TMapState& map, const TBuildingGenInput& input) {
   }
   return map.MapBuildingCount;
 }
+
+void TBuildingGroundFree::operator()(TPF_Grid* grid) const { PF_FreeGrid(grid); }
+
+std::unique_ptr<TPF_Grid, TBuildingGroundFree> Gen_BuildingGround(const TMapState& map) {
+  constexpr uint8_t OpenGroundCost = 8;
+  const int32_t n = Land_MapSide(map), cells = std::max(n + 1 - 2 * PathGrid_Band, 0);
+  std::unique_ptr<TPF_Grid, TBuildingGroundFree> grid(PF_CreateGrid(int16_t(cells), int16_t(cells)));
+  for (int32_t gx = 0; gx < cells; ++gx)
+    for (int32_t gz = 0; gz < cells; ++gz) {
+      const uint8_t cost = map.MapVertices(gx + PathGrid_Band, gz + PathGrid_Band).PassabilityCopy;
+      PF_SetCell(grid.get(), gx, gz, cost == 0 ? 0 : cost <= OpenGroundCost ? 1 : cost);
+    }
+  return grid;
+}

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "gamedata/Global/MapTables.h"
@@ -26,6 +27,15 @@ struct TBuildingGenInput {
   // The defaults of a new building (its kind from the model, name, garrison), when given.
   std::function<void(int32_t building)> AutoFill;
 };
+// The free ground of the generator from the vertices' passability: cell (gx, gz) is map point
+// (gx + 128, gz + 128). The generator builds on path costs 1 and 2 only, while open flat land
+// costs 4 to 6 (the plain's 4, its grass and a gentle slope on top) and only roads cost 2: open
+// ground up to cost 8 reads as 1, or a generated map would get no building at all.
+struct TBuildingGroundFree {
+  void operator()(TPF_Grid* grid) const;
+};
+std::unique_ptr<TPF_Grid, TBuildingGroundFree> Gen_BuildingGround(const TMapState& map);
+
 // A seed from the wall clock, so that generations do not repeat.
 uint32_t Gen_ClockSeed();
 

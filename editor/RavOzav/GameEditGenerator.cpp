@@ -61,25 +61,6 @@ QString SecondsSince(TClock::time_point start) {
   return QString("%1,%2").arg(tenths / 10).arg(tenths % 10);
 }
 
-// The free ground of the building generator from the vertices' passability: cell (gx, gz) is
-// map point (gx + 128, gz + 128). The generator builds on path costs 1 and 2 only, while open
-// flat land costs 4 to 6 here (the plain's 4, its grass and a gentle slope on top) and only
-// roads cost 2: read as they stand, a generated map would get no building at all.
-constexpr uint8_t kOpenGroundCost = 8;
-struct TGridFree {
-  void operator()(TPF_Grid* grid) const { PF_FreeGrid(grid); }
-};
-std::unique_ptr<TPF_Grid, TGridFree> BuildingGround(const TMapState& map) {
-  const int32_t n = Land_MapSide(map), cells = std::max(n + 1 - 2 * PathGrid_Band, 0);
-  std::unique_ptr<TPF_Grid, TGridFree> grid(PF_CreateGrid(int16_t(cells), int16_t(cells)));
-  for (int32_t gx = 0; gx < cells; ++gx)
-    for (int32_t gz = 0; gz < cells; ++gz) {
-      const uint8_t cost = map.MapVertices(gx + PathGrid_Band, gz + PathGrid_Band).PassabilityCopy;
-      PF_SetCell(grid.get(), gx, gz, cost == 0 ? 0 : cost <= kOpenGroundCost ? 1 : cost);
-    }
-  return grid;
-}
-
 // The map's top heights seen from above as the bake reads them (the top view's depth), texel
 // (x, z) for map point (x, N - z). Without a height picture to read back every texel is the ground
 // itself: no objects stand anywhere.
@@ -448,7 +429,7 @@ void TGameEdit::sbGenerateBuildingToMapClick() {
   RunTerrainTools([&](TToolContext& tools) {
     if (tools.Terrain) Land_CalkPassability(map, *tools.Terrain, {}, tools.Passability);
   });
-  const auto grid = BuildingGround(map);
+  const auto grid = Gen_BuildingGround(map);
   TBuildingGenInput input;
   input.PathGrid = grid.get();
   input.Models = Building_ModelCounts(Scene->World());
