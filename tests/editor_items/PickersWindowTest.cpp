@@ -90,6 +90,11 @@ TEST_F(PickersWindow, WeaponMenuFollowsTheUnitType) {
 TEST_F(PickersWindow, WeaponPicturesComeFromTheirStrips) {
   TGameEdit& form = *form_;
   const QImage weapons = form.PicClipWeapon, medals = form.PicClipMedals;
+  // The program's strips, made with the world data.
+  ASSERT_FALSE(weapons.isNull());
+  EXPECT_EQ(form.WeaponImage(true, 1).size(), QSize(weapons.height(), weapons.height()));
+  EXPECT_FALSE(form.WeaponImage(true, -1).isNull());
+  EXPECT_FALSE(form.WeaponImage(false, 0).isNull());
   form.PicClipWeapon = Sheet(50, 1, 8);
   form.PicClipMedals = Sheet(4, 1, 8);
   EXPECT_EQ(form.WeaponImage(true, 3).pixelColor(1, 1), QColor(2, 253, 40));

@@ -125,6 +125,32 @@ TPicture UnitGroup(bool line) {
   return p;
 }
 
+// The weapon strip: one 24-pixel cell per weapon choice 1..49 (cell choice - 1), the last cell
+// the random choice. Melee choices show a blade, the shooting ones an arrow, the casters' a bolt.
+constexpr int32_t WeaponCell = 24, WeaponCells = 50;
+TPicture WeaponStrip() {
+  TPicture p(WeaponCell * WeaponCells, WeaponCell);
+  for (int32_t c = 0; c < WeaponCells; ++c) {
+    const float x = float(c * WeaponCell);
+    const float shade = 0.75f + 0.25f * float(c % 5) / 4.0f;
+    Draw_Rect(p, x + 1, 1, x + WeaponCell - 1, WeaponCell - 1, Rgba_Scale(Rgba(0x3A3226), shade));
+    const TSymbol symbol = c == WeaponCells - 1 ? TSymbol::Star
+                           : c < 18             ? TSymbol::Sword
+                           : c < 25             ? TSymbol::Arrow
+                                                : TSymbol::Bolt;
+    Symbol_Draw(p, symbol, x + WeaponCell / 2.0f, WeaponCell / 2.0f, WeaponCell - 6.0f, Rgba(0xD8D0C0));
+  }
+  return p;
+}
+// The medal strip's first cell is the empty picture.
+TPicture MedalStrip() {
+  TPicture p(WeaponCell * 4, WeaponCell);
+  Draw_Rect(p, 1, 1, WeaponCell - 1, WeaponCell - 1, Rgba(0x2A2620));
+  for (int32_t c = 1; c < 4; ++c)
+    Draw_Disc(p, c * WeaponCell + WeaponCell / 2.0f, WeaponCell / 2.0f, 8, Rgba(c == 1 ? 0xC89640 : 0xA0A0A8));
+  return p;
+}
+
 }  // namespace
 
 void EditorPictures_AddJobs(std::vector<TWorldJob>& jobs) {
@@ -138,5 +164,9 @@ void EditorPictures_AddJobs(std::vector<TWorldJob>& jobs) {
                         return false;
                     return WritePng(out, "UNITGROUP.png", UnitGroup(false), true) &&
                            WritePng(out, "UNITGROUPLINE.png", UnitGroup(true), true);
+                  }});
+  jobs.push_back({"editor weapon strips", [](const std::string& out) {
+                    return WritePng(out, "IconWeapons.Png", WeaponStrip(), false) &&
+                           WritePng(out, "IconMedals.Png", MedalStrip(), false);
                   }});
 }
