@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QCursor>
-#include <QOpenGLWidget>
 
 #include "editor/RavOzav/EditorScene.h"
 #include "editor/RavOzav/GameEdit.h"
@@ -12,22 +11,6 @@
 namespace {
 
 constexpr int32_t SavedImagePixels = 850;
-
-// The view's context current while the renderer draws off screen.
-class TCurrentView {
- public:
-  explicit TCurrentView(QOpenGLWidget* view) : view_(view && view->context() ? view : nullptr) {
-    if (view_) view_->makeCurrent();
-  }
-  ~TCurrentView() {
-    if (view_) view_->doneCurrent();
-  }
-  TCurrentView(const TCurrentView&) = delete;
-  TCurrentView& operator=(const TCurrentView&) = delete;
-
- private:
-  QOpenGLWidget* view_;
-};
 
 QRgb Pixel(uint32_t p) { return qRgb(int((p >> 16) & 0xFF), int((p >> 8) & 0xFF), int(p & 0xFF)); }
 
@@ -38,10 +21,8 @@ QImage TGameEdit::MinimapBitmapOf(bool /*flag*/, int32_t p) {
   QApplication::setOverrideCursor(Qt::WaitCursor);
   std::vector<uint32_t> target;
   int32_t side = 0;
-  {
-    TCurrentView current(Panel3D);
-    Scene->RenderMapImage(p, target, side);
-  }
+  // On the view's context, as the tools draw.
+  RunTerrainTools([&](TToolContext&) { Scene->RenderMapImage(p, target, side); });
   QImage bitmap;
   if (side >= p) {
     bitmap = QImage(p, p, QImage::Format_RGB32);
@@ -62,10 +43,7 @@ bool TGameEdit::MiSaveImageClick() {
   QApplication::setOverrideCursor(Qt::WaitCursor);
   std::vector<uint32_t> target;
   int32_t side = 0;
-  {
-    TCurrentView current(Panel3D);
-    Scene->RenderMapImage(SavedImagePixels, target, side);
-  }
+  RunTerrainTools([&](TToolContext&) { Scene->RenderMapImage(SavedImagePixels, target, side); });
   bool saved = false;
   // Beside the scenario, named after it: never into whatever folder the program runs in.
   const std::string path = Document_ChangeExt(CurrentFile, "Bmp");
