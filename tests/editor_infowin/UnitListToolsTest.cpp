@@ -172,7 +172,8 @@ TEST(UnitsEditor, StoringKeepsWhatTheWindowDoesNotShowAndNamedModeNeverEmpties) 
   EXPECT_FALSE(editor.CanDelete());
   TUnitFields fields = editor.Fields(pike);
   EXPECT_EQ(fields.Name, u"Pike");
-  fields.Base.Hits = 60, fields.GrowthWhole.Hits = 2, fields.GrowthTenths.Hits = 5, fields.Cost = 55;
+  fields.Record.BaseStats.Hits = 60, fields.Record.GrowthWhole.Hits = 2, fields.Record.GrowthTenths.Hits = 5;
+  fields.Record.Cost = 55;
   editor.Store(fields);
   const TUnit& u = rules->UnitTypeTable[pike];
   EXPECT_EQ(u.BaseStats.Hits, 60);
