@@ -272,8 +272,9 @@ TEST(InfoUnitWindow, EquipmentListsAndTheEstimateFollowEachEdit) {
   ASSERT_GT(unit, 0);
   const TUnit stored = rules.UnitTypeTable[unit];
   EXPECT_EQ(form.ComboBoxEHandR->currentIndex(), form.Equipment.Right.Selected);
-  EXPECT_EQ(form.ComboBoxUnitKind->currentText().toStdString(),
-            std::string(UnitKindNames[stored.Kind]));
+  EXPECT_EQ(UnitKind_Code(form.ComboBoxUnitType->currentIndex(), form.ComboBoxUnitKind->currentIndex()),
+            stored.Kind);
+  EXPECT_EQ(form.ComboBoxUnitKind->count(), KindCountByNature[size_t(stored.Nature - 1)]);
   EXPECT_EQ(form.Weapons[0]->currentIndex(), stored.Weapon[0]);
   const QString name = form.ListBoxUnit->currentItem()->text();
 
