@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDoubleSpinBox>
+#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -323,6 +324,7 @@ TInfoUnit::TInfoUnit(QWidget* parent, TRulesTables& rules, TIniFile& texts, TInf
   connect(sbSelectBaseUnit, &QToolButton::clicked, this, [this] { sbSelectUnitClick(sbSelectBaseUnit); });
   info_form::KeepFileNameOnly(FilenameEdit);
   info_form::KeepFileNameOnly(FilenameEditFallSound);
+  ListBoxUnit->installEventFilter(this);
 
   ComboBoxType->setCurrentIndex(0);
   ComboBoxTypeChange();
@@ -362,6 +364,16 @@ void TInfoUnit::ListBoxUnitClick() {
   Editor.Show(ListBoxUnit->currentRow());
   ShowUnit();
   UpdateButtons();
+}
+
+void TInfoUnit::ListBoxUnitEnter() {
+  if (Editor.CurrentUnit != 0) StoreUnit();
+}
+
+bool TInfoUnit::eventFilter(QObject* watched, QEvent* event) {
+  // The edits survive a change of the filter when the list had the focus in between.
+  if (watched == ListBoxUnit && event->type() == QEvent::FocusIn) ListBoxUnitEnter();
+  return QDialog::eventFilter(watched, event);
 }
 
 void TInfoUnit::ShowPicture(int32_t index) {

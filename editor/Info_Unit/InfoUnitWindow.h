@@ -39,6 +39,7 @@ class TInfoUnit : public QDialog {
 
   void ComboBoxTypeChange();
   void ListBoxUnitClick();
+  void ListBoxUnitEnter();
   void ShowUnit();
   void StoreUnit(bool commit = true);
   void UpdateButtons();
@@ -89,6 +90,9 @@ class TInfoUnit : public QDialog {
   QGroupBox *sGroupBoxMedia, *sGroupBoxNPC;
   std::vector<int32_t> HeadItems;
   TEquipmentLists Equipment;  // the items on the four equipment lists' lines
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   TUnitFields ReadControls() const;

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QToolButton>
 #include <QGroupBox>
@@ -302,7 +303,8 @@ TEST(InfoUnitWindow, EquipmentListsAndTheEstimateFollowEachEdit) {
   EXPECT_EQ(form.ComboBoxEHandL->count(), 1);
   EXPECT_FALSE(form.ComboBoxEHandL->isEnabled());
   form.BaseStats[4]->setValue(12);
-  ClickUnit(form, name == "Archer" ? "Slinger" : "Archer");
+  ASSERT_NE(name, "Archer");
+  ClickUnit(form, "Archer");
   const TUnit& edited = rules.UnitTypeTable[unit];
   EXPECT_EQ(edited.DefaultEquipment[0], 0);
   EXPECT_EQ(edited.DefaultEquipment[1], 0);
@@ -311,6 +313,20 @@ TEST(InfoUnitWindow, EquipmentListsAndTheEstimateFollowEachEdit) {
   EXPECT_EQ(edited.DefaultEquipment[2], stored.DefaultEquipment[2]);
   EXPECT_EQ(edited.Surrender, stored.Surrender);
   EXPECT_EQ(edited.Strength, stored.Strength);  // the table's strength changes only by the batch tools
+
+  // A filter change loses the edits on screen unless the list had the focus in between.
+  const int32_t archer = form.Editor.CurrentUnit;
+  const int32_t cost = rules.UnitTypeTable[archer].Cost;
+  form.SpinEditCostGold->setValue(cost + 3);
+  form.ComboBoxType->setCurrentIndex(0);
+  form.ComboBoxTypeChange();
+  EXPECT_EQ(rules.UnitTypeTable[archer].Cost, cost);
+  ClickUnit(form, "Archer");
+  form.SpinEditCostGold->setValue(cost + 3);
+  QFocusEvent focus(QEvent::FocusIn);
+  QApplication::sendEvent(form.ListBoxUnit, &focus);
+  form.ComboBoxTypeChange();
+  EXPECT_EQ(rules.UnitTypeTable[archer].Cost, cost + 3);
 
   // A unit that is not used: its line red, its editing controls off.
   form.ComboBoxType->setCurrentIndex(0);
