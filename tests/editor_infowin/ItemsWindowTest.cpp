@@ -274,9 +274,9 @@ TEST(InfoUnitWindow, EquipmentListsAndTheEstimateFollowEachEdit) {
   const TUnit stored = rules.UnitTypeTable[unit];
   EXPECT_EQ(form.ComboBoxEHandR->currentIndex(), form.Equipment.Right.Selected);
   EXPECT_EQ(UnitKind_Code(form.ComboBoxUnitType->currentIndex(), form.ComboBoxUnitKind->currentIndex()),
-            stored.Kind);
+            +stored.Kind);
   EXPECT_EQ(form.ComboBoxUnitKind->count(), KindCountByNature[size_t(stored.Nature - 1)]);
-  EXPECT_EQ(form.Weapons[0]->currentIndex(), stored.Weapon[0]);
+  EXPECT_EQ(form.Weapons[0]->currentIndex(), +stored.Weapon[0]);
   const QString name = form.ListBoxUnit->currentItem()->text();
 
   // The labels show the statistics with the worn items; the strength is the recalculated one.
@@ -296,7 +296,7 @@ TEST(InfoUnitWindow, EquipmentListsAndTheEstimateFollowEachEdit) {
   EXPECT_EQ(form.findChild<QLabel*>("sLabelHits")->text().toInt(),
             expected(int16_t(stored.BaseStats.Hits + 40)).Value.Hits);
   EXPECT_GT(form.sbTacticCost->text().toInt(), strength);
-  EXPECT_EQ(rules.UnitTypeTable[unit].BaseStats.Hits, stored.BaseStats.Hits);  // not stored yet
+  EXPECT_EQ(+rules.UnitTypeTable[unit].BaseStats.Hits, +stored.BaseStats.Hits);  // not stored yet
 
   // An empty right hand empties and locks the left; leaving the unit stores both.
   Choose(form.ComboBoxEHandR, 0);
@@ -306,13 +306,13 @@ TEST(InfoUnitWindow, EquipmentListsAndTheEstimateFollowEachEdit) {
   ASSERT_NE(name, "Archer");
   ClickUnit(form, "Archer");
   const TUnit& edited = rules.UnitTypeTable[unit];
-  EXPECT_EQ(edited.DefaultEquipment[0], 0);
-  EXPECT_EQ(edited.DefaultEquipment[1], 0);
-  EXPECT_EQ(edited.BaseStats.Hits, stored.BaseStats.Hits + 40);
-  EXPECT_EQ(edited.BaseStats.MagicPower, 12);
-  EXPECT_EQ(edited.DefaultEquipment[2], stored.DefaultEquipment[2]);
-  EXPECT_EQ(edited.Surrender, stored.Surrender);
-  EXPECT_EQ(edited.Strength, stored.Strength);  // the table's strength changes only by the batch tools
+  EXPECT_EQ(+edited.DefaultEquipment[0], 0);
+  EXPECT_EQ(+edited.DefaultEquipment[1], 0);
+  EXPECT_EQ(+edited.BaseStats.Hits, +stored.BaseStats.Hits + 40);
+  EXPECT_EQ(+edited.BaseStats.MagicPower, 12);
+  EXPECT_EQ(+edited.DefaultEquipment[2], +stored.DefaultEquipment[2]);
+  EXPECT_EQ(+edited.Surrender, +stored.Surrender);
+  EXPECT_EQ(+edited.Strength, +stored.Strength);  // the table's strength changes only by the batch tools
 
   // A filter change loses the edits on screen unless the list had the focus in between.
   const int32_t archer = form.Editor.CurrentUnit;
@@ -320,13 +320,13 @@ TEST(InfoUnitWindow, EquipmentListsAndTheEstimateFollowEachEdit) {
   form.SpinEditCostGold->setValue(cost + 3);
   form.ComboBoxType->setCurrentIndex(0);
   form.ComboBoxTypeChange();
-  EXPECT_EQ(rules.UnitTypeTable[archer].Cost, cost);
+  EXPECT_EQ(+rules.UnitTypeTable[archer].Cost, cost);
   ClickUnit(form, "Archer");
   form.SpinEditCostGold->setValue(cost + 3);
   QFocusEvent focus(QEvent::FocusIn);
   QApplication::sendEvent(form.ListBoxUnit, &focus);
   form.ComboBoxTypeChange();
-  EXPECT_EQ(rules.UnitTypeTable[archer].Cost, cost + 3);
+  EXPECT_EQ(+rules.UnitTypeTable[archer].Cost, cost + 3);
 
   // A unit that is not used: its line red, its editing controls off.
   form.ComboBoxType->setCurrentIndex(0);
@@ -337,7 +337,7 @@ TEST(InfoUnitWindow, EquipmentListsAndTheEstimateFollowEachEdit) {
       form.ListBoxUnitClick();
       break;
     }
-  ASSERT_EQ(rules.UnitTypeTable[form.Editor.CurrentUnit].Used, 0);
+  ASSERT_EQ(+rules.UnitTypeTable[form.Editor.CurrentUnit].Used, 0);
   EXPECT_EQ(form.ListBoxUnit->currentItem()->foreground().color(), QColor(Qt::red));
   EXPECT_FALSE(form.EditNameUnit->isEnabled());
   EXPECT_FALSE(form.BaseStats[0]->isEnabled());
@@ -364,7 +364,7 @@ TEST(InfoUnitWindow, NamedCharactersTakeABaseUnitAndTheBatchToolsRateEveryType) 
   form.NextUnits[2]->click();
   EXPECT_EQ(form.NextUnits[2]->property("Tag").toInt(), 3);
   ClickUnit(form, "Archer");
-  EXPECT_EQ(rules.UnitTypeTable[swordsman].NextUnit[2], 3);
+  EXPECT_EQ(+rules.UnitTypeTable[swordsman].NextUnit[2], 3);
 
   form.ComboBoxType->setCurrentIndex(UnitFilterNamed);
   form.ComboBoxTypeChange();
@@ -375,10 +375,10 @@ TEST(InfoUnitWindow, NamedCharactersTakeABaseUnitAndTheBatchToolsRateEveryType) 
   picked = swordsman;
   form.sbSelectUnitClick(form.sbSelectBaseUnit);  // the sample's characters are not used: the picker is off
   const TUnit& npc = rules.UnitTypeTable[-1];
-  EXPECT_EQ(npc.BaseType, swordsman);
-  EXPECT_EQ(npc.TypeIndex, swordsman);
+  EXPECT_EQ(+npc.BaseType, swordsman);
+  EXPECT_EQ(+npc.TypeIndex, swordsman);
   EXPECT_EQ(form.Editor.Fields(-1).Name, name);
-  EXPECT_EQ(npc.BaseStats.AttackBlow, rules.UnitTypeTable[swordsman].BaseStats.AttackBlow);
+  EXPECT_EQ(+npc.BaseStats.AttackBlow, +rules.UnitTypeTable[swordsman].BaseStats.AttackBlow);
   EXPECT_EQ(form.EditNameUnit->text().toStdU16String(), name);
 
   // Generation: every type's statistics from level and class, its cost its strength.
@@ -388,13 +388,13 @@ TEST(InfoUnitWindow, NamedCharactersTakeABaseUnitAndTheBatchToolsRateEveryType) 
   form.sbGenerateAllClick();
   for (int32_t n = 1; n <= rules.UnitCount; ++n) {
     const TUnit& u = rules.UnitTypeTable[n];
-    EXPECT_EQ(u.Cost, int32_t(u.Strength)) << n;
+    EXPECT_EQ(+u.Cost, int32_t(u.Strength)) << n;
     EXPECT_EQ(+u.BaseStats.Hits > 0, true) << n;
   }
   const TUnit& s = rules.UnitTypeTable[swordsman];
-  EXPECT_EQ(form.BaseStats[2]->value(), s.BaseStats.AttackBlow);
+  EXPECT_EQ(form.BaseStats[2]->value(), +s.BaseStats.AttackBlow);
   EXPECT_EQ(+s.BaseStats.AttackBlow, 10 * s.Level + 5);
-  EXPECT_EQ(form.SpinEditCostGold->value(), s.Cost);
+  EXPECT_EQ(form.SpinEditCostGold->value(), +s.Cost);
 }
 
 }  // namespace

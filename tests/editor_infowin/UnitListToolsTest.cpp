@@ -226,21 +226,21 @@ TEST(UnitsEditor, OnlyTheEditedFieldsReachTheStoredRecordAndTheEstimateReadsTheE
   EXPECT_EQ(+stored.BaseStats.Hits, 55);
   EXPECT_EQ(+stored.GrowthWhole.Hits, 2);
   EXPECT_EQ(+stored.GrowthTenths.Hits, 0);
-  EXPECT_EQ(stored.Cost, 70);
+  EXPECT_EQ(+stored.Cost, 70);
   EXPECT_EQ(stored.Name.Get(), "Renamed");
-  EXPECT_EQ(stored.EquipmentType, 4);
-  EXPECT_EQ(stored.DefaultEquipment[0], 7);
-  EXPECT_EQ(stored.DefaultEquipment[5], 11);
-  EXPECT_EQ(stored.Bonus[1], 0);
-  EXPECT_EQ(stored.Surrender, 9);
+  EXPECT_EQ(+stored.EquipmentType, 4);
+  EXPECT_EQ(+stored.DefaultEquipment[0], 7);
+  EXPECT_EQ(+stored.DefaultEquipment[5], 11);
+  EXPECT_EQ(+stored.Bonus[1], 0);
+  EXPECT_EQ(+stored.Surrender, 9);
 
   // A changed list line is stored, whatever was there.
   shown = now;
   now.Record.EquipmentType = 2, now.Record.DefaultEquipment[0] = 3, now.Record.Bonus[1] = 111;
   editor.Store(now, &shown);
-  EXPECT_EQ(stored.EquipmentType, 2);
-  EXPECT_EQ(stored.DefaultEquipment[0], 3);
-  EXPECT_EQ(stored.Bonus[1], 111);
+  EXPECT_EQ(+stored.EquipmentType, 2);
+  EXPECT_EQ(+stored.DefaultEquipment[0], 3);
+  EXPECT_EQ(+stored.Bonus[1], 111);
 }
 
 TEST(UnitsEditor, KindLinesFollowTheNature) {
