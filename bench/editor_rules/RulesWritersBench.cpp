@@ -16,6 +16,7 @@
 #include "campaign/UnitStrength.h"
 #include "editor/Info_Items/ItemEstimates.h"
 #include "editor/Info_Unit/UnitEstimate.h"
+#include "editor/Info_Unit/UnitsEditing.h"
 #include "engine/Tv6_System/Files.h"
 #include "engine/Tv6_System/Random.h"
 #include "platform/System/FileSystem.h"
@@ -154,16 +155,19 @@ void BM_StatisticEdit(benchmark::State& state) {
   TUnitStats growth{};
   for (int32_t s = 0; s < UnitStatCount; ++s)
     growth[s] = int16_t(type.GrowthWhole[s] * 10 + type.GrowthTenths[s]);
-  std::vector<int32_t> removed;
+  // The window's editor on the edited type, whose strength estimate recalculates the edited record.
+  int32_t named = mod.NamedCount;
+  TUnitsEditor editor(*mod.Rules, mod.Units.get(), named, nullptr, true);
+  editor.CurrentUnit = std::min(10, mod.Rules->UnitCount);
+  const TUnit work = type;
   for (auto _ : state) {
     const TStatEstimate estimate =
         Unit_EstimateStats(*mod.Rules, type.BaseStats, growth, items[0], items[1], items[2], items[3]);
     const auto bonuses = Unit_BaseBonuses(*mod.Rules, type.Nature, type.Kind, type.LevelUp, items[0],
                                           items[1], estimate.Value.MagicPower);
-    TUnit work = type;
-    Unit_Recalc(rules, work, RecalcRefresh, -1, removed);
+    const uint16_t strength = editor.EstimateStrength(rules, work);
     benchmark::DoNotOptimize(bonuses);
-    benchmark::DoNotOptimize(work);
+    benchmark::DoNotOptimize(strength);
   }
 }
 BENCHMARK(BM_StatisticEdit);

@@ -216,12 +216,16 @@ void Unit_GenerateBase(const TUnitRules& unitRules, TUnit& unit) {
       s.Defense = int16_t(b * (level - 1));
       break;
   }
-  // Rated as a fresh unit of the type: its current statistics from the new base.
+  unit.Strength = Unit_RateFresh(unitRules, unit);
+  unit.Cost = unit.Strength;
+}
+
+uint16_t Unit_RateFresh(const TUnitRules& unitRules, const TUnit& unit) {
+  // Its current statistics and bonuses from its base ones.
   TUnit rated = unit;
   rated.CurrentStats = rated.BaseStats;
   std::memcpy(rated.CurrentBonus, rated.Bonus, sizeof rated.Bonus);
   std::memcpy(rated.CurrentBonusAdd, rated.BonusAdd, sizeof rated.BonusAdd);
   Unit_CalkStrength(unitRules, rated);
-  unit.Strength = rated.Strength;
-  unit.Cost = unit.Strength;
+  return rated.Strength;
 }

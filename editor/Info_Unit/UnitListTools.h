@@ -47,3 +47,5 @@ bool Units_DeleteNamed(TRulesTables& rules, TUnitNamesByLanguage* names, int32_t
 // The base statistics and bonuses of a unit type from its level, class and kind; its cost becomes
 // its strength.
 void Unit_GenerateBase(const TUnitRules& unitRules, TUnit& unit);
+// The strength of a fresh unit of the type: current statistics and bonuses its base ones.
+uint16_t Unit_RateFresh(const TUnitRules& unitRules, const TUnit& unit);

@@ -8,6 +8,7 @@
 #include "editor/Info_Spell/InfoSpellWindow.h"
 #include "editor/Info_Unit/InfoUnitWindow.h"
 #include "editor/RavOzav/EditorScene.h"
+#include "editor/SelectList/SelectList.h"
 #include "editor/RavOzav/GameEdit.h"
 #include "gamedata/Global/BonusesSpells.h"
 #include "gamedata/Global/Config.h"
@@ -104,6 +105,12 @@ void TGameEdit::MiPeopleClick() {
   const int32_t before = named;
   context.NamedCount = &named;
   context.Map = Scene && Scene->HasMap() ? &Scene->Map() : nullptr;
+  context.PickValue = [this, map = context.Map](int32_t kind, int32_t current, QWidget* under) {
+    TSelectValContext select;
+    select.Source = {map, &GameRules(), Settings.NstUnitSort};
+    select.Texts = &TextsIni;
+    return Show_SelectValUnder(this, under, kind, current, select);
+  };
   Show_InfoUnit(this, GameRules(), TextsIni, context);
   if (named != before && context.Map) SetModified();
 }

@@ -11,6 +11,12 @@
 #include <string>
 
 #include "engine/Tv6_System/ErrorText.h"
+#include "engine/Tv6_System/Files.h"
+#include "gamedata/Global/BonusesSpells.h"
+#include "gamedata/Global/GameData.h"
+#include "gamedata/Global/Items.h"
+#include "gamedata/Global/Language.h"
+#include "gamedata/Global/Units.h"
 #include "engine/Tv6_System/IniFile.h"
 #include "gamedata/Global/RulesTables.h"
 #include "landscape/ScenarioReader.h"
@@ -39,6 +45,30 @@ inline TRulesTables& Rules() {
     auto* tables = new TRulesTables();
     tables->ItemCount = MaxItems;
     tables->UnitCount = MaxUnitTypes;
+    return tables;
+  }();
+  return *rules;
+}
+
+// The project's own rules, read from data/Config in English as the editor reads them, for the
+// forms that show unit and item names. Scenarios are still read against Rules(), which accepts
+// every number.
+inline const TRulesTables& ProjectRules() {
+  static const TRulesTables* rules = [] {
+    auto* tables = new TRulesTables();
+    auto data = std::make_unique<TGameData>();
+    GameData_Init(*data, NativeToEnginePath(TV_SOURCE_DIR "/data") + "\\");
+    // The language switch sets the narrow code page; the sample's names need the one in use.
+    const int codePage = Platform_CodePage();
+    EXPECT_TRUE(Language_Switch(*data, langEng));
+    Load_Bonuses(*tables, *data, false);
+    Load_Spells(*tables, *data, false);
+    Load_Items(*tables, *data, false);
+    Load_Units(*tables, *data, false, false);
+    Load_Units(*tables, *data, false, true);
+    Platform_SetCodePage(codePage);
+    EXPECT_GT(tables->UnitCount, 0);
+    EXPECT_GT(tables->ItemCount, 0);
     return tables;
   }();
   return *rules;

@@ -62,7 +62,7 @@ TEST(EditArmyForm, EditsArmyOneAndSavesOnlyTheEdits) {
 
   int modelChanges = 0, modified = 0, menus = 0;
   TEditArmyContext context;
-  context.Rules = &Rules();
+  context.Rules = &ProjectRules();
   context.PickValue = [](int32_t kind, int32_t) { return kind == 4 ? 0 : 20; };
   context.ModelChanged = [&](int32_t index) { modelChanges += index == 1; };
   context.SetModified = [&] { ++modified; };

@@ -45,6 +45,7 @@ TEST(EditBuildingForm, EditsBuildingOneAndSavesOnlyTheEdits) {
   context.BuildBuildingMenu = [&] { ++menus; };
   context.UpdateBuilding = [&](int32_t b) { updated += b == 1; };
   context.PickValue = [](int32_t kind, int32_t) { return kind == 7 ? 17 : 0; };
+  context.Rules = &ProjectRules();
   TEditBuilding form(nullptr, *map, Texts(), context);
   EXPECT_EQ(form.windowTitle(), "Building");
   ASSERT_TRUE(form.LoadBuilding(1));

@@ -4,6 +4,10 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFocusEvent>
+#include <QLabel>
+#include <QToolButton>
+#include <QGroupBox>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSpinBox>
@@ -194,6 +198,19 @@ TEST(InfoBonusWindow, EditsOneValueSavesAndTheGameReadsOnlyThatBack) {
       EXPECT_TRUE(back->BonusTTXTable[g][p] == expected->BonusTTXTable[g][p]) << g << " " << p;
 }
 
+// Clicks the list line of the unit of that name.
+void ClickUnit(TInfoUnit& form, const QString& name) {
+  const QList<QListWidgetItem*> found = form.ListBoxUnit->findItems(name, Qt::MatchExactly);
+  ASSERT_FALSE(found.isEmpty()) << name.toStdString();
+  form.ListBoxUnit->setCurrentItem(found.front());
+  form.ListBoxUnitClick();
+}
+
+void Choose(QComboBox* combo, int32_t line) {
+  combo->setCurrentIndex(line);
+  emit combo->activated(line);
+}
+
 TEST(InfoUnitWindow, EditsOneUnitsHitsAndCostSavesAndTheGameReadsOnlyThatBack) {
   TRulesWindowFixture f;
   std::unique_ptr<TRulesTables> expected = std::make_unique<TRulesTables>(*f.Set.Rules);
@@ -216,6 +233,7 @@ TEST(InfoUnitWindow, EditsOneUnitsHitsAndCostSavesAndTheGameReadsOnlyThatBack) {
   EXPECT_EQ(form.ComboBoxType->currentIndex(), UnitFilterNamed);
   form.ComboBoxType->setCurrentIndex(0);
   form.ComboBoxTypeChange();
+  ClickUnit(form, "Swordsman");
   const int32_t unit = form.Editor.CurrentUnit;
   ASSERT_GT(unit, 0);
   form.BaseStats[0]->setValue(form.BaseStats[0]->value() + 5);
@@ -233,6 +251,150 @@ TEST(InfoUnitWindow, EditsOneUnitsHitsAndCostSavesAndTheGameReadsOnlyThatBack) {
     EXPECT_TRUE(back->UnitTypeTable[n] == expected->UnitTypeTable[n]) << n;
     EXPECT_TRUE(back->UnitTypeNames[n] == expected->UnitTypeNames[n]) << n;
   }
+}
+
+TEST(InfoUnitWindow, EquipmentListsAndTheEstimateFollowEachEdit) {
+  TRulesWindowFixture f;
+  int32_t named = f.Set.NamedCount;
+  TInfoUnitContext context = f.ContextFor<TInfoUnitContext>(f.Set.Units.get());
+  context.NamedCount = &named;
+  TInfoUnit form(nullptr, *f.Set.Rules, Texts(), context);
+  TRulesTables& rules = *f.Set.Rules;
+  // The first used melee unit whose four items its lists offer.
+  int32_t unit = 0;
+  for (int32_t line = 0; line < form.ListBoxUnit->count() && unit == 0; ++line) {
+    form.ListBoxUnit->setCurrentRow(line);
+    form.ListBoxUnitClick();
+    const TUnit& u = rules.UnitTypeTable[form.Editor.CurrentUnit];
+    if (u.Used && u.LevelUp == 0 && u.DefaultEquipment[0] > 0 && u.DefaultEquipment[2] > 0 &&
+        form.Equipment.Right.Item() == u.DefaultEquipment[0] && form.Equipment.Helmet.Item() == u.DefaultEquipment[2])
+      unit = form.Editor.CurrentUnit;
+  }
+  ASSERT_GT(unit, 0);
+  const TUnit stored = rules.UnitTypeTable[unit];
+  EXPECT_EQ(form.ComboBoxEHandR->currentIndex(), form.Equipment.Right.Selected);
+  EXPECT_EQ(UnitKind_Code(form.ComboBoxUnitType->currentIndex(), form.ComboBoxUnitKind->currentIndex()),
+            +stored.Kind);
+  EXPECT_EQ(form.ComboBoxUnitKind->count(), KindCountByNature[size_t(stored.Nature - 1)]);
+  EXPECT_EQ(form.Weapons[0]->currentIndex(), +stored.Weapon[0]);
+  const QString name = form.ListBoxUnit->currentItem()->text();
+
+  // The labels show the statistics with the worn items; the strength is the recalculated one.
+  const auto expected = [&](int16_t hits) {
+    TUnitStats base = stored.BaseStats, growth{};
+    base.Hits = hits;
+    for (int32_t s = 0; s < 8; ++s) growth[s] = int16_t(stored.GrowthWhole[s] * 10 + stored.GrowthTenths[s]);
+    return Unit_EstimateStats(rules, base, growth, stored.DefaultEquipment[0], stored.DefaultEquipment[1],
+                              stored.DefaultEquipment[2], stored.DefaultEquipment[3]);
+  };
+  EXPECT_EQ(form.findChild<QLabel*>("sLabelHits")->text().toInt(), expected(stored.BaseStats.Hits).Value.Hits);
+  EXPECT_EQ(form.findChild<QLabel*>("sLabelHits3")->text().toInt(),
+            expected(stored.BaseStats.Hits).LevelUps[2].Hits);
+  const int32_t strength = form.sbTacticCost->text().toInt();
+  EXPECT_GT(strength, 0);
+  form.BaseStats[0]->setValue(stored.BaseStats.Hits + 40);
+  EXPECT_EQ(form.findChild<QLabel*>("sLabelHits")->text().toInt(),
+            expected(int16_t(stored.BaseStats.Hits + 40)).Value.Hits);
+  EXPECT_GT(form.sbTacticCost->text().toInt(), strength);
+  EXPECT_EQ(+rules.UnitTypeTable[unit].BaseStats.Hits, +stored.BaseStats.Hits);  // not stored yet
+
+  // An empty right hand empties and locks the left; leaving the unit stores both.
+  Choose(form.ComboBoxEHandR, 0);
+  EXPECT_EQ(form.ComboBoxEHandL->count(), 1);
+  EXPECT_FALSE(form.ComboBoxEHandL->isEnabled());
+  form.BaseStats[4]->setValue(12);
+  ASSERT_NE(name, "Archer");
+  ClickUnit(form, "Archer");
+  const TUnit& edited = rules.UnitTypeTable[unit];
+  EXPECT_EQ(+edited.DefaultEquipment[0], 0);
+  EXPECT_EQ(+edited.DefaultEquipment[1], 0);
+  EXPECT_EQ(+edited.BaseStats.Hits, +stored.BaseStats.Hits + 40);
+  EXPECT_EQ(+edited.BaseStats.MagicPower, 12);
+  EXPECT_EQ(+edited.DefaultEquipment[2], +stored.DefaultEquipment[2]);
+  EXPECT_EQ(+edited.Surrender, +stored.Surrender);
+  EXPECT_EQ(+edited.Strength, +stored.Strength);  // the table's strength changes only by the batch tools
+
+  // A filter change loses the edits on screen unless the list had the focus in between.
+  const int32_t archer = form.Editor.CurrentUnit;
+  const int32_t cost = rules.UnitTypeTable[archer].Cost;
+  form.SpinEditCostGold->setValue(cost + 3);
+  form.ComboBoxType->setCurrentIndex(0);
+  form.ComboBoxTypeChange();
+  EXPECT_EQ(+rules.UnitTypeTable[archer].Cost, cost);
+  ClickUnit(form, "Archer");
+  form.SpinEditCostGold->setValue(cost + 3);
+  QFocusEvent focus(QEvent::FocusIn);
+  QApplication::sendEvent(form.ListBoxUnit, &focus);
+  form.ComboBoxTypeChange();
+  EXPECT_EQ(+rules.UnitTypeTable[archer].Cost, cost + 3);
+
+  // A unit that is not used: its line red, its editing controls off.
+  form.ComboBoxType->setCurrentIndex(0);
+  form.ComboBoxTypeChange();
+  for (int32_t line = 0; line < form.ListBoxUnit->count(); ++line)
+    if (!rules.UnitTypeTable[form.Editor.ListUnits[size_t(line)]].Used) {
+      form.ListBoxUnit->setCurrentRow(line);
+      form.ListBoxUnitClick();
+      break;
+    }
+  ASSERT_EQ(+rules.UnitTypeTable[form.Editor.CurrentUnit].Used, 0);
+  EXPECT_EQ(form.ListBoxUnit->currentItem()->foreground().color(), QColor(Qt::red));
+  EXPECT_FALSE(form.EditNameUnit->isEnabled());
+  EXPECT_FALSE(form.BaseStats[0]->isEnabled());
+  EXPECT_TRUE(form.bbSave->isEnabled());
+}
+
+TEST(InfoUnitWindow, NamedCharactersTakeABaseUnitAndTheBatchToolsRateEveryType) {
+  TRulesWindowFixture f;
+  int32_t named = f.Set.NamedCount;
+  TInfoUnitContext context = f.ContextFor<TInfoUnitContext>(f.Set.Units.get());
+  context.NamedCount = &named;
+  int32_t picked = 0;
+  context.PickValue = [&picked](int32_t kind, int32_t current, QWidget*) {
+    EXPECT_EQ(kind, 4);
+    return picked != 0 ? picked : current;
+  };
+  TInfoUnit form(nullptr, *f.Set.Rules, Texts(), context);
+  TRulesTables& rules = *f.Set.Rules;
+
+  // The next units of a type are picked into their cards and stored with the unit.
+  ClickUnit(form, "Swordsman");
+  const int32_t swordsman = form.Editor.CurrentUnit;
+  picked = 3;
+  form.NextUnits[2]->click();
+  EXPECT_EQ(form.NextUnits[2]->property("Tag").toInt(), 3);
+  ClickUnit(form, "Archer");
+  EXPECT_EQ(+rules.UnitTypeTable[swordsman].NextUnit[2], 3);
+
+  form.ComboBoxType->setCurrentIndex(UnitFilterNamed);
+  form.ComboBoxTypeChange();
+  ASSERT_EQ(form.Editor.CurrentUnit, -1);
+  EXPECT_TRUE(form.sGroupBoxNPC->isVisibleTo(&form));
+  EXPECT_FALSE(form.sGroupBoxMedia->isVisibleTo(&form));
+  const std::u16string name = form.Editor.Fields(-1).Name;
+  picked = swordsman;
+  form.sbSelectUnitClick(form.sbSelectBaseUnit);  // the sample's characters are not used: the picker is off
+  const TUnit& npc = rules.UnitTypeTable[-1];
+  EXPECT_EQ(+npc.BaseType, swordsman);
+  EXPECT_EQ(+npc.TypeIndex, swordsman);
+  EXPECT_EQ(form.Editor.Fields(-1).Name, name);
+  EXPECT_EQ(+npc.BaseStats.AttackBlow, +rules.UnitTypeTable[swordsman].BaseStats.AttackBlow);
+  EXPECT_EQ(form.EditNameUnit->text().toStdU16String(), name);
+
+  // Generation: every type's statistics from level and class, its cost its strength.
+  form.ComboBoxType->setCurrentIndex(0);
+  form.ComboBoxTypeChange();
+  ClickUnit(form, "Swordsman");
+  form.sbGenerateAllClick();
+  for (int32_t n = 1; n <= rules.UnitCount; ++n) {
+    const TUnit& u = rules.UnitTypeTable[n];
+    EXPECT_EQ(+u.Cost, int32_t(u.Strength)) << n;
+    EXPECT_EQ(+u.BaseStats.Hits > 0, true) << n;
+  }
+  const TUnit& s = rules.UnitTypeTable[swordsman];
+  EXPECT_EQ(form.BaseStats[2]->value(), +s.BaseStats.AttackBlow);
+  EXPECT_EQ(+s.BaseStats.AttackBlow, 10 * s.Level + 5);
+  EXPECT_EQ(form.SpinEditCostGold->value(), +s.Cost);
 }
 
 }  // namespace

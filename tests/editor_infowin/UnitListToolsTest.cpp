@@ -172,7 +172,8 @@ TEST(UnitsEditor, StoringKeepsWhatTheWindowDoesNotShowAndNamedModeNeverEmpties) 
   EXPECT_FALSE(editor.CanDelete());
   TUnitFields fields = editor.Fields(pike);
   EXPECT_EQ(fields.Name, u"Pike");
-  fields.Base.Hits = 60, fields.GrowthWhole.Hits = 2, fields.GrowthTenths.Hits = 5, fields.Cost = 55;
+  fields.Record.BaseStats.Hits = 60, fields.Record.GrowthWhole.Hits = 2, fields.Record.GrowthTenths.Hits = 5;
+  fields.Record.Cost = 55;
   editor.Store(fields);
   const TUnit& u = rules->UnitTypeTable[pike];
   EXPECT_EQ(u.BaseStats.Hits, 60);
@@ -191,6 +192,65 @@ TEST(UnitsEditor, StoringKeepsWhatTheWindowDoesNotShowAndNamedModeNeverEmpties) 
   ASSERT_TRUE(editor.Delete("Newcomer"));
   EXPECT_EQ(named, 1);
   EXPECT_EQ(rules->UnitTypeTable[-1].Name.Get(), "Newcomer");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(UnitsEditor, OnlyTheEditedFieldsReachTheStoredRecordAndTheEstimateReadsTheEdits) {
+  TUnitRulesFixture f;
+  const int32_t n = f.AddType(40, 8);
+  TUnit& stored = f.Rules->UnitTypeTable[n];
+  stored.Used = 1, stored.Level = 2, stored.EquipmentType = 4, stored.Surrender = 9;
+  stored.Bonus[0] = 105, stored.Bonus[1] = 0, stored.GrowthWhole.Hits = 2, stored.GrowthTenths.Hits = 5;
+  stored.DefaultEquipment[0] = 7, stored.DefaultEquipment[5] = 11;
+  int32_t named = 0;
+  TUnitsEditor editor(*f.Rules, nullptr, named, nullptr, true);
+  ASSERT_TRUE(editor.SelectFilter(0, "X"));
+  ASSERT_EQ(editor.CurrentUnit, n);
+
+  // What the controls showed: an equipment type they cannot show (0), no item, rule bonuses.
+  TUnitFields shown = editor.Fields(n);
+  shown.Record.EquipmentType = 0, shown.Record.DefaultEquipment[0] = 0, shown.Record.Bonus[1] = 110;
+  TUnitFields now = shown;
+  now.Record.BaseStats.Hits = 55;
+  now.Record.GrowthTenths.Hits = 0;  // 2.0: the whole part unchanged, still stored as one edit
+  now.Record.Cost = 70;
+  now.Name = u"Renamed";
+  const uint16_t before = editor.EstimateStrength(f.UnitRules, shown.Record);
+  EXPECT_GT(editor.EstimateStrength(f.UnitRules, now.Record), before);
+  EXPECT_EQ(+stored.BaseStats.Hits, 40);  // the estimate puts the entry back
+  editor.Store(now, &shown);
+
+  EXPECT_EQ(+stored.BaseStats.Hits, 55);
+  EXPECT_EQ(+stored.GrowthWhole.Hits, 2);
+  EXPECT_EQ(+stored.GrowthTenths.Hits, 0);
+  EXPECT_EQ(+stored.Cost, 70);
+  EXPECT_EQ(stored.Name.Get(), "Renamed");
+  EXPECT_EQ(+stored.EquipmentType, 4);
+  EXPECT_EQ(+stored.DefaultEquipment[0], 7);
+  EXPECT_EQ(+stored.DefaultEquipment[5], 11);
+  EXPECT_EQ(+stored.Bonus[1], 0);
+  EXPECT_EQ(+stored.Surrender, 9);
+
+  // A changed list line is stored, whatever was there.
+  shown = now;
+  now.Record.EquipmentType = 2, now.Record.DefaultEquipment[0] = 3, now.Record.Bonus[1] = 111;
+  editor.Store(now, &shown);
+  EXPECT_EQ(+stored.EquipmentType, 2);
+  EXPECT_EQ(+stored.DefaultEquipment[0], 3);
+  EXPECT_EQ(+stored.Bonus[1], 111);
+}
+
+TEST(UnitsEditor, KindLinesFollowTheNature) {
+  EXPECT_EQ(UnitKind_Code(0, 5), 20);  // People: Garrison
+  EXPECT_EQ(UnitKind_Line(0, 20), 5);
+  EXPECT_EQ(UnitKind_Code(2, 2), 16);  // Undead: Ghost
+  EXPECT_EQ(UnitKind_Line(3, 19), 2);  // Animal: Beast
+  EXPECT_EQ(UnitKind_Line(1, 16), 0);  // Other has no ghost
+  EXPECT_EQ(UnitKind_Code(1, 3), 0);
+  EXPECT_EQ(UnitKind_Code(4, 0), 0);
 }
 
 }  // namespace

@@ -78,7 +78,7 @@ TEST(EditStoryForm, EditsTheSamplesSettingsAndSavesOnlyTheEdits) {
   std::string picture;
   int modified = 0;
   TEditStoryContext context;
-  context.Rules = &Rules();
+  context.Rules = &ProjectRules();
   // Coats in four colours, two to a row; the picker answers coat 3.
   context.CoatSheet = QImage(132, 132, QImage::Format_RGB32);
   const QColor coats[4] = {Qt::red, Qt::green, Qt::blue, QColor(200, 160, 0)};
@@ -147,7 +147,8 @@ TEST(EditStoryForm, EditsTheSamplesSettingsAndSavesOnlyTheEdits) {
   TUnitSlot& unit = expected.HeroClasses[0].Units[6];
   unit.UnitType = 7;
   unit.UnitCount = 1;
-  unit.RecruitKind = static_cast<uint8_t>(Hero_ClassOfUnit(0, 0));
+  const TUnit& type7 = ProjectRules().UnitTypeTable[7];
+  unit.RecruitKind = static_cast<uint8_t>(Hero_ClassOfUnit(type7.Kind, type7.Level));
   unit.Medals[0] = 3;
   // What the writer owns.
   expected.SaveTime = back->ScenarioHeader.SaveTime;
@@ -285,7 +286,7 @@ TEST(EditStoryForm, HostileRecordsOpenAndExitKeepsThem) {
   const auto armies = map->MapArmies;
 
   TEditStoryContext context;
-  context.Rules = &Rules();
+  context.Rules = &ProjectRules();
   TEditStory form(nullptr, *map, Texts(), context);
   form.LoadStory();
   for (int page = 0; page < form.PageControl->count(); ++page) {
