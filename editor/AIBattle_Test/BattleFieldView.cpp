@@ -120,7 +120,6 @@ void FillValues(TBattleCard& card, const TUnit& u, bool estimates) {
   card.Values[3] = BattleField_ScoreText(f.Scratch16);
   card.Values[4] = BattleField_ValueText(f.AttackValue);
   card.ValuesSet = true;
-  card.Marker = BattleField_MarkerColour(a, b, c, u.Health);
 }
 
 void FillIcons(TBattleCard& card, const TRulesTables* rules, const TUnit& u) {
@@ -179,6 +178,8 @@ TBattleCard BattleField_Card(const TBattleFieldSource& source, const TBattleFiel
   if (source.Rules && source.Rules->UnitTypeTable.InRange(u.TypeIndex))
     card.Portrait = source.Rules->UnitTypeTable[u.TypeIndex].TypeIndex;
   FillValues(card, u, source.BattleMode && !source.Ended);
+  const TBattleForecast f = BattleUnit_Forecast(u);
+  card.Marker = BattleField_MarkerColour(f.ThreatBeforeTurn, f.Threat, f.ActingDamage, u.Health);
   FillIcons(card, source.Rules, u);
   return card;
 }

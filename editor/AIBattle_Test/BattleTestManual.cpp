@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "battle/AIOrders.h"
+#include "battle/Hits.h"
 #include "battle/HitsSupport.h"
 #include "battle/TurnOrder.h"
 #include "campaign/Descriptions.h"
