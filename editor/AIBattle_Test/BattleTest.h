@@ -78,7 +78,6 @@ enum class TBattleRunPhase : uint8_t {
   WaitManual,   // a manual turn waits for its decision
   WaitDelay,    // speed 1: the second after an AI decision
   WaitStep,     // speed 2: the pause after an AI decision
-  WaitBusy,     // the acting unit is still animating: try again a little later
 };
 enum class TBattleRunStatus : uint8_t { Idle, Waiting, Ended, Stopped };
 
@@ -178,11 +177,14 @@ class TBattleTest {
  private:
   TBattleRunPhase Phase_ = TBattleRunPhase::Idle;
   uint32_t WaitStart_ = 0;
+  int32_t Duration_ = 0;  // the timeline time of the steps of this turn
+  bool Busy_ = false;     // the last pass found the acting unit still animating
   uint32_t Now() const;
   // The loop's pieces, by the steps of the loop.
   bool NextTurn();
   void ShowTurn();
-  bool AfterDecision();
+  TBattleRunStatus StartTurn();
+  void ResumeAfterManual();
   void Act();
   TBattleRunStatus AfterAction();
   TBattleRunStatus EndBattle();
@@ -190,9 +192,11 @@ class TBattleTest {
 
 // The AI settings of a side by its level switch position (manual control at 4).
 void BattleTest_ApplyAILevel(TBattleArmy& side, int32_t sideNumber, int32_t position);
-// Steps 2 and 4 of the switch to battle mode on a copy: units' cells from the cell map, army
-// identifiers -1 and -2, statistics from the current ones.
-void BattleTest_BattleSides(const TBattleTestSetup& setup, TBattleArmy& side1, TBattleArmy& side2);
+// Every unit placed on the field takes its cell from the unit map as its column and row.
+void BattleTest_CellsToUnits(TBattleTestSetup& setup);
+// The sides made ready for battle mode: army identifiers -1 and -2, every unit's base statistics
+// (and the group after them) from its current ones. Battle mode starts from these sides.
+void BattleTest_PrepareSides(TBattleTestSetup& setup);
 
 // The text of a manual action's preview (UTF-8, lines split by "\n").
 std::string BattleTest_PreviewText(const TUnitChange& change);
