@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "battle/AIOrders.h"
 #include "battle/Hits.h"
 #include "battle/HitsSupport.h"
 #include "battle/TurnOrder.h"
@@ -228,10 +227,4 @@ int32_t BattleTestManual_Cursor(const TBattleState& state, const TRulesTables& r
 int32_t BattleTestManual_SpellSlot(const TUnit& unit, int32_t row) {
   if (unit.AttackClass != AttackMagic || row < 0 || row > 6) return 0;
   return unit.SpellBook[row].Spell > 0 ? row + 1 : 0;
-}
-
-bool BattleTestManual_CompleteTurn(const TBattleState& state, int32_t row, TBattleTurn& turn) {
-  const TUnit* u = Battle_Unit(state, turn.Side, turn.Unit);
-  turn.Param1 = u ? BattleTestManual_SpellSlot(*u, row) : 0;
-  return AI_FollowOrder(state, state.PlayerMoveMap, Cell_Make(turn.GoalX, turn.GoalY), turn);
 }

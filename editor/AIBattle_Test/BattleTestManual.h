@@ -60,6 +60,3 @@ int32_t BattleTestManual_Cursor(const TBattleState& state, const TRulesTables& r
 // The spell slot of the chosen row for a magic unit (row r -> slot r + 1 when it holds a castable
 // entry), 0 otherwise.
 int32_t BattleTestManual_SpellSlot(const TUnit& unit, int32_t row);
-// Completes the manual decision: the spell slot from the chosen row, then the step towards the
-// goal cell (AI_FollowOrder); its result.
-bool BattleTestManual_CompleteTurn(const TBattleState& state, int32_t row, TBattleTurn& turn);
