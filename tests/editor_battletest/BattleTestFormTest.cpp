@@ -1,0 +1,136 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QTest>
+#include <cstring>
+#include <memory>
+
+#include "editor/AIBattle_Test/BattleTestFiles.h"
+#include "editor/AIBattle_Test/BattleTestWindow.h"
+#include "gamedata/Global/TimeSource.h"
+#include "tests/campaign/UnitRulesTestSupport.h"
+#include "tests/editor/FormTestSupport.h"
+#include "tests/support/TestSupport.h"
+
+using namespace form_test;
+using TBattleForm = battle_test::TBattle;
+using battle_test::TBattleWindowContext;
+using battle_test::TCellCard;
+
+namespace {
+
+class BattleTestForm : public ::testing::Test, protected TUnitRulesFixture {
+ protected:
+  void SetUp() override {
+    EnsureApplication();
+    Platform_SetCodePage(CODEPAGE_UTF8);
+    for (int k = 0; k < 2; ++k) {
+      const int32_t type = AddType(30, 6);
+      Type(type).Used = 1;
+      Type(type).Name.Set(k == 0 ? "Footman" : "Guard");
+    }
+    BattleTest_Clear(BattleTestSetup());
+    // The timeline's clock runs on a little at every look, so animations end.
+    TimeSource = [](bool) {
+      static uint32_t now = 0;
+      return now += 40;
+    };
+    Context.Test.UnitRules = &UnitRules;
+    Context.ProgramFolder = Folder.Path().string() + "/";
+    Context.IconSheet = QImage(BattleIconColumns * 16, BattleIconRows * 16, QImage::Format_ARGB32);
+    Context.IconSheet.fill(QColor(90, 60, 30));
+    Context.ShowMessage = [this](const QString& text, bool) { Messages.push_back(text); };
+    Context.Beep = [] {};
+  }
+  void TearDown() override { TimeSource_Reset(); }
+
+  static TCellCard& Card(TBattleForm& form, int32_t x, int32_t y) { return *form.CellPanel[size_t(x + 3)][size_t(y - 1)]; }
+  static void Click(TBattleForm& form, int32_t x, int32_t y, QPoint at = {75, 30}) {
+    QTest::mouseClick(&Card(form, x, y), Qt::LeftButton, {}, at);
+  }
+
+  TTestFolder Folder{"battletest"};
+  TBattleWindowContext Context;
+  std::vector<QString> Messages;
+};
+
+TEST_F(BattleTestForm, PlaceByClicksThenFightToTheEnd) {
+  TBattleForm form(nullptr, Texts(), Context);
+  form.show();
+  EXPECT_TRUE(form.windowTitle().endsWith(QString::fromUtf8("Режим расставновки")));
+  ASSERT_EQ(form.ListBoxUnit->count(), 2);
+  EXPECT_FALSE(form.sbBattle->isEnabled());
+
+  // Five units a side: side 1 by its rows, side 2 by its rows.
+  form.ListBoxUnit->setCurrentRow(0);
+  for (int32_t y = 1; y <= 5; ++y) Click(form, -1, y);
+  EXPECT_FALSE(form.sbBattle->isEnabled());
+  form.ListBoxUnit->setCurrentRow(1);
+  for (int32_t y = 1; y <= 5; ++y) Click(form, 1, y);
+  EXPECT_EQ(+form.Test.Setup.Side1.LiveCount, 5);
+  EXPECT_EQ(+form.Test.Setup.Side2.LiveCount, 5);
+  EXPECT_TRUE(form.sbBattle->isEnabled());
+  EXPECT_EQ(Card(form, -1, 2).CellText[0]->text(), QString("-1.2 +2 Footman"));
+  EXPECT_EQ(Card(form, 1, 5).CellText[0]->text(), QString("1.5 -5 Guard"));
+  EXPECT_TRUE(Card(form, -1, 2).CellValue[0]->text().startsWith("Exp: <"));
+  EXPECT_FALSE(Card(form, 0, 3).CellText[0]->isVisible());
+  EXPECT_NE(form.LabelStrength1->text(), QString("0"));
+
+  // A click on the level icon's right half raises the level; elsewhere on a card removes the unit.
+  Click(form, -1, 3, {50, 100});
+  EXPECT_EQ(+form.Test.Setup.Side1.Units[2].ExperienceLevel, 1);
+  Click(form, -1, 5);
+  EXPECT_EQ(+form.Test.Setup.Side1.LiveCount, 4);
+  form.ListBoxUnit->setCurrentRow(0);
+  Click(form, -1, 5);
+  EXPECT_EQ(+form.Test.Setup.Side1.LiveCount, 5);
+  SaveFrame(form, "editor_battletest_placing.png");
+
+  // Battle mode: no turn until run is on; at speed 0 the battle runs through to the result box.
+  form.sbBattle->click();
+  EXPECT_TRUE(form.Test.BattleMode);
+  EXPECT_TRUE(form.windowTitle().contains(QString::fromUtf8("Режим боя ")));
+  EXPECT_FALSE(form.sbNew->isEnabled());
+  EXPECT_TRUE(form.sbEditor->isEnabled());
+  QApplication::processEvents();
+  EXPECT_EQ(form.Test.TestBattle->Round, 0);
+  while (form.sbSpeed->Position() != 0) form.sbSpeed->click();
+  form.sbRun->click();
+  for (int i = 0; i < 20000 && Messages.empty(); ++i) QApplication::processEvents();
+  ASSERT_EQ(Messages.size(), 1u);
+  EXPECT_TRUE(Messages[0].startsWith(QString::fromUtf8("Битва завершена\n")));
+  EXPECT_TRUE(form.Test.TestBattle->Ended);
+  SaveFrame(form, "editor_battletest_battle.png");
+
+  // Back to placement: the set-up buttons again, the battle button whatever the counts.
+  form.sbEditor->click();
+  EXPECT_FALSE(form.Test.BattleMode);
+  EXPECT_TRUE(form.sbNew->isEnabled());
+  EXPECT_TRUE(form.sbBattle->isEnabled());
+  EXPECT_TRUE(form.windowTitle().endsWith(QString::fromUtf8("Режим расставновки")));
+}
+
+TEST_F(BattleTestForm, SpeedTwoWaitsForRunAfterEveryDecision) {
+  TBattleForm form(nullptr, Texts(), Context);
+  form.ListBoxUnit->setCurrentRow(0);
+  form.sbSetArmyDown->click();
+  form.sbSetArmyUp->click();
+  EXPECT_EQ(+form.Test.Setup.Side1.LiveCount, 5);
+  ASSERT_TRUE(form.sbBattle->isEnabled());
+  form.sbBattle->click();
+  form.sbRun->click();  // speed 2: one decision, then the run switch is off again
+  QApplication::processEvents();
+  EXPECT_EQ(form.sbRun->Position(), 0);
+  EXPECT_TRUE(form.sbRepeat->isEnabled());
+  EXPECT_TRUE(form.windowTitle().contains(QString::fromUtf8("активный юнит: #")));
+  EXPECT_GT(form.sListBoxAction->count(), 0);
+  // Escape ends the loop and closes the window without the result box.
+  QTest::keyClick(&form, Qt::Key_Escape);
+  EXPECT_TRUE(form.Test.StopRequest);
+  EXPECT_TRUE(Messages.empty());
+}
+
+}  // namespace
