@@ -323,31 +323,25 @@ void TBattle::LayOut() {
   ListBoxUnit->setGeometry(4, 32, panelWidth - 8, 822 - 36);
   setFixedSize(left + panelWidth, std::max(822, fieldHeight));
 
-  // The tool buttons in rows of 3-pixel gaps above the field's lower corner; the AI switches of
-  // side 2 above those of side 1 beside the card of (-3, 2).
-  int32_t x = 5, y = fieldHeight - 2 * 26 - 6;
-  const auto row = [&](std::initializer_list<TSwitchButton*> buttons, int32_t width) {
-    for (TSwitchButton* b : buttons) {
-      b->setGeometry(x, y, width, 24);
-      x += width + 3;
+  // The buttons stand in the field's empty corners, two columns each, 3-pixel gaps: the file and
+  // placement buttons top left, the editors and mode buttons bottom left, the AI switches of side
+  // 2 over those of side 1 and the run controls bottom right, relief and time top right.
+  const auto column = [](std::initializer_list<QWidget*> controls, int32_t x, int32_t y, int32_t width) {
+    for (QWidget* c : controls) {
+      c->setGeometry(x, y, width, 23);
+      y += 26;
     }
   };
-  row({sbNew, sbOpen, sbSave, sbSetArmy, sbTestDisposition, sbSetArmyDown, sbSetArmyUp}, 74);
-  x = 5, y += 27;
-  row({sbArmy, sbItem, sbSpell, sbBonus, sbButtonRunTest, sbBattle, sbEditor}, 74);
-  const int32_t column = BattleField_CardLeft(-3, 4) + BattleCardWidth + 8;
-  y = BattleField_CardPos(-2, 5).Top;
-  for (TSwitchButton* b : {sbAILevel2, sbAIMode2, sbBattleField2, sbAILevel1, sbAIMode1, sbBattleField1}) {
-    b->setGeometry(column, y, 90, 22);
-    y += 25;
-  }
-  x = column + 95, y = BattleField_CardPos(-2, 5).Top;
-  for (TSwitchButton* b : {sbBegin, sbRun, sbSpeed, sbEnd, sbRepeat}) {
-    b->setGeometry(x, y, 80, 22);
-    y += 25;
-  }
-  ComboBoxArenaRelief->setGeometry(x, y + 4, 80, 22);
-  ComboBoxTime->setGeometry(x, y + 30, 80, 22);
+  column({sbNew, sbOpen, sbSave}, 5, 5, 72);
+  column({sbSetArmy, sbTestDisposition, sbSetArmyUp}, 80, 5, 72);
+  const int32_t bottom = fieldHeight - 4 * 26 - 3;
+  column({sbArmy, sbItem, sbSpell, sbBonus}, 5, bottom, 72);
+  column({sbButtonRunTest, sbSetArmyDown, sbBattle, sbEditor}, 80, bottom, 72);
+  const int32_t right = 5 * BattleCardWidth + 8;
+  column({sbAILevel2, sbAIMode2, sbBattleField2, sbAILevel1, sbAIMode1, sbBattleField1}, right, fieldHeight - 6 * 26 - 3,
+         72);
+  column({sbBegin, sbRun, sbSpeed, sbEnd, sbRepeat}, right + 75, fieldHeight - 5 * 26 - 3, 72);
+  column({ComboBoxArenaRelief, ComboBoxTime}, right, 5, 147);
 
   // The AI panels and spell panels left of the unit panel; the results at the heights of (1, 3)
   // and (-1, 3); the action list over the lower left.

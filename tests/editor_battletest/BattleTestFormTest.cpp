@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QTest>
+#include <QTimer>
 #include <cstring>
 #include <memory>
 
@@ -99,7 +100,7 @@ TEST_F(BattleTestForm, PlaceByClicksThenFightToTheEnd) {
   EXPECT_EQ(form.Test.TestBattle->Round, 0);
   while (form.sbSpeed->Position() != 0) form.sbSpeed->click();
   form.sbRun->click();
-  for (int i = 0; i < 20000 && Messages.empty(); ++i) QApplication::processEvents();
+  for (int i = 0; i < 6000 && Messages.empty(); ++i) QTest::qWait(5);
   ASSERT_EQ(Messages.size(), 1u);
   EXPECT_TRUE(Messages[0].startsWith(QString::fromUtf8("Битва завершена\n")));
   EXPECT_TRUE(form.Test.TestBattle->Ended);
