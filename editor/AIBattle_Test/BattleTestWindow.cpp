@@ -74,9 +74,8 @@ QString TBattle::Tr(const char* russian, const char* english) const {
 TBattle::TBattle(QWidget* parent, TIniFile& texts, TBattleWindowContext context)
     : QDialog(parent), Context(std::move(context)), Test(BattleTestSetup(), Context.Test) {
   setObjectName("Battle");
-  Icons = Context.IconSheet.isNull()
-              ? QImage(FromUtf8(Context.ProgramFolder + "Editor/IconBattleStatus.Png"))
-              : Context.IconSheet;
+  Icons = Context.IconSheet.isNull() ? StatusSheet_Load(Context.ProgramFolder + "Editor/IconBattleStatus.Png")
+                                      : Context.IconSheet;
   TitleText = Tr("Торнвейл: Тест битв - ", "Thornvale: battle test - ");
   BattleText = Tr("Режим боя ", "Battle mode ");
   ArmyText = Tr(", армия: #", ", army: #");

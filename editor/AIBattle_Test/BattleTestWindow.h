@@ -156,6 +156,9 @@ class TBattle : public QDialog {
   QString Tr(const char* russian, const char* english) const;
 };
 
+// The status sheet with its key colour (magenta) transparent; a null image when it cannot be read.
+QImage StatusSheet_Load(const std::string& path);
+
 // Opens the window modally; fromArmies: the map AI test built both armies into the set-up.
 void Show_BattleTest(QWidget* parent, bool fromArmies, TIniFile& texts, TBattleWindowContext context);
 

@@ -45,6 +45,18 @@ void DrawIcon(QPainter& p, const QImage& sheet, int32_t icon, int32_t x, int32_t
 
 }  // namespace
 
+QImage StatusSheet_Load(const std::string& path) {
+  QImage sheet(QString::fromStdString(path));
+  if (sheet.isNull()) return sheet;
+  sheet = sheet.convertToFormat(QImage::Format_ARGB32);
+  for (int y = 0; y < sheet.height(); ++y) {
+    auto* row = reinterpret_cast<QRgb*>(sheet.scanLine(y));
+    for (int x = 0; x < sheet.width(); ++x)
+      if ((row[x] & 0xFFFFFF) == 0xFF00FF) row[x] = 0;
+  }
+  return sheet;
+}
+
 TCellCard::TCellCard(TBattle& form, QWidget* parent, int32_t x, int32_t y)
     : QFrame(parent), CellX(x), CellY(y), form_(form) {
   setObjectName(QString("CellPanel%1_%2").arg(x + 3).arg(y));
