@@ -6,6 +6,7 @@
 #include "battle/BattleRules.h"
 #include "campaign/MainAIOptions.h"
 #include "editor/AIBattle_Test/BattleTestWindow.h"
+#include "editor/About/KeyedPictures.h"
 #include "editor/RavOzav/GameEdit.h"
 #include "engine/Tv6_System/DebugLog.h"
 #include "engine/Tv6_System/Parallelizer.h"
@@ -44,7 +45,10 @@ void TGameEdit::MiBattleClick() {
   context.ShowItems = [this] { MiItemsClick(); };
   context.ShowSpells = [this] { MiSpellClick(); };
   context.ShowBonuses = [this] { MiBonusClick(); };
-  context.Cursor = [](int32_t number) { return Editor_Cursor(number); };
+  // The editor's own cursor pictures (the shapes of Qt where one is missing).
+  context.Cursor = [folder = Environment.ProgramFolder + "Editor/"](int32_t number) {
+    return Editor_Cursor(folder, number);
+  };
   context.Log = [](const std::string& line, int32_t kind) { Log_App(line, uint8_t(kind)); };
   if (workers.WorkerCount() == 0) workers.Init(-1);
   context.Workers = &workers;

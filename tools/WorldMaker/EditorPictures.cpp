@@ -106,6 +106,22 @@ TPicture Cursor(int32_t id) {
   for (const TPoint2& pt : arrow)
     inner.push_back({1.0f + (pt.x - 1.0f) * 0.82f + 0.8f, 1.0f + (pt.y - 1.0f) * 0.82f + 1.6f});
   Draw_Polygon(p, inner, Rgba(0xFFFFFF));
+  if (id >= 112 && id <= 125) {
+    // The battle test's cursors: a sword (112..117), a spell (118..124) or a bow (125) on the badge,
+    // and a pointer showing the side the blow or touch comes from: L, R, DL, DR, UL, UR.
+    const bool sword = id <= 117;
+    Draw_Disc(p, 23, 23, 8.5f, Rgba(0x000000));
+    Draw_Disc(p, 23, 23, 7.5f, Rgba(sword ? 0x804020 : id == 125 ? 0x306030 : 0x303080));
+    Symbol_Draw(p, sword ? TSymbol::Sword : id == 125 ? TSymbol::Arrow : TSymbol::Star, 23, 23, 11,
+                Rgba(0xFFF0C8));
+    const int32_t side = sword ? id - 112 : id - 119;  // -1: the plain spell
+    if (side >= 0 && id != 125) {
+      static const float dx[6] = {-1, 1, -0.5f, 0.5f, -0.5f, 0.5f}, dy[6] = {0, 0, 0.87f, 0.87f, -0.87f, -0.87f};
+      const float ex = 23 + dx[side] * 8.5f, ey = 23 + dy[side] * 8.5f;
+      Draw_Disc(p, ex, ey, 3, Rgba(0xFFD040));
+    }
+    return p;
+  }
   if (id != 100) {
     const auto symbol = static_cast<TSymbol>((id - 101) % static_cast<int32_t>(TSymbol::Count));
     const uint32_t plate = Hash_U32(uint32_t(id), 5) & 0x7F7F7F;
