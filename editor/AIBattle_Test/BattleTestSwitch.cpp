@@ -75,6 +75,9 @@ void TBattleTest::SwitchMode(bool battleMode) {
   if (Context.LoadRules) context.LoadRules = [this] { Context.LoadRules(Rules); };
   Battle_Simulate(battle, Setup.Side1, Setup.Side2, uint8_t(Switches.ArenaRelief + 1), uint8_t(Switches.Time + 1),
                   3, context);
+  // The preparation fought the battle once and put the sides back, but not the losses of its
+  // last round: the battle starts with none, as every battle does.
+  TestBattle->RoundLoss = {};
   // The field shows cards, not figures: facings turning with the wall clock would make the
   // battle depend on the pace it is watched at.
   TestBattle->Visual = 0;
