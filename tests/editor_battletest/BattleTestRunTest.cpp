@@ -252,4 +252,23 @@ TEST_F(BattleTestRunTest, AManualSideWaitsForItsDecision) {
   EXPECT_EQ(Drive(*Test), TBattleRunStatus::Ended);
 }
 
+// The sample layout that ScenarioMaker makes loads whole and fights to its end.
+TEST_F(BattleTestRunTest, TheSampleLayoutLoadsAndFights) {
+  const TBattleTestLoad load = BattleTest_LoadFile(
+      *Setup, std::string(TV_PROGRAM_DIR) + "/Battles/Sample.bsd", *World->UnitRules,
+      [this](int32_t type, int32_t level, int32_t weapon) { return Test->MakeUnit(type, 6, level, weapon); });
+  ASSERT_TRUE(load.Taken) << load.Message;
+  EXPECT_EQ(load.Message, "");
+  EXPECT_EQ(Setup->Side1.LiveCount, 5);
+  EXPECT_EQ(Setup->Side2.LiveCount, 5);
+  EXPECT_EQ(Setup->Side1.Units[1].ExperienceLevel, 2);
+  for (int32_t n = 0; n < 5; ++n) EXPECT_GT(+Setup->Side2.Units[n].Health, 0) << n;
+  Test->SwitchMode(true);
+  Test->Switches.Speed = 0;
+  Test->RunBattle();
+  Test->sbEndClick();
+  EXPECT_EQ(Drive(*Test), TBattleRunStatus::Ended);
+  EXPECT_EQ(Results.size(), 1u);
+}
+
 }  // namespace
