@@ -59,7 +59,7 @@ TEST_F(BattleTestPlacingTest, PlacingFollowsTheRowOrTheSideSwitch) {
   EXPECT_EQ(BattleTest_Side(*Setup, 2).StartCount, 2);
   EXPECT_EQ(BattleTest_Side(*Setup, 2).UnitCount, 2);
   const TUnit& placed = Unit(2, 2);
-  EXPECT_EQ(placed.TypeIndex, Knight);
+  EXPECT_EQ(+placed.TypeIndex, Knight);
   EXPECT_EQ(+placed.FormationColumn, 0);
   EXPECT_EQ(+placed.FormationRow, 3);
   EXPECT_EQ(+placed.Health, +placed.CurrentStats.Hits);
@@ -238,8 +238,8 @@ TEST_F(BattleTestPlacingTest, ArmiesFromTheMapTestRebuildTheUnitAndTypeMapsOnly)
   EXPECT_EQ(Cell(Setup->CellUnit, 1, 1), -1);
   EXPECT_EQ(Cell(Setup->CellWeapon, -1, 1), 9);
   EXPECT_EQ(Cell(Setup->CellLevel, -1, 1), 2);
-  EXPECT_EQ(side1.StartCount, 2);
-  EXPECT_EQ(side1.UnitCount, 2);
+  EXPECT_EQ(+side1.StartCount, 2);
+  EXPECT_EQ(+side1.UnitCount, 2);
   EXPECT_EQ(Test->StrengthTotal(2), +Setup->Side2.Units[0].Strength);
 }
 

@@ -181,7 +181,7 @@ TEST(BattleTestBatch, TwoTypesFightFourBattlesTheSameOnOneOrFourWorkers) {
   pool.Done();
   EXPECT_EQ(ReadFile(path), reports[0]);
   EXPECT_EQ(captions, (std::vector<std::string>{"A Sword -> A", "B Axe+Dagger -> A"}));
-  EXPECT_EQ(setup->Side1.LiveCount, 0);
+  EXPECT_EQ(+setup->Side1.LiveCount, 0);
   std::system(("rm -rf '" + std::string(pattern) + "'").c_str());
 }
 

@@ -151,8 +151,8 @@ TEST_F(BattleTestRunTest, ADumpRunsAsTheHeadlessBattleWithItsOwnAISettings) {
   auto sides = std::make_unique<TBattleSides>();
   (*sides)[0] = loaded->Side1;
   (*sides)[1] = loaded->Side2;
-  EXPECT_EQ(test->TestBattle->Sides[0].KillTarget, 1);
-  EXPECT_EQ(test->TestBattle->Sides[1].KillTarget, 0);
+  EXPECT_EQ(+test->TestBattle->Sides[0].KillTarget, 1);
+  EXPECT_EQ(+test->TestBattle->Sides[1].KillTarget, 0);
   test->Switches.Speed = 0;
   test->Switches.Run = 1;
   test->RunBattle();
@@ -244,7 +244,7 @@ TEST_F(BattleTestRunTest, AManualSideWaitsForItsDecision) {
   EXPECT_EQ(Test->StepBattle(), TBattleRunStatus::Waiting);
   EXPECT_EQ(Test->Switches.Run, 1);
   EXPECT_FALSE(Test->Decided);
-  EXPECT_EQ(Battle_Unit(*Test->TestBattle, side, unit)->HasWaited, 1);
+  EXPECT_EQ(+Battle_Unit(*Test->TestBattle, side, unit)->HasWaited, 1);
   // Back to the computer for both: the battle runs to its end.
   Test->Switches.AILevel = {0, 0};
   Test->sbAILevelClick();
@@ -259,9 +259,9 @@ TEST_F(BattleTestRunTest, TheSampleLayoutLoadsAndFights) {
       [this](int32_t type, int32_t level, int32_t weapon) { return Test->MakeUnit(type, 6, level, weapon); });
   ASSERT_TRUE(load.Taken) << load.Message;
   EXPECT_EQ(load.Message, "");
-  EXPECT_EQ(Setup->Side1.LiveCount, 5);
-  EXPECT_EQ(Setup->Side2.LiveCount, 5);
-  EXPECT_EQ(Setup->Side1.Units[1].ExperienceLevel, 2);
+  EXPECT_EQ(+Setup->Side1.LiveCount, 5);
+  EXPECT_EQ(+Setup->Side2.LiveCount, 5);
+  EXPECT_EQ(+Setup->Side1.Units[1].ExperienceLevel, 2);
   for (int32_t n = 0; n < 5; ++n) EXPECT_GT(+Setup->Side2.Units[n].Health, 0) << n;
   Test->SwitchMode(true);
   Test->Switches.Speed = 0;

@@ -67,20 +67,20 @@ TEST_F(BattleTestSwitchTest, BattleModeBuildsTheTestBattleFromTheSetUp) {
   Test->SwitchMode(true);
   EXPECT_TRUE(Test->BattleMode);
   EXPECT_TRUE(Test->StopRequest);
-  EXPECT_EQ(Setup->Side1.ArmyId, -1);
-  EXPECT_EQ(Setup->Side2.ArmyId, -2);
+  EXPECT_EQ(+Setup->Side1.ArmyId, -1);
+  EXPECT_EQ(+Setup->Side2.ArmyId, -2);
   EXPECT_EQ(+Setup->Side1.Units[4].FormationColumn, -2);
   EXPECT_EQ(+Setup->Side1.Units[4].FormationRow, 4);
   EXPECT_EQ(std::memcmp(Setup->Side1.Units[0].BattleStatsCopy, &Setup->Side1.Units[0].CurrentStats, 32), 0);
   const TBattleState& s = *Test->TestBattle;
   EXPECT_EQ(s.Ended, 0);
   EXPECT_EQ(s.Round, 0);
-  EXPECT_EQ(s.Sides[0].LiveCount, 5);
+  EXPECT_EQ(+s.Sides[0].LiveCount, 5);
   EXPECT_EQ(CellMap_Get(s.Occupancy, Cell_Make(-2, 4)), 5);
   EXPECT_EQ(s.Visual, 0);
   // The AI switches went to the sides: position 0 is level 4 with every flag.
   EXPECT_EQ(AILevelOf(s.Sides[1]), 4);
-  EXPECT_EQ(s.Sides[1].KillTarget + s.Sides[1].CureTarget + s.Sides[1].AIControlled + s.Sides[1].AIAction, 4);
+  EXPECT_EQ(+s.Sides[1].KillTarget + s.Sides[1].CureTarget + s.Sides[1].AIControlled + s.Sides[1].AIAction, 4);
 }
 
 TEST_F(BattleTestSwitchTest, PlacementModeWritesTheCellsBackAndLeavesTheBattle) {
@@ -101,25 +101,25 @@ TEST_F(BattleTestSwitchTest, AILevelsModesAndTheDumpsOwnSettings) {
   const TBattleState& s = *Test->TestBattle;
   EXPECT_EQ(AILevelOf(s.Sides[0]), 1);
   EXPECT_EQ(AILevelOf(s.Sides[1]), 2);  // side 2 at position 3 is level 2, not 1
-  EXPECT_EQ(s.Sides[1].AIControlled, 0);
+  EXPECT_EQ(+s.Sides[1].AIControlled, 0);
   Test->Switches.AILevel = {2, 4};
   Test->Turn.Side = 2;
   Test->sbAILevelClick();
-  EXPECT_EQ(s.Sides[0].KillTarget, 1);
-  EXPECT_EQ(s.Sides[0].CureTarget, 0);
-  EXPECT_EQ(s.Sides[0].AIControlled, 0);
-  EXPECT_EQ(s.Sides[0].AIAction, 1);
-  EXPECT_EQ(s.Sides[1].PlayerFlag, 1);
+  EXPECT_EQ(+s.Sides[0].KillTarget, 1);
+  EXPECT_EQ(+s.Sides[0].CureTarget, 0);
+  EXPECT_EQ(+s.Sides[0].AIControlled, 0);
+  EXPECT_EQ(+s.Sides[0].AIAction, 1);
+  EXPECT_EQ(+s.Sides[1].PlayerFlag, 1);
   EXPECT_EQ(Test->Turn.PlayerDecides, 1);
   Test->Switches.AIMode[0] = 0;
   Test->sbAIModeClick(1);
-  EXPECT_EQ(s.Sides[0].AIControlled, 1);
+  EXPECT_EQ(+s.Sides[0].AIControlled, 1);
   // A dump's own settings stay when battle mode starts; any AI switch clears the keep.
   Test->TestBattle->Sides[0].KillTarget = 0;
   Setup->Side1.KillTarget = 0;
   Test->KeepDumpAI = true;
   Test->SwitchMode(true);
-  EXPECT_EQ(Test->TestBattle->Sides[0].KillTarget, 0);
+  EXPECT_EQ(+Test->TestBattle->Sides[0].KillTarget, 0);
   EXPECT_TRUE(Test->KeepDumpAI);
   Test->sbAIModeClick(2);
   EXPECT_FALSE(Test->KeepDumpAI);
