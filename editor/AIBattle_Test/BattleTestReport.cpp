@@ -54,7 +54,7 @@ struct TBatchRun {
   const TBattleRules* Rules = nullptr;
   const std::vector<TBatchPairing>* Pairings = nullptr;
   std::vector<TBatchResult>* Results = nullptr;
-  size_t First = 0, Last = 0;  // [First, Last)
+  size_t Last = 0;  // the battles before it; the workers take them from Next on
   std::atomic<size_t> Next{0};
 };
 
@@ -147,31 +147,23 @@ bool TBattleTestBatch::Step() {
   while (last < Pairings_.size() && Pairings_[last].Type1 == Pairings_[Next_].Type1 &&
          Pairings_[last].Weapon1 == Pairings_[Next_].Weapon1)
     ++last;
+  FightUpTo(last);
+  return true;
+}
+
+void TBattleTestBatch::RunAll() { FightUpTo(Pairings_.size()); }
+
+void TBattleTestBatch::FightUpTo(size_t last) {
+  if (last <= Next_) return;
   TBatchRun run;
   run.Test = &Test_;
   run.Rules = &Rules_;
   run.Pairings = &Pairings_;
   run.Results = &Results_;
-  run.First = Next_;
   run.Last = last;
   run.Next = Next_;
   Workers_.Run(RunBatchWorker, 0, Workers_.WorkerCount() - 1, &run, true);
   Next_ = last;
-  return true;
-}
-
-void TBattleTestBatch::RunAll() {
-  if (Done()) return;
-  TBatchRun run;
-  run.Test = &Test_;
-  run.Rules = &Rules_;
-  run.Pairings = &Pairings_;
-  run.Results = &Results_;
-  run.First = Next_;
-  run.Last = Pairings_.size();
-  run.Next = Next_;
-  Workers_.Run(RunBatchWorker, 0, Workers_.WorkerCount() - 1, &run, true);
-  Next_ = Pairings_.size();
 }
 
 TBatchTallies TBattleTestBatch::Tallies() const {

@@ -72,6 +72,8 @@ class TBattleTestBatch {
   std::vector<TBatchPairing> Pairings_;
   std::vector<TBatchResult> Results_;
   size_t Next_ = 0;
+  // Fights the battles from the next one up to (not including) last on the workers.
+  void FightUpTo(size_t last);
 };
 
 // The report of the tallies, one UTF-8 string per line.

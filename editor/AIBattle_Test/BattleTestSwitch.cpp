@@ -9,6 +9,7 @@
 #include "battle/BattleField.h"
 #include "battle/Simulate.h"
 #include "editor/AIBattle_Test/BattleTest.h"
+#include "editor/Info_Unit/UnitListTools.h"
 #include "gamedata/Global/RulesNames.h"
 
 namespace {
@@ -143,22 +144,8 @@ std::string BattleTest_PreviewText(const TUnitChange& change) {
   return text;
 }
 
-int32_t BattleTest_UnitSortKey(const TRulesTables& rules, int32_t type) {
-  if (type < 1 || type > MaxUnitTypes) return 9999999;
-  static constexpr int32_t KindTerms[20] = {0,      60000,  190000, 130000, 160000, 10000,  20000,
-                                            30000,  40000,  70000,  50000,  90000,  100000, 80000,
-                                            110000, 140000, 150000, 120000, 170000, 180000};
-  const TUnit& t = rules.UnitTypeTable[type];
-  int32_t key = t.Level * 1000 + t.Cost / 10;
-  if (t.Kind < 20) key += KindTerms[t.Kind];
-  if (t.BaseStats.AttackBlow > 0)
-    key += 1000000;
-  else if (t.BaseStats.AttackShot > 0)
-    key += 2000000;
-  else if (t.BaseStats.MagicPower > 0)
-    key += 3000000;
-  return key;
-}
+// The unit database's order: weapon, kind, level, cost.
+int32_t BattleTest_UnitSortKey(const TRulesTables& rules, int32_t type) { return Unit_SortKey(rules, type); }
 
 bool BattleTest_PassesFilter(const TUnit& t, int32_t filter) {
   const int32_t kind = t.Kind, nature = t.Nature, levelUp = t.LevelUp;
