@@ -34,8 +34,10 @@ namespace {
 constexpr int64_t Scale = 10000;
 constexpr const char* Dashes = "--------------------------";
 
-std::string Narrow(std::string_view utf8) { return Wide_ToNarrow(Utf8_ToWide(utf8)); }
-std::string TypeName(const TRulesTables& rules, int32_t type) { return rules.UnitTypeTable[type].Name.Get(); }
+// The report is UTF-8; the names are kept in the code page of the rules.
+std::string TypeName(const TRulesTables& rules, int32_t type) {
+  return Wide_ToUtf8(Narrow_ToWide(rules.UnitTypeTable[type].Name.Get()));
+}
 int64_t Round(long double value) { return static_cast<int64_t>(std::nearbyint(value)); }
 std::string Number(int64_t value, int decimals) { return FloatToStrN(float(double(value) / Scale), decimals); }
 bool ValidWeapon(int32_t w) { return w >= 1 && w <= BatchWeaponCount; }
@@ -52,7 +54,7 @@ struct TBatchRun {
   const TBattleRules* Rules = nullptr;
   const std::vector<TBatchPairing>* Pairings = nullptr;
   std::vector<TBatchResult>* Results = nullptr;
-  size_t First = 0, Last = 0;  // [First, Last)
+  size_t Last = 0;  // the battles before it; the workers take them from Next on
   std::atomic<size_t> Next{0};
 };
 
@@ -136,7 +138,7 @@ std::string TBattleTestBatch::Caption() const {
   const TRulesTables& rules = Test_.Context.UnitRules->Rules;
   const TBatchPairing& p = Pairings_[Next_];
   const std::string weapon = ValidWeapon(p.Weapon1) ? std::string(BatchWeaponNames[size_t(p.Weapon1 - 1)]) : "";
-  return Wide_ToUtf8(Narrow_ToWide(TypeName(rules, p.Type1) + " " + weapon + " -> " + TypeName(rules, p.Type2)));
+  return TypeName(rules, p.Type1) + " " + weapon + " -> " + TypeName(rules, p.Type2);
 }
 
 bool TBattleTestBatch::Step() {
@@ -145,31 +147,23 @@ bool TBattleTestBatch::Step() {
   while (last < Pairings_.size() && Pairings_[last].Type1 == Pairings_[Next_].Type1 &&
          Pairings_[last].Weapon1 == Pairings_[Next_].Weapon1)
     ++last;
+  FightUpTo(last);
+  return true;
+}
+
+void TBattleTestBatch::RunAll() { FightUpTo(Pairings_.size()); }
+
+void TBattleTestBatch::FightUpTo(size_t last) {
+  if (last <= Next_) return;
   TBatchRun run;
   run.Test = &Test_;
   run.Rules = &Rules_;
   run.Pairings = &Pairings_;
   run.Results = &Results_;
-  run.First = Next_;
   run.Last = last;
   run.Next = Next_;
   Workers_.Run(RunBatchWorker, 0, Workers_.WorkerCount() - 1, &run, true);
   Next_ = last;
-  return true;
-}
-
-void TBattleTestBatch::RunAll() {
-  if (Done()) return;
-  TBatchRun run;
-  run.Test = &Test_;
-  run.Rules = &Rules_;
-  run.Pairings = &Pairings_;
-  run.Results = &Results_;
-  run.First = Next_;
-  run.Last = Pairings_.size();
-  run.Next = Next_;
-  Workers_.Run(RunBatchWorker, 0, Workers_.WorkerCount() - 1, &run, true);
-  Next_ = Pairings_.size();
 }
 
 TBatchTallies TBattleTestBatch::Tallies() const {
@@ -220,12 +214,12 @@ std::vector<std::string> BattleTest_BatchReport(const TRulesTables& rules, TBatc
       for (int32_t w = 1; w <= BatchWeaponCount; ++w)
         t.Surv[size_t(u)][size_t(w)] = percent(t.Surv[size_t(u)][size_t(w)], bestSurv);
 
-  std::vector<std::string> lines{Narrow("Эффективность всего оружия"), Dashes};
+  std::vector<std::string> lines{"Эффективность всего оружия", Dashes};
   for (int32_t w = 1; w <= BatchWeaponCount; ++w)
     if (t.Damage[size_t(w)] > 0)
       lines.push_back(PadRight(BatchWeaponNames[size_t(w - 1)], 16) + PadLeft(Number(t.Remaining[size_t(w)], 1), 6) +
                       "% " + PadLeft(Number(t.Damage[size_t(w)], 2), 6));
-  lines.insert(lines.end(), {Dashes, Narrow("Живучесть юнитов"), Dashes});
+  lines.insert(lines.end(), {Dashes, "Живучесть юнитов", Dashes});
   for (int32_t u = 1; u <= count; ++u) {
     if (!BattleTest_IsTestUnitType(rules, u)) continue;
     lines.push_back(TypeName(rules, u));

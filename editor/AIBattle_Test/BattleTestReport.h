@@ -61,7 +61,7 @@ class TBattleTestBatch {
   // Fights every row left.
   void RunAll();
   bool Done() const { return Next_ >= Pairings_.size(); }
-  // The tallies and the report lines (system code page) of the battles fought.
+  // The tallies and the report lines (UTF-8) of the battles fought.
   TBatchTallies Tallies() const;
   std::vector<std::string> ReportLines() const;
 
@@ -72,9 +72,11 @@ class TBattleTestBatch {
   std::vector<TBatchPairing> Pairings_;
   std::vector<TBatchResult> Results_;
   size_t Next_ = 0;
+  // Fights the battles from the next one up to (not including) last on the workers.
+  void FightUpTo(size_t last);
 };
 
-// The report of the tallies, one string per line in the system code page.
+// The report of the tallies, one UTF-8 string per line.
 std::vector<std::string> BattleTest_BatchReport(const TRulesTables& rules, TBatchTallies tallies);
 // Writes the lines, each followed by CR LF, whole through a temporary file; false and the message
 // when it could not be written.

@@ -9,6 +9,7 @@
 #include "battle/BattleField.h"
 #include "battle/Simulate.h"
 #include "editor/AIBattle_Test/BattleTest.h"
+#include "editor/Info_Unit/UnitListTools.h"
 #include "gamedata/Global/RulesNames.h"
 
 namespace {
@@ -75,6 +76,9 @@ void TBattleTest::SwitchMode(bool battleMode) {
   if (Context.LoadRules) context.LoadRules = [this] { Context.LoadRules(Rules); };
   Battle_Simulate(battle, Setup.Side1, Setup.Side2, uint8_t(Switches.ArenaRelief + 1), uint8_t(Switches.Time + 1),
                   3, context);
+  // The preparation fought the battle once and put the sides back, but not the losses of its
+  // last round: the battle starts with none, as every battle does.
+  TestBattle->RoundLoss = {};
   // The field shows cards, not figures: facings turning with the wall clock would make the
   // battle depend on the pace it is watched at.
   TestBattle->Visual = 0;
@@ -140,22 +144,8 @@ std::string BattleTest_PreviewText(const TUnitChange& change) {
   return text;
 }
 
-int32_t BattleTest_UnitSortKey(const TRulesTables& rules, int32_t type) {
-  if (type < 1 || type > MaxUnitTypes) return 9999999;
-  static constexpr int32_t KindTerms[20] = {0,      60000,  190000, 130000, 160000, 10000,  20000,
-                                            30000,  40000,  70000,  50000,  90000,  100000, 80000,
-                                            110000, 140000, 150000, 120000, 170000, 180000};
-  const TUnit& t = rules.UnitTypeTable[type];
-  int32_t key = t.Level * 1000 + t.Cost / 10;
-  if (t.Kind < 20) key += KindTerms[t.Kind];
-  if (t.BaseStats.AttackBlow > 0)
-    key += 1000000;
-  else if (t.BaseStats.AttackShot > 0)
-    key += 2000000;
-  else if (t.BaseStats.MagicPower > 0)
-    key += 3000000;
-  return key;
-}
+// The unit database's order: weapon, kind, level, cost.
+int32_t BattleTest_UnitSortKey(const TRulesTables& rules, int32_t type) { return Unit_SortKey(rules, type); }
 
 bool BattleTest_PassesFilter(const TUnit& t, int32_t filter) {
   const int32_t kind = t.Kind, nature = t.Nature, levelUp = t.LevelUp;
