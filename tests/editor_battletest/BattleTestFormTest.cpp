@@ -9,6 +9,8 @@
 #include <cstring>
 #include <memory>
 
+#include "battle/AIChooseAction.h"
+#include "battle/Simulate.h"
 #include "editor/AIBattle_Test/BattleTestFiles.h"
 #include "editor/AIBattle_Test/BattleTestWindow.h"
 #include "gamedata/Global/TimeSource.h"
@@ -98,6 +100,12 @@ TEST_F(BattleTestForm, PlaceByClicksThenFightToTheEnd) {
   EXPECT_TRUE(form.sbEditor->isEnabled());
   QApplication::processEvents();
   EXPECT_EQ(form.Test.TestBattle->Round, 0);
+  // The sides as the switch prepared them, with the AI of level switch 0, for the headless run.
+  auto sides = std::make_unique<TBattleSides>();
+  (*sides)[0] = form.Test.Setup.Side1;
+  (*sides)[1] = form.Test.Setup.Side2;
+  BattleTest_ApplyAILevel((*sides)[0], 1, 0);
+  BattleTest_ApplyAILevel((*sides)[1], 2, 0);
   while (form.sbSpeed->Position() != 0) form.sbSpeed->click();
   form.sbRun->click();
   for (int i = 0; i < 6000 && Messages.empty(); ++i) QTest::qWait(5);
@@ -105,6 +113,17 @@ TEST_F(BattleTestForm, PlaceByClicksThenFightToTheEnd) {
   EXPECT_TRUE(Messages[0].startsWith(QString::fromUtf8("Битва завершена\n")));
   EXPECT_TRUE(form.Test.TestBattle->Ended);
   SaveFrame(form, "editor_battletest_battle.png");
+
+  // The window's battle is the headless model's battle of the same sides.
+  auto headless = std::make_unique<TBattleState>();
+  ::TBattle battle{*headless, UnitRules, form.Test.Rules, form.Test.SiegeInfo, form.Test.Hooks};
+  TBattleSimContext simulation;
+  simulation.Decide = AI_ChooseAction;
+  Battle_Simulate(battle, (*sides)[0], (*sides)[1], 1, 1, 2, simulation);
+  auto results = std::make_unique<std::array<TBattleArmy, 2>>();
+  Battle_CalkResults(battle, (*results)[0], (*results)[1], false);
+  EXPECT_TRUE(headless->Sides == form.Test.TestBattle->Sides);
+  EXPECT_EQ(std::memcmp(results.get(), form.Test.BattleTestResults.get(), sizeof *results), 0);
 
   // Back to placement: the set-up buttons again, the battle button whatever the counts.
   form.sbEditor->click();
@@ -132,6 +151,36 @@ TEST_F(BattleTestForm, SpeedTwoWaitsForRunAfterEveryDecision) {
   QTest::keyClick(&form, Qt::Key_Escape);
   EXPECT_TRUE(form.Test.StopRequest);
   EXPECT_TRUE(Messages.empty());
+}
+
+TEST_F(BattleTestForm, AManualSideWaitsForTheActionListOrAClick) {
+  TBattleForm form(nullptr, Texts(), Context);
+  form.ListBoxUnit->setCurrentRow(0);
+  form.sbSetArmyDown->click();
+  form.sbSetArmyUp->click();
+  form.sbBattle->click();
+  while (form.sbSpeed->Position() != 0) form.sbSpeed->click();
+  // Both sides by hand: every turn waits for its decision.
+  while (form.sbAILevel1->Position() != 4) form.sbAILevel1->click();
+  while (form.sbAILevel2->Position() != 4) form.sbAILevel2->click();
+  form.sbRun->click();
+  QApplication::processEvents();
+  ASSERT_EQ(form.Test.Phase(), TBattleRunPhase::WaitManual);
+  EXPECT_EQ(form.sbRun->Position(), 0);
+  const TBattleTurn first = form.Test.Turn;
+  ASSERT_GT(form.sListBoxAction->count(), 2);
+  EXPECT_EQ(form.sListBoxAction->item(form.Actions.SpellRowsEnd)->text(), QString::fromUtf8("Ждать"));
+  // A click on an empty cell far away decides nothing.
+  Click(form, 0, 6);
+  EXPECT_EQ(form.Test.Phase(), TBattleRunPhase::WaitManual);
+  // "Ждать" decides: the unit waits and the next unit's turn comes.
+  QListWidgetItem* wait = form.sListBoxAction->item(form.Actions.SpellRowsEnd);
+  QTest::mouseClick(form.sListBoxAction->viewport(), Qt::LeftButton, {},
+                    form.sListBoxAction->visualItemRect(wait).center());
+  const auto sameUnit = [&] { return form.Test.Turn.Side == first.Side && form.Test.Turn.Unit == first.Unit; };
+  for (int i = 0; i < 400 && (sameUnit() || form.Test.Phase() != TBattleRunPhase::WaitManual); ++i) QTest::qWait(5);
+  EXPECT_FALSE(sameUnit());
+  EXPECT_EQ(form.Test.Phase(), TBattleRunPhase::WaitManual);
 }
 
 }  // namespace
