@@ -372,8 +372,8 @@ void TBattle::SwitchesToTest() {
 }
 
 void TBattle::SetBattleButtons(bool battle) {
-  for (TSwitchButton* b : {sbNew, sbOpen, sbSave, sbSetArmy, sbTestDisposition, sbArmy, sbSpell, sbBonus, sbItem,
-                           sbBattle, sbSetArmyUp, sbSetArmyDown, sbButtonRunTest})
+  for (TSwitchButton* b :
+       {sbNew, sbOpen, sbSave, sbSetArmy, sbTestDisposition, sbArmy, sbSpell, sbBonus, sbItem, sbBattle})
     b->setEnabled(!battle);
   for (TSwitchButton* b : {sbEditor, sbRun, sbRepeat, sbBegin, sbEnd, sbSpeed, sbAILevel1, sbAILevel2, sbAIMode1,
                            sbAIMode2, sbBattleField1, sbBattleField2})

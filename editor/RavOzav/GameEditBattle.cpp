@@ -53,5 +53,7 @@ void TGameEdit::MiBattleClick() {
   if (workers.WorkerCount() == 0) workers.Init(-1);
   context.Workers = &workers;
   context.MainWindowVisible = isVisible();
+  // The window's own texts are Russian in a Russian editor and English in any other.
+  context.English = GameData().TextLanguage != langRus;
   battle_test::Show_BattleTest(this, false, TextsIni, std::move(context));
 }

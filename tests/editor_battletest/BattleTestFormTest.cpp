@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
 #include <QTest>
 #include <QTimer>
 #include <cstring>
@@ -151,6 +152,36 @@ TEST_F(BattleTestForm, SpeedTwoWaitsForRunAfterEveryDecision) {
   QTest::keyClick(&form, Qt::Key_Escape);
   EXPECT_TRUE(form.Test.StopRequest);
   EXPECT_TRUE(Messages.empty());
+}
+
+TEST_F(BattleTestForm, NewSaveOpenAndTheWeaponMenu) {
+  TBattleForm form(nullptr, Texts(), Context);
+  form.ListBoxUnit->setCurrentRow(1);
+  form.sbSetArmyDown->click();
+  form.ListBoxUnit->setCurrentRow(0);
+  Click(form, 2, 3);
+  EXPECT_TRUE(form.sbBattle->isEnabled());
+  const QString layout = QString::fromStdString(Folder.File("t.bsd"));
+  form.sbSaveClick(layout);
+  form.sbNew->click();
+  EXPECT_FALSE(form.sbBattle->isEnabled());
+  EXPECT_EQ(+form.Test.Setup.Side1.LiveCount, 0);
+  EXPECT_FALSE(Card(form, -1, 1).CellText[0]->isVisible());
+  form.sbOpenClick(layout);
+  EXPECT_TRUE(Messages.empty());
+  EXPECT_EQ(+form.Test.Setup.Side1.LiveCount, 5);
+  EXPECT_EQ(+form.Test.Setup.Side2.LiveCount, 1);
+  EXPECT_TRUE(form.sbBattle->isEnabled());
+  EXPECT_EQ(Card(form, 2, 3).CellText[0]->text(), QString("2.3 -1 Footman"));
+  // A click on the weapon icon pops the weapon menu up for that unit; its entry re-arms it.
+  Click(form, 2, 3, {8, 56});
+  EXPECT_EQ(form.Test.SelSide, 2);
+  EXPECT_EQ(form.Test.SelUnit, 1);
+  ASSERT_GT(form.PopupMenuWeapon->actions().size(), 1);
+  QAction* sword = form.PopupMenuWeapon->actions()[1];
+  form.PopupMenuWeapon->hide();
+  sword->trigger();
+  EXPECT_EQ(form.Test.Setup.CellWeapon[size_t((2 + 3) * 6 + 2)], sword->property("Tag").toInt());
 }
 
 TEST_F(BattleTestForm, AManualSideWaitsForTheActionListOrAClick) {
