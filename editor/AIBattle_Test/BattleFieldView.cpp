@@ -32,9 +32,7 @@ int32_t BattleField_ConditionIcon(bool insanity, bool immobility, bool paralysat
   return icon + (counter > 0 ? 1 : 0);
 }
 
-int32_t BattleField_LevelIcon(int32_t level) {
-  return level < 0 || level > 7 ? BattleIconEmpty : 82 + level;
-}
+int32_t BattleField_LevelIcon(int32_t level) { return level < 0 || level > 7 ? BattleIconEmpty : 82 + level; }
 
 int32_t BattleField_LanceIcon(bool lance, bool secondFlag, bool fear) {
   return (lance ? 74 : 78) + (secondFlag ? 2 : 0) + (fear ? 1 : 0);
@@ -88,12 +86,16 @@ std::string Num(int64_t n) { return std::to_string(n); }
 
 void FillTexts(TBattleCard& card, const TUnit& u, int32_t x, int32_t y, int32_t entry) {
   const TUnitStats& s = u.CurrentStats;
-  card.Texts[0] = Num(x) + "." + Num(y) + " " + Signed(entry) + " " + Wide_ToUtf8(Narrow_ToWide(u.Name.Get()));
+  card.Texts[0] =
+      Num(x) + "." + Num(y) + " " + Signed(entry) + " " + Wide_ToUtf8(Narrow_ToWide(u.Name.Get()));
   card.Texts[1] = Num(u.Health) + "/" + Num(s.Hits);
   card.Texts[2] = Num(s.Initiative);
-  if (u.AttackClass == AttackMelee) card.Texts[3] = Num(s.AttackBlow);
-  else if (u.AttackClass == AttackRanged) card.Texts[3] = Num(s.AttackShot);
-  else if (u.AttackClass == AttackMagic) card.Texts[3] = Num(u.Mana) + "/" + Num(s.MagicPower);
+  if (u.AttackClass == AttackMelee)
+    card.Texts[3] = Num(s.AttackBlow);
+  else if (u.AttackClass == AttackRanged)
+    card.Texts[3] = Num(s.AttackShot);
+  else if (u.AttackClass == AttackMagic)
+    card.Texts[3] = Num(u.Mana) + "/" + Num(s.MagicPower);
   card.Texts[4] = Num(s.Defense) + "/" + Num(s.Protect);
   card.Texts[5] = Num(s.Will);
 }
@@ -111,10 +113,11 @@ void FillValues(TBattleCard& card, const TUnit& u, bool estimates) {
   if (c > 0) v = Num(c) + "+" + v;
   if (d1 >= 1 || d2 >= 1) v = Num(d1) + "(" + Num(d2) + ") " + v;
   card.Values[0] = v;
-  card.ValueHint = (c < 1 ? std::string() : "Удар текущего юнита " + Num(c) + "\n") + "До хода, все " + Num(a) +
-                   "(" + Num(f.ThreatBeforeTurnCount) + ") пехота " + Num(f.MeleeThreatBeforeTurn) + "(" +
-                   Num(f.MeleeThreatBeforeTurnCount) + ")\nЗа ход, все " + Num(b) + "(" + Num(f.ThreatCount) +
-                   ") пехота " + Num(f.MeleeThreat) + "(" + Num(f.MeleeThreatCount) + ")";
+  card.ValueHint = (c < 1 ? std::string() : "Удар текущего юнита " + Num(c) + "\n") + "До хода, все " +
+                   Num(a) + "(" + Num(f.ThreatBeforeTurnCount) + ") пехота " + Num(f.MeleeThreatBeforeTurn) +
+                   "(" + Num(f.MeleeThreatBeforeTurnCount) + ")\nЗа ход, все " + Num(b) + "(" +
+                   Num(f.ThreatCount) + ") пехота " + Num(f.MeleeThreat) + "(" + Num(f.MeleeThreatCount) +
+                   ")";
   card.Values[1] = BattleField_ScoreText(f.Value);
   card.Values[2] = BattleField_ScoreText(f.Scratch8);
   card.Values[3] = BattleField_ScoreText(f.Scratch16);
@@ -126,20 +129,22 @@ void FillIcons(TBattleCard& card, const TRulesTables* rules, const TUnit& u) {
   const auto has = [&](TBonusType b) { return BonusSet_Has(u.BonusSet, int(b)); };
   const int32_t health = BattleField_HealthIcon(u.Health, u.CurrentStats.Hits, has(TBonusType::bUndead),
                                                 has(TBonusType::bInvincible));
-  const int32_t condition = BattleField_ConditionIcon(has(TBonusType::eInsanity), has(TBonusType::eImmobility),
-                                                      has(TBonusType::eParalysation), u.StunLevel);
+  const int32_t condition = BattleField_ConditionIcon(
+      has(TBonusType::eInsanity), has(TBonusType::eImmobility), has(TBonusType::eParalysation), u.StunLevel);
   const TBattleWeaponCodes codes = rules ? BattleField_WeaponCodes(*rules, u) : TBattleWeaponCodes{};
-  const bool armed = u.AttackClass == AttackMelee || u.AttackClass == AttackRanged || u.AttackClass == AttackMagic;
+  const bool armed =
+      u.AttackClass == AttackMelee || u.AttackClass == AttackRanged || u.AttackClass == AttackMagic;
   const int32_t weapon = armed ? codes.Main - 100 : condition;
   const int32_t off = codes.Off == 0 ? weapon : codes.Off - 100 + (codes.OffIsShield ? 3 : 0);
   const int32_t third = codes.Third == 0 || codes.Third == 170 ? BattleIconEmpty : off;
-  card.Icons = {{health, 0, 0},
-                {condition, 0, 16},
-                {weapon, 0, 32},
-                {off, 0, 48},
-                {third, 0, 64},
-                {BattleField_LanceIcon(has(TBonusType::bLance), u.PikeBraced != 0, has(TBonusType::eFear)), 18, 82},
-                {BattleField_LevelIcon(u.ExperienceLevel), 37, 82}};
+  card.Icons = {
+      {health, 0, 0},
+      {condition, 0, 16},
+      {weapon, 0, 32},
+      {off, 0, 48},
+      {third, 0, 64},
+      {BattleField_LanceIcon(has(TBonusType::bLance), u.PikeBraced != 0, has(TBonusType::eFear)), 18, 82},
+      {BattleField_LevelIcon(u.ExperienceLevel), 37, 82}};
   card.FacingFirstFlag = u.Engaged != 0;
   const double angle = double(u.Facing) / 10000.0;
   card.FacingDX = -int32_t(std::lrint(7 * std::sin(angle)));

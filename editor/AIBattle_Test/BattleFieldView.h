@@ -72,11 +72,11 @@ struct TBattleCardIcon {
 struct TBattleCard {
   bool Occupied = false;
   TCardScheme Scheme = TCardScheme::Silver;
-  bool FillInverted = false;   // side 2 fills bottom up
-  int32_t Bevel = 1;           // 3 for the acting unit
-  bool Acting = false;         // face = the gradient colour, gradient through gamma 600
-  bool Target = false;         // face and gradient through brightness 70
-  bool ActionCell = false;     // face and gradient through brightness 85
+  bool FillInverted = false;          // side 2 fills bottom up
+  int32_t Bevel = 1;                  // 3 for the acting unit
+  bool Acting = false;                // face = the gradient colour, gradient through gamma 600
+  bool Target = false;                // face and gradient through brightness 70
+  bool ActionCell = false;            // face and gradient through brightness 85
   std::array<std::string, 6> Texts;   // UTF-8
   std::array<std::string, 5> Values;  // empty: left as it was
   bool ValuesSet = false;             // battle estimates (else "Exp"/"Str", values 3..5 kept)
@@ -84,7 +84,7 @@ struct TBattleCard {
   int32_t Marker = 0;
   int32_t Portrait = -1;  // cell of the portrait sheet
   std::vector<TBattleCardIcon> Icons;
-  bool FacingFirstFlag = false;  // money green circle, else sky blue
+  bool FacingFirstFlag = false;        // money green circle, else sky blue
   int32_t FacingDX = 0, FacingDY = 0;  // the line from (8, 89) to (8 + dx, 89 + dy)
 };
 
@@ -96,9 +96,9 @@ struct TBattleFieldSource {
   const TCellMap* UnitMap = nullptr;
   const TRulesTables* Rules = nullptr;
   bool BattleMode = false;
-  bool Ended = true;                         // shows experience and strength
-  const TByteCellMap* ActionMap = nullptr;   // battle mode, decision not made yet
-  const TCellMap* Disposition = nullptr;     // 1 = marked
+  bool Ended = true;                        // shows experience and strength
+  const TByteCellMap* ActionMap = nullptr;  // battle mode, decision not made yet
+  const TCellMap* Disposition = nullptr;    // 1 = marked
 };
 struct TBattleFieldMarks {
   int32_t X = 0, Y = 0;  // highlighted cell

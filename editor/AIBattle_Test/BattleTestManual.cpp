@@ -149,8 +149,8 @@ bool TouchSpell(const TRulesTables& rules, const TUnit& u, int32_t slot) {
 
 }  // namespace
 
-bool BattleTestManual_Directional(const TBattleState& state, const TRulesTables& rules, const TBattleTurn& turn,
-                                  int32_t x, int32_t y) {
+bool BattleTestManual_Directional(const TBattleState& state, const TRulesTables& rules,
+                                  const TBattleTurn& turn, int32_t x, int32_t y) {
   const uint8_t a = CellMap_GetByte(state.ActionMap, Cell_Make(x, y));
   if (a == mFight) return true;
   if (a != mSpell && a != mEnemy && a != mAlly) return false;
@@ -158,8 +158,8 @@ bool BattleTestManual_Directional(const TBattleState& state, const TRulesTables&
   return u && TouchSpell(rules, *u, turn.Param1);
 }
 
-TBattleTargetClick BattleTestManual_TargetClick(const TBattleState& state, TBattleTurn& turn, int32_t x, int32_t y,
-                                                bool& decided) {
+TBattleTargetClick BattleTestManual_TargetClick(const TBattleState& state, TBattleTurn& turn, int32_t x,
+                                                int32_t y, bool& decided) {
   if (decided || !Hex_CellValid(x, y, 0)) return TBattleTargetClick::None;
   const TCell cell = Cell_Make(x, y);
   const uint8_t a = CellMap_GetByte(state.ActionMap, cell);
@@ -171,14 +171,16 @@ TBattleTargetClick BattleTestManual_TargetClick(const TBattleState& state, TBatt
   if (a == mFight) {
     // The unit's own cell is a place to strike from too: it stands next to the target.
     const TCell goal = Cell_Make(turn.GoalX, turn.GoalY);
-    if (CellMap_GetByte(state.ActionMap, goal) != mPoint && !Cell_Equal(goal, BattleUnit_Cell(state, turn.Side, turn.Unit))) {
+    if (CellMap_GetByte(state.ActionMap, goal) != mPoint &&
+        !Cell_Equal(goal, BattleUnit_Cell(state, turn.Side, turn.Unit))) {
       turn.Action = mNone;
       return TBattleTargetClick::Refused;
     }
   }
   const int32_t entry = CellMap_Get(state.Occupancy, cell);
   const int32_t side = entry < 0 ? 2 : entry > 0 ? 1 : 0;
-  const int32_t unit = int32_t(Occupancy_UnitNumber(entry) > BattleUnitsPerSide ? 0 : Occupancy_UnitNumber(entry));
+  const int32_t unit =
+      int32_t(Occupancy_UnitNumber(entry) > BattleUnitsPerSide ? 0 : Occupancy_UnitNumber(entry));
   if (side == 0) turn.CellX = x, turn.CellY = y;
   if (side != 0 && Battle_IsAnimating(state, side, unit)) {
     turn.Action = mBusy;
@@ -213,7 +215,8 @@ int32_t BattleTestManual_Cursor(const TBattleState& state, const TRulesTables& r
     case mAlly: {
       if (turn.Param1 == 0 || !u) return -1;
       if (!TouchSpell(rules, *u, turn.Param1)) return Spell;
-      const int32_t reach = BattleUnit_HasBonus(state, turn.Side, turn.Unit, TBonusType::bLevitation) ? 778 : 777;
+      const int32_t reach =
+          BattleUnit_HasBonus(state, turn.Side, turn.Unit, TBonusType::bLevitation) ? 778 : 777;
       if (CellMap_Get(state.PlayerMoveMap, approach) >= reach) return Arrow;
       return SpellL + offset;
     }

@@ -42,15 +42,15 @@ TBattleClickStep BattleTestManual_ClickStep(int32_t px, int32_t py, int32_t w, i
 TCell BattleTestManual_StepCell(int32_t x, int32_t y, const TBattleClickStep& step);
 
 // Whether a click on cell (x, y) aims from a side: melee, or a touch spell of the chosen slot.
-bool BattleTestManual_Directional(const TBattleState& state, const TRulesTables& rules, const TBattleTurn& turn,
-                                  int32_t x, int32_t y);
+bool BattleTestManual_Directional(const TBattleState& state, const TRulesTables& rules,
+                                  const TBattleTurn& turn, int32_t x, int32_t y);
 
 // A left click on cell (x, y) with the goal cell the card's side gives: None (nothing to do
 // there), Refused (a melee target the unit cannot reach: error beep), Busy (the target still
 // animates: action mBusy, not decided) or Decided (plain beep).
 enum class TBattleTargetClick : uint8_t { None, Refused, Busy, Decided };
-TBattleTargetClick BattleTestManual_TargetClick(const TBattleState& state, TBattleTurn& turn, int32_t x, int32_t y,
-                                                bool& decided);
+TBattleTargetClick BattleTestManual_TargetClick(const TBattleState& state, TBattleTurn& turn, int32_t x,
+                                                int32_t y, bool& decided);
 
 // The cursor (100 arrow, 112..125 swords, spells, shoot; -1 leave as it is) over card (x, y) at
 // (px, py) of a w x h card while the turn is decided by hand.

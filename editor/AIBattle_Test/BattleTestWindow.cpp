@@ -75,7 +75,7 @@ TBattle::TBattle(QWidget* parent, TIniFile& texts, TBattleWindowContext context)
     : QDialog(parent), Context(std::move(context)), Test(BattleTestSetup(), Context.Test) {
   setObjectName("Battle");
   Icons = Context.IconSheet.isNull() ? StatusSheet_Load(Context.ProgramFolder + "Editor/IconBattleStatus.Png")
-                                      : Context.IconSheet;
+                                     : Context.IconSheet;
   TitleText = Tr("Торнвейл: Тест битв - ", "Thornvale: battle test - ");
   BattleText = Tr("Режим боя ", "Battle mode ");
   ArmyText = Tr(", армия: #", ", army: #");
@@ -94,8 +94,8 @@ TBattle::TBattle(QWidget* parent, TIniFile& texts, TBattleWindowContext context)
   ComboBoxTime->setCurrentIndex(0);
   DrawField(0, 0, 0, 0, 0, 0);
   ShowStrengthTotals();
-  for (TSwitchButton* b : {sbBattle, sbEditor, sbRun, sbRepeat, sbBegin, sbEnd, sbSpeed, sbAILevel1, sbAILevel2,
-                           sbAIMode1, sbAIMode2, sbBattleField1, sbBattleField2})
+  for (TSwitchButton* b : {sbBattle, sbEditor, sbRun, sbRepeat, sbBegin, sbEnd, sbSpeed, sbAILevel1,
+                           sbAILevel2, sbAIMode1, sbAIMode2, sbBattleField1, sbBattleField2})
     b->setEnabled(false);
   RunTimer = new QTimer(this);
   RunTimer->setSingleShot(true);
@@ -154,11 +154,12 @@ void TBattle::CreateControls(TIniFile& texts) {
   sListBoxAction->setObjectName("sListBoxAction");
 
   static const char* const infoNames[13] = {
-      "PanelInfo_Win",    "PanelInfo_Def",    "PanelInfo_Atk",    "PanelInfo_Dam",    "PanelInfo_ToTarget",
+      "PanelInfo_Win",       "PanelInfo_Def",    "PanelInfo_Atk",    "PanelInfo_Dam",    "PanelInfo_ToTarget",
       "PanelInfo_MoveField", "PanelInfo_Spell1", "PanelInfo_Spell2", "PanelInfo_Spell3", "PanelInfo_Spell4",
-      "PanelInfo_Spell5", "PanelInfo_Spell6", "PanelInfo_Spell7"};
-  static const char* const infoHints[6] = {"Итоговое значение для выбора", "Перемещение", "Уровень атаки",
-                                           "Уровень опастности", "Ценность убиения врага", "Ценность защиты своих"};
+      "PanelInfo_Spell5",    "PanelInfo_Spell6", "PanelInfo_Spell7"};
+  static const char* const infoHints[6] = {
+      "Итоговое значение для выбора", "Перемещение",          "Уровень атаки", "Уровень опастности",
+      "Ценность убиения врага",       "Ценность защиты своих"};
   for (size_t i = 0; i < InfoPanels.size(); ++i) {
     InfoPanels[i] = new QFrame(this);
     InfoPanels[i]->setObjectName(infoNames[i]);
@@ -195,7 +196,8 @@ void TBattle::CreateControls(TIniFile& texts) {
   LabelExpirience1base = label(PanelRes2, "LabelExpirience1base", "");
   for (int32_t s = 0; s < 2; ++s) {
     QLabel* const row[5] = {s ? LabelStrength2 : LabelStrength1, s ? LabelLostHit2 : LabelLostHit1,
-                            s ? LabelExpirience2 : LabelExpirience1, s ? LabelExpirience2k : LabelExpirience1k,
+                            s ? LabelExpirience2 : LabelExpirience1,
+                            s ? LabelExpirience2k : LabelExpirience1k,
                             s ? LabelExpirience2base : LabelExpirience1base};
     row[0]->setGeometry(70, 2, 75, 16);
     row[1]->setGeometry(70, 20, 75, 16);
@@ -337,8 +339,8 @@ void TBattle::LayOut() {
   column({sbArmy, sbItem, sbSpell, sbBonus}, 5, bottom, 72);
   column({sbButtonRunTest, sbSetArmyDown, sbBattle, sbEditor}, 80, bottom, 72);
   const int32_t right = 5 * BattleCardWidth + 8;
-  column({sbAILevel2, sbAIMode2, sbBattleField2, sbAILevel1, sbAIMode1, sbBattleField1}, right, fieldHeight - 6 * 26 - 3,
-         72);
+  column({sbAILevel2, sbAIMode2, sbBattleField2, sbAILevel1, sbAIMode1, sbBattleField1}, right,
+         fieldHeight - 6 * 26 - 3, 72);
   column({sbBegin, sbRun, sbSpeed, sbEnd, sbRepeat}, right + 75, fieldHeight - 5 * 26 - 3, 72);
   column({ComboBoxArenaRelief, ComboBoxTime}, right, 5, 147);
 
@@ -375,8 +377,8 @@ void TBattle::SetBattleButtons(bool battle) {
   for (TSwitchButton* b :
        {sbNew, sbOpen, sbSave, sbSetArmy, sbTestDisposition, sbArmy, sbSpell, sbBonus, sbItem, sbBattle})
     b->setEnabled(!battle);
-  for (TSwitchButton* b : {sbEditor, sbRun, sbRepeat, sbBegin, sbEnd, sbSpeed, sbAILevel1, sbAILevel2, sbAIMode1,
-                           sbAIMode2, sbBattleField1, sbBattleField2})
+  for (TSwitchButton* b : {sbEditor, sbRun, sbRepeat, sbBegin, sbEnd, sbSpeed, sbAILevel1, sbAILevel2,
+                           sbAIMode1, sbAIMode2, sbBattleField1, sbBattleField2})
     b->setEnabled(battle);
 }
 
@@ -426,10 +428,10 @@ void TBattle::StepLoop() {
   const TBattleRunStatus status = Test.StepBattle();
   if (status != TBattleRunStatus::Waiting) return;
   // Waiting for a click needs no timer: the click steps the loop. Running goes on at once.
-  const bool waitsForClick = (Test.Phase() == TBattleRunPhase::WaitRun && Test.Switches.Run != 1 &&
-                              Test.NextStepDelay() == 0) ||
-                             Test.Phase() == TBattleRunPhase::WaitManual ||
-                             (Test.Phase() == TBattleRunPhase::WaitStep && Test.Switches.Run != 1);
+  const bool waitsForClick =
+      (Test.Phase() == TBattleRunPhase::WaitRun && Test.Switches.Run != 1 && Test.NextStepDelay() == 0) ||
+      Test.Phase() == TBattleRunPhase::WaitManual ||
+      (Test.Phase() == TBattleRunPhase::WaitStep && Test.Switches.Run != 1);
   if (!waitsForClick) RunTimer->start(int(Test.NextStepDelay()));
 }
 
@@ -492,8 +494,8 @@ void TBattle::PanelInfoMouseDown(TCellCard& card, Qt::MouseButton button, int32_
     const TBattleState& state = *Test.TestBattle;
     const TRulesTables& rules = Context.Test.UnitRules->Rules;
     if (BattleTestManual_Directional(state, rules, Test.Turn, x, y)) {
-      const TCell goal =
-          BattleTestManual_StepCell(x, y, BattleTestManual_ClickStep(X, Y, card.width(), card.height(), true));
+      const TCell goal = BattleTestManual_StepCell(
+          x, y, BattleTestManual_ClickStep(X, Y, card.width(), card.height(), true));
       Test.Turn.GoalX = goal.X, Test.Turn.GoalY = goal.Y;
       if (button == Qt::RightButton) return ShowPreview(card, x, y);
     }
@@ -533,10 +535,12 @@ void TBattle::PopUpWeaponMenu(TCellCard& card) {
   const TItemKindSet kinds = Unit_WeaponKinds(*unit);
   for (int32_t k = 0; k <= 22; ++k)
     if (ItemKindSet_Has(kinds, k)) {
-      add(k + 1, QString::fromUtf8(ItemTypeNames[size_t(k)].data(), qsizetype(ItemTypeNames[size_t(k)].size())));
+      add(k + 1,
+          QString::fromUtf8(ItemTypeNames[size_t(k)].data(), qsizetype(ItemTypeNames[size_t(k)].size())));
       if (unit->Dagger && k <= 3)
-        add(k + 15, QString::fromUtf8(ItemTypeNames[size_t(k)].data(), qsizetype(ItemTypeNames[size_t(k)].size())) +
-                        "+Dagger");
+        add(k + 15,
+            QString::fromUtf8(ItemTypeNames[size_t(k)].data(), qsizetype(ItemTypeNames[size_t(k)].size())) +
+                "+Dagger");
     }
   PopupMenuWeapon->popup(card.mapToGlobal(QPoint(20, 64)));
 }
@@ -569,15 +573,16 @@ void TBattle::sbNewClick() {
 
 void TBattle::sbOpenClick(const QString& chosen) {
   const QString filter = QString::fromUtf8("Расстановка для битвы (*.bsd);;Битва из сценария (*.bgd);;* (*)");
-  const QString name = !chosen.isEmpty() ? chosen
-                                         : QFileDialog::getOpenFileName(
-                                               this, {}, FromUtf8(Context.ProgramFolder + "Battles/"), filter);
+  const QString name =
+      !chosen.isEmpty()
+          ? chosen
+          : QFileDialog::getOpenFileName(this, {}, FromUtf8(Context.ProgramFolder + "Battles/"), filter);
   if (name.isEmpty()) return;
   const auto make = [this](int32_t type, int32_t level, int32_t weapon) {
     return Test.MakeUnit(type, RecalcNewChosen, level, weapon);
   };
-  const TBattleTestLoad load = BattleTest_LoadFile(Test.Setup, name.toStdString(), *Context.Test.UnitRules, make,
-                                                   Context.English);
+  const TBattleTestLoad load =
+      BattleTest_LoadFile(Test.Setup, name.toStdString(), *Context.Test.UnitRules, make, Context.English);
   if (!load.Message.empty()) ShowMessage(FromUtf8(load.Message), true);
   if (!load.Taken) return;
   Test.KeepDumpAI = load.KeepDumpAI;
@@ -590,8 +595,8 @@ void TBattle::sbOpenClick(const QString& chosen) {
 void TBattle::sbSaveClick(const QString& chosen) {
   const QString filter = QString::fromUtf8("Расстановка для битвы (*.bsd);;Битва из сценария (*.bgd)");
   QString name = !chosen.isEmpty() ? chosen
-                                   : QFileDialog::getSaveFileName(this, {}, FromUtf8(Context.ProgramFolder + "Battles/"),
-                                                                  filter);
+                                   : QFileDialog::getSaveFileName(
+                                         this, {}, FromUtf8(Context.ProgramFolder + "Battles/"), filter);
   if (name.isEmpty()) return;
   if (QFileInfo(name).suffix().isEmpty()) name += ".bsd";
   std::string message;
@@ -604,12 +609,11 @@ void TBattle::sbButtonRunTestClick() {
   SwitchesToTest();
   std::string message;
   const QString caption = windowTitle();
-  const bool written =
-      BattleTest_RunBatch(Test, *Context.Workers, Context.ProgramFolder + "UnitTest.Txt", message,
-                          [this](const std::string& row) {
-                            setWindowTitle(FromUtf8(row));
-                            QApplication::processEvents();
-                          });
+  const bool written = BattleTest_RunBatch(Test, *Context.Workers, Context.ProgramFolder + "UnitTest.Txt",
+                                           message, [this](const std::string& row) {
+                                             setWindowTitle(FromUtf8(row));
+                                             QApplication::processEvents();
+                                           });
   setWindowTitle(caption);
   if (!written) ShowMessage(FromUtf8(message), true);
 }

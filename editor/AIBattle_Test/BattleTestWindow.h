@@ -68,9 +68,9 @@ class TCellCard : public QFrame {
 // What the window needs of the editor; the tests leave out what they do not use.
 struct TBattleWindowContext {
   TBattleTestContext Test;
-  std::string ProgramFolder;      // "Battles/", "Editor/" and "UnitTest.Txt" lie in it
-  QImage IconSheet;               // none: "Editor/IconBattleStatus.Png" of the program folder
-  QImage PortraitSheet;           // the unit portraits, cells of PortraitCell
+  std::string ProgramFolder;  // "Battles/", "Editor/" and "UnitTest.Txt" lie in it
+  QImage IconSheet;           // none: "Editor/IconBattleStatus.Png" of the program folder
+  QImage PortraitSheet;       // the unit portraits, cells of PortraitCell
   QSize PortraitCell{100, 76};
   std::function<void()> ShowUnits, ShowItems, ShowSpells, ShowBonuses;
   std::function<QCursor(int32_t number)> Cursor;  // none: shapes of Qt
@@ -98,14 +98,15 @@ class TBattle : public QDialog {
   // Texts of the title and the boxes.
   QString TitleText, BattleText, ArmyText, UnitText, TurnText, PlacementText;
 
-  TSwitchButton *sbNew, *sbOpen, *sbSave, *sbSetArmy, *sbTestDisposition, *sbArmy, *sbItem, *sbSpell, *sbBonus,
-      *sbBattle, *sbEditor, *sbBegin, *sbRun, *sbSpeed, *sbEnd, *sbRepeat, *sbAILevel1, *sbAILevel2, *sbAIMode1,
-      *sbAIMode2, *sbBattleField1, *sbBattleField2, *sbSetArmyUp, *sbSetArmyDown, *sbButtonRunTest;
+  TSwitchButton *sbNew, *sbOpen, *sbSave, *sbSetArmy, *sbTestDisposition, *sbArmy, *sbItem, *sbSpell,
+      *sbBonus, *sbBattle, *sbEditor, *sbBegin, *sbRun, *sbSpeed, *sbEnd, *sbRepeat, *sbAILevel1, *sbAILevel2,
+      *sbAIMode1, *sbAIMode2, *sbBattleField1, *sbBattleField2, *sbSetArmyUp, *sbSetArmyDown,
+      *sbButtonRunTest;
   QComboBox *ComboBoxType, *ComboBoxArenaRelief, *ComboBoxTime;
   QListWidget *ListBoxUnit, *sListBoxAction;
   QWidget *PanelUnit, *PanelField, *PanelRes1, *PanelRes2;
-  QLabel *LabelStrength1, *LabelStrength2, *LabelLostHit1, *LabelLostHit2, *LabelExpirience1, *LabelExpirience2,
-      *LabelExpirience1k, *LabelExpirience2k, *LabelExpirience1base, *LabelExpirience2base;
+  QLabel *LabelStrength1, *LabelStrength2, *LabelLostHit1, *LabelLostHit2, *LabelExpirience1,
+      *LabelExpirience2, *LabelExpirience1k, *LabelExpirience2k, *LabelExpirience1base, *LabelExpirience2base;
   std::array<QFrame*, 13> InfoPanels{};  // Win, Def, Atk, Dam, ToTarget, MoveField, Spell1..7
   QMenu* PopupMenuWeapon = nullptr;
   QTimer* RunTimer = nullptr;

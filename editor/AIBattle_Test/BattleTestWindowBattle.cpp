@@ -1,8 +1,8 @@
 // The battle test in battle mode: what the loop shows, the action list, the manual clicks on the
 // field, the previews and the cursors.
 #include <QLabel>
-#include <cmath>
 #include <QListWidget>
+#include <cmath>
 
 #include "battle/Hits.h"
 #include "editor/AIBattle_Test/BattleTestWindow.h"
@@ -11,7 +11,9 @@ namespace battle_test {
 
 namespace {
 
-QString FromWide(const std::u16string& text) { return QString::fromUtf16(text.data(), qsizetype(text.size())); }
+QString FromWide(const std::u16string& text) {
+  return QString::fromUtf16(text.data(), qsizetype(text.size()));
+}
 
 }  // namespace
 
@@ -24,9 +26,8 @@ void TBattle::ConnectView() {
         if (card) card->setToolTip({});
   };
   v.BuildActionList = [this] { BuildActionList(); };
-  v.DrawField = [this](int32_t x, int32_t y, int32_t targetUnit, int32_t targetSide, int32_t unit, int32_t side) {
-    DrawField(x, y, targetUnit, targetSide, unit, side);
-  };
+  v.DrawField = [this](int32_t x, int32_t y, int32_t targetUnit, int32_t targetSide, int32_t unit,
+                       int32_t side) { DrawField(x, y, targetUnit, targetSide, unit, side); };
   v.PointAtCell = [this](int32_t x, int32_t y) { PointAtCell(x, y); };
   v.SetRunSwitch = [this](int32_t position) { sbRun->SetPosition(position); };
   v.EnableStepButtons = [this](bool enabled) {
@@ -86,10 +87,10 @@ void TBattle::ShowPreview(TCellCard& card, int32_t x, int32_t y) {
   if (unit < 1 || unit > BattleUnitsPerSide) return;
   ::TBattle battle = Test.Battle();
   TUnitChange preview{};
-  const bool made = Test.Turn.Param1 == 0
-                        ? Battle_CalkAttackPreview(battle, Test.Turn.Side, Test.Turn.Unit, side, unit, goal, preview)
-                        : Battle_CalkCastPreview(battle, Test.Turn.Side, Test.Turn.Unit, side, unit,
-                                                 Test.Turn.Param1, preview);
+  const bool made = Test.Turn.Param1 == 0 ? Battle_CalkAttackPreview(battle, Test.Turn.Side, Test.Turn.Unit,
+                                                                     side, unit, goal, preview)
+                                          : Battle_CalkCastPreview(battle, Test.Turn.Side, Test.Turn.Unit,
+                                                                   side, unit, Test.Turn.Param1, preview);
   if (!made) return;
   Test.Preview = preview;
   card.setToolTip(QString::fromStdString(BattleTest_PreviewText(preview)));
@@ -104,7 +105,9 @@ void TBattle::PanelInfoSetCursor(TCellCard& card, int32_t X, int32_t Y) {
   if (Context.Cursor)
     card.setCursor(Context.Cursor(number));
   else
-    card.setCursor(number == 100 ? Qt::ArrowCursor : number == 125 ? Qt::CrossCursor : Qt::PointingHandCursor);
+    card.setCursor(number == 100   ? Qt::ArrowCursor
+                   : number == 125 ? Qt::CrossCursor
+                                   : Qt::PointingHandCursor);
 }
 
 }  // namespace battle_test

@@ -84,7 +84,8 @@ TCellCard::TCellCard(TBattle& form, QWidget* parent, int32_t x, int32_t y)
   for (QWidget* w : findChildren<QWidget*>()) w->setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
-void TCellCard::Show(const TBattleCard& card, const QImage& icons, const QImage& portraits, QSize portraitCell) {
+void TCellCard::Show(const TBattleCard& card, const QImage& icons, const QImage& portraits,
+                     QSize portraitCell) {
   Card = card;
   const bool shown = card.Occupied;
   for (QLabel* l : CellText) l->setVisible(shown);
@@ -146,7 +147,8 @@ void TCellCard::paintEvent(QPaintEvent*) {
 }
 
 void TCellCard::mousePressEvent(QMouseEvent* event) {
-  form_.PanelInfoMouseDown(*this, event->button(), int32_t(event->position().x()), int32_t(event->position().y()));
+  form_.PanelInfoMouseDown(*this, event->button(), int32_t(event->position().x()),
+                           int32_t(event->position().y()));
 }
 
 void TCellCard::mouseMoveEvent(QMouseEvent* event) {
@@ -164,7 +166,8 @@ void TBattle::CreateCards() {
     }
 }
 
-void TBattle::DrawField(int32_t x, int32_t y, int32_t targetUnit, int32_t targetSide, int32_t unit, int32_t side) {
+void TBattle::DrawField(int32_t x, int32_t y, int32_t targetUnit, int32_t targetSide, int32_t unit,
+                        int32_t side) {
   TBattleFieldSource source;
   const bool battle = Test.BattleMode;
   const TBattleState& state = *Test.TestBattle;

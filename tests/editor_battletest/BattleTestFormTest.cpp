@@ -51,7 +51,9 @@ class BattleTestForm : public ::testing::Test, protected TUnitRulesFixture {
   }
   void TearDown() override { TimeSource_Reset(); }
 
-  static TCellCard& Card(TBattleForm& form, int32_t x, int32_t y) { return *form.CellPanel[size_t(x + 3)][size_t(y - 1)]; }
+  static TCellCard& Card(TBattleForm& form, int32_t x, int32_t y) {
+    return *form.CellPanel[size_t(x + 3)][size_t(y - 1)];
+  }
   static void Click(TBattleForm& form, int32_t x, int32_t y, QPoint at = {75, 30}) {
     QTest::mouseClick(&Card(form, x, y), Qt::LeftButton, {}, at);
   }
@@ -208,8 +210,11 @@ TEST_F(BattleTestForm, AManualSideWaitsForTheActionListOrAClick) {
   QListWidgetItem* wait = form.sListBoxAction->item(form.Actions.SpellRowsEnd);
   QTest::mouseClick(form.sListBoxAction->viewport(), Qt::LeftButton, {},
                     form.sListBoxAction->visualItemRect(wait).center());
-  const auto sameUnit = [&] { return form.Test.Turn.Side == first.Side && form.Test.Turn.Unit == first.Unit; };
-  for (int i = 0; i < 400 && (sameUnit() || form.Test.Phase() != TBattleRunPhase::WaitManual); ++i) QTest::qWait(5);
+  const auto sameUnit = [&] {
+    return form.Test.Turn.Side == first.Side && form.Test.Turn.Unit == first.Unit;
+  };
+  for (int i = 0; i < 400 && (sameUnit() || form.Test.Phase() != TBattleRunPhase::WaitManual); ++i)
+    QTest::qWait(5);
   EXPECT_FALSE(sameUnit());
   EXPECT_EQ(form.Test.Phase(), TBattleRunPhase::WaitManual);
 }

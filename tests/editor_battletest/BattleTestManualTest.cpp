@@ -110,7 +110,8 @@ TEST_F(BattleTestManualTest, ClickSideAimsAtTheHexNeighbour) {
       {-1, 10, 110, -2, 3},  // odd (negative) row, lower left
   };
   for (const Case& c : cases) {
-    const TCell goal = BattleTestManual_StepCell(c.X, 3, BattleTestManual_ClickStep(c.PX, c.PY, 151, 116, true));
+    const TCell goal =
+        BattleTestManual_StepCell(c.X, 3, BattleTestManual_ClickStep(c.PX, c.PY, 151, 116, true));
     EXPECT_EQ(goal.X, c.GoalX) << c.X << " " << c.PX << "," << c.PY;
     EXPECT_EQ(goal.Y, c.GoalY) << c.X << " " << c.PX << "," << c.PY;
   }

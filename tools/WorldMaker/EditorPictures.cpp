@@ -112,11 +112,15 @@ TPicture Cursor(int32_t id) {
     const bool sword = id <= 117;
     Draw_Disc(p, 23, 23, 8.5f, Rgba(0x000000));
     Draw_Disc(p, 23, 23, 7.5f, Rgba(sword ? 0x804020 : id == 125 ? 0x306030 : 0x303080));
-    Symbol_Draw(p, sword ? TSymbol::Sword : id == 125 ? TSymbol::Arrow : TSymbol::Star, 23, 23, 11,
-                Rgba(0xFFF0C8));
+    Symbol_Draw(p,
+                sword       ? TSymbol::Sword
+                : id == 125 ? TSymbol::Arrow
+                            : TSymbol::Star,
+                23, 23, 11, Rgba(0xFFF0C8));
     const int32_t side = sword ? id - 112 : id - 119;  // -1: the plain spell
     if (side >= 0 && id != 125) {
-      static const float dx[6] = {-1, 1, -0.5f, 0.5f, -0.5f, 0.5f}, dy[6] = {0, 0, 0.87f, 0.87f, -0.87f, -0.87f};
+      static const float dx[6] = {-1, 1, -0.5f, 0.5f, -0.5f, 0.5f},
+                         dy[6] = {0, 0, 0.87f, 0.87f, -0.87f, -0.87f};
       const float ex = 23 + dx[side] * 8.5f, ey = 23 + dy[side] * 8.5f;
       Draw_Disc(p, ex, ey, 3, Rgba(0xFFD040));
     }
@@ -141,7 +145,6 @@ TPicture UnitGroup(bool line) {
   return p;
 }
 
-
 // One 16 x 16 picture of the battle test's status sheet, by its number.
 void BattleStatusIcon(TPicture& p, int32_t icon, float x, float y) {
   const auto at = [&](float u, float v) { return TPoint2{x + u, y + v}; };
@@ -149,8 +152,11 @@ void BattleStatusIcon(TPicture& p, int32_t icon, float x, float y) {
   const TRgba dark = Rgba(0x202020), steel = Rgba(0xC8CCD4), wood = Rgba(0x8A5A2A);
   if (icon <= 4) {  // health: full, hurt, badly hurt, undead, invincible
     const uint32_t colours[5] = {0x30B040, 0xE0C020, 0xD02020, 0x909090, 0xF0D040};
-    Symbol_Draw(p, icon == 3 ? TSymbol::Skull : icon == 4 ? TSymbol::Star : TSymbol::Heart, cx, cy, 14,
-                Rgba(colours[icon]));
+    Symbol_Draw(p,
+                icon == 3   ? TSymbol::Skull
+                : icon == 4 ? TSymbol::Star
+                            : TSymbol::Heart,
+                cx, cy, 14, Rgba(colours[icon]));
   } else if (icon <= 12) {  // conditions; the odd one after each marks a battle counter
     const int32_t c = (icon - 5) / 2;
     const uint32_t colours[4] = {0xE8E8E8, 0xA040C0, 0x4060D0, 0xE0D020};
@@ -188,18 +194,26 @@ void BattleStatusIcon(TPicture& p, int32_t icon, float x, float y) {
       Draw_Line(p, x + 2, y + 14, x + 2 + hilt, y + 14 - hilt, 2, pole ? wood : dark);
       const float x0 = x + 2 + hilt, y0 = y + 14 - hilt;
       switch (t) {
-        case 0: case 4: case 8: case 13:  // blades
+        case 0:
+        case 4:
+        case 8:
+        case 13:  // blades
           Draw_Line(p, x0, y0, t == 4 ? x0 + 5 : x + 14, t == 4 ? y0 - 5 : y + 2, t == 8 ? 2.5f : 1.8f,
                     t == 13 ? Rgba(0xA0E0FF, 0.8f) : steel);
           break;
-        case 1: case 9:  // axes
+        case 1:
+        case 9:  // axes
           Draw_Line(p, x0, y0, x + 12, y + 4, 1.5f, wood);
           Draw_Polygon(p, {at(9, 2), at(15, 3), at(14, 9)}, steel);
           break;
-        case 2: case 3: case 10:  // crowbill, mace, hammer
+        case 2:
+        case 3:
+        case 10:  // crowbill, mace, hammer
           Draw_Line(p, x0, y0, x + 11, y + 5, 1.5f, wood);
-          if (t == 3) Draw_Disc(p, x + 12, y + 4, 3.2f, steel);
-          else Draw_Rect(p, x + 9, y + 1, x + 15, y + 6, steel);
+          if (t == 3)
+            Draw_Disc(p, x + 12, y + 4, 3.2f, steel);
+          else
+            Draw_Rect(p, x + 9, y + 1, x + 15, y + 6, steel);
           break;
         default:  // pole, pitchfork, spear, pike, lance
           Draw_Line(p, x0, y0, x + 13, y + 3, 1.5f, wood);
@@ -226,7 +240,8 @@ void BattleStatusIcon(TPicture& p, int32_t icon, float x, float y) {
 // The battle test's status sheet: 10 x 9 pictures of 16 x 16, numbered row by row.
 TPicture BattleStatusSheet() {
   TPicture p(160, 144);
-  for (int32_t icon = 0; icon < 90; ++icon) BattleStatusIcon(p, icon, float(icon % 10 * 16), float(icon / 10 * 16));
+  for (int32_t icon = 0; icon < 90; ++icon)
+    BattleStatusIcon(p, icon, float(icon % 10 * 16), float(icon / 10 * 16));
   return p;
 }
 }  // namespace
