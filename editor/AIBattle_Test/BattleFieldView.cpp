@@ -96,6 +96,8 @@ void FillTexts(TBattleCard& card, const TUnit& u, int32_t x, int32_t y, int32_t 
     card.Texts[3] = Num(s.AttackShot);
   else if (u.AttackClass == AttackMagic)
     card.Texts[3] = Num(u.Mana) + "/" + Num(s.MagicPower);
+  card.AttackTextSet =
+      u.AttackClass == AttackMelee || u.AttackClass == AttackRanged || u.AttackClass == AttackMagic;
   card.Texts[4] = Num(s.Defense) + "/" + Num(s.Protect);
   card.Texts[5] = Num(s.Will);
 }

@@ -78,6 +78,7 @@ struct TBattleCard {
   bool Target = false;                // face and gradient through brightness 70
   bool ActionCell = false;            // face and gradient through brightness 85
   std::array<std::string, 6> Texts;   // UTF-8
+  bool AttackTextSet = false;         // Texts[3]: another attack class leaves it as it was
   std::array<std::string, 5> Values;  // empty: left as it was
   bool ValuesSet = false;             // battle estimates (else "Exp"/"Str", values 3..5 kept)
   std::string ValueHint;

@@ -93,7 +93,8 @@ void TCellCard::Show(const TBattleCard& card, const QImage& icons, const QImage&
   CellImage->setVisible(shown);
   CellMarker->setVisible(shown);
   if (shown) {
-    for (size_t i = 0; i < 6; ++i) CellText[i]->setText(QString::fromStdString(card.Texts[i]));
+    for (size_t i = 0; i < 6; ++i)
+      if (i != 3 || card.AttackTextSet) CellText[i]->setText(QString::fromStdString(card.Texts[i]));
     for (size_t i = 0; i < 5; ++i)
       if (card.ValuesSet || i < 2) CellValue[i]->setText(QString::fromStdString(card.Values[i]));
     CellValue[0]->setToolTip(QString::fromStdString(card.ValueHint));

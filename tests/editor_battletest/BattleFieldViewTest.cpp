@@ -101,6 +101,8 @@ TEST_F(BattleFieldCardTest, PlacementCardShowsExperienceAndStrength) {
   EXPECT_EQ(card.Values[0], "Exp: <40>");
   EXPECT_EQ(card.Values[1], "Str: <77>");
   EXPECT_FALSE(card.ValuesSet);
+  EXPECT_TRUE(card.AttackTextSet);
+  EXPECT_EQ(card.Texts[3], std::to_string(Sides->at(0).Units[0].CurrentStats.AttackBlow));
   EXPECT_EQ(card.Portrait, 17);
   ASSERT_EQ(card.Icons.size(), 7u);
   EXPECT_EQ(card.Icons[0].Icon, 2);  // 9 of 30
