@@ -318,7 +318,8 @@ void TBattle::LayOut() {
   const int32_t fieldWidth = 6 * BattleCardWidth + 75 + 10, fieldHeight = 7 * BattleCardHeight + 10;
   PanelField->setGeometry(0, 0, fieldWidth, fieldHeight);
   const int32_t panelWidth = 220;
-  const int32_t left = fieldWidth + 149 + 13;
+  // The AI panels' column, then the spell panels' column, then the unit panel.
+  const int32_t left = fieldWidth + 2 * 149 + 16;
   PanelUnit->setGeometry(left, 0, panelWidth, 822);
   ComboBoxType->setGeometry(4, 4, panelWidth - 8, 24);
   ListBoxUnit->setGeometry(4, 32, panelWidth - 8, 822 - 36);
@@ -353,11 +354,13 @@ void TBattle::LayOut() {
   InfoPanels[3]->move(infoLeft, height() - 113 - 6);
   InfoPanels[4]->move(5, height() - 2 * 113 - 9);
   InfoPanels[5]->move(5, height() - 113 - 6);
-  for (size_t i = 6; i < InfoPanels.size(); ++i) InfoPanels[i]->hide();  // no room beside the field here
+  for (size_t i = 6; i < InfoPanels.size(); ++i) InfoPanels[i]->move(infoLeft + 149 + 3, 6 + int(i - 6) * 116);
+  // The two lower-left panels would lie under the editors' buttons in that corner: left out.
   InfoPanels[4]->hide(), InfoPanels[5]->hide();
   PanelRes1->move(infoLeft, BattleField_CardPos(1, 3).Top);
   PanelRes2->move(infoLeft, BattleField_CardPos(-1, 3).Top + 3);
   sListBoxAction->setGeometry(infoLeft, BattleField_CardPos(-1, 3).Top + 100, 149, 113);
+  sListBoxAction->raise();
 }
 
 void TBattle::SwitchesToTest() {
