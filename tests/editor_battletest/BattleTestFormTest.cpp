@@ -183,7 +183,7 @@ TEST_F(BattleTestForm, NewSaveOpenAndTheWeaponMenu) {
   QAction* sword = form.PopupMenuWeapon->actions()[1];
   form.PopupMenuWeapon->hide();
   sword->trigger();
-  EXPECT_EQ(form.Test.Setup.CellWeapon[size_t((2 + 3) * 6 + 2)], sword->property("Tag").toInt());
+  EXPECT_EQ(+form.Test.Setup.CellWeapon[size_t((2 + 3) * 6 + 2)], sword->property("Tag").toInt());
 }
 
 TEST_F(BattleTestForm, AManualSideWaitsForTheActionListOrAClick) {
