@@ -9,10 +9,12 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "battle/BattleState.h"
 #include "battle/TurnOrder.h"
+#include "editor/AIBattle_Test/BattleTestFiles.h"
 #include "editor/AIBattle_Test/BattleTestSetup.h"
 
 // The one set-up of the editor: it outlives the window and is reused at the next opening; the map
@@ -144,6 +146,13 @@ class TBattleTest {
   bool TestPlacement(int32_t side, int32_t type);
   // The sum of the side's units' strength without equipment (ShowStrengthTotals).
   int32_t StrengthTotal(int32_t side) const;
+
+  // ---- files ----
+  // sbNewClick's work: the set-up cleared, the disposition marks rebuilt.
+  void ClearSetup();
+  // sbOpenClick's work: the file loaded into the set-up (layout units made by MakeUnit), the dump's
+  // AI settings kept, the disposition marks rebuilt. The message is shown when not empty.
+  TBattleTestLoad OpenFile(std::string_view path, bool english = false);
 
   // ---- mode switch ----
   // Battle mode builds the test battle from the set-up; placement mode writes the cells back.

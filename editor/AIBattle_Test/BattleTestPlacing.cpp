@@ -290,6 +290,22 @@ bool TBattleTest::TestPlacement(int32_t side, int32_t type) {
   return true;
 }
 
+void TBattleTest::ClearSetup() {
+  BattleTest_Clear(Setup);
+  MarkDisposition();
+}
+
+TBattleTestLoad TBattleTest::OpenFile(std::string_view path, bool english) {
+  KeepDumpAI = false;
+  const TBattleTestLoad load = BattleTest_LoadFile(
+      Setup, path, *Context.UnitRules,
+      [this](int32_t type, int32_t level, int32_t weapon) { return MakeUnit(type, RecalcNewChosen, level, weapon); },
+      english);
+  KeepDumpAI = load.KeepDumpAI;
+  if (load.Taken) MarkDisposition();
+  return load;
+}
+
 int32_t TBattleTest::StrengthTotal(int32_t side) const {
   const TBattleArmy& army = BattleTest_Side(Setup, side);
   int32_t total = 0;
