@@ -42,7 +42,9 @@ class BattleTestRunTest : public ::testing::Test {
       if (World->Tables->UnitTypeTable[t].AttackClass == AttackMelee && Types.size() < 10) Types.push_back(t);
     ASSERT_EQ(Types.size(), 10u);
   }
-  void TearDown() override { TimeSource = [](bool) { return 1000u; }; }
+  void TearDown() override {
+    TimeSource = [](bool) { return 1000u; };
+  }
 
   std::unique_ptr<TBattleTest> MakeTest(TBattleTestSetup& setup) {
     TBattleTestContext context;
