@@ -9,10 +9,12 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "battle/BattleState.h"
 #include "battle/TurnOrder.h"
+#include "editor/AIBattle_Test/BattleTestFiles.h"
 #include "editor/AIBattle_Test/BattleTestSetup.h"
 
 // The one set-up of the editor: it outlives the window and is reused at the next opening; the map
@@ -39,8 +41,8 @@ struct TBattleTestContext {
 struct TBattleTestSwitches {
   int32_t SetArmy = 0;  // 0 by row, 1 side 2, 2 side 1
   bool TestDisposition = false;
-  int32_t Run = 0;    // 0 paused, 1 running
-  int32_t Speed = 2;  // 0 no delay, 1 one second, 2 pause after every decision
+  int32_t Run = 0;                       // 0 paused, 1 running
+  int32_t Speed = 2;                     // 0 no delay, 1 one second, 2 pause after every decision
   std::array<int32_t, 2> AILevel{};      // side 1, side 2: 0..3 levels, 4 manual control
   std::array<int32_t, 2> AIMode{};       // 0 attacking (flag 3 set), 1 defending
   std::array<int32_t, 2> BattleField{};  // 2..4 the side defends a fortification
@@ -50,7 +52,9 @@ struct TBattleTestSwitches {
 
 // Card zones of a placement click (card coordinates).
 inline bool BattleTest_WeaponIconHit(int32_t X, int32_t Y) { return X < 16 && Y > 48 && Y < 64; }
-inline bool BattleTest_LevelIconHit(int32_t X, int32_t Y) { return X >= 38 && X <= 54 && Y >= 98 && Y <= 114; }
+inline bool BattleTest_LevelIconHit(int32_t X, int32_t Y) {
+  return X >= 38 && X <= 54 && Y >= 98 && Y <= 114;
+}
 
 // What a placement click did; the window redraws and, for WeaponMenu, pops the weapon menu up.
 enum class TPlacementClick : uint8_t { Nothing, Placed, LevelChanged, WeaponMenu, Removed };
@@ -61,7 +65,8 @@ struct TBattleRunView {
   std::function<void()> ClearHints;                        // the hints of all cards
   std::function<void()> BuildActionList;                   // the acting unit's actions
   // DrawField (x, y, target unit, target side, acting unit, acting side).
-  std::function<void(int32_t x, int32_t y, int32_t targetUnit, int32_t targetSide, int32_t unit, int32_t side)>
+  std::function<void(int32_t x, int32_t y, int32_t targetUnit, int32_t targetSide, int32_t unit,
+                     int32_t side)>
       DrawField;
   std::function<void(int32_t x, int32_t y)> PointAtCell;
   std::function<void(int32_t position)> SetRunSwitch;   // the loop moved sbRun (already in Switches)
@@ -73,11 +78,11 @@ struct TBattleRunView {
 
 // Where the loop stands between two steps.
 enum class TBattleRunPhase : uint8_t {
-  Idle,         // no loop
-  WaitRun,      // step 2: waiting for sbRun (or a stop or end request)
-  WaitManual,   // a manual turn waits for its decision
-  WaitDelay,    // speed 1: the second after an AI decision
-  WaitStep,     // speed 2: the pause after an AI decision
+  Idle,        // no loop
+  WaitRun,     // step 2: waiting for sbRun (or a stop or end request)
+  WaitManual,  // a manual turn waits for its decision
+  WaitDelay,   // speed 1: the second after an AI decision
+  WaitStep,    // speed 2: the pause after an AI decision
 };
 enum class TBattleRunStatus : uint8_t { Idle, Waiting, Ended, Stopped };
 
@@ -144,6 +149,13 @@ class TBattleTest {
   bool TestPlacement(int32_t side, int32_t type);
   // The sum of the side's units' strength without equipment (ShowStrengthTotals).
   int32_t StrengthTotal(int32_t side) const;
+
+  // ---- files ----
+  // sbNewClick's work: the set-up cleared, the disposition marks rebuilt.
+  void ClearSetup();
+  // sbOpenClick's work: the file loaded into the set-up (layout units made by MakeUnit), the dump's
+  // AI settings kept, the disposition marks rebuilt. The message is shown when not empty.
+  TBattleTestLoad OpenFile(std::string_view path, bool english = false);
 
   // ---- mode switch ----
   // Battle mode builds the test battle from the set-up; placement mode writes the cells back.

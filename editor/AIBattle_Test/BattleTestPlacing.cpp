@@ -17,7 +17,9 @@
 
 namespace {
 
-void SetCounts(TBattleArmy& army, int32_t count) { army.LiveCount = army.StartCount = army.UnitCount = count; }
+void SetCounts(TBattleArmy& army, int32_t count) {
+  army.LiveCount = army.StartCount = army.UnitCount = count;
+}
 
 int32_t CountOf(const TBattleArmy& army) { return std::clamp(army.LiveCount, 0, RosterPlaces); }
 
@@ -132,7 +134,8 @@ void TBattleTest::MarkDisposition() {
     if (!Army_FormationCells(BattleTest_Side(Setup, side), marks)) continue;
     for (int32_t r = 1; r <= 3; ++r)
       for (int32_t c = 1; c <= 6; ++c)
-        if (marks[size_t(r - 1)][size_t(c - 1)]) CellMap_Set(DispositionMap, Cell_Make(side == 1 ? -r : r, c), 1);
+        if (marks[size_t(r - 1)][size_t(c - 1)])
+          CellMap_Set(DispositionMap, Cell_Make(side == 1 ? -r : r, c), 1);
   }
 }
 
@@ -232,7 +235,8 @@ bool TBattleTest::ChooseWeapon(int32_t weapon) {
   return true;
 }
 
-TPlacementClick TBattleTest::PlacementClick(int32_t x, int32_t y, int32_t X, int32_t Y, int32_t selectedType) {
+TPlacementClick TBattleTest::PlacementClick(int32_t x, int32_t y, int32_t X, int32_t Y,
+                                            int32_t selectedType) {
   if (!Hex_CellValid(x, y, 0)) return TPlacementClick::Nothing;
   KeepDumpAI = false;
   WeaponIconHit = BattleTest_WeaponIconHit(X, Y);
@@ -288,6 +292,24 @@ bool TBattleTest::TestPlacement(int32_t side, int32_t type) {
   if (!TestWeaponChoice(type, weapon)) return false;
   FillSide(side, type, Setup, weapon);
   return true;
+}
+
+void TBattleTest::ClearSetup() {
+  BattleTest_Clear(Setup);
+  MarkDisposition();
+}
+
+TBattleTestLoad TBattleTest::OpenFile(std::string_view path, bool english) {
+  KeepDumpAI = false;
+  const TBattleTestLoad load = BattleTest_LoadFile(
+      Setup, path, *Context.UnitRules,
+      [this](int32_t type, int32_t level, int32_t weapon) {
+        return MakeUnit(type, RecalcNewChosen, level, weapon);
+      },
+      english);
+  KeepDumpAI = load.KeepDumpAI;
+  if (load.Taken) MarkDisposition();
+  return load;
 }
 
 int32_t TBattleTest::StrengthTotal(int32_t side) const {

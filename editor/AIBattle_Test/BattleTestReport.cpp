@@ -18,14 +18,14 @@
 #include "platform/System/FileSystem.h"
 
 const std::array<std::string_view, BatchWeaponCount> BatchWeaponNames = {
-    "Sword",    "Axe",     "Crowbill",        "Mace",           "Dagger",      "Pole",
-    "Pitchfork", "Spear",  "LongSword",       "Halberd",        "Hammer",      "Pike",
-    "Lance",    "Spectral", "Sword+Dagger",   "Axe+Dagger",     "Crowbill+Dagger", "Mace+Dagger",
-    "Claws",    "Paw",     "Sling",           "Bow",            "Arbalet",     "Gun",
-    "Canon",    "Hand",    "Hand1",           "Hand2",          "Hand3",       "Hand4",
-    "Hand5",    "Staff",   "Staff1",          "Staff2",         "Staff3",      "Staff4",
-    "Staff5",   "Wand",    "Wand1",           "Wand2",          "Wand3",       "Wand4",
-    "Wand5",    "Book",    "Book1",           "Book2",          "Book3",       "Book4",
+    "Sword",     "Axe",      "Crowbill",     "Mace",       "Dagger",          "Pole",
+    "Pitchfork", "Spear",    "LongSword",    "Halberd",    "Hammer",          "Pike",
+    "Lance",     "Spectral", "Sword+Dagger", "Axe+Dagger", "Crowbill+Dagger", "Mace+Dagger",
+    "Claws",     "Paw",      "Sling",        "Bow",        "Arbalet",         "Gun",
+    "Canon",     "Hand",     "Hand1",        "Hand2",      "Hand3",           "Hand4",
+    "Hand5",     "Staff",    "Staff1",       "Staff2",     "Staff3",          "Staff4",
+    "Staff5",    "Wand",     "Wand1",        "Wand2",      "Wand3",           "Wand4",
+    "Wand5",     "Book",     "Book1",        "Book2",      "Book3",           "Book4",
     "Book5",
 };
 
@@ -39,7 +39,9 @@ std::string TypeName(const TRulesTables& rules, int32_t type) {
   return Wide_ToUtf8(Narrow_ToWide(rules.UnitTypeTable[type].Name.Get()));
 }
 int64_t Round(long double value) { return static_cast<int64_t>(std::nearbyint(value)); }
-std::string Number(int64_t value, int decimals) { return FloatToStrN(float(double(value) / Scale), decimals); }
+std::string Number(int64_t value, int decimals) {
+  return FloatToStrN(float(double(value) / Scale), decimals);
+}
 bool ValidWeapon(int32_t w) { return w >= 1 && w <= BatchWeaponCount; }
 
 // The units of every battle are made one battle at a time from its own seed: making a unit draws
@@ -58,7 +60,8 @@ struct TBatchRun {
   std::atomic<size_t> Next{0};
 };
 
-TBatchResult FightPairing(const TBattleTest& test, const TBattleRules& rules, const TBatchPairing& p, size_t index) {
+TBatchResult FightPairing(const TBattleTest& test, const TBattleRules& rules, const TBatchPairing& p,
+                          size_t index) {
   auto setup = std::make_unique<TBattleTestSetup>();
   BattleTest_Clear(*setup);
   {
@@ -114,7 +117,8 @@ std::string PadRight(std::string_view text, size_t width) {
   return std::string(text) + std::string(text.size() < width ? width - text.size() : 0, ' ');
 }
 
-TBattleTestBatch::TBattleTestBatch(const TBattleTest& test, TParallelizer& workers) : Test_(test), Workers_(workers) {
+TBattleTestBatch::TBattleTestBatch(const TBattleTest& test, TParallelizer& workers)
+    : Test_(test), Workers_(workers) {
   Rules_ = test.Rules;
   if (test.Context.LoadRules) test.Context.LoadRules(Rules_);
   const TRulesTables& rules = test.Context.UnitRules->Rules;
@@ -137,7 +141,8 @@ std::string TBattleTestBatch::Caption() const {
   if (Done()) return {};
   const TRulesTables& rules = Test_.Context.UnitRules->Rules;
   const TBatchPairing& p = Pairings_[Next_];
-  const std::string weapon = ValidWeapon(p.Weapon1) ? std::string(BatchWeaponNames[size_t(p.Weapon1 - 1)]) : "";
+  const std::string weapon =
+      ValidWeapon(p.Weapon1) ? std::string(BatchWeaponNames[size_t(p.Weapon1 - 1)]) : "";
   return TypeName(rules, p.Type1) + " " + weapon + " -> " + TypeName(rules, p.Type2);
 }
 
@@ -204,11 +209,13 @@ std::vector<std::string> BattleTest_BatchReport(const TRulesTables& rules, TBatc
     t.Remaining[size_t(w)] = Round((long double)t.Remaining[size_t(w)] / t.Battles[size_t(w)] / 5);
     best = std::max(best, t.Remaining[size_t(w)]);
   }
-  for (int32_t w = 1; w <= BatchWeaponCount; ++w) t.Remaining[size_t(w)] = percent(t.Remaining[size_t(w)], best);
+  for (int32_t w = 1; w <= BatchWeaponCount; ++w)
+    t.Remaining[size_t(w)] = percent(t.Remaining[size_t(w)], best);
   int64_t bestSurv = 0;
   for (int32_t u = 1; u <= count; ++u)
     if (BattleTest_IsTestUnitType(rules, u))
-      for (int32_t w = 1; w <= BatchWeaponCount; ++w) bestSurv = std::max(bestSurv, t.Surv[size_t(u)][size_t(w)]);
+      for (int32_t w = 1; w <= BatchWeaponCount; ++w)
+        bestSurv = std::max(bestSurv, t.Surv[size_t(u)][size_t(w)]);
   for (int32_t u = 1; u <= count; ++u)
     if (BattleTest_IsTestUnitType(rules, u))
       for (int32_t w = 1; w <= BatchWeaponCount; ++w)
@@ -217,8 +224,9 @@ std::vector<std::string> BattleTest_BatchReport(const TRulesTables& rules, TBatc
   std::vector<std::string> lines{"Эффективность всего оружия", Dashes};
   for (int32_t w = 1; w <= BatchWeaponCount; ++w)
     if (t.Damage[size_t(w)] > 0)
-      lines.push_back(PadRight(BatchWeaponNames[size_t(w - 1)], 16) + PadLeft(Number(t.Remaining[size_t(w)], 1), 6) +
-                      "% " + PadLeft(Number(t.Damage[size_t(w)], 2), 6));
+      lines.push_back(PadRight(BatchWeaponNames[size_t(w - 1)], 16) +
+                      PadLeft(Number(t.Remaining[size_t(w)], 1), 6) + "% " +
+                      PadLeft(Number(t.Damage[size_t(w)], 2), 6));
   lines.insert(lines.end(), {Dashes, "Живучесть юнитов", Dashes});
   for (int32_t u = 1; u <= count; ++u) {
     if (!BattleTest_IsTestUnitType(rules, u)) continue;
@@ -241,14 +249,16 @@ std::vector<std::string> BattleTest_BatchReport(const TRulesTables& rules, TBatc
         v = Round(v + d * d * Scale);
       }
       const int64_t spread = Round(std::sqrt((long double)v / n / Scale) * Scale);
-      lines.push_back("========= " + PadLeft(Number(mean, 1), 6) + "% ~" + PadLeft(Number(spread, 1), 5) + "%");
+      lines.push_back("========= " + PadLeft(Number(mean, 1), 6) + "% ~" + PadLeft(Number(spread, 1), 5) +
+                      "%");
     }
     lines.push_back(Dashes);
   }
   return lines;
 }
 
-bool BattleTest_WriteReport(const std::vector<std::string>& lines, std::string_view path, std::string& message) {
+bool BattleTest_WriteReport(const std::vector<std::string>& lines, std::string_view path,
+                            std::string& message) {
   std::string text;
   for (const std::string& line : lines) text += line + "\r\n";
   if (Platform_WriteFileAtomic(path, text.data(), text.size())) {
@@ -259,8 +269,8 @@ bool BattleTest_WriteReport(const std::vector<std::string>& lines, std::string_v
   return false;
 }
 
-bool BattleTest_RunBatch(const TBattleTest& test, TParallelizer& workers, std::string_view path, std::string& message,
-                         const std::function<void(const std::string&)>& progress) {
+bool BattleTest_RunBatch(const TBattleTest& test, TParallelizer& workers, std::string_view path,
+                         std::string& message, const std::function<void(const std::string&)>& progress) {
   TBattleTestBatch batch(test, workers);
   while (!batch.Done()) {
     if (progress) progress(batch.Caption());

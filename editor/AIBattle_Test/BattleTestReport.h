@@ -80,7 +80,8 @@ class TBattleTestBatch {
 std::vector<std::string> BattleTest_BatchReport(const TRulesTables& rules, TBatchTallies tallies);
 // Writes the lines, each followed by CR LF, whole through a temporary file; false and the message
 // when it could not be written.
-bool BattleTest_WriteReport(const std::vector<std::string>& lines, std::string_view path, std::string& message);
+bool BattleTest_WriteReport(const std::vector<std::string>& lines, std::string_view path,
+                            std::string& message);
 // sbButtonRunTestClick's work: the whole batch and the report into path ("UnitTest.Txt" of the
 // program folder). progress gets each row's caption before it is fought.
 bool BattleTest_RunBatch(const TBattleTest& test, TParallelizer& workers, std::string_view path,

@@ -17,9 +17,9 @@
 
 namespace {
 
-constexpr uint32_t DelayMs = 1000;   // speed 1: a second after every AI decision
+constexpr uint32_t DelayMs = 1000;    // speed 1: a second after every AI decision
 constexpr uint32_t BusyRetryMs = 10;  // the acting unit is still animating
-constexpr int32_t RunDuration = 15;  // speed 0: each step's time on the timeline
+constexpr int32_t RunDuration = 15;   // speed 0: each step's time on the timeline
 
 template <typename F, typename... A>
 void Call(const F& f, A&&... args) {
@@ -97,9 +97,9 @@ void TBattleTest::ShowTurn() {
   const TBattleState& s = *TestBattle;
   const TUnit* unit = Battle_Unit(s, Turn.Side, Turn.Unit);
   const std::string name = unit ? Wide_ToUtf8(Narrow_ToWide(unit->Name.Get())) : std::string();
-  std::string title = std::string("Торнвейл: Тест битв - ") + "Режим боя " + "Ход: " + std::to_string(s.Round) +
-                      ", армия: #" + std::to_string(Turn.Side) + " " + ", активный юнит: #" +
-                      std::to_string(Turn.Unit) + " " + name;
+  std::string title = std::string("Торнвейл: Тест битв - ") + "Режим боя " +
+                      "Ход: " + std::to_string(s.Round) + ", армия: #" + std::to_string(Turn.Side) + " " +
+                      ", активный юнит: #" + std::to_string(Turn.Unit) + " " + name;
   title += "  Нижнее войско " + std::to_string(s.Sides[0].LiveCount) + ", верхнее войско " +
            std::to_string(s.Sides[1].LiveCount);
   Call(View.SetTitle, title);

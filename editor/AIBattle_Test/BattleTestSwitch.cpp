@@ -74,8 +74,8 @@ void TBattleTest::SwitchMode(bool battleMode) {
   TBattleSimContext context;
   context.Decide = Context.Decide ? Context.Decide : TBattleDecide(AI_ChooseAction);
   if (Context.LoadRules) context.LoadRules = [this] { Context.LoadRules(Rules); };
-  Battle_Simulate(battle, Setup.Side1, Setup.Side2, uint8_t(Switches.ArenaRelief + 1), uint8_t(Switches.Time + 1),
-                  3, context);
+  Battle_Simulate(battle, Setup.Side1, Setup.Side2, uint8_t(Switches.ArenaRelief + 1),
+                  uint8_t(Switches.Time + 1), 3, context);
   // The preparation fought the battle once and put the sides back, but not the losses of its
   // last round: the battle starts with none, as every battle does.
   TestBattle->RoundLoss = {};
@@ -126,16 +126,19 @@ void TBattleTest::ApplyFieldMode() {
 }
 
 std::string BattleTest_PreviewText(const TUnitChange& change) {
-  static constexpr const char* Labels[UnitStatCount] = {"Hit", "Ini", "Atk", "Bow", "Spp", "Def", "Prt", "Res"};
+  static constexpr const char* Labels[UnitStatCount] = {"Hit", "Ini", "Atk", "Bow",
+                                                        "Spp", "Def", "Prt", "Res"};
   std::string text;
   const int64_t health = change.HealthDelta;
   if (health > 0) text = "Лечение +" + std::to_string(health);
   if (health < 0) text = "Повреждения " + std::to_string(health);
   std::string line;
   for (int32_t s = 0; s < UnitStatCount; ++s)
-    if (change.StatDelta[size_t(s)] != 0) line += std::string(Labels[s]) + " " + Signed(change.StatDelta[size_t(s)]) + "  ";
+    if (change.StatDelta[size_t(s)] != 0)
+      line += std::string(Labels[s]) + " " + Signed(change.StatDelta[size_t(s)]) + "  ";
   for (int32_t b = 1; b < int32_t(BonusTypeNames.size()); ++b)
-    if (change.BonusesGained[size_t(b / 8)] & (1u << (b % 8))) line += "+" + std::string(BonusTypeNames[size_t(b)]) + "   ";
+    if (change.BonusesGained[size_t(b / 8)] & (1u << (b % 8)))
+      line += "+" + std::string(BonusTypeNames[size_t(b)]) + "   ";
   if (!line.empty()) text += "\n" + line;
   // The preview's mana change: negative spent, positive gained.
   const int64_t mana = change.PreviewManaCost;
@@ -151,19 +154,32 @@ bool BattleTest_PassesFilter(const TUnit& t, int32_t filter) {
   const int32_t kind = t.Kind, nature = t.Nature, levelUp = t.LevelUp;
   const TUnitStats& s = t.BaseStats;
   switch (filter) {
-    case 1: return kind == 5;
-    case 2: return (kind == 6 || kind == 10) && s.AttackBlow > 0;
-    case 3: return kind == 7;
-    case 4: return kind == 8;
-    case 5: return s.AttackShot > 0 && kind != 9;
-    case 6: return s.MagicPower > 0 && levelUp >= 2 && levelUp <= 4 && kind != 8;
-    case 7: return s.MagicPower > 0 && levelUp >= 5 && levelUp <= 7;
-    case 8: return kind == 9;
-    case 9: return kind == 1 || kind == 2;
-    case 10: return nature == 3 || kind == 3 || (kind >= 14 && kind <= 16);
-    case 11: return nature == 4 || nature == 18 || nature == 19;
-    case 12: return t.SortGroup == 13;
-    default: return true;  // every used type, also for rows past the known filters
+    case 1:
+      return kind == 5;
+    case 2:
+      return (kind == 6 || kind == 10) && s.AttackBlow > 0;
+    case 3:
+      return kind == 7;
+    case 4:
+      return kind == 8;
+    case 5:
+      return s.AttackShot > 0 && kind != 9;
+    case 6:
+      return s.MagicPower > 0 && levelUp >= 2 && levelUp <= 4 && kind != 8;
+    case 7:
+      return s.MagicPower > 0 && levelUp >= 5 && levelUp <= 7;
+    case 8:
+      return kind == 9;
+    case 9:
+      return kind == 1 || kind == 2;
+    case 10:
+      return nature == 3 || kind == 3 || (kind >= 14 && kind <= 16);
+    case 11:
+      return nature == 4 || nature == 18 || nature == 19;
+    case 12:
+      return t.SortGroup == 13;
+    default:
+      return true;  // every used type, also for rows past the known filters
   }
 }
 
@@ -171,7 +187,8 @@ std::vector<int32_t> BattleTest_UnitList(const TRulesTables& rules, int32_t filt
   std::vector<int32_t> list;
   const int32_t count = std::min(rules.UnitCount, MaxUnitTypes);
   for (int32_t j = 1; j <= count; ++j)
-    if (rules.UnitTypeTable[j].Used != 0 && BattleTest_PassesFilter(rules.UnitTypeTable[j], filter)) list.push_back(j);
+    if (rules.UnitTypeTable[j].Used != 0 && BattleTest_PassesFilter(rules.UnitTypeTable[j], filter))
+      list.push_back(j);
   std::vector<int32_t> keys;
   for (int32_t j : list) keys.push_back(BattleTest_UnitSortKey(rules, j));
   for (size_t i = 0; i < list.size(); ++i) {

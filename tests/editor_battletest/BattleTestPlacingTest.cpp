@@ -184,7 +184,8 @@ TEST_F(BattleTestPlacingTest, DispositionMarksBesideTheFormationOnlyWhileSwitche
   Test->Switches.TestDisposition = true;
   Test->MarkDisposition();
   TCellMap expected{};
-  for (auto [x, y] : {std::pair{-1, 2}, {-1, 4}, {-2, 3}, {-2, 4}, {1, 3}}) CellMap_Set(expected, Cell_Make(x, y), 1);
+  for (auto [x, y] : {std::pair{-1, 2}, {-1, 4}, {-2, 3}, {-2, 4}, {1, 3}})
+    CellMap_Set(expected, Cell_Make(x, y), 1);
   EXPECT_EQ(Test->DispositionMap, expected);
   // A placement click rebuilds it while placing by row.
   Test->PlacementClick(2, 3, MidX, MidY, Knight);

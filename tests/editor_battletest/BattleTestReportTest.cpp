@@ -37,7 +37,8 @@ class BattleTestReportTest : public ::testing::Test, protected TUnitRulesFixture
   }
   void TearDown() override { std::system(("rm -rf '" + Dir + "'").c_str()); }
   // A type that takes part in the batch (or not).
-  int32_t AddTestType(const char* name, bool used = true, uint8_t nature = 1, uint8_t attackClass = AttackMelee) {
+  int32_t AddTestType(const char* name, bool used = true, uint8_t nature = 1,
+                      uint8_t attackClass = AttackMelee) {
     const int32_t t = AddType();
     Type(t).Name.Set(name);
     Type(t).Used = used ? 1 : 0;
@@ -83,7 +84,7 @@ TEST_F(BattleTestReportTest, AFixturesReportEqualsItsStoredText) {
   t.Surv.assign(5, {});
   t.Battles[1] = 4, t.Damage[1] = 200 * 10000, t.Remaining[1] = 400 * 10000;
   t.Battles[16] = 4, t.Damage[16] = 100 * 10000, t.Remaining[16] = 200 * 10000;
-  t.Battles[2] = 2;                             // no damage dealt: no line
+  t.Battles[2] = 2;                            // no damage dealt: no line
   t.Battles[5] = 2, t.Damage[5] = 30 * 10000;  // nothing left: "0" per cent
   t.Surv[size_t(a)][1] = 600 * 10000, t.Surv[size_t(a)][5] = 150 * 10000;
   t.Surv[size_t(b)][16] = 300 * 10000;

@@ -42,7 +42,9 @@ class BattleTestRunTest : public ::testing::Test {
       if (World->Tables->UnitTypeTable[t].AttackClass == AttackMelee && Types.size() < 10) Types.push_back(t);
     ASSERT_EQ(Types.size(), 10u);
   }
-  void TearDown() override { TimeSource = [](bool) { return 1000u; }; }
+  void TearDown() override {
+    TimeSource = [](bool) { return 1000u; };
+  }
 
   std::unique_ptr<TBattleTest> MakeTest(TBattleTestSetup& setup) {
     TBattleTestContext context;
@@ -138,14 +140,12 @@ TEST_F(BattleTestRunTest, ADumpRunsAsTheHeadlessBattleWithItsOwnAISettings) {
   ASSERT_TRUE(Save_BattleDump(Setup->Side1, Setup->Side2, none, dir, "t", false));
   auto loaded = std::make_unique<TBattleTestSetup>();
   BattleTest_Clear(*loaded);
-  const TBattleTestLoad load = BattleTest_LoadFile(
-      *loaded, dir + "t.Bgd", *World->UnitRules,
-      [this](int32_t type, int32_t level, int32_t weapon) { return Test->MakeUnit(type, 6, level, weapon); });
+  auto test = MakeTest(*loaded);
+  const TBattleTestLoad load = test->OpenFile(dir + "t.Bgd");
   std::system(("rm -rf '" + dir + "'").c_str());
   ASSERT_TRUE(load.Taken) << load.Message;
   EXPECT_EQ(load.Message, "");
-  auto test = MakeTest(*loaded);
-  test->KeepDumpAI = load.KeepDumpAI;
+  EXPECT_TRUE(test->KeepDumpAI);
   test->Switches.AILevel = {3, 3};  // not applied: the dump keeps its own
   test->SwitchMode(true);
   auto sides = std::make_unique<TBattleSides>();
@@ -254,9 +254,11 @@ TEST_F(BattleTestRunTest, AManualSideWaitsForItsDecision) {
 
 // The sample layout that ScenarioMaker makes loads whole and fights to its end.
 TEST_F(BattleTestRunTest, TheSampleLayoutLoadsAndFights) {
-  const TBattleTestLoad load = BattleTest_LoadFile(
-      *Setup, std::string(TV_PROGRAM_DIR) + "/Battles/Sample.bsd", *World->UnitRules,
-      [this](int32_t type, int32_t level, int32_t weapon) { return Test->MakeUnit(type, 6, level, weapon); });
+  Test->KeepDumpAI = true;
+  Test->Switches.TestDisposition = true;
+  const TBattleTestLoad load = Test->OpenFile(std::string(TV_PROGRAM_DIR) + "/Battles/Sample.bsd");
+  EXPECT_FALSE(Test->KeepDumpAI);  // a layout brings no AI settings
+  EXPECT_EQ(CellMap_Get(Test->DispositionMap, Cell_Make(-1, 1)), 1);
   ASSERT_TRUE(load.Taken) << load.Message;
   EXPECT_EQ(load.Message, "");
   EXPECT_EQ(+Setup->Side1.LiveCount, 5);

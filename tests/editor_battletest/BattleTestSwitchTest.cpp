@@ -80,7 +80,8 @@ TEST_F(BattleTestSwitchTest, BattleModeBuildsTheTestBattleFromTheSetUp) {
   EXPECT_EQ(s.Visual, 0);
   // The AI switches went to the sides: position 0 is level 4 with every flag.
   EXPECT_EQ(AILevelOf(s.Sides[1]), 4);
-  EXPECT_EQ(+s.Sides[1].KillTarget + s.Sides[1].CureTarget + s.Sides[1].AIControlled + s.Sides[1].AIAction, 4);
+  EXPECT_EQ(+s.Sides[1].KillTarget + s.Sides[1].CureTarget + s.Sides[1].AIControlled + s.Sides[1].AIAction,
+            4);
 }
 
 TEST_F(BattleTestSwitchTest, PlacementModeWritesTheCellsBackAndLeavesTheBattle) {
@@ -176,7 +177,8 @@ TEST_F(BattleTestSwitchTest, SortKeyAndUnitListOrder) {
   const int32_t unused = add(1, 5, 0, 0);
   Type(unused).Used = 0;
   recruit.Used = 1;
-  EXPECT_EQ(BattleTest_UnitList(*Rules, 1), (std::vector<int32_t>{level1, level2, Knight, fighter, shooter, mage}));
+  EXPECT_EQ(BattleTest_UnitList(*Rules, 1),
+            (std::vector<int32_t>{level1, level2, Knight, fighter, shooter, mage}));
   EXPECT_EQ(BattleTest_UnitList(*Rules, 5), (std::vector<int32_t>{shooter}));
   EXPECT_EQ(BattleTest_UnitList(*Rules, 4), (std::vector<int32_t>{}));
   EXPECT_EQ(BattleTest_UnitList(*Rules, 13), BattleTest_UnitList(*Rules, 0));

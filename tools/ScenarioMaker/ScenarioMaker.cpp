@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "editor/AIBattle_Test/BattleTestFiles.h"
 #include "engine/Tv6_System/ErrorText.h"
 #include "engine/Tv6_System/Files.h"
 #include "gamedata/Global/BonusesSpells.h"
@@ -19,7 +20,6 @@
 #include "landscape/ScenarioWriter.h"
 #include "platform/System/CodePage.h"
 #include "platform/System/FileSystem.h"
-#include "editor/AIBattle_Test/BattleTestFiles.h"
 #include "tools/ScenarioMaker/BattleLayout.h"
 #include "tools/ScenarioMaker/Story.h"
 
