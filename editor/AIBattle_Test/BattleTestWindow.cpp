@@ -568,8 +568,7 @@ void TBattle::sbSetArmyClick(int32_t side) {
 
 void TBattle::sbNewClick() {
   sbBattle->setEnabled(false);
-  BattleTest_Clear(Test.Setup);
-  Test.MarkDisposition();
+  Test.ClearSetup();
   DrawField(0, 0, 0, 0, 0, 0);
   ShowStrengthTotals();
 }
@@ -581,16 +580,10 @@ void TBattle::sbOpenClick(const QString& chosen) {
           ? chosen
           : QFileDialog::getOpenFileName(this, {}, FromUtf8(Context.ProgramFolder + "Battles/"), filter);
   if (name.isEmpty()) return;
-  const auto make = [this](int32_t type, int32_t level, int32_t weapon) {
-    return Test.MakeUnit(type, RecalcNewChosen, level, weapon);
-  };
-  const TBattleTestLoad load =
-      BattleTest_LoadFile(Test.Setup, name.toStdString(), *Context.Test.UnitRules, make, Context.English);
+  const TBattleTestLoad load = Test.OpenFile(name.toStdString(), Context.English);
   if (!load.Message.empty()) ShowMessage(FromUtf8(load.Message), true);
   if (!load.Taken) return;
-  Test.KeepDumpAI = load.KeepDumpAI;
   sbBattle->setEnabled(BattleTest_CanStart(Test.Setup));
-  Test.MarkDisposition();
   DrawField(0, 0, 0, 0, 0, 0);
   ShowStrengthTotals();
 }
