@@ -380,6 +380,7 @@ void TGameEdit::CreateComponents() {
   for (QToolButton* b : {sbLoad, sbSave, sbStoryOption, sbEvents, sbItems, sbPeople}) b->setEnabled(false);
   CreateStoryMenus();
   CreateRulesMenus();
+  CreateBattleTestMenus();
   sbZoom1->setProperty("Tag", 1), sbZoom2->setProperty("Tag", 3), sbZoom3->setProperty("Tag", 5);
   for (QToolButton* b : {sbZoom1, sbZoom2, sbZoom3})
     connect(b, &QToolButton::clicked, this, [this, b] { sbZoomClick(b->property("Tag").toInt()); });
@@ -599,9 +600,10 @@ bool TGameEdit::FormCreate() {
     return false;
   }
 
-  // The rules editors that stand alone: their window, then the end.
+  // The rules editors and the battle test that stand alone: their window, then the end.
   if (Mode == TEditorMode::Items || Mode == TEditorMode::Spell || Mode == TEditorMode::Bonus ||
-      Mode == TEditorMode::Units) {
+      Mode == TEditorMode::Units || Mode == TEditorMode::Battle) {
+    if (Mode == TEditorMode::Battle) MiBattleClick();
     if (Mode == TEditorMode::Items) MiItemsClick();
     if (Mode == TEditorMode::Spell) MiSpellClick();
     if (Mode == TEditorMode::Bonus) MiBonusClick();

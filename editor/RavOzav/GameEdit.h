@@ -136,6 +136,9 @@ class TGameEdit : public QMainWindow {
   // The unit database window (the scenario menu's people entry, the "Units" mode); a changed
   // number of named characters marks the scenario modified, whose references followed.
   void MiPeopleClick();
+  // The battle test window (the scenario menu's battle test entry, its tool button, the "Battle"
+  // mode); its set-up stays from one opening to the next.
+  void MiBattleClick();
   void MiShowTimeLightClick();
   void sCheckBoxUsetimeClick();
   void TrackBarTimeChange();
@@ -464,6 +467,7 @@ class TGameEdit : public QMainWindow {
   void CreateWorkshopMenu();
   void CreateStoryMenus();
   void CreateRulesMenus();
+  void CreateBattleTestMenus();
   std::array<float, 3> MinimapLight() const;
   void CopyMinimapPixels(int32_t i0, int32_t i1, int32_t row0, int32_t row1);
   void UpdateCropMenu();

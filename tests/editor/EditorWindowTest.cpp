@@ -422,8 +422,9 @@ TEST(EditorProgram, TheLaunchersEditorButtonStartsIt) {
 
 TEST(EditorProgram, TheModesOfLaterEditorsSaySoAndEndWithTwo) {
   Application();
-  // "Items", "Spell", "Bonus" and "Units" open their windows: tested in the rules windows' tests.
-  for (const char* mode : {"Events", "Battle"}) {
+  // "Items", "Spell", "Bonus" and "Units" open their windows: tested in the rules windows' tests;
+  // "Battle" opens the battle test window: tested in the battle test's form tests.
+  for (const char* mode : {"Events"}) {
     QProcess program;
     program.start(QString::fromStdString(ProgramDir + "Thornvale_RavOzav"), {mode});
     ASSERT_TRUE(program.waitForFinished(30000)) << mode;

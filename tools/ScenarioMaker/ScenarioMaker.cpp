@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "editor/AIBattle_Test/BattleTestFiles.h"
 #include "engine/Tv6_System/ErrorText.h"
 #include "engine/Tv6_System/Files.h"
 #include "gamedata/Global/BonusesSpells.h"
@@ -19,6 +20,7 @@
 #include "landscape/ScenarioWriter.h"
 #include "platform/System/CodePage.h"
 #include "platform/System/FileSystem.h"
+#include "tools/ScenarioMaker/BattleLayout.h"
 #include "tools/ScenarioMaker/Story.h"
 
 namespace {
@@ -134,6 +136,16 @@ int main(int argc, char** argv) {
       return 1;
     }
     maps[k].reset();
+  }
+  // The battle test's sample layout.
+  const std::string battles = NativeToEnginePath(out + "/Battles");
+  Platform_CreateDirs(battles);
+  auto layout = std::make_unique<TBattleTestSetup>();
+  std::string message;
+  if (!BattleLayout_MakeSample(*rules, *layout) ||
+      !BattleTest_SaveFile(*layout, battles + "\\Sample.bsd", message)) {
+    std::fprintf(stderr, "ScenarioMaker: the sample battle layout was not written %s\n", message.c_str());
+    return 1;
   }
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   std::printf("ScenarioMaker: 4 scenarios in %.1f s\n", seconds);

@@ -106,6 +106,26 @@ TPicture Cursor(int32_t id) {
   for (const TPoint2& pt : arrow)
     inner.push_back({1.0f + (pt.x - 1.0f) * 0.82f + 0.8f, 1.0f + (pt.y - 1.0f) * 0.82f + 1.6f});
   Draw_Polygon(p, inner, Rgba(0xFFFFFF));
+  if (id >= 112 && id <= 125) {
+    // The battle test's cursors: a sword (112..117), a spell (118..124) or a bow (125) on the badge,
+    // and a pointer showing the side the blow or touch comes from: L, R, DL, DR, UL, UR.
+    const bool sword = id <= 117;
+    Draw_Disc(p, 23, 23, 8.5f, Rgba(0x000000));
+    Draw_Disc(p, 23, 23, 7.5f, Rgba(sword ? 0x804020 : id == 125 ? 0x306030 : 0x303080));
+    Symbol_Draw(p,
+                sword       ? TSymbol::Sword
+                : id == 125 ? TSymbol::Arrow
+                            : TSymbol::Star,
+                23, 23, 11, Rgba(0xFFF0C8));
+    const int32_t side = sword ? id - 112 : id - 119;  // -1: the plain spell
+    if (side >= 0 && id != 125) {
+      static const float dx[6] = {-1, 1, -0.5f, 0.5f, -0.5f, 0.5f},
+                         dy[6] = {0, 0, 0.87f, 0.87f, -0.87f, -0.87f};
+      const float ex = 23 + dx[side] * 8.5f, ey = 23 + dy[side] * 8.5f;
+      Draw_Disc(p, ex, ey, 3, Rgba(0xFFD040));
+    }
+    return p;
+  }
   if (id != 100) {
     const auto symbol = static_cast<TSymbol>((id - 101) % static_cast<int32_t>(TSymbol::Count));
     const uint32_t plate = Hash_U32(uint32_t(id), 5) & 0x7F7F7F;
@@ -151,6 +171,105 @@ TPicture MedalStrip() {
   return p;
 }
 
+// One 16 x 16 picture of the battle test's status sheet, by its number.
+void BattleStatusIcon(TPicture& p, int32_t icon, float x, float y) {
+  const auto at = [&](float u, float v) { return TPoint2{x + u, y + v}; };
+  const float cx = x + 8, cy = y + 8;
+  const TRgba dark = Rgba(0x202020), steel = Rgba(0xC8CCD4), wood = Rgba(0x8A5A2A);
+  if (icon <= 4) {  // health: full, hurt, badly hurt, undead, invincible
+    const uint32_t colours[5] = {0x30B040, 0xE0C020, 0xD02020, 0x909090, 0xF0D040};
+    Symbol_Draw(p,
+                icon == 3   ? TSymbol::Skull
+                : icon == 4 ? TSymbol::Star
+                            : TSymbol::Heart,
+                cx, cy, 14, Rgba(colours[icon]));
+  } else if (icon <= 12) {  // conditions; the odd one after each marks a battle counter
+    const int32_t c = (icon - 5) / 2;
+    const uint32_t colours[4] = {0xE8E8E8, 0xA040C0, 0x4060D0, 0xE0D020};
+    const TSymbol symbols[4] = {TSymbol::Disc, TSymbol::Eye, TSymbol::Lozenge, TSymbol::Bolt};
+    Symbol_Draw(p, symbols[c], cx, cy, 13, Rgba(colours[c]));
+    if ((icon - 5) % 2 == 1) Draw_Disc(p, x + 13, y + 3, 2.5f, Rgba(0xFF3030));
+  } else if (icon <= 39) {  // item types 0..23 (13 + type); 37..39 shields in the off hand
+    const int32_t t = icon - 13;
+    if (t >= 23) {
+      std::vector<TPoint2> shield = Shield_Outline(x + 3, y + 2, 10, 12);
+      Draw_Polygon(p, shield, icon == 39 ? Rgba(0x4070C0) : Rgba(0x806040));
+    } else if (t >= 19 && t <= 21) {  // staff, wand, book
+      if (t == 21) {
+        Draw_Rect(p, x + 3, y + 3, x + 13, y + 13, Rgba(0x7A2A2A));
+        Draw_Rect(p, x + 5, y + 4, x + 12, y + 12, Rgba(0xF0E8D0));
+      } else {
+        Draw_Line(p, x + 3, y + 13, x + 12, y + 4, t == 19 ? 2.0f : 1.2f, wood);
+        Draw_Star(p, x + 12, y + 4, 3.5f, 1.5f, 5, Rgba(0x60C0FF));
+      }
+    } else if (t >= 14 && t <= 18) {  // sling, bow, arbalest, gun, cannon
+      if (t >= 17) {
+        Draw_Line(p, x + 2, y + 11, x + 14, y + 6, t == 18 ? 4.0f : 2.0f, dark);
+        Draw_Line(p, x + 3, y + 12, x + 6, y + 14, 2, wood);
+      } else {
+        Symbol_Draw(p, TSymbol::Crescent, cx, cy, 14, wood);
+        Draw_Line(p, x + 6, y + 1, x + 6, y + 15, 0.8f, Rgba(0xF0F0F0));
+        if (t == 16) Draw_Line(p, x + 2, y + 8, x + 14, y + 8, 1.5f, dark);
+      }
+    } else if (t == 22) {  // arrow
+      Draw_Line(p, x + 3, y + 13, x + 13, y + 3, 1, wood);
+      Draw_Polygon(p, {at(13, 3), at(9, 4), at(12, 7)}, steel);
+    } else {  // hand weapons: a shaft or hilt and a head by the kind
+      const bool pole = t == 5 || t == 6 || t == 7 || t == 9 || t == 11 || t == 12;
+      const float hilt = pole ? 0 : 4;
+      Draw_Line(p, x + 2, y + 14, x + 2 + hilt, y + 14 - hilt, 2, pole ? wood : dark);
+      const float x0 = x + 2 + hilt, y0 = y + 14 - hilt;
+      switch (t) {
+        case 0:
+        case 4:
+        case 8:
+        case 13:  // blades
+          Draw_Line(p, x0, y0, t == 4 ? x0 + 5 : x + 14, t == 4 ? y0 - 5 : y + 2, t == 8 ? 2.5f : 1.8f,
+                    t == 13 ? Rgba(0xA0E0FF, 0.8f) : steel);
+          break;
+        case 1:
+        case 9:  // axes
+          Draw_Line(p, x0, y0, x + 12, y + 4, 1.5f, wood);
+          Draw_Polygon(p, {at(9, 2), at(15, 3), at(14, 9)}, steel);
+          break;
+        case 2:
+        case 3:
+        case 10:  // crowbill, mace, hammer
+          Draw_Line(p, x0, y0, x + 11, y + 5, 1.5f, wood);
+          if (t == 3)
+            Draw_Disc(p, x + 12, y + 4, 3.2f, steel);
+          else
+            Draw_Rect(p, x + 9, y + 1, x + 15, y + 6, steel);
+          break;
+        default:  // pole, pitchfork, spear, pike, lance
+          Draw_Line(p, x0, y0, x + 13, y + 3, 1.5f, wood);
+          Draw_Polygon(p, {at(15, 1), at(11, 3), at(13, 5)}, steel);
+          if (t == 6) Draw_Line(p, x + 10, y + 2, x + 14, y + 6, 1, steel);
+          break;
+      }
+    }
+  } else if (icon >= 74 && icon <= 81) {  // lance or not, second battle flag, fear
+    const int32_t k = icon - 74;
+    const bool lance = k < 4, flag = (k % 4) >= 2, fear = k % 2 == 1;
+    Draw_Line(p, x + 2, y + 14, x + 14, y + 2, lance ? 2.0f : 1.0f, lance ? wood : Rgba(0x808080));
+    if (flag) Draw_Disc(p, x + 4, y + 4, 3, Rgba(0xF0A020));
+    if (fear) Draw_Disc(p, x + 12, y + 12, 3, Rgba(0x8030A0));
+  } else if (icon >= 82 && icon <= 89) {  // level 0..7: pips in two rows
+    const int32_t level = icon - 82;
+    Draw_Rect(p, x + 1, y + 1, x + 15, y + 15, Rgba(0x303048));
+    for (int32_t i = 0; i < level; ++i)
+      Draw_Disc(p, x + 3.5f + float(i % 4) * 3, y + 5 + float(i / 4) * 6, 1.3f, Rgba(0xF0D040));
+  }
+  // 40..73 stay empty: 73 is the empty icon.
+}
+
+// The battle test's status sheet: 10 x 9 pictures of 16 x 16, numbered row by row.
+TPicture BattleStatusSheet() {
+  TPicture p(160, 144);
+  for (int32_t icon = 0; icon < 90; ++icon)
+    BattleStatusIcon(p, icon, float(icon % 10 * 16), float(icon / 10 * 16));
+  return p;
+}
 }  // namespace
 
 void EditorPictures_AddJobs(std::vector<TWorldJob>& jobs) {
@@ -162,7 +281,8 @@ void EditorPictures_AddJobs(std::vector<TWorldJob>& jobs) {
                     for (int32_t id = 100; id <= 125; ++id)
                       if (!WritePng(out, "Cursor" + std::to_string(id) + ".png", Cursor(id), true))
                         return false;
-                    return WritePng(out, "UNITGROUP.png", UnitGroup(false), true) &&
+                    return WritePng(out, "IconBattleStatus.Png", BattleStatusSheet(), true) &&
+                           WritePng(out, "UNITGROUP.png", UnitGroup(false), true) &&
                            WritePng(out, "UNITGROUPLINE.png", UnitGroup(true), true);
                   }});
   jobs.push_back({"editor weapon strips", [](const std::string& out) {
