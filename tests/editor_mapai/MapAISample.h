@@ -21,7 +21,9 @@
 #include "gamedata/Global/Items.h"
 #include "gamedata/Global/TimeSource.h"
 #include "gamedata/Global/Units.h"
+#include "landscape/Passability.h"
 #include "landscape/ScenarioReader.h"
+#include "landscape/Terrain.h"
 
 namespace mapai_test {
 
@@ -49,6 +51,11 @@ struct TSampleWorld {
     read.Data = &Data;
     read.Rules = Rules.get();
     if (!Map_ReadScenario(*map, ProgramPath("Scenarios") + "\\Sample.Zvl", read)) return nullptr;
+    // The ground, trees and objects block the way as the editor's passability pass leaves them
+    // (without the view's picture of the buildings, which stand on open ground here).
+    TTerrainState terrain;
+    Land_CalkTexturesAndNormals(*map, terrain);
+    Land_CalkPassability(*map, terrain, {}, {});
     return map;
   }
 };
