@@ -24,8 +24,12 @@ int32_t InnerCells(int32_t n) { return n - 256; }
 }  // namespace
 
 void TMapAIPicture::Make(int32_t side, uint32_t colour) {
+  static uint64_t made = 0;
   Side = std::max(side, 0);
   Pixels.assign(size_t(Side) * size_t(Side), colour);
+  Version = ++made;
+  BaseVersion = 0;
+  Touched.clear();
 }
 
 void TMapAIPicture::Line(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint32_t colour) {
@@ -101,14 +105,22 @@ TMapAIPicture MapAIPicture_Sample(const TPF_Grid* grid, int32_t n, int32_t s, TM
       const uint32_t colour = kind == TMapAIGrid::Terrain   ? MapAIPicture_TerrainColour(v)
                               : kind == TMapAIGrid::Density ? MapAIPicture_DensityColour(v)
                                                             : MapAIPicture_DistanceColour(v);
-      picture.Set(c, s - r, colour);
+      picture.Pixels[size_t(s - r) * size_t(s) + size_t(c)] = colour;
     }
   return picture;
 }
 
 void MapAIPicture_Draw(const TMapAITest& test, const TMapAIPicture& base, const std::array<bool, 2>& showPath,
                        TMapAIPicture& image) {
-  image = base;
+  if (image.BaseVersion == base.Version && image.Side == base.Side && image.Pixels.size() == base.Pixels.size()) {
+    for (const uint32_t i : image.Touched) image.Pixels[i] = base.Pixels[i];
+  } else {
+    image.Side = base.Side;
+    image.Pixels = base.Pixels;
+    image.BaseVersion = base.Version;
+    image.Version = 0;
+  }
+  image.Touched.clear();
   const TCampaignState& state = test.State();
   const int32_t n = test.Session.Map.MapSide(), s = base.Side;
   const auto toPicture = [n, s](int32_t x, int32_t y) { return MapAIPicture_MapToPicture(n, s, x, y); };

@@ -13,15 +13,22 @@
 
 class TMapAITest;
 
-// Pixels 0xFFRRGGBB, row by row.
+// Pixels 0xFFRRGGBB, row by row. A redraw keeps which pixels it set over which base, so that the
+// next redraw over the same base puts back only those instead of copying the whole picture.
 struct TMapAIPicture {
   int32_t Side = 0;
   std::vector<uint32_t> Pixels;
+  uint64_t Version = 0;      // a new number each time a picture is made
+  uint64_t BaseVersion = 0;  // of the base a redraw copied
+  std::vector<uint32_t> Touched;
 
   void Make(int32_t side, uint32_t colour = 0xFF000000u);
   bool Inside(int32_t x, int32_t y) const { return x >= 0 && y >= 0 && x < Side && y < Side; }
   void Set(int32_t x, int32_t y, uint32_t colour) {
-    if (Inside(x, y)) Pixels[size_t(y) * size_t(Side) + size_t(x)] = colour;
+    if (!Inside(x, y)) return;
+    const uint32_t i = uint32_t(y) * uint32_t(Side) + uint32_t(x);
+    Pixels[i] = colour;
+    Touched.push_back(i);
   }
   uint32_t At(int32_t x, int32_t y) const { return Inside(x, y) ? Pixels[size_t(y) * size_t(Side) + size_t(x)] : 0; }
   void Line(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint32_t colour);

@@ -56,11 +56,11 @@ bool GridCellValid(int32_t x, int32_t y) {
   return (x == 1 && y >= 1 && y <= 5) || (x == 2 && y >= 2 && y <= 5) || (x == 3 && y >= 2 && y <= 4);
 }
 
-QImage ToImage(const TMapAIPicture& picture) {
+// The picture's pixels as an image that reads them in place (valid while the picture is).
+QImage ImageOver(const TMapAIPicture& picture) {
   if (picture.Side <= 0) return {};
-  QImage image(reinterpret_cast<const uchar*>(picture.Pixels.data()), picture.Side, picture.Side,
-               picture.Side * 4, QImage::Format_RGB32);
-  return image.copy();
+  return QImage(reinterpret_cast<const uchar*>(picture.Pixels.data()), picture.Side, picture.Side,
+                picture.Side * 4, QImage::Format_RGB32);
 }
 
 QToolButton* Button(QWidget* parent, const std::string& name, const QString& text, int32_t tag) {
@@ -423,7 +423,7 @@ void TTestAImap::DrawMap(int32_t mode) {
   ShowPicture();
 }
 
-void TTestAImap::ShowPicture() { ImageMap->setPixmap(QPixmap::fromImage(ToImage(Image))); }
+void TTestAImap::ShowPicture() { ImageMap->setPixmap(QPixmap::fromImage(ImageOver(Image))); }
 
 void TTestAImap::ImageMapMouseMove(int32_t x, int32_t y) {
   const uint32_t cell = MapAIPicture_PictureToMap(Context.Session->Map.MapSide(), S, x, y);

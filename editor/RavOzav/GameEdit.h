@@ -131,6 +131,8 @@ class TGameEdit : public QMainWindow {
   // The unit database window (the scenario menu's people entry, the "Units" mode); a changed
   // number of named characters marks the scenario modified, whose references followed.
   void MiPeopleClick();
+  // The map AI test over the opened scenario (GameEditAITest.cpp).
+  void MiAImapClick();
   void MiShowTimeLightClick();
   void sCheckBoxUsetimeClick();
   void TrackBarTimeChange();

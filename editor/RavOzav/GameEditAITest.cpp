@@ -33,7 +33,8 @@ void TGameEdit::MiAImapClick() {
       });
     };
   }
-  // The set-up the battle buttons fill; the battle test window reads it when it opens.
+  // The set-up the battle buttons fill; the battle test window reads it when it opens. Until that
+  // window is linked in, ShowBattleTest stays empty and the buttons only fill the set-up.
   static auto setup = std::make_unique<TBattleTestSetup>();
   TMapAITestContext context;
   context.Session = session.get();

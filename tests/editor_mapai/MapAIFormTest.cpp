@@ -59,6 +59,8 @@ TEST(MapAIForm, SixHoursClickedPlayAsTheHeadlessRun) {
   ASSERT_TRUE(window.Map);
   TTestAImap& form = *window.Form;
   EXPECT_EQ(form.S, 850);
+  EXPECT_EQ(form.sb360->text(), "6 h");  // the English texts of the window's section
+  EXPECT_EQ(form.sb360->toolTip(), "Six game hours");
   form.SpinEditRND->setValue(7);
   QTest::mouseClick(form.HeroButtons[1], Qt::LeftButton);
   ASSERT_TRUE(form.HeroButtons[1]->isChecked());

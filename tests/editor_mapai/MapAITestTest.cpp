@@ -157,6 +157,13 @@ TEST(MapAIPicture, ArmiesAndFollowedPaths) {
   EXPECT_EQ(count(MapAI_Rgb(255, 255, 0)), 0);
   MapAIPicture_Draw(test, base, {true, false}, image);
   EXPECT_EQ(count(MapAI_Rgb(255, 255, 0)), 4);
+  // A redraw puts back what the last one drew over the same base: as drawn on a fresh copy.
+  inside.CellX = 260;
+  MapAIPicture_Draw(test, base, {false, false}, image);
+  TMapAIPicture fresh;
+  MapAIPicture_Draw(test, base, {false, false}, fresh);
+  EXPECT_EQ(count(MapAI_Rgb(255, 255, 0)), 0);
+  EXPECT_EQ(image.Pixels, fresh.Pixels);
   EXPECT_EQ(base.Pixels, std::vector<uint32_t>(850 * 850, 0xFF000000u));  // drawn on a copy only
   // The dead army is not drawn, but a click at its last cell follows it; the hint ignores it.
   ASSERT_TRUE(MapAIPanel_SelectAt(test, 2, MapPoint_Pack(301, 201)));
