@@ -20,9 +20,9 @@ void BM_HeadlessStep(benchmark::State& bench) {
   mapai_test::TPinnedClocks clocks;
   auto map = World().ReadSample();
   if (!map) return bench.SkipWithError("the sample was not read");
-  auto run = std::make_unique<mapai_test::THeadlessRun>(*map, World().Data);
-  run->Run(1, 7, 0);
-  for (auto _ : bench) CampaignDriver_Step(run->Driver, MapAITest_StepTicks);
+  mapai_test::THeadlessRun run(*map);
+  run.Run(1, 7, 0);
+  for (auto _ : bench) CampaignDriver_Step(run.Session->Driver, MapAITest_StepTicks);
 }
 BENCHMARK(BM_HeadlessStep)->Iterations(Minutes)->Unit(benchmark::kMicrosecond);
 
@@ -30,8 +30,7 @@ void BM_MapAIStepWithRedraw(benchmark::State& bench) {
   mapai_test::TPinnedClocks clocks;
   auto map = World().ReadSample();
   if (!map) return bench.SkipWithError("the sample was not read");
-  auto session = std::make_unique<TMapAISession>(*map, *World().Rules, &World().Data);
-  mapai_test::PinSession(*session);
+  auto session = mapai_test::PinnedSession(*map);
   TMapAITest test(*session);
   test.Unit = TMapAITestUnit{};
   test.HeroChoice = 1;

@@ -38,8 +38,7 @@ struct TWindowTest {
 
   TWindowTest() {
     if (!Map) return;
-    Session = std::make_unique<TMapAISession>(*Map, *World().Rules, &World().Data);
-    mapai_test::PinSession(*Session);
+    Session = mapai_test::PinnedSession(*Map);
     MapAITest_Unit() = TMapAITestUnit{};
     TMapAITestContext context;
     context.Session = Session.get();
@@ -77,13 +76,13 @@ TEST(MapAIForm, SixHoursClickedPlayAsTheHeadlessRun) {
 
   auto headlessMap = World().ReadSample();
   ASSERT_TRUE(headlessMap);
-  auto headless = std::make_unique<mapai_test::THeadlessRun>(*headlessMap, World().Data);
-  headless->Run(1, 7, 360);
-  EXPECT_EQ(session.State.GameClock, headless->State.GameClock);
-  EXPECT_EQ(SavedTables_Hash(session.Campaign), SavedTables_Hash(headless->Campaign));
-  EXPECT_EQ(form.Test->EventLog, headless->Log);
-  EXPECT_EQ(size_t(form.ListBoxEvents->count()), headless->Log.size());
-  EXPECT_FALSE(headless->Log.empty());
+  mapai_test::THeadlessRun headless(*headlessMap);
+  headless.Run(1, 7, 360);
+  EXPECT_EQ(session.State.GameClock, headless.Session->State.GameClock);
+  EXPECT_EQ(SavedTables_Hash(session.Campaign), SavedTables_Hash(headless.Session->Campaign));
+  EXPECT_EQ(form.Test->EventLog, headless.Log);
+  EXPECT_EQ(size_t(form.ListBoxEvents->count()), headless.Log.size());
+  EXPECT_FALSE(headless.Log.empty());
 
   // The columns after the steps: side 1 follows the first listed army.
   EXPECT_TRUE(form.LabelNinfo[0]->text().startsWith("Отряд № " + QString::number(form.Test->ArmyIndexList[1])));

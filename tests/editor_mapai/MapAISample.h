@@ -8,10 +8,8 @@
 
 #include "campaign/AIRandom.h"
 #include "campaign/CampaignState.h"
-#include "campaign/MainAIOptions.h"
 #include "campaign/PathGrid.h"
 #include "campaign/ScenarioStart.h"
-#include "campaign/UnitRecalc.h"
 #include "editor/AIMain_Test/MapAITest.h"
 #include "engine/Tv6_System/Files.h"
 #include "engine/Tv6_System/Random.h"
@@ -71,46 +69,36 @@ struct TPinnedClocks {
   ~TPinnedClocks() { TimeSource_Reset(); }
 };
 
-inline void PinSession(TMapAISession& session) {
-  session.Randomize = &FixedRandomize;
-  session.Strategic.Services.TimeSource = [] { return 1000u; };
+// A session over the map with the program folder's rules and AI options, its generator seeding
+// and plan clock pinned.
+inline std::unique_ptr<TMapAISession> PinnedSession(TMapState& map) {
+  auto session = std::make_unique<TMapAISession>(map, *World().Rules, &World().Data);
+  session->Randomize = &FixedRandomize;
+  session->Strategic.Services.TimeSource = [] { return 1000u; };
+  return session;
 }
 
-// The reference: the landed start and driver, minute by minute, with their own rules copy.
+// The reference: the same tables, started and stepped by the landed calls themselves, minute by
+// minute, the events logged as the driver reports them.
 struct THeadlessRun {
-  THeadlessRun(TMapState& map, const TGameData& data) : Map(map), Rules(*World().Rules) {
-    Load_MainAIOptions(AI, data, Rules, Unit_TypeRecalcHook(Rules, AI));
-    CampaignDriver_Bind(Driver);
-    CampaignBattles_Bind(Battles, Strategic, &Driver);
-    Strategic.Services.TimeSource = [] { return 1000u; };
-    Driver.StoryAfterArmies = true;
-    Driver.StoryEventDone = [this](int32_t event) {
-      Log.push_back(MapAITest_TimeText(State.GameClock) + u" " + Map.StoryEventTexts[size_t(event)].Title);
+  explicit THeadlessRun(TMapState& map) : Session(PinnedSession(map)) {
+    Session->Driver.StoryEventDone = [this](int32_t event) {
+      Log.push_back(MapAITest_TimeText(Session->State.GameClock) + u" " +
+                    Session->Map.StoryEventTexts[size_t(event)].Title);
     };
   }
   void Run(int32_t heroType, int32_t seed, int32_t minutes) {
-    Context.HeroType = heroType;
-    Driver.FirstAIArmy = 0;
-    CampaignState_ClearGame(State);
-    PathMap_Rebuild(Campaign);
+    Session->Context.HeroType = heroType;
+    Session->Driver.FirstAIArmy = 0;
+    CampaignState_ClearGame(Session->State);
+    PathMap_Rebuild(Session->Campaign);
     AI_SetRandomizeSource(&FixedRandomize);
-    AI_StartScenario(Strategic, 0, seed);
+    AI_StartScenario(Session->Strategic, 0, seed);
     AI_SetRandomizeSource(nullptr);
-    for (int32_t m = 0; m < minutes; ++m) CampaignDriver_Step(Driver, 10000);
+    for (int32_t m = 0; m < minutes; ++m) CampaignDriver_Step(Session->Driver, 10000);
   }
 
-  TMapState& Map;
-  TRulesTables Rules;
-  TCampaignState State;
-  TGameContext Context;
-  TMainAIOptions AI;
-  TCampaignHooks Hooks;
-  TCampaign Campaign{State, Context, AI, Map, Hooks};
-  TUnitContext Units{Campaign, Rules};
-  TStrategicAI Strategic{Units, Hooks, {}, {}, {}, {}};
-  TBattleOutcome Outcome;
-  TCampaignDriver Driver{Strategic, Outcome, {}, {}, {}, {}};
-  TCampaignBattles Battles{Units};
+  std::unique_ptr<TMapAISession> Session;
   std::vector<std::u16string> Log;
 };
 

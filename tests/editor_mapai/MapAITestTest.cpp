@@ -181,8 +181,7 @@ struct TSampleTest {
   mapai_test::TPinnedClocks Clocks;
   TSampleTest() {
     if (!Map) return;
-    Session = std::make_unique<TMapAISession>(*Map, *World().Rules, &World().Data);
-    mapai_test::PinSession(*Session);
+    Session = mapai_test::PinnedSession(*Map);
     Test = std::make_unique<TMapAITest>(*Session);
     Test->Unit = TMapAITestUnit{};
     Test->HeroChoice = 1;
