@@ -150,8 +150,10 @@ std::u16string MapAIPanel_ItemHint(const TRulesTables& rules, int32_t item) {
   const TItems& it = rules.ItemTable[item];
   std::u16string hint = u"#[" + MapAITest_Number(item) + u"] " + Narrow_ToWide(it.Name.Get());
   std::u16string stats, bonuses;
+  // The packed record's statistics copied out: an element is read from an aligned copy.
+  const TUnitStats maxes = it.Max, adds = it.Abs, percents = it.Prc;
   for (int32_t j = 0; j < 8; ++j) {
-    const int32_t max = it.Max[j], abs = it.Abs[j], prc = it.Prc[j];
+    const int32_t max = maxes[j], abs = adds[j], prc = percents[j];
     if (max < 1 && abs == 0 && prc == 0) continue;
     stats += StatNames[size_t(j)];
     if (max >= 1) stats += u" =" + MapAITest_Number(max);

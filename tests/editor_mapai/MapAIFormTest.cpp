@@ -13,6 +13,8 @@
 #include <memory>
 
 #include "editor/AIBattle_Test/BattleTestSetup.h"
+#include "campaign/EconomySupport.h"
+#include "campaign/MapDistance.h"
 #include "editor/AIMain_Test/TestAImap.h"
 #include "tests/editor/FormTestSupport.h"
 #include "tests/editor_mapai/MapAISample.h"
@@ -94,6 +96,23 @@ TEST(MapAIForm, SixHoursClickedPlayAsTheHeadlessRun) {
   QTest::mouseClick(form.sbShowPath2, Qt::LeftButton);
   EXPECT_EQ(form.MapMode, 1);
   form_test::SaveFrame(form, "editor_mapai.png");
+
+  // The number label asks the AI for side 1's score of side 2's army, kept in the relation cell.
+  QTest::mouseClick(form.LabelNinfo[0], Qt::LeftButton);
+  const int32_t a = form.Test->ArmyIndexList[1];
+  EXPECT_EQ(form.BattleButton[0]->text(), QString::number(session.State.ArmyRelationTable[size_t(a)][0].Score));
+
+  // A right click on side 1's army on the map makes side 2 follow an army standing there.
+  const TGameArmy& followed = session.State.ArmyTable[size_t(a)];
+  const TMapAIPoint p = MapAIPicture_MapToPicture(session.Map.MapSide(), form.S, followed.CellX, followed.CellY);
+  QTest::mouseClick(form.ImageMap, Qt::RightButton, {}, QPoint(p.X, p.Y));
+  int32_t chosen = -1;
+  ASSERT_TRUE(form.Test->RowValue(form.ComboBoxArmy[1]->currentIndex(), chosen));
+  ASSERT_GE(chosen, 0);
+  EXPECT_LT(Map_Distance(Army_MapPoint(session.State.ArmyTable[size_t(chosen)]), Army_MapPoint(followed)), 4);
+  EXPECT_EQ(form.Test->TestedArmy[1], chosen);
+  form.ComboBoxArmy[1]->setCurrentIndex(0);
+  form.ComboBoxArmyChange();
 
   // Both battle buttons hand the two parties over, the second one swapped.
   QTest::mouseClick(form.BattleButton[0], Qt::LeftButton);

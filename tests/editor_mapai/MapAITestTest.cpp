@@ -67,6 +67,28 @@ TEST(MapAIPanels, BarsAndBuildingRows) {
   for (const auto& [category, row] : rows) EXPECT_EQ(MapAIPanel_BuildingIconRow(category), row) << category;
 }
 
+TEST(MapAIPanels, ItemHints) {
+  auto rules = std::make_unique<TRulesTables>();
+  TItems& item = rules->ItemTable[17];
+  item.Name.Set("Shield");
+  TUnitStats stats{};
+  stats[5] = 2;
+  item.Abs = stats;
+  EXPECT_EQ(MapAIPanel_ItemHint(*rules, 17), u"#[17] Shield\nЗащита в бою +2; ");
+  stats = {};
+  stats[0] = 30;
+  item.Max = stats;
+  stats = {};
+  stats[1] = -5;
+  item.Prc = stats;
+  item.Bonus[3] = 7;
+  rules->BonusTypeIndex[7] = TBonusPlace{1, 2};
+  rules->BonusTTXTable[1][2].Name = u"Stun";
+  EXPECT_EQ(MapAIPanel_ItemHint(*rules, 17), u"#[17] Shield\nЖизнь =30; Инициатива -5%; Защита в бою +2; \nStun; ");
+  EXPECT_EQ(MapAIPanel_ItemHint(*rules, 0), u"");
+  EXPECT_EQ(MapAIPanel_ItemHint(*rules, MaxItems + 1), u"");
+}
+
 // A session over an empty map whose state the test fills by hand.
 struct TBareTest {
   std::unique_ptr<TMapState> Map = std::make_unique<TMapState>();
