@@ -47,7 +47,7 @@ struct TCampaignDriver {
   // moved (the editor's map AI test, which logs each event with the step's time).
   bool StoryAfterArmies = false;
   // Each story event the step carried out, in order; empty: nobody listens.
-  std::function<void(int32_t event)> StoryEventDone;
+  std::function<void(int32_t event)> StoryEventDone{};
 };
 
 // Wires the change of owner into the economy's services, so the hourly pass and captures share
