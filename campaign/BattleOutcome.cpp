@@ -430,7 +430,9 @@ void Battle_WriteBackSide(const TUnitContext& context, const TBattleArmy& side) 
 uint8_t AI_GetBattleResult(const TUnitContext& context, TBattleOutcome& outcome, const TBattleEnd& battle) {
   int32_t winner = -1, loser = -1;
   try {
-    return ApplyBattle(context, outcome, battle, winner, loser);
+    const uint8_t result = ApplyBattle(context, outcome, battle, winner, loser);
+    if (winner >= 0 && context.Campaign.Hooks.Battle_Won) context.Campaign.Hooks.Battle_Won(winner, loser);
+    return result;
   } catch (const std::exception&) {
     TCampaign& campaign = context.Campaign;
     campaign.Context.AIErrorText =

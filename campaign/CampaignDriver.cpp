@@ -41,7 +41,7 @@ void Dispatch(TCampaignDriver& driver, int32_t a, int32_t code) {
     case ContactAssault:
     case ContactDefended:
       // A fight with the hero waits for the battle screen; the scripted hero never takes it up.
-      if (HeroAmongContacts(state)) return;
+      if (driver.FirstAIArmy > HeroArmy && HeroAmongContacts(state)) return;
       ++driver.Stats.Encounters;
       if (!state.ContactList.empty() && state.ContactList.front() < 0) ++driver.Stats.BuildingFights;
       AI_ResolveEncounter(ai.Units, driver.Outcome, driver.Fight, a);
@@ -79,6 +79,7 @@ void StoryStep(TCampaignDriver& driver) {
     StoryEvent_Execute(story, e, state.EventVariantChosen ? state.EventVariantIndex : 0);
     campaign.State.Story.MapResultList.clear();
     ++driver.Stats.StoryEvents;
+    if (driver.StoryEventDone) driver.StoryEventDone(e);
   }
 }
 
@@ -118,7 +119,7 @@ bool CampaignDriver_Step(TCampaignDriver& driver, int64_t step) {
   TCampaignState& state = campaign.State;
   const int64_t start = Now(driver);
   ++driver.Stats.Steps;
-  StoryStep(driver);
+  if (!driver.StoryAfterArmies) StoryStep(driver);
 
   const int64_t hourlyMark = state.HourlyMark;
   const bool daily = GameClock_Advance(campaign, step);
@@ -143,13 +144,15 @@ bool CampaignDriver_Step(TCampaignDriver& driver, int64_t step) {
   const int64_t afterReplan = Now(driver);
   driver.Stats.ReplanNs += afterReplan - afterClock;
 
-  // The hero (army 0) is scripted to stand still.
-  for (int32_t a = 1; a <= state.ArmyCount && size_t(a) < state.ArmyTable.size(); ++a) {
+  // The hero (army 0) stands still unless the driver moves it.
+  for (int32_t a = std::max(driver.FirstAIArmy, HeroArmy); a <= state.ArmyCount && size_t(a) < state.ArmyTable.size();
+       ++a) {
     if (!AI_Army_Active(ai, a)) continue;
     if (!Army_Move(ai, a, step)) continue;
     const int32_t code = Army_CheckContact(campaign, a);
     Dispatch(driver, a, code);
   }
+  if (driver.StoryAfterArmies) StoryStep(driver);
   const int64_t end = Now(driver);
   driver.Stats.ArmiesNs += end - afterReplan;
   driver.Stats.SlowestStepNs = std::max(driver.Stats.SlowestStepNs, end - start);

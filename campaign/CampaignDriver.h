@@ -40,6 +40,14 @@ struct TCampaignDriver {
   std::function<int64_t()> Nanoseconds;
   // The plans of a step; empty: the game's planner. Tests put a reference planner here.
   std::function<void(TStrategicAI&)> Replan;
+  // The first army the step moves: 1 keeps the hero standing (the game's headless runs); 0 moves
+  // the hero like any computer army, its fights fought at once.
+  int32_t FirstAIArmy = 1;
+  // Where the story check runs: before the clock (the map screen's order) or after the armies
+  // moved (the editor's map AI test, which logs each event with the step's time).
+  bool StoryAfterArmies = false;
+  // Each story event the step carried out, in order; empty: nobody listens.
+  std::function<void(int32_t event)> StoryEventDone{};
 };
 
 // Wires the change of owner into the economy's services, so the hourly pass and captures share

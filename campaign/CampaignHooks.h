@@ -28,4 +28,8 @@ struct TCampaignHooks {
   std::function<void(int32_t object, bool visible)> MapScene_SetObjectVisible;
   // An achievement a story result reported (index into the rules' list), after the platform.
   std::function<void(int32_t index)> Achievement_Reported;
+  // Watches (the editor's map AI test): building b passed from its old owner to army a (back: a
+  // held it at the scenario's start), and a battle that one side won.
+  std::function<void(int32_t army, int32_t building, int32_t oldOwner, bool back)> Building_OwnerChanged;
+  std::function<void(int32_t winner, int32_t loser)> Battle_Won;
 };

@@ -117,6 +117,8 @@ void Building_ChangeOwner(const TUnitContext& context, std::vector<TNotice>& not
       slot.Available = 0;
     }
   Army_RecalcLimits(context, a, oldOwner);
+  if (const auto& changed = context.Campaign.Hooks.Building_OwnerChanged)
+    changed(a, b, oldOwner, scenario && scenario->Owner == a);
   if (oldOwner == HeroArmy) {
     if (cause < 1)
       Notice_Add(notices, NoticeBuildingTaken, a, b, 0);

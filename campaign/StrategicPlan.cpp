@@ -73,6 +73,7 @@ void AddTargetGoals(TStrategicAI& ai, int32_t a) {
       const int32_t distance = state.NearDistances[size_t(d)];
       if (distance <= 0 || distance > sight) continue;
       const int32_t w = AI_Army_TargetToArmy(ai, a, d);
+      if (w != 0 && ai.Services.Plan_TargetScored) ai.Services.Plan_TargetScored(a, d, w);
       TArmyRelation& cell = state.ArmyRelationTable[size_t(a)][size_t(d)];
       const uint32_t point = Army_MapPoint(state.ArmyTable[size_t(d)]);
       if (w < 1) {
@@ -92,6 +93,7 @@ void AddTargetGoals(TStrategicAI& ai, int32_t a) {
     const uint32_t entrance = Building_MapPoint(*building);
     if (!Army_InPatrolArea(campaign, a, entrance)) continue;
     const int32_t w = AI_Army_TargetToBuilding(ai, a, b);
+    if (w != 0 && ai.Services.Plan_TargetScored) ai.Services.Plan_TargetScored(a, -b, w);
     if (w > 0)
       AI_Army_AddGoal(ai, entrance, w, GoalBuilding, a);
     else if (w < 0)
@@ -187,6 +189,7 @@ bool PlanGoals(TStrategicAI& ai, int32_t a, TPlanWave& wave, bool penaltiesReset
   TCampaign& campaign = ai.Campaign();
   TCampaignState& state = campaign.State;
   TGameArmy& army = state.ArmyTable[size_t(a)];
+  if (ai.Services.Plan_Started) ai.Services.Plan_Started(a);
   wave = TPlanWave{a, Army_MapPoint(army), false, false};
   TGameContext& context = campaign.Context;
   if (a == 0 && wave.Own == context.PlayerDestination) return false;

@@ -61,6 +61,10 @@ struct TStrategicServices {
   // When set (two workers or more), the waves of the armies planned in one step run side by side
   // on these workers; the plans come out as if made one after another.
   TParallelizer* Workers = nullptr;
+  // Watches on the plans (the editor's map AI test): army a's plan starts, and each target it
+  // scores other than 0 (an army, or -b for building b). Empty: nobody watches.
+  std::function<void(int32_t army)> Plan_Started;
+  std::function<void(int32_t army, int32_t target, int32_t score)> Plan_TargetScored;
 };
 
 // Work grids over the path grid for waves that run side by side: a penalty grid for each plan of

@@ -139,6 +139,10 @@ class TGameEdit : public QMainWindow {
   // The battle test window (the scenario menu's battle test entry, its tool button, the "Battle"
   // mode); its set-up stays from one opening to the next.
   void MiBattleClick();
+  // fromArmies: the set-up's sides were just built by the map AI test's battle buttons.
+  void ShowBattleTestWindow(bool fromArmies);
+  // The map AI test over the opened scenario (GameEditAITest.cpp).
+  void MiAImapClick();
   void MiShowTimeLightClick();
   void sCheckBoxUsetimeClick();
   void TrackBarTimeChange();

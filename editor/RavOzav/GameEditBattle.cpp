@@ -35,7 +35,9 @@ void TGameEdit::CreateBattleTestMenus() {
   connect(sbBattleAItest, &QToolButton::clicked, this, [this] { MiBattleClick(); });
 }
 
-void TGameEdit::MiBattleClick() {
+void TGameEdit::MiBattleClick() { ShowBattleTestWindow(false); }
+
+void TGameEdit::ShowBattleTestWindow(bool fromArmies) {
   static TParallelizer workers;
   battle_test::TBattleWindowContext context;
   context.Test.UnitRules = &BattleTestUnitRules();
@@ -55,5 +57,5 @@ void TGameEdit::MiBattleClick() {
   context.MainWindowVisible = isVisible();
   // The window's own texts are Russian in a Russian editor and English in any other.
   context.English = GameData().TextLanguage != langRus;
-  battle_test::Show_BattleTest(this, false, TextsIni, std::move(context));
+  battle_test::Show_BattleTest(this, fromArmies, TextsIni, std::move(context));
 }

@@ -1,6 +1,7 @@
 // The rules-data windows from the main window: the scenario menu's item entry and the "Items",
 // "Spell", "Bonus" and "Units" start modes, and the people entry. The rules tables and their texts in every
 // editor language are loaded when the first of them opens and stay until the program ends.
+#include <QToolButton>
 #include <memory>
 
 #include "editor/Info_Bonus/InfoBonusWindow.h"
@@ -82,6 +83,9 @@ void TGameEdit::CreateRulesMenus() {
   connect(MiItems, &QAction::triggered, this, [this] { MiItemsClick(); });
   MiPeople->setEnabled(true);
   connect(MiPeople, &QAction::triggered, this, [this] { MiPeopleClick(); });
+  MiAImap->setEnabled(true);
+  connect(MiAImap, &QAction::triggered, this, [this] { MiAImapClick(); });
+  connect(sbMainAItest, &QToolButton::clicked, this, [this] { MiAImapClick(); });
 }
 
 void TGameEdit::MiItemsClick() {

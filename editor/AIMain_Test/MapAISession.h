@@ -1,0 +1,49 @@
+#pragma once
+// The campaign model the map AI test runs, without a window: the opened scenario's map (worked on
+// in place, as the model works on the game's), a copy of the rules with the AI's options loaded
+// into it, the campaign tables, the strategic AI, the battles fought by the battle rules and the
+// driver that steps them a game minute at a time with the story checked after the armies moved.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "campaign/Campaign.h"
+#include "campaign/CampaignDriver.h"
+#include "campaign/EquipmentOps.h"
+#include "campaign/StrategicPlanContext.h"
+#include "campaign_battle/CampaignBattles.h"
+
+struct TGameData;
+
+constexpr int64_t MapAITest_StepTicks = 10000;
+
+struct TMapAISession {
+  // data: where "Options_AI.ini" is read from; null keeps the AI options empty (the tests' rules).
+  TMapAISession(TMapState& map, const TRulesTables& rules, const TGameData* data);
+  TMapAISession(const TMapAISession&) = delete;
+  TMapAISession& operator=(const TMapAISession&) = delete;
+
+  TMapState& Map;
+  TRulesTables Rules;
+  TCampaignState State;
+  TGameContext Context;
+  TMainAIOptions AI;
+  TCampaignHooks Hooks;
+  TCampaign Campaign{State, Context, AI, Map, Hooks};
+  TUnitContext Units{Campaign, Rules};
+  TStrategicAI Strategic{Units, Hooks, {}, {}, {}, {}};
+  TBattleOutcome Outcome;
+  TCampaignDriver Driver{Strategic, Outcome, {}, {}, {}, {}};
+  TCampaignBattles Battles{Units};
+  // Seeds the engine's generator before a new game; empty: the model's own (the processor's
+  // counter). Tests pin it.
+  void (*Randomize)() = nullptr;
+};
+
+// A new game of the scenario: the campaign cleared, the path grid and every table built from the
+// scenario. firstAIArmy 0 lets the AI move the hero (of class heroType); seed 0 draws one.
+void MapAISession_Start(TMapAISession& session, int32_t firstAIArmy, int32_t heroType, int32_t seed);
+// One game minute: the driver's step of 10,000 ticks from the first AI army, the story after it.
+bool MapAISession_Step(TMapAISession& session);

@@ -1,0 +1,156 @@
+// The map AI test window on Qt's offscreen platform over the sample scenario: six game hours
+// clicked with the knight and seed 7 play as the landed model's headless run does, the columns
+// and the map follow the chosen rows, and the battle buttons fill the battle test's set-up.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTest>
+#include <QToolButton>
+#include <memory>
+
+#include "editor/AIBattle_Test/BattleTestSetup.h"
+#include "campaign/EconomySupport.h"
+#include "campaign/MapDistance.h"
+#include "editor/AIMain_Test/TestAImap.h"
+#include "tests/editor/FormTestSupport.h"
+#include "tests/editor_mapai/MapAISample.h"
+
+namespace {
+
+using mapai_test::World;
+
+// The sample's narrow names are read in the editor's code page, for the window's run and the
+// headless one alike.
+struct TApplication {
+  TApplication() { form_test::EnsureApplication(); }
+};
+
+struct TWindowTest {
+  TApplication Application;
+  std::unique_ptr<TMapState> Map = World().ReadSample();
+  std::unique_ptr<TMapAISession> Session;
+  std::unique_ptr<TBattleTestSetup> Setup = std::make_unique<TBattleTestSetup>();
+  int32_t BattleTests = 0;
+  std::unique_ptr<TTestAImap> Form;
+  mapai_test::TPinnedClocks Clocks;
+
+  TWindowTest() {
+    if (!Map) return;
+    Session = mapai_test::PinnedSession(*Map);
+    MapAITest_Unit() = TMapAITestUnit{};
+    TMapAITestContext context;
+    context.Session = Session.get();
+    context.Texts = &form_test::Texts();
+    context.Setup = Setup.get();
+    context.ShowBattleTest = [this] { ++BattleTests; };
+    context.ScreenHeight = 1024;
+    Form = std::make_unique<TTestAImap>(context);
+    // As the opening does: the first step rebuilds with the set-up chosen in the window.
+    MapAITest_Unit().RestartPending = true;
+    Form->show();
+  }
+};
+
+TEST(MapAIForm, SixHoursClickedPlayAsTheHeadlessRun) {
+  TWindowTest window;
+  ASSERT_TRUE(window.Map);
+  TTestAImap& form = *window.Form;
+  EXPECT_EQ(form.S, 850);
+  EXPECT_EQ(form.sb360->text(), "6 h");  // the English texts of the window's section
+  EXPECT_EQ(form.sb360->toolTip(), "Six game hours");
+  form.SpinEditRND->setValue(7);
+  QTest::mouseClick(form.HeroButtons[1], Qt::LeftButton);
+  ASSERT_TRUE(form.HeroButtons[1]->isChecked());
+  form.ComboBoxArmy[0]->setCurrentIndex(1);
+  form.ComboBoxArmy[1]->setCurrentIndex(0);
+  form.ComboBoxArmyChange();
+  QTest::mouseClick(form.sb360, Qt::LeftButton);
+
+  TMapAISession& session = *window.Session;
+  EXPECT_EQ(form.windowTitle(), "Тест ИИ карты #7");
+  EXPECT_EQ(session.Driver.FirstAIArmy, 0);
+  EXPECT_EQ(form.sLabelTime->text(), QString::fromStdU16String(MapAITest_TimeText(session.State.GameClock)));
+  EXPECT_EQ(form.sbRun->property("position").toInt(), 0);
+
+  auto headlessMap = World().ReadSample();
+  ASSERT_TRUE(headlessMap);
+  mapai_test::THeadlessRun headless(*headlessMap);
+  headless.Run(1, 7, 360);
+  EXPECT_EQ(session.State.GameClock, headless.Session->State.GameClock);
+  EXPECT_EQ(SavedTables_Hash(session.Campaign), SavedTables_Hash(headless.Session->Campaign));
+  EXPECT_EQ(form.Test->EventLog, headless.Log);
+  EXPECT_EQ(size_t(form.ListBoxEvents->count()), headless.Log.size());
+  EXPECT_FALSE(headless.Log.empty());
+
+  // The columns after the steps: side 1 follows the first listed army.
+  EXPECT_TRUE(form.LabelNinfo[0]->text().startsWith("Отряд № " + QString::number(form.Test->ArmyIndexList[1])));
+  EXPECT_TRUE(form.LabelNinfo[1]->text().startsWith("Отряд № 0 "));
+  EXPECT_TRUE(form.BattleButton[0]->isEnabled());
+  // The frame shows the path finder's terrain with both followed armies' paths.
+  QTest::mouseClick(form.sbMap, Qt::LeftButton);
+  QTest::mouseClick(form.sbShowPath1, Qt::LeftButton);
+  QTest::mouseClick(form.sbShowPath2, Qt::LeftButton);
+  EXPECT_EQ(form.MapMode, 1);
+  form_test::SaveFrame(form, "editor_mapai.png");
+
+  // The number label asks the AI for side 1's score of side 2's army, kept in the relation cell.
+  QTest::mouseClick(form.LabelNinfo[0], Qt::LeftButton);
+  const int32_t a = form.Test->ArmyIndexList[1];
+  EXPECT_EQ(form.BattleButton[0]->text(), QString::number(session.State.ArmyRelationTable[size_t(a)][0].Score));
+
+  // A right click on side 1's army on the map makes side 2 follow an army standing there.
+  const TGameArmy& followed = session.State.ArmyTable[size_t(a)];
+  const TMapAIPoint p = MapAIPicture_MapToPicture(session.Map.MapSide(), form.S, followed.CellX, followed.CellY);
+  QTest::mouseClick(form.ImageMap, Qt::RightButton, {}, QPoint(p.X, p.Y));
+  int32_t chosen = -1;
+  ASSERT_TRUE(form.Test->RowValue(form.ComboBoxArmy[1]->currentIndex(), chosen));
+  ASSERT_GE(chosen, 0);
+  EXPECT_LT(Map_Distance(Army_MapPoint(session.State.ArmyTable[size_t(chosen)]), Army_MapPoint(followed)), 4);
+  EXPECT_EQ(form.Test->TestedArmy[1], chosen);
+  form.ComboBoxArmy[1]->setCurrentIndex(0);
+  form.ComboBoxArmyChange();
+
+  // Both battle buttons hand the two parties over, the second one swapped.
+  QTest::mouseClick(form.BattleButton[0], Qt::LeftButton);
+  EXPECT_EQ(window.BattleTests, 1);
+  EXPECT_EQ(+window.Setup->Side1.ArmyId, form.Test->ArmyIndexList[1]);
+  EXPECT_EQ(+window.Setup->Side2.ArmyId, 0);
+  QTest::mouseClick(form.BattleButton[1], Qt::LeftButton);
+  EXPECT_EQ(window.BattleTests, 2);
+  EXPECT_EQ(+window.Setup->Side1.ArmyId, 0);
+  EXPECT_EQ(+window.Setup->Side2.ArmyId, form.Test->ArmyIndexList[1]);
+}
+
+TEST(MapAIForm, ExitKeepsTheRowsAndLiveNoticesTheFlag) {
+  TWindowTest window;
+  ASSERT_TRUE(window.Map);
+  TTestAImap& form = *window.Form;
+  QTest::mouseClick(form.CheckBoxShowLive, Qt::LeftButton);
+  EXPECT_TRUE(MapAITest_Unit().ShowLiveNotices);
+  QTest::mouseClick(form.CheckBoxShowLive, Qt::LeftButton);
+  EXPECT_FALSE(MapAITest_Unit().ShowLiveNotices);
+  form.ComboBoxArmy[0]->setCurrentIndex(2);
+  form.ComboBoxArmy[1]->setCurrentIndex(1);
+  QTest::mouseClick(form.sbExit, Qt::LeftButton);
+  EXPECT_EQ(MapAITest_Unit().SavedArmyIndex, (std::array<int32_t, 2>{2, 1}));
+
+  // A new window takes the saved rows, its columns unfilled until the next refresh.
+  TMapAITestContext context = form.Context;
+  TTestAImap again(context);
+  EXPECT_EQ(again.ComboBoxArmy[0]->currentIndex(), 2);
+  EXPECT_EQ(again.ComboBoxArmy[1]->currentIndex(), 1);
+  EXPECT_EQ(again.Test->TestedArmy[0], again.Test->ArmyIndexList[2]);
+  EXPECT_EQ(again.LabelNinfo[0]->text(), "Отряд №");
+  // The density view of side 1's army ends with the next change of the lists.
+  QTest::mouseClick(again.sbDensityMap1, Qt::LeftButton);
+  EXPECT_EQ(again.MapMode, 2);
+  EXPECT_EQ(again.DensityPicture.Side, again.S);
+  again.ComboBoxArmyChange();
+  EXPECT_EQ(again.MapMode, 0);
+}
+
+}  // namespace
