@@ -30,6 +30,14 @@ enum class TRowList : uint8_t {
   DiplomacyTo,
   Groups,
   Properties,
+  // Lists of the result rows only.
+  Mercenaries,  // the mercenary classes alone
+  Activate,
+  TargetPriority,
+  Patrol,
+  Hits,
+  MapVisibility,
+  Achievements,
 };
 
 // The value controls of a row, left to right in the order the kind lists them.
