@@ -134,6 +134,48 @@ void Event_ShowChoiceTab(const TWorkingEvent& work, TEventForm& form) {
   form.Log = has && work.Choices[tab].Select.Journal != 0;
 }
 
+std::u16string Event_FilterChoicesText(int32_t selectMode, std::u16string_view text) {
+  if (selectMode < 3 || selectMode > 6) return std::u16string(text);
+  std::u16string pieces(text);
+  for (char16_t& c : pieces)
+    if (c == u'/' || c == u';' || c == u' ') c = u'~';
+  pieces = Trim(pieces);
+  if (pieces.empty()) return pieces;
+  std::u16string out;
+  for (char16_t c : pieces) {
+    if (c == u'~')
+      out += selectMode == 3 ? u"% " : u" ";
+    else if (c >= u'0' && c <= u'9')
+      out += c;
+  }
+  if (selectMode == 3) out += u'%';
+  return out;
+}
+
+std::vector<std::u16string> Event_RefLabels(const TMapScenario& map, const TResultCaptions& captions) {
+  std::vector<std::u16string> labels;
+  const size_t n = std::min({size_t(std::max(map.StoryEventCount, 0)) + 1, map.StoryEvents.size(),
+                             map.StoryEventRows.size()});
+  for (size_t e = 1; e < n; ++e) {
+    const std::u16string title = At(map.StoryEventTexts, e).Title;
+    const std::vector<TStoryChoice>& choices = map.StoryEventRows[e].Choices;
+    if (choices.size() < 2) {
+      labels.push_back(title);
+      continue;
+    }
+    const int32_t mode = map.StoryEvents[e].ChoiceMode;
+    for (size_t k = 0; k < choices.size(); ++k) {
+      std::u16string label;
+      if (mode == 1 && k < 2) label = captions[k + 1];
+      if (mode == 2) label = At(At(map.StoryEventTexts, e).ChoiceTexts, k);
+      if (mode >= 3 && mode <= 6) label = Decimal(choices[k].Select.Value) + (mode == 3 ? u"%" : u"");
+      if ((mode == 1 && k >= 2) || mode < 1 || mode > 6) continue;
+      labels.push_back(title + u" -> " + label);
+    }
+  }
+  return labels;
+}
+
 bool Event_Load(const TMapScenario& map, int32_t e, const TResultCaptions& captions, TWorkingEvent& work,
                 TEventForm& form) {
   if (e < 1 || e > map.StoryEventCount || size_t(e) >= map.StoryEvents.size() ||

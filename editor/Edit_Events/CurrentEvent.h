@@ -62,6 +62,14 @@ void Event_ReadForm(const TEventForm& form, TWorkingEvent& work);
 // stored byte or text differs. False when no event is current.
 bool Event_Commit(TMapScenario& map, TWorkingEvent& work, bool& eventsChanged);
 
+// The choices field as the author types it under select modes 3..6: only numbers, each weight
+// followed by "%" (mode 3) or the numbers apart by one blank; caret stays where it was.
+std::u16string Event_FilterChoicesText(int32_t selectMode, std::u16string_view text);
+
+// The labels an event reference may show: each event's title, and for an event of two or more
+// choices its title + " -> " + the label of every choice by its select mode.
+std::vector<std::u16string> Event_RefLabels(const TMapScenario& map, const TResultCaptions& captions);
+
 // Copies value onto target; true when the bytes differed.
 template <class T>
 bool StoreIfChanged(const T& value, T& target, bool& eventsChanged) {

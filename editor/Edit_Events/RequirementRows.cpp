@@ -225,6 +225,13 @@ void ShowKind(TRequireRowView& view, const TStoryRequire& r, bool loading, const
 
 }  // namespace
 
+int32_t RequireKindImage(int32_t kind, int32_t state) {
+  static constexpr int32_t icons[12] = {4, 3, 2, 8, 7, 9, 6, 12, 10, 5, 17, 0};
+  static constexpr int32_t offsets[3] = {9, 5, 3};
+  if (!In(kind, 0, 11) || !In(state, 0, 2)) return -1;
+  return icons[kind] * 12 + offsets[state];
+}
+
 int32_t Require_ComparisonEntry(int32_t comparison) {
   return In(comparison, 0, 3) ? comparisonEntries[size_t(comparison)] : -1;
 }

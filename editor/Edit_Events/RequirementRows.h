@@ -80,6 +80,9 @@ struct TRequireRowView {
   std::vector<TRowControl> Order;
 };
 
+// The event icon of requirement kind 0..11 in state 0..2; -1 for other kinds.
+int32_t RequireKindImage(int32_t kind, int32_t state);
+
 // Value-menu entries of the comparisons, by comparison code 0..3.
 int32_t Require_ComparisonEntry(int32_t comparison);
 

@@ -326,6 +326,12 @@ std::pair<int32_t, int32_t> TargetOf(const TRowButton& button, const TRowCombo& 
 
 }  // namespace
 
+int32_t ResultKindImage(int32_t kind, bool isNew) {
+  static constexpr int32_t icons[14] = {11, 4, 6, 12, 8, 9, 3, 16, 13, 17, 2, 15, 1, 7};
+  if (!In(kind, 0, 13)) return -1;
+  return icons[kind] * 12 + (isNew ? 3 : 0);
+}
+
 TResultRowView Result_Show(const TStoryResult* row, int32_t kind, const TEventLists& lists) {
   TResultRowView view;
   view.Kind = kind;

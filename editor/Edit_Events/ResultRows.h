@@ -34,6 +34,9 @@ enum : int32_t {
   EntryStartNow = 21,   // kind 12
 };
 
+// The event icon of result kind 0..13, lighter for a new row; -1 for other kinds.
+int32_t ResultKindImage(int32_t kind, bool isNew);
+
 // How row shows as a row of kind (row null: a new row, all fields zero). Never changes the row.
 TResultRowView Result_Show(const TStoryResult* row, int32_t kind, const TEventLists& lists);
 
