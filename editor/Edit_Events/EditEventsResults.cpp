@@ -317,11 +317,11 @@ void TEditEvents::ComboBoxSelectChange() {
 void TEditEvents::EditResultCountChange() {
   if (loading_ || !Work.Number) return;
   const QString text = EditResultCount->text();
-  const QString filtered = Q(Event_FilterChoicesText(ComboBoxSelect->currentIndex(), U(text)));
+  int32_t caret = EditResultCount->cursorPosition();
+  const QString filtered = Q(Event_FilterChoicesText(ComboBoxSelect->currentIndex(), U(text), &caret));
   if (filtered != text) {
-    const int caret = EditResultCount->cursorPosition();
     EditResultCount->setText(filtered);
-    EditResultCount->setCursorPosition(std::min<int>(caret, int(filtered.size())));
+    EditResultCount->setCursorPosition(caret);
   }
   ReadForm();
   ArrangeWorkPanel();
