@@ -607,6 +607,10 @@ bool TGameEdit::FormCreate() {
     if (Mode == TEditorMode::Units) MiPeopleClick();
     return false;
   }
+  if (Mode == TEditorMode::Events) {
+    ExitCode = RunEventsMode();
+    return false;
+  }
   // The modes whose editors come later say so and end.
   if (StandAloneMode) {
     std::fprintf(stderr, "The \"%s\" mode is not available in this editor yet.\n", EditorMode_Name(Mode));
