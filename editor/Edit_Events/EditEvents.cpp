@@ -866,6 +866,7 @@ void TEditEvents::OpenRowMenu(int32_t row, int32_t sb) {
   QWidget* button = sb == 0 ? static_cast<QWidget*>(RequireLines[size_t(row)].Kind)
                             : RequireLines[size_t(row)].SB[size_t(sb) - 1];
   const TButtonUse use = sb == 0 ? TButtonUse{} : ButtonUse(view, sb);
+  QMenu* shown = &menu;
   if (sb == 0) {
     for (size_t k = 0; k < requireKinds_.size(); ++k)
       if (requireKinds_[k] == u"-")
@@ -875,31 +876,33 @@ void TEditEvents::OpenRowMenu(int32_t row, int32_t sb) {
     if (requireKinds_.empty())
       for (int k = 0; k <= 12; ++k) add(QString::number(k), k);
   } else if (use.Kind == TButtonKind::Math) {
-    for (auto [a, b] : use.Entries)
-      for (int i = a; i <= b; ++i)
-        add(size_t(i) < mathItems_.size() ? Q(mathItems_[size_t(i)]) : QString::number(i), i);
-  } else if (use.Kind == TButtonKind::Army || use.Kind == TButtonKind::Operand) {
-    if (use.Kind == TButtonKind::Operand) {
-      for (size_t i = 0; i < buildingMenu_.size(); ++i)
-        add(Q(buildingMenu_[i]), int(i) + 1, Lists.BuildingListIndex[i].size() > 1);
-      add(Q(texts_.ReadWideString("MenuSubPointItem")), 0);
+    // The window's menus keep which entries show from one opening to the next.
+    for (QAction* a : PopupMenuMath->actions()) {
+      const int i = a->data().toInt();
+      a->setVisible(std::any_of(use.Entries.begin(), use.Entries.end(),
+                                [i](const std::pair<int, int>& r) { return i >= r.first && i <= r.second; }));
     }
-    const bool hero = view.Kind == 10 && sb == 2;
-    const int lists = int(Lists.ArmyListIndex.size()) - 1;  // not the current-army list
-    for (int i = hero || use.Kind == TButtonKind::Operand ? 0 : 1; i < lists; ++i) {
-      const QString caption = size_t(i) < armyMenu_.size() ? Q(armyMenu_[size_t(i)]) : QString::number(i);
-      add(caption, use.Kind == TButtonKind::Operand ? -(i + 1) : i,
-          i == 0 || Lists.ArmyListIndex[size_t(i)].size() > 1);
+    shown = PopupMenuMath;
+  } else if (use.Kind == TButtonKind::Operand) {
+    shown = PopupMenuSubPoint;
+  } else if (use.Kind == TButtonKind::Army) {
+    // A property row's army list shows the groups as the last army button left them.
+    if (view.Kind != 9) {
+      const bool hero = view.Kind == 10 && sb == 2;
+      for (QAction* a : PopupMenuSubArmy->actions()) {
+        const int g = a->data().toInt();
+        a->setVisible(g == 0 ? hero : g != Lists.CurrentArmyList());
+      }
     }
+    shown = PopupMenuSubArmy;
   } else if (use.Kind == TButtonKind::Building) {
-    for (size_t i = 0; i < buildingMenu_.size() && i < Lists.BuildingListIndex.size(); ++i)
-      add(Q(buildingMenu_[i]), int(i), Lists.BuildingListIndex[i].size() > 1);
+    shown = PopupMenuSubBuilding;
   } else if (use.Kind == TButtonKind::SubUnit) {
     for (size_t i = 0; i < subUnits_.size(); ++i) add(Q(subUnits_[i]), int(i));
   } else {
     return;
   }
-  QAction* chosen = ExecMenu(&menu, button);
+  QAction* chosen = ExecMenu(shown, button);
   if (!chosen) return;
   const int tag = chosen->data().toInt();
   if (sb == 0) {
