@@ -206,9 +206,9 @@ TEST(EventEditorStory, AnEventWrittenInTheWindowIsPlayedAsWritten) {
   const TStoryEventRows& rows = read->StoryEventRows[1];
   ASSERT_EQ(rows.Requires.size(), 2u);
   EXPECT_EQ(+rows.Requires[0].Kind, 1);
-  EXPECT_EQ(rows.Requires[0].Values[0], toll);
+  EXPECT_EQ(+rows.Requires[0].Values[0], toll);
   EXPECT_EQ(+rows.Requires[0].Params[1], 1);
-  EXPECT_EQ(rows.Requires[0].Values[1], 2);
+  EXPECT_EQ(+rows.Requires[0].Values[1], 2);
   EXPECT_EQ(+rows.Requires[1].Kind, 2);
   EXPECT_EQ((std::vector<int32_t>{rows.Requires[1].Values[0], rows.Requires[1].Values[1], rows.Requires[1].Values[2]}),
             (std::vector<int32_t>{0, 1, 3}));
@@ -219,7 +219,7 @@ TEST(EventEditorStory, AnEventWrittenInTheWindowIsPlayedAsWritten) {
   ASSERT_EQ(rows.Choices[1].Results.size(), 2u);
   const TStoryResult gold = rows.Choices[0].Results[0], set = rows.Choices[0].Results[1];
   const TStoryResult items = rows.Choices[1].Results[0], experience = rows.Choices[1].Results[1];
-  EXPECT_EQ(gold.Values[0], -100);
+  EXPECT_EQ(+gold.Values[0], -100);
   EXPECT_EQ(+set.Kind, 6);
   EXPECT_EQ((std::vector<int32_t>{set.Values[0], set.Params[1], set.Values[1]}), (std::vector<int32_t>{toll, 2, 0}));
   EXPECT_EQ((std::vector<int32_t>{items.Kind, items.Values[0], items.Params[2], items.Values[1]}),
@@ -236,7 +236,7 @@ TEST(EventEditorStory, AnEventWrittenInTheWindowIsPlayedAsWritten) {
   game.ScanAt(1, 10, 3, toll);
   const int32_t goldBefore = game.State.ArmyTable[0].Gold;
   StoryEvent_Execute(game.Story, 1, 0);
-  EXPECT_EQ(game.State.ArmyTable[0].Gold, std::max(goldBefore - 100, 0));
+  EXPECT_EQ(+game.State.ArmyTable[0].Gold, std::max(goldBefore - 100, 0));
   EXPECT_EQ(game.Map->EventVariableValues[size_t(toll)], 0);
   const int32_t itemsBefore = game.ItemCount(1);
   StoryEvent_Execute(game.Story, 1, 1);

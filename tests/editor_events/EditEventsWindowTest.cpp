@@ -231,8 +231,8 @@ TEST(EventEditorWindow, ResultRowsAndChoiceControls) {
   window.ListBoxVar->setCurrentRow(1);
   window.sbDelVar->click();
   EXPECT_EQ(window.CurrentEvent(), 1);
-  EXPECT_EQ(map->StoryEventRows[1].Requires[0].Values[0], 1);
-  EXPECT_EQ(map->StoryEventRows[1].Choices[0].Results[1].Values[0], -1);
+  EXPECT_EQ(+map->StoryEventRows[1].Requires[0].Values[0], 1);
+  EXPECT_EQ(+map->StoryEventRows[1].Choices[0].Results[1].Values[0], -1);
   // The entry after the kinds deletes the row whose kind button opened the menu.
   script.Tags = {15};
   window.findChild<QToolButton*>("Result_SB0_1")->click();
@@ -255,7 +255,7 @@ TEST(EventEditorWindow, ResultRowsAndChoiceControls) {
   const TStoryEventRows& stored = map->StoryEventRows[1];
   ASSERT_EQ(stored.Choices.size(), 2u);
   ASSERT_EQ(stored.Choices[0].Results.size(), 2u);
-  EXPECT_EQ(stored.Choices[0].Results[0].Values[0], 100);
+  EXPECT_EQ(+stored.Choices[0].Results[0].Values[0], 100);
   EXPECT_EQ(+stored.Choices[0].Results[1].Kind, 7);
   ASSERT_EQ(stored.Choices[1].Results.size(), 1u);
   EXPECT_EQ(+stored.Choices[1].Results[0].Kind, 12);
@@ -282,7 +282,7 @@ TEST(EventEditorWindow, TypedChoicesBecomeTabs) {
   EXPECT_EQ(window.TabControlResult->count(), 3);
   window.bbClose->click();
   ASSERT_EQ(map->StoryEventRows[1].Choices.size(), 3u);
-  EXPECT_EQ(map->StoryEventRows[1].Choices[2].Select.Value, 8);
+  EXPECT_EQ(+map->StoryEventRows[1].Choices[2].Select.Value, 8);
 }
 
 }  // namespace

@@ -112,7 +112,7 @@ TEST(ResultRows, RowsStoreTheFieldsTheirKindsName) {
   bare.lists.Variables = 0;
   TStoryResult variable{};
   Result_Store(Result_New(6, 1, bare.lists), bare.lists, variable);
-  EXPECT_EQ(variable.Values[0], -1);
+  EXPECT_EQ(+variable.Values[0], -1);
 }
 
 TEST(ResultRows, ControlsFollowTheKind) {
@@ -161,6 +161,13 @@ TEST(ResultRows, ControlsFollowTheKind) {
   EXPECT_EQ(Result_ButtonMenu(f.Show(FullRow(13, {1, 2, 0, 0}, {1, 0, 0})), 2).OnlyPlaces, true);
   EXPECT_EQ(Result_ButtonMenu(f.Show(FullRow(12, {}, {1, 0, 0})), 1).Ranges,
             (std::vector<std::pair<int32_t, int32_t>>{{21, 22}}));
+  // The kind icons: a row of the event sheet per kind, lighter columns for new rows and states.
+  EXPECT_EQ(ResultKindImage(0, false), 11 * 12);
+  EXPECT_EQ(ResultKindImage(13, true), 7 * 12 + 3);
+  EXPECT_EQ(ResultKindImage(14, false), -1);
+  EXPECT_EQ(RequireKindImage(0, 0), 4 * 12 + 9);
+  EXPECT_EQ(RequireKindImage(11, 2), 0 * 12 + 3);
+  EXPECT_EQ(RequireKindImage(12, 0), -1);
 }
 
 // Rows naming what the scenario or the lists do not have are shown failed and written back as
