@@ -181,8 +181,8 @@ std::u16string Event_FilterChoicesText(int32_t selectMode, std::u16string_view t
 
 std::vector<std::u16string> Event_RefLabels(const TMapScenario& map, const TResultCaptions& captions) {
   std::vector<std::u16string> labels;
-  const size_t n = std::min({size_t(std::max(map.StoryEventCount, 0)) + 1, map.StoryEvents.size(),
-                             map.StoryEventRows.size()});
+  const size_t n = std::min(
+      {size_t(std::max(map.StoryEventCount, 0)) + 1, map.StoryEvents.size(), map.StoryEventRows.size()});
   for (size_t e = 1; e < n; ++e) {
     const std::u16string title = At(map.StoryEventTexts, e).Title;
     const std::vector<TStoryChoice>& choices = map.StoryEventRows[e].Choices;

@@ -69,7 +69,8 @@ bool Event_Commit(TMapScenario& map, TWorkingEvent& work, bool& eventsChanged);
 // The choices field as the author types it under select modes 3..6: only numbers, each weight
 // followed by "%" (mode 3) or the numbers apart by one blank. The caret (characters before it), when
 // given, keeps the numbers and separators before it, so typing goes on where it was.
-std::u16string Event_FilterChoicesText(int32_t selectMode, std::u16string_view text, int32_t* caret = nullptr);
+std::u16string Event_FilterChoicesText(int32_t selectMode, std::u16string_view text,
+                                       int32_t* caret = nullptr);
 
 // The labels an event reference may show: each event's title, and for an event of two or more
 // choices its title + " -> " + the label of every choice by its select mode.

@@ -63,8 +63,8 @@ QAction* TEditEvents::ExecMenu(QMenu* menu, QWidget* under) {
 
 void TEditEvents::SetRequireKindImage(QObject* component, int32_t kind, int32_t state) {
   const int32_t image = RequireKindImage(kind, state);
-  const QIcon icon = image >= 0 && size_t(image) < context_.EventIcons.size() ? context_.EventIcons[size_t(image)]
-                                                                               : QIcon();
+  const QIcon icon =
+      image >= 0 && size_t(image) < context_.EventIcons.size() ? context_.EventIcons[size_t(image)] : QIcon();
   component->setProperty("KindImage", image);
   if (auto* button = qobject_cast<QToolButton*>(component)) button->setIcon(icon);
   if (auto* item = qobject_cast<QAction*>(component)) item->setIcon(icon);
@@ -214,7 +214,8 @@ void TEditEvents::CreateResultPanel(QVBoxLayout* work) {
   PopupMenuHeroResult = MakeMenu("PopupMenuHeroResult", "MenuHeroResultItem", true);
   if (QAction* achievement = EntryOf(PopupMenuHeroResult, 5)) achievement->setEnabled(false);
   for (int32_t k = 0; k <= 13; ++k)
-    if (QAction* a = EntryOf(PopupMenuResult, k); a && size_t(ResultKindImage(k, false)) < context_.EventIcons.size())
+    if (QAction* a = EntryOf(PopupMenuResult, k);
+        a && size_t(ResultKindImage(k, false)) < context_.EventIcons.size())
       a->setIcon(context_.EventIcons[size_t(ResultKindImage(k, false))]);
   pointHints_ = List("PointHint");
 
@@ -228,7 +229,9 @@ void TEditEvents::CreateResultPanel(QVBoxLayout* work) {
     return i >= 0 && size_t(i) < lists.size() && lists[size_t(i)].size() > 1;
   };
   for (int32_t g = 0; g < armyLists; ++g) {
-    const QString caption = g == 0 ? hero : size_t(g) < armyMenu_.size() ? Q(armyMenu_[size_t(g)]) : QString::number(g);
+    const QString caption = g == 0                         ? hero
+                            : size_t(g) < armyMenu_.size() ? Q(armyMenu_[size_t(g)])
+                                                           : QString::number(g);
     QAction* a = PopupMenuSubArmy->addAction(caption);
     a->setData(g);
     a->setEnabled(g == 0 || listed(Lists.ArmyListIndex, g));
@@ -238,7 +241,8 @@ void TEditEvents::CreateResultPanel(QVBoxLayout* work) {
   PopupMenuSubPoint = new QMenu(this);
   PopupMenuSubPoint->setObjectName("PopupMenuSubPoint");
   for (int32_t b = 0; b < int32_t(Lists.BuildingListIndex.size()); ++b) {
-    const QString caption = size_t(b) < buildingMenu_.size() ? Q(buildingMenu_[size_t(b)]) : QString::number(b);
+    const QString caption =
+        size_t(b) < buildingMenu_.size() ? Q(buildingMenu_[size_t(b)]) : QString::number(b);
     QAction* a = PopupMenuSubBuilding->addAction(caption);
     a->setData(b);
     a->setEnabled(listed(Lists.BuildingListIndex, b));
@@ -251,7 +255,9 @@ void TEditEvents::CreateResultPanel(QVBoxLayout* work) {
   points->setData(0);
   PopupMenuSubPoint->addSeparator();
   for (int32_t k = 0; k + 1 < armyLists; ++k) {  // not the current army
-    const QString caption = k == 0 ? hero : size_t(k) < armyMenu_.size() ? Q(armyMenu_[size_t(k)]) : QString::number(k);
+    const QString caption = k == 0                         ? hero
+                            : size_t(k) < armyMenu_.size() ? Q(armyMenu_[size_t(k)])
+                                                           : QString::number(k);
     QAction* a = PopupMenuSubPoint->addAction(caption);
     a->setData(-(k + 1));
     a->setEnabled(k == 0 || listed(Lists.ArmyListIndex, k));
@@ -329,7 +335,8 @@ void TEditEvents::EditResultCountChange() {
 }
 
 void TEditEvents::TResultLine::HideValues() const {
-  for (QWidget* w : std::initializer_list<QWidget*>{SB[0], SB[1], SB[2], CB[0], CB[1], CB[2], CB[3], Number, Pick})
+  for (QWidget* w :
+       std::initializer_list<QWidget*>{SB[0], SB[1], SB[2], CB[0], CB[1], CB[2], CB[3], Number, Pick})
     w->hide();
 }
 
@@ -389,7 +396,8 @@ void TEditEvents::CreateResultRow(int32_t n) {
       TResultRowView& view = ResultViews[size_t(row)];
       if (!context_.PickValue || !view.Pick.Visible) return;
       ReadResultRow(row);
-      view.Pick.Tag = context_.PickValue(view.Pick.Units ? 4 : 7, view.Pick.Tag, ResultLines[size_t(row)].Pick);
+      view.Pick.Tag =
+          context_.PickValue(view.Pick.Units ? 4 : 7, view.Pick.Tag, ResultLines[size_t(row)].Pick);
       ApplyResultRow(row);
     });
     ResultLines.push_back(line);
@@ -400,7 +408,8 @@ void TEditEvents::CreateResultRow(int32_t n) {
 void TEditEvents::ShowResultRow(int32_t row, int32_t kind, bool stored) {
   showingResultRow_ = true;
   std::vector<TStoryResult>* results = CurrentResults();
-  const TStoryResult* source = stored && results && size_t(row) < results->size() ? &(*results)[size_t(row)] : nullptr;
+  const TStoryResult* source =
+      stored && results && size_t(row) < results->size() ? &(*results)[size_t(row)] : nullptr;
   ResultViews[size_t(row)] = Result_Show(source, kind, Lists);
   ApplyResultRow(row);
   showingResultRow_ = false;
@@ -431,9 +440,12 @@ void TEditEvents::ApplyResultRow(int32_t row) {
   line.Kind->setToolTip(size_t(view.Kind) < kinds.size() ? Q(kinds[size_t(view.Kind)]) : QString());
   const int32_t image = ResultKindImage(view.Kind, view.State != RowComplete);
   line.Kind->setProperty("KindImage", image);
-  line.Kind->setIcon(image >= 0 && size_t(image) < context_.EventIcons.size() ? context_.EventIcons[size_t(image)]
-                                                                            : QIcon());
-  line.Kind->setStyleSheet(view.Failed ? "background: #ff7070;" : view.State != RowComplete ? "background: #ffe070;" : "");
+  line.Kind->setIcon(image >= 0 && size_t(image) < context_.EventIcons.size()
+                         ? context_.EventIcons[size_t(image)]
+                         : QIcon());
+  line.Kind->setStyleSheet(view.Failed                 ? "background: #ff7070;"
+                           : view.State != RowComplete ? "background: #ffe070;"
+                                                       : "");
   line.HideValues();
   int x = line.Kind->x() + line.Kind->width();
   auto at = [](const std::vector<std::u16string>& list, int32_t i) {
@@ -462,9 +474,9 @@ void TEditEvents::ApplyResultRow(int32_t row) {
             break;
           case TResultMenu::Target:
             text = button.Tag == NoTarget ? "?"
-                   : button.Tag > 0      ? at(buildingMenu_, button.Tag - 1)
-                   : button.Tag == 0     ? EntryOf(PopupMenuSubPoint, 0)->text()
-                                         : EntryOf(PopupMenuSubPoint, button.Tag)->text();
+                   : button.Tag > 0       ? at(buildingMenu_, button.Tag - 1)
+                   : button.Tag == 0      ? EntryOf(PopupMenuSubPoint, 0)->text()
+                                          : EntryOf(PopupMenuSubPoint, button.Tag)->text();
             break;
           case TResultMenu::ArmyAction:
             text = at(List("MenuArmyResultItem"), button.Tag);
@@ -543,8 +555,8 @@ void TEditEvents::ReadResultRow(int32_t row) {
   TResultRowView& view = ResultViews[size_t(row)];
   const TResultLine& line = ResultLines[size_t(row)];
   for (size_t i = 0; i < 4; ++i)
-    if (view.CB[i].Visible && view.CB[i].List != TRowList::Event && view.CB[i].List != TRowList::FollowEvent &&
-        view.CB[i].List != TRowList::None)
+    if (view.CB[i].Visible && view.CB[i].List != TRowList::Event &&
+        view.CB[i].List != TRowList::FollowEvent && view.CB[i].List != TRowList::None)
       view.CB[i].ItemIndex = line.CB[i]->currentIndex();
   if (view.Number.Visible) {
     const TSpinEditState spin = line.Number->State();
@@ -616,8 +628,9 @@ void TEditEvents::ResultButtonClick(int32_t row, int32_t sb) {
         }
       }
       if (QAction* a = ExecMenu(menu, button))
-        next = Result_GroupMenuClick(view, sb, use.Menu == TResultMenu::Building ? TGroupMenu::Building : TGroupMenu::Army,
-                                     tagOf(a), Lists);
+        next = Result_GroupMenuClick(
+            view, sb, use.Menu == TResultMenu::Building ? TGroupMenu::Building : TGroupMenu::Army, tagOf(a),
+            Lists);
       break;
     }
     case TResultMenu::Target: {

@@ -38,7 +38,8 @@ std::vector<C> OrderFor(const TResultRowView& view) {
     case 3:
       return {C::SB1, C::SB3, C::Pick, C::SB2, C::CB2, C::CB1};
     case 4:
-      if (action == 3 || action == 6 || action == 7) return {C::SB1, C::CB1, C::SB2, C::CB2, C::CB3, C::SB3, C::Number};
+      if (action == 3 || action == 6 || action == 7)
+        return {C::SB1, C::CB1, C::SB2, C::CB2, C::CB3, C::SB3, C::Number};
       return {C::SB1, C::CB1, C::SB2, C::CB2, C::SB3, C::CB3, C::Number};
     case 5:
       return {C::SB1, C::CB1, C::SB2, C::SB3, C::CB2};
@@ -82,14 +83,15 @@ struct TLayout {
     Need(In(itemIndex, 0, int64_t(size) - 1));
     return Combo(cb, list, itemIndex);
   }
-  TRowSpin& Number(int32_t width, int32_t min, int32_t max, int32_t increment, bool allowNegative, int32_t value) {
+  TRowSpin& Number(int32_t width, int32_t min, int32_t max, int32_t increment, bool allowNegative,
+                   int32_t value) {
     view.Number = {true, true, allowNegative, value, min, max, increment, 0, width};
     return view.Number;
   }
   // Days and hours of one sign, kept in the Tag.
   void Span(int32_t days, int32_t hours) {
-    Need(In(std::abs(int64_t(days)), 0, MaxSpanDays) && In(hours, -23, 23) &&
-         !(days > 0 && hours < 0) && !(days < 0 && hours > 0));
+    Need(In(std::abs(int64_t(days)), 0, MaxSpanDays) && In(hours, -23, 23) && !(days > 0 && hours < 0) &&
+         !(days < 0 && hours > 0));
     Number(107, -9999, 9999, 1, false, 0).Tag = days * 100 + hours;
   }
   void Army(int sb, int cb, int32_t army, TRowList list = TRowList::Army) {
@@ -106,8 +108,8 @@ struct TLayout {
     Combo(cb, TRowList::Building, lists.BuildingGroupIndex(building), group);
   }
   void Point(int cb, int32_t point) {
-    Need(point == 0 || (point > 0 && size_t(point) < lists.PointPlace.size() &&
-                        lists.PointPlace[size_t(point)] >= 0));
+    Need(point == 0 ||
+         (point > 0 && size_t(point) < lists.PointPlace.size() && lists.PointPlace[size_t(point)] >= 0));
     Combo(cb, TRowList::Points, lists.PointPosition(point));
   }
   // A target: type 1 building, 2 event point, 3 army; another type asks for one.
@@ -191,9 +193,9 @@ void ShowKind(TResultRowView& view, const TStoryResult& r, bool stored, const TE
           show.Target(2, 2, 3, v2);
         show.Listed(1, TRowList::Mercenaries, p4, sizes.Mercenary);
       }
-      view.CB[1].Enabled = (view.CB[1].List == TRowList::Building
-                                ? ListSize(lists.BuildingListIndex, view.CB[1].Group)
-                                : ListSize(lists.ArmyListIndex, view.CB[1].Group)) > 1;
+      view.CB[1].Enabled =
+          (view.CB[1].List == TRowList::Building ? ListSize(lists.BuildingListIndex, view.CB[1].Group)
+                                                 : ListSize(lists.ArmyListIndex, view.CB[1].Group)) > 1;
       break;
     }
     case 4: {
@@ -317,7 +319,8 @@ int32_t SpanDays(int32_t tag) { return tag / 100; }  // truncation keeps the sig
 int32_t SpanHours(int32_t tag) { return tag % 100; }
 
 // A target from its button and combo: type and number.
-std::pair<int32_t, int32_t> TargetOf(const TRowButton& button, const TRowCombo& combo, const TEventLists& lists) {
+std::pair<int32_t, int32_t> TargetOf(const TRowButton& button, const TRowCombo& combo,
+                                     const TEventLists& lists) {
   const int32_t tag = button.Tag;
   if (tag > 0) return {1, lists.BuildingAt(tag - 1, combo.ItemIndex)};
   if (tag == 0) return {2, lists.PointAt(combo.ItemIndex)};
@@ -707,7 +710,7 @@ TResultFollowUp Result_GroupMenuClick(TResultRowView& view, int32_t sb, TGroupMe
   } else if (menu == TGroupMenu::Target) {
     list = tag == 0 ? TRowList::Points : tag > 0 ? TRowList::Building : TRowList::Army;
     group = tag == 0 ? 0 : tag > 0 ? tag - 1 : -tag - 1;
-    entries = tag == 0 ? lists.PointListIndex.size()
+    entries = tag == 0  ? lists.PointListIndex.size()
               : tag > 0 ? ListSize(lists.BuildingListIndex, group)
                         : ListSize(lists.ArmyListIndex, group);
   } else {

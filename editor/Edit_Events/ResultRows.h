@@ -15,9 +15,9 @@ enum class TResultControl : uint8_t { SB1, SB2, SB3, CB1, CB2, CB3, CB4, Number,
 constexpr int32_t NoTarget = -1000;
 
 struct TResultRowView {
-  int32_t Kind = 0;  // the kind button's Tag
+  int32_t Kind = 0;             // the kind button's Tag
   int32_t State = RowComplete;  // RowNewOrInvalid: a new row, or one shown failed
-  bool Failed = false;  // the row names something outside its lists: shown bare, stored unchanged
+  bool Failed = false;          // the row names something outside its lists: shown bare, stored unchanged
   std::array<TRowButton, 3> SB{};
   std::array<TRowCombo, 4> CB{};
   TRowSpin Number;
@@ -50,12 +50,12 @@ void Result_Store(const TResultRowView& view, const TEventLists& lists, TStoryRe
 // The menu a row button (1..3) opens.
 enum class TResultMenu : uint8_t {
   None,
-  Value,           // the value menu, entries Ranges (none: as the last opening left it)
-  Army,            // the army groups: Hero / CurrentArmy say which extra entries show
-  ArmyAsLeft,      // the army groups as the last opening left them
-  Building,        // the building groups
-  Target,          // building groups, the point entry, army groups
-  ArmyAction,      // the action menus of kinds 4, 5, 8 and 13
+  Value,       // the value menu, entries Ranges (none: as the last opening left it)
+  Army,        // the army groups: Hero / CurrentArmy say which extra entries show
+  ArmyAsLeft,  // the army groups as the last opening left them
+  Building,    // the building groups
+  Target,      // building groups, the point entry, army groups
+  ArmyAction,  // the action menus of kinds 4, 5, 8 and 13
   BuildingAction,
   LogAction,
   HeroAction,

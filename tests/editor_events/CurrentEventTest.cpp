@@ -234,11 +234,10 @@ TEST(CurrentEvent, TypedChoicesKeepOnlyTheirNumbers) {
     int32_t mode;
     std::u16string typed, shown;
   } cases[] = {
-      {3, u"30 70", u"30% 70%"}, {3, u"30% 7%", u"30% 7%"}, {3, u"3a", u"3%"},  {3, u"", u""},
-      {5, u"3/5;8", u"3 5 8"},   {4, u"1  2 ", u"1  2 "},   {6, u"x", u""},     {2, u"a ; b", u"a ; b"},
+      {3, u"30 70", u"30% 70%"}, {3, u"30% 7%", u"30% 7%"}, {3, u"3a", u"3%"}, {3, u"", u""},
+      {5, u"3/5;8", u"3 5 8"},   {4, u"1  2 ", u"1  2 "},   {6, u"x", u""},    {2, u"a ; b", u"a ; b"},
   };
-  for (const auto& c : cases)
-    EXPECT_EQ(Event_FilterChoicesText(c.mode, c.typed), c.shown) << c.mode;
+  for (const auto& c : cases) EXPECT_EQ(Event_FilterChoicesText(c.mode, c.typed), c.shown) << c.mode;
   // Typed one key at a time, the caret goes on after what was typed.
   std::u16string text;
   int32_t caret = 0;

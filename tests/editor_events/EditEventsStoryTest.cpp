@@ -210,7 +210,8 @@ TEST(EventEditorStory, AnEventWrittenInTheWindowIsPlayedAsWritten) {
   EXPECT_EQ(+rows.Requires[0].Params[1], 1);
   EXPECT_EQ(+rows.Requires[0].Values[1], 2);
   EXPECT_EQ(+rows.Requires[1].Kind, 2);
-  EXPECT_EQ((std::vector<int32_t>{rows.Requires[1].Values[0], rows.Requires[1].Values[1], rows.Requires[1].Values[2]}),
+  EXPECT_EQ((std::vector<int32_t>{rows.Requires[1].Values[0], rows.Requires[1].Values[1],
+                                  rows.Requires[1].Values[2]}),
             (std::vector<int32_t>{0, 1, 3}));
   EXPECT_EQ(+read->StoryEvents[1].ChoiceMode, 2);
   EXPECT_EQ(read->StoryEventTexts[1].ChoiceTexts, (std::vector<std::u16string>{u"Pay", u"Refuse"}));
@@ -221,7 +222,8 @@ TEST(EventEditorStory, AnEventWrittenInTheWindowIsPlayedAsWritten) {
   const TStoryResult items = rows.Choices[1].Results[0], experience = rows.Choices[1].Results[1];
   EXPECT_EQ(+gold.Values[0], -100);
   EXPECT_EQ(+set.Kind, 6);
-  EXPECT_EQ((std::vector<int32_t>{set.Values[0], set.Params[1], set.Values[1]}), (std::vector<int32_t>{toll, 2, 0}));
+  EXPECT_EQ((std::vector<int32_t>{set.Values[0], set.Params[1], set.Values[1]}),
+            (std::vector<int32_t>{toll, 2, 0}));
   EXPECT_EQ((std::vector<int32_t>{items.Kind, items.Values[0], items.Params[2], items.Values[1]}),
             (std::vector<int32_t>{2, 1, 1, 0}));
   EXPECT_EQ((std::vector<int32_t>{experience.Kind, experience.Values[0]}), (std::vector<int32_t>{1, 50}));

@@ -27,34 +27,34 @@ TFields Fields(const TStoryResult& row) {
   return {int8_t(row.Params[0]), int8_t(row.Params[1]), int8_t(row.Params[2]), int8_t(row.SubKind),
           row.Values[0],         row.Values[1],         row.Values[2]};
 }
-#define EXPECT_FIELDS(row, P1, P2, P3, P4, V1, V2, V3)                                         \
-  do {                                                                                         \
-    const TFields f_ = Fields(row);                                                            \
-    EXPECT_EQ(std::vector<int32_t>({f_.p1, f_.p2, f_.p3, f_.p4, f_.v1, f_.v2, f_.v3}),         \
-              std::vector<int32_t>({P1, P2, P3, P4, V1, V2, V3}));                             \
+#define EXPECT_FIELDS(row, P1, P2, P3, P4, V1, V2, V3)                                 \
+  do {                                                                                 \
+    const TFields f_ = Fields(row);                                                    \
+    EXPECT_EQ(std::vector<int32_t>({f_.p1, f_.p2, f_.p3, f_.p4, f_.v1, f_.v2, f_.v3}), \
+              std::vector<int32_t>({P1, P2, P3, P4, V1, V2, V3}));                     \
   } while (0)
 
 // Every valid row of every kind and action shows and stores back to the same bytes.
 TEST(ResultRows, ShowingAndStoringKeepsEveryValidRow) {
   ResultsFixture f;
   const TStoryResult rows[] = {
-      FullRow(0, {0, 0, 0, 0}, {-150, 3, 0}),   FullRow(1, {0, 0, 0, 0}, {400, 0, 0}),
-      FullRow(2, {0, 1, 3, 0}, {7, 4, 0}),      FullRow(3, {0, 0, 2, 1}, {252, -3, 0}),
-      FullRow(3, {0, 1, 1, 2}, {-200, 2, 0}),   FullRow(4, {0, 0, 0, 0}, {1, 2, 0}),
-      FullRow(4, {1, 0, 0, 0}, {-2, 0, 0}),     FullRow(4, {2, 0, 3, 1}, {4, 2, 0}),
-      FullRow(4, {5, 0, 1, 0}, {3, 3, 0}),      FullRow(4, {5, 0, 2, 0}, {3, 1, 0}),
-      FullRow(4, {3, 0, 0, 0}, {1, -35, 0}),    FullRow(4, {3, 0, 1, 0}, {1, 4, 0}),
-      FullRow(4, {7, 0, 4, 0}, {2, 9, 0}),      FullRow(5, {0, 1, 0, 0}, {3, 0, 0}),
-      FullRow(5, {7, 0, 0, 0}, {1, 4, 0}),      FullRow(6, {0, 2, 0, 0}, {2, 9, 0}),
-      FullRow(7, {3, 0, 0, 0}, {0, 0, 0}),      FullRow(8, {1, 2, 0, 0}, {2, 0, 0}),
-      FullRow(8, {2, 1, 0, 0}, {3, 0, 0}),      FullRow(8, {4, 0, 0, 0}, {1, 0, 0}),
-      FullRow(9, {2, 0, 0, 0}, {3, 2, 0}),      FullRow(9, {3, 0, 0, 1}, {0, 4, 100}),
-      FullRow(9, {0, 0, 0, 0}, {1, 0, 20}),     FullRow(10, {0, 0, -5, 0}, {2, -1, 0}),
-      FullRow(11, {0, 3, 0, 0}, {3, 0, 0}),     FullRow(12, {0, 1, 0, 0}, {3, 0, 0}),
-      FullRow(13, {0, -5, 0, 0}, {-1, 0, 0}),   FullRow(13, {1, 1, 0, 0}, {3, 0, 0}),
-      FullRow(13, {2, 3, 0, 0}, {4, 0, 0}),     FullRow(13, {3, 1, 0, 0}, {0, 0, 0}),
-      FullRow(13, {4, 0, 0, 0}, {1, 0, 0}),     FullRow(13, {5, 0, 0, 0}, {3, 0, 0}),
-      FullRow(13, {9, 0, 2, 0}, {0, 5, 0}),     FullRow(13, {6, 0, 0, 0}, {0, 0, 0}),
+      FullRow(0, {0, 0, 0, 0}, {-150, 3, 0}), FullRow(1, {0, 0, 0, 0}, {400, 0, 0}),
+      FullRow(2, {0, 1, 3, 0}, {7, 4, 0}),    FullRow(3, {0, 0, 2, 1}, {252, -3, 0}),
+      FullRow(3, {0, 1, 1, 2}, {-200, 2, 0}), FullRow(4, {0, 0, 0, 0}, {1, 2, 0}),
+      FullRow(4, {1, 0, 0, 0}, {-2, 0, 0}),   FullRow(4, {2, 0, 3, 1}, {4, 2, 0}),
+      FullRow(4, {5, 0, 1, 0}, {3, 3, 0}),    FullRow(4, {5, 0, 2, 0}, {3, 1, 0}),
+      FullRow(4, {3, 0, 0, 0}, {1, -35, 0}),  FullRow(4, {3, 0, 1, 0}, {1, 4, 0}),
+      FullRow(4, {7, 0, 4, 0}, {2, 9, 0}),    FullRow(5, {0, 1, 0, 0}, {3, 0, 0}),
+      FullRow(5, {7, 0, 0, 0}, {1, 4, 0}),    FullRow(6, {0, 2, 0, 0}, {2, 9, 0}),
+      FullRow(7, {3, 0, 0, 0}, {0, 0, 0}),    FullRow(8, {1, 2, 0, 0}, {2, 0, 0}),
+      FullRow(8, {2, 1, 0, 0}, {3, 0, 0}),    FullRow(8, {4, 0, 0, 0}, {1, 0, 0}),
+      FullRow(9, {2, 0, 0, 0}, {3, 2, 0}),    FullRow(9, {3, 0, 0, 1}, {0, 4, 100}),
+      FullRow(9, {0, 0, 0, 0}, {1, 0, 20}),   FullRow(10, {0, 0, -5, 0}, {2, -1, 0}),
+      FullRow(11, {0, 3, 0, 0}, {3, 0, 0}),   FullRow(12, {0, 1, 0, 0}, {3, 0, 0}),
+      FullRow(13, {0, -5, 0, 0}, {-1, 0, 0}), FullRow(13, {1, 1, 0, 0}, {3, 0, 0}),
+      FullRow(13, {2, 3, 0, 0}, {4, 0, 0}),   FullRow(13, {3, 1, 0, 0}, {0, 0, 0}),
+      FullRow(13, {4, 0, 0, 0}, {1, 0, 0}),   FullRow(13, {5, 0, 0, 0}, {3, 0, 0}),
+      FullRow(13, {9, 0, 2, 0}, {0, 5, 0}),   FullRow(13, {6, 0, 0, 0}, {0, 0, 0}),
   };
   for (const TStoryResult& row : rows) {
     const TResultRowView view = f.Show(row);
@@ -139,7 +139,7 @@ TEST(ResultRows, ControlsFollowTheKind) {
   EXPECT_EQ(Result_ActionClick(army, 2, f.lists).OpenButton, 3);
   EXPECT_EQ(Result_GroupMenuClick(army, 3, TGroupMenu::Target, 1, f.lists).DropCombo, 3);  // group 0: Mill
   EXPECT_EQ(Result_GroupMenuClick(army, 3, TGroupMenu::Target, 2, f.lists).OpenButton, 3);
-  EXPECT_EQ(Result_GroupMenuClick(army, 3, TGroupMenu::Target, 5, f.lists).DropCombo, 3);   // group 4: Tower
+  EXPECT_EQ(Result_GroupMenuClick(army, 3, TGroupMenu::Target, 5, f.lists).DropCombo, 3);  // group 4: Tower
   army.CB[2].ItemIndex = 1;
   EXPECT_FIELDS(f.Stored(army), 2, 0, 1, 0, 0, 3, 0);
   // A building given to an army asks for the army's group at once.
@@ -175,24 +175,39 @@ TEST(ResultRows, ControlsFollowTheKind) {
 TEST(ResultRows, RowsOutsideTheListsAreKeptUnchanged) {
   ResultsFixture f;
   std::vector<TStoryResult> rows = {
-      FullRow(0, {}, {1, 5, 0}),             FullRow(0, {}, {INT_MIN, 0, 0}),
-      FullRow(0, {}, {20000, 0, 0}),         FullRow(2, {0, 2, 0, 0}, {1, 0, 0}),
-      FullRow(2, {0, 0, 1, 0}, {11, 0, 0}),  FullRow(3, {0, 0, 1, 0}, {1, -2, 0}),
-      FullRow(3, {0, 0, 1, 0}, {1, INT_MIN, 0}), FullRow(3, {0, 0, 1, 9}, {1, 0, 0}),
-      FullRow(4, {}, {-3, 0, 0}),            FullRow(4, {}, {9, 0, 0}),
-      FullRow(4, {0, 0, 0, 0}, {1, 3, 0}),   FullRow(4, {2, 0, 3, 5}, {1, 1, 0}),
-      FullRow(4, {3, 0, 0, 0}, {1, 201, 0}), FullRow(5, {}, {2, 0, 0}),
-      FullRow(5, {7, 0, 0, 0}, {1, 99, 0}),  FullRow(6, {}, {3, 0, 0}),
-      FullRow(8, {0, 0, 0, 0}, {4, 0, 0}),   FullRow(9, {4, 0, 0, 0}, {0, 0, 0}),
-      FullRow(9, {0, 0, 0, 0}, {3, 0, 0}),   FullRow(9, {0, 0, 0, 0}, {0, 0, 101}),
-      FullRow(10, {0, 0, 5, 0}, {1, -1, 0}), FullRow(10, {0, 0, 30, 0}, {1, 1, 0}),
-      FullRow(11, {}, {2, 0, 0}),            FullRow(11, {0, 4, 0, 0}, {1, 0, 0}),
-      FullRow(12, {0, 2, 0, 0}, {1, 0, 0}),  FullRow(13, {4, 0, 0, 0}, {2, 0, 0}),
-      FullRow(13, {5, 0, 0, 0}, {4, 0, 0}),  FullRow(13, {0, 0, 0, 0}, {INT_MIN, 0, 0}),
+      FullRow(0, {}, {1, 5, 0}),
+      FullRow(0, {}, {INT_MIN, 0, 0}),
+      FullRow(0, {}, {20000, 0, 0}),
+      FullRow(2, {0, 2, 0, 0}, {1, 0, 0}),
+      FullRow(2, {0, 0, 1, 0}, {11, 0, 0}),
+      FullRow(3, {0, 0, 1, 0}, {1, -2, 0}),
+      FullRow(3, {0, 0, 1, 0}, {1, INT_MIN, 0}),
+      FullRow(3, {0, 0, 1, 9}, {1, 0, 0}),
+      FullRow(4, {}, {-3, 0, 0}),
+      FullRow(4, {}, {9, 0, 0}),
+      FullRow(4, {0, 0, 0, 0}, {1, 3, 0}),
+      FullRow(4, {2, 0, 3, 5}, {1, 1, 0}),
+      FullRow(4, {3, 0, 0, 0}, {1, 201, 0}),
+      FullRow(5, {}, {2, 0, 0}),
+      FullRow(5, {7, 0, 0, 0}, {1, 99, 0}),
+      FullRow(6, {}, {3, 0, 0}),
+      FullRow(8, {0, 0, 0, 0}, {4, 0, 0}),
+      FullRow(9, {4, 0, 0, 0}, {0, 0, 0}),
+      FullRow(9, {0, 0, 0, 0}, {3, 0, 0}),
+      FullRow(9, {0, 0, 0, 0}, {0, 0, 101}),
+      FullRow(10, {0, 0, 5, 0}, {1, -1, 0}),
+      FullRow(10, {0, 0, 30, 0}, {1, 1, 0}),
+      FullRow(11, {}, {2, 0, 0}),
+      FullRow(11, {0, 4, 0, 0}, {1, 0, 0}),
+      FullRow(12, {0, 2, 0, 0}, {1, 0, 0}),
+      FullRow(13, {4, 0, 0, 0}, {2, 0, 0}),
+      FullRow(13, {5, 0, 0, 0}, {4, 0, 0}),
+      FullRow(13, {0, 0, 0, 0}, {INT_MIN, 0, 0}),
   };
   for (int kind = 14; kind <= 255; ++kind) rows.push_back(FullRow(uint8_t(kind), {1, 2, 3, 4}, {5, 6, 7}));
   for (const TStoryResult& row : rows) {
-    SCOPED_TRACE(::testing::Message() << "kind " << int(row.Kind) << " " << row.Values[0] << " " << row.Values[1]);
+    SCOPED_TRACE(::testing::Message()
+                 << "kind " << int(row.Kind) << " " << row.Values[0] << " " << row.Values[1]);
     TResultRowView view = f.Show(row);
     EXPECT_TRUE(view.Failed);
     EXPECT_EQ(view.State, RowNewOrInvalid);
