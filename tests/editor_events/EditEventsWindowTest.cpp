@@ -97,6 +97,14 @@ TEST(EventEditorWindow, HostileRowsAreShownAndKeptAsTheyWere) {
     row.Carried5[1] = 0x42;
     rows.push_back(row);
   }
+  std::vector<TStoryResult>& results = map->StoryEventRows[1].Choices[0].Results;
+  for (int kind = 0; kind <= 255; ++kind) {
+    TStoryResult row = Row(uint8_t(kind), kind % 2 ? INT_MIN : -1000000, 200, 99);
+    row.Values[1] = kind % 3 ? INT_MAX : -77;
+    row.SubKind = 0x80;
+    results.push_back(row);
+  }
+  map->StoryEventRows[1].Choices[0].Select.ResultCount = int32_t(results.size());
   map->StoryEventRows[3].Requires.assign(1000, Row(3, 0));
   for (int32_t e : {1, 3})
     map->StoryEvents[size_t(e)].RequireCount = int32_t(map->StoryEventRows[size_t(e)].Requires.size());
