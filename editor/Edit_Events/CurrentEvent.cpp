@@ -80,6 +80,24 @@ void StoreTextsIfChanged(const std::vector<std::u16string>& source, std::vector<
   for (size_t i = 0; i < source.size(); ++i) StoreIfChanged(source[i], target[i], eventsChanged);
 }
 
+// Only the numbers and their separators of a choices field.
+std::u16string FilteredChoices(int32_t selectMode, std::u16string_view text) {
+  std::u16string pieces(text);
+  for (char16_t& c : pieces)
+    if (c == u'/' || c == u';' || c == u' ') c = u'~';
+  pieces = Trim(pieces);
+  if (pieces.empty()) return pieces;
+  std::u16string out;
+  for (char16_t c : pieces) {
+    if (c == u'~')
+      out += selectMode == 3 ? u"% " : u" ";
+    else if (c >= u'0' && c <= u'9')
+      out += c;
+  }
+  if (selectMode == 3) out += u'%';
+  return out;
+}
+
 }  // namespace
 
 std::vector<std::u16string> Event_ChoiceTabs(int32_t selectMode, std::u16string_view choicesText,
@@ -111,7 +129,9 @@ std::vector<std::u16string> Event_ChoiceTabs(int32_t selectMode, std::u16string_
 
 void Event_ArrangeChoices(TWorkingEvent& work, TEventForm& form, const TResultCaptions& captions) {
   const int32_t remembered = form.Tab;
-  if (form.SelectMode >= 0 && form.SelectMode <= 6) {
+  if (form.SelectMode == 2 && !form.LoadedCaptions.empty() && form.ChoicesText == form.LoadedChoicesText) {
+    form.Tabs = form.LoadedCaptions;
+  } else if (form.SelectMode >= 0 && form.SelectMode <= 6) {
     form.Tabs = Event_ChoiceTabs(form.SelectMode, form.ChoicesText, captions);
   } else {  // a mode this editor does not know keeps its choices as they are
     form.Tabs.clear();
@@ -132,6 +152,55 @@ void Event_ShowChoiceTab(const TWorkingEvent& work, TEventForm& form) {
   const bool has = tab < work.Choices.size();
   form.Quest = has && work.Choices[tab].Select.Quest != 0;
   form.Log = has && work.Choices[tab].Select.Journal != 0;
+}
+
+std::u16string Event_FilterChoicesText(int32_t selectMode, std::u16string_view text, int32_t* caret) {
+  if (selectMode < 3 || selectMode > 6) return std::u16string(text);
+  std::u16string out = FilteredChoices(selectMode, text);
+  if (!caret) return out;
+  // The digits and separators before the caret, found again in the new text.
+  int32_t digits = 0, separators = 0;
+  for (size_t i = 0; i < text.size() && i < size_t(std::max(*caret, 0)); ++i) {
+    if (text[i] >= u'0' && text[i] <= u'9') ++digits;
+    if (text[i] == u'/' || text[i] == u';' || text[i] == u' ') ++separators;
+  }
+  size_t at = 0;
+  while (at < out.size()) {
+    if (out[at] >= u'0' && out[at] <= u'9') {
+      if (digits == 0) break;
+      --digits, ++at;
+    } else {
+      if (separators == 0) break;
+      --separators;
+      at += out[at] == u'%' ? 2 : 1;
+    }
+  }
+  *caret = int32_t(std::min(at, out.size()));
+  return out;
+}
+
+std::vector<std::u16string> Event_RefLabels(const TMapScenario& map, const TResultCaptions& captions) {
+  std::vector<std::u16string> labels;
+  const size_t n = std::min(
+      {size_t(std::max(map.StoryEventCount, 0)) + 1, map.StoryEvents.size(), map.StoryEventRows.size()});
+  for (size_t e = 1; e < n; ++e) {
+    const std::u16string title = At(map.StoryEventTexts, e).Title;
+    const std::vector<TStoryChoice>& choices = map.StoryEventRows[e].Choices;
+    if (choices.size() < 2) {
+      labels.push_back(title);
+      continue;
+    }
+    const int32_t mode = map.StoryEvents[e].ChoiceMode;
+    for (size_t k = 0; k < choices.size(); ++k) {
+      std::u16string label;
+      if (mode == 1 && k < 2) label = captions[k + 1];
+      if (mode == 2) label = At(At(map.StoryEventTexts, e).ChoiceTexts, k);
+      if (mode >= 3 && mode <= 6) label = Decimal(choices[k].Select.Value) + (mode == 3 ? u"%" : u"");
+      if ((mode == 1 && k >= 2) || mode < 1 || mode > 6) continue;
+      labels.push_back(title + u" -> " + label);
+    }
+  }
+  return labels;
 }
 
 bool Event_Load(const TMapScenario& map, int32_t e, const TResultCaptions& captions, TWorkingEvent& work,
@@ -186,7 +255,11 @@ bool Event_Load(const TMapScenario& map, int32_t e, const TResultCaptions& capti
     std::vector<std::u16string> values;
     for (const TStoryChoice& choice : work.Choices)
       values.push_back(Decimal(choice.Select.Value) + (work.SelectMode == 3 ? u"%" : u""));
-    if (work.SelectMode == 2) form.ChoicesText = Join(work.Captions, u"; ");
+    if (work.SelectMode == 2) {
+      form.ChoicesText = Join(work.Captions, u"; ");
+      form.LoadedCaptions = work.Captions;
+      form.LoadedChoicesText = form.ChoicesText;
+    }
     if (work.SelectMode >= 3 && work.SelectMode <= 6) form.ChoicesText = Join(values, u" ");
   } else {
     work.ResultTexts = {work.Text};

@@ -27,6 +27,10 @@ struct TWorkingEvent {
 struct TEventForm {
   std::u16string Title, Question, ResultMemo, LogMemo;
   std::u16string ChoicesText;  // the field behind the tabs of select modes 2..6
+  // The captions of a mode 2 event as loaded, and the field they gave: while the field is not
+  // edited they stay the tabs, so a caption holding ";" or "/" is not cut in two.
+  std::vector<std::u16string> LoadedCaptions;
+  std::u16string LoadedChoicesText;
   bool RepetitionLimited = false;
   int32_t RepetitionValue = 0;
   bool UserSelect = false, OnceDay = false, SharedText = false, Quest = false, Log = false;
@@ -61,6 +65,16 @@ void Event_ReadForm(const TEventForm& form, TWorkingEvent& work);
 // Stores the working copy into its event and makes no event current. Raises eventsChanged when a
 // stored byte or text differs. False when no event is current.
 bool Event_Commit(TMapScenario& map, TWorkingEvent& work, bool& eventsChanged);
+
+// The choices field as the author types it under select modes 3..6: only numbers, each weight
+// followed by "%" (mode 3) or the numbers apart by one blank. The caret (characters before it), when
+// given, keeps the numbers and separators before it, so typing goes on where it was.
+std::u16string Event_FilterChoicesText(int32_t selectMode, std::u16string_view text,
+                                       int32_t* caret = nullptr);
+
+// The labels an event reference may show: each event's title, and for an event of two or more
+// choices its title + " -> " + the label of every choice by its select mode.
+std::vector<std::u16string> Event_RefLabels(const TMapScenario& map, const TResultCaptions& captions);
 
 // Copies value onto target; true when the bytes differed.
 template <class T>

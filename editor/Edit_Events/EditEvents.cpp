@@ -18,25 +18,12 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "editor/Edit_Events/EditEventsWidgets.h"
 #include "platform/System/CodePage.h"
 
+using namespace edit_events;
+
 namespace {
-
-constexpr int LineHeight = 21;
-constexpr int FirstLineTop = 25;
-
-QString Q(const std::u16string& text) { return QString::fromStdU16String(text); }
-std::u16string U(const QString& text) { return text.toStdU16String(); }
-
-// An event reference: one entry showing the event, the picker instead of a drop-down list.
-class TEventRefCombo : public QComboBox {
- public:
-  using QComboBox::QComboBox;
-  std::function<void()> Pick;
-  void showPopup() override {
-    if (Pick) Pick();
-  }
-};
 
 // What a row button chooses.
 enum class TButtonKind { None, Math, Army, Building, Operand, SubUnit };
@@ -184,6 +171,7 @@ TEditEvents::TEditEvents(QWidget* parent, TMapScenario& map, TIniFile& texts, TE
     connect(b, &QToolButton::clicked, this, [this, i] { RunTreeButton(TTreeOp(i + 1)); });
   }
   left->addLayout(treeButtons);
+  CreateVariableBox(left);
   layout->addLayout(left);
 
   auto* work = new QVBoxLayout;
@@ -274,6 +262,7 @@ TEditEvents::TEditEvents(QWidget* parent, TMapScenario& map, TIniFile& texts, TE
   MemoQuestLog->setObjectName("MemoQuestLog");
   MemoQuestLog->setMaximumHeight(60);
   work->addWidget(MemoQuestLog);
+  CreateResultPanel(work);
   bbClose = new QPushButton(this);
   bbClose->setObjectName("bbClose");
   texts_.SelectSection("EditEvents");
@@ -289,8 +278,8 @@ TEditEvents::TEditEvents(QWidget* parent, TMapScenario& map, TIniFile& texts, TE
       ShowChoiceTab();
     }
   };
-  connect(ComboBoxSelect, &QComboBox::currentIndexChanged, this, rearrange);
-  connect(EditResultCount, &QLineEdit::editingFinished, this, rearrange);
+  connect(ComboBoxSelect, &QComboBox::currentIndexChanged, this, [this] { ComboBoxSelectChange(); });
+  connect(EditResultCount, &QLineEdit::textEdited, this, [this] { EditResultCountChange(); });
   connect(CheckBoxOneText, &QCheckBox::toggled, this, rearrange);
   connect(CheckBoxQuest, &QCheckBox::toggled, this, [this] {
     if (!loading_) MemoQuestLog->setVisible(CheckBoxQuest->isChecked() || CheckBoxLog->isChecked());
@@ -313,9 +302,13 @@ TEditEvents::TEditEvents(QWidget* parent, TMapScenario& map, TIniFile& texts, TE
     CommitEvent();
     LoadEvent(e);
   });
-  resize(1100, 700);
+  resize(1199, 800);
+  FillVarCombo();
   FillTree();
-  if (map_.StoryEventCount > 0) TreeView->setCurrentItem(TreeView->topLevelItem(0));
+  if (map_.StoryEventCount > 0)
+    TreeView->setCurrentItem(TreeView->topLevelItem(0));
+  else
+    RunTreeButton(TTreeOp::Add);  // a scenario without events starts with event 1
 }
 
 void TEditEvents::FillTree() {
@@ -337,6 +330,7 @@ void TEditEvents::FillTree() {
   }
   TreeView->expandAll();
   busy_ = false;
+  MeasureEventRefs();
   PaintMarks();
 }
 
@@ -439,8 +433,11 @@ void TEditEvents::ArrangeWorkPanel() {
   ComboBoxVar->setVisible(mode == 4);
   MemoQuestion->setVisible(mode != 0 && mode != 3);
   MemoQuestLog->setVisible(CheckBoxQuest->isChecked() || CheckBoxLog->isChecked());
+  sbChangeResultMode->setVisible(mode == 0);
   const int32_t rows = int32_t(Work.Requires.size());
   sbAddRequire->move(0, rows * LineHeight + FirstLineTop);
+  const std::vector<TStoryResult>* results = CurrentResults();
+  PanelResult->resize(900, LineHeight * int(results ? results->size() : 0) + 3);
   PanelRequire->resize(900, LineHeight * rows + sbAddRequire->y() + LineHeight + 4);
   loading_ = wasLoading;
 }
@@ -452,6 +449,19 @@ void TEditEvents::ShowChoiceTab() {
   CheckBoxQuest->setChecked(Form.Quest);
   CheckBoxLog->setChecked(Form.Log);
   MemoQuestLog->setVisible(Form.Quest || Form.Log);
+  // The rows of the tab shown.
+  resultTab_ = Form.Tab >= 0 && size_t(Form.Tab) < Work.Choices.size() ? Form.Tab : -1;
+  const std::vector<TStoryResult>* results = CurrentResults();
+  const int32_t count = results ? int32_t(results->size()) : 0;
+  for (int32_t i = 0; i < count; ++i) {
+    CreateResultRow(i);
+    ShowResultRow(i, (*results)[size_t(i)].Kind, true);
+  }
+  for (size_t i = size_t(count); i < ResultLines.size(); ++i) {
+    ResultLines[i].Kind->hide();
+    ResultLines[i].HideValues();
+  }
+  PanelResult->resize(900, LineHeight * count + 3);
 }
 
 void TEditEvents::TRequireLine::HideValues() const {
@@ -492,6 +502,7 @@ void TEditEvents::ReadForm() {
     Require_Store(RequireViews[i], Lists, Work.Requires[i]);
   }
   Event_ReadForm(Form, Work);
+  ReadResultRows();
 }
 
 void TEditEvents::CommitEvent() {
@@ -503,6 +514,11 @@ void TEditEvents::CommitEvent() {
     if ((*it)->data(0, Qt::UserRole).toInt() == e)
       (*it)->setText(0, Q(map_.StoryEventTexts[size_t(e)].Title));
   PaintMarks();
+}
+
+void TEditEvents::resizeEvent(QResizeEvent* event) {
+  QDialog::resizeEvent(event);
+  ArrangeListPanel();
 }
 
 void TEditEvents::closeEvent(QCloseEvent* event) {
@@ -536,16 +552,14 @@ void TEditEvents::CreateRequireRow(int32_t n) {
       c->Pick = [this, row, i, c] {
         TRequireRowView& view = RequireViews[size_t(row)];
         TRowCombo& combo = view.CB[size_t(i)];
-        if (combo.List != TRowList::Event && combo.List != TRowList::FollowEvent) {
-          c->QComboBox::showPopup();
-          return;
-        }
-        if (!context_.PickValue) return;
+        if (combo.List != TRowList::Event && combo.List != TRowList::FollowEvent) return false;
+        if (!context_.PickValue) return true;
         const bool choices = combo.List == TRowList::Event;
         const int32_t picked = context_.PickValue(choices ? 0 : 1, combo.Tag, c);
         combo.Tag = choices ? picked : picked / 10 * 10;
         view.State = RowComplete;
         ApplyRow(row);
+        return true;
       };
       connect(c, &QComboBox::activated, this, [this, row, i] {
         if (loading_) return;
@@ -645,14 +659,9 @@ void TEditEvents::FillCombo(QComboBox* combo, const TRowCombo& view) {
   };
   switch (view.List) {
     case TRowList::Event:
-    case TRowList::FollowEvent: {
-      const int32_t e = view.Tag / 10, choice = view.Tag % 10;
-      std::u16string text = notSelect;
-      if (e > 0 && size_t(e) < map_.StoryEventTexts.size()) text = map_.StoryEventTexts[size_t(e)].Title;
-      if (choice > 0) text += u" -> " + QString::number(choice).toStdU16String();
-      items = {text};
+    case TRowList::FollowEvent:
+      items = {U(EventRefText(view.Tag))};
       break;
-    }
     case TRowList::Variables:
       items = Vars.Names;
       break;
@@ -696,16 +705,43 @@ void TEditEvents::FillCombo(QComboBox* combo, const TRowCombo& view) {
       items = List("ListProperties");
       break;
     case TRowList::Army:
-    case TRowList::ArmyHeroFirst:
+    case TRowList::ArmyHeroFirst: {
+      const std::vector<std::u16string> currentArmy = List("MenuCurrentArmy");
       if (view.Group >= 0 && size_t(view.Group) < Lists.ArmyListIndex.size())
         for (int32_t army : Lists.ArmyListIndex[size_t(view.Group)]) {
           std::string name =
               army > 0 && size_t(army) < map_.ArmyTexts.size() ? map_.ArmyTexts[size_t(army)].Name : "";
           if (name.empty()) name = std::to_string(army);
-          items.push_back(army == 0 ? notSelect : Narrow_ToWide(name));
+          std::u16string caption = army == 0 ? notSelect : Narrow_ToWide(name);
+          // The last list's entries are the armies the event meets or attacks.
+          if (army < 0 && size_t(-army) <= currentArmy.size()) caption = currentArmy[size_t(-army) - 1];
+          items.push_back(caption);
         }
-      if (view.List == TRowList::ArmyHeroFirst && !items.empty())
+      // The hero's list begins with the hero's army.
+      if ((view.List == TRowList::ArmyHeroFirst || view.Group == 0) && !items.empty())
         items[0] = texts_.ReadWideString("ArmyHero");
+      break;
+    }
+    case TRowList::Mercenaries:
+      items = List("ComboBoxMercenary");
+      break;
+    case TRowList::Activate:
+      items = List("MenuActivate");
+      break;
+    case TRowList::TargetPriority:
+      items = List("ComboBoxTargetPriority");
+      break;
+    case TRowList::Patrol:
+      items = List("MenuPatrul");
+      break;
+    case TRowList::Hits:
+      items = List("MenuHits");
+      break;
+    case TRowList::MapVisibility:
+      items = List("MapVisibility");
+      break;
+    case TRowList::Achievements:
+      items = context_.AchievementNames;
       break;
     case TRowList::Building:
       if (view.Group >= 0 && size_t(view.Group) < Lists.BuildingListIndex.size())
@@ -724,6 +760,8 @@ void TEditEvents::FillCombo(QComboBox* combo, const TRowCombo& view) {
   combo->setCurrentIndex(view.ItemIndex);
   combo->setEnabled(view.Enabled);
   combo->adjustSize();
+  if (view.List == TRowList::Event || view.List == TRowList::FollowEvent)
+    combo->resize(std::max(combo->width(), EventRefWidth), combo->height());
 }
 
 void TEditEvents::ApplyRow(int32_t row) {
@@ -737,6 +775,7 @@ void TEditEvents::ApplyRow(int32_t row) {
                                : QString::number(view.Kind);
   line.Kind->setText(QString::number(view.Kind));
   line.Kind->setToolTip(kindText);
+  SetRequireKindImage(line.Kind, view.Kind, view.State);
   static const char* stateColours[] = {"", "background: #ffe070;", "background: #ff7070;"};
   line.Kind->setStyleSheet(stateColours[std::clamp(view.State, 0, 2)]);
   line.HideValues();
@@ -827,6 +866,7 @@ void TEditEvents::OpenRowMenu(int32_t row, int32_t sb) {
   QWidget* button = sb == 0 ? static_cast<QWidget*>(RequireLines[size_t(row)].Kind)
                             : RequireLines[size_t(row)].SB[size_t(sb) - 1];
   const TButtonUse use = sb == 0 ? TButtonUse{} : ButtonUse(view, sb);
+  QMenu* shown = &menu;
   if (sb == 0) {
     for (size_t k = 0; k < requireKinds_.size(); ++k)
       if (requireKinds_[k] == u"-")
@@ -836,31 +876,33 @@ void TEditEvents::OpenRowMenu(int32_t row, int32_t sb) {
     if (requireKinds_.empty())
       for (int k = 0; k <= 12; ++k) add(QString::number(k), k);
   } else if (use.Kind == TButtonKind::Math) {
-    for (auto [a, b] : use.Entries)
-      for (int i = a; i <= b; ++i)
-        add(size_t(i) < mathItems_.size() ? Q(mathItems_[size_t(i)]) : QString::number(i), i);
-  } else if (use.Kind == TButtonKind::Army || use.Kind == TButtonKind::Operand) {
-    if (use.Kind == TButtonKind::Operand) {
-      for (size_t i = 0; i < buildingMenu_.size(); ++i)
-        add(Q(buildingMenu_[i]), int(i) + 1, Lists.BuildingListIndex[i].size() > 1);
-      add(Q(texts_.ReadWideString("MenuSubPointItem")), 0);
+    // The window's menus keep which entries show from one opening to the next.
+    for (QAction* a : PopupMenuMath->actions()) {
+      const int i = a->data().toInt();
+      a->setVisible(std::any_of(use.Entries.begin(), use.Entries.end(),
+                                [i](const std::pair<int, int>& r) { return i >= r.first && i <= r.second; }));
     }
-    const bool hero = view.Kind == 10 && sb == 2;
-    const int lists = int(Lists.ArmyListIndex.size()) - 1;  // not the current-army list
-    for (int i = hero || use.Kind == TButtonKind::Operand ? 0 : 1; i < lists; ++i) {
-      const QString caption = size_t(i) < armyMenu_.size() ? Q(armyMenu_[size_t(i)]) : QString::number(i);
-      add(caption, use.Kind == TButtonKind::Operand ? -(i + 1) : i,
-          i == 0 || Lists.ArmyListIndex[size_t(i)].size() > 1);
+    shown = PopupMenuMath;
+  } else if (use.Kind == TButtonKind::Operand) {
+    shown = PopupMenuSubPoint;
+  } else if (use.Kind == TButtonKind::Army) {
+    // A property row's army list shows the groups as the last army button left them.
+    if (view.Kind != 9) {
+      const bool hero = view.Kind == 10 && sb == 2;
+      for (QAction* a : PopupMenuSubArmy->actions()) {
+        const int g = a->data().toInt();
+        a->setVisible(g == 0 ? hero : g != Lists.CurrentArmyList());
+      }
     }
+    shown = PopupMenuSubArmy;
   } else if (use.Kind == TButtonKind::Building) {
-    for (size_t i = 0; i < buildingMenu_.size() && i < Lists.BuildingListIndex.size(); ++i)
-      add(Q(buildingMenu_[i]), int(i), Lists.BuildingListIndex[i].size() > 1);
+    shown = PopupMenuSubBuilding;
   } else if (use.Kind == TButtonKind::SubUnit) {
     for (size_t i = 0; i < subUnits_.size(); ++i) add(Q(subUnits_[i]), int(i));
   } else {
     return;
   }
-  QAction* chosen = menu.exec(button->mapToGlobal(QPoint(0, button->height())));
+  QAction* chosen = ExecMenu(shown, button);
   if (!chosen) return;
   const int tag = chosen->data().toInt();
   if (sb == 0) {

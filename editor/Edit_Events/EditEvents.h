@@ -3,6 +3,7 @@
 // requirement rows. A thin form over EventTree, CurrentEvent and RequirementRows.
 #include <QAbstractSpinBox>
 #include <QDialog>
+#include <QIcon>
 #include <array>
 #include <functional>
 #include <map>
@@ -14,10 +15,14 @@
 #include "editor/Edit_Events/EventTree.h"
 #include "editor/Edit_Events/EventVariables.h"
 #include "editor/Edit_Events/RequirementRows.h"
+#include "editor/Edit_Events/ResultRows.h"
 #include "engine/Tv6_System/IniFile.h"
 
 class QCheckBox;
 class QComboBox;
+class QGroupBox;
+class QListWidget;
+class QAction;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -29,6 +34,7 @@ class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 class QWidget;
+class QVBoxLayout;
 
 struct TEditEventsContext {
   std::function<void()> SetModified;
@@ -39,6 +45,10 @@ struct TEditEventsContext {
   int32_t ItemCount = 0;
   int32_t UnitCount = 0;
   TResultCaptions AnswerTexts{};  // the single result and the two fixed answers, when known
+  // The main window's event icons (colour x 12 + mode rows, then the menu strips), when loaded.
+  std::vector<QIcon> EventIcons;
+  int32_t AchievementCount = 0;
+  std::vector<std::u16string> AchievementNames;
 };
 
 // A number box that steps plain numbers or day-and-hour spans.
@@ -70,6 +80,16 @@ class TEditEvents : public QDialog {
   void ShowRequireRow(int32_t row, int32_t kind, bool loading);
   void DeleteRequireRow(int32_t row);
   void RunTreeButton(TTreeOp op);
+  void ShowResultRow(int32_t row, int32_t kind, bool stored);
+  void DeleteResultRow(int32_t row);
+  // The current choice's rows and the result count's line of controls.
+  std::vector<TStoryResult>* CurrentResults();
+  void ArrangeListPanel();
+  void MeasureEventRefs();
+  void FillVarCombo();
+  // The kind button of a requirement row or a kind entry of its menu in state 0..2.
+  void SetRequireKindImage(QObject* component, int32_t kind, int32_t state);
+  std::u16string UnitCaption(int32_t code) const;
   // Bold blue for the search's events, bold red for events whose rows name what is missing.
   void PaintMarks();
   void EditFindChange();
@@ -96,6 +116,18 @@ class TEditEvents : public QDialog {
   QWidget* PanelRequire;
   QToolButton* sbAddRequire;
   QPushButton* bbClose;
+  QWidget* PanelResult;
+  QToolButton *sbAddResult, *sbChangeResultMode, *sbVar, *sbAddVar, *sbDelVar;
+  QGroupBox* GroupBoxVar;
+  QLineEdit* EditVar;
+  QListWidget* ListBoxVar;
+  QWidget* PanelList;
+  // Menus kept for the window's life: which entries show is left as the last opening set it.
+  QMenu *PopupMenuMath, *PopupMenuSubArmy, *PopupMenuSubBuilding, *PopupMenuSubPoint, *PopupMenuResult,
+      *PopupMenuArmyResult, *PopupMenuBuildingResult, *PopupMenuLogResult, *PopupMenuHeroResult;
+  int32_t EventRefWidth = 0, VariableWidth = 0;
+  // Chooses from a menu instead of showing it (tests drive the menus through it).
+  std::function<QAction*(QMenu*)> MenuChooser;
 
   struct TRequireLine {
     QToolButton* Kind;
@@ -109,11 +141,38 @@ class TEditEvents : public QDialog {
   std::vector<TRequireLine> RequireLines;
   std::vector<TRequireRowView> RequireViews;
 
+  struct TResultLine {
+    QToolButton* Kind;
+    std::array<QToolButton*, 3> SB;
+    std::array<QComboBox*, 4> CB;
+    TDataSpin* Number;
+    QLineEdit* Pick;
+    void HideValues() const;
+  };
+  std::vector<TResultLine> ResultLines;
+  std::vector<TResultRowView> ResultViews;
+  // Opens the menu of a result row's button 0..3 and carries out the entry chosen.
+  void ResultButtonClick(int32_t row, int32_t sb);
+
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   void CreateRequireRow(int32_t n);
+  void CreateResultRow(int32_t n);
+  void ApplyResultRow(int32_t row);
+  void ReadResultRow(int32_t row);
+  void ReadResultRows();
+  void FollowResultRow(int32_t row, const TResultFollowUp& next);
+  QAction* ExecMenu(QMenu* menu, QWidget* under);
+  QMenu* MakeMenu(const char* name, const char* key, bool headings);
+  void CreateResultPanel(QVBoxLayout* work);
+  void CreateVariableBox(QVBoxLayout* left);
+  void ComboBoxSelectChange();
+  void EditResultCountChange();
+  void ShowVarBox(bool visible);
+  QString EventRefText(int32_t tag) const;
   void ApplyRow(int32_t row);
   void ReadRow(int32_t row);
   void FillCombo(QComboBox* combo, const TRowCombo& view);
@@ -134,6 +193,10 @@ class TEditEvents : public QDialog {
   std::vector<QTreeWidgetItem*> treeItems_;  // by event
   std::vector<int8_t> marks_;                // by event: the marks painted last, -1 none yet
   std::vector<std::u16string> requireKinds_, mathItems_, armyMenu_, buildingMenu_, subUnits_;
+  std::vector<std::u16string> pointHints_;
+  int32_t resultTab_ = -1;  // the choice whose rows the result lines show
+  bool showingResultRow_ = false;
+  bool varBoxShown_ = false;
 };
 
 // Opens the window on the map; true when the events or the variables changed.

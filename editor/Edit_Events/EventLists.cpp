@@ -33,6 +33,23 @@ int32_t TEventLists::PointPosition(int32_t point) const {
   return std::max(PointPlace[size_t(point)], 0);
 }
 
+namespace {
+
+int32_t Entry(const std::vector<int32_t>& entries, int32_t index) {
+  return index >= 0 && size_t(index) < entries.size() ? entries[size_t(index)] : 0;
+}
+int32_t Entry(const std::vector<std::vector<int32_t>>& lists, int32_t list, int32_t index) {
+  return list >= 0 && size_t(list) < lists.size() ? Entry(lists[size_t(list)], index) : 0;
+}
+
+}  // namespace
+
+int32_t TEventLists::ArmyAt(int32_t list, int32_t index) const { return Entry(ArmyListIndex, list, index); }
+int32_t TEventLists::BuildingAt(int32_t list, int32_t index) const {
+  return Entry(BuildingListIndex, list, index);
+}
+int32_t TEventLists::PointAt(int32_t index) const { return Entry(PointListIndex, index); }
+
 TEventLists EventLists_Build(const TMapScenario& map, const TEventListSizes& sizes, int32_t variableCount) {
   TEventLists lists;
   lists.Sizes = sizes;

@@ -17,6 +17,8 @@ struct TEventListSizes {
   int32_t BuildingLists = 14;  // "MenuSubBuildingItem"
   int32_t Time = 4, Repeat = 11, Period = 8, Victory = 0, Master = 4, Owner = 2, Mercenary = 0;
   int32_t SubUnit = 0, Properties = 13, Diplomacy = 2, DiplomacyTo = 2;
+  // The lists of the result rows.
+  int32_t Activate = 3, TargetPriority = 2, Patrol = 2, Hits = 5, MapVisibility = 2, Achievements = 0;
 };
 
 struct TEventLists {
@@ -39,6 +41,11 @@ struct TEventLists {
   int32_t BuildingGroupOf(int32_t building) const;
   int32_t BuildingGroupIndex(int32_t building) const;
   int32_t PointPosition(int32_t point) const;
+  // The item at a list position; 0 for a position outside the list.
+  int32_t ArmyAt(int32_t list, int32_t index) const;
+  int32_t BuildingAt(int32_t list, int32_t index) const;
+  int32_t PointAt(int32_t index) const;
+  int32_t CurrentArmyList() const { return int32_t(ArmyListIndex.size()) - 1; }
 };
 
 // The building types' list groups; types without a group join list 0.

@@ -41,17 +41,9 @@ void NeedBuilding(const TEventLists& lists, int32_t building) {
                          lists.BuildingPlace[size_t(building)].Group >= 0));
 }
 
-int32_t ListAt(const std::vector<std::vector<int32_t>>& lists, int32_t list, int32_t index) {
-  if (list < 0 || size_t(list) >= lists.size()) return 0;
-  const std::vector<int32_t>& entries = lists[size_t(list)];
-  return index >= 0 && size_t(index) < entries.size() ? entries[size_t(index)] : 0;
-}
-
-int32_t ArmyAt(const TEventLists& lists, int32_t group, int32_t index) {
-  return ListAt(lists.ArmyListIndex, group, index);
-}
+int32_t ArmyAt(const TEventLists& lists, int32_t group, int32_t index) { return lists.ArmyAt(group, index); }
 int32_t BuildingAt(const TEventLists& lists, int32_t group, int32_t index) {
-  return ListAt(lists.BuildingListIndex, group, index);
+  return lists.BuildingAt(group, index);
 }
 
 struct TShow {
@@ -233,6 +225,13 @@ void ShowKind(TRequireRowView& view, const TStoryRequire& r, bool loading, const
 
 }  // namespace
 
+int32_t RequireKindImage(int32_t kind, int32_t state) {
+  static constexpr int32_t icons[12] = {4, 3, 2, 8, 7, 9, 6, 12, 10, 5, 17, 0};
+  static constexpr int32_t offsets[3] = {9, 5, 3};
+  if (!In(kind, 0, 11) || !In(state, 0, 2)) return -1;
+  return icons[kind] * 12 + offsets[state];
+}
+
 int32_t Require_ComparisonEntry(int32_t comparison) {
   return In(comparison, 0, 3) ? comparisonEntries[size_t(comparison)] : -1;
 }
@@ -323,7 +322,7 @@ void Require_Store(const TRequireRowView& view, const TEventLists& lists, TStory
         v[1] = ArmyAt(lists, -sb[1].Tag - 1, cb[1].ItemIndex);
       } else if (sb[1].Tag == 0) {
         param(0, 1);
-        v[1] = ListAt({lists.PointListIndex}, 0, cb[1].ItemIndex);
+        v[1] = lists.PointAt(cb[1].ItemIndex);
       } else {
         param(0, 0);
         v[1] = BuildingAt(lists, sb[1].Tag - 1, cb[1].ItemIndex);

@@ -30,6 +30,14 @@ enum class TRowList : uint8_t {
   DiplomacyTo,
   Groups,
   Properties,
+  // Lists of the result rows only.
+  Mercenaries,  // the mercenary classes alone
+  Activate,
+  TargetPriority,
+  Patrol,
+  Hits,
+  MapVisibility,
+  Achievements,
 };
 
 // The value controls of a row, left to right in the order the kind lists them.
@@ -71,6 +79,9 @@ struct TRequireRowView {
   TRowPick Pick;
   std::vector<TRowControl> Order;
 };
+
+// The event icon of requirement kind 0..11 in state 0..2; -1 for other kinds.
+int32_t RequireKindImage(int32_t kind, int32_t state);
 
 // Value-menu entries of the comparisons, by comparison code 0..3.
 int32_t Require_ComparisonEntry(int32_t comparison);

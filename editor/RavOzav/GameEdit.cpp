@@ -610,13 +610,10 @@ bool TGameEdit::FormCreate() {
     if (Mode == TEditorMode::Units) MiPeopleClick();
     return false;
   }
-  // The modes whose editors come later say so and end.
-  if (StandAloneMode) {
-    std::fprintf(stderr, "The \"%s\" mode is not available in this editor yet.\n", EditorMode_Name(Mode));
-    ExitCode = 2;
+  if (Mode == TEditorMode::Events) {
+    ExitCode = RunEventsMode();
     return false;
   }
-
   // 12: cursors, work area, the Show mode's viewer or the full work area.
   Panel3D->setCursor(Editor_Cursor(100));
   TWorkRect work;

@@ -128,6 +128,10 @@ class TGameEdit : public QMainWindow {
   void MiMapOptionClick();
   bool MiPointClick(int32_t index);
   void MiEventsClick();
+  // The event editor on map; true when its events or variables changed.
+  bool ShowEventEditor(TMapScenario& map);
+  // The "Events" start mode: the editor on the scenario opened last; the program's exit code.
+  int RunEventsMode();
   // The item database window over the rules tables, loaded on its first opening.
   void MiItemsClick();
   // The spell and bonus database windows, the same way.

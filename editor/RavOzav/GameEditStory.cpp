@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMenu>
 #include <QToolButton>
 
@@ -15,6 +16,9 @@
 #include "editor/RavOzav/GameEdit.h"
 #include "editor/RavOzav/ItemDefaults.h"
 #include "editor/RavOzav/ItemMenus.h"
+#include "editor/RavOzav/ScenarioDocument.h"
+#include "engine/Tv6_System/ErrorText.h"
+#include "landscape/ScenarioReader.h"
 #include "editor/SelectImage/SelectImage.h"
 #include "editor/SelectList/SelectList.h"
 #include "gamedata/Global/RulesTables.h"
@@ -114,12 +118,16 @@ void TGameEdit::CreateStoryMenus() {
 
 void TGameEdit::MiEventsClick() {
   if (!Scene || !Scene->HasMap()) return;
+  ShowEventEditor(Scene->Map());
+}
+
+bool TGameEdit::ShowEventEditor(TMapScenario& map) {
   const TRulesTables& rules = Editor_LoadedRules();
   TEditEventsContext context;
   context.SetModified = [this] { SetModified(); };
-  context.PickValue = [this](int32_t kind, int32_t current, QWidget* under) {
+  context.PickValue = [this, &map](int32_t kind, int32_t current, QWidget* under) {
     TSelectValContext select;
-    select.Source = {&Scene->Map(), &Editor_LoadedRules(), Settings.NstUnitSort};
+    select.Source = {&map, &Editor_LoadedRules(), Settings.NstUnitSort};
     select.Texts = &TextsIni;
     return Show_SelectValUnder(this, under, kind, current, select);
   };
@@ -139,7 +147,35 @@ void TGameEdit::MiEventsClick() {
     const std::u16string& wide = rules.UnitTypeNames[unit].Name;
     return wide.empty() ? Narrow_ToWide(rules.UnitTypeTable[unit].Name.Get()) : wide;
   };
-  Show_EditEvents(this, Scene->Map(), TextsIni, context);
+  for (const TAchievement& achievement : rules.AchievementList)
+    context.AchievementNames.push_back(achievement.Name.empty() ? Narrow_ToWide(achievement.UID) : achievement.Name);
+  return Show_EditEvents(this, map, TextsIni, context);
+}
+
+int TGameEdit::RunEventsMode() {
+  // The scenario this user opened last, read without the map view.
+  OptionsIni.SelectSection("FilesList");
+  const std::string path = OptionsIni.ReadString(Environment.UserName + "_CurrentFile");
+  auto map = std::make_unique<TMapState>();
+  TScenarioReadContext read;
+  read.Rules = &Editor_LoadedRules();
+  read.Editor = true;
+  Engine_ClearErrorText();
+  if (path.empty() || !QFileInfo(QString::fromStdString(path)).isFile() || !Map_ReadScenario(*map, path, read)) {
+    ShowError(QString::fromStdString(path + ": " + Engine_ErrorText()));
+    return 1;
+  }
+  if (!ShowEventEditor(*map)) return 0;
+  // The changes are the author's: asked, they are saved before the program ends.
+  if (AskQuestion() != TAskAnswer::Yes) return 0;
+  TScenarioWriteContext write;
+  write.Modified = true;
+  const TDocumentSave saved = Document_Save(*map, path, write);
+  if (!saved.Saved) {
+    ShowError(QString::fromStdString(saved.Error));
+    return 1;
+  }
+  return 0;
 }
 
 void TGameEdit::MiMapOptionClick() {

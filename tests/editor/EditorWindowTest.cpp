@@ -31,6 +31,7 @@
 #include <set>
 
 #include "editor/About/AboutME.h"
+#include "editor/Edit_Events/EditEvents.h"
 #include "editor/RavOzav/EditorInstance.h"
 #include "editor/RavOzav/EditorMain.h"
 #include "editor/RavOzav/EditorScene.h"
@@ -41,6 +42,7 @@
 #include "engine/Tv6_System/Engine.h"
 #include "engine/Tv6_System/Files.h"
 #include "gamedata/Global/RulesTables.h"
+#include "landscape/ScenarioReader.h"
 #include "launcher/MainLaunch.h"
 #include "tests/editor/EditorWindowHelpers.h"
 #include "tests/editor/WorkshopStandIn.h"
@@ -420,16 +422,58 @@ TEST(EditorProgram, TheLaunchersEditorButtonStartsIt) {
   EXPECT_TRUE(WaitFor([&] { return handOvers == 1; }, 30000));
 }
 
-TEST(EditorProgram, TheModesOfLaterEditorsSaySoAndEndWithTwo) {
-  Application();
-  // "Items", "Spell", "Bonus" and "Units" open their windows: tested in the rules windows' tests;
-  // "Battle" opens the battle test window: tested in the battle test's form tests.
-  for (const char* mode : {"Events"}) {
-    QProcess program;
-    program.start(QString::fromStdString(ProgramDir + "Thornvale_RavOzav"), {mode});
-    ASSERT_TRUE(program.waitForFinished(30000)) << mode;
-    EXPECT_EQ(program.exitCode(), 2) << mode;
-    EXPECT_TRUE(program.readAllStandardError().contains(mode)) << mode;
+// "Events": the event editor on the scenario this user opened last; with changes it asks, and
+// saves when told to, then the program ends.
+TEST(EditorProgram, TheEventsModeEditsTheLastScenarioAndSavesWhenAsked) {
+  for (const bool save : {false, true}) {
+    TEditorEnvironment e = Environment(save ? "events_mode_save" : "events_mode", "Events");
+    const std::string scenario = e.ProgramFolder + "user/Last.Zvl";
+    fs::copy_file(ProgramDir + "Scenarios/Sample.Zvl", scenario);
+    {
+      const std::string path = e.ProgramFolder + "Options_RavOzav.ini";
+      std::ifstream in(path);
+      std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      const size_t at = text.find("[FilesList]");
+      ASSERT_NE(at, std::string::npos);
+      text.insert(text.find('\n', at) + 1, "tester_CurrentFile=" + scenario + "\n");
+      std::ofstream(path, std::ios::trunc) << text;
+    }
+    auto rules = std::make_unique<TRulesTables>();
+    rules->ItemCount = MaxItems;
+    rules->UnitCount = MaxUnitTypes;
+    auto events = [&rules, &scenario] {
+      auto map = std::make_unique<TMapState>();
+      TScenarioReadContext read;
+      read.Rules = rules.get();
+      read.Editor = true;
+      EXPECT_TRUE(Map_ReadScenario(*map, scenario, read));
+      return map->StoryEventCount;
+    };
+    const int32_t eventCount = events();
+    const auto before = fs::file_size(scenario);
+    const auto written = fs::last_write_time(scenario);
+    TGameEdit form(e);
+    std::vector<std::string> errors;
+    form.ShowError = [&errors](const QString& text) { errors.push_back(text.toStdString()); };
+    int asked = 0;
+    form.AskQuestion = [&] {
+      ++asked;
+      return save ? TAskAnswer::Yes : TAskAnswer::No;
+    };
+    // The author adds an event and closes the window.
+    QTimer::singleShot(0, [] {
+      auto* window = dynamic_cast<TEditEvents*>(QApplication::activeModalWidget());
+      ASSERT_NE(window, nullptr);
+      window->TreeButtons[0]->click();
+      window->bbClose->click();
+    });
+    EXPECT_FALSE(form.FormCreate());
+    EXPECT_EQ(form.ExitCode, 0);
+    EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : errors.front());
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(fs::last_write_time(scenario) != written, save);
+    EXPECT_EQ(events(), save ? eventCount + 1 : eventCount);
+    if (!save) EXPECT_EQ(fs::file_size(scenario), before);
   }
 }
 

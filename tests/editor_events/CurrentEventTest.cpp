@@ -225,3 +225,67 @@ TEST(CurrentEvent, BadEventNumbersAndLongEventsAreSafe) {
 }
 
 }  // namespace
+
+namespace {
+
+// The choices field as the author types it: only numbers, each weight with "%" under mode 3.
+TEST(CurrentEvent, TypedChoicesKeepOnlyTheirNumbers) {
+  const struct {
+    int32_t mode;
+    std::u16string typed, shown;
+  } cases[] = {
+      {3, u"30 70", u"30% 70%"}, {3, u"30% 7%", u"30% 7%"}, {3, u"3a", u"3%"}, {3, u"", u""},
+      {5, u"3/5;8", u"3 5 8"},   {4, u"1  2 ", u"1  2 "},   {6, u"x", u""},    {2, u"a ; b", u"a ; b"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Event_FilterChoicesText(c.mode, c.typed), c.shown) << c.mode;
+  // Typed one key at a time, the caret goes on after what was typed.
+  std::u16string text;
+  int32_t caret = 0;
+  for (char16_t key : std::u16string(u"30 70")) {
+    text.insert(size_t(caret), 1, key);
+    ++caret;
+    text = Event_FilterChoicesText(3, text, &caret);
+  }
+  EXPECT_EQ(text, u"30% 70%");
+  EXPECT_EQ(caret, 6);
+}
+
+// What an event reference may show: titles, and every choice of events that have two or more.
+TEST(CurrentEvent, EventReferenceLabelsNameEveryChoice) {
+  auto map = EventWithChoices(3, {30, 70});
+  map->StoryEventTexts[1].Title = u"Toll";
+  EXPECT_EQ(Event_RefLabels(*map, captions), (Texts{u"Toll -> 30%", u"Toll -> 70%"}));
+  map->StoryEvents[1].ChoiceMode = 1;
+  map->StoryEventRows[1].Choices.resize(3);  // a third answer of a yes/no event names nothing
+  EXPECT_EQ(Event_RefLabels(*map, captions), (Texts{u"Toll -> Yes", u"Toll -> No"}));
+  map->StoryEvents[1].ChoiceMode = 2;
+  map->StoryEventTexts[1].ChoiceTexts = {u"Pay"};  // captions shorter than the choices
+  EXPECT_EQ(Event_RefLabels(*map, captions), (Texts{u"Toll -> Pay", u"Toll -> ", u"Toll -> "}));
+  map->StoryEventRows[1].Choices.resize(1);
+  EXPECT_EQ(Event_RefLabels(*map, captions), (Texts{u"Toll"}));
+}
+
+}  // namespace
+
+namespace {
+
+// A caption holding ";" stays one choice until the author edits the field.
+TEST(CurrentEvent, CaptionsWithSeparatorsStayWholeUntilEdited) {
+  auto map = EventWithChoices(2, {0, 0});
+  map->StoryEventTexts[1].ChoiceTexts = {u"Lend me your lances", u"Pay first; then we ride"};
+  TWorkingEvent work;
+  TEventForm form;
+  ASSERT_TRUE(Event_Load(*map, 1, captions, work, form));
+  EXPECT_EQ(form.Tabs, (Texts{u"Lend me your lances", u"Pay first; then we ride"}));
+  bool changed = false;
+  Event_ReadForm(form, work);
+  ASSERT_TRUE(Event_Commit(*map, work, changed));
+  EXPECT_FALSE(changed);
+  EXPECT_EQ(map->StoryEventRows[1].Choices.size(), 2u);
+  ASSERT_TRUE(Event_Load(*map, 1, captions, work, form));
+  form.ChoicesText += u"; Go";
+  Event_ArrangeChoices(work, form, captions);
+  EXPECT_EQ(form.Tabs.size(), 4u);
+}
+
+}  // namespace

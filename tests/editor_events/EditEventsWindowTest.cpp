@@ -4,13 +4,19 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <climits>
+#include <deque>
 #include <filesystem>
 #include <memory>
 
@@ -91,6 +97,14 @@ TEST(EventEditorWindow, HostileRowsAreShownAndKeptAsTheyWere) {
     row.Carried5[1] = 0x42;
     rows.push_back(row);
   }
+  std::vector<TStoryResult>& results = map->StoryEventRows[1].Choices[0].Results;
+  for (int kind = 0; kind <= 255; ++kind) {
+    TStoryResult row = Row(uint8_t(kind), kind % 2 ? INT_MIN : -1000000, 200, 99);
+    row.Values[1] = kind % 3 ? INT_MAX : -77;
+    row.SubKind = 0x80;
+    results.push_back(row);
+  }
+  map->StoryEventRows[1].Choices[0].Select.ResultCount = int32_t(results.size());
   map->StoryEventRows[3].Requires.assign(1000, Row(3, 0));
   for (int32_t e : {1, 3})
     map->StoryEvents[size_t(e)].RequireCount = int32_t(map->StoryEventRows[size_t(e)].Requires.size());
@@ -140,6 +154,143 @@ TEST(EventEditorWindow, RowLinesAreReusedAndHidden) {
   EXPECT_TRUE(map->StoryEventRows[2].Requires.empty());
   EXPECT_EQ(map->StoryEvents[2].RequireCount, 0);
   EXPECT_EQ(map->StoryEventRows[1].Requires.size(), 5u);
+}
+
+// Every sample event and every one of its choices shown and committed unedited, result rows
+// included: the tables keep their bytes. (The sample holds rows beyond the editor's lists, such as
+// operands above 9 and variables it has no name for: they show failed and stay as they were; and a
+// caption holding ";" stays one choice.)
+TEST(EventEditorWindow, EverySampleChoiceCommittedUneditedKeepsItsBytes) {
+  EnsureApplication();
+  auto map = ReadSample();
+  const std::vector<TStoryEventStart> events = map->StoryEvents;
+  const std::vector<TStoryEventRows> rows = map->StoryEventRows;
+  const std::vector<TStoryEventText> texts = map->StoryEventTexts;
+  size_t results = 0;
+  for (const TStoryEventRows& r : rows)
+    for (const TStoryChoice& c : r.Choices) results += c.Results.size();
+  ASSERT_GT(results, 10u);
+
+  TEditEventsContext context;
+  context.ItemCount = MaxItems;
+  context.UnitCount = MaxUnitTypes;
+  TEditEvents window(nullptr, *map, Texts(), context);
+  window.show();
+  size_t shown = 0;
+  for (int32_t e = 1; e <= map->StoryEventCount; ++e) {
+    Select(window, e);
+    ASSERT_EQ(window.CurrentEvent(), e);
+    for (int t = 0; t < window.TabControlResult->count(); ++t) {
+      window.TabControlResult->setCurrentIndex(t);
+      ASSERT_LT(size_t(t), window.Work.Choices.size());
+      const size_t count = window.Work.Choices[size_t(t)].Results.size();
+      shown += count;
+    }
+  }
+  EXPECT_EQ(shown, results);
+  window.bbClose->click();
+  EXPECT_FALSE(window.EventsChanged);
+  for (int32_t i = 1; i <= map->StoryEventCount; ++i) {
+    EXPECT_TRUE(map->StoryEvents[size_t(i)] == events[size_t(i)]) << i;
+    EXPECT_EQ(map->StoryEventRows[size_t(i)], rows[size_t(i)]) << i;
+    EXPECT_EQ(map->StoryEventTexts[size_t(i)], texts[size_t(i)]) << i;
+  }
+}
+
+// The menus answer from a script: each opening takes the next Tag.
+struct TMenuScript {
+  std::deque<int> Tags;
+  QAction* operator()(QMenu* menu) {
+    if (Tags.empty()) return nullptr;
+    const int tag = Tags.front();
+    Tags.pop_front();
+    for (QAction* a : menu->actions())
+      if (!a->isSeparator() && a->data().toInt() == tag) return a;
+    return nullptr;
+  }
+};
+
+TEST(EventEditorWindow, ResultRowsAndChoiceControls) {
+  EnsureApplication();
+  auto map = EventsAt({0, 0});
+  map->EventVariableNames = {u"", u"a", u"b", u"c"};
+  map->EventVariableCount = 4;
+  auto& results = map->StoryEventRows[1].Choices[0].Results;
+  results = {FullRow(0, {}, {100, 0, 0}), FullRow(6, {0, 2, 0, 0}, {1, 3, 0}), FullRow(7, {}, {0, 0, 0})};
+  map->StoryEventRows[1].Choices[0].Select.ResultCount = 3;
+  map->StoryEventRows[1].Requires = {Row(1, 2)};
+  map->StoryEvents[1].RequireCount = 1;
+  map->StoryEventTexts[1].Text = u"Hello";
+
+  TEditEvents window(nullptr, *map, Texts(), {});
+  TMenuScript script;
+  window.MenuChooser = std::ref(script);
+  window.show();
+  ASSERT_EQ(window.ResultLines.size(), 3u);
+  EXPECT_EQ(window.ResultViews[1].Kind, 6);
+  // The value menu shows the entries of the button that opens it, and stays so.
+  script.Tags = {1};
+  window.findChild<QToolButton*>("Result_SB1_1")->click();
+  const QList<QAction*> math = window.PopupMenuMath->actions();
+  EXPECT_TRUE(math[2]->isVisible());
+  EXPECT_FALSE(math[3]->isVisible());
+  // Deleting variable b: the current event's rows follow at once.
+  window.sbVar->click();
+  window.ListBoxVar->setCurrentRow(1);
+  window.sbDelVar->click();
+  EXPECT_EQ(window.CurrentEvent(), 1);
+  EXPECT_EQ(+map->StoryEventRows[1].Requires[0].Values[0], 1);
+  EXPECT_EQ(+map->StoryEventRows[1].Choices[0].Results[1].Values[0], -1);
+  // The entry after the kinds deletes the row whose kind button opened the menu.
+  script.Tags = {15};
+  window.findChild<QToolButton*>("Result_SB0_1")->click();
+  EXPECT_EQ(window.ResultViews[1].Kind, 7);
+  EXPECT_FALSE(window.ResultLines[2].Kind->isVisible());
+  // A result text becomes the question of a yes/no event.
+  window.sbChangeResultMode->click();
+  EXPECT_EQ(window.ComboBoxSelect->currentIndex(), 1);
+  EXPECT_EQ(window.MemoQuestion->toPlainText(), "Hello");
+  ASSERT_EQ(window.TabControlResult->count(), 2);
+  // The rows of the tab left are stored before the next tab's rows show.
+  window.TabControlResult->setCurrentIndex(1);
+  EXPECT_FALSE(window.ResultLines[0].Kind->isVisible());
+  script.Tags = {12};
+  window.sbAddResult->click();
+  window.TabControlResult->setCurrentIndex(0);
+  EXPECT_EQ(window.ResultViews[0].Kind, 0);
+  EXPECT_TRUE(window.ResultLines[1].Kind->isVisible());
+  window.bbClose->click();
+  const TStoryEventRows& stored = map->StoryEventRows[1];
+  ASSERT_EQ(stored.Choices.size(), 2u);
+  ASSERT_EQ(stored.Choices[0].Results.size(), 2u);
+  EXPECT_EQ(+stored.Choices[0].Results[0].Values[0], 100);
+  EXPECT_EQ(+stored.Choices[0].Results[1].Kind, 7);
+  ASSERT_EQ(stored.Choices[1].Results.size(), 1u);
+  EXPECT_EQ(+stored.Choices[1].Results[0].Kind, 12);
+  EXPECT_EQ(map->StoryEventTexts[1].Text, u"Hello");
+  EXPECT_EQ(map->EventVariableNames, (std::vector<std::u16string>{u"", u"a", u"c"}));
+}
+
+TEST(EventEditorWindow, TypedChoicesBecomeTabs) {
+  EnsureApplication();
+  auto map = EventsAt({0});
+  TEditEvents window(nullptr, *map, Texts(), {});
+  window.show();
+  window.ComboBoxSelect->setCurrentIndex(3);
+  EXPECT_EQ(window.TabControlResult->count(), 0);
+  window.EditResultCount->setFocus();
+  QTest::keyClicks(window.EditResultCount, "30 70");
+  EXPECT_EQ(window.EditResultCount->text(), "30% 70%");
+  EXPECT_EQ(window.TabControlResult->count(), 2);
+  QTest::keyClicks(window.EditResultCount, "x");
+  EXPECT_EQ(window.EditResultCount->text(), "30% 70%");
+  window.ComboBoxSelect->setCurrentIndex(5);
+  QTest::keyClicks(window.EditResultCount, "3/5;8");
+  EXPECT_EQ(window.EditResultCount->text(), "3 5 8");
+  EXPECT_EQ(window.TabControlResult->count(), 3);
+  window.bbClose->click();
+  ASSERT_EQ(map->StoryEventRows[1].Choices.size(), 3u);
+  EXPECT_EQ(+map->StoryEventRows[1].Choices[2].Select.Value, 8);
 }
 
 }  // namespace

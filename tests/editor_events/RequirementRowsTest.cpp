@@ -10,43 +10,11 @@
 
 namespace {
 
-// Three events; armies 1 and 4 in kind group 1, 2 and 3 in group 2; buildings 1 (group 0) and 3
-// (group 4) named, 2 not; points 1 and 3 are named event areas, 2 a hero start; groups 0..2.
-struct RowsFixture {
-  std::unique_ptr<TMapScenario> map = EventsAt({0, 0, 0});
-  TEventLists lists;
-  RowsFixture() {
-    map->MapArmyCount = 4;
-    const uint8_t armyTypes[] = {0, 0, 2, 2, 0};
-    for (int a = 1; a <= 4; ++a) map->MapArmies[size_t(a)].ArmyType = armyTypes[a];
-    map->MapBuildingCount = 3;
-    map->BuildingTexts.resize(4);
-    map->BuildingTexts[1].Name = "Mill";
-    map->BuildingTexts[3].Name = "Tower";
-    map->MapBuildings[3].BuildingType = 10;
-    map->MapPointCount = 3;
-    map->PointTexts = {"", "Ford", "Start", "Bridge"};
-    for (int p = 1; p <= 3; ++p) map->MapPoints[size_t(p)].Kind = p == 2 ? 1 : 2;
-    map->ScenarioHeader.GroupCount = 2;
-    TEventListSizes sizes;
-    sizes.Victory = 3;
-    sizes.Mercenary = 3;
-    sizes.SubUnit = 4;
-    lists = EventLists_Build(*map, sizes, 3);
-    lists.Items = 10;
-  }
+struct RowsFixture : RowLists {
   TRequireRowView Show(const TStoryRequire& row) const { return Require_Show(&row, row.Kind, lists, *map); }
 };
 
-TStoryRequire Require(uint8_t kind, std::array<int32_t, 4> params, std::array<int32_t, 3> values) {
-  TStoryRequire row{};
-  row.Kind = kind;
-  for (int i = 0; i < 3; ++i) row.Params[i] = uint8_t(params[size_t(i)]);
-  row.SubKind = uint8_t(params[3]);
-  for (int i = 0; i < 3; ++i) row.Values[i] = values[size_t(i)];
-  row.Carried5[0] = 0xA5;  // unused bytes travel with the row
-  return row;
-}
+constexpr auto Require = FullRow;
 
 TEST(RequirementRows, ListsPlaceEveryArmyBuildingAndPoint) {
   RowsFixture f;
