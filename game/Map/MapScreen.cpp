@@ -659,6 +659,7 @@ void Map_BindScreenParts() {
   MapCommandLinks.SetPause = Map_SetPause;
   MapCommandLinks.SetButtonsTakeMouse = MapInput_ButtonsTakeMouse;
   MapScreenLinks.ShowAssault = Assault_Show;
+  MapScreenLinks.SetDayDial = [] { Map_SetDayDial(); };
   MapSceneHooks.AddToPlate = [](int32_t building, int32_t army) {
     if (building < 1 || size_t(building) >= MapNamePlates.size()) return;
     std::vector<int32_t>& armies = MapNamePlates[size_t(building)].Armies;
