@@ -420,14 +420,14 @@ std::u16string Field_HoverAt(TBattle& battle, const TBattleTurn& turn, const TFi
   const TCell cell = BattleUnit_Cell(battle.State, target.Side, target.Unit);
   if (CellMap_GetByte(battle.State.ActionMap, cell) <= 1) return {};
   const TUnit* self = Battle_Unit(battle.State, turn.Side, turn.Unit);
+  // The rules' answer only says whether the target falls: a blow it survives is previewed too.
+  // Only a spell acts on a friend.
   TUnitChange change;
-  bool previewed = false;
   if (self && self->AttackClass == AttackMagic && turn.Param1 > 0)
-    previewed =
-        Battle_CalkCastPreview(battle, turn.Side, turn.Unit, target.Side, target.Unit, turn.Param1, change);
-  else
-    previewed = Battle_CalkAttackPreview(
+    Battle_CalkCastPreview(battle, turn.Side, turn.Unit, target.Side, target.Unit, turn.Param1, change);
+  else if (target.Side != turn.Side)
+    Battle_CalkAttackPreview(
         battle, turn.Side, turn.Unit, target.Side, target.Unit,
         target.HasApproach ? target.Approach : BattleUnit_Cell(battle.State, turn.Side, turn.Unit), change);
-  return previewed ? Preview_Text(change, text) : std::u16string();
+  return Preview_Text(change, text);
 }
