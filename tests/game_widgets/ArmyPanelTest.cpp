@@ -6,7 +6,9 @@
 #include "engine/Tv6_GUI/Button.h"
 #include "game/Saves/Telemetry.h"
 #include "game/Shell/ScreenText.h"
+#include "game/Widgets/Descriptions.h"
 #include "game/Widgets/DragDrop.h"
+#include "game/Widgets/ItemLists.h"
 #include "platform/System/FileSystem.h"
 #include "tests/game_widgets/PanelTestSupport.h"
 
@@ -337,6 +339,26 @@ TEST_F(ArmyPanels, ABanishIsWrittenToTheTelemetry) {
   ASSERT_EQ(data.size(), before + 15);
   const std::vector<uint8_t> record(data.begin() + long(before), data.end());
   EXPECT_EQ(record, (std::vector<uint8_t>{15, 0, BetaKind_UnitBanished, 0, 0, 0, 0, 1, 0, 0, 0, 5, 0, 0, 0}));
+}
+
+// The item screens record each item equipped or dropped and each unit moved between armies.
+TEST_F(ArmyPanels, ItemAndUnitMovesAreWrittenToTheTelemetry) {
+  MakePanel(PersIconArmy);
+  AddUnit(0, 2, 1, 4);
+  TTestFolder folder("itemlog");
+  BetaLog_Open(*session_, NativeToEnginePath(folder.Path().string()) + "\\");
+  const size_t before = BetaLog_StatData().size();
+  ItemScreen_UseDescriptions();
+  ASSERT_TRUE(ItemScreen.ItemAction && ItemScreen.UnitAction);
+  ItemScreen.ItemAction(0, 17);
+  ItemScreen.UnitAction(BetaKind_UnitMovedFromPlayer, 0, 2);
+  const std::vector<uint8_t> data = BetaLog_StatData();
+  BetaLog_Close();
+  ItemScreen = TItemScreenHooks{};
+  const std::vector<uint8_t> records(data.begin() + long(before), data.end());
+  EXPECT_EQ(records, (std::vector<uint8_t>{7, 0, BetaKind_ItemEquipped, 17, 0, 0, 0,  //
+                                           15, 0, BetaKind_UnitMovedFromPlayer, 0, 0, 0, 0, 1, 0, 0, 0, 0,
+                                           0, 0, 0}));
 }
 
 // A unit being dragged follows the pointer as a portrait of its own, its class marked.
