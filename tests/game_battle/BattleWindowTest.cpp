@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 
 #include "engine/Tv6_GUI/Button.h"
 #include "engine/Tv6_GUI/CheckBox.h"
@@ -17,8 +19,11 @@
 #include "game/Battle/BattleWindow.h"
 #include "game/Battle/BattleField.h"
 #include "game/Battle/BattleLoading.h"
+#include "game/Battle/BattleMenu.h"
 #include "game/Battle/BattleState.h"
 #include "game/Battle/StepSounds.h"
+#include "game/Saves/SaveGame.h"
+#include "game/Shell/ShellGlobals.h"
 #include "game/Widgets/ArmyPanel.h"
 #include "game/Widgets/EffectsManager.h"
 #include "tests/game_saves/SaveWorld.h"
@@ -135,6 +140,27 @@ TEST_F(BattleWindowTest, FloatingTextsAreBuiltIntoSpritesCentredOnTheirPoint) {
 }  // namespace
 
 namespace {
+
+// The menu's "Exit to menu" before any save drops the scenario's restart copy; after a save it stays.
+TEST_F(BattleWindowTest, LeavingForTheMenuDropsTheRestartCopyOnlyBeforeASave) {
+  Start(1024, 768);
+  BattleMenuCalls = {};
+  ASSERT_NE(BattleMenu_CreateWindow(), nullptr);
+  ASSERT_TRUE(BattleMenuCalls.DeleteStartScenario);
+  TTestFolder folder("battlemenu");
+  const std::string savedUser = UserFolder, savedKey = GameSaveKey;
+  UserFolder = NativeToEnginePath(folder.Path().string()) + "\\";
+  GameSaveKey = "tester";
+  const std::filesystem::path copy = folder.Path() / "tester.startscenario";
+  for (const int32_t saves : {1, 0}) {
+    std::ofstream(copy) << "start";
+    SavesSinceStart = saves;
+    BattleMenuCalls.DeleteStartScenario();
+    EXPECT_EQ(std::filesystem::exists(copy), saves > 0) << saves;
+  }
+  UserFolder = savedUser, GameSaveKey = savedKey;
+  BattleMenuCalls = {};
+}
 
 // A battle of the small saved world at the player's first turn, the window's hooks installed.
 class BattleHintsTest : public BattleWindowTest {
