@@ -678,6 +678,8 @@ void Map_BindScreenParts() {
       Map_DrawOverlay("MAP");
   };
   Front_ResumeMap = [] { MapSuspended = false; };
+  // Game time restarts from the moment an information pop-up closes (stopped while paused).
+  InfoPopups_MapResume = [] { MapClockStart = MapPauseMode ? 0 : Clock_GetTime(false); };
 }
 
 TGUI_GraphicWindow* Map_CreateWindow() {

@@ -30,6 +30,7 @@
 #include "game/Shell/PngWrite.h"
 #include "game/Shell/ScreenText.h"
 #include "game/Shell/ScriptDriver.h"
+#include "game/Widgets/InfoPopups.h"
 #include "game/Widgets/PersPanels.h"
 #include "landscape/Render/MapPipe.h"
 #include "platform/Video/VirtualKeys.h"
@@ -642,6 +643,28 @@ TEST_F(MapUi, TheStoryCheckSetsTheDayDialToTheClock) {
     EXPECT_NEAR(dial->Vertices[0].X, c.CornerX, 1e-2) << c.Minute;
     EXPECT_NEAR(dial->Vertices[0].Y, c.CornerY, 1e-2) << c.Minute;
   }
+  MapScreenLinks = {};
+  MapFrameLinks = {};
+  MapCommandLinks = {};
+  MapSceneHooks = {};
+  Front_ResumeMap = nullptr;
+}
+
+// An information pop-up closing over the map restarts its game time from that moment, unless the
+// map is paused.
+TEST_F(MapUi, TimeRunsOnFromTheClosingOfAPopup) {
+  Map_BindScreenParts();
+  ASSERT_TRUE(InfoPopups_MapResume);
+  HintFixture::Now = 5000;
+  MapPauseMode = true;
+  MapClockStart = 1234;
+  InfoPopups_MapResume();
+  EXPECT_EQ(MapClockStart, 0);
+  MapPauseMode = false;
+  InfoPopups_MapResume();
+  EXPECT_EQ(MapClockStart, 5000);
+  MapClockStart = 0;
+  InfoPopups_MapResume = nullptr;
   MapScreenLinks = {};
   MapFrameLinks = {};
   MapCommandLinks = {};
