@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -224,6 +225,19 @@ TEST_F(BattleHintsTest, TheWaitSlotTellsWhatItDoesOnlyForTheActingUnit) {
   UnitCards[0].Unit = CurrentTurn.Unit + 1;
   BattleSlotHint(0, &owner);
   EXPECT_EQ(HintLines(), 0);
+}
+
+// The field's portraits compare a unit with itself at the battle's start.
+TEST_F(BattleHintsTest, FieldPortraitsCompareTheUnitWithItsStart) {
+  ASSERT_TRUE(ArmyPanelHooks.CompareStats);
+  TUnit unit = *Battle_Unit(BattleModel().Record, CurrentTurn.Side, CurrentTurn.Unit);
+  std::memcpy(unit.BattleStatsCopy, &unit.CurrentStats, sizeof(TUnitStats));
+  for (TUnitEffect& effect : unit.Effects) effect = TUnitEffect{};
+  EXPECT_EQ(ArmyPanelHooks.CompareStats(unit), 0);
+  unit.CurrentStats.AttackBlow += 3;
+  EXPECT_EQ(ArmyPanelHooks.CompareStats(unit), 1);
+  unit.CurrentStats.Defense -= 1;
+  EXPECT_EQ(ArmyPanelHooks.CompareStats(unit), 3);
 }
 
 TEST_F(BattleHintsTest, TheFieldPreviewsTheActionOnTheUnitUnderThePointer) {
