@@ -2,12 +2,19 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "battle/Hits.h"
 #include "battle/HitsSupport.h"
+#include "campaign/Descriptions.h"
 #include "campaign/Equipment.h"
+#include "engine/Tv6_GUI/StringList.h"
 #include "game/Battle/BattleState.h"
 #include "game/Battle/BattleStep.h"
+#include "game/Widgets/Descriptions.h"
+#include "game/Widgets/Hints.h"
+#include "game/Widgets/WidgetHelpers.h"
+#include "platform/System/CodePage.h"
 
 std::array<TActionSlot, ActionSlotCount> ActionSlots;
 std::array<TUnitCard, 2> UnitCards;
@@ -164,6 +171,60 @@ void ActionButton_Select(int32_t slot) {
     Battle_CompleteTurn(turn);
   else
     CurrentTurn = turn;
+}
+
+void ActionButton_Hint(int32_t slot, TGUI_Object* owner,
+                       const std::function<std::u16string(std::string_view)>& text) {
+  if (HintTable.empty()) return;
+  THint& hint = HintTable.front();
+  hint.Setup(HintNotHovered, HintHovered, owner, true, nullptr);
+  hint.Clear();
+  const TBattleScreenModel& model = BattleModel();
+  if (slot < 0 || slot >= ActionSlotCount || !model.UnitRules || UnitCards[0].Side != CurrentTurn.Side ||
+      UnitCards[0].Unit != CurrentTurn.Unit)
+    return;
+  const TUnit* unit = Battle_Unit(model.Record, CurrentTurn.Side, CurrentTurn.Unit);
+  if (unit == nullptr) return;
+  const TUnitRules& unitRules = *model.UnitRules;
+  const TRulesTables& rules = unitRules.Rules;
+  const TActionSlot& s = ActionSlots[size_t(slot)];
+  switch (s.Kind) {
+    case SlotSpell: {
+      if (s.Param < 1 || s.Param > UnitSpellBookSize) return;
+      hint.AddLine();
+      Hint_AddSeparatedText(hint, Unit_AbilityDescription(unitRules, s.Param, *unit, false));
+      hint.AddLine();
+      hint.Layout(0);
+      const TSpell* spell = Spell_Of(rules, unit->SpellBook[s.Param - 1].Spell);
+      if (spell == nullptr) return;
+      if (TGUI_StringList* list = hint.LineList())
+        list->AddText(text("ManaCost") + u" " + Narrow_ToWide(std::to_string(spell->CostMana)), Hint_Font(), -1, 1,
+                      HintTextColor, -1000);
+      hint.Layout(0);
+      return;
+    }
+    case SlotItem: {
+      const int32_t belt = s.Param >= 1 && s.Param <= 2 ? unit->PotionBeltSlot[s.Param - 1] : 0;
+      const int32_t reference = belt >= 1 && belt <= 2 ? unit->Equipment[7 + belt] : 0;
+      if (Item_Of(rules, reference) == nullptr) return;
+      hint.AddLine();
+      Item_Description(hint, rules, ItemRef_Index(reference), 0);
+      hint.Layout(0);
+      return;
+    }
+    case SlotAbility:
+      if (s.Param >= 1 && s.Param <= std::min(unit->AbilityCount, 5))
+        Hint_SetText(Bonus_Description(unitRules, unit->Abilities[s.Param - 1]));
+      return;
+    case SlotWait:
+      Hint_SetText(text("BattleActions_Wait"));
+      return;
+    case SlotRetreat:
+      Hint_SetText(text("RetreatInBattle"));
+      return;
+    default:
+      return;
+  }
 }
 
 void UnitCard_Show(int32_t card, int32_t side, int32_t unit, bool force) {

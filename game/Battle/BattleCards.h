@@ -4,10 +4,14 @@
 // completes CurrentTurn through ActionButton_Select.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "battle/BattleState.h"
+
+class TGUI_Object;
 
 // A slot look: a shared picture by name or a rules icon's sprite slot, and its tint (0xRRGGBB).
 struct TSlotLook {
@@ -53,6 +57,10 @@ void ActionBar_Empty(int32_t from);
 bool ActionSlot_Apply(TBattle& battle, TBattleTurn& turn, int32_t slot);
 // The screen's click: only while card 1 shows the unit of CurrentTurn; completes the turn.
 void ActionButton_Select(int32_t slot);
+// The pointer entered a slot's button or plain widget: the general hint for its owner tells what
+// the slot does (empty unless card 1 shows the acting unit). text(key): a key of section Hints.
+void ActionButton_Hint(int32_t slot, TGUI_Object* owner,
+                       const std::function<std::u16string(std::string_view)>& text);
 
 struct TInitiativeEntry {
   int32_t PreviousPlace = 1000000;

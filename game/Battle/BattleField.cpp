@@ -10,6 +10,8 @@
 #include "game/Battle/BattleState.h"
 #include "game/Battle/BattleStep.h"
 #include "game/Shell/Loading.h"
+#include "game/Widgets/Hints.h"
+#include "game/Widgets/WidgetHelpers.h"
 
 using B = TBonusType;
 
@@ -202,6 +204,22 @@ bool Field_PickTarget(int32_t x, int32_t y, TFieldTarget& out) {
   if (BattleStepState != 1 || !Field_ReadPick) return false;
   TBattle battle = Battle_Current();
   return Field_PickTargetFrom(battle, CurrentTurn, Field_ReadPick(x, y), out);
+}
+
+void Field_Hover(int32_t x, int32_t y, const std::function<std::u16string(std::string_view)>& text) {
+  if (!Field_ReadPick || !BattleModel().UnitRules) return;
+  TBattle battle = Battle_Current();
+  const std::u16string preview = Field_HoverAt(battle, CurrentTurn, Field_ReadPick(x, y), text);
+  if (HintTable.empty()) return;
+  THint& hint = HintTable.front();
+  if (preview.empty()) {
+    // Only the preview's own hint closes: a button's hint keeps its owner.
+    if (hint.OpenSet == HintManual) hint.Reset();
+    return;
+  }
+  hint.Setup(HintManual, HintManual, nullptr, false, nullptr);
+  Hint_SetText(preview);
+  hint.ShowNow();
 }
 
 bool Field_Click(int32_t x, int32_t y) {
@@ -402,14 +420,14 @@ std::u16string Field_HoverAt(TBattle& battle, const TBattleTurn& turn, const TFi
   const TCell cell = BattleUnit_Cell(battle.State, target.Side, target.Unit);
   if (CellMap_GetByte(battle.State.ActionMap, cell) <= 1) return {};
   const TUnit* self = Battle_Unit(battle.State, turn.Side, turn.Unit);
+  // The rules' answer only says whether the target falls: a blow it survives is previewed too.
+  // Only a spell acts on a friend.
   TUnitChange change;
-  bool previewed = false;
   if (self && self->AttackClass == AttackMagic && turn.Param1 > 0)
-    previewed =
-        Battle_CalkCastPreview(battle, turn.Side, turn.Unit, target.Side, target.Unit, turn.Param1, change);
-  else
-    previewed = Battle_CalkAttackPreview(
+    Battle_CalkCastPreview(battle, turn.Side, turn.Unit, target.Side, target.Unit, turn.Param1, change);
+  else if (target.Side != turn.Side)
+    Battle_CalkAttackPreview(
         battle, turn.Side, turn.Unit, target.Side, target.Unit,
         target.HasApproach ? target.Approach : BattleUnit_Cell(battle.State, turn.Side, turn.Unit), change);
-  return previewed ? Preview_Text(change, text) : std::u16string();
+  return Preview_Text(change, text);
 }

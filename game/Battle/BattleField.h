@@ -52,6 +52,9 @@ extern std::function<TFieldPick(int32_t x, int32_t y)> Field_ReadPick;
 // The screen's versions over CurrentTurn and the battle model; false while no input is awaited.
 bool Field_PickTarget(int32_t x, int32_t y, TFieldTarget& out);
 bool Field_Click(int32_t x, int32_t y);
+// The pointer moved over the field: the highlight and card 2 follow it, and while the player
+// chooses, the general hint shows the preview of the action on the unit under it (else it closes).
+void Field_Hover(int32_t x, int32_t y, const std::function<std::u16string(std::string_view)>& text);
 
 // The statistic 0..7's name in the hint keys ("Health" .. "MagicDefense"); "" outside.
 const char* Stat_TitleKey(int32_t stat);

@@ -70,6 +70,8 @@ TGUI_GraphicWindow* BattleMenu_CreateWindow() {
     BattleMenuCalls.ShowLoadScreen = [] { SetWindowState("SaveLoad", GUI_WND_SHOW); };
   if (!BattleMenuCalls.ShowOptions)
     BattleMenuCalls.ShowOptions = [] { SetWindowState("Options", GUI_WND_SHOW); };
+  // Leaving for the main menu before any save drops the scenario's restart copy.
+  if (!BattleMenuCalls.DeleteStartScenario) BattleMenuCalls.DeleteStartScenario = StartScenario_DeleteFile;
   if (!BattleMenuCalls.HideBattle)
     BattleMenuCalls.HideBattle = [] {
       SetWindowState("Victory", GUI_WND_HIDE);

@@ -7,6 +7,7 @@
 #include <tuple>
 #include <vector>
 
+#include "battle/Hits.h"
 #include "battle/HitsSupport.h"
 #include "battle/Render/ArenaPipe.h"
 #include "engine/Tv6_GUI/Button.h"
@@ -74,6 +75,8 @@ void BindFloatTextPainter() {
   };
 }
 
+std::u16string HintText(std::string_view key);
+
 }  // namespace
 
 void BattleUi_Install() {
@@ -105,6 +108,13 @@ void BattleUi_Install() {
   };
   BattleLog_UseRules();
   BindFloatTextPainter();
+  BattleSlotHint = [](int32_t slot, TGUI_Object* owner) { ActionButton_Hint(slot, owner, HintText); };
+  // The field's portraits mark a unit whose statistics or effects changed since the battle began.
+  ArmyPanelHooks.CompareStats = [](const TUnit& unit) {
+    const TBattleScreenModel& model = BattleModel();
+    return model.UnitRules ? Unit_CompareStats(model.UnitRules->Rules, unit) : 0;
+  };
+  BattleFieldHover = [](int32_t x, int32_t y) { Field_Hover(x, y, HintText); };
 }
 
 namespace {

@@ -7,6 +7,7 @@
 #include "game/Front/ScenarioStart.h"
 #include "game/Map/MapCommands.h"
 #include "game/Map/MapScreen.h"
+#include "game/Shell/Console.h"
 #include "game/Shell/GameSession.h"
 #include "game/Shell/ShellGlobals.h"
 #include "gamedata/Global/MapTables.h"
@@ -121,6 +122,9 @@ void EventMapResults_Bind() {
     Event_ScenarioEnd = false;
   };
   MapScreenLinks.ClearEventHold = [] { Event_Hold = false; };
+  // A shown event holds the map's step unless its results asked for a battle; an ended scenario
+  // holds it for good.
+  MapScreenLinks.StoryBlocksStep = [] { return (Event_Current != 0 && !Event_Hold) || Event_ScenarioEnd; };
 }
 
 void Event_ApplyMapResults() {

@@ -303,8 +303,9 @@ bool Scenario_Start(TGameSession& session) {
                                           : Refuse("", "NO SCENARIO CHOSEN");
   }
   if (ok) Rebuild(session, speed);
-  // A refused transfer is forgotten too: otherwise every later new game would try it again.
-  if (ScenarioStart_LastMode == TStartMode::Transfer && hooks.ClearScenarioEnd) hooks.ClearScenarioEnd();
+  // A refused transfer is forgotten too: otherwise every later new game would try it again. A
+  // started game forgets the end of the last one, which would hold its map's step.
+  if ((ScenarioStart_LastMode == TStartMode::Transfer || ok) && hooks.ClearScenarioEnd) hooks.ClearScenarioEnd();
   return ok;
 }
 

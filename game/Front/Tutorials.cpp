@@ -52,6 +52,14 @@ bool TutorialScenario() {
   return GameSession().Map.ScenarioHeader.Tutorial != 0;
 }
 
+// A story event names its tutorial page by its unique number; -1 for an event not in the scenario.
+int32_t EventTutorial(int32_t event) {
+  if (TutorialsHooks.EventTutorial) return TutorialsHooks.EventTutorial(event);
+  const std::vector<TStoryEventStart>& events = GameSession().Map.StoryEvents;
+  if (event < 1 || size_t(event) >= events.size()) return -1;
+  return events[size_t(event)].UID;
+}
+
 bool WindowOpen(std::string_view name) {
   if (TutorialsHooks.WindowOpen) return TutorialsHooks.WindowOpen(name);
   for (const TGUI_Window* window : GUI_Windows)
@@ -293,7 +301,7 @@ void Tutorials_ShowForEvent(int32_t event, bool book) {
     Tutorials_Show(-1, book);
     return;
   }
-  const int32_t id = TutorialsHooks.EventTutorial ? TutorialsHooks.EventTutorial(event) : -1;
+  const int32_t id = EventTutorial(event);
   for (int32_t p = 0; p < PageCount(); ++p)
     if (Tutorials.Pages[size_t(p)].Id == id) {
       Tutorials_Show(p, book);

@@ -792,6 +792,11 @@ void Journal_StartScenario() {
 
 void Journal_BindMap() {
   MapInputHooks.OpenJournal = Journal_Open;
+  // Each showing of the map puts the minimap back into its scroll, following the hero.
+  MapScreenLinks.MinimapOnShow = [] {
+    MiniMap_Place(MiniMap(), MiniMapScroll_X() + 10, MiniMapScroll_Y() + 37, 300, true, 300);
+    MiniMap_Refresh();
+  };
   MapOverlayHooks.QuestNoticeDue = [] { return Journal_HasNews(Journal()); };
   MapOverlayHooks.DrawMinimap = [] {
     // The map's scroll follows the hero every frame.

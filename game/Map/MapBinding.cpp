@@ -359,6 +359,8 @@ void Map_BindGame() {
   BindSceneHooks();
   Map_BindStartHooks();
   MapScreenLinks.RenderScene = RenderScene;
+  // The windmills' sails and the other animated buildings and objects, on the screens' clock.
+  MapScreenLinks.AnimateObjects = [](int32_t time) { MapScene_AnimateObjects(Context(), time); };
   BindPassability();
   // The scenario start made the emitters (their own copies of the loops, placed on the land).
   MapScreenLinks.TakeAmbience = [] {

@@ -8,6 +8,7 @@
 #include "game/Map/MapInput.h"
 #include "game/Map/MapScreen.h"
 #include "game/Map/MapState.h"
+#include "game/Saves/SaveLoad.h"
 #include "game/Shell/GameSession.h"
 #include "game/Shell/Music.h"
 #include "game/Widgets/PersPanels.h"
@@ -32,4 +33,7 @@ void Map_BindStartHooks() {
   // What the started game shows elsewhere: day or night music, the hero's chosen name.
   MusicGameClock = [] { return Map_Session().State.GameClock; };
   PersPanels_HeroName = [] { return HeroName; };
+  // Every save carries the hero's name and the map's speed, which a load restores.
+  SaveLoad_Place.HeroName = [] { return HeroName; };
+  SaveLoad_Place.MapSpeed = [] { return MapSpeed; };
 }

@@ -179,11 +179,7 @@ void DrawPlates() {
 }
 
 void DrawDial() {
-  T3D_Sprite* dial = Render() != nullptr ? Render()->Sprite_Get(MapDialSprite) : nullptr;
-  if (dial == nullptr || OverlayWindow == nullptr) return;
-  dial->Clear();
-  dial->AddQuad(255, kDialSize, kDialSize, 0, 0, 0, 0, 1, 1);
-  dial->Rotate(kDialSize / 2.0f, kDialSize / 2.0f, float(Map_DialAngle(State().GameClock)));
+  if (!Map_SetDayDial()) return;
   Screen_DrawSprite(MapDialSprite, OverlayWindow->GetVariable("s_Time.X"),
                     OverlayWindow->GetVariable("s_Time.Y"), -1);
 }
@@ -445,6 +441,15 @@ void Map_SeparatePlates(std::vector<TPlatePlace>& places) {
     }
     placed.push_back(i);
   }
+}
+
+bool Map_SetDayDial() {
+  T3D_Sprite* dial = Render() != nullptr ? Render()->Sprite_Get(MapDialSprite) : nullptr;
+  if (dial == nullptr || OverlayWindow == nullptr) return false;
+  dial->Clear();
+  dial->AddQuad(255, kDialSize, kDialSize, 0, 0, 0, 0, 1, 1);
+  dial->Rotate(kDialSize / 2.0f, kDialSize / 2.0f, float(Map_DialAngle(State().GameClock)));
+  return true;
 }
 
 double Map_DialAngle(int64_t gameClock) {

@@ -56,6 +56,8 @@ constexpr int32_t MapPlateHeight = 30;
 void Map_SeparatePlates(std::vector<TPlatePlace>& places);
 // The dial's angle at a GameClock value: a turn a day, midnight half a turn.
 double Map_DialAngle(int64_t gameClock);
+// The dial sprite as one 186 x 186 quad turned to the clock's angle; false without the sprite.
+bool Map_SetDayDial();
 void Map_BuildNamePlates();
 // The bar's values (gold, income, castles, units) into the labels of that name of one window.
 void Map_FillTopBar(TGUI_GraphicWindow& window);

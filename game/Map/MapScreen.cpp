@@ -659,6 +659,7 @@ void Map_BindScreenParts() {
   MapCommandLinks.SetPause = Map_SetPause;
   MapCommandLinks.SetButtonsTakeMouse = MapInput_ButtonsTakeMouse;
   MapScreenLinks.ShowAssault = Assault_Show;
+  MapScreenLinks.SetDayDial = [] { Map_SetDayDial(); };
   MapSceneHooks.AddToPlate = [](int32_t building, int32_t army) {
     if (building < 1 || size_t(building) >= MapNamePlates.size()) return;
     std::vector<int32_t>& armies = MapNamePlates[size_t(building)].Armies;
@@ -677,6 +678,8 @@ void Map_BindScreenParts() {
       Map_DrawOverlay("MAP");
   };
   Front_ResumeMap = [] { MapSuspended = false; };
+  // Game time restarts from the moment an information pop-up closes (stopped while paused).
+  InfoPopups_MapResume = [] { MapClockStart = MapPauseMode ? 0 : Clock_GetTime(false); };
 }
 
 TGUI_GraphicWindow* Map_CreateWindow() {

@@ -883,6 +883,8 @@ void BindEventLinks() {
   EventMapLinks.BuildingCloseRequest = [] { Building_CloseRequest = true; };
   EventMapLinks.BuildingHostile = [] { Building_LeaveRequest = true; };
   EventMapLinks.CloseBuilding = Building_Close;
+  // The hero walked out onto free land, or the assault prompt closed: no building is visited.
+  MapScreenLinks.ClearCurrentBuilding = [] { Building_Current = 0; };
   EventLinks.BuildingTalkEnded = [](int32_t last) {
     const int32_t chosen = -Building_TalkedEvent;
     TGameSession& game = Session();

@@ -14,10 +14,13 @@
 #include "engine/Tv6_Render/Font.h"
 #include "engine/Tv6_Render/Render.h"
 #include "engine/Tv6_Render/Sprite.h"
+#include "game/Saves/Telemetry.h"
 #include "game/Shell/GameSession.h"
+#include "game/Shell/SoundTables.h"
 #include "game/Shell/Loading.h"
 #include "game/Shell/ScreenText.h"
 #include "game/Widgets/Descriptions.h"
+#include "game/Widgets/DragDrop.h"
 #include "game/Widgets/WidgetHelpers.h"
 #include "gamedata/Global/GameData.h"
 #include "gamedata/Global/RulesTables.h"
@@ -333,6 +336,34 @@ void TPersIcon::Draw(int32_t dx, int32_t dy) {
   }
 }
 
+namespace {
+
+// The one portrait that follows the pointer, made in the renderer that draws it.
+struct TDraggedPortrait {
+  TPersIcon Icon;
+  TUnit Unit{};
+  T3D_Render* MadeIn = nullptr;
+};
+TDraggedPortrait DraggedPortrait;
+
+}  // namespace
+
+void PersIcon_DrawDragged(const TUnit& unit, int32_t x, int32_t y) {
+  TDraggedPortrait& d = DraggedPortrait;
+  if (!d.Icon.Widget || d.MadeIn != Render()) {
+    // Sprites of a renderer that has gone are forgotten, not freed in the new one.
+    d.Icon.Portrait = -1;
+    d.Icon.Bars.fill(-1);
+    d.Icon.Widget.reset();
+    d.Icon.Init(nullptr, "", PersIconDragged);
+    d.MadeIn = Render();
+  }
+  d.Unit = unit;
+  d.Icon.SetUnit(&d.Unit, -1, 0, 0, 0);
+  d.Icon.Widget->X = x, d.Icon.Widget->Y = y;
+  d.Icon.Draw(0, 0);
+}
+
 void TPersIcon::DrawBars(int32_t kind, const TUnit& unit, int32_t bar, int32_t lostBar, int32_t woundBar,
                          int32_t x, int32_t y, int32_t alpha, int32_t manaBar, int32_t emptyManaBar) {
   // The unit record has no bar guard field: every unit with a maximum health gets its bars.
@@ -622,7 +653,8 @@ void TArmyPanel::Banish() {
   if (unit == nullptr || Army < 0) return;
   TGameSession& game = Game();
   const int32_t slot = Places[size_t(SelectedPlace)].Slot;
-  if (ArmyPanelHooks.PlayerUnitAction) ArmyPanelHooks.PlayerUnitAction(46, *unit);
+  BetaLog_PlayerUnitAction(slot, game.State.ArmyTable.empty() ? 0 : game.State.ArmyTable[0].Building,
+                           BetaKind_UnitBanished);
   std::vector<int32_t> items;
   Army_StoreUnitItems(game.Units, Army, slot, false, items);
   Places[size_t(SelectedPlace)].Unit = nullptr;
@@ -641,7 +673,7 @@ void TArmyPanel::Banish() {
   if (ArmyPanelHooks.TopBarRefresh) ArmyPanelHooks.TopBarRefresh();
   if (ArmyPanelHooks.Banished) ArmyPanelHooks.Banished(*this);
   if (InBuildingWindow()) BanishState();
-  if (ArmyPanelHooks.BanishSound) ArmyPanelHooks.BanishSound();
+  DragDrop_Sound(isInvCharKick);
 }
 
 void TArmyPanel::Pay() {

@@ -57,6 +57,8 @@ int32_t PersIcon_GlowAlpha(int32_t maximum, int32_t now, int32_t entered, int32_
 void PersIcon_Size(uint8_t style, int32_t& width, int32_t& height);
 // The panel place 0..11 of a formation place, -1 when the place is outside the formation.
 int32_t ArmyPanel_PlaceOf(int32_t row, int32_t column);
+// A dragged unit's portrait (style 4) drawn with its top left at (x, y).
+void PersIcon_DrawDragged(const TUnit& unit, int32_t x, int32_t y);
 
 struct TPersIcon {
   TUnit* Unit = nullptr;
@@ -110,8 +112,6 @@ struct TArmyPanelHooks {
   std::function<void(TArmyPanel& panel, const std::vector<int32_t>& items)> ItemsHandedBack;
   std::function<void(TArmyPanel& panel)> Banished;
   std::function<void()> TopBarRefresh;
-  std::function<void(int32_t code, const TUnit& unit)> PlayerUnitAction;  // telemetry
-  std::function<void()> BanishSound;
   // The battle's comparison of a unit with its reference record: 1 up, 2 down, 3 both arrows.
   std::function<int32_t(const TUnit& unit)> CompareStats;
 };

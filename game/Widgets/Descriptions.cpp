@@ -9,6 +9,7 @@
 #include "engine/Tv6_GUI/Object.h"
 #include "engine/Tv6_GUI/StringList.h"
 #include "engine/Tv6_System/IniFile.h"
+#include "game/Saves/Telemetry.h"
 #include "game/Shell/GameSession.h"
 #include "game/Shell/Loading.h"
 #include "game/Shell/ScreenText.h"
@@ -261,6 +262,12 @@ void ItemScreen_UseDescriptions() {
     ItemHint_Show(view);
   };
   ItemScreen.EquipRefusalText = [](uint8_t reason) { return EquipRefusal_Text(reason); };
+  // The testers' record of what the player does with items and units here.
+  ItemScreen.ItemAction = [](int32_t action, int32_t item) { BetaLog_ItemAction(item, uint8_t(action)); };
+  ItemScreen.UnitAction = [](int32_t code, int32_t army, int32_t slot) {
+    const TCampaignState& state = GameSession().State;
+    BetaLog_UnitAction(army, slot, state.ArmyTable.empty() ? 0 : state.ArmyTable[0].Building, uint8_t(code));
+  };
 }
 
 void InventoryButton_Hint(TGUI_Object* button) {

@@ -42,7 +42,8 @@ struct TItemSlotView {
 };
 void ItemHint_Show(THint& hint, const TRulesTables& rules, const TItemSlotView& slot);
 void ItemHint_Show(const TItemSlotView& slot);
-// The item widgets' hints and equip refusals (TItemScreenHooks) told by these texts.
+// The item widgets' hints and equip refusals (TItemScreenHooks) told by these texts, and their
+// item and unit moves written to the telemetry.
 void ItemScreen_UseDescriptions();
 
 // The inventory page buttons: tags 1..6 and 8.

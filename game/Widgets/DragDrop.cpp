@@ -9,13 +9,14 @@
 #include "game/Shell/ScreenText.h"
 #include "game/Shell/ShellGlobals.h"
 #include "game/Shell/SoundTables.h"
+#include "game/Widgets/ArmyPanel.h"
 #include "game/Widgets/Hints.h"
 #include "game/Widgets/ItemActions.h"
 #include "game/Widgets/ItemLists.h"
 #include "game/Widgets/WidgetHelpers.h"
 
 TDragDrop DragDrop;
-std::function<void(const TUnit& unit, int32_t x, int32_t y)> DragDrop_DrawUnit;
+std::function<void(const TUnit& unit, int32_t x, int32_t y)> DragDrop_DrawUnit = PersIcon_DrawDragged;
 
 void DragDrop_Sound(int32_t sound) {
   if (MusicEnabled && sound >= 0 && sound < InterfaceSoundCount)

@@ -57,7 +57,8 @@ struct TDragDrop {
 };
 extern TDragDrop DragDrop;
 
-// Draws a dragged unit's portrait (the army panels' portrait style 4) at the pointer; empty: none.
+// Draws a dragged unit's portrait at the pointer: the army panels' portrait style 4
+// (PersIcon_DrawDragged); empty: none.
 extern std::function<void(const TUnit& unit, int32_t x, int32_t y)> DragDrop_DrawUnit;
 // Plays an interface sound when the sounds are on (TInterfaceSound).
 void DragDrop_Sound(int32_t sound);

@@ -252,7 +252,8 @@ TEST_F(MarkersFixture, HoverHighlightsTheUnitUnderThePointer) {
   std::memcpy(archer.BattleStatsCopy, &archer.CurrentStats, sizeof(TUnitStats));
   CellMap_SetByte(World.State->ActionMap, World.Target, mShoot);
   auto key = [](std::string_view k) { return std::u16string(k.begin(), k.end()); };
-  Field_HoverAt(World.Battle, World.Turn, FieldWorld::OnBody(), key);
+  // A shot the enemy survives is previewed too, not only a killing one.
+  EXPECT_EQ(Field_HoverAt(World.Battle, World.Turn, FieldWorld::OnBody(), key).rfind(u"Health_Dec -", 0), 0u);
   EXPECT_EQ(HoveredSide, 2);
   EXPECT_EQ(HoveredUnit, 1);
   EXPECT_TRUE(Marker_View(2, 1)->Aimed);

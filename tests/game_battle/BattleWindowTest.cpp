@@ -3,17 +3,31 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 
 #include "engine/Tv6_GUI/Button.h"
 #include "engine/Tv6_GUI/CheckBox.h"
 #include "engine/Tv6_GUI/Label.h"
 #include "engine/Tv6_GUI/WindowDescription.h"
+#include "engine/Tv6_GUI/StringList.h"
 #include "engine/Tv6_Render/Sprite.h"
+#include "engine/Tv6_System/IniFile.h"
 #include "game/Battle/BattleCards.h"
 #include "game/Battle/BattleLog.h"
 #include "game/Battle/BattleStep.h"
 #include "game/Battle/BattleWindow.h"
+#include "game/Battle/BattleField.h"
+#include "game/Battle/BattleLoading.h"
+#include "game/Battle/BattleMenu.h"
+#include "game/Battle/BattleState.h"
 #include "game/Battle/StepSounds.h"
+#include "game/Saves/SaveGame.h"
+#include "game/Shell/ShellGlobals.h"
+#include "game/Widgets/ArmyPanel.h"
+#include "game/Widgets/EffectsManager.h"
+#include "tests/game_saves/SaveWorld.h"
 #include "tests/game_widgets/HintTestSupport.h"
 
 namespace {
@@ -122,6 +136,130 @@ TEST_F(BattleWindowTest, FloatingTextsAreBuiltIntoSpritesCentredOnTheirPoint) {
   // No rules, no scale: the text rises from the plain height.
   EXPECT_EQ(FloatTextPainter.ScalePercent(1), 0);
   FloatTextPainter = saved;
+}
+
+}  // namespace
+
+namespace {
+
+// The menu's "Exit to menu" before any save drops the scenario's restart copy; after a save it stays.
+TEST_F(BattleWindowTest, LeavingForTheMenuDropsTheRestartCopyOnlyBeforeASave) {
+  Start(1024, 768);
+  BattleMenuCalls = {};
+  ASSERT_NE(BattleMenu_CreateWindow(), nullptr);
+  ASSERT_TRUE(BattleMenuCalls.DeleteStartScenario);
+  TTestFolder folder("battlemenu");
+  const std::string savedUser = UserFolder, savedKey = GameSaveKey;
+  UserFolder = NativeToEnginePath(folder.Path().string()) + "\\";
+  GameSaveKey = "tester";
+  const std::filesystem::path copy = folder.Path() / "tester.startscenario";
+  for (const int32_t saves : {1, 0}) {
+    std::ofstream(copy) << "start";
+    SavesSinceStart = saves;
+    BattleMenuCalls.DeleteStartScenario();
+    EXPECT_EQ(std::filesystem::exists(copy), saves > 0) << saves;
+  }
+  UserFolder = savedUser, GameSaveKey = savedKey;
+  BattleMenuCalls = {};
+}
+
+// A battle of the small saved world at the player's first turn, the window's hooks installed.
+class BattleHintsTest : public BattleWindowTest {
+ protected:
+  void SetUp() override {
+    BattleWindowTest::SetUp();
+    Start(1024, 768);
+    TextsIni = std::make_unique<TIniFile>();
+    const std::string texts =
+        "[Texts]\r\n[Hints]\r\nBattleActions_Wait=Wait\r\nRetreatInBattle=Retreat\r\nHealth_Dec=Health\r\n";
+    ASSERT_TRUE(TextsIni->LoadFromBuffer(texts.data(), texts.size()));
+    World = std::make_unique<game_saves::TSaveWorld>("battle_hints");
+    World->WriteScenario(*game_saves::MakeScenario(4, 2), "Run");
+    World->StartNew("Run");
+    saved_ = BattleCalls;
+    BattleUi_Install();
+    ASSERT_TRUE(BattleLoading_Prepare(*World->Session, 1));
+    TimeSource = [](bool) { return Now; };
+    for (int32_t frame = 0; frame < 20000 && BattleStepState != 1 && !Battle_IsOver(); ++frame) {
+      Battle_Step(int32_t(Now));
+      Now += 40;
+    }
+    ASSERT_EQ(BattleStepState, 1);
+  }
+  void TearDown() override {
+    BattleCalls = saved_;
+    BattleSlotHint = nullptr;
+    BattleFieldHover = nullptr;
+    Field_ReadPick = nullptr;
+    ArmyPanelHooks.CompareStats = nullptr;
+    BattleEffects.Clear();
+    BattleLog = TBattleLog{};
+    InitiativeBar_Clear();
+    TBattleScreenModel& model = BattleModel();
+    model.Session = nullptr;
+    model.UnitRules.reset();
+    model.Rules = nullptr;
+    World.reset();
+    TextsIni.reset();
+    BattleWindowTest::TearDown();
+  }
+  // The general hint's text lines.
+  int32_t HintLines() {
+    int32_t lines = 0;
+    for (const THintLine& line : HintTable[0].Lines) lines += line.List ? line.List->Count : 0;
+    return lines;
+  }
+
+  std::unique_ptr<game_saves::TSaveWorld> World;
+  TBattleScreenCalls saved_;
+};
+
+TEST_F(BattleHintsTest, TheWaitSlotTellsWhatItDoesOnlyForTheActingUnit) {
+  ASSERT_EQ(ActionSlots[0].Kind, SlotWait);
+  ASSERT_TRUE(BattleSlotHint);
+  TGUI_Object owner(Render);
+  BattleSlotHint(0, &owner);
+  EXPECT_EQ(HintTable[0].Owner, &owner);
+  EXPECT_EQ(HintLines(), 1);
+  // Card 1 showing another unit: the hint stays empty.
+  UnitCards[0].Unit = CurrentTurn.Unit + 1;
+  BattleSlotHint(0, &owner);
+  EXPECT_EQ(HintLines(), 0);
+}
+
+// The field's portraits compare a unit with itself at the battle's start.
+TEST_F(BattleHintsTest, FieldPortraitsCompareTheUnitWithItsStart) {
+  ASSERT_TRUE(ArmyPanelHooks.CompareStats);
+  TUnit unit = *Battle_Unit(BattleModel().Record, CurrentTurn.Side, CurrentTurn.Unit);
+  std::memcpy(unit.BattleStatsCopy, &unit.CurrentStats, sizeof(TUnitStats));
+  for (TUnitEffect& effect : unit.Effects) effect = TUnitEffect{};
+  EXPECT_EQ(ArmyPanelHooks.CompareStats(unit), 0);
+  unit.CurrentStats.AttackBlow += 3;
+  EXPECT_EQ(ArmyPanelHooks.CompareStats(unit), 1);
+  unit.CurrentStats.Defense -= 1;
+  EXPECT_EQ(ArmyPanelHooks.CompareStats(unit), 3);
+}
+
+TEST_F(BattleHintsTest, TheFieldPreviewsTheActionOnTheUnitUnderThePointer) {
+  ASSERT_TRUE(BattleFieldHover);
+  const TBattleState& record = BattleModel().Record;
+  int32_t target = 0;
+  for (int32_t u = 1; u <= BattleUnitsPerSide && target == 0; ++u)
+    if (Battle_Unit(record, 2, u) != nullptr &&
+        CellMap_GetByte(record.ActionMap, BattleUnit_Cell(record, 2, u)) > 1)
+      target = u;
+  ASSERT_GT(target, 0);
+  Field_ReadPick = [target](int32_t, int32_t) { return TFieldPick{Personage_PickCode(2, target), 0}; };
+  BattleFieldHover(10, 10);
+  EXPECT_EQ(HoveredSide, 2);
+  EXPECT_EQ(HintTable[0].OpenSet, HintManual);
+  EXPECT_EQ(HintTable[0].State, hsShown);
+  EXPECT_GT(HintLines(), 0);
+  // Off the units the preview closes.
+  Field_ReadPick = [](int32_t, int32_t) { return TFieldPick{}; };
+  BattleFieldHover(10, 10);
+  EXPECT_EQ(HoveredSide, 0);
+  EXPECT_NE(HintTable[0].State, hsShown);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "game/Front/ScenarioStart.h"
 #include "game/Map/MapCommands.h"
 #include "game/Map/MapScreen.h"
+#include "game/Shell/Console.h"
 #include "gamedata/Global/MapTables.h"
 
 namespace {
@@ -150,6 +151,30 @@ TEST(EventMapResults, TheScenarioStartTakesTheNamedTransferOnceAndTheMapReleases
   MapScreenLinks.ClearEventHold();
   EXPECT_FALSE(Event_Hold);
   MapScreenLinks.ClearEventHold = nullptr;
+  ScenarioStartHooks = saved;
+}
+
+// The map's step waits while a story event is current, unless its answer asked for a battle, and
+// for good once the scenario has ended.
+TEST(EventMapResults, ACurrentEventOrAnEndedScenarioHoldsTheMapsStep) {
+  const TScenarioStartHooks saved = ScenarioStartHooks;
+  EventMapResults_Bind();
+  ASSERT_TRUE(MapScreenLinks.StoryBlocksStep);
+  struct TCase {
+    int32_t Current;
+    bool Hold, End, Blocks;
+  };
+  for (const TCase& c : {TCase{0, false, false, false}, TCase{4, false, false, true},
+                         TCase{-4, false, false, true}, TCase{4, true, false, false},
+                         TCase{0, false, true, true}, TCase{4, true, true, true}}) {
+    Event_Current = c.Current, Event_Hold = c.Hold, Event_ScenarioEnd = c.End;
+    EXPECT_EQ(MapScreenLinks.StoryBlocksStep(), c.Blocks) << c.Current << c.Hold << c.End;
+  }
+  // A game started afterwards forgets the end.
+  ScenarioStartHooks.ClearScenarioEnd();
+  Event_Current = 0, Event_Hold = false;
+  EXPECT_FALSE(MapScreenLinks.StoryBlocksStep());
+  MapScreenLinks = {};
   ScenarioStartHooks = saved;
 }
 

@@ -28,11 +28,17 @@ class TutorialsTest : public FrontWindowFixture {
     TutorialsHooks.TutorialScenario = [this] { return tutorialScenario_; };
     TutorialsHooks.WindowOpen = [this](std::string_view name) { return name == openWindow_; };
     TutorialsHooks.TopWindowName = [this] { return topWindow_; };
-    TutorialsHooks.EventTutorial = [](int32_t event) { return event == 7 ? 3 : -1; };
+    // Story events name their pages by their unique numbers: event 7 the battle's pages (id 3),
+    // event 8 no page at all.
+    savedEvents_ = GameSession().Map.StoryEvents;
+    GameSession().Map.StoryEvents.assign(9, TStoryEventStart{});
+    GameSession().Map.StoryEvents[7].UID = 3;
+    GameSession().Map.StoryEvents[8].UID = 77;
   }
   void TearDown() override {
     Tutorials_Free();
     TutorialsHooks = {};
+    GameSession().Map.StoryEvents = savedEvents_;
     OptionsIni = nullptr;
     LanguageSuffix = savedSuffix_;
     GameData().Folders = savedFolders_;
@@ -95,6 +101,7 @@ class TutorialsTest : public FrontWindowFixture {
   std::string openWindow_, topWindow_ = "Map_Window";
   TDataFolders savedFolders_;
   std::string savedSuffix_;
+  std::vector<TStoryEventStart> savedEvents_;
 };
 
 TEST_F(TutorialsTest, TheTableListsPagesWithTheirPicturesByLanguage) {
@@ -247,6 +254,8 @@ TEST_F(TutorialsTest, AutomaticPagesNeedATutorialScenarioOrTheFrontScreens) {
   Space();
   Space();
   Tutorials_ShowForEvent(8, false);
+  EXPECT_TRUE(Requests().empty());
+  Tutorials_ShowForEvent(40, false);  // not in the scenario
   EXPECT_TRUE(Requests().empty());
   auto map = std::make_unique<TMapState>();
   auto rules = std::make_unique<TRulesTables>();

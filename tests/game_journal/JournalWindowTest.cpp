@@ -12,6 +12,7 @@
 #include "game/Journal/Journal.h"
 #include "game/Journal/JournalWindow.h"
 #include "game/Journal/MiniMap.h"
+#include "game/Map/MapInput.h"
 #include "game/Map/MapOverlay.h"
 #include "game/Map/MapScreen.h"
 #include "game/Map/MapState.h"
@@ -264,6 +265,23 @@ TEST_F(VictoryWindow, ShowsTheRewardTrophiesAndTheDefeatChoices) {
   EXPECT_EQ(Visible("objTrophy[2]"), 0);
   EXPECT_EQ(Visible("c_Text"), 0);
   WriteFrame("victory-02-defeat");
+}
+
+// Whatever window the map comes back from, its showing puts the minimap back into the scroll,
+// following the hero.
+TEST_F(JournalWindow, TheMapsShowingPutsTheMinimapBackIntoItsScroll) {
+  Open();
+  ASSERT_FALSE(MiniMap().MiniMapFollow);
+  Journal_BindMap();
+  ASSERT_TRUE(MapScreenLinks.MinimapOnShow);
+  MapScreenLinks.MinimapOnShow();
+  EXPECT_TRUE(MiniMap().MiniMapFollow);
+  EXPECT_EQ(MiniMap().X, MiniMapScroll_X() + 10);
+  EXPECT_EQ(MiniMap().Y, MiniMapScroll_Y() + 37);
+  EXPECT_EQ(MiniMap().W, 300);
+  MapScreenLinks = {};
+  MapInputHooks = {};
+  MapOverlayHooks = {};
 }
 
 }  // namespace

@@ -11,8 +11,10 @@
 #include "engine/Tv6_GUI/CheckBox.h"
 #include "engine/Tv6_GUI/Label.h"
 #include "engine/Tv6_GUI/WindowDescription.h"
+#include "engine/Tv6_Render/Sprite.h"
 #include "game/Front/PendingBattles.h"
 #include "game/Front/ScenarioStart.h"
+#include "game/Front/FrontWindows.h"
 #include "game/Front/SelectHero.h"
 #include "game/Map/AssaultPrompt.h"
 #include "game/Map/Companions.h"
@@ -28,6 +30,7 @@
 #include "game/Shell/PngWrite.h"
 #include "game/Shell/ScreenText.h"
 #include "game/Shell/ScriptDriver.h"
+#include "game/Widgets/InfoPopups.h"
 #include "game/Widgets/PersPanels.h"
 #include "landscape/Render/MapPipe.h"
 #include "platform/Video/VirtualKeys.h"
@@ -615,6 +618,58 @@ TEST_F(MapUi, TheScenarioStartOpensTheCompanionsArrangesTheFormationAndLendsTheC
   MusicGameClock = nullptr;
   PersPanels_HeroName = nullptr;
   ScenarioStartHooks = saved;
+}
+
+}  // namespace
+
+namespace {
+
+// After the story check the dial is set to the clock at once: a corner of its quad at 00:00 lies
+// opposite where it lies at noon.
+TEST_F(MapUi, TheStoryCheckSetsTheDayDialToTheClock) {
+  MapOverlay_Create(*MapWindow);
+  Map_BindScreenParts();
+  const T3D_Sprite* dial = Render->Sprite_Get(MapDialSprite);
+  ASSERT_NE(dial, nullptr);
+  ASSERT_TRUE(MapScreenLinks.SetDayDial);
+  struct TCase {
+    int64_t Minute;
+    float CornerX, CornerY;
+  };
+  for (const TCase& c : {TCase{720, 0, 0}, TCase{0, 186, 186}}) {
+    State().GameClock = c.Minute * 10000;
+    MapScreenLinks.SetDayDial();
+    ASSERT_EQ(dial->QuadCount(), 1);
+    EXPECT_NEAR(dial->Vertices[0].X, c.CornerX, 1e-2) << c.Minute;
+    EXPECT_NEAR(dial->Vertices[0].Y, c.CornerY, 1e-2) << c.Minute;
+  }
+  MapScreenLinks = {};
+  MapFrameLinks = {};
+  MapCommandLinks = {};
+  MapSceneHooks = {};
+  Front_ResumeMap = nullptr;
+}
+
+// An information pop-up closing over the map restarts its game time from that moment, unless the
+// map is paused.
+TEST_F(MapUi, TimeRunsOnFromTheClosingOfAPopup) {
+  Map_BindScreenParts();
+  ASSERT_TRUE(InfoPopups_MapResume);
+  HintFixture::Now = 5000;
+  MapPauseMode = true;
+  MapClockStart = 1234;
+  InfoPopups_MapResume();
+  EXPECT_EQ(MapClockStart, 0);
+  MapPauseMode = false;
+  InfoPopups_MapResume();
+  EXPECT_EQ(MapClockStart, 5000);
+  MapClockStart = 0;
+  InfoPopups_MapResume = nullptr;
+  MapScreenLinks = {};
+  MapFrameLinks = {};
+  MapCommandLinks = {};
+  MapSceneHooks = {};
+  Front_ResumeMap = nullptr;
 }
 
 }  // namespace

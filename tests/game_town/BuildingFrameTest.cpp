@@ -366,3 +366,17 @@ TEST_F(BuildingFrame, ATalkEndedInTheBuildingGoesBackToItsEncounters) {
 }
 
 }  // namespace
+
+namespace {
+
+// The map forgets the visited building once the hero stands on free land again.
+TEST_F(BuildingFrame, FreeLandClearsTheVisitedBuilding) {
+  ASSERT_TRUE(MapScreenLinks.ClearCurrentBuilding);
+  Building_Current = 1;
+  MapScreenLinks.ClearCurrentBuilding();
+  EXPECT_EQ(Building_Current, 0);
+  EXPECT_FALSE(EventLinks.BuildingOpen());
+  MapScreenLinks.ClearCurrentBuilding = nullptr;
+}
+
+}  // namespace

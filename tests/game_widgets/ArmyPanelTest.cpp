@@ -4,7 +4,12 @@
 #include <gtest/gtest.h>
 
 #include "engine/Tv6_GUI/Button.h"
+#include "game/Saves/Telemetry.h"
 #include "game/Shell/ScreenText.h"
+#include "game/Widgets/Descriptions.h"
+#include "game/Widgets/DragDrop.h"
+#include "game/Widgets/ItemLists.h"
+#include "platform/System/FileSystem.h"
 #include "tests/game_widgets/PanelTestSupport.h"
 
 namespace {
@@ -311,6 +316,70 @@ TEST_F(ArmyPanels, VictoryPanelsShowExperienceGainsUnderTheirUnits) {
   EXPECT_FALSE(Panel->PlaceRecords[0].GainShown);
   Panel->SetArmy(0);
   EXPECT_FALSE(Panel->PlaceRecords[5].GainShown);
+}
+
+}  // namespace
+
+namespace {
+
+// The testers' record names the banished unit's type and the building the hero stands in.
+TEST_F(ArmyPanels, ABanishIsWrittenToTheTelemetry) {
+  MakePanel(PersIconArmy);
+  AddUnit(0, 1, 1, 3);
+  AddUnit(0, 2, 1, 4);
+  session_->State.ArmyTable[0].Building = 5;
+  TTestFolder folder("banishlog");
+  BetaLog_Open(*session_, NativeToEnginePath(folder.Path().string()) + "\\");
+  const size_t before = BetaLog_StatData().size();
+  Panel->SetArmy(0);
+  Panel->PlaceLeftDown(3, 0, 0);
+  Panel->Banish();
+  const std::vector<uint8_t> data = BetaLog_StatData();
+  BetaLog_Close();
+  ASSERT_EQ(data.size(), before + 15);
+  const std::vector<uint8_t> record(data.begin() + long(before), data.end());
+  EXPECT_EQ(record, (std::vector<uint8_t>{15, 0, BetaKind_UnitBanished, 0, 0, 0, 0, 1, 0, 0, 0, 5, 0, 0, 0}));
+}
+
+// The item screens record each item equipped or dropped and each unit moved between armies.
+TEST_F(ArmyPanels, ItemAndUnitMovesAreWrittenToTheTelemetry) {
+  MakePanel(PersIconArmy);
+  AddUnit(0, 2, 1, 4);
+  TTestFolder folder("itemlog");
+  BetaLog_Open(*session_, NativeToEnginePath(folder.Path().string()) + "\\");
+  const size_t before = BetaLog_StatData().size();
+  ItemScreen_UseDescriptions();
+  ASSERT_TRUE(ItemScreen.ItemAction && ItemScreen.UnitAction);
+  ItemScreen.ItemAction(0, 17);
+  ItemScreen.UnitAction(BetaKind_UnitMovedFromPlayer, 0, 2);
+  const std::vector<uint8_t> data = BetaLog_StatData();
+  BetaLog_Close();
+  ItemScreen = TItemScreenHooks{};
+  const std::vector<uint8_t> records(data.begin() + long(before), data.end());
+  EXPECT_EQ(records, (std::vector<uint8_t>{7, 0, BetaKind_ItemEquipped, 17, 0, 0, 0,  //
+                                           15, 0, BetaKind_UnitMovedFromPlayer, 0, 0, 0, 0, 1, 0, 0, 0, 0,
+                                           0, 0, 0}));
+}
+
+// A unit being dragged follows the pointer as a portrait of its own, its class marked.
+TEST_F(ArmyPanels, ADraggedUnitsPortraitFollowsThePointer) {
+  MakePanel(PersIconArmy);
+  SharedSprites.StatusIcons[7] = Solid("mercenary.tga", 8, 8, 0xC0C0C0);
+  TUnit& soldier = AddUnit(0, 2, 1, 4);
+  soldier.HireClass = 1;
+  DragDrop.Dragging = true;
+  DragDrop.Kind = dkUnit;
+  DragDrop.UnitCopy = std::make_unique<TUnit>(soldier);
+  DragDrop.GrabX = 10, DragDrop.GrabY = 20;
+  GUI_MouseX = 300, GUI_MouseY = 200;
+  ClearDrawn();
+  DragDrop.Draw();
+  int32_t w = 0, h = 0;
+  PersIcon_Size(PersIconDragged, w, h);
+  EXPECT_TRUE(DrawnAt(SharedSprites.StatusIcons[7], 290 + w - 37, 180 - 5));
+  DragDrop.Dragging = false;
+  DragDrop.Kind = 0;
+  DragDrop.UnitCopy.reset();
 }
 
 }  // namespace
