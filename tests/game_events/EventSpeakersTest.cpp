@@ -170,6 +170,11 @@ TEST_F(EventSpeakersUi, ASpeakerIsLoadedOnceAcrossEvents) {
   const TSceneInfo& info = GameArena().Info;
   ASSERT_GE(info.HexObject, 0);
   EXPECT_EQ(Arena_Scene(GameArena())->MeshAt(info.Objects[size_t(info.HexObject)].SceneMesh)->Drawable, 0);
+  // Nothing of the scene covers the blurred map behind the speakers: no ground, no pieces.
+  for (const TObjectInfo& object : info.Objects) {
+    const T3D_SceneMesh* sm = Arena_Scene(GameArena())->MeshAt(object.SceneMesh);
+    EXPECT_TRUE(sm == nullptr || sm->Drawable == 0) << object.Name;
+  }
   ASSERT_EQ(Event_Personages.size(), 3u);
   ASSERT_NE(Body(Hero), nullptr);
   ASSERT_NE(Body(Stranger), nullptr);
