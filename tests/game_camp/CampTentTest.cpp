@@ -21,6 +21,7 @@
 #include "game/Shell/ShellGlobals.h"
 #include "gamedata/Global/TimeSource.h"
 #include "landscape/Render/Personage.h"
+#include "tests/game_battle/ArenaOverWindows.h"
 #include "tests/game_front/FrontTestSupport.h"
 #include "tests/game_saves/SaveWorld.h"
 
@@ -62,22 +63,8 @@ class CampTentUi : public FrontWindowFixture {
     FrontWindowFixture::TearDown();
   }
 
-  // The arena as the loading screen makes it, over the program folder the build fills.
   void StartArena() {
-    TArena& arena = GameArena();
-    arena.GuiWidth = GuiWidth, arena.GuiHeight = GuiHeight;
-    arena.Render = Render;
-    arena.ProgramFolder = NativeToEnginePath(Bin()) + "\\";
-    arena.Folders = Folders_Build(arena.ProgramFolder);
-    arena.Folders.ArenaShadersFolder =
-        NativeToEnginePath(std::string(TV_SOURCE_DIR) + "/data/Arenas/Shaders") + "\\";
-    arena.Folders.InterfaceFolder = GameData().Folders.InterfaceFolder;
-    arena.ScreenWidth = ScreenWidth, arena.ScreenHeight = ScreenHeight;
-    Arena_SetDefaults(arena);
-    ASSERT_TRUE(Arena_CreatePipe(arena));
-    Arena_SetSunLight(arena);
-    Arena_ApplySceneConstants(arena);
-    Arena_SetViewport(arena, ScreenWidth, ScreenHeight);
+    arena_test::StartArenaOverWindows(Render, Bin(), TV_SOURCE_DIR);
   }
 
   TUnit Unit(int32_t type) const {
