@@ -142,11 +142,13 @@ bool Outdated(const TTentModel& m, const TUnit& unit) {
 
 }  // namespace
 
+// The distances and heights suit the project's figures (1.8 high, 2.6 on a horse) in the gap the
+// camp's panels leave: the whole unit between the name plate and the lower slots.
 void Tent_SetCamera(TArena& arena, bool horse) {
   TSceneInfo& info = arena.Info;
   info.Angle_X = -0.12f, info.Angle_Y = 0.02f;
-  info.Distance = horse ? -1.05f : -2.15f;
-  info.Target_pos = {4.278f, horse ? -1.5f : -1.1f, 0.022f};
+  info.Distance = horse ? 0.75f : -0.85f;
+  info.Target_pos = {-StandX, horse ? -1.35f : -0.95f, -StandZ};
   Arena_UpdateView(arena, true, false);
 }
 
