@@ -233,8 +233,10 @@ constexpr int32_t MapTextureGroup = 32, ArenaTextureGroup = 64;
 
 std::function<void(int32_t opponent)> BattleScene_Build;
 std::function<void()> ArenaScene_Clear = ArenaScene_ClearAll;
+int32_t ArenaScene_Clears = 0;
 
 void ArenaScene_ClearAll() {
+  ++ArenaScene_Clears;
   TArena& arena = GameArena();
   T3D_Render* render = arena.Render;
   for (size_t i = 0; i < arena.Info.Objects.size(); ++i) Arena_FreeObjectMesh(arena, int32_t(i));

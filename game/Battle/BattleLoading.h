@@ -105,3 +105,5 @@ extern std::function<void(int32_t opponent)> BattleScene_Build;
 // that use the arena may replace it.
 void ArenaScene_ClearAll();
 extern std::function<void()> ArenaScene_Clear;
+// How often the arena was cleared: a screen's scene is still there while the count stands.
+extern int32_t ArenaScene_Clears;

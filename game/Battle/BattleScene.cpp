@@ -7,6 +7,7 @@
 
 #include "battle/BattleField3D.h"
 #include "battle/Render/ArenaPipe.h"
+#include "campaign/CampaignState.h"
 #include "engine/Tv6_GUI/Object.h"
 #include "engine/Tv6_GUI/Processor.h"
 #include "engine/Tv6_GUI/WindowDescription.h"
@@ -21,10 +22,12 @@
 #include "game/Battle/BattleLog.h"
 #include "game/Battle/BattleStep.h"
 #include "game/Battle/BattleWindow.h"
+#include "game/Shell/GameSession.h"
 #include "game/Shell/ScreenText.h"
 #include "game/Shell/ScriptDriver.h"
 #include "game/Shell/ShellGlobals.h"
 #include "game/Widgets/ArmyPanel.h"
+#include "game/Widgets/Coats.h"
 #include "gamedata/Global/Colors.h"
 #include "gamedata/Global/RulesTables.h"
 #include "gamedata/Support/SupportRender.h"
@@ -481,15 +484,33 @@ bool UnitOverlay_Place(const TArena& arena, int32_t side, int32_t unit, int32_t&
   return true;
 }
 
+int32_t BattleSide_CoatSprite(const TCampaignState& state, const TRulesTables& rules, int32_t army) {
+  if (army < 0 || size_t(army) >= state.ArmyTable.size()) return -1;
+  if (army <= state.ArmyCount) {
+    const int32_t coat = state.ArmyTable[size_t(army)].CoatOfArms;
+    return coat == 0 ? -1 : Coat_Sprite(rules.CoatSprites, coat, TCoatSize::Medium, "army", army);
+  }
+  const int32_t building = army - state.ArmyCount;
+  if (size_t(building) >= state.BuildingStateTable.size()) return -1;
+  const int32_t coat = state.BuildingStateTable[size_t(building)].CoatOfArms;
+  return coat == 0 ? -1 : Coat_Sprite(rules.CoatSprites, coat, TCoatSize::Large, "building", building);
+}
+
 void UnitOverlay_DrawAll(const TArena& arena) {
+  const TBattleScreenModel& model = BattleModel();
   for (const int32_t side : {BattleSideA, BattleSideB}) {
     const std::vector<TUnitMarker>& markers = side == BattleSideA ? HeroMarkers : EnemyMarkers;
+    const int32_t coat = model.Session != nullptr && side >= 1 && side <= BattleSides
+                             ? BattleSide_CoatSprite(model.Session->State, model.Session->Rules,
+                                                     model.Record.Sides[size_t(side - 1)].ArmyId)
+                             : -1;
     for (int32_t i = 1; i <= int32_t(markers.size()); ++i) {
-      const TUnit* u = Battle_Unit(BattleModel().Record, side, i);
+      const TUnit* u = Battle_Unit(model.Record, side, i);
       const TUnitMarker& m = markers[size_t(i - 1)];
       int32_t x = 0, y = 0;
-      if (u != nullptr && UnitOverlay_Place(arena, side, i, x, y))
-        TPersIcon::DrawBars(3, *u, m.Bars[0], m.Bars[1], m.Bars[2], x, y, 200, m.Bars[3], m.Bars[4]);
+      if (u == nullptr || !UnitOverlay_Place(arena, side, i, x, y)) continue;
+      TPersIcon::DrawBars(3, *u, m.Bars[0], m.Bars[1], m.Bars[2], x, y, 200, m.Bars[3], m.Bars[4]);
+      if (coat >= 0) Screen_DrawSprite(coat, x - 22, y - 8, 200);
     }
   }
 }

@@ -45,7 +45,14 @@ void BattleScene_Pass(TArena& arena);
 // above its head projected as the arena's passes draw it; false for a dead unit or a point
 // outside the view's depth.
 bool UnitOverlay_Place(const TArena& arena, int32_t side, int32_t unit, int32_t& x, int32_t& y);
-// The health bars (and a caster's mana) over every living personage of both sides.
+// The coat of arms a battle side shows beside its units' bars: an army's own (26 x 26); a
+// building's garrison (an army number past the armies, in the combined numbering) shows the
+// building's (54 x 54). -1 for coat 0, an index outside the coat list (reported once) or an army
+// number outside the tables.
+struct TCampaignState;
+int32_t BattleSide_CoatSprite(const TCampaignState& state, const TRulesTables& rules, int32_t army);
+// The health bars (and a caster's mana) over every living personage of both sides, each with its
+// side's coat of arms.
 void UnitOverlay_DrawAll(const TArena& arena);
 
 // The two pick passes: the bodies' pass (bodies and sub-hexes, nearest first) and the markers'

@@ -17,6 +17,7 @@
 #include "engine/Tv6_Render/Sprite.h"
 #include "engine/Tv6_System/IniFile.h"
 #include "game/Camp/CampModel.h"
+#include "game/Camp/CampTent.h"
 #include "game/Camp/UpgradeTree.h"
 #include "game/Front/OptionsScreen.h"
 #include "game/Front/Tutorials.h"
@@ -246,7 +247,8 @@ void ShowTalentWidgets(bool shown) {
 
 // The personage pop-up at the pointer.
 void ShowInfo(const TUnit& unit) {
-  if (InfoPersonage) Info_ShowPersonage(*InfoPersonage, GuiSceneName, GUI_MouseX, unit, GUI_MouseY);
+  if (InfoPersonage)
+    Info_ShowPersonage(*InfoPersonage, TentScene_PopupScene(Window()), GUI_MouseX, unit, GUI_MouseY);
 }
 
 // The selected unit as a node's type would make it.
@@ -383,6 +385,7 @@ void BindScreenHooks() {
 }
 
 void DrawCamp() {
+  TentScene_DrawBackdrop();
   Window().Draw();
   if (Camp->Stats) Camp->Stats->Draw();
   if (Camp->Army) Camp->Army->Draw();
@@ -680,12 +683,14 @@ void Tent_WindowProc(int32_t code, TGUI_Window* window) {
         Tent_ShowPersonage(selected);
       else if (selected < 0 && !DragDrop.Dragging)
         Tent_ShowPersonage(Army_HeroSlot());
+      // The personage follows its unit's items and type.
+      TentScene_Show(Camp->Army->SelectedPlace, SelectedUnitView());
       DrawCamp();
       DragDrop.Draw();
       Hints_DrawAll();
       Console_Draw();
       if (window->Render != nullptr)
-        if (T3D_Scene* scene = window->Render->Scene_Get(GuiScene)) scene->Render(true);
+        if (T3D_Scene* scene = window->Render->Scene_Get(TentScene_Frame(*window))) scene->Render(true);
       MapPopup_SetBlur(false);
       const TShortcut keys[] = {{VK_ESCAPE, Camp->Exit, nullptr}};
       if (!Console_IsOpen()) Shortcuts_Process(keys, Camp->KeyHeld);
@@ -693,12 +698,14 @@ void Tent_WindowProc(int32_t code, TGUI_Window* window) {
     }
     case GUI_WND_COVERED:
       DrawCamp();
+      TentScene_Frame(*window);
       break;
     case GUI_WND_SHOW: {
       CursorKind = 1;
       Camp->KeyHeld = false;
       MapPipe_RenderBackdrop();
       MapPopup_SetBlur(true);
+      TentScene_Open(Window());
       BindScreenHooks();
       TGUI_GraphicWindow& w = Window();
       const TUnit* hero = Units().Place(HeroArmy, 1);
@@ -728,6 +735,7 @@ void Tent_WindowProc(int32_t code, TGUI_Window* window) {
     }
     case GUI_WND_HIDE: {
       if (DragDrop.Dragging) DragDrop.End(true);
+      TentScene_Close(Window());
       Camp->Items->StoreTo(HeroArmy);
       Tent_CloseArmy(Session().State, HeroArmy, Camp->Opened);
       ItemScreen.CampWindow = false;

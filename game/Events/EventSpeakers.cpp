@@ -15,6 +15,7 @@
 #include "engine/Tv6_Render/Scene.h"
 #include "engine/Tv6_Render/SceneMesh.h"
 #include "engine/Tv6_System/Files.h"
+#include "game/Battle/ArenaWindows.h"
 #include "game/Battle/BattleLoading.h"
 #include "game/Battle/BattleScene.h"
 #include "game/Battle/BattleState.h"
@@ -31,9 +32,6 @@
 
 namespace {
 
-constexpr int32_t ArenaTextureGroup = 64;
-// The screen quads' groups: drawn by the main pass, left out of the pick and shadow passes.
-constexpr int32_t QuadGroups = 73;
 constexpr char SceneName[] = "Event";
 // How far before the camera's target the speakers stand.
 constexpr float SpeakerDepth = -6.3f;
@@ -49,7 +47,7 @@ bool SceneReady = false;
 std::string SceneFile;
 // The windows' quad laid over the scene: another screen that builds the arena without clearing it
 // lays its own.
-int32_t OwnGuiQuad = -1;
+TArenaWindowScene Loaded;
 int32_t SceneLoads = 0;
 std::function<void()> ClearBefore;
 
@@ -77,14 +75,7 @@ void MarkChanged() {
 
 void SetShown(TSpeakerModel& speaker, bool shown) {
   speaker.Shown = shown;
-  T3D_Scene* scene = ArenaScene();
-  if (scene == nullptr) return;
-  auto set = [&](int32_t index) {
-    if (T3D_SceneMesh* sm = scene->MeshAt(index)) sm->Drawable = shown ? 1 : 0;
-  };
-  set(speaker.Model.BodySceneMesh);
-  for (const TWeaponData& point : speaker.Model.HardPoints) set(point.SceneMesh);
-  MarkChanged();
+  ArenaWindow_ShowPersonage(Arena(), speaker.Model, shown);
 }
 
 // The speaker of the listed personage can no longer be shown: its portrait stands in again, and
@@ -125,44 +116,11 @@ void DropStale() {
   }
 }
 
-void TextureQuad(T3D_Scene& scene, int32_t index, int32_t target, uint8_t layer) {
-  T3D_SceneMesh* sm = scene.MeshAt(index);
-  if (sm == nullptr || target < 0) return;
-  T3D_SceneMeshTexture texture;
-  texture.Slot = target, texture.Stage = 0, texture.Clamp = 1;
-  sm->Textures.assign(1, texture);
-  sm->SortLayer = layer;
-}
-
 void LoadScene(T3D_Scene& scene, const std::string& file) {
-  TArena& arena = Arena();
-  T3D_Render& render = *arena.Render;
-  if (ArenaScene_Clear) ArenaScene_Clear();
-  Arena_SetProjection(arena, 0, 0);
-  render.Texture_SetDefaults(1, ArenaTextureGroup);
-  Arena_LoadScene(arena, file);
-  render.Texture_SetDefaults(0, 0);
-  // The blurred map first, under everything; the windows' picture last, over everything.
-  T3D_Scene* gui2D = render.Scene_Get(GuiScene);
-  const T3D_RenderPass* blur = gui2D != nullptr ? gui2D->RenderPass_Find("BLUR") : nullptr;
-  TextureQuad(scene, ArenaScene_CreateGuiQuad(QuadGroups), blur != nullptr ? blur->Target : -1, 0);
-  const T3D_RenderPass* gui = scene.RenderPass_Find("GUI");
-  OwnGuiQuad = ArenaScene_CreateGuiQuad(QuadGroups);
-  TextureQuad(scene, OwnGuiQuad, gui != nullptr ? gui->Target : -1, 15);
-  Arena_LoadSceneSettings(arena, file);
-  // The field's grid is the battle's; nobody fights here.
-  const int32_t hex = arena.Info.HexObject;
-  if (hex >= 0 && size_t(hex) < arena.Info.Objects.size()) {
-    arena.Info.Objects[size_t(hex)].Visible = false;
-    if (T3D_SceneMesh* sm = scene.MeshAt(arena.Info.Objects[size_t(hex)].SceneMesh)) sm->Drawable = 0;
-  }
-  for (const char* pass : {"CP_INDEX", "CP_DIRECT"}) scene.RenderPass_Enable(pass, false);
+  Loaded = ArenaWindow_LoadScene(Arena(), scene, file);
   SceneReady = true;
   SceneFile = file;
   ++SceneLoads;
-  // The next battle's loading clears the arena of it.
-  ArenaInUse = true;
-  arena.SortPending = true;
 }
 
 void LoadSpeaker(int32_t index, int32_t unitType) {
@@ -176,7 +134,7 @@ void LoadSpeaker(int32_t index, int32_t unitType) {
   TArena& arena = Arena();
   T3D_Render& render = *arena.Render;
   const TRulesTables& rules = Rules();
-  render.Texture_SetDefaults(1, ArenaTextureGroup);
+  render.Texture_SetDefaults(1, ArenaWindowTextureGroup);
   const bool made = Personage_Create(arena, rules, "Event[" + std::to_string(index) + "]",
                                      rules.UnitTypeTable[unitType], unitType, speaker.Model, 0);
   render.Texture_SetDefaults(0, 0);
@@ -248,19 +206,14 @@ bool EventSpeakers_Open(TGUI_Window& window) {
   DropStale();
   const std::string file =
       Arena_LightFileForTime(arena.Folders.ArenasFolder, SceneName, Map_Session().State.GameClock);
-  const bool ours = SceneReady && (OwnGuiQuad < 0 || (SupportRender().ArenaGuiQuad == OwnGuiQuad &&
-                                                      scene->MeshAt(OwnGuiQuad) != nullptr));
+  const bool ours = SceneReady && (Loaded.GuiQuad < 0 || ArenaWindow_SceneKept(arena, Loaded));
   if (!ours || file != SceneFile) LoadScene(*scene, file);
   TSceneInfo& info = arena.Info;
   info.Angle_X = 0, info.Angle_Y = 0, info.Distance = -0.2f;
   info.Target_pos = {0, -1.5f, 4.278f};
   Arena_UpdateView(arena, true, true);
   // The map blurred once into the backdrop the arena lays behind the speakers.
-  if (T3D_Scene* gui2D = arena.Render->Scene_Get(GuiScene)) {
-    MapPopup_SetBlur(true);
-    gui2D->Render(false);
-    MapPopup_SetBlur(false);
-  }
+  ArenaWindow_BlurMap(arena);
   window.Layer = arena.Scene;
   MarkChanged();
   return true;

@@ -38,6 +38,7 @@
 #include "game/Shell/ScreenText.h"
 #include "game/Shell/ShellGlobals.h"
 #include "game/Shell/SoundTables.h"
+#include "game/Widgets/Coats.h"
 #include "game/Widgets/Hints.h"
 #include "game/Widgets/WidgetHelpers.h"
 #include "gamedata/Global/Config.h"
@@ -487,9 +488,9 @@ void DrawMarker(const TMiniMapMarker& marker, bool names) {
   DrawSprite(marker.Icon, marker.X - size / 2, marker.Y - size / 2);
 }
 
-void DrawCoat(int32_t coat, int32_t x, int32_t y) {
-  const auto& coats = Session().Rules.CoatSprites;
-  if (coat > 0 && size_t(coat) < coats.size()) DrawSprite(coats[size_t(coat)].Size16, x - 8, y - 32);
+void DrawCoat(int32_t coat, int32_t x, int32_t y, const char* owner, int32_t number) {
+  if (coat != 0)
+    DrawSprite(Coat_Sprite(Session().Rules.CoatSprites, coat, TCoatSize::Small, owner, number), x - 8, y - 32);
 }
 
 void SetTab(int32_t tab) {
@@ -864,10 +865,11 @@ void MiniMap_Draw(bool noBackground) {
           size_t(marker.Source) < state.BuildingStateTable.size()) {
         const int32_t kind = Session().Map.MapBuildings[size_t(marker.Source)].BuildingType;
         if (kind != 13 && kind != 14 && kind != 15 && kind != 17)
-          DrawCoat(state.BuildingStateTable[size_t(marker.Source)].CoatOfArms, marker.X, marker.Y);
+          DrawCoat(state.BuildingStateTable[size_t(marker.Source)].CoatOfArms, marker.X, marker.Y, "building",
+                   marker.Source);
       } else if (marker.Kind == 1 && m.Filters[MiniMapFilter_Armies] &&
                  size_t(marker.Source) < state.ArmyTable.size()) {
-        DrawCoat(state.ArmyTable[size_t(marker.Source)].CoatOfArms, marker.X, marker.Y);
+        DrawCoat(state.ArmyTable[size_t(marker.Source)].CoatOfArms, marker.X, marker.Y, "army", marker.Source);
       }
     }
   }

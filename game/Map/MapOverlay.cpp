@@ -23,6 +23,7 @@
 #include "game/Shell/Loading.h"
 #include "game/Shell/ScreenText.h"
 #include "game/Shell/ShellGlobals.h"
+#include "game/Widgets/Coats.h"
 #include "game/Widgets/Hints.h"
 #include "game/Widgets/WidgetHelpers.h"
 #include "gamedata/Global/Config.h"
@@ -102,12 +103,9 @@ void DrawAtPixel(int32_t sprite, int32_t x, int32_t y, int32_t alpha) {
   Screen_DrawSprite(sprite, x, y, alpha);
 }
 
-// The coat sprite of a size (0: 54, 1: 26, 2: 16), -1 outside the table.
-int32_t CoatSprite(int32_t coat, size_t size) {
-  const std::vector<TCoatSprites>& coats = Map_Session().Rules.CoatSprites;
-  if (coat < 0 || size_t(coat) >= coats.size()) return -1;
-  const TCoatSprites& sprites = coats[size_t(coat)];
-  return size == 0 ? sprites.Small : size == 1 ? sprites.Size26 : sprites.Size16;
+// The coat sprite of an army or a building at a size; -1 outside the table (reported once).
+int32_t CoatSprite(int32_t coat, TCoatSize size, const char* owner, int32_t number) {
+  return Coat_Sprite(Map_Session().Rules.CoatSprites, coat, size, owner, number);
 }
 
 bool ArmyAlive(int32_t army) {
@@ -126,7 +124,7 @@ void DrawBanners() {
     int32_t x = 0, y = 0;
     if (!Project(army.Position[0], army.Position[1] + (lance ? 7.25f : 5.0f), army.Position[2], x, y))
       continue;
-    DrawAtPixel(CoatSprite(army.CoatOfArms, 1), x - 12, y - 27,
+    DrawAtPixel(CoatSprite(army.CoatOfArms, TCoatSize::Medium, "army", a), x - 12, y - 27,
                 Map_EdgeAlpha(0, 150, x - 12, y - 15, 20, 20));
   }
 }
@@ -167,13 +165,15 @@ void DrawPlates() {
       const int32_t coat = state.BuildingStateTable[size_t(b)].CoatOfArms;
       const int32_t kind = map.MapBuildings[size_t(b)].Category;
       if (coat > 0 && kind != 13 && kind != 14 && kind != 15 && kind != 17)
-        Screen_DrawSprite(CoatSprite(coat, 0), left - 38, y, alpha);
+        Screen_DrawSprite(CoatSprite(coat, TCoatSize::Large, "building", b), left - 38, y, alpha);
     }
     std::erase_if(plate.Armies,
                   [&](int32_t a) { return !ArmyAlive(a) || state.ArmyTable[size_t(a)].Building != b; });
     const std::vector<int32_t> offsets = Map_PlateBannerOffsets(int32_t(plate.Armies.size()));
     for (size_t k = 0; k < plate.Armies.size(); ++k)
-      Screen_DrawSprite(CoatSprite(state.ArmyTable[size_t(plate.Armies[k])].CoatOfArms, 1), x + offsets[k],
+      Screen_DrawSprite(CoatSprite(state.ArmyTable[size_t(plate.Armies[k])].CoatOfArms, TCoatSize::Medium, "army",
+                                   plate.Armies[k]),
+                        x + offsets[k],
                         y + 30, alpha);
   }
 }

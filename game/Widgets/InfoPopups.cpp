@@ -21,6 +21,7 @@
 #include "game/Shell/Loading.h"
 #include "game/Shell/ShellGlobals.h"
 #include "game/Shell/SoundTables.h"
+#include "game/Widgets/Coats.h"
 #include "game/Widgets/Descriptions.h"
 #include "game/Widgets/DragDrop.h"
 #include "game/Widgets/Hints.h"
@@ -305,10 +306,10 @@ void SetRelation(TGUI_Label& label, TInfoRelation relation) {
   label.SetText(Description_Text("Texts", Info_RelationKey(relation)));
 }
 
-void DrawCoat(const TGUI_Window& window, int32_t coat) {
-  const auto& coats = Game().Rules.CoatSprites;
-  if (coat > 0 && size_t(coat) < coats.size())
-    DrawAt(window, coats[size_t(coat)].Main, window.X + 220, window.Y + 60);
+void DrawCoat(const TGUI_Window& window, int32_t coat, const char* owner, int32_t number) {
+  if (coat != 0)
+    DrawAt(window, Coat_Sprite(Game().Rules.CoatSprites, coat, TCoatSize::Large, owner, number), window.X + 220,
+           window.Y + 60);
 }
 
 // The two halves, the title, relation and caption labels and the description list; the caption
@@ -530,7 +531,7 @@ void Info_BuildingWindowProc(int32_t code, TGUI_Window* window) {
     const auto kind = TBuildingKind(session.Map.MapBuildings[size_t(b)].BuildingType);
     if (kind != TBuildingKind::Ruin && kind != TBuildingKind::Cementry && kind != TBuildingKind::Altar &&
         kind != TBuildingKind::Cave)
-      DrawCoat(*window, session.State.BuildingStateTable[size_t(b)].CoatOfArms);
+      DrawCoat(*window, session.State.BuildingStateTable[size_t(b)].CoatOfArms, "building", b);
   });
 }
 
@@ -571,7 +572,7 @@ void Info_ArmyWindowProc(int32_t code, TGUI_Window* window) {
     DrawAt(*window, info.Bottom, window->X, window->Y + kBottomY);
     info.Panel.Draw();
     const auto& armies = Game().State.ArmyTable;
-    if (size_t(info.Army) < armies.size()) DrawCoat(*window, armies[size_t(info.Army)].CoatOfArms);
+    if (size_t(info.Army) < armies.size()) DrawCoat(*window, armies[size_t(info.Army)].CoatOfArms, "army", info.Army);
   });
 }
 

@@ -25,6 +25,7 @@
 #include "game/Shell/ShellGlobals.h"
 #include "gamedata/Global/TimeSource.h"
 #include "landscape/Render/Personage.h"
+#include "tests/game_battle/ArenaOverWindows.h"
 #include "tests/game_front/FrontTestSupport.h"
 #include "tests/game_saves/SaveWorld.h"
 
@@ -104,22 +105,8 @@ class EventSpeakersUi : public FrontWindowFixture {
     World->Session->State.StoryEventStates.resize(2);
   }
 
-  // The arena as the loading screen makes it, over the program folder the build fills.
   void StartArena() {
-    TArena& arena = GameArena();
-    arena.GuiWidth = GuiWidth, arena.GuiHeight = GuiHeight;
-    arena.Render = Render;
-    arena.ProgramFolder = NativeToEnginePath(Bin()) + "\\";
-    arena.Folders = Folders_Build(arena.ProgramFolder);
-    arena.Folders.ArenaShadersFolder =
-        NativeToEnginePath(std::string(TV_SOURCE_DIR) + "/data/Arenas/Shaders") + "\\";
-    arena.Folders.InterfaceFolder = GameData().Folders.InterfaceFolder;
-    arena.ScreenWidth = ScreenWidth, arena.ScreenHeight = ScreenHeight;
-    Arena_SetDefaults(arena);
-    ASSERT_TRUE(Arena_CreatePipe(arena));
-    Arena_SetSunLight(arena);
-    Arena_ApplySceneConstants(arena);
-    Arena_SetViewport(arena, ScreenWidth, ScreenHeight);
+    arena_test::StartArenaOverWindows(Render, Bin(), TV_SOURCE_DIR);
   }
 
   // The event started and its window opened as the processor would.
@@ -170,6 +157,11 @@ TEST_F(EventSpeakersUi, ASpeakerIsLoadedOnceAcrossEvents) {
   const TSceneInfo& info = GameArena().Info;
   ASSERT_GE(info.HexObject, 0);
   EXPECT_EQ(Arena_Scene(GameArena())->MeshAt(info.Objects[size_t(info.HexObject)].SceneMesh)->Drawable, 0);
+  // Nothing of the scene covers the blurred map behind the speakers: no ground, no pieces.
+  for (const TObjectInfo& object : info.Objects) {
+    const T3D_SceneMesh* sm = Arena_Scene(GameArena())->MeshAt(object.SceneMesh);
+    EXPECT_TRUE(sm == nullptr || sm->Drawable == 0) << object.Name;
+  }
   ASSERT_EQ(Event_Personages.size(), 3u);
   ASSERT_NE(Body(Hero), nullptr);
   ASSERT_NE(Body(Stranger), nullptr);

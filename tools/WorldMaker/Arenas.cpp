@@ -26,7 +26,7 @@ const TArenaMaterial Materials[] = {
     {"Grass", 0x5E8C3A, 1},   {"Dirt", 0x8C6A44, 2},   {"Cobble", 0x8A867E, 3}, {"Plank", 0x8B5E34, 4},
     {"Plaster", 0xD8CCB0, 5}, {"Roof", 0xA04A30, 6},   {"Stone", 0x9A948A, 7},  {"Bark", 0x5A3E26, 8},
     {"Leaves", 0x2E6B2A, 9},  {"Water", 0x3A6E9A, 10}, {"Sand", 0xD8C68C, 11},  {"Sail", 0xE8E0C8, 12},
-    {"Wheat", 0xC8A848, 13},  {"Moss", 0x6A7A50, 14},
+    {"Wheat", 0xC8A848, 13},  {"Moss", 0x6A7A50, 14},  {"Canvas", 0xA88458, 15}, {"Rug", 0x7A3428, 16},
 };
 
 TPicture MaterialPicture(const TArenaMaterial& m) {
@@ -173,6 +173,49 @@ TPiece Rock(const char* name) {
   return p;
 }
 
+// The camp's tent seen from inside: a rug on the floor, canvas walls behind and beside the
+// personage (who stands at x -3.5) and the roof's slopes meeting over him; both sides drawn, the
+// camera being within.
+TPiece TentFloor(const char* name) {
+  TPiece p{name, "Rug", {}};
+  p.Mesh.Box({-14, -0.3f, -8}, {6, 0, 10}, {0, 0, 3, 3});
+  return p;
+}
+
+TPiece TentWalls(const char* name) {
+  TPiece p{name, "Canvas", {}};
+  const float left = -11.5f, right = 3, back = 5, front = -7, eave = 3.2f, ridge = 7.5f, mid = -4.25f;
+  const TUvRect cloth{0, 0, 3, 2};
+  p.Mesh.Quad({left, 0, back}, {right, 0, back}, {right, eave, back}, {left, eave, back}, cloth, true);
+  p.Mesh.Triangle({left, eave, back}, {right, eave, back}, {mid, ridge, back}, Once);
+  p.Mesh.Triangle({right, eave, back}, {left, eave, back}, {mid, ridge, back}, Once);
+  p.Mesh.Quad({left, 0, front}, {left, 0, back}, {left, eave, back}, {left, eave, front}, cloth, true);
+  p.Mesh.Quad({right, 0, back}, {right, 0, front}, {right, eave, front}, {right, eave, back}, cloth, true);
+  p.Mesh.Quad({left, eave, front}, {left, eave, back}, {mid, ridge, back}, {mid, ridge, front}, cloth, true);
+  p.Mesh.Quad({mid, ridge, front}, {mid, ridge, back}, {right, eave, back}, {right, eave, front}, cloth, true);
+  return p;
+}
+
+TPiece TentPole(const char* name) {
+  TPiece p{name, "Bark", {}};
+  p.Mesh.Prism(0, 0, 0, 7.5f, 0.12f, 0.1f, 6, Once);
+  return p;
+}
+
+TPiece Chest(const char* name) {
+  TPiece p{name, "Plank", {}};
+  p.Mesh.Box({-0.8f, 0, -0.5f}, {0.8f, 0.8f, 0.5f}, Once);
+  p.Mesh.Prism(0, 0, 0.8f, 1.0f, 0.55f, 0.45f, 8, Once);
+  return p;
+}
+
+TPiece Barrel(const char* name) {
+  TPiece p{name, "Plank", {}};
+  p.Mesh.Prism(0, 0, 0, 0.6f, 0.45f, 0.52f, 10, Once);
+  p.Mesh.Prism(0, 0, 0.6f, 1.2f, 0.52f, 0.45f, 10, Once);
+  return p;
+}
+
 std::vector<TPiece> AllPieces() {
   std::vector<TPiece> pieces;
   pieces.push_back(Ground("GroundGrass", "Grass", 40));
@@ -200,6 +243,11 @@ std::vector<TPiece> AllPieces() {
   pieces.push_back(Mast("Mast", 12));
   pieces.push_back(Crops("CropRows"));
   pieces.push_back(Rock("Rock"));
+  pieces.push_back(TentFloor("TentFloor"));
+  pieces.push_back(TentWalls("TentWalls"));
+  pieces.push_back(TentPole("TentPole"));
+  pieces.push_back(Chest("Chest"));
+  pieces.push_back(Barrel("Barrel"));
   return pieces;
 }
 
@@ -430,6 +478,24 @@ std::vector<TArenaDef> ArenaDefs() {
         {"TreeOak", 12, 12, 0}}},
       {"Forest", "GroundMoss", 0xA0D0E0, 0xFFC8B0, 0xB8D8C0, 0xC8D8B8, 220, 40, 30,
        Ring("TreeSpruce", 13, 14, "forest")},
+      // The camp's tent: a warm light from above the entrance.
+      {"Tent",
+       "TentFloor",
+       0x90C8F0,
+       0x605048,
+       0x607080,
+       0x506070,
+       200,
+       60,
+       30,
+       {{"TentWalls", 0, 0, 0},
+        {"TentPole", -10.6f, 4.4f, 0},
+        {"TentPole", 2.1f, 4.4f, 0},
+        {"Chest", -7.6f, 3.2f, 10},
+        {"Barrel", 0.6f, 3.6f, 0},
+        {"Barrel", 1.7f, 2.9f, 0}}},
+      // Nothing but the light: the speakers of the event window stand over the blurred map.
+      {"Bare", "", day, shade, haze, sky, 210, 50, 40, {}},
   };
   return defs;
 }
@@ -459,7 +525,7 @@ std::string SceneText(const TArenaDef& d) {
     if (o.Tags[0]) s += std::string("Tags=") + o.Tags + "\r\n";
     ++uid;
   };
-  object({d.Ground, 0, 0, 0, "", std::string(d.Ground) == "WaterPlane" ? -0.6f : 0.0f});
+  if (d.Ground[0]) object({d.Ground, 0, 0, 0, "", std::string(d.Ground) == "WaterPlane" ? -0.6f : 0.0f});
   for (const TPlaced& o : d.Objects) object(o);
   // The battle field's hex grid: its mesh is the interface's, whatever the scene's folder; hidden
   // until the battle's loading shows it.
@@ -496,8 +562,8 @@ std::vector<TSceneFile> SceneFiles() {
       {"Forest", "Forest", "Forest", {"Forest", "Road", "House"}},
       {"Swamp", "Swamp", "Island", {"Forest", "Island"}},
       {"Lake", "Lake", "Island", {"Island", "Kogg", "Galere", "Bridge"}},
-      {"Event", "Event", "Road", {}},
-      {"Tent", "Tent", "Village", {}},
+      {"Event", "Event", "Bare", {}},
+      {"Tent", "Tent", "Tent", {}},
   };
 }
 
@@ -558,7 +624,7 @@ void Arenas_AddJobs(std::vector<TWorldJob>& /*pictures*/, std::vector<TWorldJob>
          for (const TSceneFile& f : SceneFiles()) {
            const TArenaDef d = SceneDef(f, kinds);
            const std::string folder = std::string("Arenas/") + f.Folder + "/";
-           pieces[folder].insert(d.Ground);
+           if (d.Ground[0]) pieces[folder].insert(d.Ground);
            for (const TPlaced& o : d.Objects) pieces[folder].insert(o.Piece);
            const std::string text = SceneText(d);
            if (!World_WriteFile(out, folder + f.Name + ".aes",

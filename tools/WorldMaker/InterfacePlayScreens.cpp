@@ -327,57 +327,7 @@ TPicture TalentArrow(int32_t w, int32_t h, bool active) {
   return p;
 }
 
-// The inside of the camp's tent behind the panels: canvas panels running up to the ridge, two
-// poles, the trodden floor with a rug where the unit stands, warm light from a hanging lantern.
-TPicture TentInside(int32_t w, int32_t h) {
-  TPicture p(w, h);
-  const float fw = float(w), fh = float(h), floorY = fh * 0.7f;
-  for (int32_t y = 0; y < h; ++y)
-    for (int32_t x = 0; x < w; ++x) {
-      const float fx = (float(x) + 0.5f) / fw, fy = (float(y) + 0.5f) / fh;
-      TRgba c;
-      if (float(y) < floorY) {
-        // Seams fan out from the ridge above the picture; each panel sags a little between them.
-        const float panel = std::atan2(fx - 0.5f, fy + 0.25f) * 7.0f;
-        const float across = panel - std::floor(panel);
-        const float n = Noise_Fractal(0x7e47, fx * 8, fy * 8, 8, 3);
-        const float fold = 0.8f + 0.2f * std::sin(across * 3.14159f);
-        c = Rgba_Scale(Rgba_Mix(Rgba(0x9a7a50), Rgba(0x5a4028), fy / 0.7f), fold * (0.85f + 0.3f * n));
-        if (across < 0.015f || across > 0.985f) c = Rgba_Scale(c, 0.55f);
-      } else {
-        const float n = Noise_Fractal(0x7e48, fx * 16, fy * 16, 16, 4);
-        c = Rgba_Scale(Rgba(0x4a3824), 0.7f + 0.4f * n);
-      }
-      // The lantern's light, strongest above the middle, dark in the corners.
-      const float dx = (fx - 0.5f) * 1.2f, dy = fy - 0.35f;
-      const float light = std::clamp(1.2f - 1.9f * std::sqrt(dx * dx + dy * dy), 0.15f, 1.0f);
-      p.At(x, y) = Rgba_Mix(Rgba_Scale(c, light), Rgba(0xffc060), 0.1f * light);
-    }
-  // The floor's edge along the wall, the rug and the poles with their shadows.
-  Draw_Rect(p, 0, floorY - 3, fw, floorY + 3, Rgba(0x20160c, 0.6f));
-  Draw_Ellipse(p, fw * 0.5f, fh * 0.86f, fw * 0.24f, fh * 0.09f, Rgba(0x4a1414));
-  Draw_Ellipse(p, fw * 0.5f, fh * 0.86f, fw * 0.22f, fh * 0.075f, Rgba(0x7a2a22));
-  Draw_Ellipse(p, fw * 0.5f, fh * 0.86f, fw * 0.15f, fh * 0.05f, Rgba(0x9a7a3a));
-  Draw_Ellipse(p, fw * 0.5f, fh * 0.86f, fw * 0.13f, fh * 0.04f, Rgba(0x7a2a22));
-  for (const float at : {0.33f, 0.67f}) {
-    Draw_Polygon(
-        p, {{fw * at - 8, floorY + 10}, {fw * at + 8, floorY + 10}, {fw * at + 60, fh}, {fw * at + 30, fh}},
-        Rgba(0x000000, 0.25f));
-    Draw_Rect(p, fw * at - 9, 0, fw * at + 9, floorY + 12, Rgba(0x4a3018));
-    Draw_Rect(p, fw * at - 9, 0, fw * at - 3, floorY + 12, Rgba(0x6a4828));
-  }
-  // The lantern on its hook, with its glow.
-  const float lx = fw * 0.33f + 28, ly = fh * 0.3f;
-  for (int32_t r = 90; r > 0; r -= 6) Draw_Disc(p, lx, ly, float(r), Rgba(0xffd070, 0.035f));
-  Draw_Line(p, fw * 0.33f + 9, ly - 40, lx, ly - 40, 3, Rgba(0x2a2a2a));
-  Draw_Line(p, lx, ly - 40, lx, ly - 16, 2, Rgba(0x2a2a2a));
-  Draw_Rect(p, lx - 10, ly - 16, lx + 10, ly + 16, Rgba(0x3a3a3a));
-  Draw_Rect(p, lx - 7, ly - 12, lx + 7, ly + 12, Rgba(0xffe090));
-  return p;
-}
-
 void TentPictures(TPlayPictures& l) {
-  l.push_back({"Windows/Tent/tent_inside.dds", [] { return TentInside(1024, 768); }});
   PlayPictures_AddButton(l, "Windows/Tent/btn_payment", 44, 44, TUiMaterial::DarkWood,
                          PlaySign_Of(TPlaySignKind::Coin));
   // The unit's figures and sign names are written in dark ink, as on the pop-up's parchment.
