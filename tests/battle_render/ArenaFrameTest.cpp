@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -309,7 +310,8 @@ TEST_F(ArenaFrame, TwoArmiesStandOnTheRoadArena) {
 namespace {
 
 // The project's own arena scenes: each loads without an error line, with its pieces, and is
-// drawn into one picture of 4 x 4 frames for a person to look at.
+// drawn into one picture of 4 x 4 frames for a person to look at. The event scene holds only its
+// speakers' place: the map shows behind the event window.
 TEST_F(ArenaFrame, EveryProjectArenaLoadsAndDraws) {
   const std::string arenas = std::string(TV_BUILD_DIR) + "/bin/Arenas";
   if (!std::filesystem::exists(arenas + "/Plain/Plain.aes")) GTEST_SKIP() << "no sample world arenas";
@@ -326,7 +328,7 @@ TEST_F(ArenaFrame, EveryProjectArenaLoadsAndDraws) {
     const std::string file = NativeToEnginePath(arenas + "/" + kinds[k] + ".aes");
     ASSERT_TRUE(Arena_LoadScene(arena_, file));
     EXPECT_TRUE(Engine_ErrorText().empty()) << Engine_ErrorText();
-    EXPECT_GE(arena_.Info.Objects.size(), 3u);
+    EXPECT_GE(arena_.Info.Objects.size(), std::string_view(kinds[k]) == "Event/Event" ? 1u : 3u);
     Arena_SetTags(arena_, "");
     T3D_Scene& scene = Scene();
     scene.InvalidatePasses();
