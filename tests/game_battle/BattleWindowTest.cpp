@@ -24,6 +24,7 @@
 #include "game/Battle/BattleState.h"
 #include "game/Battle/StepSounds.h"
 #include "game/Saves/SaveGame.h"
+#include "game/Shell/Loading.h"
 #include "game/Shell/ShellGlobals.h"
 #include "game/Widgets/ArmyPanel.h"
 #include "game/Widgets/EffectsManager.h"
@@ -161,6 +162,8 @@ TEST_F(BattleWindowTest, LeavingForTheMenuDropsTheRestartCopyOnlyBeforeASave) {
   }
   UserFolder = savedUser, GameSaveKey = savedKey;
   BattleMenuCalls = {};
+  // The menu's window goes before the window list it stands in is torn down at exit.
+  Loading_Free();
 }
 
 // A battle of the small saved world at the player's first turn, the window's hooks installed.
