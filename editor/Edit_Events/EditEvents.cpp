@@ -100,6 +100,26 @@ TSpinEditState TDataSpin::State() {
   return state_;
 }
 
+void TDataSpin::Show(const TRowSpin& view) {
+  TSpinEditState spin;
+  spin.Value = view.Value;
+  spin.Min = view.Min;
+  spin.Max = view.Max;
+  spin.Increment = view.Increment;
+  spin.Tag = view.Tag;
+  spin.AllowNegative = view.AllowNegative;
+  SetState(spin);
+  setEnabled(view.Enabled);
+  resize(view.Width, LineHeight);
+}
+
+void TDataSpin::Read(TRowSpin& view) {
+  if (!view.Visible) return;
+  const TSpinEditState spin = State();
+  view.Value = spin.Value;
+  view.Tag = spin.Tag;
+}
+
 void TDataSpin::stepBy(int steps) {
   State();
   state_.Caret = lineEdit()->cursorPosition();
@@ -580,12 +600,7 @@ void TEditEvents::CreateRequireRow(int32_t n) {
     line.Number = new TDataSpin(PanelRequire, &SpanTexts);
     line.Number->hide();
     line.Number->move(0, top);
-    line.Pick = new QLineEdit(PanelRequire);
-    line.Pick->setReadOnly(true);  // typed text is never read
-    line.Pick->hide();
-    line.Pick->move(0, top);
-    QAction* pick = line.Pick->addAction(QIcon(), QLineEdit::TrailingPosition);
-    pick->setText("...");
+    QAction* pick = NewPickEdit(line.Pick, PanelRequire, top);
     connect(pick, &QAction::triggered, this, [this, row] {
       TRequireRowView& view = RequireViews[size_t(row)];
       if (!context_.PickValue) return;
@@ -764,6 +779,18 @@ void TEditEvents::FillCombo(QComboBox* combo, const TRowCombo& view) {
     combo->resize(std::max(combo->width(), EventRefWidth), combo->height());
 }
 
+void TEditEvents::ShowPick(QLineEdit* edit, const TRowPick& pick) {
+  std::u16string text;
+  if (pick.Units) {
+    text = UnitCaption(pick.Tag);
+  } else {
+    texts_.SelectSection("EditEvents");
+    text = pick.Tag > 0 && context_.ItemName ? context_.ItemName(pick.Tag) : texts_.ReadWideString("NotSelect");
+  }
+  edit->setText(Q(text));
+  edit->resize(160, LineHeight);
+}
+
 void TEditEvents::ApplyRow(int32_t row) {
   const bool wasLoading = loading_;
   loading_ = true;
@@ -808,31 +835,14 @@ void TEditEvents::ApplyRow(int32_t row) {
         FillCombo(line.Option, view.Option);
         w = line.Option;
         break;
-      case TRowControl::Number: {
-        TSpinEditState spin;
-        spin.Value = view.Number.Value;
-        spin.Min = view.Number.Min;
-        spin.Max = view.Number.Max;
-        spin.Increment = view.Number.Increment;
-        spin.Tag = view.Number.Tag;
-        spin.AllowNegative = view.Number.AllowNegative;
-        line.Number->SetState(spin);
-        line.Number->setEnabled(view.Number.Enabled);
-        line.Number->resize(view.Number.Width, LineHeight);
+      case TRowControl::Number:
+        line.Number->Show(view.Number);
         w = line.Number;
         break;
-      }
-      case TRowControl::Pick: {
-        texts_.SelectSection("EditEvents");
-        std::u16string text = texts_.ReadWideString("NotSelect");
-        if (view.Pick.Units && context_.UnitCaption) text = context_.UnitCaption(view.Pick.Tag);
-        if (!view.Pick.Units && view.Pick.Tag > 0 && context_.ItemName)
-          text = context_.ItemName(view.Pick.Tag);
-        line.Pick->setText(Q(text));
-        line.Pick->resize(160, LineHeight);
+      case TRowControl::Pick:
+        ShowPick(line.Pick, view.Pick);
         w = line.Pick;
         break;
-      }
     }
     w->move(x, line.Kind->y());
     w->show();
@@ -844,15 +854,9 @@ void TEditEvents::ApplyRow(int32_t row) {
 void TEditEvents::ReadRow(int32_t row) {
   TRequireRowView& view = RequireViews[size_t(row)];
   const TRequireLine& line = RequireLines[size_t(row)];
-  for (size_t i = 0; i < 3; ++i)
-    if (view.CB[i].Visible && view.CB[i].List != TRowList::Event && view.CB[i].List != TRowList::FollowEvent)
-      view.CB[i].ItemIndex = line.CB[i]->currentIndex();
-  if (view.Option.Visible) view.Option.ItemIndex = line.Option->currentIndex();
-  if (view.Number.Visible) {
-    const TSpinEditState spin = line.Number->State();
-    view.Number.Value = spin.Value;
-    view.Number.Tag = spin.Tag;
-  }
+  for (size_t i = 0; i < 3; ++i) ReadCombo(view.CB[i], *line.CB[i]);
+  ReadCombo(view.Option, *line.Option);
+  line.Number->Read(view.Number);
 }
 
 void TEditEvents::OpenRowMenu(int32_t row, int32_t sb) {

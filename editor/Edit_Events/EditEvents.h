@@ -57,6 +57,9 @@ class TDataSpin : public QAbstractSpinBox {
   TDataSpin(QWidget* parent, const TSpanTexts* texts);
   void SetState(const TSpinEditState& state);
   TSpinEditState State();
+  // A row's number: shown from its view, and read back into it while it shows.
+  void Show(const TRowSpin& view);
+  void Read(TRowSpin& view);
   void stepBy(int steps) override;
 
  protected:
@@ -89,6 +92,8 @@ class TEditEvents : public QDialog {
   void FillVarCombo();
   // The kind button of a requirement row or a kind entry of its menu in state 0..2.
   void SetRequireKindImage(QObject* component, int32_t kind, int32_t state);
+  // Event icon image (none for -1 or one outside the icons) on a kind button or menu entry.
+  void SetKindImage(QObject* component, int32_t image);
   std::u16string UnitCaption(int32_t code) const;
   // Bold blue for the search's events, bold red for events whose rows name what is missing.
   void PaintMarks();
@@ -176,6 +181,8 @@ class TEditEvents : public QDialog {
   void ApplyRow(int32_t row);
   void ReadRow(int32_t row);
   void FillCombo(QComboBox* combo, const TRowCombo& view);
+  // A row's unit or item, shown by name.
+  void ShowPick(QLineEdit* edit, const TRowPick& pick);
   QString ButtonText(int32_t row, int32_t sb) const;
   void OpenRowMenu(int32_t row, int32_t sb);
   std::vector<std::u16string> List(const char* key) const;

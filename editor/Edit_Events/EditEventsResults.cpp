@@ -62,7 +62,10 @@ QAction* TEditEvents::ExecMenu(QMenu* menu, QWidget* under) {
 }
 
 void TEditEvents::SetRequireKindImage(QObject* component, int32_t kind, int32_t state) {
-  const int32_t image = RequireKindImage(kind, state);
+  SetKindImage(component, RequireKindImage(kind, state));
+}
+
+void TEditEvents::SetKindImage(QObject* component, int32_t image) {
   const QIcon icon =
       image >= 0 && size_t(image) < context_.EventIcons.size() ? context_.EventIcons[size_t(image)] : QIcon();
   component->setProperty("KindImage", image);
@@ -214,9 +217,7 @@ void TEditEvents::CreateResultPanel(QVBoxLayout* work) {
   PopupMenuHeroResult = MakeMenu("PopupMenuHeroResult", "MenuHeroResultItem", true);
   if (QAction* achievement = EntryOf(PopupMenuHeroResult, 5)) achievement->setEnabled(false);
   for (int32_t k = 0; k <= 13; ++k)
-    if (QAction* a = EntryOf(PopupMenuResult, k);
-        a && size_t(ResultKindImage(k, false)) < context_.EventIcons.size())
-      a->setIcon(context_.EventIcons[size_t(ResultKindImage(k, false))]);
+    if (QAction* a = EntryOf(PopupMenuResult, k)) SetKindImage(a, ResultKindImage(k, false));
   pointHints_ = List("PointHint");
 
   // The army groups: the hero's, the kind groups, the current army.
@@ -385,13 +386,7 @@ void TEditEvents::CreateResultRow(int32_t n) {
     line.Number = new TDataSpin(PanelResult, &SpanTexts);
     line.Number->hide();
     line.Number->move(0, top);
-    line.Pick = new QLineEdit(PanelResult);
-    line.Pick->setReadOnly(true);  // typed text is never read
-    line.Pick->hide();
-    line.Pick->move(0, top);
-    QAction* pick = line.Pick->addAction(QIcon(), QLineEdit::TrailingPosition);
-    pick->setText("...");
-    pick->setObjectName("Pick");
+    QAction* pick = NewPickEdit(line.Pick, PanelResult, top);
     connect(pick, &QAction::triggered, this, [this, row] {
       TResultRowView& view = ResultViews[size_t(row)];
       if (!context_.PickValue || !view.Pick.Visible) return;
@@ -438,11 +433,7 @@ void TEditEvents::ApplyResultRow(int32_t row) {
   line.Kind->show();
   line.Kind->setText(QString::number(view.Kind));
   line.Kind->setToolTip(size_t(view.Kind) < kinds.size() ? Q(kinds[size_t(view.Kind)]) : QString());
-  const int32_t image = ResultKindImage(view.Kind, view.State != RowComplete);
-  line.Kind->setProperty("KindImage", image);
-  line.Kind->setIcon(image >= 0 && size_t(image) < context_.EventIcons.size()
-                         ? context_.EventIcons[size_t(image)]
-                         : QIcon());
+  SetKindImage(line.Kind, ResultKindImage(view.Kind, view.State != RowComplete));
   line.Kind->setStyleSheet(view.Failed                 ? "background: #ff7070;"
                            : view.State != RowComplete ? "background: #ffe070;"
                                                        : "");
@@ -514,35 +505,15 @@ void TEditEvents::ApplyResultRow(int32_t row) {
         w = line.CB[size_t(cb)];
         break;
       }
-      case TResultControl::Number: {
+      case TResultControl::Number:
         if (!view.Number.Visible) continue;
-        TSpinEditState spin;
-        spin.Value = view.Number.Value;
-        spin.Min = view.Number.Min;
-        spin.Max = view.Number.Max;
-        spin.Increment = view.Number.Increment;
-        spin.Tag = view.Number.Tag;
-        spin.AllowNegative = view.Number.AllowNegative;
-        line.Number->SetState(spin);
-        line.Number->setEnabled(view.Number.Enabled);
-        line.Number->resize(view.Number.Width, LineHeight);
+        line.Number->Show(view.Number);
         w = line.Number;
         break;
-      }
-      case TResultControl::Pick: {
-        std::u16string text;
-        if (view.Pick.Units) {
-          text = UnitCaption(view.Pick.Tag);
-        } else {
-          texts_.SelectSection("EditEvents");
-          text = view.Pick.Tag > 0 && context_.ItemName ? context_.ItemName(view.Pick.Tag)
-                                                        : texts_.ReadWideString("NotSelect");
-        }
-        line.Pick->setText(Q(text));
-        line.Pick->resize(160, LineHeight);
+      case TResultControl::Pick:
+        ShowPick(line.Pick, view.Pick);
         w = line.Pick;
         break;
-      }
     }
     w->move(x, line.Kind->y());
     w->show();
@@ -554,15 +525,8 @@ void TEditEvents::ApplyResultRow(int32_t row) {
 void TEditEvents::ReadResultRow(int32_t row) {
   TResultRowView& view = ResultViews[size_t(row)];
   const TResultLine& line = ResultLines[size_t(row)];
-  for (size_t i = 0; i < 4; ++i)
-    if (view.CB[i].Visible && view.CB[i].List != TRowList::Event &&
-        view.CB[i].List != TRowList::FollowEvent && view.CB[i].List != TRowList::None)
-      view.CB[i].ItemIndex = line.CB[i]->currentIndex();
-  if (view.Number.Visible) {
-    const TSpinEditState spin = line.Number->State();
-    view.Number.Value = spin.Value;
-    view.Number.Tag = spin.Tag;
-  }
+  for (size_t i = 0; i < 4; ++i) ReadCombo(view.CB[i], *line.CB[i]);
+  line.Number->Read(view.Number);
 }
 
 void TEditEvents::ReadResultRows() {
