@@ -5,18 +5,13 @@
 #include <cstdlib>
 #include <string>
 
+#include "editor/Edit_Events/RowChecks.h"
+
 namespace {
 
+using namespace row_checks;
+
 using C = TRowControl;
-
-// A row naming something its lists do not hold: shown bare, stored as it was.
-struct TOutOfList {};
-
-void Need(bool ok) {
-  if (!ok) throw TOutOfList{};
-}
-
-bool In(int32_t value, int32_t low, int32_t high) { return value >= low && value <= high; }
 
 const std::array<int32_t, 4> comparisonEntries = {4, 5, 2, 3};
 const std::array<int32_t, 7> operatorEntries = {4, 5, 2, 3, 23, 24, 25};
@@ -27,23 +22,6 @@ int32_t CodeOf(const std::array<int32_t, N>& entries, int32_t tag) {
   for (size_t i = 0; i < N; ++i)
     if (entries[i] == tag) return int32_t(i);
   return -1;
-}
-
-int32_t Signed(uint8_t byte) { return static_cast<int8_t>(byte); }
-
-TListPlace ArmyPlaceOf(const TEventLists& lists, int32_t army) {
-  Need(army >= 0 && size_t(army) < lists.ArmyPlace.size());
-  return lists.ArmyPlace[size_t(army)];
-}
-
-void NeedBuilding(const TEventLists& lists, int32_t building) {
-  Need(building == 0 || (building > 0 && size_t(building) < lists.BuildingPlace.size() &&
-                         lists.BuildingPlace[size_t(building)].Group >= 0));
-}
-
-int32_t ArmyAt(const TEventLists& lists, int32_t group, int32_t index) { return lists.ArmyAt(group, index); }
-int32_t BuildingAt(const TEventLists& lists, int32_t group, int32_t index) {
-  return lists.BuildingAt(group, index);
 }
 
 struct TShow {
@@ -279,8 +257,8 @@ void Require_Store(const TRequireRowView& view, const TEventLists& lists, TStory
       } else if (v[0] == 2) {
         v[1] = view.Number.Value / 10;
       } else if (v[0] == 10 || v[0] == 11) {
-        v[2] = v[0] == 10 ? ArmyAt(lists, sb[2].Tag, cb[2].ItemIndex)
-                          : BuildingAt(lists, sb[2].Tag, cb[2].ItemIndex);
+        v[2] = v[0] == 10 ? lists.ArmyAt(sb[2].Tag, cb[2].ItemIndex)
+                          : lists.BuildingAt(sb[2].Tag, cb[2].ItemIndex);
         v[1] = view.Number.Value / 10;
       } else {
         v[1] = view.Number.Value;
@@ -298,11 +276,11 @@ void Require_Store(const TRequireRowView& view, const TEventLists& lists, TStory
     case 3:
     case 4:
       if (view.Kind == 4) param(0, option);
-      v[0] = ArmyAt(lists, sb[0].Tag, cb[0].ItemIndex);
+      v[0] = lists.ArmyAt(sb[0].Tag, cb[0].ItemIndex);
       break;
     case 5:
       param(0, option);
-      v[0] = BuildingAt(lists, sb[0].Tag, cb[0].ItemIndex);
+      v[0] = lists.BuildingAt(sb[0].Tag, cb[0].ItemIndex);
       break;
     case 6:
     case 7:
@@ -316,30 +294,30 @@ void Require_Store(const TRequireRowView& view, const TEventLists& lists, TStory
       }
       break;
     case 8: {
-      v[0] = ArmyAt(lists, sb[0].Tag, cb[0].ItemIndex);
+      v[0] = lists.ArmyAt(sb[0].Tag, cb[0].ItemIndex);
       if (sb[1].Tag < 0) {
         param(0, 2);
-        v[1] = ArmyAt(lists, -sb[1].Tag - 1, cb[1].ItemIndex);
+        v[1] = lists.ArmyAt(-sb[1].Tag - 1, cb[1].ItemIndex);
       } else if (sb[1].Tag == 0) {
         param(0, 1);
         v[1] = lists.PointAt(cb[1].ItemIndex);
       } else {
         param(0, 0);
-        v[1] = BuildingAt(lists, sb[1].Tag - 1, cb[1].ItemIndex);
+        v[1] = lists.BuildingAt(sb[1].Tag - 1, cb[1].ItemIndex);
       }
       const int32_t op = CodeOf(operatorEntries, sb[2].Tag);
       if (op >= 0) row.SubKind = uint8_t(op);
       const int32_t stored = Signed(row.SubKind);
       if (stored == 4 || stored == 5)
-        v[2] = ArmyAt(lists, sb[3].Tag, cb[2].ItemIndex);
+        v[2] = lists.ArmyAt(sb[3].Tag, cb[2].ItemIndex);
       else
         v[2] = view.Number.Value;
       break;
     }
     case 10:
       param(0, 2 * option + cb[2].ItemIndex);
-      v[0] = option != 1 ? cb[0].ItemIndex : ArmyAt(lists, sb[0].Tag, cb[0].ItemIndex);
-      v[1] = cb[2].ItemIndex != 1 ? cb[1].ItemIndex : ArmyAt(lists, sb[1].Tag, cb[1].ItemIndex);
+      v[0] = option != 1 ? cb[0].ItemIndex : lists.ArmyAt(sb[0].Tag, cb[0].ItemIndex);
+      v[1] = cb[2].ItemIndex != 1 ? cb[1].ItemIndex : lists.ArmyAt(sb[1].Tag, cb[1].ItemIndex);
       row.SubKind = sb[2].Tag == 4 ? 0 : 1;
       v[2] = view.Number.Value;
       break;

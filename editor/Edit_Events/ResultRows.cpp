@@ -4,20 +4,13 @@
 #include <climits>
 #include <cstdlib>
 
+#include "editor/Edit_Events/RowChecks.h"
+
 namespace {
 
+using namespace row_checks;
+
 using C = TResultControl;
-
-// A row naming something its lists do not hold: shown bare, stored as it was.
-struct TOutOfList {};
-
-void Need(bool ok) {
-  if (!ok) throw TOutOfList{};
-}
-
-bool In(int64_t value, int64_t low, int64_t high) { return value >= low && value <= high; }
-
-int32_t Signed(uint8_t byte) { return static_cast<int8_t>(byte); }
 
 size_t ListSize(const std::vector<std::vector<int32_t>>& lists, int32_t list) {
   return list >= 0 && size_t(list) < lists.size() ? lists[size_t(list)].size() : 0;
@@ -95,14 +88,12 @@ struct TLayout {
     Number(107, -9999, 9999, 1, false, 0).Tag = days * 100 + hours;
   }
   void Army(int sb, int cb, int32_t army, TRowList list = TRowList::Army) {
-    Need(army >= 0 && size_t(army) < lists.ArmyPlace.size());
-    const TListPlace place = lists.ArmyPlace[size_t(army)];
+    const TListPlace place = ArmyPlaceOf(lists, army);
     Button(sb, place.Group);
     Combo(cb, list, place.Position, place.Group);
   }
   void Building(int sb, int cb, int32_t building, int32_t tagOffset = 0) {
-    Need(building == 0 || (building > 0 && size_t(building) < lists.BuildingPlace.size() &&
-                           lists.BuildingPlace[size_t(building)].Group >= 0));
+    NeedBuilding(lists, building);
     const int32_t group = lists.BuildingGroupOf(building);
     Button(sb, group + tagOffset);
     Combo(cb, TRowList::Building, lists.BuildingGroupIndex(building), group);
