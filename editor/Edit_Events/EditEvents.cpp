@@ -179,7 +179,7 @@ TEditEvents::TEditEvents(QWidget* parent, TMapScenario& map, TIniFile& texts, TE
   TreeView->setObjectName("TreeView");
   TreeView->setHeaderHidden(true);
   TreeView->setMinimumWidth(260);
-  left->addWidget(TreeView);
+  left->addWidget(TreeView, 1);  // the tree takes the height the variable box leaves
   auto* treeButtons = new QHBoxLayout;
   const char* treeNames[] = {"sbAddEvent", "sbOutParent", "sbUp", "sbDown", "sbInPrevious", "sbDelEvent"};
   const char* treeMarks[] = {"+", "<", "^", "v", ">", "x"};

@@ -123,6 +123,7 @@ TEST(EventEditorStory, AnEventWrittenInTheWindowIsPlayedAsWritten) {
   context.ItemCount = 100;
   context.UnitCount = 100;
   context.PickValue = [](int32_t kind, int32_t current, QWidget*) { return kind == 7 ? 1 : current; };
+  context.ItemName = [](int32_t item) { return u"Lantern No. " + QString::number(item).toStdU16String(); };
   TEditEvents window(nullptr, *map, Texts(), context);
   TMenuScript script;
   window.MenuChooser = std::ref(script);
@@ -190,6 +191,7 @@ TEST(EventEditorStory, AnEventWrittenInTheWindowIsPlayedAsWritten) {
   script.Tags = {2};
   window.sbAddResult->click();
   EXPECT_TRUE(window.ResultLines[0].Pick->isVisible());
+  EXPECT_EQ(window.ResultLines[0].Pick->text(), "Lantern No. 1");  // the item picked, by name
   script.Tags = {1};
   window.sbAddResult->click();
   Retype(window.ResultLines[1].Number, "50");

@@ -293,4 +293,29 @@ TEST(EventEditorWindow, TypedChoicesBecomeTabs) {
   EXPECT_EQ(+map->StoryEventRows[1].Choices[2].Select.Value, 8);
 }
 
+// A requirement's and a result's unit or item are shown by name; no unit yet, as not chosen.
+TEST(EventEditorWindow, PicksNameTheirUnitOrItem) {
+  EnsureApplication();
+  auto map = EventsAt({0});
+  map->StoryEventRows[1].Requires = {Row(7, 0), Row(7, 5), Row(6, 3)};
+  map->StoryEvents[1].RequireCount = 3;
+  map->StoryEventRows[1].Choices[0].Results = {Row(3, 0), Row(2, 4)};
+  TEditEventsContext context;
+  context.ItemCount = 10;
+  context.UnitCount = 10;
+  context.ItemName = [](int32_t item) { return u"item " + QString::number(item).toStdU16String(); };
+  context.UnitCaption = [](int32_t unit) { return u"unit " + QString::number(unit).toStdU16String(); };
+  TEditEvents window(nullptr, *map, Texts(), context);
+  window.show();
+  Texts().SelectSection("EditEvents");
+  const QString notSelect = QString::fromStdU16String(Texts().ReadWideString("NotSelect"));
+  ASSERT_EQ(window.RequireLines.size(), 3u);
+  EXPECT_EQ(window.RequireLines[0].Pick->text(), notSelect);
+  EXPECT_EQ(window.RequireLines[1].Pick->text(), "unit 5");
+  EXPECT_EQ(window.RequireLines[2].Pick->text(), "item 3");
+  ASSERT_GE(window.ResultLines.size(), 2u);
+  EXPECT_EQ(window.ResultLines[0].Pick->text(), notSelect);
+  EXPECT_EQ(window.ResultLines[1].Pick->text(), "item 4");
+}
+
 }  // namespace
