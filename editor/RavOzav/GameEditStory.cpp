@@ -162,7 +162,10 @@ int TGameEdit::RunEventsMode() {
   read.Editor = true;
   Engine_ClearErrorText();
   if (path.empty() || !QFileInfo(QString::fromStdString(path)).isFile() || !Map_ReadScenario(*map, path, read)) {
-    ShowError(QString::fromStdString(path + ": " + Engine_ErrorText()));
+    // A missing file leaves no reason behind: the message says which file it was.
+    const std::string reason = Engine_ErrorText();
+    ShowError(QString::fromStdString(reason.empty() ? "cannot read " + (path.empty() ? "(no scenario)" : path)
+                                                    : path + ": " + reason));
     return 1;
   }
   if (!ShowEventEditor(*map)) return 0;
