@@ -457,9 +457,15 @@ void TEditEvents::ArrangeWorkPanel() {
   const int32_t rows = int32_t(Work.Requires.size());
   sbAddRequire->move(0, rows * LineHeight + FirstLineTop);
   const std::vector<TStoryResult>* results = CurrentResults();
-  PanelResult->resize(900, LineHeight * int(results ? results->size() : 0) + 3);
-  PanelRequire->resize(900, LineHeight * rows + sbAddRequire->y() + LineHeight + 4);
+  FitPanel(PanelResult, LineHeight * int(results ? results->size() : 0) + 3);
+  FitPanel(PanelRequire, sbAddRequire->y() + LineHeight + 4);
   loading_ = wasLoading;
+}
+
+void TEditEvents::FitPanel(QWidget* panel, int height) {
+  // As wide as the scroll area shows, wider only for a line that needs it: no scroll bar for nothing.
+  const QWidget* viewport = panel->parentWidget();
+  panel->resize(std::max(panel->childrenRect().right() + 1, viewport ? viewport->width() : 0), height);
 }
 
 void TEditEvents::ShowChoiceTab() {
@@ -481,7 +487,7 @@ void TEditEvents::ShowChoiceTab() {
     ResultLines[i].Kind->hide();
     ResultLines[i].HideValues();
   }
-  PanelResult->resize(900, LineHeight * count + 3);
+  FitPanel(PanelResult, LineHeight * count + 3);
 }
 
 void TEditEvents::TRequireLine::HideValues() const {
@@ -848,6 +854,7 @@ void TEditEvents::ApplyRow(int32_t row) {
     w->show();
     x += w->width();
   }
+  if (x > PanelRequire->width()) PanelRequire->resize(x, PanelRequire->height());
   loading_ = wasLoading;
 }
 

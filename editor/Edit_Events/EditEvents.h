@@ -183,6 +183,8 @@ class TEditEvents : public QDialog {
   void FillCombo(QComboBox* combo, const TRowCombo& view);
   // A row's unit or item, shown by name.
   void ShowPick(QLineEdit* edit, const TRowPick& pick);
+  // A row panel at height, as wide as its scroll area or its widest line.
+  void FitPanel(QWidget* panel, int height);
   QString ButtonText(int32_t row, int32_t sb) const;
   void OpenRowMenu(int32_t row, int32_t sb);
   std::vector<std::u16string> List(const char* key) const;

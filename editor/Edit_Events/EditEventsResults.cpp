@@ -519,6 +519,7 @@ void TEditEvents::ApplyResultRow(int32_t row) {
     w->show();
     x += w->width();
   }
+  if (x > PanelResult->width()) PanelResult->resize(x, PanelResult->height());
   loading_ = wasLoading;
 }
 
