@@ -888,11 +888,7 @@ void TEditEvents::OpenRowMenu(int32_t row, int32_t sb) {
       for (int k = 0; k <= 12; ++k) add(QString::number(k), k);
   } else if (use.Kind == TButtonKind::Math) {
     // The window's menus keep which entries show from one opening to the next.
-    for (QAction* a : PopupMenuMath->actions()) {
-      const int i = a->data().toInt();
-      a->setVisible(std::any_of(use.Entries.begin(), use.Entries.end(),
-                                [i](const std::pair<int, int>& r) { return i >= r.first && i <= r.second; }));
-    }
+    ShowValueEntries(use.Entries);
     shown = PopupMenuMath;
   } else if (use.Kind == TButtonKind::Operand) {
     shown = PopupMenuSubPoint;

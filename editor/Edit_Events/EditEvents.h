@@ -171,6 +171,8 @@ class TEditEvents : public QDialog {
   void ReadResultRows();
   void FollowResultRow(int32_t row, const TResultFollowUp& next);
   QAction* ExecMenu(QMenu* menu, QWidget* under);
+  // The value menu's entries within ranges show, the others not.
+  void ShowValueEntries(const std::vector<std::pair<int32_t, int32_t>>& ranges);
   QMenu* MakeMenu(const char* name, const char* key, bool headings);
   void CreateResultPanel(QVBoxLayout* work);
   void CreateVariableBox(QVBoxLayout* left);

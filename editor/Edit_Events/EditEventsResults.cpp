@@ -56,6 +56,10 @@ QMenu* TEditEvents::MakeMenu(const char* name, const char* key, bool headings) {
   return menu;
 }
 
+void TEditEvents::ShowValueEntries(const std::vector<std::pair<int32_t, int32_t>>& ranges) {
+  for (QAction* a : PopupMenuMath->actions()) a->setVisible(InRanges(ranges, a->data().toInt()));
+}
+
 QAction* TEditEvents::ExecMenu(QMenu* menu, QWidget* under) {
   if (MenuChooser) return MenuChooser(menu);
   return menu->exec(under->mapToGlobal(QPoint(0, under->height())));
@@ -576,8 +580,7 @@ void TEditEvents::ResultButtonClick(int32_t row, int32_t sb) {
       Result_Toggle(view, sb);
       break;
     case TResultMenu::Value: {
-      if (!use.Ranges.empty())
-        for (QAction* a : PopupMenuMath->actions()) a->setVisible(InRanges(use.Ranges, tagOf(a)));
+      if (!use.Ranges.empty()) ShowValueEntries(use.Ranges);
       if (QAction* a = ExecMenu(PopupMenuMath, button)) Result_ValueMenuClick(view, sb, tagOf(a));
       break;
     }
