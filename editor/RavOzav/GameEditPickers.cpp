@@ -190,12 +190,11 @@ int32_t TGameEdit::DefaultWeapon(int32_t unitType) const {
 // ---- the list cards
 
 QImage TGameEdit::Card_MakeItem(int32_t index) {
-  if (index == 0) return Card_DrawItem(NotSelectText, 0, 0);
   const TRulesTables& rules = Editor_LoadedRules();
-  // An index past the items draws as the "none" card, never outside the table.
-  if (index == INT32_MIN) return Card_DrawItem(NotSelectText, 0, 0);
+  // An index past the items on either side draws as the "none" card: checked before it is negated.
+  const int32_t count = std::min(rules.ItemCount, MaxItems);
+  if (index == 0 || index < -count || index > count) return Card_DrawItem(NotSelectText, 0, 0);
   const int32_t item = index < 0 ? -index : index;
-  if (item > std::min(rules.ItemCount, MaxItems)) return Card_DrawItem(NotSelectText, 0, 0);
   return Card_DrawItem(ItemName(rules, item), item, index > 0 ? CardItem : CardMarked);
 }
 
