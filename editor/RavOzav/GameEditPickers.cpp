@@ -15,7 +15,6 @@
 #include "editor/SelectList/SelectList.h"
 #include "engine/Tv6_System/Engine.h"
 #include "gamedata/Global/RulesTables.h"
-#include "platform/System/CodePage.h"
 
 namespace {
 
@@ -88,15 +87,6 @@ void DrawHeader(QPainter& p, const std::array<int32_t, 5>& colours, const QStrin
   p.setFont(Font(12, true));
   p.setPen(Rgb(colours[2]));
   p.drawText(0, 3, CardWidth, 22, Qt::AlignLeft | Qt::AlignTop, text);
-}
-
-QString ItemName(const TRulesTables& rules, int32_t item) {
-  const std::u16string& wide = rules.ItemNames[item].Name;
-  return Q(wide.empty() ? Narrow_ToWide(rules.ItemTable[item].Name.Get()) : wide);
-}
-QString UnitName(const TRulesTables& rules, int32_t unit) {
-  const std::u16string& wide = rules.UnitTypeNames[unit].Name;
-  return Q(wide.empty() ? Narrow_ToWide(rules.UnitTypeTable[unit].Name.Get()) : wide);
 }
 
 }  // namespace
@@ -195,7 +185,7 @@ QImage TGameEdit::Card_MakeItem(int32_t index) {
   const int32_t count = std::min(rules.ItemCount, MaxItems);
   if (index == 0 || index < -count || index > count) return Card_DrawItem(NotSelectText, 0, 0);
   const int32_t item = index < 0 ? -index : index;
-  return Card_DrawItem(ItemName(rules, item), item, index > 0 ? CardItem : CardMarked);
+  return Card_DrawItem(Q(SelectVal_ItemName(rules, item)), item, index > 0 ? CardItem : CardMarked);
 }
 
 QImage TGameEdit::Card_DrawItem(const QString& text, int32_t index, uint16_t flags) {
@@ -225,7 +215,7 @@ QImage TGameEdit::Card_DrawItem(const QString& text, int32_t index, uint16_t fla
 QImage TGameEdit::Card_MakeUnit(int32_t index, uint16_t flags) {
   const TRulesTables& rules = Editor_LoadedRules();
   if (index == 0 || index > rules.UnitCount || index < -MaxUnitTypes) return Card_DrawUnit(NotSelectText, 0, flags);
-  return Card_DrawUnit(UnitName(rules, index), index, flags);
+  return Card_DrawUnit(Q(SelectVal_UnitName(rules, index)), index, flags);
 }
 
 QImage TGameEdit::Card_DrawUnit(const QString& text, int32_t index, uint16_t flags) {
