@@ -48,6 +48,12 @@ void FillLines(QComboBox* combo, TIniFile& texts, const char* key, const std::ar
 
 QString FromShort(const std::string& text) { return QString::fromStdU16String(Narrow_ToWide(text)); }
 
+// Item i (1..MaxItems) as the lists show it.
+QString ItemName(const TRulesTables& rules, int32_t i) {
+  const TItems& item = rules.ItemTable[i];
+  return QString::fromStdU16String(RulesText_Wide(rules.ItemNames[i].Name, item.Name.Get(), sizeof(item.Name.Chars)));
+}
+
 // The line for a value, none when the list has no such line.
 void SetLine(QComboBox* combo, int32_t line) { combo->setCurrentIndex(line < combo->count() ? line : kNoLine); }
 
@@ -274,8 +280,7 @@ TInfoUnit::TInfoUnit(QWidget* parent, TRulesTables& rules, TIniFile& texts, TInf
   for (int32_t i = 1; i <= std::min(rules_.ItemCount, MaxItems); ++i)
     if (rules_.ItemTable[i].MainType == 35) {
       HeadItems.push_back(i);
-      ComboBoxReplaceHead->addItem(QString::fromStdU16String(
-          RulesText_Wide(rules_.ItemNames[i].Name, rules_.ItemTable[i].Name.Get(), sizeof(rules_.ItemTable[i].Name.Chars))));
+      ComboBoxReplaceHead->addItem(ItemName(rules_, i));
     }
   for (size_t list = 0; list < BonusLists.size(); ++list) {
     const int32_t group = int32_t(list / 2) + 1;
@@ -629,9 +634,7 @@ void TInfoUnit::SetEquipmentList(QComboBox* combo, const TEquipmentList& list) {
     else if (item == 0)
       combo->addItem(combo == ComboBoxEHelm ? noHelm_ : combo == ComboBoxEArmor ? noArmor_ : noHand_);
     else
-      combo->addItem(QString::fromStdU16String(RulesText_Wide(rules_.ItemNames[item].Name,
-                                                              rules_.ItemTable[item].Name.Get(),
-                                                              sizeof(rules_.ItemTable[item].Name.Chars))));
+      combo->addItem(ItemName(rules_, item));
   }
   combo->setCurrentIndex(list.Selected);
   combo->setEnabled(list.Enabled);
