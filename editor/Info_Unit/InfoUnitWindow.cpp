@@ -48,6 +48,12 @@ void FillLines(QComboBox* combo, TIniFile& texts, const char* key, const std::ar
 
 QString FromShort(const std::string& text) { return QString::fromStdU16String(Narrow_ToWide(text)); }
 
+// Item i (1..MaxItems) as the lists show it.
+QString ItemName(const TRulesTables& rules, int32_t i) {
+  const TItems& item = rules.ItemTable[i];
+  return QString::fromStdU16String(RulesText_Wide(rules.ItemNames[i].Name, item.Name.Get(), sizeof(item.Name.Chars)));
+}
+
 // The line for a value, none when the list has no such line.
 void SetLine(QComboBox* combo, int32_t line) { combo->setCurrentIndex(line < combo->count() ? line : kNoLine); }
 
@@ -274,8 +280,7 @@ TInfoUnit::TInfoUnit(QWidget* parent, TRulesTables& rules, TIniFile& texts, TInf
   for (int32_t i = 1; i <= std::min(rules_.ItemCount, MaxItems); ++i)
     if (rules_.ItemTable[i].MainType == 35) {
       HeadItems.push_back(i);
-      ComboBoxReplaceHead->addItem(QString::fromStdU16String(
-          RulesText_Wide(rules_.ItemNames[i].Name, rules_.ItemTable[i].Name.Get(), sizeof(rules_.ItemTable[i].Name.Chars))));
+      ComboBoxReplaceHead->addItem(ItemName(rules_, i));
     }
   for (size_t list = 0; list < BonusLists.size(); ++list) {
     const int32_t group = int32_t(list / 2) + 1;
@@ -403,6 +408,17 @@ void TInfoUnit::DrawUnitCard(QToolButton* button) {
   button->setIcon(QIcon(card));
 }
 
+std::array<QRadioButton*, 4> TInfoUnit::EquipmentButtons() const {
+  return {RadioButtonTrash, RadioButtonPeasant, RadioButtonArmy, RadioButtonNoble};
+}
+
+uint8_t TInfoUnit::CheckedEquipmentType() const {
+  const std::array<QRadioButton*, 4> buttons = EquipmentButtons();
+  for (size_t type = buttons.size(); type-- > 1;)
+    if (buttons[type]->isChecked()) return uint8_t(type);
+  return 0;
+}
+
 void TInfoUnit::ShowUnit() {
   Loading = true;
   const int32_t n = Editor.CurrentUnit;
@@ -444,8 +460,7 @@ void TInfoUnit::ShowUnit() {
   SetLine(ComboBoxSortGroup, u.SortGroup);
   SetLine(ComboBoxAlignment, u.Alignment);
   // Another equipment type changes no radio button.
-  QRadioButton* const equipment[4] = {RadioButtonTrash, RadioButtonPeasant, RadioButtonArmy, RadioButtonNoble};
-  if (u.EquipmentType >= 0 && u.EquipmentType <= 3) equipment[u.EquipmentType]->setChecked(true);
+  if (const int32_t type = u.EquipmentType; type >= 0 && type <= 3) EquipmentButtons()[size_t(type)]->setChecked(true);
   SetLine(ComboBoxArmor, u.Armor);
   SetLine(ComboBoxShield, u.Shield);
   CheckBoxHorse->setChecked(u.Horse != 0);
@@ -521,10 +536,7 @@ TUnitFields TInfoUnit::ReadControls() const {
   u.UseQuiver = u.LevelUp == 1 && CheckBoxUseQuiver->isChecked() ? 1 : 0;
   const uint8_t attack = u.LevelUp == 0 ? AttackMelee : u.LevelUp == 1 ? AttackRanged : AttackMagic;
   u.MagicSchool = attack == AttackMagic ? uint8_t(u.LevelUp - 1) : 0;
-  u.EquipmentType = RadioButtonNoble->isChecked()     ? 3
-                    : RadioButtonArmy->isChecked()    ? 2
-                    : RadioButtonPeasant->isChecked() ? 1
-                                                      : 0;
+  u.EquipmentType = CheckedEquipmentType();
   u.Horse = CheckBoxHorse->isChecked() ? 1 : 0;
   u.Dagger = CheckBoxPlusDagger->isChecked() ? 1 : 0;
   u.Cost = SpinEditCostGold->value();
@@ -622,9 +634,7 @@ void TInfoUnit::SetEquipmentList(QComboBox* combo, const TEquipmentList& list) {
     else if (item == 0)
       combo->addItem(combo == ComboBoxEHelm ? noHelm_ : combo == ComboBoxEArmor ? noArmor_ : noHand_);
     else
-      combo->addItem(QString::fromStdU16String(RulesText_Wide(rules_.ItemNames[item].Name,
-                                                              rules_.ItemTable[item].Name.Get(),
-                                                              sizeof(rules_.ItemTable[item].Name.Chars))));
+      combo->addItem(ItemName(rules_, item));
   }
   combo->setCurrentIndex(list.Selected);
   combo->setEnabled(list.Enabled);
@@ -636,10 +646,7 @@ void TInfoUnit::FillEquipmentLists(int32_t right, int32_t left, bool useAllDefen
   for (size_t w = 0; w < 3; ++w) in.Weapon[w] = uint8_t(std::max(Weapons[w]->currentIndex(), 0));
   in.Horse = CheckBoxHorse->isChecked();
   in.PlusDagger = CheckBoxPlusDagger->isChecked();
-  in.EquipmentType = RadioButtonNoble->isChecked()     ? 3
-                     : RadioButtonArmy->isChecked()    ? 2
-                     : RadioButtonPeasant->isChecked() ? 1
-                                                       : 0;
+  in.EquipmentType = CheckedEquipmentType();
   const int32_t typeLine = ComboBoxUnitType->currentIndex();
   in.Nature = uint8_t(typeLine + 1);
   in.Kind = UnitKind_Code(typeLine, ComboBoxUnitKind->currentIndex());

@@ -101,6 +101,9 @@ class TInfoUnit : public QDialog {
   void ShowPicture(int32_t index);
   void DrawUnitCard(QToolButton* button);
   void SetEquipmentList(QComboBox* combo, const TEquipmentList& list);
+  // The equipment type's buttons by type 0..3, and the type of the one checked (0 with none).
+  std::array<QRadioButton*, 4> EquipmentButtons() const;
+  uint8_t CheckedEquipmentType() const;
   TRulesTables& rules_;
   TInfoUnitContext context_;
   TMainAIOptions defaultAI_;

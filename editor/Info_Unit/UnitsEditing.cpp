@@ -10,12 +10,25 @@ namespace {
 
 using TUnitTable = TRangeArray<TUnit, -MaxUnitTypes, MaxUnitTypes>;
 
+bool Differs(const TUnit& now, const TUnit& shown, size_t offset, size_t size) {
+  return std::memcmp(reinterpret_cast<const unsigned char*>(&now) + offset,
+                     reinterpret_cast<const unsigned char*>(&shown) + offset, size) != 0;
+}
+
+void Take(TUnit& stored, const TUnit& now, size_t offset, size_t size) {
+  std::memcpy(reinterpret_cast<unsigned char*>(&stored) + offset,
+              reinterpret_cast<const unsigned char*>(&now) + offset, size);
+}
+
 // Takes the bytes of one field from now where now differs from shown.
 void TakeEdited(TUnit& stored, const TUnit& now, const TUnit& shown, size_t offset, size_t size) {
-  auto* out = reinterpret_cast<unsigned char*>(&stored) + offset;
-  const auto* edited = reinterpret_cast<const unsigned char*>(&now) + offset;
-  const auto* before = reinterpret_cast<const unsigned char*>(&shown) + offset;
-  if (std::memcmp(edited, before, size) != 0) std::memcpy(out, edited, size);
+  if (Differs(now, shown, offset, size)) Take(stored, now, offset, size);
+}
+
+// The first count elements of an array field, each an edit of its own.
+void TakeEachEdited(TUnit& stored, const TUnit& now, const TUnit& shown, size_t offset, size_t count,
+                    size_t size) {
+  for (size_t k = 0; k < count; ++k) TakeEdited(stored, now, shown, offset + k * size, size);
 }
 
 }  // namespace
@@ -50,32 +63,21 @@ void Unit_MergeEdits(TUnit& stored, const TUnit& now, const TUnit& shown) {
   TV_UNIT_EDITED(StartExpirience);
   TV_UNIT_EDITED(LevelMultipler);
   TV_UNIT_EDITED(BaseStats);
-  for (int32_t b = 0; b < UnitBonusBytes; ++b) {
-    TakeEdited(stored, now, shown, offsetof(TUnit, Bonus) + size_t(b), 1);
-    TakeEdited(stored, now, shown, offsetof(TUnit, BonusAdd) + size_t(b), 1);
-  }
-  for (int32_t s = 0; s < UnitStatCount; ++s) {
+  TakeEachEdited(stored, now, shown, offsetof(TUnit, Bonus), UnitBonusBytes, 1);
+  TakeEachEdited(stored, now, shown, offsetof(TUnit, BonusAdd), UnitBonusBytes, 1);
+  for (size_t s = 0; s < size_t(UnitStatCount); ++s) {
     // Whole and tenths together: one edit of the growth.
-    const size_t at = size_t(s) * sizeof(int16_t);
-    const bool edited =
-        std::memcmp(reinterpret_cast<const char*>(&now) + offsetof(TUnit, GrowthWhole) + at,
-                    reinterpret_cast<const char*>(&shown) + offsetof(TUnit, GrowthWhole) + at, 2) != 0 ||
-        std::memcmp(reinterpret_cast<const char*>(&now) + offsetof(TUnit, GrowthTenths) + at,
-                    reinterpret_cast<const char*>(&shown) + offsetof(TUnit, GrowthTenths) + at, 2) != 0;
-    if (edited) {
-      std::memcpy(reinterpret_cast<char*>(&stored) + offsetof(TUnit, GrowthWhole) + at,
-                  reinterpret_cast<const char*>(&now) + offsetof(TUnit, GrowthWhole) + at, 2);
-      std::memcpy(reinterpret_cast<char*>(&stored) + offsetof(TUnit, GrowthTenths) + at,
-                  reinterpret_cast<const char*>(&now) + offsetof(TUnit, GrowthTenths) + at, 2);
+    const size_t whole = offsetof(TUnit, GrowthWhole) + s * sizeof(int16_t);
+    const size_t tenths = offsetof(TUnit, GrowthTenths) + s * sizeof(int16_t);
+    if (Differs(now, shown, whole, sizeof(int16_t)) || Differs(now, shown, tenths, sizeof(int16_t))) {
+      Take(stored, now, whole, sizeof(int16_t));
+      Take(stored, now, tenths, sizeof(int16_t));
     }
   }
-  for (int32_t slot = 0; slot < 4; ++slot)
-    TakeEdited(stored, now, shown, offsetof(TUnit, DefaultEquipment) + size_t(slot) * sizeof(int32_t),
-               sizeof(int32_t));
+  TakeEachEdited(stored, now, shown, offsetof(TUnit, DefaultEquipment), 4, sizeof(int32_t));
   TV_UNIT_EDITED(LevelUpName);
   TV_UNIT_EDITED(UseQuiver);
-  for (int32_t n = 0; n < 3; ++n)
-    TakeEdited(stored, now, shown, offsetof(TUnit, NextUnit) + size_t(n) * sizeof(int32_t), sizeof(int32_t));
+  TakeEachEdited(stored, now, shown, offsetof(TUnit, NextUnit), 3, sizeof(int32_t));
   TV_UNIT_EDITED(ImportantNPC);
   TV_UNIT_EDITED(ReplaceHead);
   TV_UNIT_EDITED(UniqueId);

@@ -46,7 +46,6 @@ struct TUnitFields {
 // (an equipment type 4, an item no list offers, bonuses unlike the rule) survives viewing.
 void Unit_MergeEdits(TUnit& stored, const TUnit& now, const TUnit& shown);
 
-
 class TUnitsEditor {
  public:
   TUnitsEditor(TRulesTables& rules, TUnitNamesByLanguage* names, int32_t& namedCount, TMapScenario* map,

@@ -1,10 +1,9 @@
 // The map picture made with the renderer: the whole map from straight above into the map-image
 // target, read back from its copy, the view's camera and light left as they were.
+#include <algorithm>
 #include <cstring>
 
 #include "editor/RavOzav/EditorScene.h"
-#include <algorithm>
-
 #include "engine/Tv6_Render/Render.h"
 #include "engine/Tv6_Render/Texture.h"
 

@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -170,25 +171,35 @@ void TGameEdit::CreateGeneratorComponents() {
   sPanelTex->setObjectName("sPanelTex");
   grid->addWidget(sPanelTex, row++, 0, 1, 3);
 
-  auto button = [&](QToolButton*& b, const char* name, const char* caption, int column) {
+  // Each row of buttons shares the panel's width on its own: its captions neither squeeze the
+  // caption column above nor get cut by it.
+  QHBoxLayout* line = nullptr;
+  auto newLine = [&] {
+    line = new QHBoxLayout;
+    grid->addLayout(line, row++, 0, 1, 3);
+  };
+  auto button = [&](QToolButton*& b, const char* name, const char* caption) {
     b = new QToolButton(sGroupBoxMapGenerate);
     b->setObjectName(name);
     b->setText(caption);
-    grid->addWidget(b, row, column);
+    b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    line->addWidget(b);
   };
-  button(sbGenerateEmptyMap, "sbGenerateEmptyMap", "Пустая", 0);
-  button(sbGenerateRandomMap, "sbGenerateRandomMap", "Случайная", 1);
-  button(sbGenerateLoadMap, "sbGenerateLoadMap", "Из карты высот", 2);
-  ++row;
-  button(sbGenerateMapButton, "sbGenerateMap", "Сгенерировать", 0);
+  newLine();
+  button(sbGenerateEmptyMap, "sbGenerateEmptyMap", "Пустая");
+  button(sbGenerateRandomMap, "sbGenerateRandomMap", "Случайная");
+  button(sbGenerateLoadMap, "sbGenerateLoadMap", "Из карты высот");
+  newLine();
+  button(sbGenerateMapButton, "sbGenerateMap", "Сгенерировать");
   LabelGenerateTime = new QLabel(Utf8(Generator.TimeText), sGroupBoxMapGenerate);
   LabelGenerateTime->setObjectName("LabelGenerateTime");
-  grid->addWidget(LabelGenerateTime, row++, 1);
-  button(sbGenerateForestToMap, "sbGenerateForestToMap", "Леса", 0);
-  button(sbGenerateBuildingToMap, "sbGenerateBuildingToMap", "Строения", 1);
-  ++row;
-  button(sbOkMap, "sbOkMap", "Готово", 0);
-  button(sbCancelMap, "sbCancelMap", "Отмена", 1);
+  line->addWidget(LabelGenerateTime);
+  newLine();
+  button(sbGenerateForestToMap, "sbGenerateForestToMap", "Леса");
+  button(sbGenerateBuildingToMap, "sbGenerateBuildingToMap", "Строения");
+  newLine();
+  button(sbOkMap, "sbOkMap", "Готово");
+  button(sbCancelMap, "sbCancelMap", "Отмена");
 
   connect(sbGenerateEmptyMap, &QToolButton::clicked, this,
           [this] { GenerateMap(ComboBoxSize->currentIndex(), 0, "", 0); });

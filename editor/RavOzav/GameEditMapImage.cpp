@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QCursor>
+#include <functional>
 
 #include "editor/RavOzav/EditorScene.h"
 #include "editor/RavOzav/GameEdit.h"
@@ -14,6 +15,19 @@ constexpr int32_t SavedImagePixels = 850;
 
 QRgb Pixel(uint32_t p) { return qRgb(int((p >> 16) & 0xFF), int((p >> 8) & 0xFF), int(p & 0xFF)); }
 
+// The middle size x size of the side x side target as a picture; afterRow runs once per row.
+QImage TargetImage(const std::vector<uint32_t>& target, int32_t side, int32_t size,
+                   const std::function<void()>& afterRow = {}) {
+  QImage image(size, size, QImage::Format_RGB32);
+  const int32_t margin = (side - size) / 2;
+  for (int32_t r = 0; r < size; ++r) {
+    for (int32_t c = 0; c < size; ++c)
+      image.setPixel(c, r, Pixel(target[size_t(r + margin) * size_t(side) + size_t(c + margin)]));
+    if (afterRow) afterRow();
+  }
+  return image;
+}
+
 }  // namespace
 
 QImage TGameEdit::MinimapBitmapOf(bool /*flag*/, int32_t p) {
@@ -23,14 +37,7 @@ QImage TGameEdit::MinimapBitmapOf(bool /*flag*/, int32_t p) {
   int32_t side = 0;
   // On the view's context, as the tools draw.
   RunTerrainTools([&](TToolContext&) { Scene->RenderMapImage(p, target, side); });
-  QImage bitmap;
-  if (side >= p) {
-    bitmap = QImage(p, p, QImage::Format_RGB32);
-    const int32_t margin = (side - p) / 2;
-    for (int32_t r = 0; r < p; ++r)
-      for (int32_t c = 0; c < p; ++c)
-        bitmap.setPixel(c, r, Pixel(target[size_t(r + margin) * size_t(side) + size_t(c + margin)]));
-  }
+  const QImage bitmap = side >= p ? TargetImage(target, side, p) : QImage();
   QApplication::restoreOverrideCursor();
   Panel3D->setCursor(Editor_Cursor(100));
   Redraw(1);
@@ -49,11 +56,7 @@ bool TGameEdit::MiSaveImageClick() {
   const std::string path = Document_ChangeExt(CurrentFile, "Bmp");
   if (side > 0) {
     Progress_Start(side + 1, QString());
-    QImage bitmap(side, side, QImage::Format_RGB32);
-    for (int32_t r = 0; r < side; ++r) {
-      for (int32_t c = 0; c < side; ++c) bitmap.setPixel(c, r, Pixel(target[size_t(r) * size_t(side) + size_t(c)]));
-      Progress_Step();
-    }
+    const QImage bitmap = TargetImage(target, side, side, [this] { Progress_Step(); });
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);

@@ -15,7 +15,6 @@
 #include "editor/SelectList/SelectList.h"
 #include "engine/Tv6_System/Engine.h"
 #include "gamedata/Global/RulesTables.h"
-#include "platform/System/CodePage.h"
 
 namespace {
 
@@ -88,15 +87,6 @@ void DrawHeader(QPainter& p, const std::array<int32_t, 5>& colours, const QStrin
   p.setFont(Font(12, true));
   p.setPen(Rgb(colours[2]));
   p.drawText(0, 3, CardWidth, 22, Qt::AlignLeft | Qt::AlignTop, text);
-}
-
-QString ItemName(const TRulesTables& rules, int32_t item) {
-  const std::u16string& wide = rules.ItemNames[item].Name;
-  return Q(wide.empty() ? Narrow_ToWide(rules.ItemTable[item].Name.Get()) : wide);
-}
-QString UnitName(const TRulesTables& rules, int32_t unit) {
-  const std::u16string& wide = rules.UnitTypeNames[unit].Name;
-  return Q(wide.empty() ? Narrow_ToWide(rules.UnitTypeTable[unit].Name.Get()) : wide);
 }
 
 }  // namespace
@@ -190,13 +180,12 @@ int32_t TGameEdit::DefaultWeapon(int32_t unitType) const {
 // ---- the list cards
 
 QImage TGameEdit::Card_MakeItem(int32_t index) {
-  if (index == 0) return Card_DrawItem(NotSelectText, 0, 0);
   const TRulesTables& rules = Editor_LoadedRules();
-  // An index past the items draws as the "none" card, never outside the table.
-  if (index == INT32_MIN) return Card_DrawItem(NotSelectText, 0, 0);
+  // An index past the items on either side draws as the "none" card: checked before it is negated.
+  const int32_t count = std::min(rules.ItemCount, MaxItems);
+  if (index == 0 || index < -count || index > count) return Card_DrawItem(NotSelectText, 0, 0);
   const int32_t item = index < 0 ? -index : index;
-  if (item > std::min(rules.ItemCount, MaxItems)) return Card_DrawItem(NotSelectText, 0, 0);
-  return Card_DrawItem(ItemName(rules, item), item, index > 0 ? CardItem : CardMarked);
+  return Card_DrawItem(Q(SelectVal_ItemName(rules, item)), item, index > 0 ? CardItem : CardMarked);
 }
 
 QImage TGameEdit::Card_DrawItem(const QString& text, int32_t index, uint16_t flags) {
@@ -226,7 +215,7 @@ QImage TGameEdit::Card_DrawItem(const QString& text, int32_t index, uint16_t fla
 QImage TGameEdit::Card_MakeUnit(int32_t index, uint16_t flags) {
   const TRulesTables& rules = Editor_LoadedRules();
   if (index == 0 || index > rules.UnitCount || index < -MaxUnitTypes) return Card_DrawUnit(NotSelectText, 0, flags);
-  return Card_DrawUnit(UnitName(rules, index), index, flags);
+  return Card_DrawUnit(Q(SelectVal_UnitName(rules, index)), index, flags);
 }
 
 QImage TGameEdit::Card_DrawUnit(const QString& text, int32_t index, uint16_t flags) {

@@ -58,12 +58,17 @@ class TBuilder {
   TSelectTree& tree_;
 };
 
-std::u16string UnitName(const TRulesTables& rules, int32_t u) {
-  const std::u16string& wide = rules.UnitTypeNames[u].Name;
-  return wide.empty() ? Narrow_ToWide(rules.UnitTypeTable[u].Name.Get()) : wide;
+}  // namespace
+
+std::u16string SelectVal_UnitName(const TRulesTables& rules, int32_t unit) {
+  const std::u16string& wide = rules.UnitTypeNames[unit].Name;
+  return wide.empty() ? Narrow_ToWide(rules.UnitTypeTable[unit].Name.Get()) : wide;
 }
 
-}  // namespace
+std::u16string SelectVal_ItemName(const TRulesTables& rules, int32_t item) {
+  const std::u16string& wide = rules.ItemNames[item].Name;
+  return wide.empty() ? Narrow_ToWide(rules.ItemTable[item].Name.Get()) : wide;
+}
 
 bool SelectVal_ChoiceText(const TSelectTexts& texts, const TStoryEventStart& event, const TStoryEventText* text,
                 const TSelect& choice, int32_t k, std::u16string& out) {
@@ -169,13 +174,13 @@ void FillUnits(TSelectTree& tree, TSelectKind kind, const TSelectSource& source,
     SelectionSort(keyed, [](int64_t a, int64_t b) { return a < b; });
     const auto& captions = source.SortByGroup ? texts.SortGroup.data() : texts.UnitKind.data();
     const int32_t header = b.Add(captions[g - 1], SelectVal_Header, -1);
-    for (const auto& [key, u] : keyed) b.Add(UnitName(*rules, u), u, header);
+    for (const auto& [key, u] : keyed) b.Add(SelectVal_UnitName(*rules, u), u, header);
   }
   const int32_t named =
       rules && source.Map ? std::clamp(source.Map->NamedCharacterCount, 0, MaxUnitTypes) : 0;
   if (named > 0) {
     const int32_t header = b.Add(texts.UnitNPC, SelectVal_Header, -1);
-    for (int32_t j = 1; j <= named; ++j) b.Add(UnitName(*rules, -j), -j, header);
+    for (int32_t j = 1; j <= named; ++j) b.Add(SelectVal_UnitName(*rules, -j), -j, header);
   }
   if (kind == TSelectKind::UnitsWithAny) {
     const int32_t header = b.Add(texts.UnitAny[0], SelectVal_Header, -1);
@@ -198,10 +203,7 @@ void FillItems(TSelectTree& tree, const TRulesTables* rules, const TSelectTexts&
     }
     SelectionSort(keyed, [](int64_t a, int64_t b) { return a > b; });
     const int32_t header = b.Add(texts.ItemType[static_cast<size_t>(t)], SelectVal_Header, -1);
-    for (const auto& [key, i] : keyed) {
-      const std::u16string& wide = rules->ItemNames[i].Name;
-      b.Add(wide.empty() ? Narrow_ToWide(rules->ItemTable[i].Name.Get()) : wide, i, header);
-    }
+    for (const auto& [key, i] : keyed) b.Add(SelectVal_ItemName(*rules, i), i, header);
   }
 }
 

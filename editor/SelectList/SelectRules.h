@@ -79,6 +79,11 @@ bool SelectVal_ChoiceText(const TSelectTexts& texts, const TStoryEventStart& eve
 // The event's icon: its picture base moved on by its mode.
 int32_t SelectVal_EventImage(const TStoryEventStart& event);
 
+// A unit type's (an index in the table) or an item's (1..MaxItems) name: the loaded wide text, or
+// the record's own where none was loaded.
+std::u16string SelectVal_UnitName(const TRulesTables& rules, int32_t unit);
+std::u16string SelectVal_ItemName(const TRulesTables& rules, int32_t item);
+
 TSelectTree SelectVal_Fill(int32_t kind, const TSelectSource& source, const TSelectTexts& texts);
 
 // The 12 kind groups (1..12) a unit type belongs to, as a bit set (bit g).

@@ -131,7 +131,10 @@ TEST_F(PickersWindow, CardsOfItemsAndUnits) {
   const QImage special = form.Card_DrawUnit("Stalwart: holds the line", 252, 0);
   EXPECT_NE(special, form.Card_DrawUnit("Stalwart", 252, 0));
   form.Card_MakeUnit(-MaxUnitTypes - 5, 0);  // below the table: the header card, no read outside
-  form.Card_MakeItem(INT32_MIN);
+  // Past the table on either side, the lowest int32 too: the "none" card, no read outside.
+  for (int32_t index : {INT32_MIN, INT32_MAX, -MaxItems - 1, -(rules.ItemCount + 1), rules.ItemCount + 1})
+    EXPECT_EQ(form.Card_MakeItem(index), form.Card_MakeItem(0)) << index;
+  for (int32_t index : {INT32_MIN, INT32_MAX}) EXPECT_EQ(form.Card_MakeUnit(index, 0), form.Card_MakeUnit(0, 0));
 
   QImage sheet(CardWidth, CardHeight * 7, QImage::Format_RGB32);
   QPainter p(&sheet);

@@ -146,8 +146,9 @@ TPicture UnitGroup(bool line) {
 }
 
 // The weapon strip: one 24-pixel cell per weapon choice 1..49 (cell choice - 1), the last cell
-// the random choice. Melee choices show a blade, the shooting ones an arrow, the casters' a bolt.
-constexpr int32_t WeaponCell = 24, WeaponCells = 50;
+// the random choice. Melee choices (1..20, claws and paws the last two) show a blade, the shooting
+// ones (21..25) an arrow, the casters' (26..49) a bolt.
+constexpr int32_t WeaponCell = 24, WeaponCells = 50, MeleeCells = 20, ShootingCells = 5;
 TPicture WeaponStrip() {
   TPicture p(WeaponCell * WeaponCells, WeaponCell);
   for (int32_t c = 0; c < WeaponCells; ++c) {
@@ -155,8 +156,8 @@ TPicture WeaponStrip() {
     const float shade = 0.75f + 0.25f * float(c % 5) / 4.0f;
     Draw_Rect(p, x + 1, 1, x + WeaponCell - 1, WeaponCell - 1, Rgba_Scale(Rgba(0x3A3226), shade));
     const TSymbol symbol = c == WeaponCells - 1 ? TSymbol::Star
-                           : c < 18             ? TSymbol::Sword
-                           : c < 25             ? TSymbol::Arrow
+                           : c < MeleeCells     ? TSymbol::Sword
+                           : c < MeleeCells + ShootingCells ? TSymbol::Arrow
                                                 : TSymbol::Bolt;
     Symbol_Draw(p, symbol, x + WeaponCell / 2.0f, WeaponCell / 2.0f, WeaponCell - 6.0f, Rgba(0xD8D0C0));
   }
