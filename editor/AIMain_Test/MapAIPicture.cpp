@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "campaign/CampaignState.h"
+#include "campaign/EconomySupport.h"
 #include "editor/AIMain_Test/MapAITest.h"
 
 const std::array<TMapAIPoint, 21> MapAIRing = {{{0, 0},   {1, 0},   {0, 1},   {-1, 0},  {0, -1},  {1, 1},  {1, -1},
@@ -163,7 +164,7 @@ void MapAIPicture_Draw(const TMapAITest& test, const TMapAIPicture& base, const 
         }
       }
     }
-    for (int32_t k = 0; k < std::min<int32_t>(army.PatrolCount, 4); ++k) {
+    for (int32_t k = 0; k < Army_PatrolCount(army); ++k) {
       const TArmyPatrolPoint& patrol = army.PatrolPoints[k];
       if (patrol.CellX == 0) continue;
       const TMapAIPoint p = toPicture(patrol.CellX, patrol.CellY);
