@@ -6,7 +6,6 @@
 
 #include "battle/BattleSides.h"
 #include "campaign/CampaignState.h"
-#include "campaign/Descriptions.h"
 #include "campaign/EconomySupport.h"
 #include "campaign/MapDistance.h"
 #include "campaign/PathGrid.h"
@@ -36,10 +35,6 @@ bool SideValue(const TMapAITest& test, int32_t side, int32_t& value) {
 }
 
 std::u16string Signed(int32_t v) { return (v > 0 ? u"+" : u"") + MapAITest_Number(v); }
-
-std::u16string ArmyCaption(const TMapAITest& test, int32_t a) {
-  return Narrow_ToWide(Army_Caption(test.Session.Campaign, a, 0));
-}
 
 int16_t ToScore(int32_t score) {
   return int16_t(std::clamp<int32_t>(score, std::numeric_limits<int16_t>::min(), std::numeric_limits<int16_t>::max()));
@@ -71,7 +66,6 @@ TMapAIColumn MapAIPanel_Column(const TMapAITest& test, int32_t side) {
   int32_t v = 0;
   if (!SideValue(test, side, v)) return column;
   const TCampaignState& state = test.State();
-  const TCampaign& campaign = test.Session.Campaign;
   column.Valid = true;
   if (v < 0) {
     const int32_t b = -v;
@@ -93,16 +87,16 @@ TMapAIColumn MapAIPanel_Column(const TMapAITest& test, int32_t side) {
   column.Group = army->Faction < groups.size() ? Narrow_ToWide(groups[army->Faction]) : std::u16string();
   if (army->Defeated) {
     column.Mode = u"Побеждена";
-    column.Goal = MapAITest_TimeText(army->DeathTime) + u" " + ArmyCaption(test, army->Victor);
+    column.Goal = MapAITest_TimeText(army->DeathTime) + u" " + test.ArmyCaption(army->Victor);
     return column;
   }
   column.Mode = u"Цель";
   switch (army->TaskKind) {
     case 4:
-      column.Goal = Narrow_ToWide(Building_Caption(campaign, army->TaskTarget));
+      column.Goal = test.BuildingCaption(army->TaskTarget);
       break;
     case 6:
-      column.Goal = ArmyCaption(test, army->TaskTarget);
+      column.Goal = test.ArmyCaption(army->TaskTarget);
       break;
     case 7:
       column.Goal = u"случайная точка";
@@ -259,13 +253,13 @@ bool MapAIPanel_SelectAt(TMapAITest& test, int32_t side, uint32_t cell) {
 
 std::u16string MapAIPanel_HintAt(const TMapAITest& test, uint32_t cell) {
   const int32_t army = ArmyNear(test, cell, true);
-  if (army >= 0) return ArmyCaption(test, army);
+  if (army >= 0) return test.ArmyCaption(army);
   const TMapState& map = test.Session.Map;
   const int32_t x = MapPoint_X(cell), y = MapPoint_Y(cell);
   if (x < 0 || y < 0 || x > map.MapSide() || y > map.MapSide() || x >= Map_GridSide || y >= Map_GridSide) return {};
   const int32_t b = map.MapVertices(x, y).Building;
   if (b > 0 && size_t(b) < map.BuildingTexts.size() && !map.BuildingTexts[size_t(b)].Name.empty())
-    return Narrow_ToWide(Building_Caption(test.Session.Campaign, b));
+    return test.BuildingCaption(b);
   return {};
 }
 

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "campaign/CampaignState.h"
+#include "campaign/EconomySupport.h"
 #include "editor/AIMain_Test/MapAITest.h"
 
 const std::array<TMapAIPoint, 21> MapAIRing = {{{0, 0},   {1, 0},   {0, 1},   {-1, 0},  {0, -1},  {1, 1},  {1, -1},
@@ -98,15 +99,16 @@ TMapAIPicture MapAIPicture_Sample(const TPF_Grid* grid, int32_t n, int32_t s, TM
   picture.Make(s);
   const int32_t k = InnerCells(n);
   if (k <= 0 || s <= 0) return picture;
-  for (int32_t c = 0; c <= s; ++c)
-    for (int32_t r = 0; r <= s; ++r) {
-      if (c >= s || r == 0) continue;  // outside the bitmap
+  // Grid row r (1..s) lands on picture row s - r; row 0 and column s fall outside the bitmap.
+  for (int32_t r = 1; r <= s; ++r) {
+    uint32_t* line = picture.Pixels.data() + size_t(s - r) * size_t(s);
+    for (int32_t c = 0; c < s; ++c) {
       const int32_t v = PF_GetCell(grid, int32_t(int64_t(c) * k / s), int32_t(int64_t(r) * k / s));
-      const uint32_t colour = kind == TMapAIGrid::Terrain   ? MapAIPicture_TerrainColour(v)
-                              : kind == TMapAIGrid::Density ? MapAIPicture_DensityColour(v)
-                                                            : MapAIPicture_DistanceColour(v);
-      picture.Pixels[size_t(s - r) * size_t(s) + size_t(c)] = colour;
+      line[c] = kind == TMapAIGrid::Terrain   ? MapAIPicture_TerrainColour(v)
+                : kind == TMapAIGrid::Density ? MapAIPicture_DensityColour(v)
+                                              : MapAIPicture_DistanceColour(v);
     }
+  }
   return picture;
 }
 
@@ -162,7 +164,7 @@ void MapAIPicture_Draw(const TMapAITest& test, const TMapAIPicture& base, const 
         }
       }
     }
-    for (int32_t k = 0; k < std::min<int32_t>(army.PatrolCount, 4); ++k) {
+    for (int32_t k = 0; k < Army_PatrolCount(army); ++k) {
       const TArmyPatrolPoint& patrol = army.PatrolPoints[k];
       if (patrol.CellX == 0) continue;
       const TMapAIPoint p = toPicture(patrol.CellX, patrol.CellY);

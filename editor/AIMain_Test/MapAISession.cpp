@@ -9,11 +9,9 @@
 #include "gamedata/Global/GameData.h"
 
 TMapAISession::TMapAISession(TMapState& map, const TRulesTables& rules, const TGameData* data)
-    : Map(map), Rules(rules) {
+    : TMapAIRulesCopy{rules}, TCampaignModel(map, OwnRules) {
   // The options recompute the unit types: on the copy, never on the tables the editor saves.
   if (data) Load_MainAIOptions(AI, *data, Rules, Unit_TypeRecalcHook(Rules, AI));
-  CampaignDriver_Bind(Driver);
-  CampaignBattles_Bind(Battles, Strategic, &Driver);
   Driver.StoryAfterArmies = true;
 }
 

@@ -9,34 +9,21 @@
 #include <string>
 #include <vector>
 
-#include "campaign/Campaign.h"
-#include "campaign/CampaignDriver.h"
-#include "campaign/EquipmentOps.h"
-#include "campaign/StrategicPlanContext.h"
-#include "campaign_battle/CampaignBattles.h"
+#include "campaign_battle/CampaignModel.h"
 
 struct TGameData;
 
 constexpr int64_t MapAITest_StepTicks = 10000;
 
-struct TMapAISession {
+// The copy of the rules the model works on, made before the model that refers to it.
+struct TMapAIRulesCopy {
+  TRulesTables OwnRules;
+};
+
+struct TMapAISession : private TMapAIRulesCopy, TCampaignModel {
   // data: where "Options_AI.ini" is read from; null keeps the AI options empty (the tests' rules).
   TMapAISession(TMapState& map, const TRulesTables& rules, const TGameData* data);
-  TMapAISession(const TMapAISession&) = delete;
-  TMapAISession& operator=(const TMapAISession&) = delete;
 
-  TMapState& Map;
-  TRulesTables Rules;
-  TCampaignState State;
-  TGameContext Context;
-  TMainAIOptions AI;
-  TCampaignHooks Hooks;
-  TCampaign Campaign{State, Context, AI, Map, Hooks};
-  TUnitContext Units{Campaign, Rules};
-  TStrategicAI Strategic{Units, Hooks, {}, {}, {}, {}};
-  TBattleOutcome Outcome;
-  TCampaignDriver Driver{Strategic, Outcome, {}, {}, {}, {}};
-  TCampaignBattles Battles{Units};
   // Seeds the engine's generator before a new game; empty: the model's own (the processor's
   // counter). Tests pin it.
   void (*Randomize)() = nullptr;

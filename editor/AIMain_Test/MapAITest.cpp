@@ -9,11 +9,6 @@
 
 namespace {
 
-// The model's captions are in the system code page.
-std::u16string ArmyCaption(const TCampaign& campaign, int32_t army) {
-  return Narrow_ToWide(Army_Caption(campaign, army, 0));
-}
-
 // Building b's scenario record lists a garrison.
 bool HasGarrison(const TMapState& map, int32_t b) {
   return b >= 1 && b <= map.MapBuildingCount && size_t(b) < map.MapBuildings.size() &&
@@ -21,6 +16,14 @@ bool HasGarrison(const TMapState& map, int32_t b) {
 }
 
 }  // namespace
+
+std::u16string TMapAITest::ArmyCaption(int32_t army) const {
+  return Narrow_ToWide(Army_Caption(Session.Campaign, army, 0));
+}
+
+std::u16string TMapAITest::BuildingCaption(int32_t building) const {
+  return Narrow_ToWide(Building_Caption(Session.Campaign, building));
+}
 
 TMapAITestUnit& MapAITest_Unit() {
   static TMapAITestUnit unit;
@@ -54,23 +57,19 @@ TMapAITest::TMapAITest(TMapAISession& session) : Session(session), Unit(MapAITes
   services.Plan_TargetScored = [this](int32_t army, int32_t target, int32_t score) {
     for (int32_t s = 0; s < 2; ++s) {
       if (TestedArmy[s] != army) continue;
-      const TCampaign& campaign = Session.Campaign;
-      const std::u16string caption = target >= 0 ? ArmyCaption(campaign, target)
-                                                 : Narrow_ToWide(Building_Caption(campaign, -target));
+      const std::u16string caption = target >= 0 ? ArmyCaption(target) : BuildingCaption(-target);
       TargetList[s].push_back((score < 0 ? u" " : u"") + MapAITest_Number(score) + u" " + caption);
     }
   };
   TCampaignHooks& hooks = Session.Hooks;
   hooks.Building_OwnerChanged = [this](int32_t army, int32_t building, int32_t owner, bool back) {
     if (!Unit.ShowLiveNotices || !ShowNotice) return;
-    const TCampaign& campaign = Session.Campaign;
-    ShowNotice(ArmyCaption(campaign, army) + (back ? u" возвратил себе " : u" захватил ") +
-               Narrow_ToWide(Building_Caption(campaign, building)) + u" (владелец " +
-               ArmyCaption(campaign, owner) + u")");
+    ShowNotice(ArmyCaption(army) + (back ? u" возвратил себе " : u" захватил ") + BuildingCaption(building) +
+               u" (владелец " + ArmyCaption(owner) + u")");
   };
   hooks.Battle_Won = [this](int32_t winner, int32_t loser) {
     if (!Unit.ShowLiveNotices || !ShowNotice) return;
-    ShowNotice(ArmyCaption(Session.Campaign, winner) + u" победил " + ArmyCaption(Session.Campaign, loser));
+    ShowNotice(ArmyCaption(winner) + u" победил " + ArmyCaption(loser));
   };
   Session.Driver.StoryEventDone = [this](int32_t event) {
     const auto& texts = Session.Map.StoryEventTexts;

@@ -43,6 +43,9 @@ class TMapAITest {
   TMapAISession& Session;
   TMapAITestUnit& Unit;
   TCampaignState& State() const { return Session.State; }
+  // The model's captions (in the system code page) as wide texts.
+  std::u16string ArmyCaption(int32_t army) const;
+  std::u16string BuildingCaption(int32_t building) const;
 
   // Set-up of the next rebuild: the seed 0..99 (0 draws one) and the hero, 0 none or class 1..6.
   int32_t Seed = 0;

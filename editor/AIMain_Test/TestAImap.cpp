@@ -245,7 +245,10 @@ void TTestAImap::CreateComponents() {
   for (int32_t t = 0; t < 7; ++t) {
     auto* r = Make<QRadioButton>(work, heroNames[size_t(t)], Q(heroes[size_t(t)]));
     r->setProperty("tag", t);
-    r->setGeometry(60 + (t % 4) * 118, 36 + (t / 4) * 20, 116, 20);
+    // The last of a row reaches the panel's edge: a longer caption of another language shows whole.
+    const int32_t left = 60 + (t % 4) * 118;
+    const bool lastOfRow = t % 4 == 3 || t == int32_t(heroes.size()) - 1;
+    r->setGeometry(left, 36 + (t / 4) * 20, lastOfRow ? PanelWorkWidth - 4 - left : 116, 20);
     HeroButtons[size_t(t)] = r;
   }
   HeroButtons[0]->setChecked(true);
@@ -350,19 +353,21 @@ void TTestAImap::sbTurnClick(int32_t tag) {
   QPalette palette = button->palette();
   palette.setColor(QPalette::ButtonText, QColor(0, 128, 0));
   button->setPalette(palette);
-  Test->Seed = SpinEditRND->value();
-  for (QRadioButton* r : HeroButtons)
-    if (r->isChecked()) Test->HeroChoice = r->property("tag").toInt();
+  TakeSetUp();
   Test->TurnClick(tag);
   font.setBold(false);
   button->setFont(font);
   button->setPalette(QPalette());
 }
 
-void TTestAImap::sbRunClick() {
+void TTestAImap::TakeSetUp() {
   Test->Seed = SpinEditRND->value();
   for (QRadioButton* r : HeroButtons)
     if (r->isChecked()) Test->HeroChoice = r->property("tag").toInt();
+}
+
+void TTestAImap::sbRunClick() {
+  TakeSetUp();
   Test->RunClick();
 }
 

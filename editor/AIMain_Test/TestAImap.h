@@ -99,6 +99,8 @@ class TTestAImap : public QDialog {
   QPixmap CellPicture(const QImage& sheet, int32_t cell) const;
   void DrawUnitImage(QLabel* image, const TMapAICell& cell);
   void SetRunPosition(int32_t position);
+  // The seed and hero the next rebuild takes, as the window shows them now.
+  void TakeSetUp();
   bool eventFilter(QObject* watched, QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   bool panelsReady_ = false;

@@ -53,9 +53,9 @@ void TGameEdit::MiAImapClick() {
     }
     return picture;
   };
-  const std::string folder = Environment.ProgramFolder + "Editor/";
-  context.UnitSheet.load(QString::fromStdString(folder + "IconUnitsSmallLight.Png"));
-  context.ItemSheet.load(QString::fromStdString(folder + "IconItemsSmallLight.Png"));
+  // The sheets the pickers loaded at start-up (a missing one was reported then).
+  context.UnitSheet = UnitIconsSmallLight;
+  context.ItemSheet = ItemIconsSmallLight;
   Show_MapAITest(context);
   Redraw(2);
 }

@@ -10,13 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "campaign/Campaign.h"
-#include "campaign/CampaignDriver.h"
-#include "campaign/EquipmentOps.h"
 #include "campaign/PathGrid.h"
 #include "campaign/ScenarioStart.h"
-#include "campaign/StrategicPlanContext.h"
-#include "campaign_battle/CampaignBattles.h"
+#include "campaign_battle/CampaignModel.h"
 #include "engine/Tv6_System/Engine.h"
 #include "engine/Tv6_System/Parallelizer.h"
 #include "landscape/ScenarioReader.h"
@@ -33,10 +29,8 @@ struct TGameSceneHooks {
   std::function<void()> SortScene;  // the "MAP" scene's draw order by its "MAIN" pass
 };
 
-struct TGameSession {
-  TGameSession(TMapState& map, TRulesTables& rules) : Map(map), Rules(rules) {
-    CampaignDriver_Bind(Driver);
-    CampaignBattles_Bind(Battles, Strategic, &Driver);
+struct TGameSession : TCampaignModel {
+  TGameSession(TMapState& map, TRulesTables& rules) : TCampaignModel(map, rules) {
     Read.Rules = &rules;
     Strategic.Services.MapScene_UpdateArmy = [this](int32_t army) {
       if (Scene.UpdateArmy) Scene.UpdateArmy(army);
@@ -46,21 +40,6 @@ struct TGameSession {
     PlanWorkers.Init(-1);
     Strategic.Services.Workers = &PlanWorkers;
   }
-  TGameSession(const TGameSession&) = delete;
-  TGameSession& operator=(const TGameSession&) = delete;
-
-  TMapState& Map;
-  TRulesTables& Rules;
-  TCampaignState State;
-  TGameContext Context;
-  TMainAIOptions AI;
-  TCampaignHooks Hooks;
-  TCampaign Campaign{State, Context, AI, Map, Hooks};
-  TUnitContext Units{Campaign, Rules};
-  TStrategicAI Strategic{Units, Hooks, {}, {}, {}, {}};
-  TBattleOutcome Outcome;
-  TCampaignDriver Driver{Strategic, Outcome, {}, {}, {}, {}};
-  TCampaignBattles Battles{Units};
   TParallelizer PlanWorkers;
 
   // How scenarios are read (languages, rules, the telemetry's session record).

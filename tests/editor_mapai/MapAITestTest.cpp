@@ -53,6 +53,23 @@ TEST(MapAIPicture, CoordinatesAndColours) {
   EXPECT_EQ(MapAIPicture_TerrainColour(40), MapAI_Rgb(160, 30, 0));
 }
 
+TEST(MapAIPicture, GridSampledBottomUp) {
+  // A map of side 512 has 256 inner cells: on an 8-pixel picture each pixel samples every 32nd.
+  TPF_Grid* grid = PF_CreateGrid(256, 256);
+  for (int32_t y = 0; y < 256; ++y)
+    for (int32_t x = 0; x < 256; ++x) PF_SetCell(grid, x, y, 1);
+  PF_SetCell(grid, 64, 96, 5);
+  const TMapAIPicture picture = MapAIPicture_Sample(grid, 512, 8, TMapAIGrid::Terrain);
+  PF_FreeGrid(grid);
+  ASSERT_EQ(picture.Side, 8);
+  // Grid row r lands on picture row 8 - r; the top row samples row 256, past the grid's end.
+  EXPECT_EQ(picture.At(2, 5), MapAIPicture_TerrainColour(5));
+  EXPECT_EQ(std::count(picture.Pixels.begin(), picture.Pixels.end(), MapAIPicture_TerrainColour(5)), 1);
+  for (int32_t c = 0; c < 8; ++c) EXPECT_EQ(picture.At(c, 0), MapAIPicture_TerrainColour(0)) << c;
+  EXPECT_EQ(picture.At(0, 7), MapAIPicture_TerrainColour(1));
+  EXPECT_EQ(picture.At(7, 1), MapAIPicture_TerrainColour(1));
+}
+
 TEST(MapAIPanels, BarsAndBuildingRows) {
   EXPECT_EQ(MapAIPanel_HealthWidth(40, 40), 29);
   EXPECT_EQ(MapAIPanel_HealthWidth(0, 40), 0);
