@@ -35,6 +35,7 @@ struct TBattleTestContext {
   std::function<uint32_t()> Clock;
   // The battle computer opponent; none: AI_ChooseAction.
   TBattleDecide Decide;
+  bool English = false;  // the title and result texts in English
 };
 
 // Positions of the window's switches that the work reads (the window writes them as they move).

@@ -23,11 +23,27 @@ constexpr TBattleTestTexts kRussian = {
     "Файл не прочитан: ",
     "Больше 15 юнитов одной стороны: ",
     "Файл не записан: ",
+    "Торнвейл: Тест битв - ",
+    "Режим боя ",
+    "Ход: ",
+    ", армия: #",
+    ", активный юнит: #",
+    "Режим расставновки",
+    "  Нижнее войско ",
+    ", верхнее войско ",
+    "Битва завершена\n",
+    "Нижняя армия победила, получив ",
+    "Верхняя армия победила, получив ",
+    " опыта",
+    "Боевая ничья!",
 };
 constexpr TBattleTestTexts kEnglish = {
     "Invalid unit in the layout: ", "Units on the same cell: ", "The data file is of an old structure.",
     "File of a wrong length: ",     "File not read: ",          "More than 15 units on one side: ",
     "File not written: ",
+    "Thornvale: battle test - ", "Battle mode ", "Turn: ", ", army: #", ", acting unit: #", "Placement mode",
+    "  Lower army ", ", upper army ", "Battle over\n", "The lower army won, gaining ", "The upper army won, gaining ",
+    " experience", "A draw!",
 };
 
 int32_t FormBytes(TBattleTestForm form) {

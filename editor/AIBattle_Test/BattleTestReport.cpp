@@ -258,14 +258,14 @@ std::vector<std::string> BattleTest_BatchReport(const TRulesTables& rules, TBatc
 }
 
 bool BattleTest_WriteReport(const std::vector<std::string>& lines, std::string_view path,
-                            std::string& message) {
+                            std::string& message, bool english) {
   std::string text;
   for (const std::string& line : lines) text += line + "\r\n";
   if (Platform_WriteFileAtomic(path, text.data(), text.size())) {
     message.clear();
     return true;
   }
-  message = std::string(BattleTest_Texts(false).NotWritten) + std::string(path);
+  message = std::string(BattleTest_Texts(english).NotWritten) + std::string(path);
   return false;
 }
 
@@ -276,5 +276,5 @@ bool BattleTest_RunBatch(const TBattleTest& test, TParallelizer& workers, std::s
     if (progress) progress(batch.Caption());
     batch.Step();
   }
-  return BattleTest_WriteReport(batch.ReportLines(), path, message);
+  return BattleTest_WriteReport(batch.ReportLines(), path, message, test.Context.English);
 }

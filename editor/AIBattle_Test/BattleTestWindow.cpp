@@ -76,12 +76,12 @@ TBattle::TBattle(QWidget* parent, TIniFile& texts, TBattleWindowContext context)
   setObjectName("Battle");
   Icons = Context.IconSheet.isNull() ? StatusSheet_Load(Context.ProgramFolder + "Editor/IconBattleStatus.Png")
                                      : Context.IconSheet;
-  TitleText = Tr("Торнвейл: Тест битв - ", "Thornvale: battle test - ");
-  BattleText = Tr("Режим боя ", "Battle mode ");
-  ArmyText = Tr(", армия: #", ", army: #");
-  UnitText = Tr(", активный юнит: #", ", acting unit: #");
-  TurnText = Tr("Ход: ", "Turn: ");
-  PlacementText = Tr("Режим расставновки", "Placement mode");
+  // The title and result texts follow the window's language; the loop builds the turn's title.
+  Test.Context.English = Context.English;
+  const TBattleTestTexts& titles = BattleTest_Texts(Context.English);
+  TitleText = FromUtf8(std::string(titles.Title));
+  BattleText = FromUtf8(std::string(titles.Battle));
+  PlacementText = FromUtf8(std::string(titles.Placement));
   setWindowTitle(TitleText + PlacementText);
   CreateControls(texts);
   CreateCards();
@@ -157,15 +157,17 @@ void TBattle::CreateControls(TIniFile& texts) {
       "PanelInfo_Win",       "PanelInfo_Def",    "PanelInfo_Atk",    "PanelInfo_Dam",    "PanelInfo_ToTarget",
       "PanelInfo_MoveField", "PanelInfo_Spell1", "PanelInfo_Spell2", "PanelInfo_Spell3", "PanelInfo_Spell4",
       "PanelInfo_Spell5",    "PanelInfo_Spell6", "PanelInfo_Spell7"};
-  static const char* const infoHints[6] = {
-      "Итоговое значение для выбора", "Перемещение",          "Уровень атаки", "Уровень опастности",
-      "Ценность убиения врага",       "Ценность защиты своих"};
+  static const char* const infoHints[2][6] = {
+      {"Итоговое значение для выбора", "Перемещение", "Уровень атаки", "Уровень опастности",
+       "Ценность убиения врага", "Ценность защиты своих"},
+      {"Total value of the choice", "Movement", "Attack level", "Danger level", "Value of killing an enemy",
+       "Value of guarding allies"}};
   for (size_t i = 0; i < InfoPanels.size(); ++i) {
     InfoPanels[i] = new QFrame(this);
     InfoPanels[i]->setObjectName(infoNames[i]);
     InfoPanels[i]->setFrameShape(QFrame::StyledPanel);
     InfoPanels[i]->resize(149, 113);
-    if (i < 6) InfoPanels[i]->setToolTip(QString::fromUtf8(infoHints[i]));
+    if (i < 6) InfoPanels[i]->setToolTip(Tr(infoHints[0][i], infoHints[1][i]));
   }
   const auto label = [&](QWidget* parent, const char* name, const char* text) {
     auto* l = new QLabel(QString::fromUtf8(text), parent);
@@ -574,7 +576,8 @@ void TBattle::sbNewClick() {
 }
 
 void TBattle::sbOpenClick(const QString& chosen) {
-  const QString filter = QString::fromUtf8("Расстановка для битвы (*.bsd);;Битва из сценария (*.bgd);;* (*)");
+  const QString filter = Tr("Расстановка для битвы (*.bsd);;Битва из сценария (*.bgd);;* (*)",
+                            "Battle layout (*.bsd);;Battle of a scenario (*.bgd);;* (*)");
   const QString name =
       !chosen.isEmpty()
           ? chosen
@@ -589,7 +592,8 @@ void TBattle::sbOpenClick(const QString& chosen) {
 }
 
 void TBattle::sbSaveClick(const QString& chosen) {
-  const QString filter = QString::fromUtf8("Расстановка для битвы (*.bsd);;Битва из сценария (*.bgd)");
+  const QString filter =
+      Tr("Расстановка для битвы (*.bsd);;Битва из сценария (*.bgd)", "Battle layout (*.bsd);;Battle of a scenario (*.bgd)");
   QString name = !chosen.isEmpty() ? chosen
                                    : QFileDialog::getSaveFileName(
                                          this, {}, FromUtf8(Context.ProgramFolder + "Battles/"), filter);

@@ -58,7 +58,7 @@ void TBattle::ConnectView() {
 }
 
 void TBattle::BuildActionList() {
-  Actions = BattleTestManual_ActionList(*Context.Test.UnitRules, *Test.TestBattle, Test.Turn);
+  Actions = BattleTestManual_ActionList(*Context.Test.UnitRules, *Test.TestBattle, Test.Turn, Context.English);
   sListBoxAction->clear();
   sListBoxAction->setToolTip(FromWide(Actions.Hint));
   for (const std::u16string& row : Actions.Rows) sListBoxAction->addItem(FromWide(row));
