@@ -336,15 +336,17 @@ void TBattle::LayOut() {
       y += 26;
     }
   };
-  column({sbNew, sbOpen, sbSave}, 5, 5, 72);
-  column({sbSetArmy, sbTestDisposition, sbSetArmyUp}, 80, 5, 72);
+  // 100 pixels hold the longest Russian caption ("Тест юнитов", "Крепость 4").
+  constexpr int32_t width = 100, second = 5 + width + 3;
+  column({sbNew, sbOpen, sbSave}, 5, 5, width);
+  column({sbSetArmy, sbTestDisposition, sbSetArmyUp}, second, 5, width);
   const int32_t bottom = fieldHeight - 4 * 26 - 3;
-  column({sbArmy, sbItem, sbSpell, sbBonus}, 5, bottom, 72);
-  column({sbButtonRunTest, sbSetArmyDown, sbBattle, sbEditor}, 80, bottom, 72);
+  column({sbArmy, sbItem, sbSpell, sbBonus}, 5, bottom, width);
+  column({sbButtonRunTest, sbSetArmyDown, sbBattle, sbEditor}, second, bottom, width);
   const int32_t right = 5 * BattleCardWidth + 8;
   column({sbAILevel2, sbAIMode2, sbBattleField2, sbAILevel1, sbAIMode1, sbBattleField1}, right,
-         fieldHeight - 6 * 26 - 3, 72);
-  column({sbBegin, sbRun, sbSpeed, sbEnd, sbRepeat}, right + 75, fieldHeight - 5 * 26 - 3, 72);
+         fieldHeight - 6 * 26 - 3, width);
+  column({sbBegin, sbRun, sbSpeed, sbEnd, sbRepeat}, right + width + 3, fieldHeight - 5 * 26 - 3, width);
   column({ComboBoxArenaRelief, ComboBoxTime}, right, 5, 147);
 
   // The AI panels and spell panels left of the unit panel; the results at the heights of (1, 3)
