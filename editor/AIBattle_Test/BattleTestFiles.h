@@ -29,6 +29,10 @@ struct TBattleTestTexts {
   std::string_view LowerCount, UpperCount;  // + the live units of side 1, side 2
   // The result box: Ended, then LowerWon or UpperWon + experience + Experience, or Draw.
   std::string_view Ended, LowerWon, UpperWon, Experience, Draw;
+  // A card's estimate hint: [ActingBlow n\n] BeforeTurn all(k) Infantry m(k) DuringTurn ...
+  std::string_view ActingBlow, BeforeTurn, DuringTurn, Infantry;
+  // An action's preview: Healing +n or Damage -n, the stat changes, ManaSpent n or ManaGained n.
+  std::string_view Healing, Damage, ManaSpent, ManaGained;
 };
 const TBattleTestTexts& BattleTest_Texts(bool english);
 

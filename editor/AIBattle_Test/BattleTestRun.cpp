@@ -99,9 +99,9 @@ void TBattleTest::ShowTurn() {
   const TUnit* unit = Battle_Unit(s, Turn.Side, Turn.Unit);
   const std::string name = unit ? Wide_ToUtf8(Narrow_ToWide(unit->Name.Get())) : std::string();
   const TBattleTestTexts& t = BattleTest_Texts(Context.English);
-  std::string title = std::string(t.Title) + std::string(t.Battle) + std::string(t.Turn) + std::to_string(s.Round) +
-                      std::string(t.Army) + std::to_string(Turn.Side) + " " + std::string(t.Unit) +
-                      std::to_string(Turn.Unit) + " " + name;
+  std::string title = std::string(t.Title) + std::string(t.Battle) + std::string(t.Turn) +
+                      std::to_string(s.Round) + std::string(t.Army) + std::to_string(Turn.Side) + " " +
+                      std::string(t.Unit) + std::to_string(Turn.Unit) + " " + name;
   title += std::string(t.LowerCount) + std::to_string(s.Sides[0].LiveCount) + std::string(t.UpperCount) +
            std::to_string(s.Sides[1].LiveCount);
   Call(View.SetTitle, title);

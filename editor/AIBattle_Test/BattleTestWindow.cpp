@@ -358,7 +358,8 @@ void TBattle::LayOut() {
   InfoPanels[3]->move(infoLeft, height() - 113 - 6);
   InfoPanels[4]->move(5, height() - 2 * 113 - 9);
   InfoPanels[5]->move(5, height() - 113 - 6);
-  for (size_t i = 6; i < InfoPanels.size(); ++i) InfoPanels[i]->move(infoLeft + 149 + 3, 6 + int(i - 6) * 116);
+  for (size_t i = 6; i < InfoPanels.size(); ++i)
+    InfoPanels[i]->move(infoLeft + 149 + 3, 6 + int(i - 6) * 116);
   // The two lower-left panels would lie under the editors' buttons in that corner: left out.
   InfoPanels[4]->hide(), InfoPanels[5]->hide();
   PanelRes1->move(infoLeft, BattleField_CardPos(1, 3).Top);
@@ -594,8 +595,8 @@ void TBattle::sbOpenClick(const QString& chosen) {
 }
 
 void TBattle::sbSaveClick(const QString& chosen) {
-  const QString filter =
-      Tr("Расстановка для битвы (*.bsd);;Битва из сценария (*.bgd)", "Battle layout (*.bsd);;Battle of a scenario (*.bgd)");
+  const QString filter = Tr("Расстановка для битвы (*.bsd);;Битва из сценария (*.bgd)",
+                            "Battle layout (*.bsd);;Battle of a scenario (*.bgd)");
   QString name = !chosen.isEmpty() ? chosen
                                    : QFileDialog::getSaveFileName(
                                          this, {}, FromUtf8(Context.ProgramFolder + "Battles/"), filter);

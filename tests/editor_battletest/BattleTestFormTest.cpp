@@ -243,12 +243,14 @@ TEST_F(BattleTestForm, EveryTextComesFromItsSectionAndFitsInBothLanguages) {
       if (button) {
         EXPECT_TRUE(texts.KeyExists(name)) << name;
         button->SetPosition(9);  // the widest caption: the last position's number
-        EXPECT_LE(button->sizeHint().width(), button->width()) << name << ": " << button->text().toStdString();
+        EXPECT_LE(button->sizeHint().width(), button->width())
+            << name << ": " << button->text().toStdString();
         // The buttons stand in the field's corners, clear of every card.
         for (const auto& column : form.CellPanel)
           for (const TCellCard* card : column)
             if (card)
-              EXPECT_FALSE(card->geometry().translated(card->parentWidget()->pos()).intersects(button->geometry()))
+              EXPECT_FALSE(
+                  card->geometry().translated(card->parentWidget()->pos()).intersects(button->geometry()))
                   << name << " over card " << card->CellX << "." << card->CellY;
       } else if (name.find("Caption") != std::string::npos) {
         EXPECT_TRUE(texts.KeyExists(name)) << name;
