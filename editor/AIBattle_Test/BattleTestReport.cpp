@@ -257,10 +257,15 @@ std::vector<std::string> BattleTest_BatchReport(const TRulesTables& rules, TBatc
   return lines;
 }
 
-bool BattleTest_WriteReport(const std::vector<std::string>& lines, std::string_view path,
-                            std::string& message, bool english) {
+std::string BattleTest_ReportText(const std::vector<std::string>& lines) {
   std::string text;
   for (const std::string& line : lines) text += line + "\r\n";
+  return text;
+}
+
+bool BattleTest_WriteReport(const std::vector<std::string>& lines, std::string_view path,
+                            std::string& message, bool english) {
+  const std::string text = BattleTest_ReportText(lines);
   if (Platform_WriteFileAtomic(path, text.data(), text.size())) {
     message.clear();
     return true;

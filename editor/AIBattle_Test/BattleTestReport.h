@@ -78,7 +78,9 @@ class TBattleTestBatch {
 
 // The report of the tallies, one UTF-8 string per line.
 std::vector<std::string> BattleTest_BatchReport(const TRulesTables& rules, TBatchTallies tallies);
-// Writes the lines, each followed by CR LF, whole through a temporary file; false and the message
+// The report's text: the lines, each followed by CR LF.
+std::string BattleTest_ReportText(const std::vector<std::string>& lines);
+// Writes that text whole through a temporary file; false and the message
 // when it could not be written (in English when english is set).
 bool BattleTest_WriteReport(const std::vector<std::string>& lines, std::string_view path,
                             std::string& message, bool english = false);
