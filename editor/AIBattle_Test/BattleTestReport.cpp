@@ -167,6 +167,9 @@ void TBattleTestBatch::FightUpTo(size_t last) {
   run.Results = &Results_;
   run.Last = last;
   run.Next = Next_;
+  // Over 0..count - 1 the pool's last worker takes the whole range, so the battles run one after
+  // another on one thread. Spread over the workers (0..count) the report differs between pool
+  // sizes: a battle still shares the engine's generator with the unit making of the others.
   Workers_.Run(RunBatchWorker, 0, Workers_.WorkerCount() - 1, &run, true);
   Next_ = last;
 }
