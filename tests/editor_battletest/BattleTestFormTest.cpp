@@ -242,9 +242,11 @@ TEST_F(BattleTestForm, EveryTextComesFromItsSectionAndFitsInBothLanguages) {
       if (name.empty() || (!button && !label) || w->parentWidget() == nullptr) continue;
       if (button) {
         EXPECT_TRUE(texts.KeyExists(name)) << name;
+        const int32_t position = button->Position();
         button->SetPosition(9);  // the widest caption: the last position's number
         EXPECT_LE(button->sizeHint().width(), button->width())
             << name << ": " << button->text().toStdString();
+        button->SetPosition(position);
         // The buttons stand in the field's corners, clear of every card.
         for (const auto& column : form.CellPanel)
           for (const TCellCard* card : column)
@@ -261,6 +263,18 @@ TEST_F(BattleTestForm, EveryTextComesFromItsSectionAndFitsInBothLanguages) {
       for (int i = 0; i < box->count(); ++i)
         EXPECT_LT(box->fontMetrics().horizontalAdvance(box->itemText(i)), box->width() - 16)
             << box->itemText(i).toStdString();
+    if (!english) continue;
+    // A turn by hand: the title and the action list in the window's language.
+    form.sbBattle->click();
+    while (form.sbSpeed->Position() != 0) form.sbSpeed->click();
+    while (form.sbAILevel1->Position() != 4) form.sbAILevel1->click();
+    while (form.sbAILevel2->Position() != 4) form.sbAILevel2->click();
+    form.sbRun->click();
+    QApplication::processEvents();
+    ASSERT_EQ(form.Test.Phase(), TBattleRunPhase::WaitManual);
+    EXPECT_TRUE(form.windowTitle().startsWith("Thornvale: battle test - Battle mode Turn: "));
+    EXPECT_EQ(form.sListBoxAction->item(form.Actions.SpellRowsEnd)->text(), QString("Wait"));
+    SaveFrame(form, "editor_battletest_manual.png");
   }
 }
 
