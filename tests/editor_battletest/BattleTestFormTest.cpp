@@ -58,6 +58,16 @@ class BattleTestForm : public ::testing::Test, protected TUnitRulesFixture {
     QTest::mouseClick(&Card(form, x, y), Qt::LeftButton, {}, at);
   }
 
+  // Battle mode at speed 0 with both sides by hand: every turn waits for its decision.
+  static void RunByHand(TBattleForm& form) {
+    form.sbBattle->click();
+    while (form.sbSpeed->Position() != 0) form.sbSpeed->click();
+    while (form.sbAILevel1->Position() != 4) form.sbAILevel1->click();
+    while (form.sbAILevel2->Position() != 4) form.sbAILevel2->click();
+    form.sbRun->click();
+    QApplication::processEvents();
+  }
+
   TTestFolder Folder{"battletest"};
   TBattleWindowContext Context;
   std::vector<QString> Messages;
@@ -191,13 +201,7 @@ TEST_F(BattleTestForm, AManualSideWaitsForTheActionListOrAClick) {
   form.ListBoxUnit->setCurrentRow(0);
   form.sbSetArmyDown->click();
   form.sbSetArmyUp->click();
-  form.sbBattle->click();
-  while (form.sbSpeed->Position() != 0) form.sbSpeed->click();
-  // Both sides by hand: every turn waits for its decision.
-  while (form.sbAILevel1->Position() != 4) form.sbAILevel1->click();
-  while (form.sbAILevel2->Position() != 4) form.sbAILevel2->click();
-  form.sbRun->click();
-  QApplication::processEvents();
+  RunByHand(form);
   ASSERT_EQ(form.Test.Phase(), TBattleRunPhase::WaitManual);
   EXPECT_EQ(form.sbRun->Position(), 0);
   const TBattleTurn first = form.Test.Turn;
@@ -265,12 +269,7 @@ TEST_F(BattleTestForm, EveryTextComesFromItsSectionAndFitsInBothLanguages) {
             << box->itemText(i).toStdString();
     if (!english) continue;
     // A turn by hand: the title and the action list in the window's language.
-    form.sbBattle->click();
-    while (form.sbSpeed->Position() != 0) form.sbSpeed->click();
-    while (form.sbAILevel1->Position() != 4) form.sbAILevel1->click();
-    while (form.sbAILevel2->Position() != 4) form.sbAILevel2->click();
-    form.sbRun->click();
-    QApplication::processEvents();
+    RunByHand(form);
     ASSERT_EQ(form.Test.Phase(), TBattleRunPhase::WaitManual);
     EXPECT_TRUE(form.windowTitle().startsWith("Thornvale: battle test - Battle mode Turn: "));
     EXPECT_EQ(form.sListBoxAction->item(form.Actions.SpellRowsEnd)->text(), QString("Wait"));
