@@ -40,8 +40,7 @@ void BM_BattleBatch(benchmark::State& state) {
     TBattleTestBatch batch(test, pool);
     batch.RunAll();
     battles += batch.Pairings().size();
-    report.clear();
-    for (const std::string& line : batch.ReportLines()) report += line + "\r\n";
+    report = BattleTest_ReportText(batch.ReportLines());
   }
   pool.Done();
   Reports()[state.range(0)] = report;

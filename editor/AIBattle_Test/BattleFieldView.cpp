@@ -6,6 +6,7 @@
 #include "battle/AIForecasts.h"
 #include "battle/BattleField.h"
 #include "campaign/Equipment.h"
+#include "editor/AIBattle_Test/BattleTestFiles.h"
 #include "editor/Colors/Colors.h"
 #include "gamedata/Global/RulesNames.h"
 #include "platform/System/CodePage.h"
@@ -102,7 +103,7 @@ void FillTexts(TBattleCard& card, const TUnit& u, int32_t x, int32_t y, int32_t 
   card.Texts[5] = Num(s.Will);
 }
 
-void FillValues(TBattleCard& card, const TUnit& u, bool estimates) {
+void FillValues(TBattleCard& card, const TUnit& u, bool estimates, bool english) {
   if (!estimates) {
     card.Values[0] = "Exp: <" + Num(u.Experience) + ">";
     card.Values[1] = "Str: <" + Num(u.Strength) + ">";
@@ -115,11 +116,12 @@ void FillValues(TBattleCard& card, const TUnit& u, bool estimates) {
   if (c > 0) v = Num(c) + "+" + v;
   if (d1 >= 1 || d2 >= 1) v = Num(d1) + "(" + Num(d2) + ") " + v;
   card.Values[0] = v;
-  card.ValueHint = (c < 1 ? std::string() : "Удар текущего юнита " + Num(c) + "\n") + "До хода, все " +
-                   Num(a) + "(" + Num(f.ThreatBeforeTurnCount) + ") пехота " + Num(f.MeleeThreatBeforeTurn) +
-                   "(" + Num(f.MeleeThreatBeforeTurnCount) + ")\nЗа ход, все " + Num(b) + "(" +
-                   Num(f.ThreatCount) + ") пехота " + Num(f.MeleeThreat) + "(" + Num(f.MeleeThreatCount) +
-                   ")";
+  const TBattleTestTexts& t = BattleTest_Texts(english);
+  card.ValueHint =
+      (c < 1 ? std::string() : std::string(t.ActingBlow) + Num(c) + "\n") + std::string(t.BeforeTurn) +
+      Num(a) + "(" + Num(f.ThreatBeforeTurnCount) + std::string(t.Infantry) + Num(f.MeleeThreatBeforeTurn) +
+      "(" + Num(f.MeleeThreatBeforeTurnCount) + ")" + std::string(t.DuringTurn) + Num(b) + "(" +
+      Num(f.ThreatCount) + std::string(t.Infantry) + Num(f.MeleeThreat) + "(" + Num(f.MeleeThreatCount) + ")";
   card.Values[1] = BattleField_ScoreText(f.Value);
   card.Values[2] = BattleField_ScoreText(f.Scratch8);
   card.Values[3] = BattleField_ScoreText(f.Scratch16);
@@ -184,7 +186,7 @@ TBattleCard BattleField_Card(const TBattleFieldSource& source, const TBattleFiel
   FillTexts(card, u, x, y, entry);
   if (source.Rules && source.Rules->UnitTypeTable.InRange(u.TypeIndex))
     card.Portrait = source.Rules->UnitTypeTable[u.TypeIndex].TypeIndex;
-  FillValues(card, u, source.BattleMode && !source.Ended);
+  FillValues(card, u, source.BattleMode && !source.Ended, source.English);
   const TBattleForecast f = BattleUnit_Forecast(u);
   card.Marker = BattleField_MarkerColour(f.ThreatBeforeTurn, f.Threat, f.ActingDamage, u.Health);
   FillIcons(card, source.Rules, u);

@@ -100,6 +100,7 @@ struct TBattleFieldSource {
   bool Ended = true;                        // shows experience and strength
   const TByteCellMap* ActionMap = nullptr;  // battle mode, decision not made yet
   const TCellMap* Disposition = nullptr;    // 1 = marked
+  bool English = false;                     // the hints' words
 };
 struct TBattleFieldMarks {
   int32_t X = 0, Y = 0;  // highlighted cell

@@ -35,6 +35,7 @@ struct TBattleTestContext {
   std::function<uint32_t()> Clock;
   // The battle computer opponent; none: AI_ChooseAction.
   TBattleDecide Decide;
+  bool English = false;  // the title and result texts in English
 };
 
 // Positions of the window's switches that the work reads (the window writes them as they move).
@@ -211,7 +212,7 @@ void BattleTest_CellsToUnits(TBattleTestSetup& setup);
 void BattleTest_PrepareSides(TBattleTestSetup& setup);
 
 // The text of a manual action's preview (UTF-8, lines split by "\n").
-std::string BattleTest_PreviewText(const TUnitChange& change);
+std::string BattleTest_PreviewText(const TUnitChange& change, bool english = false);
 
 // The unit list: the used types passing filter f (0..12) sorted by UnitSortKey (selection sort, the
 // first smallest first).

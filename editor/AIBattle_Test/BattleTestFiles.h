@@ -14,7 +14,8 @@ enum class TBattleTestForm : uint8_t { Layout, Dump };
 // The text after the last "." upper-cased: exactly "BSD" is a layout, anything else a dump.
 TBattleTestForm BattleTestFile_Form(std::string_view fileName);
 
-// The message texts (UTF-8); the Russian ones are the editor's own, the English ones its switch.
+// The message and title texts (UTF-8); the Russian ones are the editor's own, the English ones its
+// switch.
 struct TBattleTestTexts {
   std::string_view BadUnits;      // + the list of bad units
   std::string_view Collisions;    // + the list of collisions
@@ -23,6 +24,15 @@ struct TBattleTestTexts {
   std::string_view Unreadable;    // + file name
   std::string_view TooManyUnits;  // + file name
   std::string_view NotWritten;    // + file name
+  // The window title: Title + Placement, or Title + Battle [+ Turn n + Army s + Unit u ...].
+  std::string_view Title, Battle, Turn, Army, Unit, Placement;
+  std::string_view LowerCount, UpperCount;  // + the live units of side 1, side 2
+  // The result box: Ended, then LowerWon or UpperWon + experience + Experience, or Draw.
+  std::string_view Ended, LowerWon, UpperWon, Experience, Draw;
+  // A card's estimate hint: [ActingBlow n\n] BeforeTurn all(k) Infantry m(k) DuringTurn ...
+  std::string_view ActingBlow, BeforeTurn, DuringTurn, Infantry;
+  // An action's preview: Healing +n or Damage -n, the stat changes, ManaSpent n or ManaGained n.
+  std::string_view Healing, Damage, ManaSpent, ManaGained;
 };
 const TBattleTestTexts& BattleTest_Texts(bool english);
 

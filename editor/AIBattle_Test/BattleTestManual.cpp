@@ -29,13 +29,17 @@ int32_t PotionCount(const TUnit& u) { return std::clamp<int32_t>(u.PotionSlotCou
 }  // namespace
 
 TBattleActionList BattleTestManual_ActionList(const TUnitRules& rules, const TBattleState& state,
-                                              TBattleTurn& turn) {
+                                              TBattleTurn& turn, bool english) {
+  const auto word = [english](const char16_t* russian, const char16_t* inEnglish) {
+    return std::u16string(english ? inEnglish : russian);
+  };
+  const std::u16string no = word(u"Нет - ", u"No - ");
   TBattleActionList list;
   const TUnit* u = Battle_Unit(state, turn.Side, turn.Unit);
   if (!u) return list;
   const TRulesTables& tables = rules.Rules;
-  if (u->AttackClass == AttackMelee) list.Rows.push_back(u"Атаковать");
-  if (u->AttackClass == AttackRanged) list.Rows.push_back(u"Стрелять");
+  if (u->AttackClass == AttackMelee) list.Rows.push_back(word(u"Атаковать", u"Attack"));
+  if (u->AttackClass == AttackRanged) list.Rows.push_back(word(u"Стрелять", u"Shoot"));
   if (u->AttackClass == AttackMagic) {
     for (const TUnitSpell& entry : u->SpellBook)
       if (const TSpell* spell = Spell_Of(tables, entry.Spell))
@@ -43,10 +47,10 @@ TBattleActionList BattleTestManual_ActionList(const TUnitRules& rules, const TBa
     list.Hint = SpellHint(rules, *u, turn.Param1);
   }
   list.SpellRowsEnd = int32_t(list.Rows.size());
-  list.Rows.push_back(std::u16string(u->HasWaited ? u"Нет - " : u"") + u"Ждать");
+  list.Rows.push_back((u->HasWaited ? no : u"") + word(u"Ждать", u"Wait"));
   for (int32_t k = 1; k <= AbilityCount(*u); ++k) {
     const TBonusTTX* b = AbilityEntry(tables, u->Abilities[k - 1]);
-    list.Rows.push_back(std::u16string(u->Stance != 0 ? u"Нет - " : u"") + (b ? b->Name : u"?"));
+    list.Rows.push_back((u->Stance != 0 ? no : u"") + (b ? b->Name : u"?"));
   }
   list.AbilityRowsEnd = int32_t(list.Rows.size());
   for (int32_t k = 1; k <= PotionCount(*u); ++k) {
@@ -55,8 +59,8 @@ TBattleActionList BattleTestManual_ActionList(const TUnitRules& rules, const TBa
     list.Rows.push_back(item ? Narrow_ToWide(item->Name.Get()) : u"?");
   }
   list.PotionRowsEnd = int32_t(list.Rows.size());
-  list.Rows.push_back(u"Отходить");
-  if (turn.Unit == 1) list.Rows.push_back(u"Отступать");
+  list.Rows.push_back(word(u"Отходить", u"Withdraw"));
+  if (turn.Unit == 1) list.Rows.push_back(word(u"Отступать", u"Retreat"));
   switch (turn.Action) {
     case mSpell:
     case mEnemy:

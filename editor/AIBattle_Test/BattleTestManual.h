@@ -18,8 +18,9 @@ struct TBattleActionList {
   std::u16string Hint;
 };
 // Built for the turn's acting unit; the turn's ability number is cleared for wait and retreat.
+// english: the list's own words in English (Russian otherwise).
 TBattleActionList BattleTestManual_ActionList(const TUnitRules& rules, const TBattleState& state,
-                                              TBattleTurn& turn);
+                                              TBattleTurn& turn, bool english = false);
 
 // A click on row of the list. The turn's order parameters are set; decided is set for wait,
 // abilities, potions, withdraw and retreat. SpellTargets: a spell row was chosen, its targets

@@ -167,6 +167,9 @@ void TBattleTestBatch::FightUpTo(size_t last) {
   run.Results = &Results_;
   run.Last = last;
   run.Next = Next_;
+  // Over 0..count - 1 the pool's last worker takes the whole range, so the battles run one after
+  // another on one thread. Spread over the workers (0..count) the report differs between pool
+  // sizes: a battle still shares the engine's generator with the unit making of the others.
   Workers_.Run(RunBatchWorker, 0, Workers_.WorkerCount() - 1, &run, true);
   Next_ = last;
 }
@@ -257,15 +260,20 @@ std::vector<std::string> BattleTest_BatchReport(const TRulesTables& rules, TBatc
   return lines;
 }
 
-bool BattleTest_WriteReport(const std::vector<std::string>& lines, std::string_view path,
-                            std::string& message) {
+std::string BattleTest_ReportText(const std::vector<std::string>& lines) {
   std::string text;
   for (const std::string& line : lines) text += line + "\r\n";
+  return text;
+}
+
+bool BattleTest_WriteReport(const std::vector<std::string>& lines, std::string_view path,
+                            std::string& message, bool english) {
+  const std::string text = BattleTest_ReportText(lines);
   if (Platform_WriteFileAtomic(path, text.data(), text.size())) {
     message.clear();
     return true;
   }
-  message = std::string(BattleTest_Texts(false).NotWritten) + std::string(path);
+  message = std::string(BattleTest_Texts(english).NotWritten) + std::string(path);
   return false;
 }
 
@@ -276,5 +284,5 @@ bool BattleTest_RunBatch(const TBattleTest& test, TParallelizer& workers, std::s
     if (progress) progress(batch.Caption());
     batch.Step();
   }
-  return BattleTest_WriteReport(batch.ReportLines(), path, message);
+  return BattleTest_WriteReport(batch.ReportLines(), path, message, test.Context.English);
 }

@@ -78,10 +78,12 @@ class TBattleTestBatch {
 
 // The report of the tallies, one UTF-8 string per line.
 std::vector<std::string> BattleTest_BatchReport(const TRulesTables& rules, TBatchTallies tallies);
-// Writes the lines, each followed by CR LF, whole through a temporary file; false and the message
-// when it could not be written.
+// The report's text: the lines, each followed by CR LF.
+std::string BattleTest_ReportText(const std::vector<std::string>& lines);
+// Writes that text whole through a temporary file; false and the message
+// when it could not be written (in English when english is set).
 bool BattleTest_WriteReport(const std::vector<std::string>& lines, std::string_view path,
-                            std::string& message);
+                            std::string& message, bool english = false);
 // sbButtonRunTestClick's work: the whole batch and the report into path ("UnitTest.Txt" of the
 // program folder). progress gets each row's caption before it is fought.
 bool BattleTest_RunBatch(const TBattleTest& test, TParallelizer& workers, std::string_view path,

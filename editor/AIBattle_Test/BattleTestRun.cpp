@@ -73,13 +73,14 @@ void TBattleTest::CalkResults() {
 std::string TBattleTest::ResultText() const {
   const TBattleArmy& side1 = (*BattleTestResults)[0];
   const TBattleArmy& side2 = (*BattleTestResults)[1];
-  std::string text = "Битва завершена\n";
+  const TBattleTestTexts& t = BattleTest_Texts(Context.English);
+  std::string text(t.Ended);
   if (side1.Outcome == 0)
-    text += "Нижняя армия победила, получив " + std::to_string(side1.ExpTotal) + " опыта\n";
+    text += std::string(t.LowerWon) + std::to_string(side1.ExpTotal) + std::string(t.Experience) + "\n";
   else if (side2.Outcome == 0)
-    text += "Верхняя армия победила, получив " + std::to_string(side2.ExpTotal) + " опыта";
+    text += std::string(t.UpperWon) + std::to_string(side2.ExpTotal) + std::string(t.Experience);
   else if (side1.Outcome == 1 && side2.Outcome == 1)
-    text += "Боевая ничья!";
+    text += t.Draw;
   return text;
 }
 
@@ -97,10 +98,11 @@ void TBattleTest::ShowTurn() {
   const TBattleState& s = *TestBattle;
   const TUnit* unit = Battle_Unit(s, Turn.Side, Turn.Unit);
   const std::string name = unit ? Wide_ToUtf8(Narrow_ToWide(unit->Name.Get())) : std::string();
-  std::string title = std::string("Торнвейл: Тест битв - ") + "Режим боя " +
-                      "Ход: " + std::to_string(s.Round) + ", армия: #" + std::to_string(Turn.Side) + " " +
-                      ", активный юнит: #" + std::to_string(Turn.Unit) + " " + name;
-  title += "  Нижнее войско " + std::to_string(s.Sides[0].LiveCount) + ", верхнее войско " +
+  const TBattleTestTexts& t = BattleTest_Texts(Context.English);
+  std::string title = std::string(t.Title) + std::string(t.Battle) + std::string(t.Turn) +
+                      std::to_string(s.Round) + std::string(t.Army) + std::to_string(Turn.Side) + " " +
+                      std::string(t.Unit) + std::to_string(Turn.Unit) + " " + name;
+  title += std::string(t.LowerCount) + std::to_string(s.Sides[0].LiveCount) + std::string(t.UpperCount) +
            std::to_string(s.Sides[1].LiveCount);
   Call(View.SetTitle, title);
   Call(View.ClearHints);

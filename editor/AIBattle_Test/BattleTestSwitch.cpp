@@ -125,13 +125,14 @@ void TBattleTest::ApplyFieldMode() {
   SiegeInfo.SiegeLevel = uint8_t(5 * (position - 1));
 }
 
-std::string BattleTest_PreviewText(const TUnitChange& change) {
+std::string BattleTest_PreviewText(const TUnitChange& change, bool english) {
   static constexpr const char* Labels[UnitStatCount] = {"Hit", "Ini", "Atk", "Bow",
                                                         "Spp", "Def", "Prt", "Res"};
+  const TBattleTestTexts& t = BattleTest_Texts(english);
   std::string text;
   const int64_t health = change.HealthDelta;
-  if (health > 0) text = "Лечение +" + std::to_string(health);
-  if (health < 0) text = "Повреждения " + std::to_string(health);
+  if (health > 0) text = std::string(t.Healing) + std::to_string(health);
+  if (health < 0) text = std::string(t.Damage) + std::to_string(health);
   std::string line;
   for (int32_t s = 0; s < UnitStatCount; ++s)
     if (change.StatDelta[size_t(s)] != 0)
@@ -142,8 +143,8 @@ std::string BattleTest_PreviewText(const TUnitChange& change) {
   if (!line.empty()) text += "\n" + line;
   // The preview's mana change: negative spent, positive gained.
   const int64_t mana = change.PreviewManaCost;
-  if (mana < 0) text += "\nРасход маны " + std::to_string(-mana);
-  if (mana > 0) text += "\nПриток маны " + std::to_string(mana);
+  if (mana < 0) text += std::string(t.ManaSpent) + std::to_string(-mana);
+  if (mana > 0) text += std::string(t.ManaGained) + std::to_string(mana);
   return text;
 }
 

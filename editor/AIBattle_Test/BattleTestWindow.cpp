@@ -76,12 +76,12 @@ TBattle::TBattle(QWidget* parent, TIniFile& texts, TBattleWindowContext context)
   setObjectName("Battle");
   Icons = Context.IconSheet.isNull() ? StatusSheet_Load(Context.ProgramFolder + "Editor/IconBattleStatus.Png")
                                      : Context.IconSheet;
-  TitleText = Tr("Торнвейл: Тест битв - ", "Thornvale: battle test - ");
-  BattleText = Tr("Режим боя ", "Battle mode ");
-  ArmyText = Tr(", армия: #", ", army: #");
-  UnitText = Tr(", активный юнит: #", ", acting unit: #");
-  TurnText = Tr("Ход: ", "Turn: ");
-  PlacementText = Tr("Режим расставновки", "Placement mode");
+  // The title and result texts follow the window's language; the loop builds the turn's title.
+  Test.Context.English = Context.English;
+  const TBattleTestTexts& titles = BattleTest_Texts(Context.English);
+  TitleText = FromUtf8(std::string(titles.Title));
+  BattleText = FromUtf8(std::string(titles.Battle));
+  PlacementText = FromUtf8(std::string(titles.Placement));
   setWindowTitle(TitleText + PlacementText);
   CreateControls(texts);
   CreateCards();
@@ -157,15 +157,17 @@ void TBattle::CreateControls(TIniFile& texts) {
       "PanelInfo_Win",       "PanelInfo_Def",    "PanelInfo_Atk",    "PanelInfo_Dam",    "PanelInfo_ToTarget",
       "PanelInfo_MoveField", "PanelInfo_Spell1", "PanelInfo_Spell2", "PanelInfo_Spell3", "PanelInfo_Spell4",
       "PanelInfo_Spell5",    "PanelInfo_Spell6", "PanelInfo_Spell7"};
-  static const char* const infoHints[6] = {
-      "Итоговое значение для выбора", "Перемещение",          "Уровень атаки", "Уровень опастности",
-      "Ценность убиения врага",       "Ценность защиты своих"};
+  static const char* const infoHints[2][6] = {
+      {"Итоговое значение для выбора", "Перемещение", "Уровень атаки", "Уровень опастности",
+       "Ценность убиения врага", "Ценность защиты своих"},
+      {"Total value of the choice", "Movement", "Attack level", "Danger level", "Value of killing an enemy",
+       "Value of guarding allies"}};
   for (size_t i = 0; i < InfoPanels.size(); ++i) {
     InfoPanels[i] = new QFrame(this);
     InfoPanels[i]->setObjectName(infoNames[i]);
     InfoPanels[i]->setFrameShape(QFrame::StyledPanel);
     InfoPanels[i]->resize(149, 113);
-    if (i < 6) InfoPanels[i]->setToolTip(QString::fromUtf8(infoHints[i]));
+    if (i < 6) InfoPanels[i]->setToolTip(Tr(infoHints[0][i], infoHints[1][i]));
   }
   const auto label = [&](QWidget* parent, const char* name, const char* text) {
     auto* l = new QLabel(QString::fromUtf8(text), parent);
@@ -334,15 +336,17 @@ void TBattle::LayOut() {
       y += 26;
     }
   };
-  column({sbNew, sbOpen, sbSave}, 5, 5, 72);
-  column({sbSetArmy, sbTestDisposition, sbSetArmyUp}, 80, 5, 72);
+  // 100 pixels hold the longest Russian caption ("Тест юнитов", "Крепость 4").
+  constexpr int32_t width = 100, second = 5 + width + 3;
+  column({sbNew, sbOpen, sbSave}, 5, 5, width);
+  column({sbSetArmy, sbTestDisposition, sbSetArmyUp}, second, 5, width);
   const int32_t bottom = fieldHeight - 4 * 26 - 3;
-  column({sbArmy, sbItem, sbSpell, sbBonus}, 5, bottom, 72);
-  column({sbButtonRunTest, sbSetArmyDown, sbBattle, sbEditor}, 80, bottom, 72);
+  column({sbArmy, sbItem, sbSpell, sbBonus}, 5, bottom, width);
+  column({sbButtonRunTest, sbSetArmyDown, sbBattle, sbEditor}, second, bottom, width);
   const int32_t right = 5 * BattleCardWidth + 8;
   column({sbAILevel2, sbAIMode2, sbBattleField2, sbAILevel1, sbAIMode1, sbBattleField1}, right,
-         fieldHeight - 6 * 26 - 3, 72);
-  column({sbBegin, sbRun, sbSpeed, sbEnd, sbRepeat}, right + 75, fieldHeight - 5 * 26 - 3, 72);
+         fieldHeight - 6 * 26 - 3, width);
+  column({sbBegin, sbRun, sbSpeed, sbEnd, sbRepeat}, right + width + 3, fieldHeight - 5 * 26 - 3, width);
   column({ComboBoxArenaRelief, ComboBoxTime}, right, 5, 147);
 
   // The AI panels and spell panels left of the unit panel; the results at the heights of (1, 3)
@@ -354,7 +358,8 @@ void TBattle::LayOut() {
   InfoPanels[3]->move(infoLeft, height() - 113 - 6);
   InfoPanels[4]->move(5, height() - 2 * 113 - 9);
   InfoPanels[5]->move(5, height() - 113 - 6);
-  for (size_t i = 6; i < InfoPanels.size(); ++i) InfoPanels[i]->move(infoLeft + 149 + 3, 6 + int(i - 6) * 116);
+  for (size_t i = 6; i < InfoPanels.size(); ++i)
+    InfoPanels[i]->move(infoLeft + 149 + 3, 6 + int(i - 6) * 116);
   // The two lower-left panels would lie under the editors' buttons in that corner: left out.
   InfoPanels[4]->hide(), InfoPanels[5]->hide();
   PanelRes1->move(infoLeft, BattleField_CardPos(1, 3).Top);
@@ -574,7 +579,8 @@ void TBattle::sbNewClick() {
 }
 
 void TBattle::sbOpenClick(const QString& chosen) {
-  const QString filter = QString::fromUtf8("Расстановка для битвы (*.bsd);;Битва из сценария (*.bgd);;* (*)");
+  const QString filter = Tr("Расстановка для битвы (*.bsd);;Битва из сценария (*.bgd);;* (*)",
+                            "Battle layout (*.bsd);;Battle of a scenario (*.bgd);;* (*)");
   const QString name =
       !chosen.isEmpty()
           ? chosen
@@ -589,7 +595,8 @@ void TBattle::sbOpenClick(const QString& chosen) {
 }
 
 void TBattle::sbSaveClick(const QString& chosen) {
-  const QString filter = QString::fromUtf8("Расстановка для битвы (*.bsd);;Битва из сценария (*.bgd)");
+  const QString filter = Tr("Расстановка для битвы (*.bsd);;Битва из сценария (*.bgd)",
+                            "Battle layout (*.bsd);;Battle of a scenario (*.bgd)");
   QString name = !chosen.isEmpty() ? chosen
                                    : QFileDialog::getSaveFileName(
                                          this, {}, FromUtf8(Context.ProgramFolder + "Battles/"), filter);

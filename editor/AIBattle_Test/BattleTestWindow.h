@@ -96,7 +96,7 @@ class TBattle : public QDialog {
   QImage Icons;
 
   // Texts of the title and the boxes.
-  QString TitleText, BattleText, ArmyText, UnitText, TurnText, PlacementText;
+  QString TitleText, BattleText, PlacementText;
 
   TSwitchButton *sbNew, *sbOpen, *sbSave, *sbSetArmy, *sbTestDisposition, *sbArmy, *sbItem, *sbSpell,
       *sbBonus, *sbBattle, *sbEditor, *sbBegin, *sbRun, *sbSpeed, *sbEnd, *sbRepeat, *sbAILevel1, *sbAILevel2,

@@ -58,7 +58,8 @@ void TBattle::ConnectView() {
 }
 
 void TBattle::BuildActionList() {
-  Actions = BattleTestManual_ActionList(*Context.Test.UnitRules, *Test.TestBattle, Test.Turn);
+  Actions =
+      BattleTestManual_ActionList(*Context.Test.UnitRules, *Test.TestBattle, Test.Turn, Context.English);
   sListBoxAction->clear();
   sListBoxAction->setToolTip(FromWide(Actions.Hint));
   for (const std::u16string& row : Actions.Rows) sListBoxAction->addItem(FromWide(row));
@@ -93,7 +94,7 @@ void TBattle::ShowPreview(TCellCard& card, int32_t x, int32_t y) {
                                                                    side, unit, Test.Turn.Param1, preview);
   if (!made) return;
   Test.Preview = preview;
-  card.setToolTip(QString::fromStdString(BattleTest_PreviewText(preview)));
+  card.setToolTip(QString::fromStdString(BattleTest_PreviewText(preview, Context.English)));
 }
 
 void TBattle::PanelInfoSetCursor(TCellCard& card, int32_t X, int32_t Y) {

@@ -180,6 +180,7 @@ void TBattle::DrawField(int32_t x, int32_t y, int32_t targetUnit, int32_t target
   source.Ended = state.Ended != 0;
   source.ActionMap = battle && !Test.Decided ? &state.ActionMap : nullptr;
   source.Disposition = &Test.DispositionMap;
+  source.English = Context.English;
   const TBattleFieldMarks marks{x, y, targetUnit, targetSide, unit, side};
   for (const auto& [cx, cy] : BattleField_CellsToDraw(marks))
     if (TCellCard* card = CellPanel[size_t(cx + 3)][size_t(cy - 1)])

@@ -128,6 +128,10 @@ TEST_F(BattleFieldCardTest, BattleCardShowsTheEstimates) {
   EXPECT_EQ(card.Values[1], "1.2");
   EXPECT_EQ(card.Values[4], "5.0");
   EXPECT_EQ(card.ValueHint.rfind("Удар текущего юнита 2\nДо хода, все 3(0)", 0), 0u);
+  Source.English = true;
+  EXPECT_EQ(
+      BattleField_Card(Source, {0, 0, 1, 1, 0, 0}, -1, 3).ValueHint.rfind("Blow of the acting unit 2\n", 0),
+      0u);
   EXPECT_EQ(card.Marker, 0x00D0D0);  // threat during the turn 9 >= health 9
   EXPECT_TRUE(card.Target);
   EXPECT_TRUE(card.ActionCell);

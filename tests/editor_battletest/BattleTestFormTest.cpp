@@ -58,6 +58,16 @@ class BattleTestForm : public ::testing::Test, protected TUnitRulesFixture {
     QTest::mouseClick(&Card(form, x, y), Qt::LeftButton, {}, at);
   }
 
+  // Battle mode at speed 0 with both sides by hand: every turn waits for its decision.
+  static void RunByHand(TBattleForm& form) {
+    form.sbBattle->click();
+    while (form.sbSpeed->Position() != 0) form.sbSpeed->click();
+    while (form.sbAILevel1->Position() != 4) form.sbAILevel1->click();
+    while (form.sbAILevel2->Position() != 4) form.sbAILevel2->click();
+    form.sbRun->click();
+    QApplication::processEvents();
+  }
+
   TTestFolder Folder{"battletest"};
   TBattleWindowContext Context;
   std::vector<QString> Messages;
@@ -191,13 +201,7 @@ TEST_F(BattleTestForm, AManualSideWaitsForTheActionListOrAClick) {
   form.ListBoxUnit->setCurrentRow(0);
   form.sbSetArmyDown->click();
   form.sbSetArmyUp->click();
-  form.sbBattle->click();
-  while (form.sbSpeed->Position() != 0) form.sbSpeed->click();
-  // Both sides by hand: every turn waits for its decision.
-  while (form.sbAILevel1->Position() != 4) form.sbAILevel1->click();
-  while (form.sbAILevel2->Position() != 4) form.sbAILevel2->click();
-  form.sbRun->click();
-  QApplication::processEvents();
+  RunByHand(form);
   ASSERT_EQ(form.Test.Phase(), TBattleRunPhase::WaitManual);
   EXPECT_EQ(form.sbRun->Position(), 0);
   const TBattleTurn first = form.Test.Turn;
@@ -217,6 +221,60 @@ TEST_F(BattleTestForm, AManualSideWaitsForTheActionListOrAClick) {
     QTest::qWait(5);
   EXPECT_FALSE(sameUnit());
   EXPECT_EQ(form.Test.Phase(), TBattleRunPhase::WaitManual);
+}
+
+TEST_F(BattleTestForm, EveryTextComesFromItsSectionAndFitsInBothLanguages) {
+  for (const bool english : {true, false}) {
+    SCOPED_TRACE(english ? "English" : "Russian");
+    TIniFile texts;
+    ASSERT_TRUE(texts.Load(english ? TV_SOURCE_DIR "/data/Config/Eng/RavOzavText.Eng"
+                                   : TV_SOURCE_DIR "/data/Config/Rus/RavOzavText.Rus"));
+    Context.English = english;
+    TBattleForm form(nullptr, texts, Context);
+    EXPECT_TRUE(form.windowTitle().endsWith(english ? QString("Placement mode")
+                                                    : QString::fromUtf8("Режим расставновки")));
+    form.show();
+    form.ListBoxUnit->setCurrentRow(0);
+    form.sbSetArmyDown->click();
+    form.sbSetArmyUp->click();
+    if (!english) SaveFrame(form, "editor_battletest_placing_rus.png");
+    ASSERT_TRUE(texts.SelectSection("BattleTest"));
+    for (QWidget* w : form.findChildren<QWidget*>()) {
+      const std::string name = w->objectName().toStdString();
+      auto* button = dynamic_cast<battle_test::TSwitchButton*>(w);
+      auto* label = qobject_cast<QLabel*>(w);
+      if (name.empty() || (!button && !label) || w->parentWidget() == nullptr) continue;
+      if (button) {
+        EXPECT_TRUE(texts.KeyExists(name)) << name;
+        const int32_t position = button->Position();
+        button->SetPosition(9);  // the widest caption: the last position's number
+        EXPECT_LE(button->sizeHint().width(), button->width())
+            << name << ": " << button->text().toStdString();
+        button->SetPosition(position);
+        // The buttons stand in the field's corners, clear of every card.
+        for (const auto& column : form.CellPanel)
+          for (const TCellCard* card : column)
+            if (card)
+              EXPECT_FALSE(
+                  card->geometry().translated(card->parentWidget()->pos()).intersects(button->geometry()))
+                  << name << " over card " << card->CellX << "." << card->CellY;
+      } else if (name.find("Caption") != std::string::npos) {
+        EXPECT_TRUE(texts.KeyExists(name)) << name;
+        EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), 68) << name;
+      }
+    }
+    for (QComboBox* box : {form.ComboBoxType, form.ComboBoxArenaRelief, form.ComboBoxTime})
+      for (int i = 0; i < box->count(); ++i)
+        EXPECT_LT(box->fontMetrics().horizontalAdvance(box->itemText(i)), box->width() - 16)
+            << box->itemText(i).toStdString();
+    if (!english) continue;
+    // A turn by hand: the title and the action list in the window's language.
+    RunByHand(form);
+    ASSERT_EQ(form.Test.Phase(), TBattleRunPhase::WaitManual);
+    EXPECT_TRUE(form.windowTitle().startsWith("Thornvale: battle test - Battle mode Turn: "));
+    EXPECT_EQ(form.sListBoxAction->item(form.Actions.SpellRowsEnd)->text(), QString("Wait"));
+    SaveFrame(form, "editor_battletest_manual.png");
+  }
 }
 
 }  // namespace

@@ -70,6 +70,9 @@ TEST_F(BattleTestManualTest, ActionListRowsAndTheirDecisions) {
   Turn.Action = mNone;
   list = BattleTestManual_ActionList(UnitRules, *State, Turn);
   EXPECT_EQ(list.Rows[1], u"Нет - Ждать");
+  // The English window's words, in the same rows.
+  const TBattleActionList english = BattleTestManual_ActionList(UnitRules, *State, Turn, true);
+  EXPECT_EQ(english.Rows, (std::vector<std::u16string>{u"Attack", u"No - Wait", u"Elixir", u"Withdraw"}));
   BattleTestManual_ListClick(battle, list, 1, Turn, decided);
   EXPECT_FALSE(decided);
   Unit().Stance = 0;

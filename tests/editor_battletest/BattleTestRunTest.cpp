@@ -127,6 +127,8 @@ TEST_F(BattleTestRunTest, BothAIToTheEndEqualsTheHeadlessBattle) {
   ASSERT_EQ(Results.size(), 1u);
   EXPECT_EQ(Results[0].rfind("Битва завершена\n", 0), 0u);
   EXPECT_EQ(Results[0], Test->ResultText());
+  Test->Context.English = true;
+  EXPECT_EQ(Test->ResultText().rfind("Battle over\n", 0), 0u);
 }
 
 TEST_F(BattleTestRunTest, ADumpRunsAsTheHeadlessBattleWithItsOwnAISettings) {

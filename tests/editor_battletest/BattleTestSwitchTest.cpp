@@ -31,6 +31,7 @@ TEST(BattleTestSwitch, PreviewTextLinesInRecordOrder) {
   change.HealthDelta = 7;
   change.PreviewManaCost = 4;
   EXPECT_EQ(BattleTest_PreviewText(change), "Лечение +7\nПриток маны 4");
+  EXPECT_EQ(BattleTest_PreviewText(change, true), "Healing +7\nMana gained 4");
   // Only a bonus set: the text starts with a line feed.
   change = TUnitChange{};
   change.BonusesGained[0] = 0x02 | 0x08;  // bonuses 1 and 3
