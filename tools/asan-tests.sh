@@ -10,7 +10,11 @@ jobs=${TV_JOBS:-$(nproc)}
 "$root/tools/setup.sh"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTV_SANITIZE=ON -DTV_BENCH=OFF
 cmake --build "$build" -j "$jobs"
-export ASAN_OPTIONS="detect_leaks=1 ${ASAN_OPTIONS:-}"
+# This runtime's __tls_get_addr hook takes a dynamic TLS block that happens to start 16 bytes into
+# a page for one with an old glibc header, and reads a bogus range from before it; the leak
+# checker's tracer then dies scanning it after a test has passed. The hook is only needed for that
+# old glibc, so it is off.
+export ASAN_OPTIONS="detect_leaks=1 intercept_tls_get_addr=0 ${ASAN_OPTIONS:-}"
 export LSAN_OPTIONS="suppressions=$root/tools/sanitizers/lsan.supp print_suppressions=0 ${LSAN_OPTIONS:-}"
 export UBSAN_OPTIONS="print_stacktrace=1 ${UBSAN_OPTIONS:-}"
 # Mesa's shader cache writes from a thread of its own that is still winding down at exit, where
@@ -22,4 +26,5 @@ export MESA_SHADER_CACHE_DISABLE=true
 export SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-offscreen} ALSOFT_DRIVERS=${ALSOFT_DRIVERS:-null}
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 cd "$build"
-ctest --output-on-failure -j "$jobs" --timeout 900
+. "$root/tools/ctest-run.sh"
+run_ctest "$jobs" 900

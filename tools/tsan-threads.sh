@@ -16,13 +16,14 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTV_BEN
 # test program (folder under tests/) and the tests in it that run threads
 runs=(
   "Tv6_Render/tv6_render_tests RenderThreads*:MeshDevice.LoaderThread*:RenderDeviceTest.Deferred*:RenderDeviceTest.TextureDefaults*:Passes.ManyEntriesAreComputedOnTheWorkerPool"
-  "Tv6_System/tv6_system_tests ParallelizerTest.*:ErrorText.AppendsFromManyThreads*:RandomTest.DrawsFromManyThreads*"
+  "Tv6_System/tv6_system_tests ParallelizerTest.*:ErrorText.AppendsFromManyThreads*:RandomTest.DrawsFromManyThreads*:RandomTest.ThreadsWithStreams*"
   "platform_System/platform_system_tests SyncTest.*"
   "Tv6_Sound/tv6_sound_tests SoundThreads.*"
   "campaign_battle/campaign_battle_tests CampaignRunTest.SideBySide*:CampaignBattlesTest.ForecastsFoughtSideBySide*"
   "game_saves/game_saves_tests SaveGame.ASecondSaveWhileOneIsWrittenIsDropped:Telemetry.AppendsFromTwoThreads*"
   "game_map/game_map_tests MapWorld.WorkerStepsBesideTheDrawingWithoutSceneCalls:MapWorld.ThrowingWorker*"
   "editor_generator/editor_generator_tests *Workers*"
+  "editor_battletest/editor_battletest_tests BattleTestBatch.EveryWorkerFights*"
 )
 targets=()
 for run in "${runs[@]}"; do targets+=("$(basename "${run%% *}")"); done
