@@ -500,8 +500,10 @@ std::vector<TArenaDef> ArenaDefs() {
   return defs;
 }
 
+// The scene's ambient is the share of the sky the shade gets; every piece takes all of it (its own
+// Ambient 100), as the figures do with their material settings.
 std::string SceneText(const TArenaDef& d) {
-  std::string s = "[Scene]\r\nUseShadow=Yes\r\nFixCamera=No\r\nGamma=100\r\nAmbient=25\r\nSkyLight=100\r\n";
+  std::string s = "[Scene]\r\nUseShadow=Yes\r\nFixCamera=No\r\nGamma=100\r\nAmbient=35\r\nSkyLight=100\r\n";
   s += "Occlusion=100\r\nShadowBlur=10\r\nFog=Yes\r\nFogDistance=160\r\nFogStrength=0.6\r\n";
   s += "SunPower=" + std::to_string(d.SunPower) + "\r\nLightRotate=" + std::to_string(d.LightRotate) +
        "\r\nLightHeight=" + std::to_string(d.LightHeight) + "\r\nLightColor=" + std::to_string(d.Light) +
@@ -520,7 +522,7 @@ std::string SceneText(const TArenaDef& d) {
     }();
     s += "[Object" + std::to_string(uid) + "]\r\nUID=" + std::to_string(uid) + "\r\nName=" + o.Piece +
          "\r\nMeshName=" + o.Piece + "\r\nMesh_Type=NormalMapped\r\nTexture=" + material +
-         "\r\nVisible=Yes\r\nShadow=Yes\r\nAmbient=10\r\nGamma=100\r\n" + position +
+         "\r\nVisible=Yes\r\nShadow=Yes\r\nAmbient=100\r\nGamma=100\r\n" + position +
          "RotateV=" + std::to_string(o.Turn) + "\r\n";
     if (o.Tags[0]) s += std::string("Tags=") + o.Tags + "\r\n";
     ++uid;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/Shell/PngWrite.h"
+#include "tools/WorldMaker/IconDrawing.h"
 #include "tools/WorldMaker/Symbols.h"
 #include "tools/WorldMaker/WorldMaker.h"
 
@@ -18,7 +19,7 @@ constexpr uint32_t kKey = 0xFF00FF;
 uint8_t Byte(float v) { return static_cast<uint8_t>(std::lrint(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 
 // RGB rows; a pixel under half covered becomes the key colour when keyed, else the colour over black.
-bool WritePng(const std::string& out, const std::string& name, const TPicture& picture, bool keyed) {
+std::vector<uint8_t> EditorPicture_Rgb(const TPicture& picture, bool keyed) {
   std::vector<uint8_t> rgb;
   rgb.reserve(size_t(picture.Width()) * size_t(picture.Height()) * 3);
   for (int32_t y = 0; y < picture.Height(); ++y)
@@ -31,9 +32,23 @@ bool WritePng(const std::string& out, const std::string& name, const TPicture& p
       const float a = keyed ? 1.0f : p.a;
       rgb.insert(rgb.end(), {Byte(p.r * a), Byte(p.g * a), Byte(p.b * a)});
     }
-  const std::string png = Png_Encode(picture.Width(), picture.Height(), rgb);
+  return rgb;
+}
+
+}  // namespace
+
+bool EditorPicture_WritePng(const std::string& out, const std::string& name, const TPicture& picture,
+                            bool keyed) {
+  const std::string png = Png_Encode(picture.Width(), picture.Height(), EditorPicture_Rgb(picture, keyed));
   return !png.empty() && World_WriteFile(out, kEditor + name, std::vector<uint8_t>(png.begin(), png.end()));
 }
+
+bool EditorPicture_WriteBmp(const std::string& out, const std::string& name, const TPicture& picture) {
+  return World_WriteFile(out, kEditor + name,
+                         Bmp24_Encode(picture.Width(), picture.Height(), EditorPicture_Rgb(picture, false)));
+}
+
+namespace {
 
 // A ridge of hills: below the noise line the colour, above it nothing.
 void Hills(TPicture& p, uint32_t seed, float base, float height, int32_t period, const TRgba& colour) {
@@ -163,12 +178,43 @@ TPicture WeaponStrip() {
   }
   return p;
 }
-// The medal strip's first cell is the empty picture.
+// A badge on a plate: the medal and class strips' cells.
+void Badge(TPicture& p, int32_t cell, TSymbol symbol, uint32_t ground, uint32_t ink) {
+  const float cx = float(cell * WeaponCell) + WeaponCell / 2.0f, cy = WeaponCell / 2.0f;
+  Draw_Disc(p, cx, cy, 10.5f, Rgba(0x181410));
+  Draw_Disc(p, cx, cy, 9.5f, Rgba(ground));
+  Symbol_Draw(p, symbol, cx, cy, 13, Rgba(ink));
+}
+
+// The medal strip, cell = the medal's form value: 0 the empty picture (no place), 1 a free place,
+// then hardy, fast, strong and sturdy.
 TPicture MedalStrip() {
-  TPicture p(WeaponCell * 4, WeaponCell);
-  Draw_Rect(p, 1, 1, WeaponCell - 1, WeaponCell - 1, Rgba(0x2A2620));
-  for (int32_t c = 1; c < 4; ++c)
-    Draw_Disc(p, c * WeaponCell + WeaponCell / 2.0f, WeaponCell / 2.0f, 8, Rgba(c == 1 ? 0xC89640 : 0xA0A0A8));
+  TPicture p(WeaponCell * 6, WeaponCell);
+  for (int32_t c = 0; c < 6; ++c) Draw_Rect(p, float(c * WeaponCell) + 1, 1, float(c * WeaponCell + WeaponCell) - 1,
+                                            WeaponCell - 1, Rgba(0x2A2620));
+  Draw_Line(p, WeaponCell * 1.5f - 5, WeaponCell / 2.0f, WeaponCell * 1.5f + 5, WeaponCell / 2.0f, 2.5f,
+            Rgba(0xA09880));
+  Draw_Line(p, WeaponCell * 1.5f, WeaponCell / 2.0f - 5, WeaponCell * 1.5f, WeaponCell / 2.0f + 5, 2.5f,
+            Rgba(0xA09880));
+  Badge(p, 2, TSymbol::Heart, 0xC89640, 0xB02020);
+  Badge(p, 3, TSymbol::Bolt, 0xC89640, 0x2050B0);
+  Badge(p, 4, TSymbol::Sword, 0xC89640, 0x302820);
+  Badge(p, 5, TSymbol::Tower, 0xC89640, 0x305030);
+  return p;
+}
+
+// The slot class strip, cell = the class mark: militia, mercenary, professional, follower,
+// friend, hero.
+TPicture ClassStrip() {
+  static const TSymbol symbols[6] = {TSymbol::Leaf, TSymbol::Disc,  TSymbol::Sword,
+                                     TSymbol::Star, TSymbol::Heart, TSymbol::Crown};
+  static const uint32_t grounds[6] = {0x5A7A3A, 0x8A6A2A, 0x4A5A7A, 0x5A5A5A, 0x7A3A5A, 0x8A2A2A};
+  TPicture p(WeaponCell * 6, WeaponCell);
+  for (int32_t c = 0; c < 6; ++c) {
+    Draw_Rect(p, float(c * WeaponCell) + 1, 1, float(c * WeaponCell + WeaponCell) - 1, WeaponCell - 1,
+              Rgba(0x3A3226));
+    Badge(p, c, symbols[c], grounds[c], 0xF4ECD0);
+  }
   return p;
 }
 
@@ -275,19 +321,20 @@ TPicture BattleStatusSheet() {
 
 void EditorPictures_AddJobs(std::vector<TWorldJob>& jobs) {
   jobs.push_back({"editor splash and About", [](const std::string& out) {
-                    return WritePng(out, "RavOzavSplash.png", Scene(false), false) &&
-                           WritePng(out, "RavOzavAbout.png", Scene(true), false);
+                    return EditorPicture_WritePng(out, "RavOzavSplash.png", Scene(false), false) &&
+                           EditorPicture_WritePng(out, "RavOzavAbout.png", Scene(true), false);
                   }});
   jobs.push_back({"editor cursors and marks", [](const std::string& out) {
                     for (int32_t id = 100; id <= 125; ++id)
-                      if (!WritePng(out, "Cursor" + std::to_string(id) + ".png", Cursor(id), true))
+                      if (!EditorPicture_WritePng(out, "Cursor" + std::to_string(id) + ".png", Cursor(id), true))
                         return false;
-                    return WritePng(out, "IconBattleStatus.Png", BattleStatusSheet(), true) &&
-                           WritePng(out, "UNITGROUP.png", UnitGroup(false), true) &&
-                           WritePng(out, "UNITGROUPLINE.png", UnitGroup(true), true);
+                    return EditorPicture_WritePng(out, "IconBattleStatus.Png", BattleStatusSheet(), true) &&
+                           EditorPicture_WritePng(out, "UNITGROUP.png", UnitGroup(false), true) &&
+                           EditorPicture_WritePng(out, "UNITGROUPLINE.png", UnitGroup(true), true);
                   }});
   jobs.push_back({"editor weapon strips", [](const std::string& out) {
-                    return WritePng(out, "IconWeapons.Png", WeaponStrip(), false) &&
-                           WritePng(out, "IconMedals.Png", MedalStrip(), false);
+                    return EditorPicture_WritePng(out, "IconWeapons.Png", WeaponStrip(), false) &&
+                           EditorPicture_WritePng(out, "IconMedals.Png", MedalStrip(), false) &&
+                           EditorPicture_WritePng(out, "IconMercenary.Png", ClassStrip(), false);
                   }});
 }

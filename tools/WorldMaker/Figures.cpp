@@ -471,6 +471,17 @@ TModelPart Item(const TRulesPictures::TItem& item, const std::string& texture) {
     });
     return part;
   }
+  if (t == "Head" || t == "NPC") {
+    // A replacement head stands where the body stands and plays the body's animations with it:
+    // it is made on the body's skeleton, hung on the head's bone at the head's height, a little
+    // wider than the body's own head so that it covers it.
+    const TVec3 h = BonePosition(BindWorld(kHumanBones), bHead);
+    m.Bone = bHead;
+    m.Prism(0, 0, h.y - 0.07f, h.y + 0.21f, 0.11f, 0.1f, 8, Swatch(kSkin));
+    m.Prism(0, -0.01f, h.y + 0.13f, h.y + 0.25f, 0.115f, 0.08f, 8, Swatch(kHair));
+    BuildSkin(part.Skin, kHumanBones, WeaponPrefixes(), HumanPose);
+    return part;
+  }
   // Bows and staves are held upright in the left hand, whose hard point points ahead.
   if (t == "Bow" || t == "Staff") m.Place = Matrix_RotationX(-kPi / 2);
   if (t == "Sword" || t == "LongSword" || t == "Dagger" || t == "Spectral") {
@@ -527,9 +538,6 @@ TModelPart Item(const TRulesPictures::TItem& item, const std::string& texture) {
     m.Prism(0, 0, -0.2f, 0.9f, 0.04f, 0.035f, 8, Swatch(kDark));
   } else if (t == "Book" || t == "SpellBook") {
     m.Box({-0.12f, -0.15f, -0.04f}, {0.12f, 0.15f, 0.04f}, Swatch(kRed));
-  } else if (t == "Head" || t == "NPC") {
-    m.Prism(0, 0, 0.02f, 0.28f, 0.1f, 0.09f, 8, Swatch(kSkin));
-    m.Prism(0, 0, 0.2f, 0.3f, 0.105f, 0.07f, 8, Swatch(kHair));
   } else if (t == "Armor" || t == "Clothes") {  // a cuirass or a tunic on its own
     m.Box({-0.2f, -0.35f, -0.12f}, {0.2f, 0.1f, 0.12f}, t == "Armor" ? metal : Swatch(kCloth2));
     m.Box({-0.3f, 0.0f, -0.1f}, {0.3f, 0.1f, 0.1f}, t == "Armor" ? metal : Swatch(kCloth2));

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <set>
 
+#include "tools/WorldMaker/IconDrawing.h"
 #include "tools/WorldMaker/Symbols.h"
 #include "tools/WorldMaker/WorldMaker.h"
 
@@ -445,7 +446,7 @@ void Icons_AddJobs(std::vector<TWorldJob>& jobs, const TRulesPictures& rules) {
   jobs.push_back({"blank item icon", [](const std::string& out) {
                     TPicture p(64, 64);
                     Draw_Rect(p, 4, 4, 60, 60, Rgba(0x3A342A, 0.5f));
-                    return Write(out, "Interface/Common/Icons/Items/00Empty.DDS", p);
+                    return Write(out, std::string("Interface/Common/Icons/Items/") + BlankItemIcon + ".DDS", p);
                   }});
   // Portraits, with the two pictures for units without a model or picture.
   std::vector<std::pair<std::string, TRulesPictures::TUnit>> portraits;
@@ -541,3 +542,11 @@ void Icons_AddJobs(std::vector<TWorldJob>& jobs, const TRulesPictures& rules) {
                     return true;
                   }});
 }
+
+TPicture Icon_Item(const TRulesPictures::TItem& item) {
+  TPicture p(64, 64);
+  DrawItem(p, item);
+  return p;
+}
+TPicture Icon_Portrait(const TRulesPictures::TUnit& unit, const std::string& name) { return Portrait(unit, name); }
+TPicture Icon_Coat(int32_t number, int32_t size) { return Coat(number, size); }

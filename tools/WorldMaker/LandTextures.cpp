@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "tools/WorldMaker/IconDrawing.h"
 #include "tools/WorldMaker/WorldMaker.h"
 
 namespace {
@@ -312,6 +313,39 @@ bool MakeUnknown(const std::string& out) {
 }
 
 }  // namespace
+
+TRgba ForestTile_Colour(int32_t tile) {
+  // The mean of the tile's opaque texels on a coarse grid.
+  TRgba sum{0, 0, 0, 1};
+  float count = 0;
+  for (int32_t y = 0; y < 16; ++y)
+    for (int32_t x = 0; x < 16; ++x) {
+      float height = 0;
+      const TRgba c = ForestTexel(tile, (float(x) + 0.5f) / 16, (float(y) + 0.5f) / 16, height);
+      if (c.a < 0.5f) continue;
+      sum.r += c.r, sum.g += c.g, sum.b += c.b, count += 1;
+    }
+  if (count > 0) sum.r /= count, sum.g /= count, sum.b /= count;
+  return sum;
+}
+
+TPicture LandTexture_Swatch(int32_t slot, bool hill, int32_t side) {
+  // 3 x 3 samples a pixel: the tile's fine grain averages out as it does on the distant map.
+  TPicture p(side, side);
+  for (int32_t y = 0; y < side; ++y)
+    for (int32_t x = 0; x < side; ++x) {
+      TRgba sum{0, 0, 0, 1};
+      for (int32_t j = 0; j < 3; ++j)
+        for (int32_t i = 0; i < 3; ++i) {
+          const TRgba c = Ground(slot, hill, (float(x) + (float(i) + 0.5f) / 3) / float(side),
+                                 (float(y) + (float(j) + 0.5f) / 3) / float(side))
+                              .Colour;
+          sum.r += c.r / 9, sum.g += c.g / 9, sum.b += c.b / 9;
+        }
+      p.At(x, y) = sum;
+    }
+  return p;
+}
 
 bool World_WritePicture(const std::string& outFolder, const std::string& relative, const TPicture& picture,
                         TDxt kind, bool normalMap) {

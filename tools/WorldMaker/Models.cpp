@@ -5,15 +5,21 @@
 #include <cmath>
 #include <memory>
 
-#include "gamedata/Global/RulesNames.h"
 #include "engine/Tv6_Render/Render.h"
 #include "engine/Tv6_System/Files.h"
+#include "gamedata/Global/RulesNames.h"
+#include "tools/WorldMaker/IconDrawing.h"
 #include "tools/WorldMaker/ModelBuilder.h"
 #include "tools/WorldMaker/WorldMaker.h"
 
 namespace {
 
 constexpr float kPi = 3.14159265f;
+
+// The atlases' base colours by quadrant (stone, plaster, wood, roof): town, ruin, objects.
+const uint32_t kAtlasColours[3][4] = {{0x9A948A, 0xD8CCB0, 0x7A5A3A, 0xA04A30},
+                                      {0x7A766E, 0xA09A8A, 0x4A3A2A, 0x5A4A40},
+                                      {0x8A867E, 0xC0B8A0, 0x6A4A2A, 0xC0A860}};
 
 // Quadrants of the building and object atlases.
 const TUvRect kStone{0, 0, 0.5f, 0.5f}, kPlaster{0.5f, 0, 1, 0.5f}, kWood{0, 0.5f, 0.5f, 1},
@@ -548,24 +554,47 @@ std::string EnginePath(const std::string& out, const std::string& relative) {
 
 }  // namespace
 
+const char* const ModelTreeKinds[ModelTreeKindCount] = {"Aspen", "Maple", "Birch",   "Oak",     "Spruce",
+                                                        "Pine",  "Bush",  "Hummock", "Flowers", "Dry",
+                                                        "Stump", "Grass", "Apple"};
+const char* const ModelObjectKinds[ModelObjectKindCount] = {"Rock",  "Stone", "Debris",
+                                                            "Grave", "Yard",  "Object"};
+
+TMeshBuilder Model_Building(int32_t category) {
+  TBuildingParts b;
+  Building(category, b);
+  return std::move(b.Body);
+}
+
+bool Model_BuildingRuined(int32_t category) {
+  return category >= 17 && category <= 27 && category != 21 && category != 22 && category != 23;
+}
+
+TRgba Model_AtlasColour(int32_t atlas, float u, float v) {
+  return Rgba(kAtlasColours[std::clamp(atlas, 0, 2)][(v >= 0.5f ? 2 : 0) + (u >= 0.5f ? 1 : 0)]);
+}
+
+int32_t Model_TreeVariants(int32_t kind) { return kind <= 5 || kind == 12 ? 2 : 1; }
+
+std::vector<TModelPart> Model_Tree(int32_t kind, int32_t variant) { return Tree(kind, variant, ""); }
+
+TMeshBuilder Model_Object(int32_t kind) { return Object(kind); }
+
 void Models_AddJobs(std::vector<TWorldJob>& pictures, std::vector<TWorldJob>& jobs,
                     const TRulesPictures& rules) {
-  pictures.push_back({"building and object textures", [](const std::string& out) {
-                        const uint32_t town[4] = {0x9A948A, 0xD8CCB0, 0x7A5A3A, 0xA04A30};
-                        const uint32_t ruin[4] = {0x7A766E, 0xA09A8A, 0x4A3A2A, 0x5A4A40};
-                        const uint32_t things[4] = {0x8A867E, 0xC0B8A0, 0x6A4A2A, 0xC0A860};
-                        return WriteAtlas(out, "Landscape/Buildings/Textures/", "Building", 51, town,
-                                          false) &&
-                               WriteAtlas(out, "Landscape/Buildings/Textures/", "Ruin", 52, ruin, true) &&
-                               WriteAtlas(out, "Landscape/Objects/Textures/", "Object", 53, things, false);
-                      }});
+  pictures.push_back(
+      {"building and object textures", [](const std::string& out) {
+         return WriteAtlas(out, "Landscape/Buildings/Textures/", "Building", 51, kAtlasColours[0], false) &&
+                WriteAtlas(out, "Landscape/Buildings/Textures/", "Ruin", 52, kAtlasColours[1], true) &&
+                WriteAtlas(out, "Landscape/Objects/Textures/", "Object", 53, kAtlasColours[2], false);
+       }});
   // The models read those textures back through the renderer, so they run as a later phase.
   jobs.push_back(
       {"buildings, trees and objects", [](const std::string& out) {
          T3D_Render& render = World_Renderer();
          bool ok = true;
          for (int32_t c = 1; c <= 32 && ok; ++c) {
-           const bool ruin = c >= 17 && c <= 27 && c != 21 && c != 22 && c != 23;
+           const bool ruin = Model_BuildingRuined(c);
            const std::string texture = EnginePath(
                out, std::string("Landscape/Buildings/Textures/") + (ruin ? "Ruin" : "Building") + "_d.DDS");
            TBuildingParts b;
@@ -582,28 +611,26 @@ void Models_AddJobs(std::vector<TWorldJob>& pictures, std::vector<TWorldJob>& jo
                render, EnginePath(out, "Landscape/Buildings/" + std::string(BuildingCategoryNames[size_t(c)]) + "01.d3d"),
                parts);
          }
-         static const char* kinds[13] = {"Aspen",   "Maple",   "Birch", "Oak",   "Spruce", "Pine", "Bush",
-                                         "Hummock", "Flowers", "Dry",   "Stump", "Grass",  "Apple"};
          const std::string forest = EnginePath(out, "Landscape/ForestTexture_d.DDS");
          for (int32_t k = 0; k < 13 && ok; ++k) {
-           const int32_t variants = k <= 5 || k == 12 ? 2 : 1;
+           const int32_t variants = Model_TreeVariants(k);
            for (int32_t v = 0; v < variants && ok; ++v) {
              std::vector<TModelPart> parts = Tree(k, v, forest);
              ok = Model_Write(render,
-                              EnginePath(out, std::string("Landscape/Trees/") + kinds[k] + "0" +
+                              EnginePath(out, std::string("Landscape/Trees/") + ModelTreeKinds[k] + "0" +
                                                   std::to_string(v + 1) + ".d3d"),
                               parts);
            }
          }
-         static const char* objects[6] = {"Rock", "Stone", "Debris", "Grave", "Yard", "Object"};
          const std::string things = EnginePath(out, "Landscape/Objects/Textures/Object_d.DDS");
          for (int32_t k = 0; k < 6 && ok; ++k) {
            std::vector<TModelPart> parts(1);
-           parts[0].Name = objects[k];
+           parts[0].Name = ModelObjectKinds[k];
            parts[0].Mesh = Object(k);
            parts[0].Textures = {{0, things}};
            ok = Model_Write(
-               render, EnginePath(out, std::string("Landscape/Objects/") + objects[k] + "01.d3d"), parts);
+               render, EnginePath(out, std::string("Landscape/Objects/") + ModelObjectKinds[k] + "01.d3d"),
+               parts);
          }
          return ok;
        }});

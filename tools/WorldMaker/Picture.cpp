@@ -484,3 +484,30 @@ bool World_WriteFile(const std::string& folder, const std::string& relative,
   }
   return true;
 }
+
+std::vector<uint8_t> Bmp24_Encode(int32_t w, int32_t h, const std::vector<uint8_t>& rgb) {
+  const int32_t stride = (w * 3 + 3) / 4 * 4;
+  std::vector<uint8_t> b(54 + size_t(stride) * size_t(h), 0);
+  const auto put = [&](size_t at, uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) b[at + size_t(i)] = uint8_t(value >> (8 * i));
+  };
+  b[0] = 'B';
+  b[1] = 'M';
+  put(2, uint32_t(b.size()), 4);
+  put(10, 54, 4);
+  put(14, 40, 4);
+  put(18, uint32_t(w), 4);
+  put(22, uint32_t(h), 4);
+  put(26, 1, 2);
+  put(28, 24, 2);
+  put(34, uint32_t(stride) * uint32_t(h), 4);
+  for (int32_t y = 0; y < h; ++y)
+    for (int32_t x = 0; x < w; ++x) {
+      const size_t from = (size_t(y) * size_t(w) + size_t(x)) * 3;
+      const size_t at = 54 + size_t(h - 1 - y) * size_t(stride) + size_t(x) * 3;
+      b[at] = rgb[from + 2];  // the format keeps blue first
+      b[at + 1] = rgb[from + 1];
+      b[at + 2] = rgb[from];
+    }
+  return b;
+}

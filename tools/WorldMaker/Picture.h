@@ -75,6 +75,8 @@ std::vector<uint8_t> Dds_Encode(const TPicture& picture, TDxt kind, bool normalM
 void Dxt_EncodeBlock(const TRgba block[16], TDxt kind, uint8_t* out);
 // A 32-bit TGA, top row first.
 std::vector<uint8_t> Tga_Encode(const TPicture& picture);
+// A 24-bit BMP from RGB rows given top row first (the file keeps them bottom row first).
+std::vector<uint8_t> Bmp24_Encode(int32_t width, int32_t height, const std::vector<uint8_t>& rgb);
 
 // When set (the world maker's run), a second write of one file name, in any letter case, fails.
 extern bool World_OneWriterPerFile;

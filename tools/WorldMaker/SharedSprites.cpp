@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/Tv6_System/Files.h"
+#include "tools/WorldMaker/IconDrawing.h"
 #include "tools/WorldMaker/InterfaceKit.h"
 #include "tools/WorldMaker/ModelBuilder.h"
 #include "tools/WorldMaker/Symbols.h"
@@ -308,7 +309,7 @@ void AddPictures(std::vector<TWorldJob>& jobs) {
                            World_WritePicture(out, folder + "Retreat_Simple.tga", flag) &&
                            World_WritePicture(out, folder + "Retreat_Lighten.tga", Picture_Lightened(flag)) &&
                            World_WritePicture(out, folder + "Retreat_Putted.tga", Picture_Greyed(flag)) &&
-                           Write(out, kCommon + "Icons/Items/Trophy_04.DDS", trophy);
+                           Write(out, kCommon + "Icons/Items/" + TrophyItemIcon + ".DDS", trophy);
                   }});
   jobs.push_back(
       {"talents", [](const std::string& out) {

@@ -84,6 +84,8 @@ int main(int argc, char** argv) {
   PanelsPictures_AddJobs(pictures);
   InfoPictures_AddJobs(pictures);
   EditorPictures_AddJobs(pictures);
+  EditorSheets_AddJobs(pictures, rules);
+  PaletteSheets_AddJobs(pictures, rules, data);
   EditorMarkers_AddJobs(pictures, models);
   BrushSheet_AddJobs(pictures);
   JournalMapPictures_AddJobs(pictures);

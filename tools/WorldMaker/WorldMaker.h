@@ -73,6 +73,12 @@ void ConsolePictures_AddJobs(std::vector<TWorldJob>& jobs);
 void BattleScreenPictures_AddJobs(std::vector<TWorldJob>& jobs);  // the battle screen
 void InfoPictures_AddJobs(std::vector<TWorldJob>& jobs);          // the information pop-ups
 void EditorPictures_AddJobs(std::vector<TWorldJob>& jobs);        // the map editor's pictures
+// The map editor's icon sheets: item, unit, unit group, coat and event icons.
+void EditorSheets_AddJobs(std::vector<TWorldJob>& jobs, const TRulesPictures& rules);
+// The map editor's palette sheets (the ground textures from the settings file of the data folder)
+// and its campaign map.
+void PaletteSheets_AddJobs(std::vector<TWorldJob>& jobs, const TRulesPictures& rules,
+                           const std::string& dataFolder);
 // The map editor's event point markers.
 void EditorMarkers_AddJobs(std::vector<TWorldJob>& pictures, std::vector<TWorldJob>& models);
 void BrushSheet_AddJobs(std::vector<TWorldJob>& jobs);            // the relief brush's stamp sheet
