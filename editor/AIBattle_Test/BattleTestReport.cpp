@@ -4,7 +4,6 @@
 #include <atomic>
 #include <cmath>
 #include <memory>
-#include <mutex>
 
 #include "battle/AIChooseAction.h"
 #include "battle/Hits.h"
@@ -44,13 +43,6 @@ std::string Number(int64_t value, int decimals) {
 }
 bool ValidWeapon(int32_t w) { return w >= 1 && w <= BatchWeaponCount; }
 
-// The units of every battle are made one battle at a time from its own seed: making a unit draws
-// from the engine's one generator.
-std::mutex& MakingLock() {
-  static std::mutex lock;
-  return lock;
-}
-
 struct TBatchRun {
   const TBattleTest* Test = nullptr;
   const TBattleRules* Rules = nullptr;
@@ -62,14 +54,13 @@ struct TBatchRun {
 
 TBatchResult FightPairing(const TBattleTest& test, const TBattleRules& rules, const TBatchPairing& p,
                           size_t index) {
+  // The battle's units and fight draw from a stream of its own, seeded by its pairing: the same
+  // draws on whichever worker, beside whatever the others draw.
+  const TRandomStreamScope stream(uint32_t(index) * 2654435761u + 12345u);
   auto setup = std::make_unique<TBattleTestSetup>();
   BattleTest_Clear(*setup);
-  {
-    const std::lock_guard<std::mutex> hold(MakingLock());
-    RandomSeed = uint32_t(index) * 2654435761u + 12345u;
-    test.FillSide(1, p.Type1, *setup, p.Weapon1);
-    test.FillSide(2, p.Type2, *setup, p.Weapon2);
-  }
+  test.FillSide(1, p.Type1, *setup, p.Weapon1);
+  test.FillSide(2, p.Type2, *setup, p.Weapon2);
   BattleTest_ApplyAILevel(setup->Side1, 1, 0);
   BattleTest_ApplyAILevel(setup->Side2, 2, 0);
   const TUnitRules& unitRules = *test.Context.UnitRules;
@@ -167,10 +158,9 @@ void TBattleTestBatch::FightUpTo(size_t last) {
   run.Results = &Results_;
   run.Last = last;
   run.Next = Next_;
-  // Over 0..count - 1 the pool's last worker takes the whole range, so the battles run one after
-  // another on one thread. Spread over the workers (0..count) the report differs between pool
-  // sizes: a battle still shares the engine's generator with the unit making of the others.
-  Workers_.Run(RunBatchWorker, 0, Workers_.WorkerCount() - 1, &run, true);
+  // 0..count so that every worker gets a call (the last one two): each takes battles from the
+  // shared counter until none is left.
+  Workers_.Run(RunBatchWorker, 0, Workers_.WorkerCount(), &run, true);
   Next_ = last;
 }
 

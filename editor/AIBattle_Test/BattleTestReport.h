@@ -1,9 +1,9 @@
 #pragma once
 // The batch unit test: every melee unit type fights every other (itself included) with every
 // weapon each can wield, five against five with the AI on both sides, and the report
-// "UnitTest.Txt" compares the weapons and the unit types. The battles run on a worker pool, each
-// with its own set-up and state; the units of a battle are made from a seed of its pairing, so the
-// report is the same whatever the number of workers.
+// "UnitTest.Txt" compares the weapons and the unit types. The battles run on all the workers of a
+// pool, each with its own set-up and state and a random stream of its own seeded by its pairing,
+// so the report is the same whatever the number of workers.
 #include <array>
 #include <cstdint>
 #include <functional>

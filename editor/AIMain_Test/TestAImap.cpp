@@ -33,6 +33,8 @@ namespace {
 constexpr int32_t PanelWorkWidth = 540;
 constexpr int32_t ColumnWidth = 262;
 constexpr int32_t CellSide = 29;
+// The small sheets' cells; the rest of a grid cell holds the health and experience bars.
+constexpr int32_t SheetCell = 25;
 
 // The slot strip's places in cells (u, v) for k = 0..14.
 constexpr std::array<std::array<double, 2>, 15> SlotPlaces = {{{0, 0.45},
@@ -450,9 +452,9 @@ QPixmap TTestAImap::CellPicture(const QImage& sheet, int32_t cell) const {
   QPixmap pixmap(CellSide, CellSide);
   pixmap.fill(QColor(192, 192, 192));
   QPainter painter(&pixmap);
-  const int32_t columns = sheet.isNull() ? 0 : sheet.width() / CellSide;
-  if (columns > 0 && cell >= 0 && cell / columns < sheet.height() / CellSide) {
-    painter.drawImage(0, 0, sheet, (cell % columns) * CellSide, (cell / columns) * CellSide, CellSide, CellSide);
+  const int32_t columns = sheet.isNull() ? 0 : sheet.width() / SheetCell;
+  if (columns > 0 && cell >= 0 && cell / columns < sheet.height() / SheetCell) {
+    painter.drawImage(0, 0, sheet, (cell % columns) * SheetCell, (cell / columns) * SheetCell, SheetCell, SheetCell);
   } else {
     // No sheet: the cell's number stands for its picture.
     QFont font("Arial");

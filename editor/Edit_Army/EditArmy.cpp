@@ -554,12 +554,15 @@ void TEditArmy::DrawSlot(int32_t s) {
   const bool was = loading_;
   loading_ = true;
   Slot_Draw(Slots[size_t(s)], Form.Troop.Slots[size_t(s)], UnitText(Form.Troop.Slots[size_t(s)].UnitType),
-            classNames_);
+            classNames_, &context_.Pictures);
   loading_ = was;
 }
 
 void TEditArmy::DrawItem(int32_t k) {
-  ImageItem[size_t(k - 1)]->setText(ItemText(Form.Troop.Items[size_t(k - 1)]));
+  const int32_t reference = Form.Troop.Items[size_t(k - 1)];
+  Slot_ShowPicture(ImageItem[size_t(k - 1)],
+                   context_.Pictures.ItemCard ? context_.Pictures.ItemCard(reference) : QImage(),
+                   ItemText(reference));
 }
 
 void TEditArmy::DrawCoat(int32_t coat) { Coat_Draw(ImageCoat, context_.CoatSheet, coat); }

@@ -40,6 +40,7 @@ struct TEditArmyContext {
   std::function<int32_t(int32_t unitType)> PocketMoney;    // none: 0
   // The army's type changed on store: its map model is new, the scene must show it.
   std::function<void(int32_t army)> ModelChanged;
+  TSlotPictures Pictures;  // the slots' cards, classes, weapons and medals, the items' cards
 };
 
 struct TPatrolControls {

@@ -833,36 +833,35 @@ void TEditBuilding::DrawGarrisonSlot(int32_t s) {
   TGarrisonRow& row = Form.Garrison[size_t(s)];
   TGarrisonControls& c = Garrison[size_t(s)];
   const bool unit = row.UnitType != 0;
-  c.Unit->setText(UnitText(row.UnitType));
+  const TSlotPictures& pictures = context_.Pictures;
+  ShowUnitCard(c.Unit, row.UnitType);
   const bool was = loading_;
   loading_ = true;
   SetSpin(c.Count, row.Count);
   loading_ = was;
-  c.Weapon->setText(!unit || row.Weapon == 0 ? QString()
-                    : row.Weapon < 0         ? "?"
-                                             : QString::number(row.Weapon));
+  Slot_ShowWeapon(c.Weapon, &pictures, unit, row.Weapon);
   Garrison_NormalizeMedals(row);
-  for (size_t m = 0; m < 4; ++m) {
-    const int32_t v = row.UnitType > 0 ? row.Medals[m] : 0;
-    c.Medals[m]->setText(v == 0 ? QString() : v == 1 ? "+" : QString::number(v - 1));
-    c.Medals[m]->setEnabled(v > 0);
-  }
+  for (size_t m = 0; m < 4; ++m) Slot_ShowMedal(c.Medals[m], &pictures, row.UnitType > 0 ? row.Medals[m] : 0);
   c.Count->setEnabled(unit);
   c.Weapon->setEnabled(unit);
 }
 
-void TEditBuilding::DrawItem(int32_t k) {
-  ImageItem[size_t(k) - 1]->setText(ItemText(Form.Items[size_t(k) - 1]));
+void TEditBuilding::DrawItem(int32_t k) { ShowItemCard(ImageItem[size_t(k) - 1], Form.Items[size_t(k) - 1]); }
+void TEditBuilding::DrawTrade(int32_t k) { ShowItemCard(ImageTrade[size_t(k) - 1], Form.FixedGoods[size_t(k) - 1]); }
+void TEditBuilding::ShowUnitCard(QLabel* label, int32_t type) {
+  const QString text = UnitText(type);
+  Slot_ShowCard(label, context_.Pictures.UnitCard ? context_.Pictures.UnitCard(type, text) : QImage(), text);
 }
-void TEditBuilding::DrawTrade(int32_t k) {
-  ImageTrade[size_t(k) - 1]->setText(ItemText(Form.FixedGoods[size_t(k) - 1]));
+void TEditBuilding::ShowItemCard(QAbstractButton* button, int32_t reference) {
+  const TSlotPictures& pictures = context_.Pictures;
+  Slot_ShowPicture(button, pictures.ItemCard ? pictures.ItemCard(reference) : QImage(), ItemText(reference));
 }
 
 void TEditBuilding::DrawRecruitSlot(int32_t r) {
   THireEntry& slot = Form.Recruits[size_t(r) - 1];
   TRecruitControls& c = Recruit[size_t(r)];
   const TRecruitView view = Recruit_Apply(slot);
-  c.Unit->setText(UnitText(slot.UnitType));
+  ShowUnitCard(c.Unit, slot.UnitType);
   const bool was = loading_;
   loading_ = true;
   SetSpin(c.Max, slot.MaxCount);

@@ -10,8 +10,10 @@
 #include <vector>
 
 #include "editor/Edit_Building/BuildingRules.h"
+#include "editor/Edit_Story/SlotRows.h"
 #include "engine/Tv6_System/IniFile.h"
 
+class QAbstractButton;
 class QCheckBox;
 class QComboBox;
 class QDoubleSpinBox;
@@ -49,6 +51,7 @@ struct TEditBuildingContext {
   // cell of each category's first model; none: the picture shows the numbers.
   QImage BuildingSheet;
   std::vector<int32_t> CategoryFirstCell;
+  TSlotPictures Pictures;  // the garrison's and recruits' cards, weapons and medals
 };
 
 struct TGarrisonControls {
@@ -128,6 +131,8 @@ class TEditBuilding : public QDialog {
   void DrawGarrisonSlot(int32_t s);
   void DrawItem(int32_t k);
   void DrawTrade(int32_t k);
+  void ShowUnitCard(QLabel* label, int32_t type);
+  void ShowItemCard(QAbstractButton* button, int32_t reference);
   void DrawRecruitSlot(int32_t r);
   void PullControls();
   void PopupAt(QMenu& menu, QWidget* control);

@@ -675,7 +675,7 @@ void TEditStory::DrawSlot(int32_t s) {
   const bool was = loading_;
   loading_ = true;
   Slot_Draw(Slots[s], Work.Hero.Slots[s], UnitText(Work.Hero.Slots[s].UnitType),
-            property("ClassNames").toStringList());
+            property("ClassNames").toStringList(), &context_.Pictures);
   loading_ = was;
 }
 

@@ -44,6 +44,7 @@ struct TEditStoryContext {
   std::function<int32_t(int32_t current)> PickCoat;
   // The weapon choice a newly chosen unit type starts with; none: 0.
   std::function<int32_t(int32_t unitType)> DefaultWeapon;
+  TSlotPictures Pictures;  // the start army rows' cards, classes, weapons and medals
 };
 
 class TEditStory : public QDialog {

@@ -1,5 +1,6 @@
 #include "editor/Edit_Story/SlotRows.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QHBoxLayout>
 #include <QImage>
@@ -57,23 +58,58 @@ THeroSlotControls Slot_CreateRow(QWidget* parent, QBoxLayout* layout, int32_t s,
   return c;
 }
 
+QImage Slot_StripCell(const QImage& strip, int32_t cell) {
+  const int32_t side = strip.height();
+  if (strip.isNull() || side < 1 || cell < 0 || cell >= strip.width() / side) return {};
+  return strip.copy(cell * side, 0, side, side);
+}
+
+void Slot_ShowPicture(QAbstractButton* button, const QImage& picture, const QString& text) {
+  if (picture.isNull()) {
+    button->setIcon({});
+    button->setText(text);
+    return;
+  }
+  button->setIcon(QPixmap::fromImage(picture));
+  button->setIconSize(picture.size().boundedTo(button->size()));
+  button->setText({});
+}
+
+void Slot_ShowCard(QLabel* label, const QImage& card, const QString& text) {
+  if (card.isNull()) {
+    label->setPixmap({});
+    label->setText(text);
+  } else {
+    label->setPixmap(QPixmap::fromImage(card));
+  }
+}
+
+void Slot_ShowMedal(QToolButton* button, const TSlotPictures* pictures, int32_t value) {
+  const QImage picture = pictures && value > 0 ? Slot_StripCell(pictures->Medals, value) : QImage();
+  Slot_ShowPicture(button, picture, value == 0 ? QString() : value == 1 ? "+" : QString::number(value - 1));
+  button->setEnabled(value > 0);
+}
+
+void Slot_ShowWeapon(QToolButton* button, const TSlotPictures* pictures, bool unit, int32_t weapon) {
+  const QImage picture = pictures && pictures->Weapon && unit && weapon != 0 ? pictures->Weapon(weapon) : QImage();
+  Slot_ShowPicture(button, picture,
+                   !unit || weapon == 0 ? QString()
+                   : weapon < 0         ? "?"
+                                        : QString::number(weapon));
+}
+
 void Slot_Draw(THeroSlotControls& c, THeroSlotForm& slot, const QString& unitText,
-               const QStringList& classNames) {
+               const QStringList& classNames, const TSlotPictures* pictures) {
   const bool unit = slot.UnitType != 0;
-  c.Unit->setText(unitText);
+  Slot_ShowCard(c.Unit, pictures && pictures->UnitCard ? pictures->UnitCard(slot.UnitType, unitText) : QImage(), unitText);
   SetSpin(c.Count, slot.Count);
-  c.Class->setText(!unit                                                    ? QString()
+  Slot_ShowPicture(c.Class, unit && pictures ? Slot_StripCell(pictures->Classes, slot.Class) : QImage(),
+                   !unit                                                    ? QString()
                    : slot.Class >= 0 && slot.Class < int(classNames.size()) ? classNames[slot.Class]
                                                                             : QString::number(slot.Class));
-  c.Weapon->setText(!unit || slot.Weapon == 0 ? QString()
-                    : slot.Weapon < 0         ? "?"
-                                              : QString::number(slot.Weapon));
+  Slot_ShowWeapon(c.Weapon, pictures, unit, slot.Weapon);
   Hero_NormalizeMedals(slot);
-  for (int m = 0; m < 4; ++m) {
-    const int32_t v = slot.Medals[size_t(m)];
-    c.Medals[size_t(m)]->setText(v == 0 ? QString() : v == 1 ? "+" : QString::number(v - 1));
-    c.Medals[size_t(m)]->setEnabled(v > 0);
-  }
+  for (int m = 0; m < 4; ++m) Slot_ShowMedal(c.Medals[size_t(m)], pictures, slot.Medals[size_t(m)]);
   for (QWidget* w : std::initializer_list<QWidget*>{c.Class, c.Count, c.Weapon}) w->setEnabled(unit);
 }
 

@@ -2,6 +2,7 @@
 // The army rows that the scenario settings dialog (hero start armies) and the army dialog share:
 // a leader and six unit slots with class, unit card, count, weapon and medals, the class, medal and
 // weapon menus behind them, and the unit and item texts of the cards.
+#include <QImage>
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -9,8 +10,8 @@
 
 #include "editor/Edit_Story/StoryRules.h"
 
+class QAbstractButton;
 class QBoxLayout;
-class QImage;
 class QLabel;
 class QMenu;
 class QSpinBox;
@@ -27,12 +28,32 @@ struct THeroSlotControls {
   std::array<QToolButton*, 4> Medals{};
 };
 
+// The rows' pictures, from the main window's sheets; a control whose picture is missing shows its
+// text instead.
+struct TSlotPictures {
+  QImage Classes;  // one row of square cells, cell = class mark
+  QImage Medals;   // one row of square cells, cell = medal form value
+  std::function<QImage(int32_t weapon)> Weapon;      // the picture of a weapon choice
+  // The 175 x 25 list card of a unit type or unit group (text: the group's caption).
+  std::function<QImage(int32_t type, const QString& text)> UnitCard;
+  std::function<QImage(int32_t reference)> ItemCard;  // the list card of an item reference
+};
+// Cell of a row of square cells; empty outside it or without the strip.
+QImage Slot_StripCell(const QImage& strip, int32_t cell);
+// The picture on the button (sized to it), or the text when there is none.
+void Slot_ShowPicture(QAbstractButton* button, const QImage& picture, const QString& text);
+// The card on the label, or the text when there is none.
+void Slot_ShowCard(QLabel* label, const QImage& card, const QString& text);
+// The medal and weapon controls of a row: pictures when there are, else "+", numbers and "?".
+void Slot_ShowMedal(QToolButton* button, const TSlotPictures* pictures, int32_t value);
+void Slot_ShowWeapon(QToolButton* button, const TSlotPictures* pictures, bool unit, int32_t weapon);
+
 // Slot s's row in panel "PanelUnit<s>" of parent, added to layout; the count spans min..max.
 THeroSlotControls Slot_CreateRow(QWidget* parent, QBoxLayout* layout, int32_t s, int32_t minCount,
                                  int32_t maxCount);
 // The row shows the slot; its medals are normalised first. The count box takes the count as it is.
 void Slot_Draw(THeroSlotControls& c, THeroSlotForm& slot, const QString& unitText,
-               const QStringList& classNames);
+               const QStringList& classNames, const TSlotPictures* pictures = nullptr);
 
 // The pop-up menus of the rows, owned by owner. classes: the class entries' tags in menu order.
 struct TSlotMenus {

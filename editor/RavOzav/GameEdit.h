@@ -5,12 +5,15 @@
 // EditorRules, LightPanel and EditorScene.
 #include <QImage>
 #include <QMainWindow>
+#include <QPixmap>
 #include <QOpenGLWidget>
 #include <array>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "editor/Edit_Story/SlotRows.h"
 #include "editor/LandscapeEdit/ToolContext.h"
 #include "editor/Option/EditorSettings.h"
 #include "editor/RavOzav/EditorRules.h"
@@ -54,6 +57,8 @@ struct TRulesTables;
 // The rules the dialogs, pickers and rules windows read and edit: loaded with every language's
 // names on first use (the view keeps its own copy).
 TRulesTables& Editor_LoadedRules();
+// A rules window closed over those tables: the map AI test's copy is taken again at its next step.
+void Editor_RulesChanged();
 
 class TGameEdit;
 
@@ -345,8 +350,12 @@ class TGameEdit : public QMainWindow {
   QImage WeaponImage(bool hasWeapon, int32_t choice) const;
   int32_t DefaultWeapon(int32_t unitType) const;
   QImage PicClipWeapon, PicClipMedals, PicClipEventsIcon, PicClipMercenarySkil, ItemIconsSmallLight,
-      ItemIconsSmallDark, UnitIconsSmallLight, UnitIconsSmallDark;
+      ItemIconsSmallDark, UnitIconsSmallLight, UnitIconsSmallDark, PicClipMercenary;
   void LoadPickerPictures();
+  // The event icons by image number (colour + 12 x mode), for the event editor and the pickers.
+  std::vector<QPixmap> EventIconList() const;
+  // The dialogs' slot pictures: cards, classes, weapons and medals from these sheets.
+  TSlotPictures SlotPictures();
   // Card colours: background, second background, text, second text, shadow (0x00BBGGRR).
   std::array<int32_t, 5> CardColours{0xE8E4DC, 0xD0D8E0, 0x202020, 0x705030, 0xFFFFFF};
   QImage Card_MakeItem(int32_t index);

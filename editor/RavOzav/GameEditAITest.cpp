@@ -20,6 +20,10 @@ std::unique_ptr<TMapAISession>& MapAISessionSlot() {
 
 }  // namespace
 
+void Editor_RulesChanged() {
+  if (const std::unique_ptr<TMapAISession>& session = MapAISessionSlot()) MapAISession_RulesChanged(*session);
+}
+
 void TGameEdit::MiAImapClick() {
   if (!Scene || !Scene->HasMap()) return;
   std::unique_ptr<TMapAISession>& session = MapAISessionSlot();

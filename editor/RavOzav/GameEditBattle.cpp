@@ -11,6 +11,7 @@
 #include "engine/Tv6_System/DebugLog.h"
 #include "engine/Tv6_System/Parallelizer.h"
 #include "gamedata/Global/GameData.h"
+#include "gamedata/Global/Language.h"
 
 namespace {
 
@@ -55,7 +56,8 @@ void TGameEdit::ShowBattleTestWindow(bool fromArmies) {
   if (workers.WorkerCount() == 0) workers.Init(-1);
   context.Workers = &workers;
   context.MainWindowVisible = isVisible();
-  // The window's own texts are Russian in a Russian editor and English in any other.
-  context.English = GameData().TextLanguage != langRus;
+  // The window's own texts in the language of the editor's texts file: Russian where that file is
+  // the Russian one (Russian, and Belarusian and Ukrainian, which fall back to it), else English.
+  context.English = Language_TextFallback(GameData().TextLanguage) != langRus;
   battle_test::Show_BattleTest(this, fromArmies, TextsIni, std::move(context));
 }

@@ -39,17 +39,18 @@ namespace {
 
 struct TUpDownForm {
   const char* Name;
+  const char* Label;  // the caption label's name, its key in the interface texts
   const char* Caption;
   int32_t Min, Max, Step;
   int32_t TGenSettings::*Value;
 };
 constexpr TUpDownForm UpDownForms[6] = {
-    {"sUpDownComplexity", "Простота рельефа", 0, 5, 1, &TGenSettings::Complexity},
-    {"sUpDownSmoothing", "Сглаживание", 0, 4, 1, &TGenSettings::Smoothing},
-    {"sUpDownHills", "Холмистость", 0, 10, 1, &TGenSettings::Hills},
-    {"sUpDownBreak", "Угол обрывов", 5, 85, 5, &TGenSettings::BreakAngle},
-    {"sUpDownLowLand", "высота равнины", 100, 700, 10, &TGenSettings::LowLand},
-    {"sUpDownHighLand", "высота возвышенности", 700, 1500, 10, &TGenSettings::HighLand}};
+    {"sUpDownComplexity", "LabelComplexity", "Простота рельефа", 0, 5, 1, &TGenSettings::Complexity},
+    {"sUpDownSmoothing", "LabelSmooth", "Сглаживание", 0, 4, 1, &TGenSettings::Smoothing},
+    {"sUpDownHills", "LabelHills", "Холмистость", 0, 10, 1, &TGenSettings::Hills},
+    {"sUpDownBreak", "LabelBreakAngle", "Угол обрывов", 5, 85, 5, &TGenSettings::BreakAngle},
+    {"sUpDownLowLand", "LabelLowLand", "высота равнины", 100, 700, 10, &TGenSettings::LowLand},
+    {"sUpDownHighLand", "LabelHighLand", "высота возвышенности", 700, 1500, 10, &TGenSettings::HighLand}};
 
 QString Utf8(const std::string& s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
 
@@ -112,6 +113,9 @@ void FillItems(QComboBox* box, TIniFile& texts, const char* key, const QStringLi
 
 }  // namespace
 
+// The captions below are the designed ones: the interface texts replace them by component name in
+// the text language (labels bound to their combo box or edit, named caption labels, check boxes and
+// buttons).
 void TGameEdit::CreateGeneratorComponents() {
   sGroupBoxMapGenerate = new QGroupBox("Генерация карты", PanelWorkMain);
   sGroupBoxMapGenerate->setObjectName("sGroupBoxMapGenerate");
@@ -120,11 +124,16 @@ void TGameEdit::CreateGeneratorComponents() {
   sGroupBoxMapGenerate->setGeometry(tools.x(), tools.y(), tools.width(), 520);
   sGroupBoxMapGenerate->hide();
   auto* grid = new QGridLayout(sGroupBoxMapGenerate);
+  // Narrow margins: the longest captions of either language fit the box's fixed width.
+  grid->setContentsMargins(4, 4, 4, 4);
+  grid->setHorizontalSpacing(4);
   int row = 0;
   auto combo = [&](QComboBox*& box, const char* name, const char* caption) {
     box = new QComboBox(sGroupBoxMapGenerate);
     box->setObjectName(name);
-    grid->addWidget(new QLabel(caption, sGroupBoxMapGenerate), row, 0);
+    auto* label = new QLabel(caption, sGroupBoxMapGenerate);
+    label->setBuddy(box);
+    grid->addWidget(label, row, 0);
     grid->addWidget(box, row++, 1, 1, 2);
   };
   combo(ComboBoxSize, "ComboBoxSize", "Размер");
@@ -136,7 +145,9 @@ void TGameEdit::CreateGeneratorComponents() {
 
   sMaskEditRnd = new QLineEdit(Utf8(Generator.MapNumberText), sGroupBoxMapGenerate);
   sMaskEditRnd->setObjectName("sMaskEditRnd");
-  grid->addWidget(new QLabel("Число генерации", sGroupBoxMapGenerate), row, 0);
+  auto* numberLabel = new QLabel("Число генерации", sGroupBoxMapGenerate);
+  numberLabel->setBuddy(sMaskEditRnd);
+  grid->addWidget(numberLabel, row, 0);
   grid->addWidget(sMaskEditRnd, row++, 1, 1, 2);
 
   for (size_t i = 0; i < std::size(UpDownForms); ++i) {
@@ -146,7 +157,9 @@ void TGameEdit::CreateGeneratorComponents() {
     box->setRange(f.Min, f.Max);
     box->setSingleStep(f.Step);
     GeneratorValueLabels[i] = new QLabel(sGroupBoxMapGenerate);
-    grid->addWidget(new QLabel(f.Caption, sGroupBoxMapGenerate), row, 0);
+    auto* label = new QLabel(f.Caption, sGroupBoxMapGenerate);
+    label->setObjectName(f.Label);
+    grid->addWidget(label, row, 0);
     grid->addWidget(box, row, 1);
     grid->addWidget(GeneratorValueLabels[i], row++, 2);
     connect(box, &QSpinBox::valueChanged, this, [this] { UpdateGeneratorLabels(); });
@@ -176,6 +189,7 @@ void TGameEdit::CreateGeneratorComponents() {
   QHBoxLayout* line = nullptr;
   auto newLine = [&] {
     line = new QHBoxLayout;
+    line->setSpacing(4);
     grid->addLayout(line, row++, 0, 1, 3);
   };
   auto button = [&](QToolButton*& b, const char* name, const char* caption) {

@@ -45,6 +45,19 @@ QImage Strip_Cell(const QImage& strip, int32_t cell) {
   return Clip_Cell(strip, strip.width() / strip.height(), 1, cell);
 }
 
+// The event sheet is keyed: its pixel (0, 0) marks what is clear.
+QImage Masked(const QImage& sheet) {
+  if (sheet.isNull()) return sheet;
+  QImage masked = sheet.convertToFormat(QImage::Format_ARGB32);
+  const QRgb key = masked.pixel(0, 0);
+  for (int y = 0; y < masked.height(); ++y) {
+    auto* line = reinterpret_cast<QRgb*>(masked.scanLine(y));
+    for (int x = 0; x < masked.width(); ++x)
+      if (line[x] == key) line[x] = qRgba(0, 0, 0, 0);
+  }
+  return masked;
+}
+
 QImage NewCard(int32_t colour, uint16_t flags) {
   QImage card(CardWidth, CardHeight, QImage::Format_RGB32);
   card.fill(Rgb(flags & CardSelected ? Color_Brightness(colour, 90) : colour));
@@ -112,6 +125,7 @@ void TGameEdit::CreatePickerComponents() {
     TSelectValContext select;
     select.Source = {&Scene->Map(), &Editor_LoadedRules(), Settings.NstUnitSort};
     select.Texts = &TextsIni;
+    select.EventIcons = EventIconList();
     return Show_SelectVal(this, kind, x, y, width, current, select);
   };
 }
@@ -124,7 +138,9 @@ void TGameEdit::LoadPickerPictures() {
   };
   load(PicClipWeapon, "IconWeapons.Png");
   load(PicClipMedals, "IconMedals.Png");
+  load(PicClipMercenary, "IconMercenary.Png");
   load(PicClipEventsIcon, "IconEvents.Png");
+  PicClipEventsIcon = Masked(PicClipEventsIcon);
   load(PicClipMercenarySkil, "IconMercenarySkills.Png");
   load(ItemIconsSmallLight, "IconItemsSmallLight.Png");
   load(ItemIconsSmallDark, "IconItemsSmallDark.Png");
@@ -135,6 +151,28 @@ void TGameEdit::LoadPickerPictures() {
   NotSelectText = Text("NotSelect");
   if (NoneText.isEmpty()) NoneText = "Нет";
   if (NotSelectText.isEmpty()) NotSelectText = "Не выбрано";
+}
+
+std::vector<QPixmap> TGameEdit::EventIconList() const {
+  std::vector<QPixmap> icons;
+  const int32_t side = PicClipEventsIcon.width() / EventSheetColumns;
+  const int32_t cells = side > 0 ? EventSheetColumns * (PicClipEventsIcon.height() / side) : 0;
+  for (int32_t cell = 0; cell < cells; ++cell)
+    icons.push_back(QPixmap::fromImage(Square_Cell(PicClipEventsIcon, EventSheetColumns, cell)));
+  return icons;
+}
+
+TSlotPictures TGameEdit::SlotPictures() {
+  TSlotPictures pictures;
+  pictures.Classes = PicClipMercenary;
+  pictures.Medals = PicClipMedals;
+  pictures.Weapon = [this](int32_t weapon) { return WeaponImage(true, weapon); };
+  pictures.UnitCard = [this](int32_t type, const QString& text) {
+    // The unit groups have no rules entry: their card carries the caption the dialog gives.
+    return type >= CardSpecialUnits && type != CardHeaderIndex ? Card_DrawUnit(text, type, 0) : Card_MakeUnit(type, 0);
+  };
+  pictures.ItemCard = [this](int32_t reference) { return Card_MakeItem(reference); };
+  return pictures;
 }
 
 // ---- the weapon menu

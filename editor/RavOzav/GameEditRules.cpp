@@ -33,6 +33,9 @@ TEditorRulesTexts& LoadedRules(TGameData& data) {
     Load_Bonuses(rules, data, false);
     Load_Spells(rules, data, false);
     Load_Items(rules, data, false);
+    // The cards' icon sheets are cut by the game's icon numbers, which need the icon list only.
+    Items_ListIcons(rules, data);
+    Items_MatchIcons(rules);
     Load_Units(rules, data, false, false);
     Load_Units(rules, data, false, true);
     texts.Items = std::make_unique<TItemNamesByLanguage>();
@@ -89,18 +92,22 @@ void TGameEdit::CreateRulesMenus() {
 }
 
 void TGameEdit::MiItemsClick() {
-  Show_InfoItems(this, GameRules(), TextsIni,
-                 RulesContext<TInfoItemsContext>(GameData(), &TEditorRulesTexts::Items, ShowError));
+  TInfoItemsContext context = RulesContext<TInfoItemsContext>(GameData(), &TEditorRulesTexts::Items, ShowError);
+  context.IconSheet = QImage(QString::fromStdString(Environment.ProgramFolder + "Editor/IconItemsLarge.Png"));
+  Show_InfoItems(this, GameRules(), TextsIni, context);
+  Editor_RulesChanged();
 }
 
 void TGameEdit::MiSpellClick() {
   Show_InfoSpell(this, GameRules(), TextsIni,
                  RulesContext<TInfoSpellContext>(GameData(), &TEditorRulesTexts::Spells, ShowError));
+  Editor_RulesChanged();
 }
 
 void TGameEdit::MiBonusClick() {
   Show_InfoBonus(this, GameRules(), TextsIni,
                  RulesContext<TInfoBonusContext>(GameData(), &TEditorRulesTexts::Bonuses, ShowError));
+  Editor_RulesChanged();
 }
 
 void TGameEdit::MiPeopleClick() {
@@ -116,5 +123,6 @@ void TGameEdit::MiPeopleClick() {
     return Show_SelectValUnder(this, under, kind, current, select);
   };
   Show_InfoUnit(this, GameRules(), TextsIni, context);
+  Editor_RulesChanged();
   if (named != before && context.Map) SetModified();
 }

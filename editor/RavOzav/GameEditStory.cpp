@@ -47,6 +47,7 @@ std::function<int32_t(int32_t, int32_t)> TreePicker(TGameEdit& form) {
     TSelectValContext select;
     select.Source = {&form.Scene->Map(), &Editor_LoadedRules(), form.Settings.NstUnitSort};
     select.Texts = &form.TextsIni;
+    select.EventIcons = form.EventIconList();
     return Show_SelectValUnder(&form, QApplication::widgetAt(QCursor::pos()), kind, current, select);
   };
 }
@@ -89,6 +90,7 @@ void TGameEdit::CreateStoryMenus() {
     context.PickCoat = CoatPicker(*this, context.CoatSheet);
     context.PickValue = TreePicker(*this);
     context.DefaultWeapon = [this](int32_t type) { return DefaultWeapon(type); };
+    context.Pictures = SlotPictures();
     return ::Show_EditBuilding(this, Scene->Map(), index, TextsIni, context);
   };
   // The army menu and the select tool open the army dialog.
@@ -103,6 +105,7 @@ void TGameEdit::CreateStoryMenus() {
     context.DefaultWeapon = [this](int32_t type) { return DefaultWeapon(type); };
     context.CoatSheet.load(QString::fromStdString(Environment.ProgramFolder + "Editor/IconCoats.Png"));
     context.PickCoat = CoatPicker(*this, context.CoatSheet);
+    context.Pictures = SlotPictures();
     // A new type brings a new map model: the scene is built again with it.
     context.ModelChanged = [this](int32_t) {
       RebuildScene([] { return true; });
@@ -129,8 +132,10 @@ bool TGameEdit::ShowEventEditor(TMapScenario& map) {
     TSelectValContext select;
     select.Source = {&map, &Editor_LoadedRules(), Settings.NstUnitSort};
     select.Texts = &TextsIni;
+    select.EventIcons = EventIconList();
     return Show_SelectValUnder(this, under, kind, current, select);
   };
+  for (const QPixmap& icon : EventIconList()) context.EventIcons.push_back(QIcon(icon));
   context.ItemCount = rules.ItemCount;
   context.UnitCount = rules.UnitCount;
   context.ItemName = [&rules](int32_t item) -> std::u16string {
@@ -197,6 +202,7 @@ void TGameEdit::MiMapOptionClick() {
   context.PickCoat = CoatPicker(*this, context.CoatSheet);
   context.PickValue = TreePicker(*this);
   context.DefaultWeapon = [this](int32_t type) { return DefaultWeapon(type); };
+  context.Pictures = SlotPictures();
   if (Show_EditStory(this, Scene->Map(), TextsIni, context)) UpdateCaption();
 }
 

@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QProcess>
@@ -22,6 +23,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -146,12 +148,29 @@ TEST(EditorWindow, DrawsTheSampleOnItsViewAndTakesTheViewKeys) {
   EXPECT_FALSE(rules.UnitTypeNames[1].Name.empty());
 }
 
+// Texts of a widget and its children that a user reads.
+QStringList ShownTexts(QWidget& panel) {
+  QStringList texts{panel.toolTip()};
+  if (auto* box = qobject_cast<QGroupBox*>(&panel)) texts << box->title();
+  for (QLabel* w : panel.findChildren<QLabel*>()) texts << w->text();
+  for (QAbstractButton* w : panel.findChildren<QAbstractButton*>()) texts << w->text() << w->toolTip();
+  for (QComboBox* w : panel.findChildren<QComboBox*>())
+    for (int i = 0; i < w->count(); ++i) texts << w->itemText(i);
+  return texts;
+}
+
+bool HasCyrillic(const QString& text) {
+  return std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x400 && c.unicode() < 0x530; });
+}
+
 TEST(EditorWindow, TheTextLanguageGivesEveryComponentItsTexts) {
   const struct {
     int32_t SystemLanguage;
-    const char *Quest, *ZoomHint, *ExitHint, *Tools, *FirstLightSet;
-  } cases[] = {{1, "Story...", "Near view", "Exit", "Tools", "Sun morning"},
-               {0, "Сюжет...", "Ближний вид", "Выход", "Инструменты", "Солнце утро"}};
+    const char *Quest, *ZoomHint, *ExitHint, *Tools, *FirstLightSet, *MapNumber, *Plain, *Accept, *Frame;
+  } cases[] = {{1, "Story...", "Near view", "Exit", "Tools", "Sun morning", "Map number", "Plain height", "Done",
+                "editor_generator_eng.png"},
+               {0, "Сюжет...", "Ближний вид", "Выход", "Инструменты", "Солнце утро", "Число генерации",
+                "высота равнины", "Готово", "editor_generator_rus.png"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Quest);
     TEditorEnvironment e = Environment("texts", "");
@@ -166,6 +185,21 @@ TEST(EditorWindow, TheTextLanguageGivesEveryComponentItsTexts) {
     EXPECT_EQ(form.sbExit->toolTip(), QString::fromUtf8(c.ExitHint));
     EXPECT_EQ(form.sGroupBoxTools->title(), QString::fromUtf8(c.Tools));
     EXPECT_EQ(form.ComboBoxLightMode->itemText(0), QString::fromUtf8(c.FirstLightSet));
+    // The generator panel: labels, check boxes and buttons in the text language, none cut.
+    QGroupBox& generator = *form.sGroupBoxMapGenerate;
+    EXPECT_EQ(generator.findChild<QLabel*>("LabelLowLand")->text(), QString::fromUtf8(c.Plain));
+    const auto bound = generator.findChildren<QLabel*>();
+    EXPECT_TRUE(std::any_of(bound.begin(), bound.end(), [&](QLabel* l) {
+      return l->buddy() == form.sMaskEditRnd && l->text() == QString::fromUtf8(c.MapNumber);
+    }));
+    EXPECT_EQ(form.sbOkMap->text(), QString::fromUtf8(c.Accept));
+    if (c.SystemLanguage == 1)
+      for (const QString& text : ShownTexts(generator)) EXPECT_FALSE(HasCyrillic(text)) << text.toStdString();
+    generator.layout()->activate();
+    for (QWidget* w : generator.findChildren<QWidget*>())
+      if (qobject_cast<QLabel*>(w) || qobject_cast<QAbstractButton*>(w))
+        EXPECT_GE(w->width(), w->sizeHint().width()) << w->property("text").toString().toStdString();
+    EXPECT_TRUE(generator.grab().save(FramePath(c.Frame)));
   }
 }
 

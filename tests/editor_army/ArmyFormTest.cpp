@@ -187,6 +187,91 @@ TEST(EditArmyForm, HostileRecordOpensAndExitKeepsEveryArmy) {
   EXPECT_EQ(+saved.PatrolCount, 0);
 }
 
+// A strip of n square cells of side, cell k filled with the grey k * 20.
+QImage Strip(int n, int side) {
+  QImage strip(n * side, side, QImage::Format_RGB32);
+  for (int k = 0; k < n; ++k)
+    for (int y = 0; y < side; ++y)
+      for (int x = 0; x < side; ++x) strip.setPixel(k * side + x, y, qRgb(k * 20, k * 20, k * 20));
+  return strip;
+}
+
+// The slot pictures come from the sheets by class mark, medal value and weapon choice; a value past
+// a short or broken sheet shows its text, never a read outside the sheet.
+TEST(EditArmyForm, SlotPicturesFollowTheSheetsAndFallBackToText) {
+  EnsureApplication();
+  auto map = ReadSample();
+  ASSERT_GE(map->MapArmyCount, 1);
+  TMapArmy& army = map->MapArmies[1];
+  army.Units[0] = {5, 1, 1, 3, {2, 0, 0, 0}, {}};
+  army.Units[1] = {6, 2, 4, -1, {2, 3, 4, 5}, {}};
+  army.Units[2] = {7, 2, 5, 0, {1, 0, 0, 0}, {}};
+  army.Items[0] = 17;
+  army.Items[1] = -17;
+  TEditArmyContext context;
+  context.Rules = &ProjectRules();
+  context.ShowError = [](const QString&) {};
+  context.Pictures.Classes = Strip(5, 25);  // marks 0..4, not the hero's 5
+  context.Pictures.Medals = Strip(4, 25);   // values 0..3
+  std::vector<int32_t> weapons, units;
+  context.Pictures.Weapon = [&](int32_t w) {
+    weapons.push_back(w);
+    return w > 0 ? Strip(1, 24) : QImage();
+  };
+  context.Pictures.UnitCard = [&](int32_t type, const QString&) {
+    units.push_back(type);
+    return type == 5 ? QImage(175, 25, QImage::Format_RGB32) : QImage();
+  };
+  context.Pictures.ItemCard = [](int32_t reference) {
+    return reference > 0 ? QImage(175, 25, QImage::Format_RGB32) : QImage();
+  };
+  TEditArmy form(nullptr, *map, Texts(), context);
+  form.LoadArmy(1);
+  const THeroSlotControls *leader = &form.Slots[0], *second = &form.Slots[1], *third = &form.Slots[2];
+  int32_t classPictures = 0, classTexts = 0, medalPictures = 0, medalTexts = 0;
+  for (int32_t s = 0; s < 3; ++s) {
+    const THeroSlotForm& slot = form.Form.Troop.Slots[size_t(s)];
+    const THeroSlotControls& c = form.Slots[size_t(s)];
+    const bool inStrip = slot.Class >= 0 && slot.Class < 5;
+    EXPECT_EQ(c.Class->icon().isNull(), !inStrip) << s;
+    EXPECT_EQ(c.Class->text().isEmpty(), inStrip) << s;
+    if (inStrip) {
+      EXPECT_EQ(c.Class->icon().pixmap(25, 25).toImage().pixel(5, 5), Strip(5, 25).pixel(slot.Class * 25 + 5, 5));
+    }
+    (inStrip ? classPictures : classTexts)++;
+    for (int32_t m = 0; m < 4; ++m) {
+      const int32_t v = slot.Medals[size_t(m)];
+      EXPECT_EQ(c.Medals[size_t(m)]->icon().isNull(), v < 1 || v > 3) << s << m;
+      if (v > 3) {
+        EXPECT_EQ(c.Medals[size_t(m)]->text(), QString::number(v - 1)) << s << m;
+      }
+      medalPictures += v >= 1 && v <= 3;
+      medalTexts += v > 3;
+    }
+  }
+  EXPECT_GT(classPictures, 0);
+  EXPECT_GT(medalPictures, 0);
+  EXPECT_GT(medalTexts, 0);
+  EXPECT_FALSE(leader->Weapon->icon().isNull());
+  EXPECT_TRUE(second->Weapon->icon().isNull());  // random: no picture here, its "?"
+  EXPECT_EQ(second->Weapon->text(), "?");
+  EXPECT_TRUE(third->Weapon->icon().isNull());  // no weapon: empty
+  EXPECT_TRUE(third->Weapon->text().isEmpty());
+  EXPECT_EQ(std::count(weapons.begin(), weapons.end(), 0), 0);  // none asked for the empty choice
+  EXPECT_FALSE(leader->Unit->pixmap().isNull());
+  EXPECT_TRUE(second->Unit->pixmap().isNull());
+  EXPECT_FALSE(second->Unit->text().isEmpty());
+  EXPECT_NE(std::find(units.begin(), units.end(), 6), units.end());
+  EXPECT_FALSE(form.ImageItem[0]->icon().isNull());
+  EXPECT_TRUE(form.ImageItem[0]->text().isEmpty());
+  EXPECT_TRUE(form.ImageItem[1]->icon().isNull());
+  EXPECT_FALSE(form.ImageItem[1]->text().isEmpty());
+  // Broken strips: narrower than one cell, or none at all.
+  EXPECT_TRUE(Slot_StripCell(QImage(10, 25, QImage::Format_RGB32), 0).isNull());
+  EXPECT_TRUE(Slot_StripCell(QImage(), 0).isNull());
+  EXPECT_TRUE(Slot_StripCell(Strip(3, 25), -1).isNull());
+}
+
 TEST(EditArmyForm, NextStoresAndStaysWithinTheType) {
   EnsureApplication();
   auto map = ReadSample();

@@ -51,6 +51,14 @@ class BattleTestForm : public ::testing::Test, protected TUnitRulesFixture {
   }
   void TearDown() override { TimeSource_Reset(); }
 
+  // The window's own texts stay Russian here (Context.English is false): its captions come from the
+  // Russian texts file, so that the window and its frames speak one language.
+  static TIniFile& RussianTexts() {
+    static TIniFile texts;
+    static const bool loaded = texts.Load(TV_SOURCE_DIR "/data/Config/Rus/RavOzavText.Rus");
+    EXPECT_TRUE(loaded);
+    return texts;
+  }
   static TCellCard& Card(TBattleForm& form, int32_t x, int32_t y) {
     return *form.CellPanel[size_t(x + 3)][size_t(y - 1)];
   }
@@ -74,7 +82,7 @@ class BattleTestForm : public ::testing::Test, protected TUnitRulesFixture {
 };
 
 TEST_F(BattleTestForm, PlaceByClicksThenFightToTheEnd) {
-  TBattleForm form(nullptr, Texts(), Context);
+  TBattleForm form(nullptr, RussianTexts(), Context);
   form.show();
   EXPECT_TRUE(form.windowTitle().endsWith(QString::fromUtf8("Режим расставновки")));
   ASSERT_EQ(form.ListBoxUnit->count(), 2);
@@ -147,7 +155,7 @@ TEST_F(BattleTestForm, PlaceByClicksThenFightToTheEnd) {
 }
 
 TEST_F(BattleTestForm, SpeedTwoWaitsForRunAfterEveryDecision) {
-  TBattleForm form(nullptr, Texts(), Context);
+  TBattleForm form(nullptr, RussianTexts(), Context);
   form.ListBoxUnit->setCurrentRow(0);
   form.sbSetArmyDown->click();
   form.sbSetArmyUp->click();
@@ -167,7 +175,7 @@ TEST_F(BattleTestForm, SpeedTwoWaitsForRunAfterEveryDecision) {
 }
 
 TEST_F(BattleTestForm, NewSaveOpenAndTheWeaponMenu) {
-  TBattleForm form(nullptr, Texts(), Context);
+  TBattleForm form(nullptr, RussianTexts(), Context);
   form.ListBoxUnit->setCurrentRow(1);
   form.sbSetArmyDown->click();
   form.ListBoxUnit->setCurrentRow(0);
@@ -197,7 +205,7 @@ TEST_F(BattleTestForm, NewSaveOpenAndTheWeaponMenu) {
 }
 
 TEST_F(BattleTestForm, AManualSideWaitsForTheActionListOrAClick) {
-  TBattleForm form(nullptr, Texts(), Context);
+  TBattleForm form(nullptr, RussianTexts(), Context);
   form.ListBoxUnit->setCurrentRow(0);
   form.sbSetArmyDown->click();
   form.sbSetArmyUp->click();

@@ -3,11 +3,16 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <mutex>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "editor/AIBattle_Test/BattleTestFiles.h"
@@ -118,9 +123,13 @@ TEST_F(BattleTestReportTest, TheReportReplacesAnOldFileWhole) {
   EXPECT_NE(message.find("missing"), std::string::npos);
 }
 
-// Two melee types of the project's data: A with a sword only, B with an axe and a dagger.
-TEST(BattleTestBatch, TwoTypesFightFourBattlesTheSameOnOneOrFourWorkers) {
-  TAIBattleWorld world;
+// A batch type: a copy of the first melee type of the project's data under its own name and weapons.
+struct TBatchType {
+  const char* Name;
+  std::vector<TWeaponKind> Weapons;
+  bool Dagger = false;
+};
+std::unique_ptr<TRulesTables> BatchRules(const TAIBattleWorld& world, const std::vector<TBatchType>& types) {
   auto rules = std::make_unique<TRulesTables>(*world.Tables);
   int32_t source = 0;
   for (int32_t t : world.FightingTypes())
@@ -128,18 +137,26 @@ TEST(BattleTestBatch, TwoTypesFightFourBattlesTheSameOnOneOrFourWorkers) {
       source = t;
       break;
     }
-  ASSERT_NE(source, 0);
-  for (int32_t t = 1; t <= 2; ++t) {
+  if (source == 0) return nullptr;
+  for (int32_t t = 1; t <= int32_t(types.size()); ++t) {
+    const TBatchType& made = types[size_t(t - 1)];
     TUnit& type = rules->UnitTypeTable[t];
     type = world.Tables->UnitTypeTable[source];
     type.BaseType = type.TypeIndex = t;
-    type.Name.Set(t == 1 ? "A" : "B");
-    type.Weapon[0] = uint8_t(t == 1 ? TWeaponKind::Sword : TWeaponKind::Axe);
-    type.Weapon[1] = type.Weapon[2] = 0;
+    type.Name.Set(made.Name);
+    for (size_t k = 0; k < 3; ++k) type.Weapon[k] = k < made.Weapons.size() ? uint8_t(made.Weapons[k]) : 0;
     type.Horse = 0;
-    type.Dagger = t == 2 ? 1 : 0;
+    type.Dagger = made.Dagger ? 1 : 0;
   }
-  rules->UnitCount = 2;
+  rules->UnitCount = int32_t(types.size());
+  return rules;
+}
+
+// Two melee types of the project's data: A with a sword only, B with an axe and a dagger.
+TEST(BattleTestBatch, TwoTypesFightFourBattlesTheSameOnOneOrFourWorkers) {
+  TAIBattleWorld world;
+  const auto rules = BatchRules(world, {{"A", {TWeaponKind::Sword}}, {"B", {TWeaponKind::Axe}, true}});
+  ASSERT_TRUE(rules);
   const TUnitRules unitRules{*rules, *world.AI};
   auto setup = std::make_unique<TBattleTestSetup>();
   BattleTest_Clear(*setup);
@@ -184,6 +201,59 @@ TEST(BattleTestBatch, TwoTypesFightFourBattlesTheSameOnOneOrFourWorkers) {
   EXPECT_EQ(captions, (std::vector<std::string>{"A Sword -> A", "B Axe+Dagger -> A"}));
   EXPECT_EQ(+setup->Side1.LiveCount, 0);
   std::system(("rm -rf '" + std::string(pattern) + "'").c_str());
+}
+
+// Units differ by their personal draws, so a battle that drew from another's stream would change
+// the report. Every worker of the pool fights: a battle's first decision waits (a while at most)
+// until each worker has started one.
+TEST(BattleTestBatch, EveryWorkerFightsAndTheReportIsTheSameForOneTwoOrFour) {
+  TAIBattleWorld world;
+  const auto rules = BatchRules(world, {{"A", {TWeaponKind::Sword, TWeaponKind::Mace}},
+                                        {"B", {TWeaponKind::Axe}, true},
+                                        {"C", {TWeaponKind::Spear, TWeaponKind::Hammer}}});
+  ASSERT_TRUE(rules);
+  ASSERT_TRUE(world.AI->PersonalizationRules.UseUnitPersonalization);
+  ASSERT_GT(world.AI->PersonalizationRules.SmallRandomCount, 0);
+  TUnitRules unitRules{*rules, *world.AI};
+  unitRules.PlayerPersonalization = true;
+  unitRules.PersonalizationLevel = 2;
+  auto setup = std::make_unique<TBattleTestSetup>();
+  BattleTest_Clear(*setup);
+  std::mutex lock;
+  std::condition_variable started;
+  std::set<std::thread::id> fighters;
+  size_t workers = 0;
+  TBattleTestContext context;
+  context.UnitRules = &unitRules;
+  context.Decide = [&](TBattle& battle, TBattleTurn& turn) {
+    std::unique_lock<std::mutex> hold(lock);
+    if (fighters.insert(std::this_thread::get_id()).second) {
+      started.notify_all();
+      started.wait_for(hold, std::chrono::seconds(20), [&] { return fighters.size() >= workers; });
+    }
+    hold.unlock();
+    return AI_ChooseAction(battle, turn);
+  };
+  const TBattleTest test(*setup, context);
+
+  std::vector<std::string> reports;
+  for (size_t count : {1, 2, 4}) {
+    SCOPED_TRACE(count);
+    fighters.clear();
+    workers = count;
+    TParallelizer pool;
+    pool.InitExact(int32_t(count));
+    TBattleTestBatch batch(test, pool);
+    ASSERT_EQ(batch.Pairings().size(), 25u);
+    batch.RunAll();
+    pool.Done();
+    EXPECT_EQ(fighters.size(), count);
+    EXPECT_EQ(fighters.count(std::this_thread::get_id()), 0u);
+    reports.push_back(Joined(batch.ReportLines()));
+  }
+  EXPECT_EQ(reports[1], reports[0]);
+  EXPECT_EQ(reports[2], reports[0]);
+  EXPECT_NE(reports[0].find("Spear"), std::string::npos);
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // The main window opens the item window from its "Items" start mode and from the scenario menu,
-// the spell and bonus windows from their start modes,
+// the spell and bonus windows from their start modes, the battle test from the "Battle" mode,
 // on the build's program folder, on Qt's offscreen platform (no view is drawn).
 #include <gtest/gtest.h>
 
@@ -9,7 +9,9 @@
 #include <QPushButton>
 #include <QTimer>
 #include <filesystem>
+#include <string>
 
+#include "editor/AIBattle_Test/BattleTestWindow.h"
 #include "editor/Info_Bonus/InfoBonusWindow.h"
 #include "editor/Info_Items/InfoItemsWindow.h"
 #include "editor/Info_Spell/InfoSpellWindow.h"
@@ -104,6 +106,36 @@ TEST(EditorRulesModes, TheSpellBonusAndUnitsModesOpenTheirWindowsAndEnd) {
   ExpectModeOpens<TInfoSpell>("Spell");
   ExpectModeOpens<TInfoBonus>("Bonus");
   ExpectModeOpens<TInfoUnit>("Units");
+}
+
+// The battle test's own texts (title, results, action list) and its captions from the texts file
+// speak one language, also where the editor's language has no texts file of its own.
+TEST(EditorRulesModes, TheBattleModeOpensTheBattleTestInTheLanguageOfItsTexts) {
+  EnsureApplication();
+  const struct {
+    int32_t SystemLanguage;  // 0 Russian, 1 English, 2 German, 4 Belarusian
+    const char *Title, *NewCaption;
+  } cases[] = {{0, "Торнвейл: Тест битв - Режим расставновки", "Новое"},
+               {1, "Thornvale: battle test - Placement mode", "New"},
+               {2, "Thornvale: battle test - Placement mode", "New"},
+               {4, "Торнвейл: Тест битв - Режим расставновки", "Новое"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.SystemLanguage);
+    TEditorEnvironment e = Environment(fs::current_path() / "battle_mode", "Battle");
+    e.SystemLanguage = c.SystemLanguage;
+    TGameEdit form(e);
+    std::string title, caption;
+    QTimer::singleShot(50, [&] {
+      auto* battle = dynamic_cast<battle_test::TBattle*>(QApplication::activeModalWidget());
+      ASSERT_NE(battle, nullptr);
+      title = battle->windowTitle().toStdString();
+      caption = battle->sbNew->text().toStdString();
+      battle->reject();
+    });
+    EXPECT_FALSE(form.FormCreate());
+    EXPECT_EQ(title, c.Title);
+    EXPECT_EQ(caption, c.NewCaption);
+  }
 }
 
 }  // namespace

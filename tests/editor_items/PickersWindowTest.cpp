@@ -9,19 +9,30 @@
 #include <QMenu>
 #include <QGroupBox>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QApplication>
 #include <QToolButton>
 #include <QPainter>
 #include <QTest>
 #include <filesystem>
+#include <map>
 #include <set>
 
+#include "editor/Edit_Army/EditArmy.h"
+#include "editor/Edit_Building/EditBuilding.h"
+#include "editor/Edit_Events/EditEvents.h"
+#include "editor/Edit_Events/RequirementRows.h"
+#include "editor/Edit_Events/ResultRows.h"
+#include "editor/Edit_Story/StoryRules.h"
 #include "editor/RavOzav/EditorScene.h"
 #include "editor/RavOzav/GameEdit.h"
 #include "editor/RavOzav/ListCards.h"
+#include "editor/RavOzav/Palette.h"
 #include "editor/RavOzav/PickEdit.h"
 #include "editor/RavOzav/ZoneBar.h"
+#include "gamedata/Global/RulesLoading.h"
 #include "gamedata/Global/RulesTables.h"
+#include "landscape/Render/WorldResources.h"
 #include "landscape/TerrainGrid.h"
 #include "tests/editor/EditorWindowHelpers.h"
 
@@ -313,6 +324,250 @@ TEST_F(PickersWindow, ZoneBarsDragOneBorderAndTheProgressShowsTheRenderersMemory
   EXPECT_TRUE(form.StatusPanels[6]->text().startsWith("Video Mem = ")) << form.StatusPanels[6]->text().toStdString();
   form.Progress_Step();
   EXPECT_FALSE(form.PanelProgress->isVisible());
+}
+
+// The program's sheets, made by the world maker, against the rules tables the editor loaded: each
+// card picks the cell of its item's icon number or its unit's type index, and the cells of
+// different icons differ.
+TEST_F(PickersWindow, IconSheetsFitTheRulesTables) {
+  TGameEdit& form = *form_;
+  const TRulesTables& rules = Editor_LoadedRules();
+  const int32_t side = 25;
+  ASSERT_GT(rules.ItemCount, 0);
+  ASSERT_GT(rules.UnitCount, 0);
+  for (const QImage* sheet : {&form.ItemIconsSmallLight, &form.ItemIconsSmallDark})
+    ASSERT_EQ(sheet->size(), QSize(20 * side, (rules.ItemCount / 20 + 1) * side));
+  for (const QImage* sheet : {&form.UnitIconsSmallLight, &form.UnitIconsSmallDark})
+    ASSERT_EQ(sheet->size(), QSize(10 * side, (rules.UnitCount / 10 + 1) * side));
+  const auto cell = [side](const QImage& sheet, int32_t columns, int32_t k) {
+    return sheet.copy(k % columns * side, k / columns * side, side, side);
+  };
+  // Every item with an icon file has an icon number inside the sheet, and its cell holds a
+  // picture where the cells past the icons are bare plates.
+  const int32_t itemCells = 20 * (rules.ItemCount / 20 + 1);
+  const QImage bare = cell(form.ItemIconsSmallLight, 20, itemCells - 1);
+  std::map<int32_t, std::string> iconOf;
+  std::set<uint64_t> pictures;
+  for (int32_t i = 1; i <= rules.ItemCount; ++i) {
+    const int32_t image = rules.ItemTable[i].Image;
+    const std::string icon = Rules_LowerBaseName(rules.ItemFiles[i].IconFileName);
+    if (icon.empty()) continue;
+    ASSERT_GE(image, 1) << i;
+    ASSERT_LT(image, itemCells - 1) << i;
+    const auto [at, added] = iconOf.emplace(image, icon);
+    EXPECT_EQ(at->second, icon) << i;  // one number, one icon file
+    if (added) {
+      const QImage picture = cell(form.ItemIconsSmallLight, 20, image);
+      EXPECT_NE(picture, bare) << i;
+      uint64_t hash = 0;
+      for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) hash = hash * 31 + picture.pixel(x, y);
+      pictures.insert(hash);
+    }
+    if (i % 37 == 1) {
+      EXPECT_EQ(form.Card_MakeItem(i).copy(0, 0, side, side), cell(form.ItemIconsSmallLight, 20, image)) << i;
+      EXPECT_EQ(form.Card_DrawItem("x", i, CardSelected).copy(0, 0, side, side),
+                cell(form.ItemIconsSmallDark, 20, image))
+          << i;
+    }
+  }
+  EXPECT_GT(iconOf.size(), 50u);
+  EXPECT_GT(pictures.size(), iconOf.size() / 2);  // the items' own drawings, not one picture
+  // Units, named characters too, pick the cell of their type index.
+  for (int32_t u = -MaxUnitTypes; u <= rules.UnitCount; ++u) {
+    if (u == 0 || rules.UnitTypeTable[u].Name.Get().empty()) continue;
+    const int32_t type = rules.UnitTypeTable[u].TypeIndex;
+    ASSERT_GE(type, 1) << u;
+    ASSERT_LE(type, rules.UnitCount) << u;
+    if (u < 0 || u % 11 == 1) {
+      EXPECT_EQ(form.Card_MakeUnit(u, 0).copy(0, 0, side, side), cell(form.UnitIconsSmallLight, 10, type)) << u;
+    }
+  }
+  EXPECT_NE(cell(form.UnitIconsSmallLight, 10, 1), cell(form.UnitIconsSmallLight, 10, 2));
+  EXPECT_NE(cell(form.UnitIconsSmallLight, 10, 1), cell(form.UnitIconsSmallDark, 10, 1));
+  // The unit groups 250..258 and the slot classes 0..5 and medals 0..5 have their cells.
+  EXPECT_GE(form.PicClipMercenarySkil.width() / form.PicClipMercenarySkil.height(), 9);
+  EXPECT_FALSE(Slot_StripCell(form.PicClipMercenary, 5).isNull());
+  EXPECT_FALSE(Slot_StripCell(form.PicClipMedals, 5).isNull());
+  // The event sheet: 12 colours by 18 modes of 16 pixels, clear round its badges; every kind
+  // button's image is one of its cells.
+  ASSERT_EQ(form.PicClipEventsIcon.size(), QSize(12 * 16, 18 * 16));
+  EXPECT_EQ(qAlpha(form.PicClipEventsIcon.pixel(0, 0)), 0);
+  EXPECT_EQ(qAlpha(form.PicClipEventsIcon.pixel(8 + 67 % 12 * 16, 8 + 67 / 12 * 16)), 255);  // the mark
+  const std::vector<QPixmap> icons = form.EventIconList();
+  ASSERT_EQ(icons.size(), 216u);
+  for (int32_t k = 0; k <= 11; ++k)
+    for (int32_t state = 0; state <= 2; ++state) EXPECT_LT(size_t(RequireKindImage(k, state)), icons.size());
+  for (int32_t k = 0; k <= 13; ++k) EXPECT_LT(size_t(ResultKindImage(k, true)), icons.size());
+  // The item window's large icons: 64-pixel cells by the same numbers.
+  const QImage large(QString::fromStdString(form.Environment.ProgramFolder + "Editor/IconItemsLarge.Png"));
+  ASSERT_EQ(large.size(), QSize(20 * 64, (rules.ItemCount / 20 + 1) * 64));
+  const QImage bareLarge = large.copy(large.width() - 64, large.height() - 64, 64, 64);
+  for (const auto& [image, icon] : iconOf)
+    EXPECT_NE(large.copy(image % 20 * 64, image / 20 * 64, 64, 64), bareLarge) << icon;
+  // The coats: cells of 66 pixels, one for each of the game's coats.
+  const QImage coats(QString::fromStdString(form.Environment.ProgramFolder + "Editor/IconCoats.Png"));
+  ASSERT_FALSE(coats.isNull());
+  EXPECT_GE((coats.width() / 66) * (coats.height() / 66), 84);
+}
+
+// The palette pages, made by the world maker: a cell for every entry of the tables behind each page,
+// the ground cells following the settings' texture codes, the model cells the map models in the
+// editor's numbering, and the palette showing them. Frames: editor_palette.png (the window on the
+// building page) and editor_palette_pages.png (the six pages side by side).
+TEST_F(PickersWindow, PaletteSheetsHaveACellForEveryEntry) {
+  TGameEdit& form = *form_;
+  const TWorldResources& world = form.Scene->World();
+  for (const std::string& error : form.ToolErrors)
+    EXPECT_EQ(error.find("the palette page stays empty"), std::string::npos) << error;
+  const auto grid = [](int32_t cells) { return QSize(3 * 93, (cells + 2) / 3 * 93); };
+  const std::array<QImage, 6>& sheets = form.PaletteSheets;
+  ASSERT_GT(world.TreeModelCount, 0);
+  ASSERT_GT(world.BuildingModelCount, 0);
+  ASSERT_GT(world.ObjectModelCount, 2);
+  ASSERT_EQ(sheets[0].size(), grid(24));  // 21 textures, 3 automatic texturings
+  ASSERT_EQ(sheets[1].size(), grid(19));  // the relief tools down to the last level cell
+  ASSERT_EQ(sheets[2].size(), grid(13 + world.TreeModelCount));
+  ASSERT_EQ(sheets[3].size(), grid(world.BuildingModelCount));
+  ASSERT_EQ(sheets[4].size(), grid(world.ObjectModelCount + 4));
+  ASSERT_EQ(sheets[5].size(), grid(ArmyPictureCells));
+  const auto cell = [](const QImage& sheet, int32_t entry) {
+    return sheet.copy((entry - 1) % 3 * 93, (entry - 1) / 3 * 93, 92, 92);
+  };
+  const auto distinct = [&](const QImage& sheet, int32_t first, int32_t last) {
+    std::set<size_t> pictures;
+    for (int32_t e = first; e <= last; ++e) {
+      const QImage c = cell(sheet, e).convertToFormat(QImage::Format_RGB32);
+      pictures.insert(qHashBits(c.constBits(), size_t(c.sizeInBytes())));
+    }
+    return pictures.size();
+  };
+  // Ground: one code, one picture; another slot or atlas (land, mountain, both), another picture.
+  const auto& codes = form.TerrainColours.Palette;
+  for (size_t a = 0; a < codes.size(); ++a)
+    for (size_t b = a + 1; b < codes.size(); ++b) {
+      const bool same = codes[a].Slot == codes[b].Slot && codes[a].Land == codes[b].Land &&
+                        codes[a].Mountain == codes[b].Mountain;
+      EXPECT_EQ(cell(sheets[0], int32_t(a) + 1) == cell(sheets[0], int32_t(b) + 1), same)
+          << a + 1 << " " << b + 1;
+    }
+  EXPECT_EQ(distinct(sheets[0], 22, 24), 3u);
+  EXPECT_EQ(distinct(sheets[1], 1, 19), 19u);
+  // Every tree kind and every model, every building and object model its own picture.
+  EXPECT_EQ(distinct(sheets[2], 1, 13 + world.TreeModelCount), size_t(13 + world.TreeModelCount));
+  EXPECT_EQ(distinct(sheets[3], 1, world.BuildingModelCount), size_t(world.BuildingModelCount));
+  EXPECT_EQ(distinct(sheets[4], 1, world.ObjectModelCount + 4), size_t(world.ObjectModelCount + 4));
+  // Armies: the three points, then one cell per army entry; the armies of one unit look alike,
+  // those of different units of the rules differ.
+  const auto& units = form.TerrainTools.ArmyPaletteUnits;
+  const int32_t unitCount = Editor_LoadedRules().UnitCount;
+  EXPECT_EQ(distinct(sheets[5], 1, 3), 3u);
+  for (int32_t a = 1; a <= 15; ++a)
+    for (int32_t b = a + 1; b <= 15; ++b) {
+      if (units[size_t(a)] > unitCount || units[size_t(b)] > unitCount) continue;
+      EXPECT_EQ(cell(sheets[5], a + 3) == cell(sheets[5], b + 3), units[size_t(a)] == units[size_t(b)])
+          << a << " " << b;
+    }
+
+  // Each page shows its sheet: the picture's size, and its cells away from the chosen entry's frame.
+  QImage pages(6 * 283, sheets[2].height(), QImage::Format_RGB32);
+  pages.fill(Qt::white);
+  QPainter painter(&pages);
+  for (int32_t page = 1; page <= 6; ++page) {
+    form.sbSelectClick(page);
+    const QImage shown = form.PaletteImage->pixmap().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage& sheet = sheets[size_t(page - 1)];
+    ASSERT_EQ(shown.size(), sheet.size()) << page;
+    const int32_t chosen = form.Tools.PaletteEntry + (page == 6 ? 3 : 0), last = sheet.height() / 93 * 3;
+    const int32_t other = chosen == last ? last - 1 : last;
+    EXPECT_EQ(cell(shown, other), cell(sheet, other).convertToFormat(QImage::Format_RGB32)) << page;
+    painter.drawImage((page - 1) * 283, 0, shown);
+  }
+  painter.end();
+  pages.save(QString::fromStdString((Frames / "editor_palette_pages.png").string()));
+  form.sbSelectClick(4);
+  form.grab().save(QString::fromStdString((Frames / "editor_palette.png").string()));
+  // The scenario dialog's campaign map fills its picture.
+  const QImage campaign(QString::fromStdString(form.Environment.ProgramFolder + "Editor/GlobalMap.Bmp"));
+  EXPECT_EQ(campaign.size(), QSize(Story_PictureWidth, Story_PictureHeight));
+}
+
+// The army, building and event windows opened from the main window show the sheets' pictures:
+// cards, classes, weapons, medals, coats and the event kind buttons.
+TEST_F(PickersWindow, DialogsShowTheSheets) {
+  TGameEdit& form = *form_;
+  TMapState& map = form.Scene->Map();
+  const QImage coats(QString::fromStdString(form.Environment.ProgramFolder + "Editor/IconCoats.Png"));
+  ASSERT_GE(map.MapArmyCount, 1);
+  {
+    TEditArmyContext context;
+    context.Rules = &Editor_LoadedRules();
+    context.CoatSheet = coats;
+    context.Pictures = form.SlotPictures();
+    const auto armies = map.MapArmies;
+    TEditArmy army(&form, map, form.TextsIni, context);
+    army.LoadArmy(1);
+    army.show();
+    const TMapArmy& stored = map.MapArmies[1];
+    EXPECT_TRUE(army.ImageCoat->text().isEmpty());
+    EXPECT_FALSE(army.ImageCoat->icon().isNull());
+    for (int32_t s = 0; s < 7; ++s) {
+      const THeroSlotControls& c = army.Slots[size_t(s)];
+      if (stored.Units[s].UnitType == 0) continue;
+      EXPECT_FALSE(c.Unit->pixmap().isNull()) << s;
+      EXPECT_FALSE(c.Class->icon().isNull()) << s;
+      EXPECT_TRUE(c.Class->text().isEmpty()) << s;
+      if (stored.Units[s].WeaponChoice != 0) {
+        EXPECT_FALSE(c.Weapon->icon().isNull()) << s;
+      }
+    }
+    EXPECT_FALSE(army.ImageItem[0]->icon().isNull());
+    army.grab().save(QString::fromStdString((Frames / "editor_army_icons.png").string()));
+    map.MapArmies = armies;
+  }
+  if (map.MapBuildingCount >= 1) {
+    TEditBuildingContext context;
+    context.Rules = &Editor_LoadedRules();
+    context.CoatSheet = coats;
+    context.Pictures = form.SlotPictures();
+    context.BuildingSheet = form.PaletteSheets[3];
+    for (const TModelRange& range : form.Scene->World().BuildingModelRanges) {
+      context.CategoryModels.push_back(range.Count);
+      context.CategoryFirstCell.push_back(range.First);
+    }
+    TEditBuilding building(&form, map, form.TextsIni, context);
+    ASSERT_TRUE(building.LoadBuilding(1));
+    building.show();
+    // The model picture is the building's cell of the building palette, not its number.
+    const TMapBuilding& shown = map.MapBuildings[1];
+    const int32_t cell = context.CategoryFirstCell[size_t(shown.Category)] + shown.Model - 1;
+    EXPECT_TRUE(building.ImageBuilding->text().isEmpty());
+    EXPECT_EQ(building.ImageBuilding->pixmap().toImage().convertToFormat(QImage::Format_RGB32),
+              form.PaletteSheets[3]
+                  .copy(cell % 3 * 93, cell / 3 * 93, 92, 92)
+                  .convertToFormat(QImage::Format_RGB32));
+    EXPECT_FALSE(building.ImageCoat->icon().isNull());
+    EXPECT_FALSE(building.ImageItem[0]->icon().isNull());
+    building.grab().save(QString::fromStdString((Frames / "editor_building_icons.png").string()));
+  }
+  {
+    TEditEventsContext context;
+    context.ItemCount = Editor_LoadedRules().ItemCount;
+    context.UnitCount = Editor_LoadedRules().UnitCount;
+    for (const QPixmap& icon : form.EventIconList()) context.EventIcons.push_back(QIcon(icon));
+    TEditEvents events(&form, map, form.TextsIni, context);
+    events.show();
+    ASSERT_FALSE(events.RequireLines.empty());
+    const QToolButton* kind = events.RequireLines[0].Kind;
+    if (kind->isVisible()) {
+      const int32_t image = kind->property("KindImage").toInt();
+      ASSERT_GE(image, 0);
+      EXPECT_EQ(kind->icon().pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32),
+                Slot_StripCell(form.PicClipEventsIcon.copy(0, image / 12 * 16, 12 * 16, 16), image % 12)
+                    .convertToFormat(QImage::Format_ARGB32));
+    }
+    events.grab().save(QString::fromStdString((Frames / "editor_events_icons.png").string()));
+  }
 }
 
 }  // namespace

@@ -14,7 +14,8 @@
 #include "editor/RavOzav/EditorMain.h"
 #include "editor/RavOzav/EditorScene.h"
 #include "editor/RavOzav/GameEdit.h"
-#include "engine/Tv6_System/Engine.h"
+#include "engine/Tv6_System/ErrorText.h"
+#include "engine/Tv6_System/ErrorText.h"
 #include "landscape/TerrainGrid.h"
 #include "tests/editor/EditorWindowHelpers.h"
 
@@ -150,7 +151,7 @@ TEST(EditorPlacing, PlaceMoveDeleteByMouseThenSaveAndReopen) {
   // The tables as the reader gives them back.
   const std::string path = (folder / "user" / "Placed.Zvl").string();
   ASSERT_TRUE(form.SaveMapTo(path, 0));
-  ASSERT_TRUE(form.LoadMap(path));
+  ASSERT_TRUE(form.LoadMap(path)) << (errors.empty() ? Engine_ErrorText() : errors.back());
   TMapState& reopened = form.Scene->Map();
   ASSERT_EQ(reopened.MapBuildingCount, buildings);
   // The records are packed: their fields are compared by value.

@@ -38,7 +38,7 @@ struct TWindowTest {
   std::unique_ptr<TTestAImap> Form;
   mapai_test::TPinnedClocks Clocks;
 
-  TWindowTest() {
+  explicit TWindowTest(QImage unitSheet = {}) {
     if (!Map) return;
     Session = mapai_test::PinnedSession(*Map);
     MapAITest_Unit() = TMapAITestUnit{};
@@ -48,6 +48,7 @@ struct TWindowTest {
     context.Setup = Setup.get();
     context.ShowBattleTest = [this] { ++BattleTests; };
     context.ScreenHeight = 1024;
+    context.UnitSheet = std::move(unitSheet);
     Form = std::make_unique<TTestAImap>(context);
     // As the opening does: the first step rebuilds with the set-up chosen in the window.
     MapAITest_Unit().RestartPending = true;
@@ -151,6 +152,41 @@ TEST(MapAIForm, ExitKeepsTheRowsAndLiveNoticesTheFlag) {
   EXPECT_EQ(again.DensityPicture.Side, again.S);
   again.ComboBoxArmyChange();
   EXPECT_EQ(again.MapMode, 0);
+}
+
+// A sheet of 25-pixel cells, ten to a row, each cell one colour of its own.
+QRgb SheetCellColour(int32_t cell) { return qRgb(cell * 7 % 256, 90 + cell % 100, 250 - cell % 200); }
+QImage ColouredUnitSheet() {
+  QImage sheet(10 * 25, 26 * 25, QImage::Format_RGB32);
+  for (int32_t cell = 0; cell < 260; ++cell)
+    for (int32_t y = 0; y < 25; ++y)
+      for (int32_t x = 0; x < 25; ++x) sheet.setPixel(cell % 10 * 25 + x, cell / 10 * 25 + y, SheetCellColour(cell));
+  return sheet;
+}
+
+TEST(MapAIForm, FormationCellsShowTheUnitsCellOfTheSmallSheet) {
+  TWindowTest window(ColouredUnitSheet());
+  ASSERT_TRUE(window.Map);
+  TTestAImap& form = *window.Form;
+  form.ComboBoxArmy[0]->setCurrentIndex(1);
+  form.ComboBoxArmy[1]->setCurrentIndex(0);
+  form.ComboBoxArmyChange();
+  QTest::mouseClick(form.sb360, Qt::LeftButton);
+  int32_t shown = 0;
+  for (const auto& side : form.UnitImages)
+    for (const auto& row : side)
+      for (QLabel* image : row) {
+      if (!image || image->pixmap().isNull()) continue;
+      // The hint starts "#[<type index>] ": the cell the picture must come from.
+      const QString hint = image->toolTip();
+      ASSERT_TRUE(hint.startsWith("#[")) << hint.toStdString();
+      const int32_t type = hint.mid(2, hint.indexOf(']') - 2).toInt();
+      const QImage picture = image->pixmap().toImage();
+      EXPECT_EQ(picture.pixel(12, 12), SheetCellColour(type)) << "type " << type;
+      EXPECT_EQ(picture.pixel(24, 20), SheetCellColour(type)) << "type " << type;
+      ++shown;
+    }
+  EXPECT_GT(shown, 0);
 }
 
 }  // namespace

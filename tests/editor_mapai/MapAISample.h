@@ -25,7 +25,7 @@
 
 namespace mapai_test {
 
-inline void FixedRandomize() { RandomSeed = 20261215; }
+inline void FixedRandomize() { Random_State() = 20261215; }
 
 inline std::string ProgramPath(const std::string& relative) {
   return NativeToEnginePath(std::string(TV_PROGRAM_DIR) + "/" + relative);

@@ -307,6 +307,34 @@ TEST(MapAISample, OneLoopTakesStepsClickedDuringARun) {
   EXPECT_FALSE(test.Unit.RestartPending);
 }
 
+// The database windows edit the editor's tables in place: a restart takes them, and so does the
+// next step after a change was signalled; steps between keep the copy they have.
+TEST(MapAISample, RestartsAndSignalledChangesTakeTheEditorsRules) {
+  std::unique_ptr<TMapState> map = World().ReadSample();
+  ASSERT_TRUE(map);
+  auto editorRules = std::make_unique<TRulesTables>(*World().Rules);
+  ASSERT_GE(editorRules->ItemCount, 1);
+  mapai_test::TPinnedClocks clocks;
+  auto session = std::make_unique<TMapAISession>(*map, *editorRules, &World().Data);
+  session->Randomize = &mapai_test::FixedRandomize;
+  const int32_t cost = editorRules->ItemTable[1].Cost;
+  const auto itemCost = [&session] { return +session->Rules.ItemTable[1].Cost; };
+
+  editorRules->ItemTable[1].Cost = cost + 111;
+  EXPECT_EQ(itemCost(), cost);
+  MapAISession_Start(*session, 0, 1, 7);
+  EXPECT_EQ(itemCost(), cost + 111);
+
+  editorRules->ItemTable[1].Cost = cost + 222;
+  MapAISession_Step(*session);
+  EXPECT_EQ(itemCost(), cost + 111);
+  MapAISession_RulesChanged(*session);
+  MapAISession_Step(*session);
+  EXPECT_EQ(itemCost(), cost + 222);
+  EXPECT_FALSE(session->RulesChanged);
+  EXPECT_NE(&session->Rules, editorRules.get());
+}
+
 TEST(MapAISample, WatchesOnPlansAndOwners) {
   TSampleTest sample;
   ASSERT_TRUE(sample.Map);
