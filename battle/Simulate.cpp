@@ -253,6 +253,9 @@ void Battle_Simulate(TBattle& battle, const TBattleArmy& side1, const TBattleArm
     s.TimelineCount = s.Round = s.ActorInitiative = 0;
     s.Ended = 0;
     s.SideBlocks[0].Kills = s.SideBlocks[1].Kills = 0;
+    // The battle played from here starts with no losses, as the forecast did: the forecast's last
+    // round would otherwise count in the first round's worst loss.
+    s.RoundLoss = {};
     s.KeepChanges = mode != 3 ? 1 : 0;
     s.StartOccupancy = s.Occupancy;
     s.StartSides = s.Sides;

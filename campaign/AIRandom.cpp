@@ -28,12 +28,12 @@ void AI_ReseedRandom(const TCampaignState& state, int32_t entity, int32_t a, int
   const int64_t block = state.GameClock / (360 * 10000);
   const uint64_t seed = uint64_t(block) * 10000u + uint64_t(int64_t(state.GameSeed)) +
                         uint64_t(int64_t(entity)) * 100u + uint64_t(int64_t(a)) * 10u + uint64_t(int64_t(b));
-  RandomSeed = static_cast<uint32_t>(seed);
+  Random_State() = static_cast<uint32_t>(seed);
 }
 
 void AI_SetRandomSeed(int32_t a, int32_t b, int32_t c) {
   const uint64_t seed = uint64_t(int64_t(a)) * 10000u + uint64_t(int64_t(b)) * 100u + uint64_t(int64_t(c));
-  RandomSeed = static_cast<uint32_t>(seed);
+  Random_State() = static_cast<uint32_t>(seed);
 }
 
 void AI_SetRandomizeSource(TRandomizeSource source) { g_randomizeSource.store(source); }

@@ -1,6 +1,6 @@
 #pragma once
 // The random numbers of the strategic computer opponent. They come from the engine's one
-// generator (RandomSeed), which every decision reseeds from the 6-hour block of game time, the
+// generator (Random_State), which every decision reseeds from the 6-hour block of game time, the
 // per-game seed, the entity and two keys, so the same state draws the same numbers, also after
 // a saved game is loaded.
 #include <cstdint>

@@ -17,6 +17,7 @@
 #include "campaign/Prices.h"
 #include "campaign/StrategicPlan.h"
 #include "campaign/UnitRecalc.h"
+#include "campaign/UnitStrength.h"
 
 namespace {
 
@@ -317,10 +318,10 @@ uint8_t ApplyBattle(const TUnitContext& context, TBattleOutcome& outcome, const 
     if (b > state.ArmyCount) {
       TGameArmy& garrison = state.ArmyTable[size_t(b)];
       std::memset(&state.ArmyUnitsTable[size_t(b)], 0, sizeof(TArmyUnits));
-      garrison.UnitCount = 0;
-      garrison.LivingCount = 0;
-      garrison.HealthyCount = 0;
       std::memset(garrison.Formation, 0, sizeof garrison.Formation);
+      // Every count of the emptied roster, not only the unit counts: strength, recruits and wound
+      // share would otherwise stay those of the fallen garrison.
+      Army_UpdateCounts(state, b);
     }
   }
 
@@ -415,7 +416,7 @@ void Battle_WriteBackSide(const TUnitContext& context, const TBattleArmy& side) 
       unit->HeavyWoundsTotal += fought.HeavyWounds - unit->HeavyWounds;
       unit->HeavyWounds = fought.HeavyWounds;
     }
-    Unit_ApplyEffect(*unit, 19);
+    Unit_ApplyWounds(context.UnitRules(), *unit, 19);
     const int16_t full = unit->CurrentStats.Hits;
     unit->Health = std::min(fought.Health, full);
     if (fate == FateKnockedOut && fought.Health == 0) unit->Health = 1;

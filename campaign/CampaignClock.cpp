@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "campaign/AIRandom.h"
+#include "campaign/ArmyMovement.h"
 #include "campaign/Campaign.h"
 #include "engine/Tv6_System/TextConvert.h"
 
@@ -156,5 +157,7 @@ void Armies_HourlyTick(TCampaign& campaign) {
       unit.Experience += gain;
       if (campaign.Hooks.Unit_LevelUp) campaign.Hooks.Unit_LevelUp(armyIndex, u, -1, removed);
     }
+    // Healed health and wounds change the army's wound share and strength.
+    Army_UpdateCounts(state, armyIndex);
   }
 }

@@ -9,7 +9,8 @@
 #include "gamedata/Global/UnitRecord.h"
 
 struct TCampaignHooks {
-  // Heavy wounds applied to health and initiative (mode 21 after a wound heals).
+  // Heavy wounds applied to health and initiative (mode 21 after a wound heals), and the unit's
+  // strength rating that weighs them.
   std::function<void(TUnit& unit, uint8_t mode)> Unit_ApplyEffect;
   // Level-ups of the unit in army a's roster place; choice -1 converts experience into levels.
   std::function<void(int32_t army, int32_t place, int32_t choice, std::vector<int32_t>& removed)>

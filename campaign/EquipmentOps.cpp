@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "campaign/Experience.h"
+#include "campaign/UnitStrength.h"
 #include "engine/Tv6_System/ErrorText.h"
 
 namespace {
@@ -68,7 +69,9 @@ void TUnitContext::Inventory_Append(int32_t army, const std::vector<int32_t>& it
 }
 
 void UnitRules_BindHooks(TCampaignHooks& hooks, const TUnitContext& context) {
-  hooks.Unit_ApplyEffect = [](TUnit& unit, uint8_t mode) { Unit_ApplyEffect(unit, mode); };
+  hooks.Unit_ApplyEffect = [&context](TUnit& unit, uint8_t mode) {
+    Unit_ApplyWounds(context.UnitRules(), unit, mode);
+  };
   hooks.Unit_LevelUp = [&context](int32_t army, int32_t place, int32_t choice,
                                   std::vector<int32_t>& removed) {
     Unit_LevelUp(context, army, place, choice, removed);

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "gamedata/Global/MapRecords.h"
 #include "gamedata/Global/UnitRecord.h"
 
 class TScript;
@@ -129,8 +130,6 @@ struct TUnitTypePool {
   bool operator==(const TUnitTypePool&) const = default;
 };
 
-constexpr int32_t UnitTypePoolCount = 9;
-constexpr int32_t UnitPoolCodeBase = 250;  // hire slot code 250 + p draws from pool p
 
 struct TMainAIOptions {
   std::array<TMainAIRules, 5> MainAIRules{};

@@ -12,6 +12,7 @@
 #include "campaign/PathGrid.h"
 #include "campaign/StoryConditions.h"
 #include "campaign/StoryResultsMap.h"
+#include "campaign/UnitStrength.h"
 
 namespace {
 
@@ -398,7 +399,7 @@ void Unit_ChangeWounds(const TUnitContext& context, int32_t army, int32_t slot, 
   }
   const int64_t wounds = int64_t(unit->HeavyWounds) + amount;
   unit->HeavyWounds = int32_t(std::clamp<int64_t>(wounds, 0, std::max(unit->WoundCapacity, 0)));
-  Unit_ApplyEffect(*unit, amount > 0 ? 26 : 25);
+  Unit_ApplyWounds(context.UnitRules(), *unit, amount > 0 ? 26 : 25);
 }
 
 void StoryEvent_Execute(const TStoryContext& context, int32_t e, int32_t c) {

@@ -83,7 +83,7 @@ int32_t DrawFootKind(TItemKindSet allowed) {
 
 void Personalize(const TUnitRules& rules, TUnit& unit) {
   const TPersonalizationRules& p = rules.AI.PersonalizationRules;
-  const uint32_t savedSeed = RandomSeed;
+  const uint32_t savedSeed = Random_State();
   AI_SetRandomSeed(unit.PersonalSeed, 0, 0);
 
   const int32_t group = unit.NameGroup;
@@ -149,7 +149,7 @@ void Personalize(const TUnitRules& rules, TUnit& unit) {
   }
   for (int s = 0; s < UnitStatCount; ++s)
     unit.CurrentStats[s] = ClampStat(int64_t(unit.CurrentStats[s]) + deltas[s]);
-  RandomSeed = savedSeed;
+  Random_State() = savedSeed;
 }
 
 int32_t BookCount(const TUnit& unit) {

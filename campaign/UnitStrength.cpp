@@ -260,3 +260,8 @@ void Unit_CalkStrength(const TUnitRules& rules, TUnit& unit) {
   std::memcpy(unit.BonusSet, savedSet, sizeof savedSet);
   unit.CurrentStats = savedStats;
 }
+
+void Unit_ApplyWounds(const TUnitRules& rules, TUnit& unit, uint8_t mode) {
+  Unit_ApplyEffect(unit, mode);
+  Unit_CalkStrength(rules, unit);
+}

@@ -58,6 +58,7 @@ class TScenarioReader {
   template <class T>
   bool ReadItems(std::string_view block, TZeroedArray<T>& table, int32_t capacity, int32_t& count);
   bool CheckPositions(const TMapScenario& map);
+  bool CheckUnitTypes(const TMapScenario& map);
   bool ReadEvents(TMapScenario& map);
   bool ReadVariablesAndSounds(TMapScenario& map);
   bool ReadNamedCharacters(TMapScenario& map);
@@ -195,6 +196,31 @@ bool TScenarioReader::CheckPositions(const TMapScenario& map) {
   }
   for (int32_t i = 1; i <= map.MapPointCount; ++i)
     if (!OnMap(map.MapPoints[i].X, map.MapPoints[i].Z, n)) return refuse("POINT", i);
+  return true;
+}
+
+// Every roster names a unit type of the rules (named characters below 0 within the table), a hire
+// slot also a unit pool; without rules loaded only the table's bounds can be checked.
+bool TScenarioReader::CheckUnitTypes(const TMapScenario& map) {
+  const int32_t known = rules_.UnitCount > 0 ? std::min(rules_.UnitCount, MaxUnitTypes) : MaxUnitTypes;
+  const auto ok = [&](int32_t type) { return type >= -MaxUnitTypes && type <= known; };
+  const auto pool = [](int32_t code) {
+    return code >= UnitPoolCodeBase && code < UnitPoolCodeBase + UnitTypePoolCount;
+  };
+  const auto refuse = [&](const char* item, int32_t index, int32_t type) {
+    return Refuse(std::string(item) + " " + std::to_string(index) + " NAMES UNIT TYPE " + std::to_string(type) +
+                  ", WHICH THE RULES DO NOT HAVE");
+  };
+  for (int32_t i = 1; i <= map.MapArmyCount; ++i)
+    for (const TUnitSlot& slot : map.MapArmies[i].Units)
+      if (!ok(slot.UnitType)) return refuse("ARMY", i, slot.UnitType);
+  for (int32_t i = 1; i <= map.MapBuildingCount; ++i) {
+    const TMapBuilding& building = map.MapBuildings[i];
+    for (const TUnitSlot& slot : building.Garrison)
+      if (!ok(slot.UnitType)) return refuse("BUILDING", i, slot.UnitType);
+    for (const THireEntry& hire : building.Hire)
+      if (!ok(hire.UnitType) && !pool(hire.UnitType)) return refuse("BUILDING", i, hire.UnitType);
+  }
   return true;
 }
 
@@ -583,7 +609,7 @@ bool TScenarioReader::Read(TMapScenario& map) {
   Log("Чтение армий MaxArmyOnMap=[" + std::to_string(map.MapArmyCount) + "]", 6);
   if (!ReadItems(kBlockPoint, map.MapPoints, Map_MaxPoints, map.MapPointCount)) return false;
   Log("Чтение меток (ярлыков событий) MaxPointOnMap=[" + std::to_string(map.MapPointCount) + "]", 6);
-  if (!CheckPositions(map)) return false;
+  if (!CheckPositions(map) || !CheckUnitTypes(map)) return false;
 
   if (!ReadEvents(map)) return false;
   CalkStoryEvents(map);

@@ -1,5 +1,6 @@
 #include "engine/Tv6_System/Random.h"
 
+#include <atomic>
 #include <mutex>
 
 #include "engine/Tv6_System/GameClock.h"
@@ -14,12 +15,24 @@ uint32_t RandSeed = 0;
 
 namespace {
 
-bool TscFixed = false;
-uint32_t TscFixedSeed = 0;
+// Read without the lock by the threads with a stream of their own.
+std::atomic<bool> TscFixed{false};
+std::atomic<uint32_t> TscFixedSeed{0};
 
-uint32_t EngineStep() {
-  RandomSeed = Random_NextState(RandomSeed);
-  return (RandomSeed >> 16) & 0x7FFFu;
+// The open stream of this thread, if any.
+thread_local uint32_t* ThreadStream = nullptr;
+
+uint32_t EngineStep(uint32_t& state) {
+  state = Random_NextState(state);
+  return (state >> 16) & 0x7FFFu;
+}
+
+// Calls work on this thread's stream, or on the shared state under the game-clock lock.
+template <class TWork>
+auto OnEngineState(TWork work) {
+  if (uint32_t* own = ThreadStream) return work(*own);
+  std::lock_guard<TRecursiveLock> guard(GameClock_Lock());
+  return work(RandomSeed);
 }
 
 uint64_t TimeStampCounter() {
@@ -32,9 +45,18 @@ uint64_t TimeStampCounter() {
 
 }  // namespace
 
+uint32_t& Random_State() { return ThreadStream ? *ThreadStream : RandomSeed; }
+
+TRandomStreamScope::TRandomStreamScope(uint32_t seed) : State_(seed), Outer_(ThreadStream) {
+  ThreadStream = &State_;
+}
+
+TRandomStreamScope::~TRandomStreamScope() { ThreadStream = Outer_; }
+
 void Randomize_TSC() {
-  std::lock_guard<TRecursiveLock> guard(GameClock_Lock());
-  RandomSeed = TscFixed ? TscFixedSeed : static_cast<uint32_t>(TimeStampCounter());
+  OnEngineState([](uint32_t& state) {
+    state = TscFixed ? TscFixedSeed.load() : static_cast<uint32_t>(TimeStampCounter());
+  });
 }
 
 void Randomize_TSC_SetFixed(bool fixed, uint32_t seed) {
@@ -44,14 +66,15 @@ void Randomize_TSC_SetFixed(bool fixed, uint32_t seed) {
 }
 
 float RandomFloat() {
-  std::lock_guard<TRecursiveLock> guard(GameClock_Lock());
-  return static_cast<float>(EngineStep() % 10001u) / 10000.0f;
+  return OnEngineState(
+      [](uint32_t& state) { return static_cast<float>(EngineStep(state) % 10001u) / 10000.0f; });
 }
 
 int32_t RandomInt(int32_t n) {
-  std::lock_guard<TRecursiveLock> guard(GameClock_Lock());
-  int32_t r = static_cast<int32_t>(EngineStep());
-  return n == 0 ? 0 : r % n;
+  return OnEngineState([n](uint32_t& state) {
+    const int32_t r = static_cast<int32_t>(EngineStep(state));
+    return n == 0 ? 0 : r % n;
+  });
 }
 
 int32_t Random(int32_t n) {

@@ -2,15 +2,37 @@
 // Random numbers.
 //
 // The engine's generator is shared by every thread and guarded by the game-clock lock. Its state
-// is a plain variable: the campaign model reseeds it, saves and restores it directly (on one
-// thread, without the lock) so that its decisions repeat.
+// is a plain variable: the campaign model reseeds it, saves and restores it (on one thread,
+// without the lock, through Random_State) so that its decisions repeat.
+//
+// A thread that must repeat its draws whatever the others do (a battle of a batch on a worker)
+// opens a stream of its own with TRandomStreamScope: the same arithmetic on a private state.
 //
 // The general-purpose generator has no lock; the particle systems and the screens draw from it on
 // the main thread.
 #include <cstdint>
 
-// State of the engine's generator.
+// State of the engine's generator, shared by the threads without a stream of their own.
 extern uint32_t RandomSeed;
+// The state this thread's draws, reseeds, saves and restores act on: its own stream while a
+// TRandomStreamScope is open on it, else RandomSeed.
+uint32_t& Random_State();
+
+// While open, the engine's generator on this thread (RandomInt, RandomFloat, Randomize_TSC and
+// Random_State) works on a private state started at seed, takes no lock and leaves RandomSeed
+// alone. Scopes nest; closing one gives back the stream that was open before. Opened and closed
+// on the same thread.
+class TRandomStreamScope {
+ public:
+  explicit TRandomStreamScope(uint32_t seed);
+  ~TRandomStreamScope();
+  TRandomStreamScope(const TRandomStreamScope&) = delete;
+  TRandomStreamScope& operator=(const TRandomStreamScope&) = delete;
+
+ private:
+  uint32_t State_;
+  uint32_t* Outer_;
+};
 
 // Seeds the engine's generator from the processor's time-stamp counter.
 void Randomize_TSC();

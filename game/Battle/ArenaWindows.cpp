@@ -6,10 +6,13 @@
 #include "engine/Tv6_Render/Render.h"
 #include "engine/Tv6_Render/Scene.h"
 #include "engine/Tv6_Render/SceneMesh.h"
+#include "engine/Tv6_System/Files.h"
 #include "game/Battle/BattleLoading.h"
+#include "game/Battle/BattleScene.h"
 #include "game/Battle/BattleState.h"
 #include "game/Shell/Loading.h"
 #include "game/Shell/ShellGlobals.h"
+#include "gamedata/Global/RulesTables.h"
 #include "gamedata/Support/SupportRender.h"
 #include "landscape/Render/Personage.h"
 
@@ -85,4 +88,28 @@ void ArenaWindow_ShowPersonage(TArena& arena, const TPersRenderAnimationData& mo
   set(model.BodySceneMesh);
   for (const TWeaponData& point : model.HardPoints) set(point.SceneMesh);
   arena.PassesDirty = arena.PipeDirty = true;
+}
+
+std::string ArenaWindow_FigureOf(const TRulesTables& rules, int32_t unitType) {
+  if (unitType < -MaxUnitTypes || unitType > MaxUnitTypes) return {};
+  return ExtractBaseName(rules.UnitTypeTable[unitType].FileName.Get());
+}
+
+bool ArenaWindow_FigureFound(const TArena& arena, const std::string& figure) {
+  return !figure.empty() && FileFound(arena.Folders.PersonagesFolder + figure + ".D3D");
+}
+
+bool ArenaWindow_CreatePersonage(TArena& arena, const TRulesTables& rules, const std::string& name,
+                                 const TUnit& unit, int32_t unitType, TPersRenderAnimationData& model) {
+  T3D_Render& render = *arena.Render;
+  render.Texture_SetDefaults(1, ArenaWindowTextureGroup);
+  const bool made = Personage_Create(arena, rules, name, unit, unitType, model, 0);
+  render.Texture_SetDefaults(0, 0);
+  return made;
+}
+
+bool ArenaWindow_PersonageDrawn(const TArena& arena, const TPersRenderAnimationData& model) {
+  const T3D_Scene* scene = arena.Render != nullptr ? Arena_Scene(arena) : nullptr;
+  const T3D_SceneMesh* sm = scene != nullptr ? scene->MeshAt(model.BodySceneMesh) : nullptr;
+  return sm != nullptr && sm->Drawable != 0;
 }

@@ -8,6 +8,8 @@
 struct TArena;
 class T3D_Scene;
 struct TPersRenderAnimationData;
+struct TRulesTables;
+struct TUnit;
 
 // The texture group of the scene's and the personages' textures.
 constexpr int32_t ArenaWindowTextureGroup = 64;
@@ -28,3 +30,12 @@ bool ArenaWindow_SceneKept(const TArena& arena, const TArenaWindowScene& loaded)
 void ArenaWindow_BlurMap(TArena& arena);
 // A personage's body and attached meshes drawn or not; the passes are redone at the next frame.
 void ArenaWindow_ShowPersonage(TArena& arena, const TPersRenderAnimationData& model, bool shown);
+// The figure a unit type wears (its file's base name); "" for a type outside the table.
+std::string ArenaWindow_FigureOf(const TRulesTables& rules, int32_t unitType);
+// The figure's model is in the arena's personages folder.
+bool ArenaWindow_FigureFound(const TArena& arena, const std::string& figure);
+// The personage made in the arena with its textures in the screens' group; false when it cannot be.
+bool ArenaWindow_CreatePersonage(TArena& arena, const TRulesTables& rules, const std::string& name,
+                                 const TUnit& unit, int32_t unitType, TPersRenderAnimationData& model);
+// The personage's body is in the arena's scene and drawn.
+bool ArenaWindow_PersonageDrawn(const TArena& arena, const TPersRenderAnimationData& model);

@@ -240,6 +240,7 @@ void UnitCard_Show(int32_t card, int32_t side, int32_t unit, bool force) {
   c.Side = side;
   c.Unit = unit;
   c.Mirrored = card == 2;
+  UnitStats_Show(card);
   if (card != 1) return;
   if (side == BattleSideA && model.UnitRules) {
     TBattle battle = Battle_Current();
@@ -247,6 +248,21 @@ void UnitCard_Show(int32_t card, int32_t side, int32_t unit, bool force) {
   } else {
     ActionBar_Empty(0);
   }
+}
+
+void UnitStats_Show(int32_t card) {
+  if (card < 1 || card > 2) return;
+  TUnitCard& c = UnitCards[size_t(card - 1)];
+  const TUnit* unit = c.Side > 0 && c.Unit > 0 ? Battle_Unit(BattleModel().Record, c.Side, c.Unit) : nullptr;
+  if (unit == nullptr) return;
+  c.Health = unit->Health;
+  // Any other class keeps the number it had.
+  if (unit->AttackClass == AttackMagic)
+    c.Second = unit->Mana;
+  else if (unit->AttackClass == AttackMelee)
+    c.Second = unit->CurrentStats.AttackBlow;
+  else if (unit->AttackClass == AttackRanged)
+    c.Second = unit->CurrentStats.AttackShot;
 }
 
 void InitiativeBar_Update(const TBattleState& state, int32_t now) {

@@ -42,6 +42,9 @@ inline int32_t ActionSlot_X(int32_t i) { return 133 + 76 * i; }
 struct TUnitCard {
   int32_t Side = 0, Unit = 0;
   bool Mirrored = false;
+  // The numbers the card shows, as its stats were last built: the health, and the mana of a
+  // caster or the attack of a fighter or shooter.
+  int32_t Health = 0, Second = 0;
 };
 extern std::array<TUnitCard, 2> UnitCards;
 // Remembered action button per unit of the player's side (slot index; 0 none).
@@ -49,6 +52,8 @@ extern std::array<int32_t, BattleUnitsPerSide> RememberedActionButton;
 
 // Shows a unit on card 1 or 2; card 1 with a unit of side 1 builds the action bar for turn.
 void UnitCard_Show(int32_t card, int32_t side, int32_t unit, bool force);
+// Builds card 1 or 2's numbers from its unit's current values; an empty card is left alone.
+void UnitStats_Show(int32_t card);
 // The action bar for the unit of the turn (window-free).
 void ActionBar_Build(TBattle& battle, TBattleTurn& turn, int32_t side, int32_t unit);
 void ActionBar_Empty(int32_t from);

@@ -1,11 +1,13 @@
 #include "game/Battle/BattleScene.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <map>
 #include <random>
 
 #include "battle/BattleField3D.h"
+#include "battle/HitsSupport.h"
 #include "battle/Render/ArenaPipe.h"
 #include "campaign/CampaignState.h"
 #include "engine/Tv6_GUI/Object.h"
@@ -28,6 +30,7 @@
 #include "game/Shell/ShellGlobals.h"
 #include "game/Widgets/ArmyPanel.h"
 #include "game/Widgets/Coats.h"
+#include "game/Widgets/WidgetHelpers.h"
 #include "gamedata/Global/Colors.h"
 #include "gamedata/Global/RulesTables.h"
 #include "gamedata/Support/SupportRender.h"
@@ -110,11 +113,24 @@ const TRulesTables* Rules() {
   return model.UnitRules ? &model.UnitRules->Rules : nullptr;
 }
 
-void SetupBody(TArena& arena, T3D_SceneMesh& sm, int32_t code, bool skinned) {
+// The unit type's material: its share of the scene's sky and sun, bump and gloss, tint. The arena's
+// objects take the same constants from their scene file, so figures and ground answer one light.
+void MaterialConstants(T3D_SceneMesh& sm, const TMaterialSettings& m) {
+  sm.Constants.SetVector4(PIXEL, 0, "k_AGSO", float(m.Ambient) / 100, float(m.Gamma) / 100, 1,
+                          float(m.Occlusion) / 100, ARENA_SHADER_GROUPS);
+  sm.Constants.SetVector4(PIXEL, 8, "k_NormalGloss", float(m.Normal) / 100, float(m.Specular) / 100, 0, 0,
+                          ARENA_SHADER_GROUPS);
+  sm.Constants.SetFloat(PIXEL, 10, "k_SREnergy", m.SpecularSRE > 0 ? float(m.SpecularSRE) / 100 : 1.0f,
+                        ARENA_SHADER_GROUPS);
+  sm.Constants.SetVector4(PIXEL, 21, "clr_str", m.ColorRed, m.ColorGreen, m.ColorBlue,
+                          float(m.ColorizationStrength) / 100, ARENA_SHADER_GROUPS);
+}
+
+void SetupBody(TArena& arena, T3D_SceneMesh& sm, int32_t code, bool skinned,
+               const TMaterialSettings& material) {
   T3D_Scene& scene = *sm.Scene;
   ViewConstants(arena, sm, scene, code);
-  sm.Constants.SetVector4(PIXEL, 0, "k_AGSO", 1, 1, 1, 1, ARENA_SHADER_GROUPS);
-  sm.Constants.SetVector4(PIXEL, 8, "k_NormalGloss", 1, 0.3f, 0, 0, ARENA_SHADER_GROUPS);
+  MaterialConstants(sm, material);
   sm.Constants.SetFloat(PIXEL, 22, "k_Alpha", 1, ARENA_SHADER_GROUPS);
   if (skinned)
     for (size_t b = 0; b < sm.SkinningMatrices.size() && b < size_t(ARENA_JOINT_SLOTS); ++b)
@@ -239,7 +255,8 @@ bool LoadModelWith(TArena& arena, const TRulesTables* rules, const std::string& 
   model.BodyMeshSlot = slot;
   model.BodySceneMesh = scene->Mesh_Add(slot, name);
   T3D_SceneMesh& sm = *scene->MeshAt(model.BodySceneMesh);
-  SetupBody(arena, sm, code, true);
+  const TMaterialSettings material = type.Material;
+  SetupBody(arena, sm, code, true, material);
   const std::string textures = TexturePrefix(arena, base);
   SetTextureIfFound(sm, textures + "_d.DDS", 0);
   SetTextureIfFound(sm, textures + "_s.DDS", 1);
@@ -261,10 +278,17 @@ bool Personage_Create(TArena& arena, const TRulesTables& rules, const std::strin
   const TPersonageRules personage{&rules, {}};
   Personage_InitAnimations(render, ArenaSceneName, personage, u, model);
   T3D_Scene& scene = *Arena_Scene(arena);
+  // The items wear their unit type's material, as the body does.
+  const TMaterialSettings material = rules.UnitTypeTable[unitType].Material;
   Personage_Build(render, ArenaSceneName, personage, u, model, code,
                   [&](int32_t, int32_t meshSlot, int32_t, const std::string& itemName) {
                     const int32_t index = scene.Mesh_Add(meshSlot, itemName);
-                    if (T3D_SceneMesh* sm = scene.MeshAt(index)) SetupBody(arena, *sm, code, false);
+                    // A piece with bones is posed from its hard point's bone in its own joints: drawn
+                    // without them it would stand at the body's origin, its feet.
+                    if (T3D_SceneMesh* sm = scene.MeshAt(index)) {
+                      const T3D_Mesh* mesh = sm->GetMesh();
+                      SetupBody(arena, *sm, code, mesh != nullptr && !mesh->Skin.Bones.empty(), material);
+                    }
                     return index;
                   });
   return true;
@@ -285,6 +309,51 @@ void BattlePersonage_Create(TArena& arena, const std::string& name, int32_t unit
   HexMarker_Create(arena, name, {at.x, 0.02f, at.z}, code, marker, false);
   for (size_t i = 0; i < marker.Bars.size(); ++i)
     marker.Bars[i] = Sprite_Load(arena.Folders.InterfaceFolder + "Windows\\" + BarPictures[i] + ".DDS", true);
+}
+
+namespace {
+
+// The summoned personages' idle starts: the screens' own generator, never the rules'.
+std::mt19937 SummonRandom(54321);
+
+}  // namespace
+
+void BattlePersonage_Summoned(TArena& arena, int32_t side, int32_t unit) {
+  const bool hero = side == BattleSideA;
+  if (!hero && side != BattleSideB) return;
+  const TBattleState& record = BattleModel().Record;
+  const TBattleArmy& army = record.Sides[size_t(side - 1)];
+  const int32_t count = std::clamp(army.UnitCount, 0, BattleUnitsPerSide);
+  const TUnit* u = Battle_Unit(record, side, unit);
+  if (unit < 1 || unit > count || u == nullptr || u->TypeIndex == 0 || Arena_Scene(arena) == nullptr) return;
+  std::vector<TPersRenderAnimationData>& models = hero ? HeroModels : EnemyModels;
+  std::vector<TUnitMarker>& markers = hero ? HeroMarkers : EnemyMarkers;
+  if (models.size() < size_t(count)) models.resize(size_t(count));
+  if (markers.size() < size_t(count)) markers.resize(size_t(count));
+  TPersRenderAnimationData& model = models[size_t(unit - 1)];
+  // A place summoned into twice shows only its newest personage.
+  if (model.BodySceneMesh >= 0) Personage_Remove(arena, model);
+  BattlePersonage_Create(arena, std::string(hero ? "Hero" : "Enemy") + "[" + std::to_string(unit) + "]",
+                         u->TypeIndex, markers[size_t(unit - 1)], model, unit, side);
+  if (model.BodySceneMesh < 0) return;
+  const int32_t now = Clock_GetTime(true);
+  if (!model.IdleName.empty())
+    Personage_SetAnimation(model, model.IdleName, now - int32_t(SummonRandom() % 2500), true);
+  Personage_Animate(*arena.Render, ArenaSceneName, model, now, 0);
+  arena.SortPending = true;
+}
+
+bool Unit_ShootsDouble(const TUnit& unit) { return Weapon_StrikesTwice(WeaponKind(unit)); }
+
+char Unit_SpecialAction(const TUnit& unit) {
+  switch (static_cast<TBonusType>(unit.Stance)) {
+    case TBonusType::pParry:
+    case TBonusType::pCover:
+    case TBonusType::pDefense:
+      return '_';
+    default:
+      return 0;
+  }
 }
 
 void Personage_Remove(TArena& arena, TPersRenderAnimationData& model) {
@@ -440,6 +509,17 @@ void BattleScene_Install() {
   BattleCalls.Scene_MarkChanged = [] {
     TArena& arena = GameArena();
     arena.PassesDirty = arena.PipeDirty = true;
+  };
+  BattleCalls.Personage_Summoned = [](int32_t side, int32_t unit) {
+    BattlePersonage_Summoned(GameArena(), side, unit);
+  };
+  BattleCalls.Unit_ShootsDouble = [](int32_t side, int32_t unit) {
+    const TUnit* u = Battle_Unit(BattleModel().Record, side, unit);
+    return u != nullptr && Unit_ShootsDouble(*u);
+  };
+  BattleCalls.Unit_SpecialAction = [](int32_t side, int32_t unit) {
+    const TUnit* u = Battle_Unit(BattleModel().Record, side, unit);
+    return u != nullptr ? Unit_SpecialAction(*u) : char(0);
   };
 }
 

@@ -28,6 +28,14 @@ bool Personage_Create(TArena& arena, const TRulesTables& rules, const std::strin
 // One unit's personage, placed on its cell, with its marker and bars.
 void BattlePersonage_Create(TArena& arena, const std::string& name, int32_t unitType, TUnitMarker& marker,
                             TPersRenderAnimationData& model, int32_t unit, int32_t side);
+// A unit the rules summoned onto the field mid-battle: its personage and marker, as the scene
+// build makes them, idling out of step with the others; the scene is sorted again.
+void BattlePersonage_Summoned(TArena& arena, int32_t side, int32_t unit);
+// The look of a unit's steps from its record: a shot of a weapon that strikes twice (the bow) is
+// the double shot; a unit standing in a defensive stance (parry, cover, defence) acts with '_'
+// (it defends), any other with 0.
+bool Unit_ShootsDouble(const TUnit& unit);
+char Unit_SpecialAction(const TUnit& unit);
 // Takes a personage out of the arena; the type's mesh is freed when no other personage uses it.
 void Personage_Remove(TArena& arena, TPersRenderAnimationData& model);
 // Builds everything the battle draws over the arena for the battle model's record.

@@ -81,6 +81,11 @@ std::u16string HintText(std::string_view key);
 
 void BattleUi_Install() {
   BattleCalls.UnitCard_Show = UnitCard_Show;
+  // A turn that ends the battle shows no card anew: the cards' numbers still follow its blows.
+  BattleCalls.UnitCards_RebuildStats = [] {
+    for (int32_t card = 1; card <= 2; ++card)
+      if (UnitCards[size_t(card - 1)].Side > 0 && UnitCards[size_t(card - 1)].Unit > 0) UnitStats_Show(card);
+  };
   BattleCalls.InitiativeBar_Refresh = [] {
     InitiativeBar_Update(BattleModel().Record, Clock_GetTime(false));
   };
@@ -451,15 +456,13 @@ void DrawCard(TGUI_GraphicWindow& window, int32_t card) {
   render->Scene_DrawSprite(window.Layer, attackIcon, x0 + 62, 146, -1);
   render->Scene_DrawSprite(window.Layer, stats[3], x0 + 4, 146, -1);
   TPersIcon::DrawBars(2, *unit, CardBars[0], CardBars[1], CardBars[2], x0 + 6, 182, 255, -1, -1);
-  const int32_t second = unit->AttackClass == 16   ? unit->Mana
-                         : unit->AttackClass == 13 ? unit->CurrentStats.AttackShot
-                                                   : unit->CurrentStats.AttackBlow;
+  // The numbers as the card's stats were last built: the battle step rebuilds them after a turn.
   const auto number = [](int32_t value) {
     const std::string digits = std::to_string(value);
     return std::u16string(digits.begin(), digits.end());
   };
-  view.Health->SetText(number(unit->Health));
-  view.Second->SetText(number(second));
+  view.Health->SetText(number(c.Health));
+  view.Second->SetText(number(c.Second));
   view.Health->X = x0 + 32, view.Second->X = x0 + 92;
   view.Health->Y = view.Second->Y = 148;
   view.Health->Draw(window.Layer);

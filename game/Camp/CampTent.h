@@ -15,6 +15,11 @@ struct TPersRenderAnimationData;
 
 constexpr int32_t TentPlaces = 12;
 
+// The screen rectangle the tent is seen in: the middle panel between the camp's equipment slots.
+struct TTentView {
+  int32_t Left = 0, Top = 0, Right = 0, Bottom = 0;
+};
+
 // The camp opens: the tent scene ready, the window drawn into the arena. False without an arena.
 bool TentScene_Open(TGUI_Window& window);
 // Shows army place 0..11 with its unit (built or rebuilt as needed), every other place hidden, the
@@ -26,12 +31,13 @@ void TentScene_Show(int32_t place, const TUnit* unit);
 int32_t TentScene_Frame(TGUI_Window& window);
 // The camp closes: every personage released, the window back on the "2D" scene.
 void TentScene_Close(TGUI_Window& window);
-// The blurred map in the bands around the camp's centred 1380 x 1030 area, drawn at (0, 0).
+// The blurred map around the tent's view, drawn at (0, 0).
 void TentScene_DrawBackdrop();
 // The scene the camp's pop-ups open on: the arena's while the camp is drawn into it.
 const char* TentScene_PopupScene(const TGUI_Window& window);
 
-// The tent camera: nearer and higher for a rider.
+// The tent camera: the figure standing in the middle of the tent's view, filling most of its
+// height; farther and higher for a rider.
 void Tent_SetCamera(TArena& arena, bool horse);
 
 // The parts the tests look at: a place's personage (nullptr when none is built), whether it is
@@ -39,3 +45,4 @@ void Tent_SetCamera(TArena& arena, bool horse);
 const TPersRenderAnimationData* TentScene_Model(int32_t place);
 bool TentScene_Visible(int32_t place);
 int32_t TentScene_Loads();
+TTentView TentScene_View();

@@ -13,8 +13,6 @@
 #include "engine/Tv6_Render/Passes.h"
 #include "engine/Tv6_Render/Render.h"
 #include "engine/Tv6_Render/Scene.h"
-#include "engine/Tv6_Render/SceneMesh.h"
-#include "engine/Tv6_System/Files.h"
 #include "game/Battle/ArenaWindows.h"
 #include "game/Battle/BattleLoading.h"
 #include "game/Battle/BattleScene.h"
@@ -55,16 +53,7 @@ TArena& Arena() { return GameArena(); }
 T3D_Scene* ArenaScene() { return Arena().Render != nullptr ? Arena_Scene(Arena()) : nullptr; }
 const TRulesTables& Rules() { return Map_Session().Rules; }
 
-bool KnownType(int32_t unitType) { return unitType >= -MaxUnitTypes && unitType <= MaxUnitTypes; }
-
-std::string FigureOf(int32_t unitType) {
-  return KnownType(unitType) ? ExtractBaseName(Rules().UnitTypeTable[unitType].FileName.Get())
-                             : std::string();
-}
-
-bool FigureFound(const std::string& figure) {
-  return !figure.empty() && FileFound(Arena().Folders.PersonagesFolder + figure + ".D3D");
-}
+std::string FigureOf(int32_t unitType) { return ArenaWindow_FigureOf(Rules(), unitType); }
 
 bool HasModel(size_t index) { return index < Models.size() && Models[index].Model.BodySceneMesh >= 0; }
 
@@ -130,15 +119,12 @@ void LoadSpeaker(int32_t index, int32_t unitType) {
   Event_Personages[size_t(index)].HasModel = false;
   T3D_Scene* scene = ArenaScene();
   const std::string figure = FigureOf(unitType);
-  if (!SceneReady || scene == nullptr || !FigureFound(figure)) return;
+  if (!SceneReady || scene == nullptr || !ArenaWindow_FigureFound(Arena(), figure)) return;
   TArena& arena = Arena();
   T3D_Render& render = *arena.Render;
   const TRulesTables& rules = Rules();
-  render.Texture_SetDefaults(1, ArenaWindowTextureGroup);
-  const bool made = Personage_Create(arena, rules, "Event[" + std::to_string(index) + "]",
-                                     rules.UnitTypeTable[unitType], unitType, speaker.Model, 0);
-  render.Texture_SetDefaults(0, 0);
-  if (!made) {
+  if (!ArenaWindow_CreatePersonage(arena, rules, "Event[" + std::to_string(index) + "]",
+                                   rules.UnitTypeTable[unitType], unitType, speaker.Model)) {
     Personage_Remove(arena, speaker.Model);
     return;
   }
@@ -240,11 +226,8 @@ const TPersRenderAnimationData* EventSpeakers_Model(int32_t index) {
 }
 
 bool EventSpeakers_Visible(int32_t index) {
-  if (EventSpeakers_Model(index) == nullptr) return false;
-  const T3D_Scene* scene = ArenaScene();
-  const T3D_SceneMesh* sm =
-      scene != nullptr ? scene->MeshAt(Models[size_t(index)].Model.BodySceneMesh) : nullptr;
-  return sm != nullptr && sm->Drawable != 0;
+  const TPersRenderAnimationData* model = EventSpeakers_Model(index);
+  return model != nullptr && ArenaWindow_PersonageDrawn(Arena(), *model);
 }
 
 int32_t EventSpeakers_SceneLoads() { return SceneLoads; }

@@ -24,6 +24,7 @@
 #include "game/Front/SelectScenario.h"
 #include "game/Front/Transfer.h"
 #include "game/Saves/SaveGame.h"
+#include "game/Saves/SaveLoadScreen.h"
 #include "game/Shell/Console.h"
 #include "game/Shell/GameSession.h"
 #include "game/Shell/Loading.h"
@@ -58,6 +59,8 @@ TGUI_GraphicWindow* LoadingWindow = nullptr;
 std::thread StartThread;
 std::vector<TMapAmbienceEmitter> Ambience;
 int32_t LoadingBackgroundSlot = 0;
+// The file of the last refused start and the error lines its refusal added, for the message.
+std::string RefusedFile, RefusedErrors;
 
 T3D_Render* Render() { return SupportRender().Render.get(); }
 TGameSession& Session() { return ScenarioStart_Session != nullptr ? *ScenarioStart_Session : GameSession(); }
@@ -78,6 +81,7 @@ bool Refuse(std::string_view path, std::string_view reason) {
 bool StartNew(TGameSession& session, const std::string& folder, const std::string& file, bool transfer) {
   TMapState& map = session.Map;
   const std::string path = folder + file;
+  RefusedFile = path;
   if (!Map_ReadHeader(map, path)) return Refuse(path, "SCENARIO HEADER REFUSED");
   LoadProgressTotal = LoadProgress_Total(map.ScenarioListHeader.SizeCode, map.ScenarioListArmyCount);
   if (transfer) Hero_StoreCarryOver(session.Units);
@@ -113,6 +117,7 @@ bool StartSaved(TGameSession& session, float& speed) {
   const std::string path = SaveLoad_PendingLoad.find('\\') == std::string::npos
                                ? UserFolder + SaveLoad_PendingLoad
                                : SaveLoad_PendingLoad;
+  RefusedFile = path;
   {
     TDatFile file;
     file.Init();
@@ -185,26 +190,27 @@ void HandOver(TGUI_GraphicWindow& window) {
   CursorKind = 1;
   window.SetState(GUI_WND_HIDE);
   const TScenarioStartHooks& hooks = ScenarioStartHooks;
+  const bool fromMap = ScenarioStart_FromMap || SaveLoad_LoadFromMap;
+  ScenarioStart_FromMap = SaveLoad_LoadFromMap = false;
   if (!ScenarioStart_Succeeded) {
+    // Back where the choice was made, with a message naming the file that was refused.
     if (ScenarioStart_LastMode == TStartMode::SavedGame) {
-      if (ScenarioStart_FromMap)
+      if (fromMap)
         ShowWindow(hooks.MapWindow, "Map");
       else
         ShowWindow(hooks.MenuWindow != nullptr ? hooks.MenuWindow : MainMenu_Window(), "MainMenu");
+      SaveLoad_ShowRefused(RefusedFile, "SaveRefused", RefusedErrors);
     } else {
       ShowWindow(hooks.MenuWindow != nullptr ? hooks.MenuWindow : MainMenu_Window(), "MainMenu");
       ShowWindow(hooks.ListWindow, "SelectScenario");
-      if (TextsIni != nullptr && TextsIni->SelectSection("Texts"))
-        Hints_AddNotice(Text_Get(*TextsIni, "ScenarioRefused"), nullptr);
+      SaveLoad_ShowRefused(RefusedFile, "ScenarioRefused", RefusedErrors);
     }
-    ScenarioStart_FromMap = false;
     return;
   }
   Music_PlayRandom(0, 0);
   ShowWindow(hooks.MapWindow, "Map");
   MapSuspended = false;
   if (hooks.HandOver) hooks.HandOver();
-  ScenarioStart_FromMap = false;
 }
 
 void LoadingShow(TGUI_GraphicWindow& window) {
@@ -287,6 +293,8 @@ bool Scenario_Start(TGameSession& session) {
   float speed = 0;
   bool ok = false;
   const std::string next = hooks.NextScenario ? hooks.NextScenario() : std::string();
+  const std::string errors = Engine_ErrorText();
+  RefusedFile.clear();
   if (!SaveLoad_PendingLoad.empty()) {
     ScenarioStart_LastMode = TStartMode::SavedGame;
     ok = StartSaved(session, speed);
@@ -294,6 +302,7 @@ bool Scenario_Start(TGameSession& session) {
     ScenarioStart_LastMode = TStartMode::Transfer;
     const std::string folder = Scenario_FolderOfRoot(session.ProgramFolderPath(), session.ScenarioDataFolder);
     // The name comes from the scenario's own data: it may name a file, never a path.
+    RefusedFile = next;
     ok = Scenario_IsPlainFileName(next) ? StartNew(session, folder, next, true)
                                         : Refuse(next, "NEXT SCENARIO IS NO PLAIN FILE NAME");
   } else {
@@ -303,6 +312,10 @@ bool Scenario_Start(TGameSession& session) {
                                           : Refuse("", "NO SCENARIO CHOSEN");
   }
   if (ok) Rebuild(session, speed);
+  if (!ok) {
+    const std::string after = Engine_ErrorText();
+    RefusedErrors = after.starts_with(errors) ? after.substr(errors.size()) : after;
+  }
   // A refused transfer is forgotten too: otherwise every later new game would try it again. A
   // started game forgets the end of the last one, which would hold its map's step.
   if ((ScenarioStart_LastMode == TStartMode::Transfer || ok) && hooks.ClearScenarioEnd) hooks.ClearScenarioEnd();

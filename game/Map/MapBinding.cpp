@@ -327,6 +327,23 @@ void BindSceneHooks() {
   };
 }
 
+// The overlay's banners and plates follow what the scene shows: an army's banner only over its
+// figure, a building's plate only while its model is in view, at its model's top.
+void BindOverlayHooks() {
+  MapOverlayHooks.ArmyInScene = [](int32_t army) {
+    const std::vector<TMapArmyGameRender>& figures = MapArmies().ArmyRenderTable;
+    return army >= 0 && size_t(army) < figures.size() && figures[size_t(army)].Shown != 0 &&
+           figures[size_t(army)].Figure.BodySceneMesh >= 0;
+  };
+  MapOverlayHooks.BuildingVisible = [](int32_t building) {
+    return MapScene_BuildingInView(Context(), building);
+  };
+  MapOverlayHooks.BuildingHeight = [](int32_t building) {
+    float top = MapPlateDefaultHeight;
+    return MapScene_BuildingTop(Context(), building, top) ? top : MapPlateDefaultHeight;
+  };
+}
+
 }  // namespace
 
 void Map_RequestMapImage() {
@@ -357,6 +374,7 @@ void Map_BindGame() {
   TakeMaterialLists();
 
   BindSceneHooks();
+  BindOverlayHooks();
   Map_BindStartHooks();
   MapScreenLinks.RenderScene = RenderScene;
   // The windmills' sails and the other animated buildings and objects, on the screens' clock.

@@ -555,7 +555,7 @@ void Map_BuildNamePlates() {
     plate.Armies.clear();
     plate.Width = 0;
     if (name.empty()) continue;
-    plate.Height = MapOverlayHooks.BuildingHeight ? MapOverlayHooks.BuildingHeight(b) : 10.0f;
+    plate.Height = MapOverlayHooks.BuildingHeight ? MapOverlayHooks.BuildingHeight(b) : MapPlateDefaultHeight;
     if (font != nullptr) {
       if (render->Sprite_Get(plate.TextSprite) == nullptr) plate.TextSprite = render->Sprite_Create(0, 0, 0);
       font->BuildTextW(name, plate.TextSprite, kPlateTextColor, 0);

@@ -33,6 +33,8 @@ struct TMapOverlayHooks {
   std::function<bool(int32_t building)> BuildingVisible;
   std::function<float(int32_t building)> BuildingHeight;  // top of the building's model
 };
+// A plate's height over a building whose model's top is not known.
+constexpr float MapPlateDefaultHeight = 10.0f;
 extern TMapOverlayHooks MapOverlayHooks;
 
 // Loads the plate, dial and notice sprites and builds the minimap scroll (Map_CreateWindow).

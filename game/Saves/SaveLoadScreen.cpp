@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <vector>
 
@@ -15,6 +16,8 @@
 #include "engine/Tv6_Render/Scene.h"
 #include "engine/Tv6_Render/Sprite.h"
 #include "engine/Tv6_Sound/Sound.h"
+#include "engine/Tv6_System/Engine.h"
+#include "engine/Tv6_System/ErrorText.h"
 #include "engine/Tv6_System/Files.h"
 #include "engine/Tv6_System/IniFile.h"
 #include "engine/Tv6_System/TextConvert.h"
@@ -33,6 +36,7 @@
 #include "gamedata/Support/SupportRender.h"
 #include "platform/System/CodePage.h"
 #include "platform/System/FileSystem.h"
+#include "platform/System/MessageBox.h"
 #include "platform/Video/VirtualKeys.h"
 
 namespace {
@@ -172,7 +176,9 @@ void PlaceholderSelected(TSavedGameEntry& row) {
   NameEdit->X = row.Button->X + 30;
   NameEdit->Y = row.Button->Y + 14;
   NameEdit->Visible = NameEdit->Input = 1;
-  GUI_FocusedEdit = NameEdit.get();
+  // The field lies on its row, which takes the clicks: choosing the row gives it the keyboard as
+  // a click on it would.
+  NameEdit->MouseLeftUp();
 }
 
 void HideEdit() {
@@ -219,6 +225,10 @@ TGUI_GraphicWindow* SaveLoad_CreateWindow() {
   NameEdit->Width = RowWidth - 60;
   NameEdit->Height = 24;
   NameEdit->Visible = NameEdit->Input = 0;
+  // Drawn by the screen over the rows, not by the window under them.
+  NameEdit->Shown = 0;
+  // A click on Save ends the typing: the typed name stays.
+  NameEdit->RevertOnLeave = 0;
   Window->AddObject(NameEdit.get(), "e_Name", 1);
   DeleteIcon = std::make_unique<TGUI_Button>(Render());
   if (DeleteButton) {
@@ -343,7 +353,22 @@ void SaveLoad_Confirm() {
   if (SaveLoad_Selected < 0 || size_t(SaveLoad_Selected) >= list.size()) return;
   if (SaveLoad_Mode == 1 || SaveLoad_Mode == 2) {
     const TSavedGameEntry& row = list[size_t(SaveLoad_Selected)];
-    if (row.UnitCount < 0) return;  // damaged: nothing to load
+    if (row.UnitCount < 0) {
+      // Damaged: nothing to load, but the player learns why. The list kept its error lines out of
+      // the game's; the reason is read again for the message alone.
+      const std::string errors = Engine_ErrorText();
+      TSaveGameHead head{};
+      std::string scenario;
+      const std::string path = SaveLoad_Place.Folder + row.FileName;
+      SaveGame_ReadInfo(path, SaveLoad_Place.Program, head, scenario);
+      const std::string after = Engine_ErrorText();
+      std::string reason = after.starts_with(errors) ? after.substr(errors.size()) : after;
+      if (reason.empty()) reason = "\n\rSaveGame_ReadInfo(" + path + ") -> THE SCENARIO OF THE SAVE IS MISSING!";
+      Engine_ClearErrorText();
+      if (errors.size() > 2) Engine_AppendErrorLine(std::string_view(errors).substr(2));
+      SaveLoad_ShowRefused(path, "SaveRefused", reason);
+      return;
+    }
     SaveLoad_StartLoad(row.FileName);
     SavesSinceStart = 1;
     ResumeMap();
@@ -389,9 +414,26 @@ void SaveLoad_OpenForSave() {
   Window->SetState(GUI_WND_SHOW);
 }
 
+bool SaveLoad_LoadFromMap = false;
+
+void SaveLoad_ShowRefused(std::string_view path, std::string_view textKey, std::string_view errors) {
+  std::string text(path);
+  text += "\n";
+  text += Wide_ToNarrow(Text(textKey));
+  for (char c : errors)
+    if (c != '\r') text += c;
+  // The box may be a window of its own that leaves no trace; the log keeps the reason.
+  std::fprintf(stderr, "[error] %s: %s\n", Engine_ProgramName.c_str(), text.c_str());
+  std::fflush(stderr);
+  Platform_MessageBox(Engine_ProgramName, text, true);
+  // The box may not show (full screen, no display): the screen names the file too.
+  Hints_AddNotice(Narrow_ToWide(ExtractName(std::string(path))) + u": " + Text(textKey), nullptr);
+}
+
 void SaveLoad_StartLoad(const std::string& fileName) {
   SaveLoad_PendingLoad = fileName;
   TGUI_GraphicWindow* map = Screen_FindWindow("Map");
+  SaveLoad_LoadFromMap = map != nullptr && (map->State == GUI_WND_ACTIVE || map->State == GUI_WND_COVERED);
   if (map != nullptr && map->State == GUI_WND_ACTIVE) {
     MapPauseMode = true;
     MapClickPending = false;
@@ -431,11 +473,14 @@ void SaveLoad_WindowProc(int32_t code, TGUI_Window* window) {
     case GUI_WND_ACTIVE: {
       SaveLoad_Poll();
       w.Draw();
-      for (const TSavedGameEntry& entry : CurrentList()) {
+      const bool editing = NameEdit && NameEdit->Visible;
+      for (size_t i = 0; i < CurrentList().size(); ++i) {
+        const TSavedGameEntry& entry = CurrentList()[i];
         const TGUI_Button* b = entry.Button;
         if (b == nullptr || !b->Visible) continue;
         const T3D_Sprite* name = Render() ? Render()->Sprite_Get(entry.Sprites[0]) : nullptr;
-        if (name)
+        // The row being named shows the field in place of its caption.
+        if (name && !(editing && int32_t(i) == SaveLoad_Selected))
           Screen_DrawSprite(entry.Sprites[0], b->X + (RowWidth - int32_t(name->Width)) / 2, b->Y + 14, -1);
         Screen_DrawSprite(entry.Sprites[1], b->X + 40, b->Y + 45, -1);
         if (const T3D_Sprite* date = Render() ? Render()->Sprite_Get(entry.Sprites[2]) : nullptr)
@@ -443,6 +488,7 @@ void SaveLoad_WindowProc(int32_t code, TGUI_Window* window) {
       }
       Hints_DrawAll();
       Console_Draw();
+      if (editing) NameEdit->Draw(w.Layer);
       if (Render() != nullptr)
         if (T3D_Scene* scene = Render()->Scene_Get(GuiScene)) scene->Render(true);
       if (GUI_MouseWheel != 0 && !(NameEdit && NameEdit->Focused()))

@@ -5,6 +5,7 @@
 // "continue", the start of a load, the map menu's save.
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 class TGUI_Window;
 class TGUI_GraphicWindow;
@@ -31,6 +32,12 @@ void SaveLoad_ShowSaveRows();
 // Queues the load of a save of the user folder (its file name) for the scenario-start thread and
 // shows the loading screen (when it is built; else the load stays queued).
 void SaveLoad_StartLoad(const std::string& fileName);
+// Whether the load last started was chosen while a game was in play (its map shown or covered):
+// a refused load goes back to that map, not to the menu.
+extern bool SaveLoad_LoadFromMap;
+// A file the player chose that cannot be used: one message box naming it, with the text of the
+// Texts key and the error lines of the refusal, which go to standard error as well.
+void SaveLoad_ShowRefused(std::string_view path, std::string_view textKey, std::string_view errors);
 // The newest save (see SaveLoad_FindLatestIn) as a path in the user folder; empty when none.
 // Before the window is built the folder is read for it.
 std::string SaveLoad_FindLatest();

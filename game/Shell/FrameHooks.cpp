@@ -9,6 +9,7 @@
 #include "engine/Tv6_Sound/Sound.h"
 #include "engine/Tv6_System/Engine.h"
 #include "game/Saves/SaveGame.h"
+#include "game/Saves/SaveLoad.h"
 #include "game/Shell/Music.h"
 #include "game/Shell/Replay.h"
 #include "game/Shell/ScriptDriver.h"
@@ -103,7 +104,9 @@ void Frame_BeforeGui() {
 }
 
 void Frame_AfterGui() {
-  // The save writer sets 3 as its last action: its thread is done.
+  // The save writer sets 3 as its last action: its thread is done. A save of the save list is
+  // counted now, with the save screen long closed: leaving for the menu keeps the restart copy.
+  if (SaveGame_State.load() == 3) SaveLoad_Poll();
   if (SaveGame_State.load() == 3) {
     if (SaveGame_Thread.joinable()) SaveGame_Thread.join();
     SaveGame_State = 0;

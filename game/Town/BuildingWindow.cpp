@@ -468,7 +468,10 @@ void Refresh() {
   }
 }
 
-void Trade(bool sell, int32_t index) {
+// A trade button is clicked even while it is switched off (the gold does not cover the price):
+// the refusal is said beside it.
+void Trade(bool sell, TGUI_Object* button) {
+  const int32_t index = button->Tag;
   TGameArmy* player = Player();
   const int64_t before = player ? player->Gold : 0;
   const int32_t price = [&] {
@@ -479,7 +482,17 @@ void Trade(bool sell, int32_t index) {
   }();
   const TTradeResult result = sell ? Market_Sell(*Screen->ArmyItems, *Screen->Goods, index)
                                    : Market_Buy(*Screen->ArmyItems, *Screen->Goods, index);
-  if (result != TradeDone) return;
+  if (result != TradeDone) {
+    const std::string_view key = Market_RefusalKey(result);
+    if (key.empty()) return;
+    Log(std::string(sell ? "sale" : "purchase") + " refused price " + std::to_string(price) + " gold " +
+        std::to_string(before) + ": " + std::string(key));
+    if (TextsIni) {
+      TextsIni->SelectSection("Hints");
+      Hint_ShowText(Text_Get(*TextsIni, std::string(key)), button);
+    }
+    return;
+  }
   Log(std::string(sell ? "sold" : "bought") + " price " + std::to_string(price) + " gold " +
       std::to_string(before) + " -> " + std::to_string(player ? player->Gold : 0));
   TopBar();
@@ -951,8 +964,8 @@ TGUI_GraphicWindow* Building_CreateWindow() {
   Screen->ArmyItems->Init(&window, ikSellCell);
   Screen->Goods->Init(&window, ikBuyCell);
   // Init clears the handlers: set after it.
-  Screen->ArmyItems->TradeHandler = [](TGUI_Object* o) { Trade(true, o->Tag); };
-  Screen->Goods->TradeHandler = [](TGUI_Object* o) { Trade(false, o->Tag); };
+  Screen->ArmyItems->TradeHandler = [](TGUI_Object* o) { Trade(true, o); };
+  Screen->Goods->TradeHandler = [](TGUI_Object* o) { Trade(false, o); };
   Screen->ArmyItems->Partner = Screen->Goods.get();
   Screen->Goods->Partner = Screen->ArmyItems.get();
   Screen->ArmyItems->AttachScrollBar("sb_Bar", "s_SBBody");

@@ -6,11 +6,15 @@
 #include "campaign/EconomySupport.h"
 #include "campaign/Equipment.h"
 #include "engine/Tv6_GUI/Button.h"
+#include "engine/Tv6_GUI/Label.h"
 #include "game/Shell/SoundTables.h"
 #include "game/Widgets/DragDrop.h"
 #include "game/Widgets/ItemLists.h"
 
 namespace {
+
+constexpr int32_t kPriceBlack = static_cast<int32_t>(0xFF000000u);
+constexpr int32_t kPriceRed = static_cast<int32_t>(0xFFFF0000u);
 
 TGameArmy* PlayerArmy() { return ItemScreen_Units().Army(HeroArmy); }
 
@@ -23,6 +27,9 @@ template <typename Test>
 void Mark(TInventoryList& list, Test test) {
   for (auto& cell : list.Cells) {
     cell->Affordable = cell->Item != 0 && cell->Price > 0 && test(cell->Price);
+    // A price the player cannot trade at shows in red: the reason is seen before the click.
+    const int32_t colour = cell->Affordable ? kPriceBlack : kPriceRed;
+    if (cell->PriceLabel && cell->PriceLabel->Color != colour) cell->PriceLabel->SetColor(colour);
     if (!cell->TradeButton) continue;
     if (cell->Affordable)
       cell->TradeButton->Enable();
@@ -95,4 +102,17 @@ TTradeResult Market_Buy(TInventoryList& army, TInventoryList& goods, int32_t ind
   player->Gold -= price;
   Shown(army, goods, isInvBuy);
   return TradeDone;
+}
+
+std::string_view Market_RefusalKey(TTradeResult result) {
+  switch (result) {
+    case TradeNoGold:
+      return "Market_NoGold";
+    case TradeNoPrice:
+      return "Market_NoPrice";
+    case TradeFull:
+      return "Market_Full";
+    default:
+      return {};
+  }
 }

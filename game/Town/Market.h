@@ -4,6 +4,7 @@
 // a purchase moves one item between the lists and its price in gold; the window's handlers call
 // these, and so do the tests, without a window.
 #include <cstdint>
+#include <string_view>
 
 #include "game/Widgets/ItemActions.h"
 
@@ -13,7 +14,8 @@ class TInventoryList;
 int32_t Market_GoodsCount(const TInventoryList& goods);
 // Both lists rebuilt with their filters, then the trade cells marked: an army item is sellable at
 // a price above 0 while the market has a free goods place, a good buyable at a price above 0 that
-// the player's gold covers. Cells not marked get their trade buttons switched off.
+// the player's gold covers. Cells not marked get their trade buttons switched off and their price
+// in red.
 void Market_Refresh(TInventoryList& army, TInventoryList& goods);
 // Entry `index` of the army list's current page sold into the goods list: the gold grows by
 // exactly its selling price. Refused with nothing changed for a fixed or missing item, a price of
@@ -23,3 +25,6 @@ TTradeResult Market_Sell(TInventoryList& army, TInventoryList& goods, int32_t in
 // exactly its buying price, checked against the gold at the moment of the purchase. A fixed good
 // stays on sale.
 TTradeResult Market_Buy(TInventoryList& army, TInventoryList& goods, int32_t index);
+// The "Hints" text key telling the player why a sale or a purchase was refused; empty when there is
+// nothing to tell (done, or no item under the button).
+std::string_view Market_RefusalKey(TTradeResult result);

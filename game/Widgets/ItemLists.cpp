@@ -121,9 +121,9 @@ int32_t Item_PlayerPrice(int32_t item, bool sell) {
 }
 
 uint8_t Unit_CanEquipShown(const TUnit& unit, int32_t item, int32_t slot) {
-  const uint32_t seed = RandomSeed;
+  const uint32_t seed = Random_State();
   const uint8_t reason = Unit_CanEquip(ItemScreen_Units().Rules, unit, item, slot);
-  RandomSeed = seed;
+  Random_State() = seed;
   return reason;
 }
 
@@ -131,9 +131,9 @@ int32_t Item_UseMark(const TUnit& unit, int32_t item) {
   const uint8_t reason = Unit_CanEquipShown(unit, item, 0);
   if (reason != EquipAllowed && reason != EquipNotNow) return reason == EquipAlreadyUsed ? 0 : -1;
   if (unit.TypeIndex == 0) return 0;
-  const uint32_t seed = RandomSeed;
+  const uint32_t seed = Random_State();
   const bool gains = Unit_EquipGain(ItemScreen_Units().UnitRules(), unit, item) > 0;
-  RandomSeed = seed;
+  Random_State() = seed;
   return gains ? 1 : 0;
 }
 
@@ -238,13 +238,26 @@ void TItemSlot::Init(TGUI_Window* window, TInventoryList* list, int32_t x, int32
   AddToWindow(window, Widget.get(), false);
 }
 
-void TItemSlot::SetName(const std::string& name) {
-  auto* graphic = dynamic_cast<TGUI_GraphicWindow*>(Window);
-  if (!graphic) return;
+namespace {
+
+// Gives an object of the window its name for scripted input.
+void NameObject(TGUI_Window* window, const TGUI_Object* object, const std::string& name) {
+  auto* graphic = dynamic_cast<TGUI_GraphicWindow*>(window);
+  if (!graphic || !object) return;
   std::string lower = name;
   for (char& c : lower) c = char(std::tolower(uint8_t(c)));
   for (size_t i = 0; i < graphic->Objects.size() && i < graphic->ObjectNames.size(); ++i)
-    if (graphic->Objects[i] == Widget.get()) graphic->ObjectNames[i].Name = lower;
+    if (graphic->Objects[i] == object) graphic->ObjectNames[i].Name = lower;
+}
+
+}  // namespace
+
+void TItemSlot::SetName(const std::string& name) { NameObject(Window, Widget.get(), name); }
+
+// "b_Sell3" or "b_Buy3": the trade button of the list's fourth cell, once the cell has its place.
+void TItemSlot::NameTradeButton() {
+  if (TradeButton && Index >= 0)
+    NameObject(Window, TradeButton.get(), (Kind == ikSellCell ? "b_Sell" : "b_Buy") + std::to_string(Index));
 }
 
 void TItemSlot::CreateTradeButton() {
@@ -278,6 +291,7 @@ void TItemSlot::CreateTradeButton() {
   if (Window) {
     AddToWindow(Window, TradeButton.get(), true);
     AddToWindow(Window, TradeLabel.get(), false);
+    NameTradeButton();
   }
 }
 
@@ -597,6 +611,7 @@ TItemSlot& TInventoryList::NewCell() {
   // Named for scripted input.
   static constexpr std::array<const char*, 3> kNames = {"ItemCell", "SellCell", "BuyCell"};
   if (Kind < kNames.size()) cell->SetName(kNames[Kind] + std::to_string(cell->Index));
+  cell->NameTradeButton();
   if (cell->TradeButton) {
     cell->TradeButton->Tag = cell->Index;
     cell->TradeButton->OnLeftUp = TradeHandler;

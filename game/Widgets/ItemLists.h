@@ -135,6 +135,7 @@ class TItemSlot {
   void Draw();
   // Names the widget in its window, for scripted input ("ItemCell3" is found as "itemcell3").
   void SetName(const std::string& name);
+  void NameTradeButton();
   bool IsEquipment() const { return Kind > ikTrophy; }
   // The icon drawn for the item: the slot's own copy or the item's shared icon.
   int32_t IconSprite() const;

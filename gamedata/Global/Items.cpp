@@ -123,14 +123,22 @@ void Items_LoadModels(TRulesTables& rules, TGameData& data, TRulesGraphics& grap
   graphics.Texture_SetDefaults(0, 0);
 }
 
-void Items_LoadIcons(TRulesTables& rules, TGameData& data, TRulesGraphics& graphics) {
-  graphics.Texture_SetDefaults(3, 2);
-  const std::string relative = "Common\\Icons\\Items\\";
-  rules.ItemIconFiles = Rules_ListInterfaceFiles(data, relative, "*.DDS");
+namespace {
+const std::string kItemIconFolder = "Common\\Icons\\Items\\";
+}
+
+void Items_ListIcons(TRulesTables& rules, const TGameData& data) {
+  rules.ItemIconFiles = Rules_ListInterfaceFiles(data, kItemIconFolder, "*.DDS");
   // Names are unique after the duplicate pass, so the order is the same as any stable sort's.
   std::sort(rules.ItemIconFiles.begin(), rules.ItemIconFiles.end());
   rules.ItemIconLast = static_cast<int32_t>(rules.ItemIconFiles.size()) - 1;
   rules.ItemIconSprites.assign(rules.ItemIconFiles.size(), -1);
+}
+
+void Items_LoadIcons(TRulesTables& rules, TGameData& data, TRulesGraphics& graphics) {
+  graphics.Texture_SetDefaults(3, 2);
+  const std::string& relative = kItemIconFolder;
+  Items_ListIcons(rules, data);
   for (size_t p = 0; p < rules.ItemIconFiles.size(); ++p) {
     const std::string path =
         Mods_FindFile(data, data.Folders.InterfaceFolder + relative + rules.ItemIconFiles[p]);

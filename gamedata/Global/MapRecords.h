@@ -167,9 +167,13 @@ struct TMapTree {
   int32_t Block;  // the forest cell holding the tree
 };
 
+// A hire slot's unit code 250 + p draws a random type from unit pool p.
+constexpr int32_t UnitTypePoolCount = 9;
+constexpr int32_t UnitPoolCodeBase = 250;
+
 struct THireEntry {
   static constexpr bool IsMapRecord = true;
-  int16_t UnitType;  // 0 = none
+  int16_t UnitType;  // 0 = none; UnitPoolCodeBase + p: a type from pool p
   uint8_t MaxCount;
   uint8_t StartCount;
   uint8_t Days;

@@ -6,6 +6,7 @@
 #include "engine/Tv6_Render/Passes.h"
 #include "engine/Tv6_Render/Render.h"
 #include "engine/Tv6_Render/Scene.h"
+#include "engine/Tv6_Render/Shader.h"
 #include "gamedata/Global/MapTables.h"
 #include "gamedata/Global/TimeSource.h"
 #include "landscape/Render/MapPipe.h"
@@ -157,8 +158,13 @@ void MapPipe_RenderMapImage(TMapPipe& pipe, const TMapRenderHost& host, TMapFram
   const float b = pixelSize != 0 ? float(pixelSize) / float(pipe.MapImageSize) : 1.0f;
   pipe.MapProjMatrix = MapPipe_MapImageProjection(b, n);
   pipe.MapTimeValue = TimeSource ? float(TimeSource(true)) : 0;
-  if (light) std::swap(light->CurrentLight.LightPos.y, light->CurrentLight.LightPos.z);
+  // The shaders take the sun in map space, which the image's identity camera leaves as it is:
+  // the sun stays where the view has it, as its shadow cascade does.
   SetLight(pipe, host, inputs, &shadow);
+  // The camera stands far off only to look straight down: the view's distance fog would pale the
+  // whole picture, so it starts beyond any point of the map.
+  constexpr float noFog = 1e30f;
+  scene->Constants.SetVector4(SHADER_PIXEL, 4, "k_FogInfo", 1, noFog, noFog, 0, MAP_SHADER_GROUPS);
   scene->UpdateAttachments();
   MapPipe_Invalidate(host);
   pipePass->Pipeline_Calculate();

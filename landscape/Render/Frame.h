@@ -29,8 +29,8 @@ TMatrix4 MapPipe_MapImageProjection(float b, int32_t n);
 // One frame of the map into the view; returns whether the camera had changed.
 bool MapPipe_RenderFrame(TMapPipe& pipe, const TMapRenderHost& host, TMapFrameInputs& inputs);
 // The whole playable map from straight above into MapImageTarget (and MapImageCopy in the editor),
-// pixelSize x pixelSize pixels centred (0: the whole target). Leaves the camera, its matrices and
-// the light's position changed: the caller saves and restores them.
+// pixelSize x pixelSize pixels centred (0: the whole target), lit as the view is and without its
+// distance fog. Leaves the camera and its matrices changed: the caller saves and restores them.
 void MapPipe_RenderMapImage(TMapPipe& pipe, const TMapRenderHost& host, TMapFrameInputs& inputs,
                             int32_t pixelSize);
 

@@ -2,8 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
+#include <cstring>
+#include <span>
 
+#include "engine/Tv6_Render/Passes.h"
 #include "engine/Tv6_Render/Render.h"
 #include "engine/Tv6_Render/Scene.h"
 #include "engine/Tv6_Render/SceneMesh.h"
@@ -233,6 +237,19 @@ void AddArmyMarker(const TMapSceneContext& context, T3D_Scene& scene, int32_t nu
   }
 }
 
+// The world's model of a building or object by its category (or kind) and number: the index into
+// the model lists, -1 when none was loaded there.
+int32_t ItemModelIndex(const TWorldResources& world, bool building, int32_t category, int32_t model) {
+  const auto& ranges = building ? std::span<const TModelRange>(world.BuildingModelRanges)
+                                : std::span<const TModelRange>(world.ObjectModelRanges);
+  const auto& models = building ? world.BuildingModels : world.ObjectModels;
+  const int32_t loaded = building ? world.BuildingModelCount : world.ObjectModelCount;
+  int32_t index = -1;
+  if (category >= 1 && size_t(category) < ranges.size() && model >= 0)
+    index = ranges[size_t(category)].First + model;
+  return index >= 1 && index <= loaded && size_t(index) < models.size() ? index : -1;
+}
+
 }  // namespace
 
 void MapScene_AddItem(const TMapSceneContext& context, int32_t kind, int32_t number) {
@@ -259,14 +276,9 @@ void MapScene_AddItem(const TMapSceneContext& context, int32_t kind, int32_t num
     category = o.Kind, model = o.Model, x = o.X, y = o.Y, z = o.Z;
     scale = o.Scale * items.DefObjectScale, angle = o.Angle;
   }
-  const auto& ranges = building ? std::span<const TModelRange>(world.BuildingModelRanges)
-                                : std::span<const TModelRange>(world.ObjectModelRanges);
   const auto& models = building ? world.BuildingModels : world.ObjectModels;
-  const int32_t loaded = building ? world.BuildingModelCount : world.ObjectModelCount;
-  int32_t modelIndex = -1;
-  if (category >= 1 && size_t(category) < ranges.size() && model >= 0)
-    modelIndex = ranges[size_t(category)].First + model;
-  if (modelIndex < 1 || modelIndex > loaded || size_t(modelIndex) >= models.size()) {
+  const int32_t modelIndex = ItemModelIndex(world, building, category, model);
+  if (modelIndex < 0) {
     Platform_MessageBox("Game map init",
                         building ? "Building in map not found in game resource!"
                                  : "Object in map not found in game resource!",
@@ -298,6 +310,57 @@ void MapScene_AddItem(const TMapSceneContext& context, int32_t kind, int32_t num
   for (const int32_t index : instances)
     if (T3D_SceneMesh* sm = scene->MeshAt(index); sm && Skinned(*sm))
       items.AnimatedInstances.push_back(index);
+}
+
+bool MapScene_BuildingTop(const TMapSceneContext& context, int32_t building, float& top) {
+  if (!context.Map || !context.World || !context.Scene || !context.Host.Render) return false;
+  const TMapState& map = *context.Map;
+  if (building < 1 || building > map.MapBuildingCount || size_t(building) >= map.MapBuildings.size())
+    return false;
+  const TMapBuilding& b = map.MapBuildings[size_t(building)];
+  const int32_t modelIndex = ItemModelIndex(*context.World, true, b.Category, b.Model);
+  if (modelIndex < 0) return false;
+  bool found = false;
+  float highest = 0;
+  for (const int32_t slot : context.World->BuildingModels[size_t(modelIndex)]) {
+    const T3D_Mesh* mesh = context.Host.Render->Mesh_Get(slot);
+    if (!mesh) continue;
+    for (const T3D_SubMesh& part : mesh->SubMeshes) {
+      // The stored record is packed: its corners are copied out to aligned floats first.
+      float corners[8][3];
+      std::memcpy(corners, reinterpret_cast<const uint8_t*>(&part) + offsetof(T3D_SubMesh, Corners),
+                  sizeof(corners));
+      for (const auto& corner : corners)
+        if (!found || corner[1] > highest) highest = corner[1], found = true;
+    }
+  }
+  if (!found) return false;
+  top = highest * b.Scale * context.Scene->DefBuildingScale;
+  return true;
+}
+
+bool MapScene_BuildingInView(const TMapSceneContext& context, int32_t building) {
+  T3D_Scene* scene = FindScene(context, MapSceneName);
+  const T3D_RenderPass* cull = scene ? scene->RenderPass_Find("PIPE") : nullptr;
+  if (!cull || !context.Scene || building < 1 || size_t(building) >= context.Scene->BuildingInstances.size())
+    return false;
+  const std::vector<int32_t>& instances = context.Scene->BuildingInstances[size_t(building)];
+  if (instances.empty() || instances[0] < 0) return false;
+  // "PIPE" culls once for the passes that draw the map; its entries are the drawable meshes.
+  bool culled = false;
+  for (int32_t i = 0; i < cull->EntryCount && size_t(i) < cull->Entries.size(); ++i) {
+    const T3D_RenderPass_PipelineEntry& entry = cull->Entries[size_t(i)];
+    if (std::find(instances.begin(), instances.end(), entry.Mesh) == instances.end()) continue;
+    if (entry.Visible) return true;
+    culled = true;
+  }
+  if (culled) return false;
+  // Not culled yet (the map's first frame draws its overlay before its first culling): shown while
+  // drawable.
+  for (const int32_t index : instances)
+    if (const T3D_SceneMesh* sm = index >= 0 ? scene->MeshAt(index) : nullptr; sm && sm->Drawable)
+      return true;
+  return false;
 }
 
 void MapScene_AddLandCell(const TMapSceneContext& context, int32_t cell) {

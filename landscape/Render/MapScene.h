@@ -91,6 +91,12 @@ void MapScene_SetShaders(const TMapSceneContext& context, const std::string& sce
                          int32_t kind, const std::string& passName, int32_t number);
 // One building (kind 4), object (kind 5) or the editor's army marker (kind 6) into "MAP".
 void MapScene_AddItem(const TMapSceneContext& context, int32_t kind, int32_t number);
+// The top of a building's model above its position: the highest corner of its meshes' boxes times
+// the building's scale and the global one; false when the building has no loaded model.
+bool MapScene_BuildingTop(const TMapSceneContext& context, int32_t building, float& top);
+// Whether a mesh of the building's model was left in the drawn view by the last culling ("PIPE");
+// a model that culling has not seen yet counts while it is drawable.
+bool MapScene_BuildingInView(const TMapSceneContext& context, int32_t building);
 void MapScene_AddLandCell(const TMapSceneContext& context, int32_t cell);
 void MapScene_AddForestCell(const TMapSceneContext& context, int32_t cell);
 // The editor's overlays of one land cell: the grid lifted by 0.01, the passability marks by 0.05.

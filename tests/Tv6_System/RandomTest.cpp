@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <iterator>
 #include <set>
 #include <thread>
 #include <vector>
@@ -59,6 +60,66 @@ TEST(RandomTest, DrawsFromManyThreadsAreNeverLost) {
     });
   for (auto& t : threads) t.join();
   EXPECT_EQ(RandomSeed, expected);
+}
+
+// The draws of a stream: ints, reals, a save and restore and a reseed through Random_State.
+std::vector<int32_t> StreamDraws(int32_t seed, int count) {
+  std::vector<int32_t> draws;
+  for (int i = 0; i < count; ++i) {
+    draws.push_back(RandomInt(1000));
+    draws.push_back(int32_t(RandomFloat() * 10000.0f));
+    const uint32_t saved = Random_State();
+    draws.push_back(RandomInt(7));
+    Random_State() = saved;
+    if (i % 97 == 96) Random_State() = uint32_t(seed + i);
+  }
+  return draws;
+}
+
+TEST(RandomTest, ThreadsWithStreamsOfTheirOwnDrawAsOneThreadWouldAndLeaveTheSharedOneAlone) {
+  constexpr int kDraws = 5000;
+  const int32_t seeds[] = {1, 77, 4242, -5};
+  std::vector<std::vector<int32_t>> alone;
+  for (int32_t seed : seeds) {
+    RandomSeed = uint32_t(seed);
+    alone.push_back(StreamDraws(seed, kDraws));
+  }
+  RandomSeed = 12345;
+  std::vector<std::vector<int32_t>> side(std::size(seeds));
+  std::vector<std::thread> threads;
+  for (size_t t = 0; t < std::size(seeds); ++t)
+    threads.emplace_back([&, t] {
+      const TRandomStreamScope stream(uint32_t(seeds[t]));
+      side[t] = StreamDraws(seeds[t], kDraws);
+    });
+  // The shared generator keeps its own sequence meanwhile, draws and all.
+  uint32_t expected = 12345;
+  for (int i = 0; i < kDraws; ++i) {
+    (void)RandomInt(10);
+    expected = Random_NextState(expected);
+  }
+  for (auto& t : threads) t.join();
+  EXPECT_EQ(RandomSeed, expected);
+  for (size_t t = 0; t < std::size(seeds); ++t) EXPECT_EQ(side[t], alone[t]) << seeds[t];
+}
+
+TEST(RandomTest, StreamScopesNestAndSeedFromTheFixedCounter) {
+  RandomSeed = 5;
+  {
+    const TRandomStreamScope outer(1);
+    EXPECT_EQ(RandomInt(32768), 41);
+    {
+      const TRandomStreamScope inner(1);
+      EXPECT_EQ(RandomInt(32768), 41);
+      Randomize_TSC_SetFixed(true, 99);
+      Randomize_TSC();
+      Randomize_TSC_SetFixed(false);
+      EXPECT_EQ(Random_State(), 99u);
+    }
+    EXPECT_EQ(RandomInt(32768), 18467);  // the outer stream goes on
+  }
+  EXPECT_EQ(RandomSeed, 5u);
+  EXPECT_EQ(&Random_State(), &RandomSeed);
 }
 
 TEST(RandomTest, GeneralGeneratorTakesTheHighBitsOfTheProduct) {

@@ -96,6 +96,23 @@ TEST_F(SimulateTest, AForecastPutsBothSidesBack) {
     EXPECT_EQ(fought->Sides[0].Units[u - 1].Health, (*Input)[0].Units[u - 1].Health);
 }
 
+// The battle played after a forecast starts without the forecast's losses of its last round, which
+// the battle kept to the end (mode 2) still holds.
+TEST_F(SimulateTest, AForecastLeavesNoLossesOfItsLastRound) {
+  TwoArmies();
+  Run(2);
+  ASSERT_GT(State->RoundLoss[0] + State->RoundLoss[1], 0);
+  for (uint8_t mode : {0, 1, 3}) {
+    SCOPED_TRACE(int(mode));
+    *State = TBattleState{};
+    Run(mode);
+    EXPECT_GT(State->RoundsFought, 0);
+    EXPECT_EQ(State->RoundLoss[0], 0);
+    EXPECT_EQ(State->RoundLoss[1], 0);
+    EXPECT_EQ(State->KeepChanges, mode != 3 ? 1 : 0);
+  }
+}
+
 TEST_F(SimulateTest, AnEmptySideLosesWithoutDividingByNothing) {
   Soldier(1, 1, -1, 3, {30, 5, 12, 0, 0, 4, 4, 0});
   Soldier(2, 1, 1, 3, {30, 5, 12, 0, 0, 4, 4, 0}).Health = 0;

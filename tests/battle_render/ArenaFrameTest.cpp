@@ -216,7 +216,7 @@ int32_t StandFigure(T3D_Render& render, T3D_Scene& scene, const TArena& arena, c
   sm->Constants.BindName("Proj", "WORLD");
   sm->Constants.BindMatrix("Proj", scene.Camera.m);
   sm->Constants.BindMatrix("Proj", scene.Projection.m);
-  sm->Constants.SetVector4(0, 0, "k_AGSO", 0.2f, 1, 1, 1, ARENA_SHADER_GROUPS);
+  sm->Constants.SetVector4(0, 0, "k_AGSO", 1, 1, 1, 1, ARENA_SHADER_GROUPS);  // the figures' own 100%
   sm->Constants.SetVector4(0, 8, "k_NormalGloss", 1, 0.3f, 0, 0, ARENA_SHADER_GROUPS);
   sm->Constants.SetFloat(0, 22, "k_Alpha", 1, ARENA_SHADER_GROUPS);
   for (size_t b = 0; b < sm->SkinningMatrices.size() && b < size_t(ARENA_JOINT_SLOTS); ++b)

@@ -37,6 +37,22 @@ TEST(AIRandomTest, SeedFromThreeKeys) {
   EXPECT_EQ(RandomSeed, uint32_t(-10000));
 }
 
+TEST(AIRandomTest, ReseedsInAStreamOfTheThreadStayInIt) {
+  TCampaignState state;
+  state.GameSeed = 50000;
+  state.GameClock = 3600000;
+  RandomSeed = 9;
+  {
+    const TRandomStreamScope stream(1);
+    AI_ReseedRandom(state, 3, 2, 1);
+    EXPECT_EQ(Random_State(), 60321u);
+    EXPECT_EQ(AI_RandomInt(100), 13);
+    AI_SetRandomSeed(1, 2, 3);
+    EXPECT_EQ(Random_State(), 10203u);
+  }
+  EXPECT_EQ(RandomSeed, 9u);
+}
+
 TEST(AIRandomTest, DrawsComeFromTheEngineGeneratorInOrder) {
   auto bits = [](uint32_t& seed) {
     seed = Random_NextState(seed);

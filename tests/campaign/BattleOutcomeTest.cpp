@@ -224,14 +224,42 @@ TEST_F(BattleOutcomeTest, BeatenGarrisonOfTheHerosBuildingIsClearedAndNoted) {
   ASSERT_EQ(Outcome.Notices.size(), 1u);
   EXPECT_EQ(Outcome.Notices[0], (TNotice{NoticeGarrisonAttacked, 1, 1, 0}));
 
-  // The garrison losing is emptied, not marked dead.
+  // The garrison losing is emptied, not marked dead, and counted as empty: no strength, no
+  // recruits, and the wound share of a roster without health.
   Game.State.ArmyTable[1].Alive = 1;
   Field(*Side1, 1, 0);
   Field(*Side2, garrison, 3);
+  ASSERT_GT(Game.State.ArmyTable[size_t(garrison)].Strength, 0);
+  ASSERT_EQ(Game.State.ArmyTable[size_t(garrison)].LivingRecruits, 2);
   Finish();
-  EXPECT_EQ(Game.State.ArmyTable[size_t(garrison)].UnitCount, 0);
-  EXPECT_EQ(Game.State.ArmyTable[size_t(garrison)].Alive, 1);
+  const TGameArmy& emptied = Game.State.ArmyTable[size_t(garrison)];
+  EXPECT_EQ(emptied.UnitCount, 0);
+  EXPECT_EQ(emptied.Alive, 1);
   EXPECT_EQ(Game.State.ArmyUnitsTable[size_t(garrison)].Place(1).TypeIndex, 0);
+  EXPECT_EQ(emptied.Strength, 0);
+  EXPECT_EQ(emptied.LivingRecruits, 0);
+  EXPECT_EQ(emptied.WoundPercent, 100);
+}
+
+// A unit wounded in battle is rated as the wounded unit it now is, and its army's strength sums
+// the new ratings: a recomputation of the unit (as a loaded game makes) rates it the same.
+TEST_F(BattleOutcomeTest, WoundsFromBattleLowerTheUnitsStrengthAndItsArmys) {
+  Raise(1, 2, 2);
+  Raise(2, 2, 2);
+  Field(*Side1, 1, 0);
+  Field(*Side2, 2, 3);
+  const int32_t fresh = Game.State.ArmyUnitsTable[1].Place(1).Strength;
+  Side1->Units[0].HeavyWounds = 2;
+  Side1->Units[0].Fate = 2;
+  Finish();
+  TUnit wounded = Game.State.ArmyUnitsTable[1].Place(1);
+  EXPECT_LT(+wounded.Strength, fresh);
+  const int32_t rated = wounded.Strength, ratedWithItems = wounded.StrengthWithItems;
+  std::vector<int32_t> removed;
+  Unit_Recalc(CampaignRules(), wounded, RecalcRestored, -1, removed);
+  EXPECT_EQ(+wounded.Strength, rated);
+  EXPECT_EQ(+wounded.StrengthWithItems, ratedWithItems);
+  EXPECT_EQ(Game.State.ArmyTable[1].Strength, rated + Game.State.ArmyUnitsTable[1].Place(2).Strength);
 }
 
 TEST_F(BattleOutcomeTest, SideOutsideTheArmiesChangesNothing) {

@@ -3,8 +3,11 @@
 #include <string>
 #include <vector>
 
+#include "campaign/ArmyMovement.h"
 #include "campaign/CampaignClock.h"
+#include "campaign/UnitStrength.h"
 #include "tests/campaign/CampaignTestSupport.h"
+#include "tests/campaign/UnitRulesTestSupport.h"
 
 namespace {
 
@@ -225,6 +228,49 @@ TEST(CampaignClockTest, HourlyTickHealsOneHeavyWoundEveryWoundCountDays) {
   EXPECT_EQ(modes, std::vector<uint8_t>{21});
 }
 
+struct HourlyHealingTest : TUnitCampaignFixture, testing::Test {};
+
+// With the unit rules bound: a healed heavy wound rates the unit as strong as a recomputation of
+// it does, and every army's counts follow its units' healing, the garrison's too.
+TEST_F(HourlyHealingTest, AHealedWoundIsRatedAnewAndTheArmysCountsFollowTheHealing) {
+  Game.MakeArmies(1, 1);
+  UnitRules_BindHooks(Game.Hooks, Context);
+  const int32_t soldier = AddType();
+  std::vector<int32_t> removed;
+  for (int32_t a : {1, 2}) {
+    TUnit& hurt = Enlist(a, soldier);
+    Enlist(a, soldier);
+    hurt.HeavyWounds = 1;
+    Unit_Recalc(CampaignRules(), hurt, RecalcRestored, -1, removed);
+    hurt.Health = 2;
+    Army_UpdateCounts(Game.State, a);
+  }
+  const TUnit& hurt = Game.State.ArmyUnitsTable[1].Place(1);
+  const int32_t woundedRating = hurt.Strength;
+  const int32_t woundShare = Game.State.ArmyTable[1].WoundPercent;
+  ASSERT_GT(woundShare, 0);
+
+  Game.State.GameClock = 1440 * Minute + 1;  // a day after the wound: it heals
+  Armies_HourlyTick(Game.Campaign);
+  ASSERT_EQ(hurt.HeavyWounds, 0);
+  EXPECT_GT(+hurt.Strength, woundedRating);
+  TUnit recomputed = hurt;
+  Unit_Recalc(CampaignRules(), recomputed, RecalcRestored, -1, removed);
+  EXPECT_EQ(+hurt.Strength, +recomputed.Strength);
+  EXPECT_EQ(+hurt.StrengthWithItems, +recomputed.StrengthWithItems);
+
+  for (int32_t a : {1, 2}) {
+    SCOPED_TRACE(a);
+    const TGameArmy army = Game.State.ArmyTable[size_t(a)];
+    const TUnit& first = Game.State.ArmyUnitsTable[size_t(a)].Place(1);
+    const TUnit& second = Game.State.ArmyUnitsTable[size_t(a)].Place(2);
+    EXPECT_LT(+army.WoundPercent, woundShare);
+    EXPECT_EQ(+army.WoundPercent, 100 - (first.Health + second.Health) * 100 /
+                                            (first.CurrentStats.Hits + second.CurrentStats.Hits));
+    EXPECT_EQ(army.Strength, first.Strength + second.Strength);
+  }
+}
+
 TEST(CampaignClockTest, HourlyTickGrowsComputerUnitsExperience) {
   TTestCampaign t;
   t.MakeArmies(1, 2);
@@ -300,6 +346,7 @@ TEST(CampaignClockTest, ThreeDaysOfStepsGiveTheSameState) {
     t.State.ArmyTable[a].Gold = int32_t(100 * a);
     for (int32_t u = 1; u <= 4; ++u) {
       TUnit& unit = t.State.ArmyUnitsTable[a].Place(u);
+      unit.TypeIndex = 1;  // a place without a type is empty: the hourly recount would drop it
       unit.CurrentStats.Hits = int16_t(60 + 10 * u);
       unit.Health = int16_t(2 + 13 * u + 3 * int32_t(a));
       unit.HeavyWounds = u % 3;
@@ -316,7 +363,7 @@ TEST(CampaignClockTest, ThreeDaysOfStepsGiveTheSameState) {
   uint64_t hash = Fnv1a(&t.State.GameClock, sizeof t.State.GameClock);
   hash = Fnv1a(t.State.GoldHistory.data(), sizeof t.State.GoldHistory, hash);
   hash = Fnv1a(t.State.ArmyUnitsTable.data(), t.State.ArmyUnitsTable.size() * sizeof(TArmyUnits), hash);
-  EXPECT_EQ(hash, 1727291589800871354u);
+  EXPECT_EQ(hash, 10787563428344714618u);
   EXPECT_EQ(t.State.ArmyUnitsTable[0].Place(1).Experience, 0);
   EXPECT_GT(t.State.ArmyUnitsTable[1].Place(1).Experience, 0);
   EXPECT_EQ(t.State.ArmyUnitsTable[2].Place(1).Health, 60 + 10);  // healed to the maximum

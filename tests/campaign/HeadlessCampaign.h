@@ -11,7 +11,7 @@
 #include "engine/Tv6_System/Random.h"
 #include "tests/campaign/CampaignTables.h"
 
-inline void HeadlessCampaign_FixedRandomize() { RandomSeed = 20261213; }
+inline void HeadlessCampaign_FixedRandomize() { Random_State() = 20261213; }
 
 struct THeadlessCampaign : TCampaignTables {
   TStrategicAI Strategic{Units, Hooks, {}, {}, {}, {}};

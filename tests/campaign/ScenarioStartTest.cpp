@@ -7,7 +7,7 @@
 
 namespace {
 
-void FixedRandomize() { RandomSeed = 4242; }
+void FixedRandomize() { Random_State() = 4242; }
 
 class ScenarioStartTest : public ::testing::Test, protected TStrategicFixture {
  protected:

@@ -188,6 +188,25 @@ TEST_F(StoryResultsMapTest, HealingAndWoundingSpreads) {
   EXPECT_EQ(total, expectedTotal) << "three single wounds";
 }
 
+// Wounds a story event gives or heals rate the unit anew, as a recomputation of it rates it.
+TEST_F(StoryResultsMapTest, StoryWoundsRateTheUnitAnew) {
+  Enlist(1, AddType(20));
+  const int32_t fresh = Unit(1, 1).Strength;
+  const auto recomputed = [this] {
+    TUnit unit = Unit(1, 1);
+    std::vector<int32_t> removed;
+    Unit_Recalc(CampaignRules(), unit, RecalcRestored, -1, removed);
+    return int32_t(unit.Strength);
+  };
+  Apply(Row(rsArmy, 7, 0, 3, 0, 1, 2));  // the leader takes two wounds
+  ASSERT_EQ(Unit(1, 1).HeavyWounds, 2);
+  EXPECT_LT(+Unit(1, 1).Strength, fresh);
+  EXPECT_EQ(+Unit(1, 1).Strength, recomputed());
+  Apply(Row(rsArmy, 6, 0, 0, 0, 1, 2));  // and is healed
+  ASSERT_EQ(Unit(1, 1).HeavyWounds, 0);
+  EXPECT_EQ(+Unit(1, 1).Strength, fresh);
+}
+
 TEST_F(StoryResultsMapTest, BuildingSwitchesIncomeAndOwner) {
   Army(2).Faction = 3;
   Army(2).CoatOfArms = 17;

@@ -73,7 +73,7 @@ TEST(CampaignRunTest, ThirtyDaysRepeatAndResumeFromACopy) {
   // The world's buildings cover their ground, so armies enter, assault and take them; incomes
   // gather in treasuries, and the story follows the war. Random way points weigh their attitude's
   // kept priority.
-  EXPECT_EQ(hash, 0xf5edce040b7dd455ULL) << std::hex << hash;
+  EXPECT_EQ(hash, 0x0c2d8750f5a8b66cULL) << std::hex << hash;
   std::printf(
       "30-day hash %016llx, encounters %lld (at buildings %lld), visits %lld, captures %lld, fights %lld, "
       "buildings handed over %d, with income %d, story events %lld, forecasts %lld (ahead %lld)\n",

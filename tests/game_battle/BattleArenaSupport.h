@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,6 +24,7 @@
 #include "game/Shell/Loading.h"
 #include "game/Shell/ShellGlobals.h"
 #include "gamedata/Global/GameData.h"
+#include "gamedata/Global/Materials.h"
 #include "gamedata/Support/Fonts.h"
 #include "gamedata/Support/SupportRender.h"
 #include "tests/game_saves/SaveWorld.h"
@@ -81,14 +83,22 @@ class BattleArenaFixture : public ::testing::Test {
     Arena_UpdateView(arena, true, true);
   }
 
-  // Four unit types wearing sample figures, the battle with army 1 prepared and, unless the
-  // loading thread is to build it, its scene built.
+  // Four unit types wearing sample figures with their material settings, the battle with army 1
+  // prepared and, unless the loading thread is to build it, its scene built.
   void BuildBattle(bool build = true) {
     world = std::make_unique<game_saves::TSaveWorld>("battle_scene");
     const char* models[] = {"", "Archer01", "Axeman01", "Bandit01", "Bandit02"};
+    // The figures' material settings of the sample world, as the rules' loading reads them.
+    TIniFile settings;
+    settings.Load(NativeToEnginePath(Bin() + "/Personages/Settings/Personages.aes"));
+    TMaterialSettingsIndex materials(settings);
     for (int32_t t = 1; t <= 4; ++t) {
       world->Rules->UnitTypeTable[t].FileName.Set(models[t]);
       world->Rules->UnitTypeTable[t].ModelSlot = -1;  // no map figure loaded
+      TMaterialSettings material = MaterialSettings_Default();
+      materials.Load(std::string(models[t]) + ".D3D", material);
+      if (AdjustMaterial) AdjustMaterial(material);
+      world->Rules->UnitTypeTable[t].Material = material;
     }
     world->WriteScenario(*game_saves::MakeScenario(4, 2), "Scene");
     world->StartNew("Scene");
@@ -137,6 +147,8 @@ class BattleArenaFixture : public ::testing::Test {
   }
 
   int32_t width = 0, height = 0;
+  // Changes the unit types' material settings before the battle is built.
+  std::function<void(TMaterialSettings&)> AdjustMaterial;
   std::unique_ptr<game_saves::TSaveWorld> world;
   std::unique_ptr<TGUI_Processor> processor;
 };

@@ -113,7 +113,9 @@ TEST_F(BattleCoats, TheCoatsStandBesideTheBars) {
       if (!UnitOverlay_Place(GameArena(), side, i, x, y)) continue;
       SCOPED_TRACE(std::to_string(side) + ":" + std::to_string(i));
       EXPECT_GT(changed(bare, rgb, x, y), 0.3);
-      if (side == BattleSideB) EXPECT_LT(changed(bare, bad, x, y), 0.05);
+      if (side == BattleSideB) {
+        EXPECT_LT(changed(bare, bad, x, y), 0.05);
+      }
       ++units;
     }
   EXPECT_GE(units, 2);

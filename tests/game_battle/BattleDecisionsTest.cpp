@@ -61,10 +61,16 @@ uint64_t PlayBattle(const std::function<TBattleTurn(const TBattleTurn&)>& decide
   return RecordHash(BattleModel().Record);
 }
 
-TEST(BattleDecisions, FieldClicksAndSlotsReplayHeadless) {
-  auto world = std::make_unique<game_saves::TSaveWorld>("battle_decisions");
+// A small campaign of four against two, started.
+std::unique_ptr<game_saves::TSaveWorld> StartedWorld(const char* name) {
+  auto world = std::make_unique<game_saves::TSaveWorld>(name);
   world->WriteScenario(*game_saves::MakeScenario(4, 2), "Run");
   world->StartNew("Run");
+  return world;
+}
+
+TEST(BattleDecisions, FieldClicksAndSlotsReplayHeadless) {
+  auto world = StartedWorld("battle_decisions");
   const TBattleScreenCalls saved = BattleCalls;
   BattleUi_Install();
   BattleEffects.Clear();
@@ -90,6 +96,45 @@ TEST(BattleDecisions, FieldClicksAndSlotsReplayHeadless) {
   BattleEffects.Clear();
   BattleLog = TBattleLog{};
   InitiativeBar_Clear();
+  TBattleScreenModel& model = BattleModel();
+  model.Session = nullptr;
+  model.UnitRules.reset();
+  model.Rules = nullptr;
+}
+
+// The cards keep the numbers their stats were built with; the turn that ends the battle shows no
+// card anew, and the step's rebuild still brings its blows onto them.
+TEST(BattleDecisions, TheCardsNumbersFollowTheTurnThatEndsTheBattle) {
+  auto world = StartedWorld("battle_cards");
+  const TBattleScreenCalls saved = BattleCalls;
+  BattleUi_Install();
+  ASSERT_TRUE(BattleLoading_Prepare(*world->Session, 1));
+  TBattleState& record = BattleModel().Record;
+  TUnit* hero = Battle_Unit(record, 1, 1);
+  TUnit* foe = Battle_Unit(record, 2, 1);
+  ASSERT_TRUE(hero != nullptr && foe != nullptr);
+  UnitCard_Show(1, 1, 1, true);
+  UnitCard_Show(2, 2, 1, true);
+  const int32_t health = foe->Health;
+  ASSERT_GT(health, 3);
+  EXPECT_EQ(UnitCards[1].Health, health);
+  EXPECT_EQ(UnitCards[0].Health, hero->Health);
+  // The last blow: the battle is over, the shows change nothing.
+  record.Ended = 1;
+  foe->Health = 3;
+  UnitCard_Show(2, 2, 1, true);
+  EXPECT_EQ(UnitCards[1].Health, health);
+  ASSERT_TRUE(BattleCalls.UnitCards_RebuildStats);
+  BattleCalls.UnitCards_RebuildStats();
+  EXPECT_EQ(UnitCards[1].Health, 3);
+  EXPECT_EQ(UnitCards[0].Health, hero->Health);
+  // An empty card stays empty.
+  UnitCard_Show(1, -1, -1, true);
+  BattleCalls.UnitCards_RebuildStats();
+  EXPECT_EQ(UnitCards[0].Health, 0);
+
+  BattleCalls = saved;
+  UnitCards = {};
   TBattleScreenModel& model = BattleModel();
   model.Session = nullptr;
   model.UnitRules.reset();

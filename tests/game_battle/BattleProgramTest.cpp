@@ -43,17 +43,6 @@ class BattleProgram : public game_program::TProgramTest {
     return game_program::Run(game_program::GameProgram(), {"--script", scriptPath.string(), "--test", test},
                              output_, errors_, 1100s);
   }
-  // The "window <name> <hash>" and "shot <label> <hash>" lines of the run's log, in order.
-  std::vector<std::pair<std::string, std::string>> Shown() const {
-    std::vector<std::pair<std::string, std::string>> out;
-    std::istringstream log(game_program::ReadText(output_));
-    for (std::string line; std::getline(log, line);) {
-      std::istringstream words(line);
-      std::string verb, name, hash;
-      if (words >> verb >> name >> hash && (verb == "window" || verb == "shot")) out.emplace_back(name, hash);
-    }
-    return out;
-  }
   static std::string Lines(const std::string& line, int n) {
     std::string lines;
     for (int i = 0; i < n; ++i) lines += line + "\n";

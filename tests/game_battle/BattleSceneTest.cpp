@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -18,6 +19,7 @@
 #include "engine/Tv6_Render/SceneMesh.h"
 #include "engine/Tv6_Render/Sprite.h"
 #include "game/Battle/BattleCards.h"
+#include "game/Battle/BattleState.h"
 #include "game/Widgets/EffectsManager.h"
 #include "gamedata/Global/TimeSource.h"
 #include "tests/game_battle/BattleArenaSupport.h"
@@ -93,6 +95,48 @@ TEST_F(BattleSceneTest, UnitsAndCellsStandOnThePlainArena) {
   // Removing one personage keeps the mesh another of its type still uses.
   Personage_Remove(arena, HeroModels[0]);
   EXPECT_EQ(HeroModels[0].BodySceneMesh, -1);
+}
+
+// A unit the rules summon mid-battle comes onto the field with its personage and marker when its
+// summoning step plays, idling like the others.
+TEST_F(BattleSceneTest, ASummonedUnitGetsItsPersonageWhenTheSummonPlays) {
+  if (!SampleWorldBuilt()) GTEST_SKIP() << "no sample world";
+  StartArena(320, 240);
+  TArena& arena = GameArena();
+  BuildBattle();
+  const TBattleScreenCalls saved = BattleCalls;
+  BattleScene_Install();
+  TBattleState& record = BattleModel().Record;
+  TBattleArmy& army = record.Sides[size_t(BattleSideA - 1)];
+  ASSERT_LT(army.UnitCount, BattleUnitsPerSide);
+  // As the rules summon: one more unit of the side, on a free cell at the field's middle.
+  const int32_t n = ++army.UnitCount;
+  army.LiveUnits[army.LiveCount++] = n;
+  TUnit& summoned = army.Units[n - 1];
+  summoned = world->Rules->UnitTypeTable[2];
+  summoned.TypeIndex = 2;
+  summoned.Health = 10;
+  summoned.FormationColumn = 0, summoned.FormationRow = 3;
+  BattleUnit_PlaceAndFace(record, BattleSideA, n, 0, 0, 0, 0);
+  ASSERT_EQ(Arena_Scene(arena)->MeshAt(HeroModels[size_t(n - 1)].BodySceneMesh), nullptr);
+
+  TBattleStep summon;
+  summon.Side = BattleSideA, summon.Unit = 1, summon.Kind = mSpellSummon;
+  summon.TargetSide = BattleSideA, summon.TargetUnit = n;
+  TComplexAction action{BattleSideA, 1, {summon}};
+  arena.SortPending = false;
+  ComplexAction_Play(action, 1000);
+  BattleCalls = saved;
+
+  const TPersRenderAnimationData& model = HeroModels[size_t(n - 1)];
+  T3D_Scene& scene = *Arena_Scene(arena);
+  ASSERT_NE(scene.MeshAt(model.BodySceneMesh), nullptr);
+  EXPECT_EQ(model.UnitType, 2);
+  EXPECT_GE(model.Body.Current, 0) << "the summoned personage idles";
+  const TUnitMarker& marker = HeroMarkers[size_t(n - 1)];
+  for (int32_t k = 0; k < 18; ++k) EXPECT_EQ(marker.Fill[size_t(k)].Code, n + 32 * BattleSideA + 2048 * k);
+  EXPECT_TRUE(arena.SortPending);
+  EXPECT_TRUE(Engine_ErrorText().empty()) << Engine_ErrorText();
 }
 
 // The selection shader's brightness a marker mesh gives, or -1 when it gives none the main pass
@@ -339,6 +383,82 @@ TEST_F(BattleSceneTest, ThePickPassesGiveTheUnitAndTheCellUnderThePointer) {
   BattleScene_EnablePick(arena, false);
 }
 
+// Body and items take their unit type's material: its share of the scene's sky and sun, its tint.
+TEST_F(BattleSceneTest, PersonagesWearTheirUnitTypesMaterial) {
+  if (!SampleWorldBuilt()) GTEST_SKIP() << "no sample world";
+  StartArena(320, 240);
+  AdjustMaterial = [](TMaterialSettings& m) { m.Ambient = 150, m.Gamma = 80, m.ColorizationStrength = 25; };
+  BuildBattle();
+  const T3D_Scene& scene = *Arena_Scene(GameArena());
+  int32_t parts = 0;
+  for (const auto* list : {&HeroModels, &EnemyModels})
+    for (const TPersRenderAnimationData& m : *list) {
+      std::vector<int32_t> meshes{m.BodySceneMesh};
+      for (const TWeaponData& point : m.HardPoints) meshes.push_back(point.SceneMesh);
+      for (const int32_t index : meshes) {
+        const T3D_SceneMesh* sm = scene.MeshAt(index);
+        if (sm == nullptr) continue;
+        ++parts;
+        for (const T3D_Constant& c : sm->Constants.Constants) {
+          if (c.Name == "k_AGSO") EXPECT_EQ((std::array{c.Value[0], c.Value[1]}), (std::array{1.5f, 0.8f}));
+          if (c.Name == "clr_str") EXPECT_FLOAT_EQ(c.Value[3], 0.25f);
+        }
+      }
+    }
+  EXPECT_GE(parts, 2);
+}
+
+// The figures wear the project's own material settings and take the arena's light as the ground
+// does: their pale cloth and faces keep their shading instead of burning white, and a grass cell
+// nobody stands on stays green.
+TEST_F(BattleSceneTest, FiguresAreLitLikeTheFieldWithinWhite) {
+  if (!SampleWorldBuilt()) GTEST_SKIP() << "no sample world";
+  StartArena(640, 480);
+  TArena& arena = GameArena();
+  BuildBattle();
+  T3D_Scene& scene = *Arena_Scene(arena);
+  TGUI_GraphicWindow* window = OpenWindow();
+  ASSERT_NE(window, nullptr);
+  const std::vector<uint8_t> rgb = WindowFrame(*window);
+  for (const auto* list : {&HeroModels, &EnemyModels})
+    for (const TPersRenderAnimationData& m : *list)
+      if (T3D_SceneMesh* sm = scene.MeshAt(m.BodySceneMesh)) sm->Drawable = 0;
+  arena.PassesDirty = true;
+  const std::vector<uint8_t> bare = WindowFrame(*window);
+  std::filesystem::create_directories(std::string(TV_BUILD_DIR) + "/test-frames");
+  maptest::WritePng("test-frames/battle_scene_light.png", width, height, rgb);
+
+  int32_t figure = 0, white = 0;
+  for (size_t i = 0; i < rgb.size(); i += 3) {
+    if (std::memcmp(&rgb[i], &bare[i], 3) == 0) continue;
+    ++figure;
+    white += std::min({rgb[i], rgb[i + 1], rgb[i + 2]}) >= 245;
+  }
+  EXPECT_GT(figure, 2000);
+  EXPECT_LT(white, figure / 100) << white << " of " << figure;
+
+  // Empty cells in the middle of the frame: the grass's green or the road's brown, never a grey;
+  // most of them grass.
+  const TBattleState& record = BattleModel().Record;
+  int32_t cells = 0, green = 0;
+  for (const TFieldCell& cell : BattleField_Cells()) {
+    if (CellMap_Get(record.Occupancy, Cell_Make(cell.X, cell.Y)) != 0) continue;
+    const TVec3 at = Cell_ToWorld(cell.X, cell.Y);
+    int32_t x = 0, y = 0;
+    if (!ScreenPoint(arena, {at.x - 1, 0, at.z}, x, y)) continue;
+    x = x * width / arena.GuiWidth, y = y * height / arena.GuiHeight;
+    if (x < width / 8 || x > width * 7 / 8 || y < height / 8 || y > height * 7 / 8) continue;
+    SCOPED_TRACE(std::to_string(cell.X) + "," + std::to_string(cell.Y));
+    const uint8_t* p = &bare[size_t((y * width + x) * 3)];
+    EXPECT_GE(std::max({p[0], p[1], p[2]}) - std::min({p[0], p[1], p[2]}), 30)
+        << int32_t(p[0]) << " " << int32_t(p[1]) << " " << int32_t(p[2]);
+    ++cells;
+    green += p[1] > p[0] + 20 && p[1] > p[2] + 20;
+  }
+  EXPECT_GE(green, 3);
+  EXPECT_GE(green * 2, cells);
+}
+
 }  // namespace
 
 namespace {
@@ -415,6 +535,8 @@ TEST_F(BattleSceneTest, TheCardsAndTheInitiativeBarAreDrawnOverTheField) {
 
   UnitCards[0] = {BattleSideA, 1, false};
   UnitCards[1] = {BattleSideB, 1, true};
+  UnitStats_Show(1);
+  UnitStats_Show(2);
   InitiativeBar_Update(BattleModel().Record, int32_t(now));
   std::vector<uint8_t> rgb;
   for (int32_t frame = 0; frame < 3; ++frame, now += 1000) rgb = WindowFrame(*window);

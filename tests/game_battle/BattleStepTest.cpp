@@ -6,6 +6,7 @@
 
 #include "battle/HitsSupport.h"
 #include "engine/Tv6_System/IniFile.h"
+#include "game/Battle/BattleScene.h"
 #include "game/Battle/BattleStep.h"
 #include "game/Battle/StepSounds.h"
 #include "game/Shell/ShellGlobals.h"
@@ -113,6 +114,34 @@ TEST_F(StepPlay, AnimationNamesByKind) {
   BattleCalls.Unit_SpecialAction = [](int32_t, int32_t) { return '^'; };
   EXPECT_EQ(Step_AnimationName(1, 1, mAction, &model, false), "defend");
   BattleCalls.Unit_SpecialAction = nullptr;
+}
+
+// The screen reads the looks from the units: a bow shoots twice, a unit in a defensive stance
+// defends; a sling shoots once, a meditating unit idles.
+TEST_F(StepPlay, TheSceneGivesTheDoubleShotAndTheDefenceFromTheUnit) {
+  const TBattleScreenCalls saved = BattleCalls;
+  BattleScene_Install();
+  TUnit& unit = BattleModel().Record.Sides[0].Units[0];
+  unit.TypeIndex = 1;
+  unit.AttackClass = AttackRanged;
+  struct TCase {
+    TBonusType Weapon, Stance;
+    const char *Shot, *Action;
+  };
+  for (const TCase& c : {TCase{TBonusType::bBow, TBonusType::pParry, "attack_double", "defend"},
+                         TCase{TBonusType::bSling, TBonusType::pMeditation, "attack", "idle01"},
+                         TCase{TBonusType::bArbalet, TBonusType::pCover, "attack", "defend"},
+                         TCase{TBonusType::bBow, TBonusType::pDefense, "attack_double", "defend"},
+                         TCase{TBonusType::bBow, TBonusType::NoBonus, "attack_double", "idle01"}}) {
+    SCOPED_TRACE(int(c.Weapon) * 1000 + int(c.Stance));
+    unit.CurrentBonus[2] = uint8_t(c.Weapon);
+    unit.Stance = uint8_t(c.Stance);
+    EXPECT_EQ(Step_AnimationName(1, 1, mShoot, nullptr, false), c.Shot);
+    EXPECT_EQ(Step_AnimationName(1, 1, mAction, nullptr, false), c.Action);
+  }
+  // No unit there: the plain looks.
+  EXPECT_EQ(Step_AnimationName(1, 9, mShoot, nullptr, false), "attack");
+  BattleCalls = saved;
 }
 
 TEST_F(StepPlay, StepsWithoutAnimationStillGetTheirTextsButNoTimeline) {

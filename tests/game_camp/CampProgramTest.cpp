@@ -2,7 +2,6 @@
 // by the console and spent in a unit's upgrade tree, and back to the map. The frames of both pages
 // are written to build/test-frames for a person to look at.
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -18,6 +17,7 @@
 #include "platform/Handshake/StartHandshake.h"
 #include "platform/System/NamedLock.h"
 #include "tests/SanitizedBuild.h"
+#include "tests/support/GameFrame.h"
 #include "tests/support/GameProgramRun.h"
 #include "tests/support/TestSupport.h"
 
@@ -26,45 +26,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-// A frame the game wrote: 8-bit RGB rows without filters, as its writer makes them.
-struct TFrame {
-  int32_t Width = 0, Height = 0;
-  std::vector<uint8_t> Rows;
-  bool Read(const fs::path& path) {
-    const std::string file = game_program::ReadText(path);
-    std::string packed;
-    for (size_t at = 8; at + 12 <= file.size();) {
-      const auto byte = [&](size_t i) { return uint32_t(uint8_t(file[at + i])); };
-      const uint32_t size = byte(0) << 24 | byte(1) << 16 | byte(2) << 8 | byte(3);
-      const std::string kind = file.substr(at + 4, 4);
-      if (at + 12 + size > file.size()) return false;
-      if (kind == "IHDR" && size >= 8) {
-        Width = int32_t(byte(8) << 24 | byte(9) << 16 | byte(10) << 8 | byte(11));
-        Height = int32_t(byte(12) << 24 | byte(13) << 16 | byte(14) << 8 | byte(15));
-      }
-      if (kind == "IDAT") packed += file.substr(at + 8, size);
-      at += 12 + size;
-    }
-    Rows.resize(size_t(Width) * 3 * size_t(Height) + size_t(Height));
-    uLongf size = uLongf(Rows.size());
-    return Width > 0 && Height > 0 &&
-           uncompress(Rows.data(), &size, reinterpret_cast<const Bytef*>(packed.data()),
-                      uLong(packed.size())) == Z_OK &&
-           size == Rows.size();
-  }
-  const uint8_t* At(int32_t x, int32_t y) const {
-    return &Rows[size_t(y) * (size_t(Width) * 3 + 1) + 1 + size_t(x) * 3];
-  }
-  // The share of the pixels of a box (given in fractions of the frame) for which the test holds.
-  template <typename TTest>
-  double Share(double left, double top, double right, double bottom, TTest test) const {
-    int64_t all = 0, hits = 0;
-    for (int32_t y = int32_t(top * Height); y < int32_t(bottom * Height); ++y)
-      for (int32_t x = int32_t(left * Width); x < int32_t(right * Width); ++x, ++all)
-        if (test(At(x, y))) ++hits;
-    return all > 0 ? double(hits) / double(all) : 0;
-  }
-};
+using game_program::TFrame;
 
 // The army panel's first row, which holds the hero and three of the army's units.
 double PlaceholderShare(const TFrame& frame) {
@@ -167,6 +129,10 @@ TEST_F(CampProgram, TheCampShowsBothPagesAndALevelUpIsSpentOnATalent) {
   ASSERT_TRUE(!shown.empty() && equipment.Read(shown.front()));
   EXPECT_GT(equipment.Share(0.40, 0.56, 0.62, 0.68, [](const uint8_t* p) { return p[0] + p[1] + p[2] > 90; }),
             0.5);
+  // The blurred map lies beside the panels down to the window's bottom.
+  const auto lit = [](const uint8_t* p) { return p[0] + p[1] + p[2] > 60; };
+  EXPECT_GT(equipment.Share(0.0, 0.80, 0.035, 0.99, lit), 0.9);
+  EXPECT_GT(equipment.Share(0.97, 0.80, 1.0, 0.92, lit), 0.9);
   // The unit's figures, written dark, stand on a light panel.
   EXPECT_GT(
       equipment.Share(0.07, 0.55, 0.37, 0.70, [](const uint8_t* p) { return p[0] + p[1] + p[2] > 3 * 140; }),

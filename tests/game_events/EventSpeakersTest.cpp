@@ -3,8 +3,10 @@
 // window, the portrait for a speaker without a figure. One frame written for a person to look at.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <set>
 
 #include "battle/Render/ArenaObjects.h"
 #include "battle/Render/ArenaPipe.h"
@@ -237,3 +239,39 @@ TEST_F(EventSpeakersUi, FrameShowsTheSpeakerBesideTheText) {
   EXPECT_TRUE(Png_Write(NativeToEnginePath(folder + "/game_event_speaker.png"), width, height, rgb));
   EXPECT_TRUE(Engine_ErrorText().empty()) << Engine_ErrorText();
 }
+
+namespace {
+
+// A speaker in cloth of the sample world, close before the camera, keeps its texture's shades: its
+// face and clothes are not blown out to white or to one saturated colour. Its frame is written for
+// a person to look at.
+TEST_F(EventSpeakersUi, ASpeakerBeforeTheCameraKeepsItsTexturesShades) {
+  World->Rules->UnitTypeTable[-1].FileName.Set("Villager01");  // the stranger's type
+  OpenEvent();
+  Event_ShowPage(1);
+  for (int32_t i = 0; i < 3; ++i) Frame();
+  ASSERT_TRUE(EventSpeakers_Visible(Stranger));
+  int32_t width = 0, height = 0;
+  const std::vector<uint8_t> rgb = ReadBack(width, height);
+  ASSERT_EQ(rgb.size(), size_t(width) * size_t(height) * 3);
+  const std::string folder = std::string(TV_BUILD_DIR) + "/test-frames";
+  std::filesystem::create_directories(folder);
+  EXPECT_TRUE(Png_Write(NativeToEnginePath(folder + "/game_event_speaker_cloth.png"), width, height, rgb));
+  // The speaker stands right of the text, over the black of an empty backdrop.
+  size_t figure = 0, blown = 0;
+  std::set<uint32_t> colours;
+  for (int32_t y = 0; y < height; ++y)
+    for (int32_t x = width * 4 / 5; x < width; ++x) {
+      const uint8_t* p = &rgb[(size_t(y) * size_t(width) + size_t(x)) * 3];
+      const uint8_t top = std::max({p[0], p[1], p[2]});
+      if (top <= 24) continue;
+      ++figure;
+      if (top >= 250) ++blown;
+      colours.insert(uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2]);
+    }
+  ASSERT_GT(figure, 2000u);
+  EXPECT_LT(blown * 20, figure) << blown << " of " << figure << " pixels blown out";
+  EXPECT_GT(colours.size(), 200u);
+}
+
+}  // namespace

@@ -4,11 +4,9 @@
 // switch; a frame of each into build/test-frames for a person to look at.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <thread>
 
 #include "campaign/CampaignDriver.h"
 #include "engine/Tv6_GUI/Button.h"
@@ -34,7 +32,6 @@
 
 namespace {
 
-using TRequest = std::pair<std::string, int32_t>;
 
 TEST(HeroChoice, CoatsKindsAndDataRoots) {
   EXPECT_EQ(HeroCoat_Of(2, 4), 71);
@@ -93,11 +90,7 @@ class NewGameScreens : public HintFixture {
     Engine_ClearErrorText();
     HintFixture::TearDown();
   }
-  std::vector<TRequest> Requests() const {
-    std::vector<TRequest> requests;
-    for (const TGUI_StateRequest& r : Processor->Queue) requests.emplace_back(r.Window->Name, r.Code);
-    return requests;
-  }
+  std::vector<TRequest> Requests() const { return QueuedRequests(*Processor); }
   void Show(TGUI_GraphicWindow* window) {
     window->WindowProc(GUI_WND_SHOW, window);
     Processor->Queue.clear();
@@ -285,17 +278,7 @@ TEST_F(NewGameScreens, TheLoadingScreenHandsOverToTheMapOrBackToTheList) {
   const std::string savedUser = UserFolder;
   UserFolder = world_.Path("");
   PlayerName = "tester";
-  const auto run = [&] {
-    Processor->Queue.clear();
-    loading->WindowProc(GUI_WND_SHOW, loading);
-    for (int32_t frame = 0; frame < 2000 && Processor->Queue.empty(); ++frame) {
-      Processor->TopWindow = loading;
-      loading->WindowProc(GUI_WND_ACTIVE, loading);
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    SaveGame_Finish();
-    return Requests();
-  };
+  const auto run = [&] { return RunLoadingScreen(*Processor, loading); };
   ChooseWritten({1}, false);
   EXPECT_EQ(run(),
             (std::vector<TRequest>{{"ScenarioLoading_Window", GUI_WND_HIDE}, {"Map_Window", GUI_WND_SHOW}}));

@@ -6,6 +6,7 @@
 #include "game/Front/SelectHero.h"
 #include "game/Map/AssaultPrompt.h"
 #include "game/Map/MapBinding.h"
+#include "game/Map/MapOverlay.h"
 #include "game/Map/MapPassability.h"
 #include "game/Map/MapScene.h"
 #include "game/Map/MapScreen.h"
@@ -15,6 +16,7 @@
 #include "game/Shell/Music.h"
 #include "game/Shell/ScriptDriver.h"
 #include "game/Widgets/PersPanels.h"
+#include "landscape/Render/MapSceneArmies.h"
 #include "tests/landscape_render/MapSceneTestSupport.h"
 
 namespace {
@@ -34,6 +36,8 @@ class MapGameBinding : public maptest::TMapSceneFixture {
     SaveLoad_Place.HeroName = nullptr;
     SaveLoad_Place.MapSpeed = nullptr;
     MapAmbience_Play = nullptr;
+    MapOverlayHooks = {};
+    MapArmies().ArmyRenderTable.clear();
     Script_MapPoint = nullptr;
     MusicGameClock = nullptr;
     PersPanels_HeroName = nullptr;
@@ -62,6 +66,60 @@ TEST_F(MapGameBinding, TheWindmillsSailsTurnWithTheClock) {
   MapScreenLinks.AnimateObjects(5000);
   EXPECT_NEAR((*sails.BoneMatrices[0])(0, 3), 5, 1e-3);
   EXPECT_EQ(sails.AlwaysVisible, 1);
+}
+
+// The overlay asks the scene: a name plate stands at its model's top and shows only while the
+// model is in view; a banner only over an army whose figure the scene shows.
+TEST_F(MapGameBinding, PlatesAndBannersFollowWhatTheSceneShows) {
+  BuildingModel(1, {Box("Tower", {-1, 0, -1}, {1, 6, 1})});
+  const int32_t near = AddBuilding(1, {32, 0, 32}, "Near");
+  const int32_t far = AddBuilding(1, {60, 0, 60}, "Far");
+  map_->MapBuildings[size_t(near)].Scale = 2;
+  items_.DefBuildingScale = 0.5f;
+  MapScene_AddLandscape(context_);
+  Map_BindGame();
+  MapSceneContext() = context_;
+  ASSERT_TRUE(MapOverlayHooks.BuildingHeight && MapOverlayHooks.BuildingVisible &&
+              MapOverlayHooks.ArmyInScene);
+  EXPECT_FLOAT_EQ(MapOverlayHooks.BuildingHeight(near), 6.0f);
+  EXPECT_FLOAT_EQ(MapOverlayHooks.BuildingHeight(far), 3.0f);
+  // A building without a model keeps the plain height.
+  map_->MapBuildings[size_t(far)].Category = 2;
+  EXPECT_FLOAT_EQ(MapOverlayHooks.BuildingHeight(far), MapPlateDefaultHeight);
+  map_->MapBuildings[size_t(far)].Category = 1;
+
+  // Before the first culling a drawable model counts as in view.
+  EXPECT_TRUE(MapOverlayHooks.BuildingVisible(far));
+  // Looking down close over the first building: the second lies outside the view.
+  auto look = [&](float distance) {
+    pipe_.MapCameraPos = {32, 0, 32};
+    pipe_.MapCameraDistance = distance;
+    pipe_.MapCameraPitch = 1.5707963f;
+    pipe_.MapCameraYaw = 0;
+    MapPipe_UpdateCamera(pipe_);
+    MapPipe_Invalidate(host_);
+    Scene().RenderPass_Find("PIPE")->Pipeline_Calculate();
+  };
+  look(20);
+  EXPECT_TRUE(MapOverlayHooks.BuildingVisible(near));
+  EXPECT_FALSE(MapOverlayHooks.BuildingVisible(far));
+  look(200);
+  EXPECT_TRUE(MapOverlayHooks.BuildingVisible(far));
+  EXPECT_FALSE(MapOverlayHooks.BuildingVisible(3));
+  // A model taken out of the drawing shows no plate.
+  for (const int32_t index : items_.BuildingInstances[size_t(far)]) Scene().MeshAt(index)->Drawable = 0;
+  look(200);
+  EXPECT_FALSE(MapOverlayHooks.BuildingVisible(far));
+
+  // Army 1's figure stands on the map; army 2's is hidden (in a building), army 3 has none.
+  std::vector<TMapArmyGameRender>& figures = MapArmies().ArmyRenderTable;
+  figures.resize(4);
+  figures[1].Shown = 1, figures[1].Figure.BodySceneMesh = 0;
+  figures[2].Shown = 0, figures[2].Figure.BodySceneMesh = 0;
+  EXPECT_TRUE(MapOverlayHooks.ArmyInScene(1));
+  EXPECT_FALSE(MapOverlayHooks.ArmyInScene(2));
+  EXPECT_FALSE(MapOverlayHooks.ArmyInScene(3));
+  EXPECT_FALSE(MapOverlayHooks.ArmyInScene(9));
 }
 
 TEST_F(MapGameBinding, SavesCarryTheHerosNameAndTheMapsSpeed) {

@@ -15,7 +15,18 @@
 
 namespace game_map {
 
-inline void SampleRandomize() { RandomSeed = 20261214; }
+inline void SampleRandomize() { Random_State() = 20261214; }
+
+// The program folder's data and rules in English, as the game loads them before a scenario.
+inline void LoadProgramRules(TGameData& data, TRulesTables& rules) {
+  GameData_Init(data, sampleworld::EnginePath(""));
+  Language_Switch(data, langEng);
+  Load_Bonuses(rules, data, false);
+  Load_Spells(rules, data, false);
+  Load_Items(rules, data, false);
+  Load_Units(rules, data, false, false);
+  Load_Achievements(rules, data);
+}
 
 struct TSampleGame {
   TGameData Data;
@@ -24,13 +35,7 @@ struct TSampleGame {
   std::unique_ptr<TGameSession> Session;
 
   bool Start() {
-    GameData_Init(Data, sampleworld::EnginePath(""));
-    Language_Switch(Data, langEng);
-    Load_Bonuses(*Rules, Data, false);
-    Load_Spells(*Rules, Data, false);
-    Load_Items(*Rules, Data, false);
-    Load_Units(*Rules, Data, false, false);
-    Load_Achievements(*Rules, Data);
+    LoadProgramRules(Data, *Rules);
     TScenarioReadContext read;
     read.Data = &Data;
     read.Rules = Rules.get();

@@ -14,6 +14,7 @@
 #include "engine/Tv6_System/Engine.h"
 #include "engine/Tv6_System/ErrorText.h"
 #include "tests/game_saves/SaveWorld.h"
+#include "tests/game_saves/SavedTablesDiff.h"
 
 namespace {
 
@@ -156,6 +157,31 @@ TEST_F(SaveGame, TheTablesReadBackAsTheyWereSavedAndTheGameGoesOn) {
   EXPECT_EQ(Session().State.DailyMark % TicksPerDay, 9 * 60 * 10000);
   World.Run(2);
   EXPECT_FALSE(Engine_HasErrors()) << Engine_ErrorText();
+}
+
+// A game saved and loaded again holds what it held when it saved; where not, the message names
+// each table that differs, the first first, with its fields and the records they differ in. The
+// counts of every army and garrison and the units' strength ratings, which the load recomputes,
+// must be as the running game kept them.
+// Left out is what the save does not hold and the load makes anew: the load plans a fresh path
+// for every active army, which turns the army towards its first way point (Heading) and sets the
+// cells left before its next re-plan (ReplanCountdown), and it marks every army's relations for
+// recomputation, which the fresh plans then clear or keep (the relations' Recompute marks).
+TEST_F(SaveGame, TheLoadedGameHashesAsTheGameDidWhenItSaved) {
+  const std::vector<TLeftOutField> newPaths = {
+      {"GameArmy", offsetof(TGameArmy, Heading), sizeof(TGameArmy::Heading)},
+      {"GameArmy", offsetof(TGameArmy, ReplanCountdown), sizeof(TGameArmy::ReplanCountdown)},
+      {"GameArmyMove", offsetof(TArmyRelation, Recompute), sizeof(TArmyRelation::Recompute)}};
+  const std::string path = World.Path("again.sav");
+  World.Save(path);
+  std::vector<TSavedTableBytes> saved = SavedTables_Bytes(Session().Campaign);
+  World.Run(1);
+  ASSERT_TRUE(Load(path)) << Engine_ErrorText();
+  std::vector<TSavedTableBytes> loaded = SavedTables_Bytes(Session().Campaign);
+  ASSERT_GE(saved.size(), 10u);
+  SavedTables_LeaveOut(saved, newPaths);
+  SavedTables_LeaveOut(loaded, newPaths);
+  EXPECT_EQ(SavedTables_Diff(saved, loaded, Session().State), "");
 }
 
 TEST_F(SaveGame, TheHeadHoldsEveryFieldAtItsOffset) {

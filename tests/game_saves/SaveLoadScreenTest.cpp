@@ -4,20 +4,25 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
 #include "engine/Tv6_GUI/Button.h"
 #include "engine/Tv6_GUI/Edit.h"
+#include "engine/Tv6_GUI/Processor.h"
 #include "engine/Tv6_GUI/WindowDescription.h"
 #include "engine/Tv6_System/Engine.h"
 #include "engine/Tv6_System/IniFile.h"
+#include "game/Saves/SaveGame.h"
 #include "game/Saves/SaveLoad.h"
 #include "game/Saves/SaveLoadScreen.h"
+#include "game/Shell/FrameHooks.h"
 #include "game/Shell/Loading.h"
 #include "game/Shell/ScreenText.h"
 #include "game/Shell/ShellGlobals.h"
@@ -126,6 +131,33 @@ class SaveLoadScreen : public HintFixture {
     WriteLitFrame(std::string(TV_BUILD_DIR) + "/test-frames", name);
   }
 
+  // The back buffer's pixels inside [left, right) x [top, bottom) after the window's active frames,
+  // a sprite of the whole screen drawn first as what lies under the window (none for -1).
+  std::vector<uint8_t> Pixels(int32_t under, int32_t left, int32_t top, int32_t right, int32_t bottom) {
+    Processor->TopWindow = Screen;
+    for (int32_t frame = 0; frame < 4; ++frame) {
+      Now += 25;
+      if (under >= 0) Screen_DrawSprite(under, 0, 0, -1);
+      SaveLoad_WindowProc(GUI_WND_ACTIVE, Screen);
+    }
+    int32_t width = 0, height = 0;
+    const std::vector<uint8_t> rgb = ReadBack(width, height);
+    std::vector<uint8_t> area;
+    for (int32_t y = std::max(top, 0); y < std::min(bottom, height); ++y)
+      for (int32_t x = std::max(left, 0); x < std::min(right, width); ++x)
+        for (int32_t c = 0; c < 3; ++c) area.push_back(rgb[(size_t(y) * size_t(width) + size_t(x)) * 3 + size_t(c)]);
+    return area;
+  }
+  // A sprite of one colour over the whole screen.
+  int32_t ScreenOf(const std::string& name, uint32_t rgb) {
+    TTestPicture picture(8, 8);
+    for (int32_t y = 0; y < 8; ++y)
+      for (int32_t x = 0; x < 8; ++x) picture.Set(x, y, rgb, 1);
+    const int32_t sprite = Picture(name, picture);
+    if (T3D_Sprite* s = Render->Sprite_Get(sprite)) s->SetSize(-1, float(ScreenWidth), float(ScreenHeight));
+    return sprite;
+  }
+
   TGUI_GraphicWindow* Screen = nullptr;
 };
 
@@ -191,6 +223,15 @@ TEST_F(SaveLoadScreen, TheSaveModesPlaceholderIsNamedOnItsRowAndGoesOnCancel) {
   ASSERT_NE(edit, nullptr);
   EXPECT_TRUE(edit->Visible);
   EXPECT_EQ(edit->Text.rfind(u"tester (", 0), 0u);
+  // The row's choice gives the field the keyboard (it lies under the row, which takes the clicks);
+  // a press elsewhere, as on Save, ends the typing and keeps the text.
+  EXPECT_TRUE(edit->Focused());
+  GUI_TypedText = u"!";
+  GUI_OnTextTyped();
+  ASSERT_TRUE(GUI_OnPress);
+  GUI_OnPress();
+  EXPECT_FALSE(edit->Focused());
+  EXPECT_EQ(edit->Text.back(), u'!');
   SaveLoad_Cancel();
   EXPECT_FALSE(std::filesystem::exists(World.Root / "User" / placeholder));
   EXPECT_TRUE(std::filesystem::exists(World.Root / "User" / "New Save game.sav"));
@@ -201,7 +242,10 @@ TEST_F(SaveLoadScreen, TheSaveModesPlaceholderIsNamedOnItsRowAndGoesOnCancel) {
   Press(SaveLoad_ManualList, SaveLoad_PlaceholderFile());
   const_cast<TGUI_Edit*>(edit)->Text = u"My: save";
   SaveLoad_Confirm();
-  SaveLoad_WaitWriter();
+  // The screen is closed when the writer ends: the frame after it takes the result.
+  while (SaveGame_State.load() != 3) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  Frame_AfterGui();
+  EXPECT_EQ(SaveGame_State.load(), 0);
   EXPECT_TRUE(std::filesystem::exists(World.Root / "User" / "My- save.sav"));
   EXPECT_FALSE(std::filesystem::exists(World.Root / "User" / "New Save.sav"));
   EXPECT_EQ(SavesSinceStart, 1);
@@ -217,6 +261,55 @@ TEST_F(SaveLoadScreen, FramesOfBothTabsAndTheSaveMode) {
   SaveLoad_OpenForSave();
   SaveLoad_WindowProc(GUI_WND_SHOW, Screen);
   WriteFrame("saveload-save");
+  SaveLoad_Cancel();
+}
+
+// While a name is typed on the placeholder row the field is drawn over the row, and the row's
+// caption, which lies where the field does, is not drawn.
+TEST_F(SaveLoadScreen, TheTypedNameShowsOnThePlaceholderRowInPlaceOfItsCaption) {
+  SaveLoad_OpenForSave();
+  SaveLoad_WaitWriter();
+  SaveLoad_WindowProc(GUI_WND_SHOW, Screen);
+  const int32_t index = Row(SaveLoad_ManualList, SaveLoad_PlaceholderFile());
+  Press(SaveLoad_ManualList, SaveLoad_PlaceholderFile());
+  auto* edit = dynamic_cast<TGUI_Edit*>(Screen->FindObject("e_Name"));
+  ASSERT_NE(edit, nullptr);
+  ASSERT_TRUE(edit->Visible);
+  TSavedGameEntry& row = SaveLoad_ManualList[size_t(index)];
+  const int32_t left = row.Button->X + 30, top = row.Button->Y + 6;
+  const int32_t right = row.Button->X + 802 - 30, bottom = row.Button->Y + 40;
+  edit->CaretOn = 0;
+  edit->Text.clear();
+  Now += 2000;  // the row's selected look fully faded in
+  Pixels(-1, left, top, right, bottom);
+  const std::vector<uint8_t> empty = Pixels(-1, left, top, right, bottom);
+  edit->Text = u"Typed name";
+  EXPECT_NE(Pixels(-1, left, top, right, bottom), empty) << "the typed name is not seen";
+  WriteFrame("saveload-naming");
+  // The empty field shows the bare row: as if the row had no caption.
+  edit->Text.clear();
+  const int32_t caption = std::exchange(row.Sprites[0], -1);
+  EXPECT_EQ(Pixels(-1, left, top, right, bottom), empty) << "the caption is drawn under the field";
+  row.Sprites[0] = caption;
+  SaveLoad_Cancel();
+}
+
+// Opened from the main menu the screen covers the menu everywhere, also beside its panel where
+// the menu's button column lies.
+TEST_F(SaveLoadScreen, OverTheMainMenuNothingOfTheMenuShowsBesideThePanel) {
+  SaveLoad_SetMenuMode(1);
+  SaveLoad_WindowProc(GUI_WND_SHOW, Screen);
+  const int32_t light = ScreenOf("under_light.tga", 0xFFFFFF), dark = ScreenOf("under_dark.tga", 0x000000);
+  const int32_t panelLeft = Screen->GetVariable("s_Panel.X");
+  ASSERT_GT(panelLeft, 0);
+  EXPECT_EQ(Pixels(light, 0, 0, panelLeft, ScreenHeight), Pixels(dark, 0, 0, panelLeft, ScreenHeight));
+  WriteFrame("saveload-over-menu");
+  // Over the map the map's own backdrop is seen around the panel.
+  SaveLoad_WindowProc(GUI_WND_HIDE, Screen);
+  SaveLoad_SetMenuMode(0);
+  SaveLoad_OpenForSave();
+  SaveLoad_WaitWriter();
+  EXPECT_NE(Pixels(light, 0, 0, panelLeft, ScreenHeight), Pixels(dark, 0, 0, panelLeft, ScreenHeight));
   SaveLoad_Cancel();
 }
 

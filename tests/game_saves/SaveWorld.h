@@ -26,7 +26,7 @@ namespace game_saves {
 constexpr int32_t WorldSide = 512;
 constexpr int64_t TicksPerDay = 1440LL * 10000;
 
-inline void FixedRandomize() { RandomSeed = 20261214; }
+inline void FixedRandomize() { Random_State() = 20261214; }
 
 // The scenario: armies armies, buildings buildings.
 inline std::unique_ptr<TMapScenario> MakeScenario(int32_t armies, int32_t buildings) {

@@ -16,6 +16,7 @@
 #include "engine/Tv6_GUI/Button.h"
 #include "engine/Tv6_GUI/Label.h"
 #include "engine/Tv6_GUI/ScrollBar.h"
+#include "engine/Tv6_GUI/StringList.h"
 #include "engine/Tv6_GUI/WindowDescription.h"
 #include "engine/Tv6_Render/Render.h"
 #include "engine/Tv6_Render/Sprite.h"
@@ -30,6 +31,7 @@
 #include "game/Town/BuildingWindow.h"
 #include "game/Town/Hire.h"
 #include "game/Widgets/ArmyPanel.h"
+#include "game/Widgets/Hints.h"
 #include "game/Widgets/ItemLists.h"
 #include "gamedata/Global/BonusesSpells.h"
 #include "gamedata/Global/Items.h"
@@ -240,6 +242,41 @@ TEST_F(BuildingFrame, TheTownOpensOnItsMarketAndTradesAtTheListedPrices) {
   EXPECT_EQ(Hero().ItemCount, inventory);
   EXPECT_EQ(GoodsCount(), stock + (item > 0 ? 0 : 1));
   EXPECT_FALSE(MapSuspended);
+}
+
+// The town's first good is its dearest horse. Its button, switched off while the gold does not
+// cover the price, still takes the click: nothing is bought and the hint beside it says why.
+TEST_F(BuildingFrame, APurchaseTheGoldDoesNotCoverIsRefusedWithItsReason) {
+  if (HintTable.empty()) Hints_CreateTable();
+  Visit();
+  TInventoryList& goods = *Building_GoodsList();
+  ASSERT_NE(goods.Current(), nullptr);
+  ASSERT_FALSE(goods.Current()->empty());
+  const int32_t item = (*goods.Current())[0];
+  EXPECT_EQ(Item_Page(*Sample.Rules, item), 6);  // a horse: the dearest good comes first
+  const int32_t price = Item_PlayerPrice(item, false);
+  ASSERT_GT(price, 1);
+  Hero().Gold = price - 1;
+  ASSERT_TRUE(ItemScreen.RefreshMarket);
+  ItemScreen.RefreshMarket();
+  Frame();
+  TGUI_Button& button = *goods.Cells[0]->TradeButton;
+  ASSERT_FALSE(goods.Cells[0]->Affordable);
+  EXPECT_EQ(button.Disabled, 1);
+  const int32_t inventory = Hero().ItemCount, stock = GoodsCount();
+  button.MouseLeftUp();
+  EXPECT_EQ(Hero().Gold, price - 1);
+  EXPECT_EQ(Hero().ItemCount, inventory);
+  EXPECT_EQ(GoodsCount(), stock);
+  EXPECT_EQ((*goods.Current())[0], item);
+  ASSERT_FALSE(HintTable.empty());
+  const THint& hint = HintTable.front();
+  EXPECT_EQ(hint.Owner, &button);
+  ASSERT_FALSE(hint.Lines.empty());
+  ASSERT_NE(hint.Lines[0].List, nullptr);
+  std::u16string text;
+  for (int32_t i = 0; i < hint.Lines[0].List->Count; ++i) text += hint.Lines[0].List->Texts[size_t(i)];
+  EXPECT_NE(text.find(u"gold"), std::u16string::npos);
 }
 
 TEST_F(BuildingFrame, AHireThroughTheRecruitButtonPaysTheRowsPrice) {

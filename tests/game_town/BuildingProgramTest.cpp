@@ -33,14 +33,6 @@ class BuildingProgram : public game_program::TProgramTest {
     return game_program::Run(game_program::GameProgram(), {"--script", scriptPath.string(), "--test", test},
                              output_, errors_, 1500s);
   }
-  // The lines of the run's log that start with the word.
-  std::vector<std::string> Lines(const std::string& first) const {
-    std::vector<std::string> out;
-    std::istringstream log(game_program::ReadText(output_));
-    for (std::string line; std::getline(log, line);)
-      if (line.rfind(first, 0) == 0) out.push_back(line);
-    return out;
-  }
   const fs::path framesDir_ = game_program::FramesFolder();
 };
 
@@ -53,12 +45,12 @@ TEST_F(BuildingProgram, TheHeroWalksIntoTheTownAndLeavesIt) {
       "click b_Exit\nwait Map_Window 60\n";
   ASSERT_EQ(Run("BuildingProgram", script), 0) << Log();
   // The town's screen was shown and drawn, the hero left the town, and the run ends on the map.
-  EXPECT_FALSE(Lines("window Building_Window").empty()) << Log();
+  EXPECT_FALSE(LogLines("window Building_Window").empty()) << Log();
   EXPECT_FALSE(game_program::Frames(framesDir_, "BuildingProgram", "Building_Window").empty());
-  EXPECT_EQ(Lines("building: left 1 ").size(), 1u) << Log();
+  EXPECT_EQ(LogLines("building: left 1 ").size(), 1u) << Log();
   // Other armies may empty a slot on the way in, so at least one of the two rows hires; each hire
   // takes its price and adds one unit.
-  const std::vector<std::string> hires = Lines("building: hired row ");
+  const std::vector<std::string> hires = LogLines("building: hired row ");
   EXPECT_FALSE(hires.empty()) << Log();
   for (const std::string& line : hires) {
     int row = 0, units = 0, after = 0;
@@ -71,7 +63,7 @@ TEST_F(BuildingProgram, TheHeroWalksIntoTheTownAndLeavesIt) {
     EXPECT_EQ(left, gold - price) << line;
     EXPECT_EQ(after, units + 1) << line;
   }
-  const std::vector<std::string> windows = Lines("window ");
+  const std::vector<std::string> windows = LogLines("window ");
   ASSERT_FALSE(windows.empty());
   EXPECT_EQ(windows.back().rfind("window Map_Window", 0), 0u) << Log();
 }

@@ -2,8 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <string>
 
 #include "engine/Tv6_GUI/Button.h"
+#include "engine/Tv6_GUI/Label.h"
+#include "engine/Tv6_System/IniFile.h"
 #include "game/Town/Market.h"
 #include "tests/game_widgets/ItemWidgetSupport.h"
 
@@ -116,6 +119,62 @@ TEST_F(MarketTest, AFixedGoodStaysOnSaleAndOnlyItsCopyIsSold) {
   ArmyList.Pages[8][0] = -horse;  // a fixed reference is never sold from the army list
   EXPECT_EQ(Market_Sell(ArmyList, GoodsList, 0), TradeNoItem);
   EXPECT_EQ(Army().Gold, 300);
+}
+
+// The first good of a town is its dearest, a horse: clicked while the gold does not cover it, the
+// purchase is refused with nothing changed and with a reason the player is shown; its price is red
+// beforehand. With the gold it is bought like any good and can be sold back.
+TEST_F(MarketTest, AHorseTheGoldDoesNotCoverIsRefusedWithAReasonAndBoughtOnceItDoes) {
+  const int32_t horse = Make(TItemType::Horse, 650), potion = Make(TItemType::Potion, 10);
+  Open({potion}, {potion, horse});
+  ASSERT_EQ(GoodsList.Pages[8], (std::vector<int32_t>{horse, potion}));
+  const int32_t price = Item_PlayerPrice(horse, false);
+  ASSERT_EQ(price, 650);
+  Army().Gold = price - 1;
+  Market_Refresh(ArmyList, GoodsList);
+  const TItemSlot& cell = *GoodsList.Cells[0];
+  EXPECT_FALSE(cell.Affordable);
+  EXPECT_EQ(cell.TradeButton->Disabled, 1);
+  EXPECT_EQ(cell.PriceLabel->Color, static_cast<int32_t>(0xFFFF0000u));
+  EXPECT_EQ(GoodsList.Cells[1]->PriceLabel->Color, static_cast<int32_t>(0xFF000000u));
+
+  const TTradeResult refused = Market_Buy(ArmyList, GoodsList, 0);
+  EXPECT_EQ(refused, TradeNoGold);
+  EXPECT_EQ(Army().Gold, price - 1);
+  EXPECT_EQ(ArmyList.Pages[8], std::vector<int32_t>{potion});
+  EXPECT_EQ(GoodsList.Pages[8], (std::vector<int32_t>{horse, potion}));
+  // The reason is a text of the game's hints in both languages.
+  const std::string key(Market_RefusalKey(refused));
+  ASSERT_FALSE(key.empty());
+  TIniFile texts;
+  ASSERT_TRUE(texts.Load(TV_SOURCE_DIR "/data/Config/Texts.Ini"));
+  ASSERT_TRUE(texts.SelectSection("Hints"));
+  for (const char* language : {"_Eng", "_Rus"})
+    EXPECT_FALSE(texts.ReadString(key + language).empty()) << key << language;
+  for (const TTradeResult other : {TradeNoPrice, TradeFull}) {
+    const std::string otherKey(Market_RefusalKey(other));
+    ASSERT_FALSE(otherKey.empty()) << int(other);
+    EXPECT_FALSE(texts.ReadString(otherKey + "_Eng").empty()) << otherKey;
+  }
+  EXPECT_TRUE(Market_RefusalKey(TradeDone).empty());
+  EXPECT_TRUE(Market_RefusalKey(TradeNoItem).empty());
+
+  Army().Gold = price;
+  Market_Refresh(ArmyList, GoodsList);
+  EXPECT_TRUE(GoodsList.Cells[0]->Affordable);
+  EXPECT_EQ(GoodsList.Cells[0]->PriceLabel->Color, static_cast<int32_t>(0xFF000000u));
+  EXPECT_EQ(Market_Buy(ArmyList, GoodsList, 0), TradeDone);
+  EXPECT_EQ(Army().Gold, 0);
+  EXPECT_EQ(ArmyList.Pages[8], (std::vector<int32_t>{horse, potion}));
+  EXPECT_EQ(GoodsList.Pages[8], std::vector<int32_t>{potion});
+  // Nothing left affordable: the potion's price turned red with the gold spent.
+  EXPECT_EQ(GoodsList.Cells[0]->PriceLabel->Color, static_cast<int32_t>(0xFFFF0000u));
+  const int32_t back = Item_PlayerPrice(horse, true);
+  ASSERT_GT(back, 0);
+  EXPECT_EQ(Market_Sell(ArmyList, GoodsList, 0), TradeDone);
+  EXPECT_EQ(Army().Gold, back);
+  ArmyList.StoreTo(HeroArmy);
+  EXPECT_EQ(Inventory(HeroArmy), std::vector<int32_t>{potion});
 }
 
 TEST_F(MarketTest, RandomSalesAndPurchasesKeepEveryItemAndTheGoldAccount) {

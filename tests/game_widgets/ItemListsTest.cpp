@@ -4,6 +4,7 @@
 #include "engine/Tv6_GUI/Button.h"
 #include "engine/Tv6_GUI/Label.h"
 #include "engine/Tv6_GUI/ScrollBar.h"
+#include "engine/Tv6_GUI/WindowDescription.h"
 #include "engine/Tv6_System/IniFile.h"
 #include "engine/Tv6_System/Random.h"
 #include "game/Shell/ShellGlobals.h"
@@ -210,6 +211,30 @@ TEST_F(ItemListsTest, TradeCellsPriceTheirItemsAndShowAButtonOnlyWithAPrice) {
   EXPECT_EQ(ItemSlot_EquipNumber(ikAlterWeapon, true), 1);
   EXPECT_EQ(ItemSlot_EquipNumber(ikAlterWeapon, false), 14);
   EXPECT_EQ(ItemSlot_EmptyKey(ikRightHand, true), "icAlterWeapon");
+}
+
+TEST_F(ItemListsTest, MarketCellsAndTheirTradeButtonsAreNamedForScriptedInput) {
+  TGUI_GraphicWindow window(nullptr, "Building_Window");
+  const int32_t sword = Make(TItemType::Sword, 10), ring = Make(TItemType::Ring, 5);
+  Game.State.BuildingStateTable[1].Goods[0] = sword;
+  Game.State.BuildingStateTable[1].Goods[1] = ring;
+  TInventoryList goods;
+  goods.Init(&window, ikBuyCell);
+  goods.Place(100, 50, 4 * 96, 2 * goods.RowHeight());
+  goods.LoadFrom(1);
+  goods.SetFilter(1);
+  goods.Layout(true);
+  ASSERT_GE(goods.Cells.size(), 2u);
+  const auto name = [&window](const TGUI_Object* object) {
+    for (size_t i = 0; i < window.Objects.size() && i < window.ObjectNames.size(); ++i)
+      if (window.Objects[i] == object) return window.ObjectNames[i].Name;
+    return std::string("(not in the window)");
+  };
+  for (size_t i = 0; i < 2; ++i) {
+    EXPECT_EQ(name(goods.Cells[i]->Widget.get()), "buycell" + std::to_string(i));
+    ASSERT_TRUE(goods.Cells[i]->TradeButton);
+    EXPECT_EQ(name(goods.Cells[i]->TradeButton.get()), "b_buy" + std::to_string(i));
+  }
 }
 
 }  // namespace

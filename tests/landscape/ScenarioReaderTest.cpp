@@ -488,6 +488,16 @@ TEST_F(ScenarioReader, HostileFilesAreRefusedAndLeaveTheLoadedScenario) {
        base([](TArmies&, TBuildings&, TStoryEventStart&, TResults& r) {
          r[0] = TStoryResult{4, {2, 0, 3}, 0, {}, {1, 12, 0}};
        })},
+      {"army of a unit type the rules lack",
+       base([](TArmies& a, TBuildings&, TStoryEventStart&, TResults&) { a[1].Units[3].UnitType = 101; })},
+      {"garrison of a unit type past the unit table",
+       base([](TArmies&, TBuildings& b, TStoryEventStart&, TResults&) { b[0].Garrison[2].UnitType = 999; })},
+      {"hire of a unit type before the named characters' table",
+       base([](TArmies&, TBuildings& b, TStoryEventStart&, TResults&) { b[0].Hire[1].UnitType = -256; })},
+      {"hire of a code past the unit pools",
+       base([](TArmies&, TBuildings& b, TStoryEventStart&, TResults&) {
+         b[0].Hire[1].UnitType = int16_t(UnitPoolCodeBase + UnitTypePoolCount);
+       })},
       {"named character of a unit type the rules lack",
        [](TRawContainer& f) {
          TUnit unit{};
@@ -507,11 +517,13 @@ TEST_F(ScenarioReader, HostileFilesAreRefusedAndLeaveTheLoadedScenario) {
   ASSERT_TRUE(Map_ReadScenario(*state, good, SampleRules()));
   const auto before = std::make_unique<TMapState>(*state);
 
-  // The base itself is accepted.
-  {
+  // The base itself is accepted, and so is a hire slot drawing from the last unit pool.
+  for (const int32_t hire : {0, UnitPoolCodeBase + UnitTypePoolCount - 1}) {
+    SCOPED_TRACE(hire);
     auto probe = std::make_unique<TMapState>();
-    ASSERT_TRUE(Map_ReadScenario(*probe, Write("Base.Zvl", HostileBase().Bytes()), SampleRules()))
-        << Engine_ErrorText();
+    const TRawContainer base = HostileBase(
+        [&](TArmies&, TBuildings& b, TStoryEventStart&, TResults&) { b[0].Hire[1].UnitType = int16_t(hire); });
+    ASSERT_TRUE(Map_ReadScenario(*probe, Write("Base.Zvl", base.Bytes()), SampleRules())) << Engine_ErrorText();
   }
   for (const THostileCase& hostile : cases) {
     SCOPED_TRACE(hostile.Name);

@@ -3,6 +3,8 @@
 // map image from straight above; and the cascade's own rules.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "engine/Tv6_Render/Render.h"
@@ -183,7 +185,7 @@ TEST_F(MapSceneFrame, MapImageFromStraightAbove) {
     const size_t i = size_t((y * kView + x) * 3);
     return std::array<int32_t, 3>{rgb[i], rgb[i + 1], rgb[i + 2]};
   };
-  // The far camera's fog pales everything; water stays bluer than red, land greener.
+  // Water is bluer than red, land greener.
   auto isWater = [](const std::array<int32_t, 3>& c) { return c[2] > c[0] + 10 && c[2] > c[1]; };
   auto isLand = [](const std::array<int32_t, 3>& c) { return c[1] > c[0] + 10 && c[1] > c[2]; };
   // Water reaches x = 160: a quarter into the square 128..256 drawn over the whole picture.
@@ -206,6 +208,57 @@ TEST_F(MapSceneFrame, MapImageFromStraightAbove) {
   // The passes are back on the back buffer with their filters.
   EXPECT_EQ(Scene().RenderPass_Find("MAIN")->Target, -1);
   EXPECT_EQ(Scene().RenderPass_Find("MAIN")->GroupFilter, 0x30C0);
+}
+
+// The map image shows the ground in the colours of the view: a patch of plain seen from straight
+// above by a near camera (no fog reaches it) and the same patch in the image have one mean colour.
+TEST_F(MapSceneFrame, MapImageHasTheColoursOfTheView) {
+  Scenery(384, 160);
+  pipe_.MapImageSize = kView;
+  pipe_.MapImageTarget = render_.Texture_Create(1, kView, kView, 1, D3DFMT_X8R8G8B8, D3DFMT_D24S8);
+  const TVec3 centre{200, 0, 200};
+  // Mean colour of the plain round the centre, each map point at the pixel given.
+  const auto mean = [&](const std::vector<uint8_t>& rgb, int32_t w, int32_t h, auto&& pixelOf) {
+    std::array<double, 3> sum{};
+    int32_t count = 0;
+    for (float dx = -6; dx <= 6; dx += 0.5f)
+      for (float dz = -6; dz <= 6; dz += 0.5f) {
+        int32_t x = 0, y = 0;
+        pixelOf(TVec3{centre.x + dx, 0, centre.z + dz}, x, y);
+        if (x < 0 || y < 0 || x >= w || y >= h) continue;
+        for (int k = 0; k < 3; ++k) sum[size_t(k)] += rgb[size_t((y * w + x) * 3 + k)];
+        ++count;
+      }
+    EXPECT_GT(count, 500);
+    for (double& c : sum) c /= std::max(count, 1);
+    return sum;
+  };
+
+  const TVec3 sun = light_.CurrentLight.LightPos;
+  MapPipe_RenderMapImage(pipe_, host_, inputs_, 0);
+  const std::vector<uint8_t> image = ReadBack(render_.Texture_Get(pipe_.MapImageTarget)->Surface, kView, kView);
+  WritePng("landscape_render_map_image_colours.png", kView, kView, image);
+  light_.CurrentLight.LightPos = sun;
+  // The square 128 .. 256 over the whole picture, its top at z = 256.
+  const auto imagePixel = [](const TVec3& p, int32_t& x, int32_t& y) {
+    x = int32_t(std::floor((p.x - 128) * kView / 128)), y = int32_t(std::floor((256 - p.z) * kView / 128));
+  };
+  const auto inImage = mean(image, kView, kView, imagePixel);
+
+  pipe_.MapCameraPos = centre;
+  pipe_.MapCameraDistance = 40;
+  pipe_.MapCameraPitch = 1.55f, pipe_.MapCameraYaw = 0;  // nearly straight down: the view keeps an up side
+  pipe_.MapCameraViewAngle = 0.8f;
+  MapPipe_UpdateCamera(pipe_);
+  light_.LightChanged = true;
+  MapPipe_RenderFrame(pipe_, host_, inputs_);
+  const int32_t w = render_.BackBuffer->Width(), h = render_.BackBuffer->Height();
+  const std::vector<uint8_t> frame = ReadBack(render_.BackBuffer, w, h);
+  WritePng("landscape_render_map_view_colours.png", w, h, frame);
+  const auto inView = mean(frame, w, h, [&](const TVec3& p, int32_t& x, int32_t& y) { Pixel(p, x, y); });
+
+  for (int k = 0; k < 3; ++k) EXPECT_NEAR(inImage[size_t(k)], inView[size_t(k)], 8) << "channel " << k;
+  EXPECT_GT(inView[1], inView[2] + 10) << "the plain is green, not the fog's colour";
 }
 
 TEST_F(MapSceneFrame, ShadowMatrixInWorldSpaceLeavesOutTheCamera) {

@@ -16,7 +16,7 @@ namespace {
 // The driver checks and answers the story events before every step, as the map screen does, and
 // the buildings' entrances cover their ground: armies enter and fight for them. Random way points
 // weigh their attitude's kept priority.
-constexpr uint64_t ThirtyDayHash = 0x6571507e8e5b0885ULL;
+constexpr uint64_t ThirtyDayHash = 0x29864c6b934dd52dULL;
 
 TEST(BenchScenarioRun, ThirtyDaysGiveThePinnedHash) {
   Engine_ClearErrorText();

@@ -3,12 +3,15 @@
 // through the game's readers, and every item model loads.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <map>
 #include <memory>
 
 #include "engine/Tv6_Render/ImageReaders.h"
 #include "engine/Tv6_Render/Meshes.h"
 #include "engine/Tv6_Render/Render.h"
 #include "engine/Tv6_System/ErrorText.h"
+#include "engine/Tv6_System/Files.h"
 #include "engine/Tv6_System/PixelBuffer.h"
 #include "gamedata/Global/BonusesSpells.h"
 #include "gamedata/Global/CoatsAchievements.h"
@@ -18,6 +21,7 @@
 #include "gamedata/Global/Units.h"
 #include "gamedata/Support/TextureFiles.h"
 #include "platform/System/CodePage.h"
+#include "tools/WorldMaker/IconDrawing.h"
 #include "tests/sampleworld/SampleWorldTestSupport.h"
 
 namespace sampleworld {
@@ -135,6 +139,22 @@ TEST_P(RulesPictures, EveryPictureAndModelTheRulesNameIsMade) {
     }
   }
   EXPECT_GE(rules_->CoatIcons.size(), 80u);
+  // The editor's sheets are cut by the same numbers: the item icon numbers the world maker gives
+  // its sheet cells are the game's, and coat k is the k-th coat file.
+  std::vector<TRulesPictures::TItem> items(size_t(rules_->ItemCount));
+  for (int32_t i = 1; i <= rules_->ItemCount; ++i)
+    items[size_t(i - 1)].Icon = ExtractBaseName(rules_->ItemFiles[i].IconFileName);
+  std::map<std::string, int32_t> numbers;
+  for (const auto& [icon, number] : ItemIcon_Numbers(items)) numbers[icon] = number;
+  for (int32_t i = 1; i <= rules_->ItemCount; ++i)
+    if (!items[size_t(i - 1)].Icon.empty()) {
+      EXPECT_EQ(numbers[items[size_t(i - 1)].Icon], rules_->ItemTable[i].Image) << items[size_t(i - 1)].Icon;
+    }
+  for (int32_t k = 0; k < CoatCount && size_t(k) < rules_->CoatIcons.size(); ++k) {
+    char name[16];
+    std::snprintf(name, sizeof name, "coat%02d", k + 1);
+    EXPECT_EQ(Lower(ExtractBaseName(rules_->CoatIcons[size_t(k)])), name);
+  }
   // Units without a portrait picture of their own would show the Empty one.
   for (int32_t i = 1; i <= rules_->UnitCount; ++i) {
     const TUnit& unit = rules_->UnitTypeTable[i];

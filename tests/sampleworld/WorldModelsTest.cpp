@@ -246,10 +246,24 @@ class FigurePose : public WorldModels {
     ADD_FAILURE() << "no bone " << name;
     return {0, 0, 0};
   }
-  void Add(const std::string& file) {
-    const std::vector<TLoadedPart> parts = Load("Personages", file, 5, true);
+  void Add(const std::string& file, const std::string& folder = "Personages") {
+    const std::vector<TLoadedPart> parts = Load(folder, file, 5, true);
     T3D_Scene* scene = render_.Scene_Get(render_.Scene_Create("ARENA"));
     figure_ = scene->Mesh_Get(scene->Mesh_Add(parts[0].Mesh->Slot, "figure"));
+  }
+  // The lowest and highest height of the mesh's vertices, each carried by its bone's skinning.
+  std::pair<float, float> Heights() {
+    const T3D_Mesh& mesh = *render_.Mesh_Get(figure_->Mesh);
+    float low = 1e9f, high = -1e9f;
+    for (int32_t v = 0; v < mesh.VertexCount; ++v) {
+      const uint8_t* at = mesh.VertexBlock.data() + size_t(v) * size_t(mesh.VertexSize);
+      TVec3 p;
+      std::memcpy(&p, at, sizeof p);
+      const size_t bone = at[28];  // the first of its bones: every made vertex follows one
+      if (bone < figure_->SkinningMatrices.size()) p = Vec3_Transform(p, *figure_->SkinningMatrices[bone]);
+      low = std::min(low, p.y), high = std::max(high, p.y);
+    }
+    return {low, high};
   }
   T3D_SceneMesh* figure_ = nullptr;
 };
@@ -275,6 +289,23 @@ TEST_F(FigurePose, AKnightStandsWalksAndFalls) {
   EXPECT_GT(Bone("HP_right").y, right.y + 0.5f);  // the sword arm is raised
   Pose("na_death", 100000, 1);                    // the last key: lying on the ground
   EXPECT_LT(Bone("Head").y, 0.6f);
+}
+
+// A replacement head is drawn where the body stands and plays the body's animations: it sits on
+// the body's head standing and lies on the ground with it after death.
+TEST_F(FigurePose, AReplacementHeadMovesWithTheBodysHead) {
+  Add("Head01.D3D", "Personages/Weapons");
+  std::set<std::string> animations;
+  for (const T3D_SkinAnimation& a : render_.Mesh_Get(figure_->Mesh)->Skin.Animations) animations.insert(a.Name);
+  for (const std::string& prefix : kPrefixes)
+    for (const std::string& name : kAnimations)
+      EXPECT_TRUE(animations.count(prefix + name)) << prefix + name;
+  Pose("sword_stand", 0, 0);
+  const auto [low, high] = Heights();
+  EXPECT_GT(low, 1.4f);
+  EXPECT_LT(high, 2.0f);
+  Pose("na_death", 100000, 1);
+  EXPECT_LT(Heights().second, 0.9f);
 }
 
 TEST_F(FigurePose, AWolfWalksOnFourLegs) {

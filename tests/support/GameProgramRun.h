@@ -13,8 +13,10 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "tests/support/TestSupport.h"
@@ -116,6 +118,25 @@ class TProgramTest : public ::testing::Test {
  protected:
   explicit TProgramTest(const std::string& prefix) : folder_(prefix) {}
   std::string Log() const { return game_program::Log(output_, errors_); }
+  // The lines of the run's log that start with the given text.
+  std::vector<std::string> LogLines(const std::string& first) const {
+    std::vector<std::string> out;
+    std::istringstream log(game_program::ReadText(output_));
+    for (std::string line; std::getline(log, line);)
+      if (line.rfind(first, 0) == 0) out.push_back(line);
+    return out;
+  }
+  // The "window <name> <hash>" and "shot <label> <hash>" lines of the run's log, in order.
+  std::vector<std::pair<std::string, std::string>> Shown() const {
+    std::vector<std::pair<std::string, std::string>> out;
+    std::istringstream log(game_program::ReadText(output_));
+    for (std::string line; std::getline(log, line);) {
+      std::istringstream words(line);
+      std::string verb, name, hash;
+      if (words >> verb >> name >> hash && (verb == "window" || verb == "shot")) out.emplace_back(name, hash);
+    }
+    return out;
+  }
 
   TTestFolder folder_;
   std::filesystem::path user_ = folder_.Path() / "user";

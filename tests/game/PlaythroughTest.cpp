@@ -1,0 +1,330 @@
+// The game played by script through the real program: from the main menu a new game of "Sample"
+// with a knight named by typing, the town (a hire, a sale, a purchase), a story event answered by
+// a choice, a save under a typed name from the map menu, back to the main menu and the
+// save loaded again from the load screen. Each window reached is written to build/test-frames; the
+// save is read back headless and its hash compared with the one the game logged.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "campaign/CampaignDriver.h"
+#include "engine/Tv6_System/DatFile.h"
+#include "engine/Tv6_System/ErrorText.h"
+#include "engine/Tv6_System/Files.h"
+#include "game/Saves/SaveGame.h"
+#include "game/Shell/GameSession.h"
+#include "gamedata/Global/BonusesSpells.h"
+#include "gamedata/Global/CoatsAchievements.h"
+#include "gamedata/Global/GameData.h"
+#include "gamedata/Global/Items.h"
+#include "gamedata/Global/Units.h"
+#include "platform/Handshake/StartHandshake.h"
+#include "platform/System/NamedLock.h"
+#include "tests/SanitizedBuild.h"
+#include "tests/game_map/MapSampleGame.h"
+#include "tests/game_map/SmallWindowOptions.h"
+#include "tests/sampleworld/SampleWorldTestSupport.h"
+#include "tests/support/GameFrame.h"
+#include "tests/support/GameProgramRun.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+constexpr char kTest[] = "Playthrough";
+constexpr char kHeroName[] = "Warden Ysolde";
+constexpr char kSaveName[] = "Border road day one";
+// The map draws in software: a run takes minutes on a busy machine.
+constexpr std::chrono::seconds kLimit{1500};
+
+// Backspaces enough to empty a field holding a default name.
+std::string Erase(int count) {
+  std::string lines;
+  for (int i = 0; i < count; ++i) lines += "key backspace\n";
+  return lines;
+}
+
+// The console's line typed and run, the console closed again.
+std::string ConsoleLine(const std::string& line) {
+  return "key 192\nwait 12\ntype " + line + "\nkey enter\nkey 192\nwait 12\n";
+}
+
+// Main menu -> new game -> Sample, the knight named by typing, difficulty 2 -> the map; the hero
+// walks into Eastmarch: a hire, a sale and a purchase there; back on the map the story's "Smoke over
+// Millbrook" is started from the console and answered by its choice; the map menu's save under a
+// typed name; exit to the main menu (which waits a little: the test looks at the user folder
+// then); the save loaded from the main menu's load screen.
+std::string Script() {
+  return std::string(R"(wait MainMenu_Window
+click Btn_NewGame
+wait SelectScenario_Window
+click b_Users
+click Sample: The Border Road
+click b_Yes
+wait SelectHero_Window
+click Btn_Knight
+wait 3
+click HeroNameField
+)") + Erase(30) +
+         "type " + kHeroName + R"(
+wait 3
+shot HeroNamed
+click b_Yes
+wait SelectLevel_Window
+click b_DL2
+click b_Next
+wait ScenarioLoading_Window
+wait Map_Window 3000
+wait 3
+mapclick building 1
+wait Building_Window 900
+# a window takes clicks once it is active: its picture is taken then
+shot Entered
+click b_Hire
+wait 3
+shot Hire
+# other armies may have emptied a row on the way: each row is tried
+click b_Recruit1
+wait 3
+click b_Recruit2
+wait 3
+click b_Recruit3
+wait 3
+click b_Trade
+wait 3
+shot Market
+# the potion the army starts with, sold; bought back from the fifth of the goods (dearest first)
+click b_Sell0
+wait 3
+click b_Buy4
+wait 3
+shot Traded
+click b_Exit
+wait Map_Window 60
+wait 3
+)" + ConsoleLine("eventrun 2") +
+         R"(wait Event_Window 100
+key space
+wait 5
+click l_Choices
+wait 3
+shot Choice
+click b_Close
+wait 5
+keyuntil space Map_Window
+wait 3
+key escape
+wait MapMenu_Window 20
+click b_SaveGame
+wait SaveLoad_Window 20
+shot SaveScreen
+click SaveRow
+wait 3
+)" + Erase(40) +
+         "type " + kSaveName + R"(
+wait 3
+shot SaveNamed
+click b_Yes
+wait Map_Window 60
+wait 2
+key escape
+wait MapMenu_Window 20
+click b_ExitToMenu
+wait MainMenu_Window 60
+wait 100
+click Btn_LoadGame
+wait SaveLoad_Window 20
+shot LoadScreen
+click SaveRow
+wait 3
+shot LoadChosen
+click b_Yes
+wait ScenarioLoading_Window 60
+wait Map_Window 3000
+wait 3
+)";
+}
+
+// The program folder's rules and an empty map, as the game has them before a scenario: a save
+// loaded here reads its scenario as the game's load screen does.
+struct THeadlessGame {
+  TGameData Data;
+  std::unique_ptr<TRulesTables> Rules = std::make_unique<TRulesTables>();
+  std::unique_ptr<TMapState> Map = std::make_unique<TMapState>();
+  std::unique_ptr<TGameSession> Session;
+
+  THeadlessGame() {
+    game_map::LoadProgramRules(Data, *Rules);
+    Session = std::make_unique<TGameSession>(*Map, *Rules);
+    Session->Read.Data = &Data;
+    Session->ProgramFolder = sampleworld::EnginePath("");
+  }
+  bool Load(const fs::path& save, std::u16string& hero) {
+    float speed = 0;
+    return SaveGame_Read(*Session, NativeToEnginePath(save.string()), speed, hero);
+  }
+};
+
+// Every file under a folder with its contents.
+std::map<fs::path, std::string> FolderFiles(const fs::path& folder) {
+  std::map<fs::path, std::string> files;
+  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder))
+    if (entry.is_regular_file()) files[entry.path()] = game_program::ReadText(entry.path());
+  return files;
+}
+
+class Playthrough : public game_program::TProgramTest {
+ protected:
+  Playthrough() : TProgramTest("tv_playthrough") {}
+
+  // The program's options as the test seeds them: a small window, English, no tutorials, no
+  // automatic saves.
+  void SeedOptions() {
+    game_program::WriteSmallWindowOptions(user_);
+    const fs::path path = user_ / "Thornvale" / "Options_Game.ini";
+    std::string options = game_program::ReadText(path);
+    for (const auto& [key, value] :
+         {std::pair{"Global_Language=", "eng"}, std::pair{"AutoSave=", "No"}, std::pair{"UseTutorial=", "No"},
+          std::pair{"TutorialCompleted=", "Yes"}}) {
+      const size_t at = options.find(key);
+      ASSERT_NE(at, std::string::npos) << key;
+      const size_t from = at + std::string(key).size();
+      options.replace(from, options.find_first_of("\r\n", from) - from, value);
+    }
+    game_program::WriteText(path, options);
+  }
+  // Runs the script; atMenu is called once the log shows the main menu a second time (the exit
+  // from the map), while the script lets the menu wait.
+  template <class TAtMenu>
+  int Run(const std::string& script, TAtMenu atMenu) {
+    SeedOptions();
+    for (const fs::path& file : game_program::Frames(framesDir_, kTest)) fs::remove(file);
+    const fs::path scriptPath = folder_.Path() / "playthrough.script";
+    game_program::WriteText(scriptPath, script);
+    TNamedLock handshake;
+    EXPECT_TRUE(handshake.TryAcquire(StartHandshakeName));
+    const pid_t pid = game_program::Start(
+        game_program::GameProgram(), {"--script", scriptPath.string(), "--test", kTest}, output_, errors_);
+    if (pid <= 0) return -2;
+    const auto menus = [this] { return LogLines("window MainMenu_Window").size(); };
+    // Whether the program has ended, leaving it for Wait to collect.
+    const auto ended = [pid] {
+      siginfo_t info{};
+      return waitid(P_PID, id_t(pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0 || info.si_pid != 0;
+    };
+    if (game_program::WaitFor([&] { return menus() >= 2 || ended(); }, kLimit) && menus() >= 2) atMenu();
+    return game_program::Wait(pid, kLimit);
+  }
+  fs::path GameFolder() const { return user_ / "Thornvale"; }
+  const fs::path framesDir_ = game_program::FramesFolder();
+};
+
+TEST_F(Playthrough, SampleFromTheMainMenuToASaveLoadedAgain) {
+  if (SanitizedBuild) GTEST_SKIP() << "too slow under the address sanitizer";
+  TScopedEnv user("USERNAME", "tester");
+  // The user folder as the exit to the menu leaves it, taken while the menu waits: the load
+  // changes nothing in it.
+  std::map<fs::path, std::string> beforeLoad;
+  ASSERT_EQ(Run(Script(), [&] { beforeLoad = FolderFiles(GameFolder()); }), 0) << Log();
+  const std::vector<std::pair<std::string, std::string>> steps = Shown();
+
+  // The windows in the order the script reaches them.
+  std::vector<std::string> windows;
+  for (const auto& [name, hash] : steps)
+    if (name.ends_with("_Window") && (windows.empty() || windows.back() != name)) windows.push_back(name);
+  const std::vector<std::string> expected = {
+      "Loading_Window",    "MainMenu_Window",    "SelectScenario_Window",
+      "SelectHero_Window", "SelectLevel_Window", "ScenarioLoading_Window",
+      "Map_Window",        "Building_Window",    "Map_Window",
+      "Event_Window",      "Map_Window",         "MapMenu_Window",
+      "SaveLoad_Window",   "Map_Window",         "MapMenu_Window",
+      "MainMenu_Window",   "SaveLoad_Window",    "ScenarioLoading_Window",
+      "Map_Window"};
+  EXPECT_EQ(windows, expected) << Log();
+
+  // The town: a hire, one sale, one purchase (the log lines are written only for paid trades).
+  EXPECT_FALSE(LogLines("building: hired row ").empty()) << Log();
+  EXPECT_EQ(LogLines("building: sold price ").size(), 1u) << Log();
+  EXPECT_EQ(LogLines("building: bought price ").size(), 1u) << Log();
+
+  // The save: one file, a "GBDF" container whose head holds the new game's choices and the typed
+  // names.
+  std::vector<fs::path> saves;
+  for (const auto& [path, bytes] : FolderFiles(GameFolder()))
+    if (path.extension() == ".sav") saves.push_back(path);
+  ASSERT_EQ(saves.size(), 1u) << Log();
+  EXPECT_EQ(game_program::ReadText(saves[0]).substr(0, 4), "GBDF");
+  TSaveGameData data;
+  {
+    TDatFile file;
+    file.Init();
+    ASSERT_TRUE(file.Open(NativeToEnginePath(saves[0].string())) && SaveGame_ReadData(file, data))
+        << Engine_ErrorText();
+    file.Done();
+  }
+  EXPECT_EQ(+data.Head.Version, 4);
+  EXPECT_EQ(+data.Head.HeroType, 1);
+  EXPECT_EQ(+data.Head.Difficulty, 2);
+  const auto text = [](const char16_t* chars, uint16_t length) {
+    return std::u16string(chars, std::min<size_t>(length, SaveGame_NameLength));
+  };
+  EXPECT_EQ(text(data.Head.HeroName, data.Head.HeroNameLength), u"Warden Ysolde");
+  // The typed name names the file; the head keeps the file's name.
+  EXPECT_EQ(saves[0].filename().string(), std::string(kSaveName) + ".sav");
+  EXPECT_EQ(text(data.Head.DisplayName, data.Head.DisplayNameLength), u"Border road day one.sav");
+
+  // The hash: on the save screen, back on the map after saving, after loading, and of the save
+  // read headless.
+  std::vector<std::string> saveScreens, maps;
+  for (const auto& [name, hash] : steps) {
+    if (name == "SaveLoad_Window") saveScreens.push_back(hash);
+    if (name == "Map_Window") maps.push_back(hash);
+  }
+  ASSERT_EQ(saveScreens.size(), 2u) << Log();
+  ASSERT_GE(maps.size(), 5u) << Log();
+  const std::string atSave = saveScreens[0];
+  EXPECT_EQ(maps[3], atSave) << "the map after saving";
+  // The loaded game's hash is not compared with the one at saving: the load re-derives the armies
+  // (formations, garrison equipment, the hero's path, the march states), so the two differ.
+  RecordProperty("HashAtSave", atSave);
+  RecordProperty("HashAfterLoad", maps.back());
+  // The save's tables put into a game of its scenario as they were read (the running game's story
+  // states are the saved ones) hash as the game did when it saved.
+  THeadlessGame headless;
+  std::u16string hero;
+  ASSERT_TRUE(headless.Load(saves[0], hero)) << Engine_ErrorText();
+  EXPECT_EQ(hero, u"Warden Ysolde");
+  SaveGame_Apply(*headless.Session, data);
+  headless.Session->State.StoryEventStates = headless.Session->State.SavedEventStates;
+  EXPECT_EQ(std::to_string(SavedTables_Hash(headless.Session->Campaign)), atSave);
+
+  // The restart copy of the scenario's start was there at the menu and is still; the load wrote,
+  // changed and deleted nothing else.
+  const fs::path restart = GameFolder() / (data.SaveKey() + ".startscenario");
+  EXPECT_TRUE(beforeLoad.count(restart)) << restart;
+  EXPECT_TRUE(fs::exists(restart)) << restart;
+  std::map<fs::path, std::string> afterLoad = FolderFiles(GameFolder());
+  for (auto* files : {&beforeLoad, &afterLoad}) files->erase(GameFolder() / "Thornvale_beta.dat");
+  EXPECT_EQ(afterLoad, beforeLoad);
+
+  // A picture of every window reached, none of one flat colour.
+  const std::vector<fs::path> frames = game_program::Frames(framesDir_, kTest);
+  // The first window is up before the driver's first frame.
+  for (const std::string& window : std::vector<std::string>(expected.begin() + 1, expected.end()))
+    EXPECT_FALSE(game_program::Frames(framesDir_, kTest, window).empty()) << window;
+  for (const fs::path& frame : frames) {
+    game_program::TFrame picture;
+    ASSERT_TRUE(picture.Read(frame)) << frame;
+    EXPECT_FALSE(picture.Flat()) << frame;
+  }
+}
+
+}  // namespace
