@@ -1,9 +1,10 @@
 // The real game played by script on the sample world's "Bench" scenario, against what it draws and
-// reads without the program around it. The program runs once as a child process at 640 x 480 on
+// reads without the program around it. The program runs once as a child process at 320 x 240 on
 // the offscreen device with "--frame-times" (each frame's length on its output):
 // - BM_PipeFrameAlone: the MAP pipe frame of Bench's scene alone on this process's offscreen
 //   device, same size and shadows, at the camera the map starts with (the hero, 100 units away).
-// - BM_ScriptedMinute: 2400 map frames of walks, speed changes and the map menu opened and closed.
+// - BM_ScriptedMinute: the scripted minute's walks, speed changes and map menus opened and closed,
+//   in 120 map frames (the software device makes 2400 take most of an hour).
 //   median_over_pipe (the median frame over the pipe frame alone) should be at most 1.2, and
 //   p99_over_median at most 2.
 // - BM_SceneBuildHeadless: Bench read and its map scene built on the device, no window.
@@ -49,8 +50,10 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-constexpr int32_t kWidth = 640, kHeight = 480, kShadows = 1024;
-constexpr int32_t kMinuteFrames = 2400, kSaveFrames = 400;
+// The map draws in software on the offscreen device (about a second a frame at 640 x 480 on a
+// busy machine): a small window, small shadows, and the minute's script played in 120 frames.
+constexpr int32_t kWidth = 320, kHeight = 240, kShadows = 256;
+constexpr int32_t kSaveFrames = 20;
 constexpr auto kRunLimit = std::chrono::minutes(10);
 
 const fs::path& Scratch() {
@@ -115,7 +118,7 @@ const std::vector<double>& PipeFrames() {
     std::vector<double> out;
     if (!Scene().Ready) return out;
     Scene().Draw(0);
-    for (int32_t i = 0; i < 60; ++i) game_bench::TimeFrame(out, [] { Scene().Draw(0); });
+    for (int32_t i = 0; i < 20; ++i) game_bench::TimeFrame(out, [] { Scene().Draw(0); });
     return out;
   }();
   return frames;
@@ -175,16 +178,14 @@ click cb_Go
 wait 3
 shot MinuteStart
 )";
-  // Each part is 400 frames: 10 s of the screens' clock.
-  s += Walk(hero, 30, 0) + "wait 200\nkey add\nwait 97\nkey add\nwait 97\n";
-  s += "key escape\nwait MapMenu_Window 20\nwait 60\nclick b_Close\nwait Map_Window 20\nwait 130\n";
-  s += Walk(hero, 30, 30) + "wait 397\n";
-  s += "key subtract\nwait 97\nclick b_Menu\nwait MapMenu_Window 20\nwait 60\nkey escape\nwait Map_Window 20\n"
-       "wait 130\n";
-  s += Walk(hero, 0, 30) + "wait 200\nkey subtract\nwait 197\n";
-  s += Walk(hero, 0, 0) + "wait 397\n";
+  // About 120 frames: two walks, the speed up twice and down twice, the map menu opened by its key
+  // and closed by its button, then opened and closed by its key.
+  s += Walk(hero, 30, 0) + "wait 20\nkey add\nwait 8\nkey add\nwait 8\n";
+  s += "key escape\nwait MapMenu_Window 20\nwait 4\nclick b_Close\nwait Map_Window 20\nwait 8\n";
+  s += Walk(hero, 30, 30) + "wait 20\nkey subtract\nwait 4\nkey subtract\n";
+  s += "wait 4\nkey escape\nwait MapMenu_Window 20\nwait 4\nkey escape\nwait Map_Window 20\nwait 8\n";
   s += "shot MinuteEnd\nshot PlainStart\nwait " + std::to_string(kSaveFrames) + "\nshot PlainEnd\nshot SavingStart\n";
-  for (int32_t i = 0; i < kSaveFrames / 10; ++i) s += "key f5\nwait 7\n";
+  for (int32_t i = 0; i < kSaveFrames / 5; ++i) s += "key f5\nwait 2\n";
   s += "shot SavingEnd\n";
   return s;
 }
@@ -295,9 +296,14 @@ const TProgramRun& Run() {
   return run;
 }
 
+// The run ended well and logged every mark of the script.
 bool RunReady(benchmark::State& state) {
-  if (Run().Ok) return true;
-  state.SkipWithError(Run().Failure.c_str());
+  std::string failure = Run().Failure;
+  for (const char* mark : {"window MainMenu_Window", "shot Chosen", "window Map_Window", "shot MinuteStart",
+                           "shot MinuteEnd", "shot PlainStart", "shot PlainEnd", "shot SavingStart", "shot SavingEnd"})
+    if (Run().Ok && Run().Arrival(mark) <= 0) failure = std::string("the run logged no ") + mark;
+  if (Run().Ok && failure.empty()) return true;
+  state.SkipWithError(failure.c_str());
   return false;
 }
 
