@@ -11,12 +11,18 @@
 #include "gamedata/Global/GameData.h"
 #include "gamedata/Support/SupportRender.h"
 
-inline bool OffscreenGame_Start(const std::filesystem::path& scratch) {
+// The scratch user and run-time folders, no window and no sound: for this process and the game
+// programs it starts.
+inline void OffscreenGame_Environment(const std::filesystem::path& scratch) {
   std::filesystem::create_directories(scratch / "runtime");
   ::setenv("XDG_DATA_HOME", (scratch / "user").c_str(), 1);
   ::setenv("XDG_RUNTIME_DIR", (scratch / "runtime").c_str(), 1);
   ::setenv("SDL_VIDEODRIVER", "offscreen", 0);
   ::setenv("ALSOFT_DRIVERS", "null", 0);
+}
+
+inline bool OffscreenGame_Start(const std::filesystem::path& scratch) {
+  OffscreenGame_Environment(scratch);
   GameData_Init(GameData(), NativeToEnginePath(TV_PROGRAM_DIR));
   Shell_OpenOptions(NativeToEnginePath((scratch / "user" / "Thornvale").string()) + "\\");
   Shell_LoadTexts();

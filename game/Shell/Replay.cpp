@@ -192,6 +192,7 @@ void Replay_Init(const std::vector<std::string>& args) {
   ReplayWidth = ReplayHeight = 0;
   std::vector<std::string> positional;
   std::string script, frames, test;
+  bool frameTimes = false;
   for (size_t i = 0; i < args.size(); ++i) {
     const bool hasValue = i + 1 < args.size();
     if (args[i] == "--script" && hasValue)
@@ -200,10 +201,13 @@ void Replay_Init(const std::vector<std::string>& args) {
       frames = args[++i];
     else if (args[i] == "--test" && hasValue)
       test = args[++i];
+    else if (args[i] == "--frame-times")
+      frameTimes = true;
     else
       positional.push_back(args[i]);
   }
   if (!script.empty()) Script_Start(script, frames, test);
+  Script_LogFrameTimes(frameTimes);
   if (positional.empty()) return;
   std::string mode = positional[0];
   for (char& c : mode) c = char(std::tolower(uint8_t(c)));

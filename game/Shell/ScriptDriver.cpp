@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 
@@ -52,6 +53,9 @@ struct TScriptRun {
   int32_t KeyUpDue = -1;     // the key of a press whose release goes out with the next frame
 };
 TScriptRun Run;
+
+bool LogFrames = false;
+std::chrono::steady_clock::time_point LastFrameStart{};
 
 std::string Lower(std::string_view s) {
   std::string out(s);
@@ -456,12 +460,23 @@ int32_t Script_Finish() {
   return Run.ExitCode;
 }
 
+void Script_LogFrameTimes(bool on) {
+  LogFrames = on;
+  LastFrameStart = {};
+}
+
 void Script_BeforeGui() {
   if (Run.CloseDue) {
     Run.CloseDue = false;
     Window_InjectClose();
   }
   if (!Run.Running) return;
+  if (LogFrames) {
+    const auto now = std::chrono::steady_clock::now();
+    if (LastFrameStart != std::chrono::steady_clock::time_point{})
+      std::printf("frame %.3f\n", std::chrono::duration<double, std::milli>(now - LastFrameStart).count());
+    LastFrameStart = now;
+  }
   TGUI_Window* top = Top();
   if (top != nullptr && top != Run.LastTop) {
     const uint64_t hash = Script_StateHash ? Script_StateHash() : 0;

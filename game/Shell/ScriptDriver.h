@@ -75,6 +75,10 @@ int32_t Script_VirtualKey(std::string_view name);
 bool Script_Start(const std::string& scriptPath, const std::string& framesDir, const std::string& testName);
 // Ends the run and gives the random seed and the clock back.
 void Script_Stop();
+// "--frame-times": while the script runs, each frame's real length (from its start to the next
+// frame's) on standard output as "frame <ms>", in order with the window and shot lines; the
+// benchmarks take the frames between two shots.
+void Script_LogFrameTimes(bool on);
 bool Script_Running();
 // 0 while nothing failed; 1 after a timed-out wait, an unreadable script or engine errors.
 int32_t Script_ExitCode();
