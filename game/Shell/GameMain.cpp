@@ -266,8 +266,9 @@ int RunGame(const std::vector<std::string>& args) {
   RulesGraphics_Set(nullptr);
   Support_Shutdown(support);
   Window_Shutdown();
-  // A scripted run reports a timed-out wait or engine errors through the exit code.
-  return Script_ExitCode();
+  // A scripted run reports a timed-out wait, a game that ended before its script did, or engine
+  // errors through the exit code.
+  return Script_Finish();
 }
 
 }  // namespace

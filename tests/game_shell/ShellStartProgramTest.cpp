@@ -126,6 +126,22 @@ TEST_F(ShellStartProgram, FrontWindowsAreWrittenAsFrames) {
         << Log();
 }
 
+// A game closed from outside (the window manager, a terminal's signal) before its script reached
+// its end fails the run: a harness would otherwise count the lines never played as passed.
+TEST_F(ShellStartProgram, AGameEndedBeforeItsScriptDidFailsTheRun) {
+  WriteText(script_, "wait MainMenu_Window\nwait 100000\nshot Never\n");
+  TNamedLock handshake;
+  ASSERT_TRUE(handshake.TryAcquire(StartHandshakeName));
+  const pid_t pid = StartGame(game_, script_);
+  ASSERT_GT(pid, 0);
+  ASSERT_TRUE(game_program::WaitFor(
+      [&] { return Output().find("window MainMenu_Window ") != std::string::npos; }, 120s))
+      << Log();
+  kill(pid, SIGTERM);
+  EXPECT_EQ(Wait(pid, 60s), 1) << Log();
+  EXPECT_NE(ReadText(errors_).find("the game ended before line"), std::string::npos) << Log();
+}
+
 TEST_F(ShellStartProgram, ARecordingIsClosedWithItsLastBlock) {
   const fs::path program = MakeProgramFolder();
   TNamedLock handshake;
@@ -176,10 +192,11 @@ TEST_F(ShellStartProgram, ASecondInstanceEndsAtOnce) {
   ASSERT_GT(second, 0);
   EXPECT_EQ(Wait(second, 20s), 0);
   EXPECT_EQ(ReadText(secondOutput).find("window "), std::string::npos) << ReadText(secondOutput);
-  // The first one runs on until it is told to quit.
+  // The first one runs on until it is told to quit, then ends in order: its script, still
+  // waiting, reports the lines it never played.
   EXPECT_EQ(waitpid(first, nullptr, WNOHANG), 0);
   kill(first, SIGTERM);
-  EXPECT_EQ(Wait(first, 30s), 0) << Log();
+  EXPECT_EQ(Wait(first, 30s), 1) << Log();
 }
 
 TEST_F(ShellStartProgram, StartedByTheLauncher) {
