@@ -5,8 +5,8 @@
 // EditorRules, LightPanel and EditorScene.
 #include <QImage>
 #include <QMainWindow>
-#include <QPixmap>
 #include <QOpenGLWidget>
+#include <QPixmap>
 #include <array>
 #include <functional>
 #include <memory>

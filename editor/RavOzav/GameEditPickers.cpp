@@ -23,7 +23,7 @@ constexpr int32_t ItemSheetColumns = 20, UnitSheetColumns = 10, EventSheetColumn
 // The event editor's menu sheets in the order of the event icon list, with the menu each serves
 // (the building groups' sheet has the event points' row after the menu's).
 struct TEventMenuSheet {
-  QImage TGameEdit::* Clip;
+  QImage TGameEdit::*Clip;
   const char* File;
   const char* MenuKey;
   int32_t MoreRows;
@@ -179,7 +179,8 @@ void TGameEdit::LoadPickerPictures() {
 void TGameEdit::FillEventIconList() {
   std::vector<QPixmap>& icons = ImageListEventsIcon;
   icons.clear();
-  const int32_t side = PicClipEventsIcon.isNull() ? EventIconSide : PicClipEventsIcon.width() / EventSheetColumns;
+  const int32_t side =
+      PicClipEventsIcon.isNull() ? EventIconSide : PicClipEventsIcon.width() / EventSheetColumns;
   const int32_t cells = side > 0 ? EventSheetColumns * (PicClipEventsIcon.height() / side) : 0;
   for (int32_t cell = 0; cell < cells; ++cell)
     icons.push_back(QPixmap::fromImage(Square_Cell(PicClipEventsIcon, EventSheetColumns, cell)));

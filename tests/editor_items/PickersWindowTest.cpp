@@ -65,7 +65,7 @@ bool HasColour(const QImage& image, QRect area, QColor colour) {
 // The event editor's menu sheets: the clip, the menu whose rows it holds (the building groups'
 // sheet adds the event points' row), its columns.
 struct TMenuSheet {
-  QImage TGameEdit::* Clip;
+  QImage TGameEdit::*Clip;
   const char* MenuKey;
   int32_t MoreRows, Columns;
 };
@@ -583,6 +583,7 @@ TEST_F(PickersWindow, DialogsShowTheSheets) {
     context.ItemCount = Editor_LoadedRules().ItemCount;
     context.UnitCount = Editor_LoadedRules().UnitCount;
     for (const QPixmap& icon : form.ImageListEventsIcon) context.EventIcons.push_back(QIcon(icon));
+    context.ImageBases = form.EventImageBases;
     TEditEvents events(&form, map, form.TextsIni, context);
     events.show();
     ASSERT_FALSE(events.RequireLines.empty());
@@ -597,7 +598,6 @@ TEST_F(PickersWindow, DialogsShowTheSheets) {
     events.grab().save(QString::fromStdString((Frames / "editor_events_icons.png").string()));
   }
 }
-
 
 // The event editor's menu sheets, made by the world maker: a row for every entry of the menu each
 // serves, each cell a picture of its own (the army sheet's state columns too).
@@ -630,9 +630,9 @@ TEST_F(PickersWindow, EventIconListCarriesTheMenuSheets) {
   TGameEdit& form = *form_;
   const std::vector<QPixmap>& icons = form.ImageListEventsIcon;
   const TEventImageBases& bases = form.EventImageBases;
-  const int32_t starts[EventMenuSheetCount] = {bases.SubArmy,      bases.SubBuilding,    bases.Math,
-                                               bases.ArmyResult,   bases.BuildingResult, bases.LogResult,
-                                               bases.SubUnit,      bases.HeroResult};
+  const int32_t starts[EventMenuSheetCount] = {bases.SubArmy,    bases.SubBuilding,    bases.Math,
+                                               bases.ArmyResult, bases.BuildingResult, bases.LogResult,
+                                               bases.SubUnit,    bases.HeroResult};
   int32_t next = 12 * 18;
   for (size_t s = 0; s < EventMenuSheetCount; ++s) {
     const int32_t rows = MenuRows(form, MenuSheets[s]);
@@ -711,9 +711,9 @@ TEST_F(PickersWindow, EventIconListCarriesTheMenuSheets) {
   // The frame: the window, then the menus as they open.
   int32_t width = frame.width(), height = frame.height();
   std::vector<QImage> shown;
-  for (QMenu* menu : {events.PopupMenuSubArmy, events.PopupMenuSubPoint, events.PopupMenuMath,
-                      events.PopupMenuArmyResult, events.PopupMenuBuildingResult, events.PopupMenuLogResult,
-                      events.PopupMenuHeroResult}) {
+  for (QMenu* menu :
+       {events.PopupMenuSubArmy, events.PopupMenuSubPoint, events.PopupMenuMath, events.PopupMenuArmyResult,
+        events.PopupMenuBuildingResult, events.PopupMenuLogResult, events.PopupMenuHeroResult}) {
     menu->adjustSize();
     shown.push_back(menu->grab().toImage());
     width += shown.back().width() + 6;
@@ -740,7 +740,8 @@ TEST_F(PickersWindow, DamagedMenuSheetsKeepTheirPlaces) {
   const QImage math = form.PicClipMath, army = form.PicClipSubArmyIcon;
   const TEventImageBases bases = form.EventImageBases;
   const size_t count = form.ImageListEventsIcon.size(), errors = form.ToolErrors.size();
-  for (const QImage& damaged : {QImage(), QImage(16, 23, QImage::Format_ARGB32), QImage(5, 48, QImage::Format_ARGB32)}) {
+  for (const QImage& damaged :
+       {QImage(), QImage(16, 23, QImage::Format_ARGB32), QImage(5, 48, QImage::Format_ARGB32)}) {
     form.PicClipMath = damaged;
     form.PicClipSubArmyIcon = QImage();
     form.FillEventIconList();

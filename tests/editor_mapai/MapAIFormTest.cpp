@@ -1,7 +1,7 @@
 // The map AI test window on Qt's offscreen platform over the sample scenario: six game hours
 // clicked with the knight and seed 7 play as the landed model's headless run does, the columns
-// and the map follow the chosen rows, the battle buttons fill the battle test's set-up, and the list rows
-// show their parties' cells of the event editor's army and building sheets.
+// and the map follow the chosen rows, the battle buttons fill the battle test's set-up, and the
+// list rows show their parties' cells of the event editor's army and building sheets.
 #include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
@@ -17,9 +17,9 @@
 #include <memory>
 #include <set>
 
-#include "editor/AIBattle_Test/BattleTestSetup.h"
 #include "campaign/EconomySupport.h"
 #include "campaign/MapDistance.h"
+#include "editor/AIBattle_Test/BattleTestSetup.h"
 #include "editor/AIMain_Test/TestAImap.h"
 #include "tests/editor/FormTestSupport.h"
 #include "tests/editor_mapai/MapAISample.h"
@@ -238,7 +238,8 @@ TEST(MapAIForm, ListRowsShowTheirPartysCell) {
     for (int y = 0; y < 16; ++y)
       for (int x = 0; x < 16; ++x) {
         const QRgb expected = sheet.pixel(icon.Column * 16 + x, icon.Row * 16 + y);
-        if (qAlpha(expected) == 255) ASSERT_EQ(frame.pixel(x, row * 17 + y), expected) << row << " " << x << "," << y;
+        if (qAlpha(expected) == 255)
+          ASSERT_EQ(frame.pixel(x, row * 17 + y), expected) << row << " " << x << "," << y;
       }
   }
   painter.end();

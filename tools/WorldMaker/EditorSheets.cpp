@@ -265,12 +265,13 @@ void EditorSheets_AddJobs(std::vector<TWorldJob>& jobs, const TRulesPictures& ru
                     return EditorPicture_WritePng(out, "IconEvents.Png", EventSheet(), true) &&
                            EditorPicture_WritePng(out, "IconMercenarySkills.Png", UnitGroupStrip(), false);
                   }});
-  jobs.push_back({"editor event menu sheets", [](const std::string& out) {
-                    for (int32_t sheet = 0; sheet < EventMenuSheetCount; ++sheet)
-                      if (!EditorPicture_WritePng(out, EventMenuSheets[sheet].File, EventMenuSheet(sheet), true))
-                        return false;
-                    return true;
-                  }});
+  jobs.push_back(
+      {"editor event menu sheets", [](const std::string& out) {
+         for (int32_t sheet = 0; sheet < EventMenuSheetCount; ++sheet)
+           if (!EditorPicture_WritePng(out, EventMenuSheets[sheet].File, EventMenuSheet(sheet), true))
+             return false;
+         return true;
+       }});
   jobs.push_back({"editor coats", [](const std::string& out) {
                     return EditorPicture_WritePng(out, "IconCoats.Png", CoatSheet(), false);
                   }});

@@ -34,16 +34,19 @@ void ArcXY(TPicture& p, float cx, float cy, float rx, float ry, float a0, float 
            float width = kStroke) {
   const int32_t steps = std::max(2, int32_t(std::fabs(a1 - a0) * std::max(rx, ry) / 1.5f));
   for (int32_t k = 0; k < steps; ++k) {
-    const float t0 = a0 + (a1 - a0) * float(k) / float(steps), t1 = a0 + (a1 - a0) * float(k + 1) / float(steps);
-    Stroke(p, cx + rx * std::cos(t0), cy + ry * std::sin(t0), cx + rx * std::cos(t1), cy + ry * std::sin(t1), ink,
-           width);
+    const float t0 = a0 + (a1 - a0) * float(k) / float(steps),
+                t1 = a0 + (a1 - a0) * float(k + 1) / float(steps);
+    Stroke(p, cx + rx * std::cos(t0), cy + ry * std::sin(t0), cx + rx * std::cos(t1), cy + ry * std::sin(t1),
+           ink, width);
   }
 }
-void Arc(TPicture& p, float cx, float cy, float r, float a0, float a1, const TRgba& ink, float width = kStroke) {
+void Arc(TPicture& p, float cx, float cy, float r, float a0, float a1, const TRgba& ink,
+         float width = kStroke) {
   ArcXY(p, cx, cy, r, r, a0, a1, ink, width);
 }
 
-void Ring(TPicture& p, float cx, float cy, float r, const TRgba& ink, const TRgba& ground, float width = kStroke) {
+void Ring(TPicture& p, float cx, float cy, float r, const TRgba& ink, const TRgba& ground,
+          float width = kStroke) {
   Draw_Disc(p, cx, cy, r + width / 2, ink);
   Draw_Disc(p, cx, cy, r - width / 2, ground);
 }
@@ -54,7 +57,8 @@ void Glyph(TPicture& p, char c, float x, float y, float unit, const TRgba& ink) 
     float x0, y0, x1, y1;
   };
   const auto draw = [&](std::initializer_list<TSeg> segments) {
-    for (const TSeg& s : segments) Stroke(p, x + s.x0 * unit, y + s.y0 * unit, x + s.x1 * unit, y + s.y1 * unit, ink);
+    for (const TSeg& s : segments)
+      Stroke(p, x + s.x0 * unit, y + s.y0 * unit, x + s.x1 * unit, y + s.y1 * unit, ink);
   };
   const float cx = x + 2 * unit;
   switch (c) {
@@ -111,7 +115,8 @@ void Glyph(TPicture& p, char c, float x, float y, float unit, const TRgba& ink) 
 void Glyphs(TPicture& p, const char* text, float cx, float cy, float unit, const TRgba& ink) {
   const int32_t n = int32_t(std::strlen(text));
   const float width = float(n) * 4 * unit + float(n - 1) * unit;
-  for (int32_t i = 0; i < n; ++i) Glyph(p, text[i], cx - width / 2 + float(i) * 5 * unit, cy - 3 * unit, unit, ink);
+  for (int32_t i = 0; i < n; ++i)
+    Glyph(p, text[i], cx - width / 2 + float(i) * 5 * unit, cy - 3 * unit, unit, ink);
 }
 
 // ---- shared small pictures, each about 10 pixels across, centred at (cx, cy)
@@ -161,8 +166,9 @@ void Scales(TPicture& p, float cx, float cy, const TRgba& ink) {
   Stroke(p, cx - 4.5f, cy - 3, cx + 4.5f, cy - 3, ink, 1.1f);
   Stroke(p, cx - 3, cy + 4.5f, cx + 3, cy + 4.5f, ink, 1.1f);
   for (float side : {-1.0f, 1.0f})
-    Draw_Polygon(p, {{cx + side * 4.5f, cy - 2.5f}, {cx + side * 6.5f, cy + 1.5f}, {cx + side * 2.5f, cy + 1.5f}},
-                 ink);
+    Draw_Polygon(
+        p, {{cx + side * 4.5f, cy - 2.5f}, {cx + side * 6.5f, cy + 1.5f}, {cx + side * 2.5f, cy + 1.5f}},
+        ink);
 }
 
 void Person(TPicture& p, float cx, float cy, const TRgba& ink) {
@@ -221,7 +227,8 @@ void ArmySign(TPicture& p, int32_t row, float cx, float cy, const TRgba& ink, co
       Ring(p, cx, cy, 4.2f, ink, ground, 1.3f);
       for (int32_t k = 0; k < 3; ++k) {
         const float a = float(k) * kPi / 3;
-        Stroke(p, cx - 4 * std::cos(a), cy - 4 * std::sin(a), cx + 4 * std::cos(a), cy + 4 * std::sin(a), ink, 0.9f);
+        Stroke(p, cx - 4 * std::cos(a), cy - 4 * std::sin(a), cx + 4 * std::cos(a), cy + 4 * std::sin(a), ink,
+               0.9f);
       }
       break;
     case 9:  // a letter
@@ -262,7 +269,8 @@ void BuildingSign(TPicture& p, int32_t row, float cx, float cy, const TRgba& ink
       break;
     case 4:  // a purse
       Draw_Disc(p, cx, cy + 1.2f, 4, ink);
-      Draw_Polygon(p, {{cx - 2.5f, cy - 4.5f}, {cx + 2.5f, cy - 4.5f}, {cx + 1, cy - 2}, {cx - 1, cy - 2}}, ink);
+      Draw_Polygon(p, {{cx - 2.5f, cy - 4.5f}, {cx + 2.5f, cy - 4.5f}, {cx + 1, cy - 2}, {cx - 1, cy - 2}},
+                   ink);
       Draw_Disc(p, cx, cy + 1.2f, 1.5f, Rgba(kGold));
       break;
     case 5:  // a mug
@@ -292,8 +300,14 @@ void BuildingSign(TPicture& p, int32_t row, float cx, float cy, const TRgba& ink
       break;
     case 10:  // a broken wall
       Draw_Polygon(p,
-                   {{cx - 5, cy + 4.5f}, {cx - 5, cy - 3}, {cx - 2.5f, cy - 1}, {cx - 1, cy - 4.5f}, {cx + 1.5f, cy},
-                    {cx + 3, cy - 1.5f}, {cx + 5, cy + 1}, {cx + 5, cy + 4.5f}},
+                   {{cx - 5, cy + 4.5f},
+                    {cx - 5, cy - 3},
+                    {cx - 2.5f, cy - 1},
+                    {cx - 1, cy - 4.5f},
+                    {cx + 1.5f, cy},
+                    {cx + 3, cy - 1.5f},
+                    {cx + 5, cy + 1},
+                    {cx + 5, cy + 4.5f}},
                    ink);
       Draw_Rect(p, cx - 3, cy + 1.2f, cx - 1.2f, cy + 2.6f, ground);
       Draw_Rect(p, cx + 1, cy + 2.2f, cx + 3, cy + 3.6f, ground);
@@ -518,8 +532,10 @@ void HeroSign(TPicture& p, int32_t row, float cx, float cy, const TRgba& ink, co
       break;
     case 4:  // a map with a route to a cross
       Draw_Rect(p, cx - 5, cy - 3.8f, cx + 5, cy + 3.8f, ink);
-      for (float x : {-1.7f, 1.7f}) Draw_Rect(p, cx + x - 0.4f, cy - 3.8f, cx + x + 0.4f, cy + 3.8f, Rgba_Scale(ink, 0.7f));
-      for (int32_t k = 0; k < 3; ++k) Draw_Disc(p, cx - 3.6f + float(k) * 1.9f, cy + 2 - float(k) * 1.1f, 0.7f, Rgba(kRed));
+      for (float x : {-1.7f, 1.7f})
+        Draw_Rect(p, cx + x - 0.4f, cy - 3.8f, cx + x + 0.4f, cy + 3.8f, Rgba_Scale(ink, 0.7f));
+      for (int32_t k = 0; k < 3; ++k)
+        Draw_Disc(p, cx - 3.6f + float(k) * 1.9f, cy + 2 - float(k) * 1.1f, 0.7f, Rgba(kRed));
       Cross(p, cx + 2.9f, cy - 1.3f, 1.3f, Rgba(kRed), 1);
       break;
     case 5:  // a cup
