@@ -35,8 +35,9 @@ struct TMapAITestContext {
   // this window (the battle test window's own opening; empty: nothing opens).
   TBattleTestSetup* Setup = nullptr;
   std::function<void()> ShowBattleTest;
-  // Picture sheets of 29-pixel cells: unit portraits, item pictures, the list's army states
-  // (columns) by group (rows) and buildings by row. An empty sheet draws its cells plain.
+  // Picture sheets: unit portraits and item pictures (25-pixel cells), the lists' army states
+  // (columns) by group (rows) and building groups by row (16-pixel cells, the event editor's
+  // sheets). An empty sheet draws its cells plain.
   QImage UnitSheet, ItemSheet, ArmyIconSheet, BuildingIconSheet;
   int32_t ScreenHeight = 0;  // 0: the screen's
 };

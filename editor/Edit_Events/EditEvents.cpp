@@ -565,6 +565,7 @@ void TEditEvents::CreateRequireRow(int32_t n) {
     for (int i = 0; i < 4; ++i) {
       QToolButton* b = line.SB[size_t(i)] = new QToolButton(PanelRequire);
       b->setObjectName(QString("Require_SB%1_").arg(i + 1) + index);
+      b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
       b->setGeometry(0, top, 60, LineHeight);
       b->hide();
       connect(b, &QToolButton::clicked, this, [this, row, i] { OpenRowMenu(row, i + 1); });
@@ -658,6 +659,26 @@ QString TEditEvents::ButtonText(int32_t row, int32_t sb) const {
       return at(subUnits_, tag);
     default:
       return QString::number(tag);
+  }
+}
+
+int32_t TEditEvents::ButtonImage(int32_t row, int32_t sb) const {
+  const TRequireRowView& view = RequireViews[size_t(row)];
+  const int32_t tag = view.SB[size_t(sb) - 1].Tag;
+  const TEventImageBases& bases = context_.ImageBases;
+  switch (ButtonUse(view, sb).Kind) {
+    case TButtonKind::Math:
+      return EventImage_At(bases.Math, tag);
+    case TButtonKind::Army:
+      return EventImage_At(bases.SubArmy, tag);
+    case TButtonKind::Building:
+      return EventImage_At(bases.SubBuilding, tag);
+    case TButtonKind::Operand:
+      return TargetImage(tag);
+    case TButtonKind::SubUnit:
+      return EventImage_At(bases.SubUnit, tag);
+    default:
+      return -1;
   }
 }
 
@@ -824,6 +845,7 @@ void TEditEvents::ApplyRow(int32_t row) {
         if (!view.SB[size_t(sb) - 1].Visible) continue;
         QToolButton* b = line.SB[size_t(sb) - 1];
         b->setText(ButtonText(row, sb));
+        SetKindImage(b, ButtonImage(row, sb));
         b->adjustSize();
         b->resize(std::max(b->width(), LineHeight), LineHeight);
         w = b;
@@ -869,10 +891,10 @@ void TEditEvents::ReadRow(int32_t row) {
 void TEditEvents::OpenRowMenu(int32_t row, int32_t sb) {
   QMenu menu(this);
   TRequireRowView& view = RequireViews[size_t(row)];
-  auto add = [&menu](const QString& caption, int tag, bool enabled = true) {
+  auto add = [&menu, this](const QString& caption, int tag, int32_t image) {
     QAction* a = menu.addAction(caption);
     a->setData(tag);
-    a->setEnabled(enabled);
+    SetKindImage(a, image);
   };
   QWidget* button = sb == 0 ? static_cast<QWidget*>(RequireLines[size_t(row)].Kind)
                             : RequireLines[size_t(row)].SB[size_t(sb) - 1];
@@ -882,10 +904,10 @@ void TEditEvents::OpenRowMenu(int32_t row, int32_t sb) {
     for (size_t k = 0; k < requireKinds_.size(); ++k)
       if (requireKinds_[k] == u"-")
         menu.addSeparator();
-      else
-        add(Q(requireKinds_[k]), int(k));
+      else  // the kinds 0..11 show their icons, the delete entry none
+        add(Q(requireKinds_[k]), int(k), k <= 11 ? RequireKindImage(int32_t(k), 0) : -1);
     if (requireKinds_.empty())
-      for (int k = 0; k <= 12; ++k) add(QString::number(k), k);
+      for (int k = 0; k <= 12; ++k) add(QString::number(k), k, -1);
   } else if (use.Kind == TButtonKind::Math) {
     // The window's menus keep which entries show from one opening to the next.
     ShowValueEntries(use.Entries);
@@ -905,7 +927,9 @@ void TEditEvents::OpenRowMenu(int32_t row, int32_t sb) {
   } else if (use.Kind == TButtonKind::Building) {
     shown = PopupMenuSubBuilding;
   } else if (use.Kind == TButtonKind::SubUnit) {
-    for (size_t i = 0; i < subUnits_.size(); ++i) add(Q(subUnits_[i]), int(i));
+    menu.setObjectName("PopupMenuSubUnit");
+    for (size_t i = 0; i < subUnits_.size(); ++i)
+      add(Q(subUnits_[i]), int(i), EventImage_At(context_.ImageBases.SubUnit, int32_t(i)));
   } else {
     return;
   }

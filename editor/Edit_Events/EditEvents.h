@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "editor/Edit_Events/CurrentEvent.h"
+#include "editor/Edit_Events/EventLists.h"
 #include "editor/Edit_Events/EventMarks.h"
 #include "editor/Edit_Events/EventTree.h"
 #include "editor/Edit_Events/EventVariables.h"
@@ -45,8 +46,10 @@ struct TEditEventsContext {
   int32_t ItemCount = 0;
   int32_t UnitCount = 0;
   TResultCaptions AnswerTexts{};  // the single result and the two fixed answers, when known
-  // The main window's event icons (colour x 12 + mode rows, then the menu strips), when loaded.
+  // The main window's event icons (colour x 12 + mode rows, then the menu sheets' rows), when
+  // loaded, and where each menu sheet's rows begin among them.
   std::vector<QIcon> EventIcons;
+  TEventImageBases ImageBases;
   int32_t AchievementCount = 0;
   std::vector<std::u16string> AchievementNames;
 };
@@ -94,6 +97,9 @@ class TEditEvents : public QDialog {
   void SetRequireKindImage(QObject* component, int32_t kind, int32_t state);
   // Event icon image (none for -1 or one outside the icons) on a kind button or menu entry.
   void SetKindImage(QObject* component, int32_t image);
+  // The image of a target or operand Tag: building group g as g + 1, the event points as 0, army
+  // group g as -(g + 1).
+  int32_t TargetImage(int32_t tag) const;
   std::u16string UnitCaption(int32_t code) const;
   // Bold blue for the search's events, bold red for events whose rows name what is missing.
   void PaintMarks();
@@ -174,6 +180,9 @@ class TEditEvents : public QDialog {
   // The value menu's entries within ranges show, the others not.
   void ShowValueEntries(const std::vector<std::pair<int32_t, int32_t>>& ranges);
   QMenu* MakeMenu(const char* name, const char* key, bool headings);
+  // Each entry shows image base + its Tag.
+  void SetMenuImages(QMenu* menu, int32_t base);
+  int32_t ButtonImage(int32_t row, int32_t sb) const;  // of a requirement row's button 1..4
   void CreateResultPanel(QVBoxLayout* work);
   void CreateVariableBox(QVBoxLayout* left);
   void ComboBoxSelectChange();

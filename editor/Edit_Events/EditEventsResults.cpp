@@ -56,6 +56,19 @@ QMenu* TEditEvents::MakeMenu(const char* name, const char* key, bool headings) {
   return menu;
 }
 
+void TEditEvents::SetMenuImages(QMenu* menu, int32_t base) {
+  for (QAction* a : menu->actions())
+    if (!a->isSeparator()) SetKindImage(a, EventImage_At(base, a->data().toInt()));
+}
+
+int32_t TEditEvents::TargetImage(int32_t tag) const {
+  const TEventImageBases& bases = context_.ImageBases;
+  if (tag == NoTarget) return -1;
+  if (tag > 0) return EventImage_At(bases.SubBuilding, tag - 1);
+  if (tag == 0) return EventImage_At(bases.SubBuilding, int32_t(Lists.BuildingListIndex.size()));
+  return EventImage_At(bases.SubArmy, -tag - 1);
+}
+
 void TEditEvents::ShowValueEntries(const std::vector<std::pair<int32_t, int32_t>>& ranges) {
   for (QAction* a : PopupMenuMath->actions()) a->setVisible(InRanges(ranges, a->data().toInt()));
 }
@@ -222,6 +235,12 @@ void TEditEvents::CreateResultPanel(QVBoxLayout* work) {
   if (QAction* achievement = EntryOf(PopupMenuHeroResult, 5)) achievement->setEnabled(false);
   for (int32_t k = 0; k <= 13; ++k)
     if (QAction* a = EntryOf(PopupMenuResult, k)) SetKindImage(a, ResultKindImage(k, false));
+  const TEventImageBases& bases = context_.ImageBases;
+  SetMenuImages(PopupMenuMath, bases.Math);
+  SetMenuImages(PopupMenuArmyResult, bases.ArmyResult);
+  SetMenuImages(PopupMenuBuildingResult, bases.BuildingResult);
+  SetMenuImages(PopupMenuLogResult, bases.LogResult);
+  SetMenuImages(PopupMenuHeroResult, bases.HeroResult);
   pointHints_ = List("PointHint");
 
   // The army groups: the hero's, the kind groups, the current army.
@@ -241,6 +260,7 @@ void TEditEvents::CreateResultPanel(QVBoxLayout* work) {
     a->setData(g);
     a->setEnabled(g == 0 || listed(Lists.ArmyListIndex, g));
   }
+  SetMenuImages(PopupMenuSubArmy, bases.SubArmy);
   PopupMenuSubBuilding = new QMenu(this);
   PopupMenuSubBuilding->setObjectName("PopupMenuSubBuilding");
   PopupMenuSubPoint = new QMenu(this);
@@ -267,6 +287,9 @@ void TEditEvents::CreateResultPanel(QVBoxLayout* work) {
     a->setData(-(k + 1));
     a->setEnabled(k == 0 || listed(Lists.ArmyListIndex, k));
   }
+  SetMenuImages(PopupMenuSubBuilding, bases.SubBuilding);
+  for (QAction* a : PopupMenuSubPoint->actions())
+    if (!a->isSeparator()) SetKindImage(a, TargetImage(a->data().toInt()));
 
   auto* choiceRow = new QHBoxLayout;
   auto button = [this](QToolButton*& b, const char* name) {
@@ -358,6 +381,7 @@ void TEditEvents::CreateResultRow(int32_t n) {
     for (int i = 0; i < 3; ++i) {
       QToolButton* b = line.SB[size_t(i)] = new QToolButton(PanelResult);
       b->setObjectName(QString("Result_SB%1_").arg(i + 1) + index);
+      b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
       b->setGeometry(0, top, 60, LineHeight);
       b->hide();
       connect(b, &QToolButton::clicked, this, [this, row, i] { ResultButtonClick(row, i + 1); });
@@ -456,31 +480,40 @@ void TEditEvents::ApplyResultRow(int32_t row) {
         const TRowButton& button = view.SB[size_t(sb) - 1];
         if (!button.Visible) continue;
         QString text;
+        int32_t image = -1;
+        const TEventImageBases& bases = context_.ImageBases;
         switch (Result_ButtonMenu(view, sb).Menu) {
           case TResultMenu::Value:
             text = at(mathItems_, button.Tag);
+            image = EventImage_At(bases.Math, button.Tag);
             break;
           case TResultMenu::Army:
           case TResultMenu::ArmyAsLeft:
             text = button.Tag == 0 ? EntryOf(PopupMenuSubArmy, 0)->text() : at(armyMenu_, button.Tag);
+            image = EventImage_At(bases.SubArmy, button.Tag);
             break;
           case TResultMenu::Building:
             text = at(buildingMenu_, button.Tag);
+            image = EventImage_At(bases.SubBuilding, button.Tag);
             break;
           case TResultMenu::Target:
             text = button.Tag == NoTarget ? "?"
                    : button.Tag > 0       ? at(buildingMenu_, button.Tag - 1)
                    : button.Tag == 0      ? EntryOf(PopupMenuSubPoint, 0)->text()
                                           : EntryOf(PopupMenuSubPoint, button.Tag)->text();
+            image = TargetImage(button.Tag);
             break;
           case TResultMenu::ArmyAction:
             text = at(List("MenuArmyResultItem"), button.Tag);
+            image = EventImage_At(bases.ArmyResult, button.Tag);
             break;
           case TResultMenu::BuildingAction:
             text = at(List("MenuBuildingResultItem"), button.Tag);
+            image = EventImage_At(bases.BuildingResult, button.Tag);
             break;
           case TResultMenu::HeroAction:
             text = at(List("MenuHeroResultItem"), button.Tag);
+            image = EventImage_At(bases.HeroResult, button.Tag);
             break;
           case TResultMenu::Toggle:
             text = view.Kind == 11 ? at(pointHints_, button.Tag) : QString::number(button.Tag);
@@ -488,12 +521,14 @@ void TEditEvents::ApplyResultRow(int32_t row) {
           case TResultMenu::LogAction:
           case TResultMenu::None:
             text = at(List("MenuLogResultItem"), button.Tag);
+            image = EventImage_At(bases.LogResult, button.Tag);
             break;
         }
         if (text.startsWith('/')) text.remove(0, 1);
         QToolButton* b = line.SB[size_t(sb) - 1];
         b->setText(text);
         b->setToolTip(text);
+        SetKindImage(b, image);
         b->adjustSize();
         b->resize(std::max(b->width(), LineHeight), LineHeight);
         w = b;

@@ -96,3 +96,16 @@ TEventLists EventLists_Build(const TMapScenario& map, const TEventListSizes& siz
   }
   return lists;
 }
+
+TEventImageBases EventImage_Bases(int32_t eventCells, const std::array<int32_t, EventMenuSheetCount>& rows) {
+  TEventImageBases bases;
+  int32_t* const fields[EventMenuSheetCount] = {&bases.SubArmy,    &bases.SubBuilding,    &bases.Math,
+                                                &bases.ArmyResult, &bases.BuildingResult, &bases.LogResult,
+                                                &bases.SubUnit,    &bases.HeroResult};
+  int32_t next = std::max(eventCells, 0);
+  for (size_t s = 0; s < rows.size(); ++s) {
+    *fields[s] = next;
+    next += std::max(rows[s], 0);
+  }
+  return bases;
+}

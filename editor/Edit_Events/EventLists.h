@@ -1,6 +1,7 @@
 #pragma once
 // Where the event editor's lists put the scenario's armies, buildings and event points: each list
 // position names one item, each item has one place. The rows store items through these.
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -53,3 +54,16 @@ int32_t Building_ListGroup(uint8_t buildingType);
 
 // The lists of the scenario's items. variableCount: names in the window's variable list.
 TEventLists EventLists_Build(const TMapScenario& map, const TEventListSizes& sizes, int32_t variableCount);
+
+// Where each menu sheet's images begin in the main window's event icon list, which holds the event
+// sheet's cells and then one image per row of each menu sheet. -1: no list.
+struct TEventImageBases {
+  int32_t SubArmy = -1, SubBuilding = -1, Math = -1, ArmyResult = -1, BuildingResult = -1, LogResult = -1,
+          SubUnit = -1, HeroResult = -1;
+};
+inline constexpr int32_t EventMenuSheetCount = 8;
+// rows: of the army group, building group, value, army action, building action, journal action,
+// unit state and hero action sheets, the list's order.
+TEventImageBases EventImage_Bases(int32_t eventCells, const std::array<int32_t, EventMenuSheetCount>& rows);
+// Image i from a base; -1 (no image) without the list.
+inline int32_t EventImage_At(int32_t base, int32_t i) { return base < 0 || i < 0 ? -1 : base + i; }

@@ -5,14 +5,15 @@
 // EditorRules, LightPanel and EditorScene.
 #include <QImage>
 #include <QMainWindow>
-#include <QPixmap>
 #include <QOpenGLWidget>
+#include <QPixmap>
 #include <array>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "editor/Edit_Events/EventLists.h"
 #include "editor/Edit_Story/SlotRows.h"
 #include "editor/LandscapeEdit/ToolContext.h"
 #include "editor/Option/EditorSettings.h"
@@ -351,9 +352,17 @@ class TGameEdit : public QMainWindow {
   int32_t DefaultWeapon(int32_t unitType) const;
   QImage PicClipWeapon, PicClipMedals, PicClipEventsIcon, PicClipMercenarySkil, ItemIconsSmallLight,
       ItemIconsSmallDark, UnitIconsSmallLight, UnitIconsSmallDark, PicClipMercenary;
+  // The event editor's menu sheets, one row per menu entry (the army groups' sheet has a column
+  // per army state after the menu's), keyed like the event sheet.
+  QImage PicClipSubArmyIcon, PicClipSubBuildingIcon, PicClipMath, PicClipArmyResult, PicClipBuildingResult,
+      PicClipLogResult, PicClipSubUnit, PicClipHeroResult;
   void LoadPickerPictures();
-  // The event icons by image number (colour + 12 x mode), for the event editor and the pickers.
-  std::vector<QPixmap> EventIconList() const;
+  // The event icons by image number: colour + 12 x mode, then column 0 of every row of each menu
+  // sheet from its base, for the event editor and the pickers.
+  // A menu sheet missing or not cut in event-icon cells keeps its menu's places, empty.
+  std::vector<QPixmap> ImageListEventsIcon;
+  TEventImageBases EventImageBases;
+  void FillEventIconList();
   // The dialogs' slot pictures: cards, classes, weapons and medals from these sheets.
   TSlotPictures SlotPictures();
   // Card colours: background, second background, text, second text, shadow (0x00BBGGRR).

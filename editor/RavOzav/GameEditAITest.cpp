@@ -60,6 +60,8 @@ void TGameEdit::MiAImapClick() {
   // The sheets the pickers loaded at start-up (a missing one was reported then).
   context.UnitSheet = UnitIconsSmallLight;
   context.ItemSheet = ItemIconsSmallLight;
+  context.ArmyIconSheet = PicClipSubArmyIcon;
+  context.BuildingIconSheet = PicClipSubBuildingIcon;
   Show_MapAITest(context);
   Redraw(2);
 }

@@ -18,7 +18,25 @@
 
 namespace {
 
-constexpr int32_t ItemSheetColumns = 20, UnitSheetColumns = 10, EventSheetColumns = 12;
+constexpr int32_t ItemSheetColumns = 20, UnitSheetColumns = 10, EventSheetColumns = 12, EventIconSide = 16;
+
+// The event editor's menu sheets in the order of the event icon list, with the menu each serves
+// (the building groups' sheet has the event points' row after the menu's).
+struct TEventMenuSheet {
+  QImage TGameEdit::*Clip;
+  const char* File;
+  const char* MenuKey;
+  int32_t MoreRows;
+};
+const TEventMenuSheet EventMenuSheets[EventMenuSheetCount] = {
+    {&TGameEdit::PicClipSubArmyIcon, "IconSubArmy.Png", "MenuSubArmyItem", 0},
+    {&TGameEdit::PicClipSubBuildingIcon, "IconSubBuilding.Png", "MenuSubBuildingItem", 1},
+    {&TGameEdit::PicClipMath, "IconMath.Png", "MenuMathItem", 0},
+    {&TGameEdit::PicClipArmyResult, "IconArmyResult.Png", "MenuArmyResultItem", 0},
+    {&TGameEdit::PicClipBuildingResult, "IconBuildingResult.Png", "MenuBuildingResultItem", 0},
+    {&TGameEdit::PicClipLogResult, "IconLogResult.Png", "MenuLogResultItem", 0},
+    {&TGameEdit::PicClipSubUnit, "IconSubUnit.Png", "MenuSubUnitItem", 0},
+    {&TGameEdit::PicClipHeroResult, "IconHeroResult.Png", "MenuHeroResultItem", 0}};
 constexpr int32_t CardMarkerIcon = 67;
 constexpr int32_t CardFontHeight = 10;  // the figure line: height -10
 const char* const CardFont = "DejaVu Sans";
@@ -45,11 +63,10 @@ QImage Strip_Cell(const QImage& strip, int32_t cell) {
   return Clip_Cell(strip, strip.width() / strip.height(), 1, cell);
 }
 
-// The event sheet is keyed: its pixel (0, 0) marks what is clear.
-QImage Masked(const QImage& sheet) {
+// The event sheets are keyed: the event sheet's pixel (0, 0) marks what is clear on all of them.
+QImage Masked(const QImage& sheet, QRgb key) {
   if (sheet.isNull()) return sheet;
   QImage masked = sheet.convertToFormat(QImage::Format_ARGB32);
-  const QRgb key = masked.pixel(0, 0);
   for (int y = 0; y < masked.height(); ++y) {
     auto* line = reinterpret_cast<QRgb*>(masked.scanLine(y));
     for (int x = 0; x < masked.width(); ++x)
@@ -125,7 +142,7 @@ void TGameEdit::CreatePickerComponents() {
     TSelectValContext select;
     select.Source = {&Scene->Map(), &Editor_LoadedRules(), Settings.NstUnitSort};
     select.Texts = &TextsIni;
-    select.EventIcons = EventIconList();
+    select.EventIcons = ImageListEventsIcon;
     return Show_SelectVal(this, kind, x, y, width, current, select);
   };
 }
@@ -140,12 +157,18 @@ void TGameEdit::LoadPickerPictures() {
   load(PicClipMedals, "IconMedals.Png");
   load(PicClipMercenary, "IconMercenary.Png");
   load(PicClipEventsIcon, "IconEvents.Png");
-  PicClipEventsIcon = Masked(PicClipEventsIcon);
+  const QRgb key = PicClipEventsIcon.isNull() ? qRgb(255, 0, 255) : PicClipEventsIcon.pixel(0, 0);
+  PicClipEventsIcon = Masked(PicClipEventsIcon, key);
+  for (const TEventMenuSheet& sheet : EventMenuSheets) {
+    load(this->*sheet.Clip, sheet.File);
+    this->*sheet.Clip = Masked(this->*sheet.Clip, key);
+  }
   load(PicClipMercenarySkil, "IconMercenarySkills.Png");
   load(ItemIconsSmallLight, "IconItemsSmallLight.Png");
   load(ItemIconsSmallDark, "IconItemsSmallDark.Png");
   load(UnitIconsSmallLight, "IconUnitsSmallLight.Png");
   load(UnitIconsSmallDark, "IconUnitsSmallDark.Png");
+  FillEventIconList();
   TextsIni.SelectSection("MainWindow");
   NoneText = Text("None");
   NotSelectText = Text("NotSelect");
@@ -153,13 +176,30 @@ void TGameEdit::LoadPickerPictures() {
   if (NotSelectText.isEmpty()) NotSelectText = "Не выбрано";
 }
 
-std::vector<QPixmap> TGameEdit::EventIconList() const {
-  std::vector<QPixmap> icons;
-  const int32_t side = PicClipEventsIcon.width() / EventSheetColumns;
+void TGameEdit::FillEventIconList() {
+  std::vector<QPixmap>& icons = ImageListEventsIcon;
+  icons.clear();
+  const int32_t side =
+      PicClipEventsIcon.isNull() ? EventIconSide : PicClipEventsIcon.width() / EventSheetColumns;
   const int32_t cells = side > 0 ? EventSheetColumns * (PicClipEventsIcon.height() / side) : 0;
   for (int32_t cell = 0; cell < cells; ++cell)
     icons.push_back(QPixmap::fromImage(Square_Cell(PicClipEventsIcon, EventSheetColumns, cell)));
-  return icons;
+  // A menu sheet that is missing or not cut in whole cells keeps its menu's places in the list,
+  // empty, so that the sheets after it keep theirs.
+  std::array<int32_t, EventMenuSheetCount> rows{};
+  TextsIni.SelectSection("EditEvents");
+  for (size_t s = 0; s < EventMenuSheetCount; ++s) {
+    const TEventMenuSheet& sheet = EventMenuSheets[s];
+    const QImage& clip = this->*sheet.Clip;
+    const bool whole = side > 0 && clip.width() >= side && clip.height() >= side && clip.height() % side == 0;
+    if (!clip.isNull() && !whole)
+      ToolErrors.push_back(Environment.ProgramFolder + "Editor/" + sheet.File +
+                           ": not cut in cells of the event icons; its cells stay empty");
+    rows[s] = whole ? clip.height() / side : TextsIni.ValueCount(sheet.MenuKey) + sheet.MoreRows;
+    for (int32_t r = 0; r < rows[s]; ++r)
+      icons.push_back(whole ? QPixmap::fromImage(clip.copy(0, r * side, side, side)) : QPixmap());
+  }
+  EventImageBases = EventImage_Bases(cells, rows);
 }
 
 TSlotPictures TGameEdit::SlotPictures() {

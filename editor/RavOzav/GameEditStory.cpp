@@ -47,7 +47,7 @@ std::function<int32_t(int32_t, int32_t)> TreePicker(TGameEdit& form) {
     TSelectValContext select;
     select.Source = {&form.Scene->Map(), &Editor_LoadedRules(), form.Settings.NstUnitSort};
     select.Texts = &form.TextsIni;
-    select.EventIcons = form.EventIconList();
+    select.EventIcons = form.ImageListEventsIcon;
     return Show_SelectValUnder(&form, QApplication::widgetAt(QCursor::pos()), kind, current, select);
   };
 }
@@ -132,10 +132,11 @@ bool TGameEdit::ShowEventEditor(TMapScenario& map) {
     TSelectValContext select;
     select.Source = {&map, &Editor_LoadedRules(), Settings.NstUnitSort};
     select.Texts = &TextsIni;
-    select.EventIcons = EventIconList();
+    select.EventIcons = ImageListEventsIcon;
     return Show_SelectValUnder(this, under, kind, current, select);
   };
-  for (const QPixmap& icon : EventIconList()) context.EventIcons.push_back(QIcon(icon));
+  for (const QPixmap& icon : ImageListEventsIcon) context.EventIcons.push_back(QIcon(icon));
+  context.ImageBases = EventImageBases;
   context.ItemCount = rules.ItemCount;
   context.UnitCount = rules.UnitCount;
   context.ItemName = [&rules](int32_t item) -> std::u16string {

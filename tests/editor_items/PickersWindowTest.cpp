@@ -1,7 +1,7 @@
 // The main window's shared pickers under Xvfb on the sample scenario: the weapon menu prepared for
 // the rules' units, the weapon pictures, the list cards, an event pick edit drawn and picked, and
-// the passability command. Frames go to build/test-frames/editor_cards.png and
-// editor_event_ref.png.
+// the passability command, the event icon list with the event editor's menu sheets. Frames go to
+// build/test-frames/editor_cards.png, editor_event_ref.png and editor_event_menus.png.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -60,6 +60,34 @@ bool HasColour(const QImage& image, QRect area, QColor colour) {
     for (int x = area.left(); x <= area.right(); ++x)
       if (image.pixelColor(x, y) == colour) return true;
   return false;
+}
+
+// The event editor's menu sheets: the clip, the menu whose rows it holds (the building groups'
+// sheet adds the event points' row), its columns.
+struct TMenuSheet {
+  QImage TGameEdit::*Clip;
+  const char* MenuKey;
+  int32_t MoreRows, Columns;
+};
+const TMenuSheet MenuSheets[EventMenuSheetCount] = {
+    {&TGameEdit::PicClipSubArmyIcon, "MenuSubArmyItem", 0, 5},
+    {&TGameEdit::PicClipSubBuildingIcon, "MenuSubBuildingItem", 1, 1},
+    {&TGameEdit::PicClipMath, "MenuMathItem", 0, 1},
+    {&TGameEdit::PicClipArmyResult, "MenuArmyResultItem", 0, 1},
+    {&TGameEdit::PicClipBuildingResult, "MenuBuildingResultItem", 0, 1},
+    {&TGameEdit::PicClipLogResult, "MenuLogResultItem", 0, 1},
+    {&TGameEdit::PicClipSubUnit, "MenuSubUnitItem", 0, 1},
+    {&TGameEdit::PicClipHeroResult, "MenuHeroResultItem", 0, 1}};
+
+int32_t MenuRows(TGameEdit& form, const TMenuSheet& sheet) {
+  form.TextsIni.SelectSection("EditEvents");
+  return form.TextsIni.ValueCount(sheet.MenuKey) + sheet.MoreRows;
+}
+
+QImage Argb(const QImage& image) { return image.convertToFormat(QImage::Format_ARGB32); }
+QImage IconImage(const QIcon& icon) { return Argb(icon.pixmap(16, 16).toImage()); }
+QImage SheetCell(const QImage& sheet, int32_t column, int32_t row) {
+  return Argb(sheet.copy(column * 16, row * 16, 16, 16));
 }
 
 class PickersWindow : public ::testing::Test {
@@ -394,8 +422,8 @@ TEST_F(PickersWindow, IconSheetsFitTheRulesTables) {
   ASSERT_EQ(form.PicClipEventsIcon.size(), QSize(12 * 16, 18 * 16));
   EXPECT_EQ(qAlpha(form.PicClipEventsIcon.pixel(0, 0)), 0);
   EXPECT_EQ(qAlpha(form.PicClipEventsIcon.pixel(8 + 67 % 12 * 16, 8 + 67 / 12 * 16)), 255);  // the mark
-  const std::vector<QPixmap> icons = form.EventIconList();
-  ASSERT_EQ(icons.size(), 216u);
+  const std::vector<QPixmap>& icons = form.ImageListEventsIcon;
+  ASSERT_GE(icons.size(), 216u);
   for (int32_t k = 0; k <= 11; ++k)
     for (int32_t state = 0; state <= 2; ++state) EXPECT_LT(size_t(RequireKindImage(k, state)), icons.size());
   for (int32_t k = 0; k <= 13; ++k) EXPECT_LT(size_t(ResultKindImage(k, true)), icons.size());
@@ -554,7 +582,8 @@ TEST_F(PickersWindow, DialogsShowTheSheets) {
     TEditEventsContext context;
     context.ItemCount = Editor_LoadedRules().ItemCount;
     context.UnitCount = Editor_LoadedRules().UnitCount;
-    for (const QPixmap& icon : form.EventIconList()) context.EventIcons.push_back(QIcon(icon));
+    for (const QPixmap& icon : form.ImageListEventsIcon) context.EventIcons.push_back(QIcon(icon));
+    context.ImageBases = form.EventImageBases;
     TEditEvents events(&form, map, form.TextsIni, context);
     events.show();
     ASSERT_FALSE(events.RequireLines.empty());
@@ -568,6 +597,167 @@ TEST_F(PickersWindow, DialogsShowTheSheets) {
     }
     events.grab().save(QString::fromStdString((Frames / "editor_events_icons.png").string()));
   }
+}
+
+// The event editor's menu sheets, made by the world maker: a row for every entry of the menu each
+// serves, each cell a picture of its own (the army sheet's state columns too).
+TEST_F(PickersWindow, EventMenuSheetsHaveACellForEveryMenuRow) {
+  TGameEdit& form = *form_;
+  for (const TMenuSheet& menu : MenuSheets) {
+    const QImage& sheet = form.*menu.Clip;
+    const int32_t rows = MenuRows(form, menu);
+    ASSERT_GT(rows, 0) << menu.MenuKey;
+    ASSERT_EQ(sheet.size(), QSize(menu.Columns * 16, rows * 16)) << menu.MenuKey;
+    std::set<size_t> pictures;
+    for (int32_t r = 0; r < rows; ++r)
+      for (int32_t c = 0; c < menu.Columns; ++c) {
+        const QImage cell = SheetCell(sheet, c, r);
+        int32_t opaque = 0;
+        for (int y = 0; y < 16; ++y)
+          for (int x = 0; x < 16; ++x) opaque += qAlpha(cell.pixel(x, y)) == 255;
+        EXPECT_GT(opaque, 100) << menu.MenuKey << " row " << r << " column " << c;
+        EXPECT_EQ(qAlpha(cell.pixel(0, 0)), 0) << menu.MenuKey << " row " << r;  // keyed round the badge
+        pictures.insert(qHashBits(cell.constBits(), size_t(cell.sizeInBytes())));
+      }
+    EXPECT_EQ(pictures.size(), size_t(rows * menu.Columns)) << menu.MenuKey;
+  }
+}
+
+// The event icon list: the event sheet's cells, then column 0 of every row of each menu sheet; the
+// event editor's menus and row buttons show the image at their sheet's base plus their entry.
+// Frame: editor_event_menus.png (the window and its menus).
+TEST_F(PickersWindow, EventIconListCarriesTheMenuSheets) {
+  TGameEdit& form = *form_;
+  const std::vector<QPixmap>& icons = form.ImageListEventsIcon;
+  const TEventImageBases& bases = form.EventImageBases;
+  const int32_t starts[EventMenuSheetCount] = {bases.SubArmy,    bases.SubBuilding,    bases.Math,
+                                               bases.ArmyResult, bases.BuildingResult, bases.LogResult,
+                                               bases.SubUnit,    bases.HeroResult};
+  int32_t next = 12 * 18;
+  for (size_t s = 0; s < EventMenuSheetCount; ++s) {
+    const int32_t rows = MenuRows(form, MenuSheets[s]);
+    EXPECT_EQ(starts[s], next) << MenuSheets[s].MenuKey;
+    for (int32_t r = 0; r < rows; ++r)
+      ASSERT_EQ(Argb(icons[size_t(next + r)].toImage()), SheetCell(form.*MenuSheets[s].Clip, 0, r))
+          << MenuSheets[s].MenuKey << " row " << r;
+    next += rows;
+  }
+  EXPECT_EQ(icons.size(), size_t(next));
+
+  TMapState& map = form.Scene->Map();
+  TEditEventsContext context;
+  context.ItemCount = Editor_LoadedRules().ItemCount;
+  context.UnitCount = Editor_LoadedRules().UnitCount;
+  for (const QPixmap& icon : icons) context.EventIcons.push_back(QIcon(icon));
+  context.ImageBases = bases;
+  TEditEvents events(&form, map, form.TextsIni, context);
+  events.resize(1100, 640);
+  events.show();
+  // Every entry of the strip menus shows its sheet's row: the menu's base plus its Tag.
+  const std::pair<QMenu*, const QImage*> menus[] = {
+      {events.PopupMenuMath, &form.PicClipMath},
+      {events.PopupMenuArmyResult, &form.PicClipArmyResult},
+      {events.PopupMenuBuildingResult, &form.PicClipBuildingResult},
+      {events.PopupMenuLogResult, &form.PicClipLogResult},
+      {events.PopupMenuHeroResult, &form.PicClipHeroResult},
+      {events.PopupMenuSubArmy, &form.PicClipSubArmyIcon},
+      {events.PopupMenuSubBuilding, &form.PicClipSubBuildingIcon}};
+  for (const auto& [menu, sheet] : menus) {
+    int32_t entries = 0;
+    for (QAction* a : menu->actions()) {
+      if (a->isSeparator()) continue;
+      EXPECT_EQ(IconImage(a->icon()), SheetCell(*sheet, 0, a->data().toInt()))
+          << menu->objectName().toStdString() << " " << a->text().toStdString();
+      ++entries;
+    }
+    EXPECT_GT(entries, 0) << menu->objectName().toStdString();
+  }
+  // The target menu: building group g (Tag g + 1), the event points after the groups, army group k
+  // (Tag -(k + 1)).
+  const int32_t buildingGroups = int32_t(events.Lists.BuildingListIndex.size());
+  for (QAction* a : events.PopupMenuSubPoint->actions()) {
+    if (a->isSeparator()) continue;
+    const int32_t tag = a->data().toInt();
+    const QImage expected = tag > 0    ? SheetCell(form.PicClipSubBuildingIcon, 0, tag - 1)
+                            : tag == 0 ? SheetCell(form.PicClipSubBuildingIcon, 0, buildingGroups)
+                                       : SheetCell(form.PicClipSubArmyIcon, 0, -tag - 1);
+    EXPECT_EQ(IconImage(a->icon()), expected) << a->text().toStdString();
+  }
+  // A hero result row: its action button shows the action's row.
+  ASSERT_GE(map.StoryEventCount, 1);
+  events.LoadEvent(1);
+  std::vector<TStoryResult>* results = events.CurrentResults();
+  ASSERT_NE(results, nullptr);
+  QImage frame;
+  {
+    // A new row asks for its kind: the hero; then its action: sleep.
+    events.MenuChooser = [](QMenu* menu) -> QAction* {
+      const int32_t tag = menu->objectName() == "PopupMenuResult" ? 13 : 3;
+      for (QAction* a : menu->actions())
+        if (a->isEnabled() && !a->isSeparator() && a->data().toInt() == tag) return a;
+      return nullptr;
+    };
+    events.sbAddResult->click();
+    const int32_t row = int32_t(results->size()) - 1;
+    ASSERT_GE(row, 0);
+    events.ResultButtonClick(row, 1);
+    const QToolButton* action = events.ResultLines[size_t(row)].SB[0];
+    EXPECT_EQ(action->property("KindImage").toInt(), bases.HeroResult + 3);
+    EXPECT_EQ(IconImage(action->icon()), SheetCell(form.PicClipHeroResult, 0, 3));
+    frame = events.grab().toImage();
+    events.MenuChooser = nullptr;
+    results->pop_back();
+  }
+  // The frame: the window, then the menus as they open.
+  int32_t width = frame.width(), height = frame.height();
+  std::vector<QImage> shown;
+  for (QMenu* menu :
+       {events.PopupMenuSubArmy, events.PopupMenuSubPoint, events.PopupMenuMath, events.PopupMenuArmyResult,
+        events.PopupMenuBuildingResult, events.PopupMenuLogResult, events.PopupMenuHeroResult}) {
+    menu->adjustSize();
+    shown.push_back(menu->grab().toImage());
+    width += shown.back().width() + 6;
+    height = std::max(height, shown.back().height());
+  }
+  QImage picture(width, height, QImage::Format_RGB32);
+  picture.fill(Qt::white);
+  QPainter painter(&picture);
+  painter.drawImage(0, 0, frame);
+  int32_t x = frame.width() + 6;
+  for (const QImage& menu : shown) {
+    painter.drawImage(x, 0, menu);
+    x += menu.width() + 6;
+  }
+  painter.end();
+  fs::create_directories(Frames);
+  picture.save(QString::fromStdString((Frames / "editor_event_menus.png").string()));
+}
+
+// A menu sheet that is missing or not cut in event-icon cells keeps its menu's places, empty,
+// so that the sheets after it keep their bases; the main window reports it and goes on.
+TEST_F(PickersWindow, DamagedMenuSheetsKeepTheirPlaces) {
+  TGameEdit& form = *form_;
+  const QImage math = form.PicClipMath, army = form.PicClipSubArmyIcon;
+  const TEventImageBases bases = form.EventImageBases;
+  const size_t count = form.ImageListEventsIcon.size(), errors = form.ToolErrors.size();
+  for (const QImage& damaged :
+       {QImage(), QImage(16, 23, QImage::Format_ARGB32), QImage(5, 48, QImage::Format_ARGB32)}) {
+    form.PicClipMath = damaged;
+    form.PicClipSubArmyIcon = QImage();
+    form.FillEventIconList();
+    EXPECT_EQ(form.ImageListEventsIcon.size(), count);
+    EXPECT_EQ(form.EventImageBases.HeroResult, bases.HeroResult);
+    EXPECT_EQ(form.EventImageBases.ArmyResult, bases.ArmyResult);
+    EXPECT_TRUE(form.ImageListEventsIcon[size_t(bases.Math)].isNull());
+    EXPECT_TRUE(form.ImageListEventsIcon[size_t(bases.SubArmy)].isNull());
+    EXPECT_FALSE(form.ImageListEventsIcon[size_t(bases.ArmyResult)].isNull());
+  }
+  EXPECT_EQ(form.ToolErrors.size(), errors + 2);  // the two pictures not cut in cells
+  form.PicClipMath = math;
+  form.PicClipSubArmyIcon = army;
+  form.FillEventIconList();
+  form.ToolErrors.resize(errors);
+  EXPECT_FALSE(form.ImageListEventsIcon[size_t(bases.Math)].isNull());
 }
 
 }  // namespace

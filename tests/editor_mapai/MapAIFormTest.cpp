@@ -1,20 +1,25 @@
 // The map AI test window on Qt's offscreen platform over the sample scenario: six game hours
 // clicked with the knight and seed 7 play as the landed model's headless run does, the columns
-// and the map follow the chosen rows, and the battle buttons fill the battle test's set-up.
+// and the map follow the chosen rows, the battle buttons fill the battle test's set-up, and the
+// list rows show their parties' cells of the event editor's army and building sheets.
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTest>
 #include <QToolButton>
+#include <filesystem>
 #include <memory>
+#include <set>
 
-#include "editor/AIBattle_Test/BattleTestSetup.h"
 #include "campaign/EconomySupport.h"
 #include "campaign/MapDistance.h"
+#include "editor/AIBattle_Test/BattleTestSetup.h"
 #include "editor/AIMain_Test/TestAImap.h"
 #include "tests/editor/FormTestSupport.h"
 #include "tests/editor_mapai/MapAISample.h"
@@ -38,7 +43,7 @@ struct TWindowTest {
   std::unique_ptr<TTestAImap> Form;
   mapai_test::TPinnedClocks Clocks;
 
-  explicit TWindowTest(QImage unitSheet = {}) {
+  explicit TWindowTest(QImage unitSheet = {}, QImage armySheet = {}, QImage buildingSheet = {}) {
     if (!Map) return;
     Session = mapai_test::PinnedSession(*Map);
     MapAITest_Unit() = TMapAITestUnit{};
@@ -49,6 +54,8 @@ struct TWindowTest {
     context.ShowBattleTest = [this] { ++BattleTests; };
     context.ScreenHeight = 1024;
     context.UnitSheet = std::move(unitSheet);
+    context.ArmyIconSheet = std::move(armySheet);
+    context.BuildingIconSheet = std::move(buildingSheet);
     Form = std::make_unique<TTestAImap>(context);
     // As the opening does: the first step rebuilds with the set-up chosen in the window.
     MapAITest_Unit().RestartPending = true;
@@ -187,6 +194,59 @@ TEST(MapAIForm, FormationCellsShowTheUnitsCellOfTheSmallSheet) {
       ++shown;
     }
   EXPECT_GT(shown, 0);
+}
+
+// The world maker's army and building sheets of the event editor, keyed as the main window masks
+// them.
+QImage EditorSheet(const char* name) {
+  QImage sheet = QImage(QString::fromStdString(std::string(TV_PROGRAM_DIR) + "/Editor/" + name))
+                     .convertToFormat(QImage::Format_ARGB32);
+  for (int y = 0; y < sheet.height(); ++y)
+    for (int x = 0; x < sheet.width(); ++x)
+      if (sheet.pixel(x, y) == qRgb(255, 0, 255)) sheet.setPixel(x, y, qRgba(0, 0, 0, 0));
+  return sheet;
+}
+
+// Each row of the party lists starts with its party's picture: for an army the cell (state, kind
+// group) of the army sheet, for a building its group's row of the building sheet. Frame:
+// editor_mapai_rows.png (the first list's rows).
+TEST(MapAIForm, ListRowsShowTheirPartysCell) {
+  TWindowTest window({}, EditorSheet("IconSubArmy.Png"), EditorSheet("IconSubBuilding.Png"));
+  ASSERT_TRUE(window.Map);
+  TTestAImap& form = *window.Form;
+  const QImage& armies = form.Context.ArmyIconSheet;
+  ASSERT_EQ(armies.size(), QSize(5 * 16, 11 * 16));
+  QComboBox* list = form.ComboBoxArmy[0];
+  QAbstractItemDelegate* delegate = list->itemDelegate();
+  const int32_t rows = list->count();
+  ASSERT_GT(rows, 2);
+  QImage frame(260, rows * 17, QImage::Format_RGB32);
+  frame.fill(Qt::white);
+  QPainter painter(&frame);
+  std::set<std::pair<int32_t, int32_t>> cells;
+  int32_t buildings = 0;
+  for (int32_t row = 0; row < rows; ++row) {
+    QStyleOptionViewItem option;
+    option.initFrom(list->view());
+    option.rect = QRect(0, row * 17, 260, 17);
+    delegate->paint(&painter, option, list->model()->index(row, 0));
+    const TMapAIRowIcon icon = MapAIPanel_RowIcon(*form.Test, row, form.ComboBoxArmy[1]->currentIndex());
+    if (icon.Sheet == 0) continue;
+    const QImage& sheet = icon.Sheet == 1 ? armies : form.Context.BuildingIconSheet;
+    if (icon.Sheet == 1) cells.insert({icon.Column, icon.Row});
+    buildings += icon.Sheet == 2;
+    for (int y = 0; y < 16; ++y)
+      for (int x = 0; x < 16; ++x) {
+        const QRgb expected = sheet.pixel(icon.Column * 16 + x, icon.Row * 16 + y);
+        if (qAlpha(expected) == 255)
+          ASSERT_EQ(frame.pixel(x, row * 17 + y), expected) << row << " " << x << "," << y;
+      }
+  }
+  painter.end();
+  EXPECT_GE(cells.size(), 2u);  // armies of more than one state or kind
+  EXPECT_GT(buildings, 0);
+  std::filesystem::create_directories(TV_FRAMES_DIR);
+  frame.save(QString(TV_FRAMES_DIR) + "/editor_mapai_rows.png");
 }
 
 }  // namespace

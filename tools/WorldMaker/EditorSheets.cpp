@@ -1,7 +1,8 @@
 // The map editor's picture sheets: the small item and unit icons of its list cards (light for a
 // plain card, dark for a selected one), the unit group strip, the coats of arms and the event
 // icons. The item, unit and coat cells are the game's own pictures made small, so the editor shows
-// what the game shows; the event icons are badges in the style of the editor's cursors.
+// what the game shows; the event icons are badges in the style of the editor's cursors, and so are
+// the event editor's menu sheets (EventMenuSheets.cpp).
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -264,6 +265,13 @@ void EditorSheets_AddJobs(std::vector<TWorldJob>& jobs, const TRulesPictures& ru
                     return EditorPicture_WritePng(out, "IconEvents.Png", EventSheet(), true) &&
                            EditorPicture_WritePng(out, "IconMercenarySkills.Png", UnitGroupStrip(), false);
                   }});
+  jobs.push_back(
+      {"editor event menu sheets", [](const std::string& out) {
+         for (int32_t sheet = 0; sheet < EventMenuSheetCount; ++sheet)
+           if (!EditorPicture_WritePng(out, EventMenuSheets[sheet].File, EventMenuSheet(sheet), true))
+             return false;
+         return true;
+       }});
   jobs.push_back({"editor coats", [](const std::string& out) {
                     return EditorPicture_WritePng(out, "IconCoats.Png", CoatSheet(), false);
                   }});

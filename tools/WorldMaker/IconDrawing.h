@@ -48,6 +48,23 @@ inline constexpr int32_t LargeIconSide = 64;     // the item window's sheet
 inline constexpr int32_t ItemSheetColumns = 20;  // cell = the game's item icon number
 inline constexpr int32_t UnitSheetColumns = 10;  // cell = a unit type's type index
 inline constexpr int32_t EventIconSide = 16, EventColours = 12, EventModes = 18;
+// The event editor's menu sheets, in the order its image list takes them after the event icons:
+// one row per menu entry, of event-icon cells; the army sheet has a column per army state.
+struct TEventMenuSheet {
+  const char* File;
+  int32_t Rows;
+};
+inline constexpr int32_t EventMenuSheetCount = 8, EventSubArmyRows = 11, EventArmyStates = 5;
+inline constexpr TEventMenuSheet EventMenuSheets[EventMenuSheetCount] = {
+    {"IconSubArmy.Png", EventSubArmyRows},
+    {"IconSubBuilding.Png", 15},
+    {"IconMath.Png", 26},
+    {"IconArmyResult.Png", 8},
+    {"IconBuildingResult.Png", 8},
+    {"IconLogResult.Png", 5},
+    {"IconSubUnit.Png", 4},
+    {"IconHeroResult.Png", 10}};
+TPicture EventMenuSheet(int32_t sheet);       // sheet 0..7 of the list above
 inline constexpr int32_t UnitGroupCells = 9;  // the unit groups 250..258
 inline constexpr int32_t CoatCellSide = 66, CoatColumns = 12, CoatCount = 84;
 // The palette sheets: cells of 92 pixels on a 93-pixel grid, three to a row; cell n is entry n + 1.

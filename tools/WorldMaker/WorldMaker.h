@@ -73,7 +73,8 @@ void ConsolePictures_AddJobs(std::vector<TWorldJob>& jobs);
 void BattleScreenPictures_AddJobs(std::vector<TWorldJob>& jobs);  // the battle screen
 void InfoPictures_AddJobs(std::vector<TWorldJob>& jobs);          // the information pop-ups
 void EditorPictures_AddJobs(std::vector<TWorldJob>& jobs);        // the map editor's pictures
-// The map editor's icon sheets: item, unit, unit group, coat and event icons.
+// The map editor's icon sheets: item, unit, unit group, coat and event icons, and the event
+// editor's menu sheets.
 void EditorSheets_AddJobs(std::vector<TWorldJob>& jobs, const TRulesPictures& rules);
 // The map editor's palette sheets (the ground textures from the settings file of the data folder)
 // and its campaign map.
