@@ -162,9 +162,14 @@ void YesHint(TGUI_Object* button) {
 
 void OnShow(TGUI_GraphicWindow& window) {
   KeyHeld = false;
-  if (TGUI_Button* main = WindowButton("b_Main")) {
-    main->MouseLeftDown();
-    main->MouseLeftUp();
+  // The main tab, unless it has no rows and the user tab has: the screen opens on rows to choose
+  // from (a world of user scenarios alone would show bare parchment until the tab was clicked).
+  const bool user = MainScenarioList.Count() == 0 && UserScenarioList.Count() > 0;
+  if (TGUI_Button* tab = WindowButton(user ? "b_Users" : "b_Main")) {
+    tab->MouseLeftDown();
+    tab->MouseLeftUp();
+  } else if (user) {
+    SelectScenario_ShowUserList();
   } else {
     SelectScenario_ShowMainList();
   }
