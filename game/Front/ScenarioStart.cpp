@@ -180,9 +180,10 @@ void SetBar(TGUI_GraphicWindow& window, int32_t width) {
     bar->SetSize(-1, float(width), kBarHeight);
 }
 
-void ShowWindow(TGUI_Window* window, std::string_view name) {
+TGUI_Window* ShowWindow(TGUI_Window* window, std::string_view name) {
   if (window == nullptr) window = Screen_FindWindow(name);
   if (window != nullptr) window->SetState(GUI_WND_SHOW);
+  return window;
 }
 
 // The thread has ended: on to the map, or back where a refused start came from.
@@ -202,8 +203,10 @@ void HandOver(TGUI_GraphicWindow& window) {
       SaveLoad_ShowRefused(RefusedFile, "SaveRefused", RefusedErrors);
     } else {
       ShowWindow(hooks.MenuWindow != nullptr ? hooks.MenuWindow : MainMenu_Window(), "MainMenu");
-      ShowWindow(hooks.ListWindow, "SelectScenario");
-      SaveLoad_ShowRefused(RefusedFile, "ScenarioRefused", RefusedErrors);
+      const auto* list = dynamic_cast<TGUI_GraphicWindow*>(ShowWindow(hooks.ListWindow, "SelectScenario"));
+      // By the list's Yes, clear of the tabs and the rows wherever the pointer rests.
+      SaveLoad_ShowRefused(RefusedFile, "ScenarioRefused", RefusedErrors,
+                           list != nullptr ? list->FindObject("b_Yes") : nullptr);
     }
     return;
   }

@@ -41,6 +41,8 @@ std::array<int32_t, 2> ScenarioRowCounts{};
 namespace {
 
 constexpr int32_t kRowsWidth = 500;
+// The paper of an unfolded row spans the row picture's parchment, inside its rolled ends.
+constexpr int32_t kPaperInset = 12, kPaperWidth = kRowsWidth - 2 * kPaperInset;
 constexpr int32_t kTitleColor = int32_t(0xFF000000u), kKindColor = int32_t(0xFF412B15u);
 
 TGUI_GraphicWindow* Window = nullptr;  // the built window (the loader's, or a test's)
@@ -162,9 +164,14 @@ void YesHint(TGUI_Object* button) {
 
 void OnShow(TGUI_GraphicWindow& window) {
   KeyHeld = false;
-  if (TGUI_Button* main = WindowButton("b_Main")) {
-    main->MouseLeftDown();
-    main->MouseLeftUp();
+  // The main tab, unless it has no rows and the user tab has: the screen opens on rows to choose
+  // from (a world of user scenarios alone would show bare parchment until the tab was clicked).
+  const bool user = MainScenarioList.Count() == 0 && UserScenarioList.Count() > 0;
+  if (TGUI_Button* tab = WindowButton(user ? "b_Users" : "b_Main")) {
+    tab->MouseLeftDown();
+    tab->MouseLeftUp();
+  } else if (user) {
+    SelectScenario_ShowUserList();
   } else {
     SelectScenario_ShowMainList();
   }
@@ -190,6 +197,19 @@ void OnActive(TGUI_GraphicWindow& window) {
 }
 
 }  // namespace
+
+TScenarioUnfold ScenarioList_Unfold(int32_t rowBottom, int32_t textHeight) {
+  // The paper starts under the row picture's lower edge; the text a little below that edge, the
+  // roll a little below the text.
+  constexpr int32_t kTuck = 6, kTextTop = 3, kRollGap = 6;
+  static_assert(kTextTop + kRollGap + ScenarioUnfold_RollHeight <= ScenarioUnfold_Extra);
+  TScenarioUnfold unfold;
+  unfold.TextY = rowBottom + kTextTop;
+  unfold.RollY = unfold.TextY + textHeight + kRollGap;
+  unfold.PaperY = rowBottom - kTuck;
+  unfold.PaperHeight = unfold.RollY + ScenarioUnfold_RollHeight / 2 - unfold.PaperY;
+  return unfold;
+}
 
 void TScenarioList::SwapRows(int32_t a, int32_t b) {
   const size_t i = size_t(a), j = size_t(b);
@@ -218,7 +238,7 @@ void TScenarioList::Layout() {
   int64_t sum = 0;
   for (int32_t i = 0; i < count; ++i)
     sum += Backgrounds[size_t(i)]->Height +
-           (Selected[size_t(i)] ? Descriptions[size_t(i)]->TextHeight() + 45 : 0);
+           (Selected[size_t(i)] ? Descriptions[size_t(i)]->TextHeight() + ScenarioUnfold_Extra : 0);
   const int64_t overflow = sum - VisibleHeight;
   const TGUI_ScrollBar* bar = Bar();
   const float position = bar != nullptr ? bar->Position : 0;
@@ -228,7 +248,7 @@ void TScenarioList::Layout() {
     text.OnMove = Wheel;
     if (T3D_Render* render = text.Render)
       if (T3D_Sprite* paper = render->Sprite_Get(Papers[row]))
-        paper->SetQuadUV(470, text.TextHeight() + 35, 0, 0, 0);
+        paper->SetQuadUV(kPaperWidth, ScenarioList_Unfold(0, text.TextHeight()).PaperHeight, 0, 0, 0);
   };
   for (int32_t i = 0; i < count; ++i) {
     const size_t r = size_t(i);
@@ -241,14 +261,15 @@ void TScenarioList::Layout() {
       const size_t p = r - 1;
       y = Titles[p]->Y + Backgrounds[p]->Height;
       if (Selected[p]) {
-        y += Descriptions[p]->TextHeight() + 45;
+        y += Descriptions[p]->TextHeight() + ScenarioUnfold_Extra;
         sizeDescription(p);
       }
     }
     Titles[r]->Y = y;
     Kinds[r]->Y = y + 22;
     Backgrounds[r]->Y = y - 7;
-    Descriptions[r]->Y = y + Backgrounds[r]->Height - 20;
+    Descriptions[r]->Y =
+        ScenarioList_Unfold(Backgrounds[r]->Y + Backgrounds[r]->Height, Descriptions[r]->TextHeight()).TextY;
     Descriptions[r]->Visible = Selected[r];
     Descriptions[r]->Input = 0;
     const int32_t top = Backgrounds[r]->Y;
@@ -262,9 +283,11 @@ void TScenarioList::Draw() {
   for (size_t i = 0; i < Backgrounds.size(); ++i) {
     if (!Backgrounds[i]->Visible) continue;
     if (Selected[i] && Descriptions[i]->Visible) {
-      Screen_DrawSprite(Papers[i], ListX + 7, Titles[i]->Y + 46, -1);
+      const TScenarioUnfold unfold =
+          ScenarioList_Unfold(Backgrounds[i]->Y + Backgrounds[i]->Height, Descriptions[i]->Height);
+      Screen_DrawSprite(Papers[i], ListX + kPaperInset, unfold.PaperY, -1);
       Descriptions[i]->Draw(Window ? Window->Layer : GuiScene);
-      Screen_DrawSprite(Ornament, ListX - 4, Titles[i]->Y + Descriptions[i]->Height + 43, -1);
+      Screen_DrawSprite(Ornament, ListX, unfold.RollY, -1);
     }
     const int32_t layer = Window ? Window->Layer : GuiScene;
     if (render != nullptr && Backgrounds[i]->Sprite >= 0)
@@ -348,6 +371,9 @@ void SelectScenario_BuildWindow(TGUI_GraphicWindow& window) {
   window.SetVariableInt("Scroll.vis", VisibleHeight < MainScenarioList.TotalHeight() ? 1 : 0, true);
   window.Layout();
   Ornament = Sprite_Load(InterfacePicture("Windows\\Common\\scroll_quest_dawn.DDS"), false);
+  // The roll closes the paper across the rows' width and fits, with the text, in the unfolded height.
+  if (T3D_Sprite* roll = window.Render != nullptr ? window.Render->Sprite_Get(Ornament) : nullptr)
+    roll->SetSize(-1, float(kRowsWidth), float(ScenarioUnfold_RollHeight));
   ScrollArea = std::make_unique<TGUI_Object>(window.Render);
   ScrollArea->X = ListX, ScrollArea->Y = ListY, ScrollArea->Width = ListWidth,
   ScrollArea->Height = ListHeight;

@@ -39,6 +39,15 @@ extern bool UserListShown;
 extern int32_t ChosenScenarioRow;
 extern std::array<int32_t, 2> ScenarioRowCounts;
 
+// Where the parts of an unfolded row go, from the bottom edge of its row picture down: the paper,
+// the description and the roll that closes them, all above the next row, which starts the row's
+// text height plus ScenarioUnfold_Extra lower than it would folded.
+constexpr int32_t ScenarioUnfold_Extra = 45, ScenarioUnfold_RollHeight = 30;
+struct TScenarioUnfold {
+  int32_t PaperY = 0, PaperHeight = 0, TextY = 0, RollY = 0;
+};
+TScenarioUnfold ScenarioList_Unfold(int32_t rowBottom, int32_t textHeight);
+
 // The list shown and chosen from, and its chosen row (nil when it has none).
 TScenarioList& SelectScenario_ShownList();
 const TScenarioRow* SelectScenario_ChosenRow();

@@ -416,7 +416,8 @@ void SaveLoad_OpenForSave() {
 
 bool SaveLoad_LoadFromMap = false;
 
-void SaveLoad_ShowRefused(std::string_view path, std::string_view textKey, std::string_view errors) {
+void SaveLoad_ShowRefused(std::string_view path, std::string_view textKey, std::string_view errors,
+                          TGUI_Object* owner) {
   std::string text(path);
   text += "\n";
   text += Wide_ToNarrow(Text(textKey));
@@ -427,7 +428,7 @@ void SaveLoad_ShowRefused(std::string_view path, std::string_view textKey, std::
   std::fflush(stderr);
   Platform_MessageBox(Engine_ProgramName, text, true);
   // The box may not show (full screen, no display): the screen names the file too.
-  Hints_AddNotice(Narrow_ToWide(ExtractName(std::string(path))) + u": " + Text(textKey), nullptr);
+  Hints_AddNotice(Narrow_ToWide(ExtractName(std::string(path))) + u": " + Text(textKey), owner);
 }
 
 void SaveLoad_StartLoad(const std::string& fileName) {

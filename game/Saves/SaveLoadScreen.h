@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+class TGUI_Object;
 class TGUI_Window;
 class TGUI_GraphicWindow;
 
@@ -36,8 +37,10 @@ void SaveLoad_StartLoad(const std::string& fileName);
 // a refused load goes back to that map, not to the menu.
 extern bool SaveLoad_LoadFromMap;
 // A file the player chose that cannot be used: one message box naming it, with the text of the
-// Texts key and the error lines of the refusal, which go to standard error as well.
-void SaveLoad_ShowRefused(std::string_view path, std::string_view textKey, std::string_view errors);
+// Texts key and the error lines of the refusal, which go to standard error as well. The screen's
+// notice stands by the owner (a control the choice was made with), else by the pointer.
+void SaveLoad_ShowRefused(std::string_view path, std::string_view textKey, std::string_view errors,
+                          TGUI_Object* owner = nullptr);
 // The newest save (see SaveLoad_FindLatestIn) as a path in the user folder; empty when none.
 // Before the window is built the folder is read for it.
 std::string SaveLoad_FindLatest();

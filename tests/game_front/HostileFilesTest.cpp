@@ -5,6 +5,7 @@
 // error; the game stays where it was with its tables untouched, and no file is written or deleted.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +15,7 @@
 
 #include "campaign/CampaignDriver.h"
 #include "engine/Tv6_GUI/Button.h"
+#include "engine/Tv6_GUI/StringList.h"
 #include "engine/Tv6_GUI/WindowDescription.h"
 #include "engine/Tv6_System/DatFile.h"
 #include "engine/Tv6_System/Engine.h"
@@ -210,6 +212,50 @@ class HostileFiles : public HintFixture {
     Boxes.clear();
   }
 
+  // The tabs look the same under the refusal's notice as once it has closed.
+  void ExpectNoticeClearOfTheTabs() {
+    int32_t width = 0, height = 0;
+    const std::vector<uint8_t> shown = ReadBack(width, height);
+    for (int32_t frame = 0; frame < 4; ++frame) {
+      Now += 3000;
+      Hints_DrawAll();
+    }
+    for (const THint& hint : HintTable) ASSERT_EQ(hint.State, hsOff) << "the notice stays";
+    List->WindowProc(GUI_WND_ACTIVE, List);
+    const std::vector<uint8_t> closed = ReadBack(width, height);
+    for (const char* name : {"b_Main", "b_Users", "c_Main", "c_Users"}) {
+      const TGUI_Object* tab = List->FindObject(name);
+      ASSERT_NE(tab, nullptr) << name;
+      int64_t changed = 0;
+      for (int32_t y = std::max(tab->Y, 0); y < std::min(tab->Y + tab->Height, height); ++y)
+        for (int32_t x = std::max(tab->X, 0); x < std::min(tab->X + tab->Width, width); ++x) {
+          const size_t at = (size_t(y) * size_t(width) + size_t(x)) * 3;
+          changed += shown[at] != closed[at] || shown[at + 1] != closed[at + 1] || shown[at + 2] != closed[at + 2];
+        }
+      EXPECT_EQ(changed, 0) << name << " covered by the notice";
+    }
+  }
+
+  // The chosen row's description lies between its row picture and the roll that closes it, and
+  // the roll above the next row.
+  void ExpectDescriptionInItsPanel() {
+    const TScenarioList& list = SelectScenario_ShownList();
+    const size_t row = size_t(ChosenScenarioRow);
+    ASSERT_LT(row, list.Descriptions.size());
+    const TGUI_StringList& text = *list.Descriptions[row];
+    const TGUI_Object& picture = *list.Backgrounds[row];
+    ASSERT_TRUE(text.Visible);
+    EXPECT_GE(text.TextHeight(), 10);
+    EXPECT_EQ(text.Height, text.TextHeight());
+    const TScenarioUnfold unfold = ScenarioList_Unfold(picture.Y + picture.Height, text.Height);
+    EXPECT_GE(text.Y, picture.Y + picture.Height);
+    EXPECT_LE(text.Y + text.Height, unfold.RollY);
+    EXPECT_LE(unfold.PaperY + unfold.PaperHeight, unfold.RollY + ScenarioUnfold_RollHeight);
+    if (row + 1 < list.Backgrounds.size()) {
+      EXPECT_LE(unfold.RollY + ScenarioUnfold_RollHeight, list.Backgrounds[row + 1]->Y);
+    }
+  }
+
   // The scenario screen, which lists the scenarios folder as it is built, as the game builds it
   // while loading.
   void OpenList() {
@@ -327,6 +373,8 @@ TEST_F(HostileFiles, ScenariosChosenFromTheListAreRefusedWithTheirName) {
           List->WindowProc(GUI_WND_ACTIVE, List);
         }
         WriteLitFrame(std::string(TV_BUILD_DIR) + "/test-frames", "HostileFiles-refused-scenario");
+        ExpectNoticeClearOfTheTabs();
+        ExpectDescriptionInItsPanel();
       }
     }
     EXPECT_TRUE(Boxes.empty());

@@ -15,6 +15,7 @@
 #include "game/Saves/SaveGame.h"
 #include "platform/Handshake/StartHandshake.h"
 #include "platform/System/NamedLock.h"
+#include "tests/support/GameFrame.h"
 #include "tests/support/GameProgramRun.h"
 #include "tests/support/TestSupport.h"
 
@@ -74,6 +75,29 @@ TEST_F(NewGameProgram, FromTheMainMenuToTheMapOfSample) {
   fs::remove_all(user_);
   ASSERT_EQ(Run(game_program::kToTheSampleMap, "SampleAgain"), 0) << Log();
   EXPECT_EQ(HashAt("Map_Window"), first) << Log();
+}
+
+// The scenario screen's first frame already shows rows: the program's scenarios are all user
+// scenarios, so a list that opened on the empty main tab would show bare parchment.
+TEST_F(NewGameProgram, TheScenarioListShowsItsRowsAtItsFirstFrame) {
+  TNamedLock handshake;
+  ASSERT_TRUE(handshake.TryAcquire(StartHandshakeName));
+  const std::string test = "NewGame_List";
+  for (const fs::path& file : game_program::Frames(game_program::FramesFolder(), test)) fs::remove(file);
+  ASSERT_EQ(Run("wait MainMenu_Window\nclick Btn_NewGame\nwait TutorReminder_Window\nclick b_No\n"
+                "wait SelectScenario_Window\n",
+                "List"),
+            0)
+      << Log();
+  const std::vector<fs::path> frames =
+      game_program::Frames(game_program::FramesFolder(), test, "SelectScenario_Window");
+  ASSERT_EQ(frames.size(), 1u) << Log();
+  game_program::TFrame frame;
+  ASSERT_TRUE(frame.Read(frames[0])) << frames[0];
+  // The rows' titles are the only black ink in the list's column; bare parchment has none.
+  EXPECT_GT(frame.Share(0.15, 0.2, 0.45, 0.45, [](const uint8_t* p) { return p[0] + p[1] + p[2] < 90; }),
+            0.002)
+      << frames[0];
 }
 
 }  // namespace

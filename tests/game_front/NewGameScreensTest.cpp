@@ -4,6 +4,7 @@
 // switch; a frame of each into build/test-frames for a person to look at.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -100,6 +101,18 @@ class NewGameScreens : public HintFixture {
     window->WindowProc(GUI_WND_ACTIVE, window);
     WriteLitFrame(std::string(TV_BUILD_DIR) + "/test-frames", name);
   }
+  // The share of the back buffer's pixels under the object that are near black: the rows' ink.
+  double InkShare(const TGUI_Object& object) {
+    int32_t width = 0, height = 0;
+    const std::vector<uint8_t> rgb = ReadBack(width, height);
+    int64_t all = 0, ink = 0;
+    for (int32_t y = std::max(object.Y, 0); y < std::min(object.Y + object.Height, height); ++y)
+      for (int32_t x = std::max(object.X, 0); x < std::min(object.X + object.Width, width); ++x, ++all) {
+        const uint8_t* p = &rgb[(size_t(y) * size_t(width) + size_t(x)) * 3];
+        ink += p[0] + p[1] + p[2] < 90;
+      }
+    return all > 0 ? double(ink) / double(all) : 0;
+  }
   void Click(TGUI_GraphicWindow* window, const char* name) {
     TGUI_Object* widget = window->FindObject(name);
     ASSERT_NE(widget, nullptr) << name;
@@ -135,9 +148,19 @@ class NewGameScreens : public HintFixture {
 
 TEST_F(NewGameScreens, TheUserTabListsTheSamplesAndYesRefusesWhatCannotStart) {
   Show(List);
-  // The program's scenarios are all user scenarios: the main list is empty and Yes does nothing.
+  // The program's scenarios are all user scenarios: the main list is empty, so the screen opens
+  // on the user tab with its first row chosen, its title inked at the first frame.
   EXPECT_EQ(MainScenarioList.Count(), 0);
   ASSERT_GE(UserScenarioList.Count(), 3);
+  EXPECT_TRUE(UserListShown);
+  EXPECT_EQ(ChosenScenarioRow, 0);
+  Frame(List, "NewGameScreens-SelectScenario-First");
+  EXPECT_GT(InkShare(*UserScenarioList.Backgrounds[0]), 0.01);
+  // The empty main tab: nothing drawn there, and Yes does nothing.
+  Click(List, "b_Main");
+  EXPECT_FALSE(UserListShown);
+  List->WindowProc(GUI_WND_ACTIVE, List);
+  EXPECT_LT(InkShare(*UserScenarioList.Backgrounds[0]), 0.001);
   SelectScenario_OnYes();
   EXPECT_TRUE(Requests().empty());
 
