@@ -3,6 +3,7 @@
 // the way the game started it (the same generator state, seed, hero, difficulty and coat), then
 // every logged step and window-free action run on the model alone, in the log's order. At each
 // marker (save, load, ready) the replay's SavedTables_Hash is kept beside the one the game logged.
+// The passability holds the ground only: the game draws the buildings' cells with the device.
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -27,6 +28,8 @@
 #include "game/Town/Hire.h"
 #include "game/Town/Market.h"
 #include "game/Widgets/ItemLists.h"
+#include "landscape/Passability.h"
+#include "landscape/Terrain.h"
 #include "tests/game_map/MapSampleGame.h"
 #include "tests/sampleworld/SampleWorldTestSupport.h"
 
@@ -112,6 +115,12 @@ class TReplay {
     Session = std::make_unique<TGameSession>(*Map, *Rules);
     Session->Read = read;
     Session->ProgramFolder = sampleworld::EnginePath("");
+    // The ground's passability, as the game's start has it off the device's thread; the cells of
+    // the buildings, which the game draws on the main thread before its first step, are not here.
+    Land_CalkPassability(*Map, TTerrainState{}, {}, TPassabilitySources{});
+    Session->Hooks.Land_CalkPassability = [map = Map.get()] {
+      Land_CalkPassability(*map, TTerrainState{}, {}, TPassabilitySources{});
+    };
     TGameContext& context = Session->Context;
     context.HeroType = int32_t(line.Int(3));
     context.Campaign_Difficulty = int32_t(line.Int(4));

@@ -1,5 +1,5 @@
 // The decision log's replayer over small hand-written logs of the sample world: a start, steps and
-// a hire. A dropped or reordered action gives another state, an unknown one stops the replay.
+// an event answered. A dropped or reordered action gives another state, an unknown one stops the replay.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,7 +9,46 @@
 namespace {
 
 // A start of "Sample" with the knight at difficulty 2 from a fixed generator state.
-constexpr char kStart[] = "start 0 20261214 0 50000 1 2 0 0 sample\n";
+constexpr char kStart[] = "start 0 20261214 50000 50000 1 2 0 0 sample\n";
+
+// A log written line by line against a replay of itself, so that each line carries the clock
+// the game would have had there.
+struct TLogWriter {
+  decision_replay::TReplay Probe;
+  std::string Text;
+
+  void Add(const std::string& verb, const std::string& words) {
+    TDecisionLine line;
+    line.Verb = verb;
+    line.Clock = Probe.Session ? Probe.Session->State.GameClock : 0;
+    std::string error;
+    std::vector<TDecisionLine> parsed;
+    const std::string text = verb + " " + std::to_string(line.Clock) + " " + words + "\n";
+    ASSERT_TRUE(DecisionLog_Parse(text, parsed, error)) << error;
+    ASSERT_TRUE(Probe.Run(parsed)) << Probe.Error;
+    Text += text;
+  }
+  void Steps(int count) {
+    for (int i = 0; i < count; ++i) Add("step", "100000 0");
+  }
+  const TGameArmy& Hero() { return Probe.Session->State.ArmyTable[0]; }
+};
+
+// The start and a few steps; the story's "Smoke over Millbrook" (UID 2) started and answered by
+// its first choice, as the map's event window does it.
+std::string Started(std::string& answer) {
+  TLogWriter log;
+  log.Add("start", "20261214 50000 50000 1 2 0 0 sample");
+  log.Steps(3);
+  const TMapState& map = log.Probe.Session->Map;
+  int32_t event = 0;
+  for (int32_t e = 1; e <= map.StoryEventCount && size_t(e) < map.StoryEvents.size(); ++e)
+    if (map.StoryEvents[size_t(e)].UID == 2) event = e;
+  EXPECT_GT(event, 0);
+  const std::string e = std::to_string(event);
+  answer = "eventstart 0 " + e + "\nanswer 0 " + e + " 0\nmapresults 0\n";
+  return log.Text;
+}
 
 std::string Steps(int count) {
   std::string lines;
@@ -19,52 +58,47 @@ std::string Steps(int count) {
 
 struct TOutcome {
   std::string Hash;
-  int64_t Gold = 0;
-  int32_t Units = 0;
+  int32_t Fired = 0;  // the times the story's events ran
 };
 
+// The log with each step's clock set from the replay itself; the outcome at its end.
 TOutcome Replay(const std::string& log) {
-  decision_replay::TReplay replay;
-  const bool ran = replay.Run(log);
-  EXPECT_TRUE(ran) << replay.Error;
-  if (!ran || !replay.Session) return {};
-  const TGameArmy& hero = replay.Session->State.ArmyTable[0];
-  return {replay.Hash(), hero.Gold, hero.UnitCount};
-}
-
-// The clocks of the steps follow one another: each line names the clock before its step.
-std::string Clocked(const std::string& log) {
-  decision_replay::TReplay probe;
   std::vector<TDecisionLine> lines;
-  std::string error, out;
+  std::string error;
   EXPECT_TRUE(DecisionLog_Parse(log, lines, error)) << error;
-  for (const TDecisionLine& line : lines) {
-    const int64_t clock = probe.Session ? probe.Session->State.GameClock : 0;
-    out += line.Verb + " " + std::to_string(clock) + (line.Words.empty() ? "" : " " + line.Rest(0)) + "\n";
-    EXPECT_TRUE(probe.Run(std::vector<TDecisionLine>{line})) << probe.Error;
+  decision_replay::TReplay replay;
+  for (TDecisionLine& line : lines) {
+    if (line.Verb == "step") line.Clock = replay.Session ? replay.Session->State.GameClock : 0;
+    if (!replay.Run(std::vector<TDecisionLine>{line})) {
+      ADD_FAILURE() << replay.Error;
+      return {};
+    }
   }
-  return out;
+  if (!replay.Session) return {};
+  TOutcome outcome{replay.Hash()};
+  for (const auto& state : replay.Session->State.StoryEventStates) outcome.Fired += state.FireCount;
+  return outcome;
 }
 
-TEST(DecisionReplay, AHireChangesTheStateOnlyWhereItStandsInTheLog) {
-  const std::string hired = Clocked(std::string(kStart) + Steps(3) + "hire 0 1 1\n" + Steps(3));
-  const TOutcome played = Replay(hired);
-  const TOutcome again = Replay(hired);
+TEST(DecisionReplay, AnAnswerChangesTheStateOnlyWhereItStandsInTheLog) {
+  std::string answer;
+  const std::string start = Started(answer);
+  const std::string answered = start + answer + Steps(24);
+  const TOutcome played = Replay(answered);
   // The same log twice: the same state.
-  EXPECT_EQ(played.Hash, again.Hash);
-  const TOutcome none = Replay(Clocked(std::string(kStart) + Steps(6)));
-  const TOutcome late = Replay(Clocked(std::string(kStart) + Steps(6) + "hire 0 1 1\n"));
-  // The hire took a unit for its gold.
-  EXPECT_EQ(played.Units, none.Units + 1);
-  EXPECT_LT(played.Gold, none.Gold);
-  // Dropped, or run after the steps instead of between them: another state.
+  EXPECT_EQ(played.Hash, Replay(answered).Hash);
+  const TOutcome none = Replay(start + Steps(24));
+  const TOutcome late = Replay(start + Steps(24) + answer);
+  // The answer ran the event.
+  EXPECT_GT(played.Fired, none.Fired);
+  // Dropped, or run after the steps instead of before them: another state.
   EXPECT_NE(played.Hash, none.Hash);
   EXPECT_NE(played.Hash, late.Hash);
 }
 
 TEST(DecisionReplay, MarkersKeepTheGamesHashBesideTheReplays) {
   decision_replay::TReplay replay;
-  ASSERT_TRUE(replay.Run(Clocked(std::string(kStart) + Steps(2) + "save 0 12345 somewhere.sav\n"))) << replay.Error;
+  ASSERT_TRUE(replay.Run(std::string(kStart) + "save 0 12345 somewhere.sav\n")) << replay.Error;
   ASSERT_EQ(replay.Marks.size(), 1u);
   EXPECT_EQ(replay.Marks[0].Verb, "save");
   EXPECT_EQ(replay.Marks[0].Logged, "12345");
