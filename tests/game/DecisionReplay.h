@@ -31,6 +31,7 @@
 #include "landscape/Passability.h"
 #include "landscape/Terrain.h"
 #include "tests/game_map/MapSampleGame.h"
+#include "tests/game_saves/SavedTablesDiff.h"
 #include "tests/sampleworld/SampleWorldTestSupport.h"
 
 namespace decision_replay {
@@ -40,6 +41,7 @@ struct TMark {
   std::string Verb;
   int32_t Line = 0;
   std::string Logged, Replayed;
+  std::vector<TSavedTableBytes> Tables;  // the replay's, for a field-by-field comparison
 };
 
 class TReplay {
@@ -147,7 +149,7 @@ class TReplay {
 
   bool Mark(const TDecisionLine& line) {
     if (line.Words.empty()) return Fail("no hash");
-    Marks.push_back({line.Verb, line.Number, line.Words[0], Hash()});
+    Marks.push_back({line.Verb, line.Number, line.Words[0], Hash(), SavedTables_Bytes(Session->Campaign)});
     return true;
   }
 

@@ -349,7 +349,8 @@ TEST_F(Playthrough, SampleFromTheMainMenuToASaveLoadedAgain) {
     if (line.Verb == "save" && !line.Words.empty()) savedHashes.push_back(line.Words[0]);
     if (line.Verb == "load" && !line.Words.empty()) loadedHashes.push_back(line.Words[0]);
   }
-  ASSERT_EQ(savedHashes.size(), 2u) << decisionText;
+  // The restart copy at the start, then the save screen's.
+  ASSERT_GE(savedHashes.size(), 2u) << decisionText;
   ASSERT_EQ(loadedHashes.size(), 1u) << decisionText;
   EXPECT_EQ(savedHashes.back(), atSave);
   EXPECT_EQ(loadedHashes[0], atSave) << "the loaded game's hash";
@@ -359,7 +360,14 @@ TEST_F(Playthrough, SampleFromTheMainMenuToASaveLoadedAgain) {
   EXPECT_TRUE(replay.Run(decisions)) << replay.Error;
   for (const decision_replay::TMark& mark : replay.Marks)
     EXPECT_EQ(mark.Replayed, mark.Logged) << mark.Verb << " at line " << mark.Line;
-  EXPECT_GE(replay.Marks.size(), 5u);  // two saves, the load, the map ready twice
+  EXPECT_GE(replay.Marks.size(), 5u);  // the saves, the load, the map ready twice
+  // Where the replay's tables at the save differ from the save's.
+  for (const decision_replay::TMark& mark : replay.Marks)
+    if (mark.Verb == "save" && mark.Logged == atSave)
+      EXPECT_EQ(SavedTables_Diff(SavedTables_Bytes(headless.Session->Campaign), mark.Tables,
+                                 headless.Session->State),
+                "")
+          << "the save (left) against the replay (right) at line " << mark.Line;
 
   // A picture of every window reached, none of one flat colour.
   const std::vector<fs::path> frames = game_program::Frames(framesDir_, kTest);
