@@ -41,7 +41,7 @@ struct TMark {
   std::string Verb;
   int32_t Line = 0;
   std::string Logged, Replayed;
-  std::vector<TSavedTableBytes> Tables;  // the replay's, for a field-by-field comparison
+  std::vector<game_saves::TSavedTableBytes> Tables;  // the replay's, for a field-by-field comparison
 };
 
 class TReplay {
@@ -149,7 +149,7 @@ class TReplay {
 
   bool Mark(const TDecisionLine& line) {
     if (line.Words.empty()) return Fail("no hash");
-    Marks.push_back({line.Verb, line.Number, line.Words[0], Hash(), SavedTables_Bytes(Session->Campaign)});
+    Marks.push_back({line.Verb, line.Number, line.Words[0], Hash(), game_saves::SavedTables_Bytes(Session->Campaign)});
     return true;
   }
 

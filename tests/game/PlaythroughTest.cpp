@@ -364,7 +364,7 @@ TEST_F(Playthrough, SampleFromTheMainMenuToASaveLoadedAgain) {
   // Where the replay's tables at the save differ from the save's.
   for (const decision_replay::TMark& mark : replay.Marks)
     if (mark.Verb == "save" && mark.Logged == atSave)
-      EXPECT_EQ(SavedTables_Diff(SavedTables_Bytes(headless.Session->Campaign), mark.Tables,
+      EXPECT_EQ(game_saves::SavedTables_Diff(game_saves::SavedTables_Bytes(headless.Session->Campaign), mark.Tables,
                                  headless.Session->State),
                 "")
           << "the save (left) against the replay (right) at line " << mark.Line;
