@@ -35,6 +35,7 @@
 #include "game/Map/MapScreen.h"
 #include "game/Saves/Telemetry.h"
 #include "game/Shell/Console.h"
+#include "game/Shell/DecisionLog.h"
 #include "game/Shell/GameSession.h"
 #include "game/Shell/Loading.h"
 #include "game/Shell/Music.h"
@@ -117,7 +118,9 @@ std::u16string AnswerText(int32_t e, int32_t answer) {
 }
 bool BuildingOpen() { return EventLinks.BuildingOpen && EventLinks.BuildingOpen(); }
 
-TStoryContext StoryContext(TGameSession& s) {
+}  // namespace
+
+TStoryContext Event_StoryContext(TGameSession& s) {
   TStoryContext story{s.Units, s.Strategic.Economy};
   story.Services.Army_SetWait = [&s](int32_t army, bool on, int32_t minutes) {
     Army_SetWait(s.Strategic, army, on, minutes);
@@ -127,13 +130,19 @@ TStoryContext StoryContext(TGameSession& s) {
   return story;
 }
 
+namespace {
+
+int64_t Clock() { return Session().State.GameClock; }
+
 void Execute(int32_t e, int32_t answer) {
   TGameSession& s = Session();
-  StoryEvent_Execute(StoryContext(s), e, answer);
+  DecisionLog_Line("answer", Clock(), e, answer);
+  StoryEvent_Execute(Event_StoryContext(s), e, answer);
   if (RunCount(e) > 0 && EventLinks.JournalUpdateEvent) EventLinks.JournalUpdateEvent(e);
 }
 
 void AfterAnswer() {
+  DecisionLog_Line("mapresults", Clock());
   Event_ApplyMapResults();
   MapCommand_Run();
 }
@@ -442,6 +451,7 @@ void Event_PrepareText() {
     if (Event_Current < 0) {
       Event_Current = -Event_Current;
       if (EventKnown(s.Map, Event_Current)) {
+        DecisionLog_Line("eventstart", Clock(), Event_Current);
         StoryEvent_PickVariant(s.Campaign, Event_Current);
         StoryEvent_CollectNext(s.Campaign, Event_Current);
       } else {
@@ -450,6 +460,7 @@ void Event_PrepareText() {
       }
     } else {
       Event_Current = StoryEvent_ScanAll(s.Campaign);
+      DecisionLog_Line("scan", Clock(), Event_Current);
     }
     const int32_t mode = EventKnown(s.Map, Event_Current) ? s.Map.StoryEvents[size_t(Event_Current)].Mode : 0;
     show = Event_Current > 0 && (mode == 1 || mode == 3);

@@ -8,9 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "campaign/StoryResults.h"
 #include "game/Events/EventMarkup.h"
 
 class TGUI_Window;
+struct TGameSession;
 class TGUI_GraphicWindow;
 class TGUI_Button;
 
@@ -56,6 +58,8 @@ void Event_Free();
 void Event_BindMapHook(bool on);
 // The event step: the next due event shown or carried out silently, or the pending answer text.
 void Event_PrepareText();
+// The story's services over the session, as the window's answers execute events with them.
+TStoryContext Event_StoryContext(TGameSession& session);
 // Fills the window for paragraph index (-1: a text without speakers).
 void Event_ShowPage(int32_t index);
 void Event_OnNext(TGUI_Button* button);

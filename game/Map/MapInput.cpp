@@ -31,6 +31,7 @@
 #include "game/Saves/SaveGame.h"
 #include "game/Saves/Telemetry.h"
 #include "game/Shell/Console.h"
+#include "game/Shell/DecisionLog.h"
 #include "game/Shell/GameSession.h"
 #include "game/Shell/Loading.h"
 #include "game/Shell/ScreenText.h"
@@ -441,6 +442,8 @@ void Map_LeftPress(int32_t x, int32_t y) {
 bool Map_StartMarch(const std::array<float, 3>& target, int32_t targetArmy, int32_t targetBuilding) {
   TGameSession& session = Map_Session();
   TCampaignState& state = session.State;
+  DecisionLog_Line("march", state.GameClock, DecisionLog_Real(target[0]), DecisionLog_Real(target[1]), DecisionLog_Real(target[2]), targetArmy,
+                   targetBuilding, session.Context.PlayerTargetArmy);
   std::array<float, 3> point = target;
   if (BuildingClosed(targetBuilding) || !Map_PointInside(point)) return false;
   MapTargetPosition = point;
@@ -692,6 +695,7 @@ void ArmyPath_StopArmy(bool open) {
   MapClickPending = false;
   TGameSession& session = Map_Session();
   TCampaignState& state = session.State;
+  DecisionLog_Line("stop", state.GameClock, int32_t(open));
   if (ValidArmy(HeroArmy)) {
     if (Army_HasPath(state, HeroArmy)) Army_ResetPath(state, HeroArmy);
     const TGameArmy& hero = state.ArmyTable[size_t(HeroArmy)];

@@ -14,6 +14,7 @@
 #include "campaign/ArmiesInBuildings.h"
 #include "campaign/ArmyMovement.h"
 #include "campaign/CampaignClock.h"
+#include "campaign/CampaignDriver.h"
 #include "campaign/Contacts.h"
 #include "campaign/Encounters.h"
 #include "campaign/PathGrid.h"
@@ -25,6 +26,7 @@
 #include "engine/Tv6_Render/Render.h"
 #include "engine/Tv6_Render/Scene.h"
 #include "game/Front/FrontWindows.h"
+#include "game/Shell/DecisionLog.h"
 #include "game/Front/PendingBattles.h"
 #include "game/Map/AssaultPrompt.h"
 #include "game/Map/MapCommands.h"
@@ -267,6 +269,7 @@ void FollowAndPickState() {
 void SetHeroAlive(bool alive) {
   TCampaignState& state = Game().State;
   if (state.ArmyTable.empty()) return;
+  DecisionLog_Line("alive", state.GameClock, int32_t(alive));
   state.ArmyTable[0].Alive = alive ? 1 : 0;
   if (alive) Map_RequestArmyUpdate(HeroArmy);
 }
@@ -358,15 +361,22 @@ int64_t Map_ComputeStep(int32_t frameTime, int32_t now) {
 }
 
 void Map_CampaignStep(TGameSession& game) {
-  TCampaignState& state = game.State;
-  TStrategicAI& ai = game.Strategic;
-  TCampaign& campaign = game.Campaign;
   if (MapClockStart <= 0) {
     MapStep = 0;
     return;
   }
   const bool waiting = MapWaitActive;
   MapStep = Map_ComputeStep(MapFrameTime, MapLastClock);
+  Map_CampaignStepBy(game, MapStep, waiting);
+}
+
+void Map_CampaignStepBy(TGameSession& game, int64_t step, bool waiting) {
+  TCampaignState& state = game.State;
+  TStrategicAI& ai = game.Strategic;
+  TCampaign& campaign = game.Campaign;
+  MapStep = step;
+  // The clock before the advance: a wait's end sets it when the step is computed.
+  DecisionLog_Line("step", state.GameClock, step, int32_t(waiting));
   GameClock_Advance(campaign, MapStep);
   if (!waiting || MapStep < 100000) {
     if (state.PendingReplans > 0 && AI_ReplanArmies(ai)) MapPathAction = 1;
@@ -539,6 +549,9 @@ void Map_ResetState() {
   MapCommand_Reset();
   Call(MapFrameLinks.ResetAutosave, state.GameClock);
   PendingAssault = false;
+  // A new, loaded or transferred game handed to the map: the replay's hash is compared here.
+  if (DecisionLog_On() && !state.ArmyTable.empty())
+    DecisionLog_Line("ready", state.GameClock, SavedTables_Hash(game.Campaign));
 }
 
 bool Map_BattleStart() {

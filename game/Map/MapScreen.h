@@ -101,5 +101,8 @@ int64_t Map_ComputeStep(int32_t frameTime, int32_t now);
 // The campaign step of this frame on the session: clock, re-plans, every army's move and
 // contact, ambient. Runs on the render worker during the overlap.
 void Map_CampaignStep(TGameSession& session);
+// The same step of the given game-time ticks (waiting: a game-time wait ran when it was computed);
+// the decision log's replay runs this.
+void Map_CampaignStepBy(TGameSession& session, int64_t step, bool waiting);
 // rint(80 / speed x 10000).
 int64_t Map_ClockDivisor(float speed);

@@ -6,6 +6,7 @@
 
 #include "campaign/Buildings.h"
 #include "campaign/CampaignClock.h"
+#include "campaign/CampaignDriver.h"
 #include "campaign/PathGrid.h"
 #include "campaign/SavedTables.h"
 #include "campaign/ScenarioStart.h"
@@ -14,6 +15,7 @@
 #include "engine/Tv6_System/ErrorText.h"
 #include "engine/Tv6_System/Files.h"
 #include "engine/Tv6_System/TextConvert.h"
+#include "game/Shell/DecisionLog.h"
 #include "game/Shell/GameSession.h"
 #include "platform/System/CodePage.h"
 
@@ -186,6 +188,8 @@ bool SaveGame_Write(TGameSession& session, std::u16string_view displayName, std:
   }
   SaveGame_State = 1;
   SaveGame_Thread = std::thread(SaveGame_WriteThread);
+  if (DecisionLog_On())
+    DecisionLog_Line("save", session.State.GameClock, SavedTables_Hash(session.Campaign), std::string(path));
   return true;
 }
 
@@ -324,6 +328,8 @@ bool SaveGame_Read(TGameSession& session, std::string_view path, float& mapSpeed
   }
   if (scene.SortScene) scene.SortScene();
   GameClock_SetMarks(session.State);
+  if (DecisionLog_On())
+    DecisionLog_Line("load", session.State.GameClock, SavedTables_Hash(session.Campaign), std::string(path));
   return true;
 }
 

@@ -47,6 +47,7 @@
 #include "game/Saves/SaveLoadScreen.h"
 #include "game/Saves/Telemetry.h"
 #include "game/Shell/Console.h"
+#include "game/Shell/DecisionLog.h"
 #include "game/Shell/GameSession.h"
 #include "game/Shell/Loading.h"
 #include "game/Shell/Music.h"
@@ -133,6 +134,8 @@ int RunGame(const std::vector<std::string>& args) {
   OptionsIni->SelectSection("Main");
   Shell_SetLanguage(OptionsIni->ReadString("Global_Language"));
   Replay_Init(args);
+  // A test run names a file for the decision log; the default game writes none.
+  DecisionLog_OpenFromEnvironment();
 
   Render_SetAdapter(OptionsIni->ReadInteger("Render_Adapter", 1, 0));
   TSupportRender& support = SupportRender();
@@ -238,6 +241,7 @@ int RunGame(const std::vector<std::string>& args) {
   if (ReplayMode == 1) Replay_WriteBlock(true);
   Replay_Close();
   BetaLog_Close();
+  DecisionLog_Close();
   // The screens' sprites go before the renderer does.
   Hints_FreeTable();
   Map_StopWorker();

@@ -10,11 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "campaign/AIRandom.h"
 #include "campaign/PathGrid.h"
 #include "campaign/ScenarioStart.h"
 #include "campaign_battle/CampaignModel.h"
 #include "engine/Tv6_System/Engine.h"
 #include "engine/Tv6_System/Parallelizer.h"
+#include "engine/Tv6_System/Random.h"
+#include "game/Shell/DecisionLog.h"
 #include "landscape/ScenarioReader.h"
 
 // The map scene's part in loading a game, in the order a load calls them; empty does nothing.
@@ -82,8 +85,25 @@ inline TScenarioReadContext GameSession_ReplacingRead(const TGameSession& sessio
 
 // A new game of the scenario in the session's map: the campaign cleared, the path grid and every
 // table built from the scenario (a seed of 0 draws one).
+// A logged start notes the generator's state the new game drew from, so that a replay repeats it.
+inline uint32_t& GameSession_StartRandom() {
+  static uint32_t state = 0;
+  return state;
+}
 inline void GameSession_StartNew(TGameSession& session, int32_t seed) {
   CampaignState_ClearGame(session.State);
   PathMap_Rebuild(session.Campaign);
+  const bool logged = DecisionLog_On();
+  if (logged)
+    AI_SetRandomizeSource(+[] {
+      Randomize_TSC();
+      GameSession_StartRandom() = Random_State();
+    });
   AI_StartScenario(session.Strategic, 0, seed);
+  if (!logged) return;
+  AI_SetRandomizeSource(nullptr);
+  const TGameContext& context = session.Context;
+  DecisionLog_Line("start", session.State.GameClock, GameSession_StartRandom(), seed, session.State.GameSeed,
+                   context.HeroType, context.Campaign_Difficulty, context.ChosenCoat,
+                   int32_t(context.PlayerPersonalization), session.Map.ScenarioBaseName);
 }

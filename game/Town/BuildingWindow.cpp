@@ -35,6 +35,7 @@
 #include "game/Map/MapScreen.h"
 #include "game/Saves/Telemetry.h"
 #include "game/Shell/Console.h"
+#include "game/Shell/DecisionLog.h"
 #include "game/Shell/GameSession.h"
 #include "game/Shell/Loading.h"
 #include "game/Shell/Music.h"
@@ -280,7 +281,11 @@ void EnsureSelection() {
   Screen->Army->Places[size_t(place)].Flags |= PersIconSelected;
 }
 
+int64_t Clock() { return Session().State.GameClock; }
+
 void StoreItems() {
+  if (Building_Folder == FolderMarket || Building_Folder == FolderHire)
+    DecisionLog_Line("store", Clock(), Building_Folder, Building_Current);
   if (Building_Folder == FolderMarket) {
     Screen->ArmyItems->StoreTo(HeroArmy);
     Screen->Goods->StoreTo(Building_Current);
@@ -401,6 +406,7 @@ void FillHire() {
 void Refresh();
 
 void ShowMarket() {
+  DecisionLog_Line("lists", Clock(), FolderMarket, Building_Current);
   LoadList(*Screen->ArmyItems, HeroArmy, "_Army_Items");
   LoadList(*Screen->Goods, Building_Current, "_Market_Items");
   MarketRefresh();
@@ -448,6 +454,7 @@ void RunAction(int32_t tag) {
   const std::vector<TBuildingAction>& records = Screen->Actions.Records;
   if (tag < 0 || size_t(tag) >= records.size()) return;
   const int64_t before = Player() ? Player()->Gold : 0;
+  DecisionLog_Line("action", Clock(), Building_Current, SelectedPlace(), tag);
   Action_Run(Units(), Building_Current, records[size_t(tag)]);
   Options_PlayInterfaceSound(records[size_t(tag)].Kind <= ActionHealAll ? isGoldPay : isGoldEarn);
   Log("action " + std::to_string(records[size_t(tag)].Kind) + " gold " + std::to_string(before) + " -> " +
@@ -480,6 +487,9 @@ void Trade(bool sell, TGUI_Object* button) {
     return page && index >= 0 && size_t(index) < page->size() ? Item_PlayerPrice((*page)[size_t(index)], sell)
                                                               : 0;
   }();
+  const TInventoryList& traded = sell ? *Screen->ArmyItems : *Screen->Goods;
+  DecisionLog_Line("trade", Clock(), int32_t(sell), Building_Current, index, traded.FilterType,
+                   traded.CurrentPage);
   const TTradeResult result = sell ? Market_Sell(*Screen->ArmyItems, *Screen->Goods, index)
                                    : Market_Buy(*Screen->ArmyItems, *Screen->Goods, index);
   if (result != TradeDone) {
@@ -503,6 +513,7 @@ void HireRow(int32_t row) {
   const int64_t before = player ? player->Gold : 0;
   const int32_t units = player ? player->UnitCount : 0;
   const int32_t price = Screen->Hire.Rows[size_t(row - 1)].Price;
+  DecisionLog_Line("hire", Clock(), Building_Current, row);
   const THireOutcome outcome = Hire_Buy(Screen->Hire, Units(), row);
   if (outcome.Result != HireDone) return;
   Log("hired row " + std::to_string(row) + " price " + std::to_string(price) + " gold " +
@@ -1069,6 +1080,7 @@ void Building_ShowFolder(int32_t folder) {
       ShowGarrison(false);
       SetVar("Hire.vis", 1);
       FillHire();
+      DecisionLog_Line("lists", Clock(), FolderHire, Building_Current);
       LoadList(*Screen->ArmyItems, HeroArmy, "_Army_Items");
       // Plain cells here: nothing is traded in this folder.
       for (auto& cell : Screen->ArmyItems->Cells) cell->Kind = ikListCell;

@@ -2,10 +2,12 @@
 // with a knight named by typing, the town (a hire, a sale, a purchase), a story event answered by
 // a choice, a save under a typed name from the map menu, back to the main menu and the
 // save loaded again from the load screen. Each window reached is written to build/test-frames; the
-// save is read back headless and its hash compared with the one the game logged.
+// save is read back headless and its hash compared with the one the game logged. The run's decision
+// log is replayed headless: the replay's hash equals the game's at the save and after the load.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <map>
@@ -27,6 +29,7 @@
 #include "platform/Handshake/StartHandshake.h"
 #include "platform/System/NamedLock.h"
 #include "tests/SanitizedBuild.h"
+#include "tests/game/DecisionReplay.h"
 #include "tests/game_map/MapSampleGame.h"
 #include "tests/game_map/SmallWindowOptions.h"
 #include "tests/sampleworld/SampleWorldTestSupport.h"
@@ -224,6 +227,8 @@ class Playthrough : public game_program::TProgramTest {
     return game_program::Wait(pid, kLimit);
   }
   fs::path GameFolder() const { return user_ / "Thornvale"; }
+  const fs::path decisions_ = folder_.Path() / "decisions.log";
+  TScopedEnv decisionLog_{DecisionLog_Variable, decisions_.c_str()};
   const fs::path framesDir_ = game_program::FramesFolder();
 };
 
@@ -314,6 +319,55 @@ TEST_F(Playthrough, SampleFromTheMainMenuToASaveLoadedAgain) {
   std::map<fs::path, std::string> afterLoad = FolderFiles(GameFolder());
   for (auto* files : {&beforeLoad, &afterLoad}) files->erase(GameFolder() / "Thornvale_beta.dat");
   EXPECT_EQ(afterLoad, beforeLoad);
+
+  // The decision log: kept beside the frames for a person to read.
+  const std::string decisionText = game_program::ReadText(decisions_);
+  game_program::WriteText(framesDir_ / (std::string(kTest) + "-decisions.log"), decisionText);
+  std::vector<TDecisionLine> decisions;
+  std::string error;
+  ASSERT_TRUE(DecisionLog_Parse(decisionText, decisions, error)) << error;
+  const auto count = [&](const std::string& verb, const std::string& first = {}) {
+    return std::count_if(decisions.begin(), decisions.end(), [&](const TDecisionLine& line) {
+      return line.Verb == verb && (first.empty() || (!line.Words.empty() && line.Words[0] == first));
+    });
+  };
+  // What the script did: a start, the walk into the town, a hire, a sale, a purchase, the answer,
+  // the save and the load.
+  EXPECT_EQ(count("start"), 1);
+  EXPECT_GT(count("step"), 10);
+  EXPECT_GE(count("march"), 1);
+  EXPECT_GE(count("hire"), 1);
+  EXPECT_EQ(count("trade", "1"), 1);
+  EXPECT_EQ(count("trade", "0"), 1);
+  EXPECT_GE(count("eventstart"), 1);
+  EXPECT_GE(count("answer"), 1);
+  EXPECT_EQ(count("load"), 1);
+  // The markers' hashes: the manual save's (the last save; the first is the restart copy) is the
+  // one the windows showed, the loaded game's equals it.
+  std::vector<std::string> savedHashes, loadedHashes;
+  for (const TDecisionLine& line : decisions) {
+    if (line.Verb == "save" && !line.Words.empty()) savedHashes.push_back(line.Words[0]);
+    if (line.Verb == "load" && !line.Words.empty()) loadedHashes.push_back(line.Words[0]);
+  }
+  // The restart copy at the start, then the save screen's.
+  ASSERT_GE(savedHashes.size(), 2u) << decisionText;
+  ASSERT_EQ(loadedHashes.size(), 1u) << decisionText;
+  EXPECT_EQ(savedHashes.back(), atSave);
+  EXPECT_EQ(loadedHashes[0], atSave) << "the loaded game's hash";
+
+  // The same calls on the model alone: the same hash at every marker.
+  decision_replay::TReplay replay;
+  EXPECT_TRUE(replay.Run(decisions)) << replay.Error;
+  for (const decision_replay::TMark& mark : replay.Marks)
+    EXPECT_EQ(mark.Replayed, mark.Logged) << mark.Verb << " at line " << mark.Line;
+  EXPECT_GE(replay.Marks.size(), 5u);  // the saves, the load, the map ready twice
+  // Where the replay's tables at the save differ from the save's.
+  for (const decision_replay::TMark& mark : replay.Marks)
+    if (mark.Verb == "save" && mark.Logged == atSave)
+      EXPECT_EQ(game_saves::SavedTables_Diff(game_saves::SavedTables_Bytes(headless.Session->Campaign), mark.Tables,
+                                 headless.Session->State),
+                "")
+          << "the save (left) against the replay (right) at line " << mark.Line;
 
   // A picture of every window reached, none of one flat colour.
   const std::vector<fs::path> frames = game_program::Frames(framesDir_, kTest);

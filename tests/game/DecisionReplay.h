@@ -1,0 +1,273 @@
+#pragma once
+// The headless replayer of a decision log: the program folder's rules, the logged scenario started
+// the way the game started it (the same generator state, seed, hero, difficulty and coat), then
+// every logged step and window-free action run on the model alone, in the log's order. At each
+// marker (save, load, ready) the replay's SavedTables_Hash is kept beside the one the game logged.
+// The passability holds the ground only: the game draws the buildings' cells with the device.
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "campaign/AIRandom.h"
+#include "campaign/CampaignDriver.h"
+#include "campaign/StoryResults.h"
+#include "campaign/StoryScan.h"
+#include "engine/Tv6_GUI/Window.h"
+#include "engine/Tv6_System/Random.h"
+#include "game/Events/EventMapResults.h"
+#include "game/Events/EventWindow.h"
+#include "game/Map/MapCommands.h"
+#include "game/Map/MapInput.h"
+#include "game/Map/MapScreen.h"
+#include "game/Saves/SaveGame.h"
+#include "game/Shell/DecisionLog.h"
+#include "game/Shell/GameSession.h"
+#include "game/Town/BuildingRules.h"
+#include "game/Town/BuildingWindow.h"
+#include "game/Town/Hire.h"
+#include "game/Town/Market.h"
+#include "game/Widgets/ItemLists.h"
+#include "landscape/Passability.h"
+#include "landscape/Terrain.h"
+#include "tests/game_map/MapSampleGame.h"
+#include "tests/game_saves/SavedTablesDiff.h"
+#include "tests/sampleworld/SampleWorldTestSupport.h"
+
+namespace decision_replay {
+
+// A marker of the log: the game's hash there and the replay's at the same point.
+struct TMark {
+  std::string Verb;
+  int32_t Line = 0;
+  std::string Logged, Replayed;
+  std::vector<game_saves::TSavedTableBytes> Tables;  // the replay's, for a field-by-field comparison
+};
+
+class TReplay {
+ public:
+  TGameData Data;
+  std::unique_ptr<TRulesTables> Rules = std::make_unique<TRulesTables>();
+  std::unique_ptr<TMapState> Map = std::make_unique<TMapState>();
+  std::unique_ptr<TGameSession> Session;
+  std::vector<TMark> Marks;
+  std::vector<std::string> Verbs;  // the lines replayed, verb and words, in order
+  std::string Error;               // the first line that could not be replayed
+
+  TReplay() { game_map::LoadProgramRules(Data, *Rules); }
+  ~TReplay() {
+    Map_BindSession(nullptr);
+    ItemScreen = TItemScreenHooks{};
+    MapCommandQueue.clear();
+  }
+
+  // Replays the log's lines; false with Error at the first one that fails.
+  bool Run(const std::vector<TDecisionLine>& lines) {
+    for (const TDecisionLine& line : lines) {
+      if (!Replay(line)) {
+        if (Error.empty()) Error = "cannot replay";
+        Error = "line " + std::to_string(line.Number) + " (" + line.Verb + "): " + Error;
+        return false;
+      }
+      Verbs.push_back(line.Verb + (line.Words.empty() ? "" : " " + line.Rest(0)));
+    }
+    return true;
+  }
+  bool Run(const std::string& text) {
+    std::vector<TDecisionLine> lines;
+    if (!DecisionLog_Parse(text, lines, Error)) return false;
+    return Run(lines);
+  }
+  std::string Hash() const { return Session ? std::to_string(SavedTables_Hash(Session->Campaign)) : "0"; }
+
+ private:
+  static uint32_t& StartRandom() {
+    static uint32_t state = 0;
+    return state;
+  }
+
+  bool Fail(std::string reason) {
+    Error = std::move(reason);
+    return false;
+  }
+
+  // The scenario file of the program folder whose lower-cased base name the log gives.
+  static std::string ScenarioPath(const std::string& baseName) {
+    const std::filesystem::path folder = sampleworld::ProgramFolder() / "Scenarios";
+    if (std::filesystem::is_directory(folder))
+      for (const auto& entry : std::filesystem::directory_iterator(folder))
+        if (sampleworld::Lower(entry.path().stem().string()) == baseName &&
+            sampleworld::Lower(entry.path().extension().string()) == ".zvl")
+          return sampleworld::EnginePath("Scenarios") + "\\" + entry.path().filename().string();
+    return {};
+  }
+
+  bool Start(const TDecisionLine& line) {
+    // random, seed asked, seed drawn, hero type, difficulty, coat, personalization, scenario
+    if (line.Words.size() < 8) return Fail("too few words");
+    const std::string path = ScenarioPath(line.Rest(7));
+    if (path.empty()) return Fail("no scenario \"" + line.Rest(7) + "\" in the program folder");
+    Map_BindSession(nullptr);
+    Session.reset();
+    Map = std::make_unique<TMapState>();
+    TScenarioReadContext read;
+    read.Data = &Data;
+    read.Rules = Rules.get();
+    if (!Map_ReadScenario(*Map, path, read)) return Fail("scenario " + path + " refused");
+    Session = std::make_unique<TGameSession>(*Map, *Rules);
+    Session->Read = read;
+    Session->ProgramFolder = sampleworld::EnginePath("");
+    // The ground's passability, as the game's start has it off the device's thread; the cells of
+    // the buildings, which the game draws on the main thread before its first step, are not here.
+    Land_CalkPassability(*Map, TTerrainState{}, {}, TPassabilitySources{});
+    Session->Hooks.Land_CalkPassability = [map = Map.get()] {
+      Land_CalkPassability(*map, TTerrainState{}, {}, TPassabilitySources{});
+    };
+    TGameContext& context = Session->Context;
+    context.HeroType = int32_t(line.Int(3));
+    context.Campaign_Difficulty = int32_t(line.Int(4));
+    context.ChosenCoat = int32_t(line.Int(5));
+    context.PlayerPersonalization = line.Int(6) != 0;
+    StartRandom() = uint32_t(line.Int(0));
+    AI_SetRandomizeSource(+[] { Random_State() = StartRandom(); });
+    GameSession_StartNew(*Session, int32_t(line.Int(1)));
+    AI_SetRandomizeSource(nullptr);
+    if (Session->State.GameSeed != line.Int(2))
+      return Fail("game seed " + std::to_string(Session->State.GameSeed) + " drawn, the game drew " +
+                  line.Words[2]);
+    Map_BindSession(Session.get());
+    ItemScreen = TItemScreenHooks{};
+    ItemScreen.Units = &Session->Units;
+    ListWindow = std::make_unique<TGUI_Window>(nullptr, "Building_Window");
+    ArmyItems = std::make_unique<TInventoryList>();
+    Goods = std::make_unique<TInventoryList>();
+    ArmyItems->Init(ListWindow.get(), 1);
+    Goods->Init(ListWindow.get(), 2);
+    MapCommandQueue.clear();
+    return true;
+  }
+
+  bool Mark(const TDecisionLine& line) {
+    if (line.Words.empty()) return Fail("no hash");
+    Marks.push_back({line.Verb, line.Number, line.Words[0], Hash(), game_saves::SavedTables_Bytes(Session->Campaign)});
+    return true;
+  }
+
+  void LoadList(TInventoryList& list, int32_t owner) {
+    list.LoadFrom(owner);
+    list.SetFilter(1);
+  }
+
+  bool Replay(const TDecisionLine& line) {
+    const std::string& verb = line.Verb;
+    if (verb == "start") return Start(line);
+    if (verb == "load") {
+      if (!Session) return Fail("a load before any start");
+      float speed = 0;
+      std::u16string hero;
+      if (!SaveGame_Read(*Session, line.Rest(1), speed, hero)) return Fail("save " + line.Rest(1) + " refused");
+      MapCommandQueue.clear();
+      return Mark(line);
+    }
+    if (!Session) return Fail("no game started");
+    TGameSession& game = *Session;
+    TCampaignState& state = game.State;
+    if (verb == "save") return Mark(line);
+    if (verb == "ready") {
+      // What the map's reset does to the campaign: the hero is shown.
+      if (!state.ArmyTable.empty()) state.ArmyTable[0].Alive = 1;
+      return Mark(line);
+    }
+    if (verb == "step") {
+      const bool waiting = line.Int(1) != 0;
+      // A game-time wait that ended sets the clock when the step is computed.
+      if (waiting) state.GameClock = line.Clock;
+      if (state.GameClock != line.Clock)
+        return Fail("clock " + std::to_string(state.GameClock) + ", the game's " + std::to_string(line.Clock));
+      Map_CampaignStepBy(game, line.Int(0), waiting);
+      return true;
+    }
+    if (verb == "march") {
+      game.Context.PlayerTargetArmy = int32_t(line.Int(5));
+      Map_StartMarch({float(line.Real(0)), float(line.Real(1)), float(line.Real(2))}, int32_t(line.Int(3)),
+                     int32_t(line.Int(4)));
+      return true;
+    }
+    if (verb == "stop") {
+      ArmyPath_StopArmy(line.Int(0) != 0);
+      return true;
+    }
+    if (verb == "alive") {
+      if (!state.ArmyTable.empty()) state.ArmyTable[0].Alive = line.Int(0) != 0 ? 1 : 0;
+      return true;
+    }
+    if (verb == "hire") {
+      THireFolder folder;
+      const int32_t building = int32_t(line.Int(0)), row = int32_t(line.Int(1));
+      Hire_Fill(folder, game.Units, building);
+      Hire_Refresh(folder, game.Units, true);
+      if (row < 1 || row > HireRows) return Fail("no row " + std::to_string(row));
+      Hire_Buy(folder, game.Units, row);
+      return true;
+    }
+    if (verb == "lists") {
+      LoadList(*ArmyItems, HeroArmy);
+      if (line.Int(0) == FolderMarket) {
+        LoadList(*Goods, int32_t(line.Int(1)));
+        Market_Refresh(*ArmyItems, *Goods);
+      }
+      return true;
+    }
+    if (verb == "trade") {
+      const bool sell = line.Int(0) != 0;
+      TInventoryList& list = sell ? *ArmyItems : *Goods;
+      if (list.FilterType != line.Int(3)) list.SetFilter(int32_t(line.Int(3)));
+      list.CurrentPage = int32_t(line.Int(4));
+      const int32_t index = int32_t(line.Int(2));
+      if (sell)
+        Market_Sell(*ArmyItems, *Goods, index);
+      else
+        Market_Buy(*ArmyItems, *Goods, index);
+      Market_Refresh(*ArmyItems, *Goods);
+      return true;
+    }
+    if (verb == "store") {
+      ArmyItems->StoreTo(HeroArmy);
+      if (line.Int(0) == FolderMarket) Goods->StoreTo(int32_t(line.Int(1)));
+      return true;
+    }
+    if (verb == "action") {
+      const int32_t building = int32_t(line.Int(0)), tag = int32_t(line.Int(2));
+      const TBuildingActions actions = Building_FillActions(game.Units, building, int32_t(line.Int(1)));
+      if (tag < 0 || size_t(tag) >= actions.Records.size()) return Fail("no action " + std::to_string(tag));
+      Action_Run(game.Units, building, actions.Records[size_t(tag)]);
+      return true;
+    }
+    if (verb == "eventstart") {
+      const int32_t e = int32_t(line.Int(0));
+      StoryEvent_PickVariant(game.Campaign, e);
+      StoryEvent_CollectNext(game.Campaign, e);
+      return true;
+    }
+    if (verb == "scan") {
+      const int32_t e = StoryEvent_ScanAll(game.Campaign);
+      return e == line.Int(0) || Fail("the scan found event " + std::to_string(e) + ", the game's " + line.Words[0]);
+    }
+    if (verb == "answer") {
+      StoryEvent_Execute(Event_StoryContext(game), int32_t(line.Int(0)), int32_t(line.Int(1)));
+      return true;
+    }
+    if (verb == "mapresults") {
+      Event_ApplyMapResults();
+      // The queued map commands' campaign changes are logged lines of their own.
+      MapCommandQueue.clear();
+      return true;
+    }
+    return Fail("unknown action");
+  }
+
+  std::unique_ptr<TGUI_Window> ListWindow;
+  std::unique_ptr<TInventoryList> ArmyItems, Goods;
+};
+
+}  // namespace decision_replay

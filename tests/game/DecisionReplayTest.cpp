@@ -1,0 +1,119 @@
+// The decision log's replayer over small hand-written logs of the sample world: a start, steps and
+// an event answered. A dropped or reordered action gives another state, an unknown one stops the replay.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/game/DecisionReplay.h"
+
+namespace {
+
+// A start of "Sample" with the knight at difficulty 2 from a fixed generator state.
+constexpr char kStart[] = "start 0 20261214 50000 50000 1 2 0 0 sample\n";
+
+// A log written line by line against a replay of itself, so that each line carries the clock
+// the game would have had there.
+struct TLogWriter {
+  decision_replay::TReplay Probe;
+  std::string Text;
+
+  void Add(const std::string& verb, const std::string& words) {
+    TDecisionLine line;
+    line.Verb = verb;
+    line.Clock = Probe.Session ? Probe.Session->State.GameClock : 0;
+    std::string error;
+    std::vector<TDecisionLine> parsed;
+    const std::string text = verb + " " + std::to_string(line.Clock) + " " + words + "\n";
+    ASSERT_TRUE(DecisionLog_Parse(text, parsed, error)) << error;
+    ASSERT_TRUE(Probe.Run(parsed)) << Probe.Error;
+    Text += text;
+  }
+  void Steps(int count) {
+    for (int i = 0; i < count; ++i) Add("step", "100000 0");
+  }
+  const TGameArmy& Hero() { return Probe.Session->State.ArmyTable[0]; }
+};
+
+// The start and a few steps; the story's "Smoke over Millbrook" (UID 2) started and answered by
+// its first choice, as the map's event window does it.
+std::string Started(std::string& answer) {
+  TLogWriter log;
+  log.Add("start", "20261214 50000 50000 1 2 0 0 sample");
+  log.Steps(3);
+  const TMapState& map = log.Probe.Session->Map;
+  int32_t event = 0;
+  for (int32_t e = 1; e <= map.StoryEventCount && size_t(e) < map.StoryEvents.size(); ++e)
+    if (map.StoryEvents[size_t(e)].UID == 2) event = e;
+  EXPECT_GT(event, 0);
+  const std::string e = std::to_string(event);
+  answer = "eventstart 0 " + e + "\nanswer 0 " + e + " 0\nmapresults 0\n";
+  return log.Text;
+}
+
+std::string Steps(int count) {
+  std::string lines;
+  for (int i = 0; i < count; ++i) lines += "step 0 100000 0\n";
+  return lines;
+}
+
+struct TOutcome {
+  std::string Hash;
+  int32_t Fired = 0;  // the times the story's events ran
+};
+
+// The log with each step's clock set from the replay itself; the outcome at its end.
+TOutcome Replay(const std::string& log) {
+  std::vector<TDecisionLine> lines;
+  std::string error;
+  EXPECT_TRUE(DecisionLog_Parse(log, lines, error)) << error;
+  decision_replay::TReplay replay;
+  for (TDecisionLine& line : lines) {
+    if (line.Verb == "step") line.Clock = replay.Session ? replay.Session->State.GameClock : 0;
+    if (!replay.Run(std::vector<TDecisionLine>{line})) {
+      ADD_FAILURE() << replay.Error;
+      return {};
+    }
+  }
+  if (!replay.Session) return {};
+  TOutcome outcome{replay.Hash()};
+  for (const auto& state : replay.Session->State.StoryEventStates) outcome.Fired += state.FireCount;
+  return outcome;
+}
+
+TEST(DecisionReplay, AnAnswerChangesTheStateOnlyWhereItStandsInTheLog) {
+  std::string answer;
+  const std::string start = Started(answer);
+  const std::string answered = start + answer + Steps(24);
+  const TOutcome played = Replay(answered);
+  // The same log twice: the same state.
+  EXPECT_EQ(played.Hash, Replay(answered).Hash);
+  const TOutcome none = Replay(start + Steps(24));
+  const TOutcome late = Replay(start + Steps(24) + answer);
+  // The answer ran the event.
+  EXPECT_GT(played.Fired, none.Fired);
+  // Dropped, or run after the steps instead of before them: another state.
+  EXPECT_NE(played.Hash, none.Hash);
+  EXPECT_NE(played.Hash, late.Hash);
+}
+
+TEST(DecisionReplay, MarkersKeepTheGamesHashBesideTheReplays) {
+  decision_replay::TReplay replay;
+  ASSERT_TRUE(replay.Run(std::string(kStart) + "save 0 12345 somewhere.sav\n")) << replay.Error;
+  ASSERT_EQ(replay.Marks.size(), 1u);
+  EXPECT_EQ(replay.Marks[0].Verb, "save");
+  EXPECT_EQ(replay.Marks[0].Logged, "12345");
+  EXPECT_EQ(replay.Marks[0].Replayed, replay.Hash());
+}
+
+TEST(DecisionReplay, RefusesWhatItCannotRepeat) {
+  for (const std::string& log : {std::string("hire 0 1 1\n"),                  // no game started
+                                 std::string(kStart) + "teleport 0 1 2\n",      // unknown action
+                                 std::string(kStart) + "step 999 100000 0\n",  // another clock
+                                 std::string("start x\n")}) {                  // no clock
+    decision_replay::TReplay replay;
+    EXPECT_FALSE(replay.Run(log)) << log;
+    EXPECT_FALSE(replay.Error.empty()) << log;
+  }
+}
+
+}  // namespace
