@@ -10,6 +10,8 @@ namespace {
 
 std::mutex LogLock;
 std::FILE* LogFile = nullptr;
+std::string LogPath;
+int32_t SideFiles = 0;
 bool EnvironmentTried = false;
 
 bool ParseInt(std::string_view s, int64_t& value) {
@@ -49,6 +51,8 @@ bool DecisionLog_Open(const std::string& path) {
   std::lock_guard<std::mutex> guard(LogLock);
   if (LogFile != nullptr) std::fclose(LogFile);
   LogFile = path.empty() ? nullptr : std::fopen(path.c_str(), "wb");
+  LogPath = LogFile != nullptr ? path : std::string();
+  SideFiles = 0;
   return LogFile != nullptr;
 }
 
@@ -69,6 +73,24 @@ void DecisionLog_Write(std::string_view verb, int64_t clock, const std::vector<s
   std::fwrite(line.data(), 1, line.size(), LogFile);
   // A run that ends badly keeps every line written before.
   std::fflush(LogFile);
+}
+
+std::string DecisionLog_SideFile(std::string_view kind, std::string_view bytes) {
+  std::string path;
+  {
+    std::lock_guard<std::mutex> guard(LogLock);
+    if (LogFile == nullptr) return {};
+    path = LogPath + "." + std::string(kind) + std::to_string(++SideFiles);
+  }
+  const std::string temporary = path + ".tmp";
+  std::FILE* file = std::fopen(temporary.c_str(), "wb");
+  if (file == nullptr) return {};
+  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+  if (std::fclose(file) != 0 || !written || std::rename(temporary.c_str(), path.c_str()) != 0) {
+    std::remove(temporary.c_str());
+    return {};
+  }
+  return path;
 }
 
 std::string DecisionLog_Real(double value) {

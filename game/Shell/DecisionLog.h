@@ -24,6 +24,10 @@ bool DecisionLog_On();
 // One line, from any thread.
 void DecisionLog_Write(std::string_view verb, int64_t clock, const std::vector<std::string>& words);
 
+// Bytes beside the log, in "<log>.<kind><n>" (n counts the files written), written whole to a
+// temporary file and renamed; the path, or empty when no log is open or the file cannot be made.
+std::string DecisionLog_SideFile(std::string_view kind, std::string_view bytes);
+
 // A real written exactly (hexadecimal), read back by TDecisionLine::Real.
 std::string DecisionLog_Real(double value);
 

@@ -3,22 +3,29 @@
 // the way the game started it (the same generator state, seed, hero, difficulty and coat), then
 // every logged step and window-free action run on the model alone, in the log's order. At each
 // marker (save, load, ready) the replay's SavedTables_Hash is kept beside the one the game logged.
-// The passability holds the ground only: the game draws the buildings' cells with the device.
+// The ground's move costs are made as the game's map makes them; the buildings' cells, which the
+// game draws with the device, come from the grid file the game wrote where its log says "grid".
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "campaign/AIRandom.h"
 #include "campaign/CampaignDriver.h"
+#include "campaign/MainAIOptions.h"
+#include "campaign/SavedTables.h"
 #include "campaign/StoryResults.h"
 #include "campaign/StoryScan.h"
+#include "campaign/UnitRecalc.h"
 #include "engine/Tv6_GUI/Window.h"
 #include "engine/Tv6_System/Random.h"
 #include "game/Events/EventMapResults.h"
 #include "game/Events/EventWindow.h"
 #include "game/Map/MapCommands.h"
 #include "game/Map/MapInput.h"
+#include "game/Map/MapPassability.h"
 #include "game/Map/MapScreen.h"
 #include "game/Saves/SaveGame.h"
 #include "game/Shell/DecisionLog.h"
@@ -28,8 +35,10 @@
 #include "game/Town/Hire.h"
 #include "game/Town/Market.h"
 #include "game/Widgets/ItemLists.h"
+#include "gamedata/Global/CoatsAchievements.h"
 #include "landscape/Passability.h"
 #include "landscape/Terrain.h"
+#include "landscape/TerrainGrid.h"
 #include "tests/game_map/MapSampleGame.h"
 #include "tests/game_saves/SavedTablesDiff.h"
 #include "tests/sampleworld/SampleWorldTestSupport.h"
@@ -54,7 +63,13 @@ class TReplay {
   std::vector<std::string> Verbs;  // the lines replayed, verb and words, in order
   std::string Error;               // the first line that could not be replayed
 
-  TReplay() { game_map::LoadProgramRules(Data, *Rules); }
+  // The rules as the game's loading makes them: the coats, and the AI options, which recompute the
+  // unit types (their costs and upkeep among them).
+  TReplay() {
+    game_map::LoadProgramRules(Data, *Rules);
+    Load_Coats(*Rules, Data);
+    Load_MainAIOptions(AI, Data, *Rules, Unit_TypeRecalcHook(*Rules, AI));
+  }
   ~TReplay() {
     Map_BindSession(nullptr);
     ItemScreen = TItemScreenHooks{};
@@ -116,12 +131,19 @@ class TReplay {
     if (!Map_ReadScenario(*Map, path, read)) return Fail("scenario " + path + " refused");
     Session = std::make_unique<TGameSession>(*Map, *Rules);
     Session->Read = read;
+    Session->AI = AI;
     Session->ProgramFolder = sampleworld::EnginePath("");
-    // The ground's passability, as the game's start has it off the device's thread; the cells of
-    // the buildings, which the game draws on the main thread before its first step, are not here.
-    Land_CalkPassability(*Map, TTerrainState{}, {}, TPassabilitySources{});
-    Session->Hooks.Land_CalkPassability = [map = Map.get()] {
-      Land_CalkPassability(*map, TTerrainState{}, {}, TPassabilitySources{});
+    // The ground as the game's map builds it before the start; a save of another scenario
+    // rebuilds it the same way.
+    Land_CalkTexturesAndNormals(*Map, Terrain);
+    Session->Scene.BuildTerrain = [this] { Land_CalkTexturesAndNormals(*Map, Terrain); };
+    // The start's pass runs off the device's thread in the game: the ground only. The pass the
+    // game then runs with the buildings is the logged grid.
+    Session->Hooks.Land_CalkPassability = [this] {
+      if (Grid.empty())
+        Land_CalkPassability(*Map, Terrain, {}, TPassabilitySources{});
+      else
+        InstallGrid(*Map, Grid);
     };
     TGameContext& context = Session->Context;
     context.HeroType = int32_t(line.Int(3));
@@ -144,6 +166,44 @@ class TReplay {
     ArmyItems->Init(ListWindow.get(), 1);
     Goods->Init(ListWindow.get(), 2);
     MapCommandQueue.clear();
+    return true;
+  }
+
+  static uint32_t GridByte(const std::string& bytes, size_t i) { return uint8_t(bytes[i]); }
+
+  // Whether the grid file's bytes are of a map of the side: the magic, the side and the size.
+  static bool GridFits(const std::string& bytes, int32_t side) {
+    return bytes.size() == MapPassability_GridSize(side) && bytes.size() >= 8 &&
+           bytes.compare(0, 4, MapPassability_GridMagic, 4) == 0 &&
+           (GridByte(bytes, 4) | GridByte(bytes, 5) << 8 | GridByte(bytes, 6) << 16 | GridByte(bytes, 7) << 24) ==
+               uint32_t(side);
+  }
+
+  // The fitting grid's vertices into the map.
+  static void InstallGrid(TMapState& map, const std::string& bytes) {
+    const int32_t n = Land_MapSide(map);
+    size_t i = sizeof MapPassability_GridMagic + 4;
+    for (int32_t x = 0; x <= n; ++x)
+      for (int32_t z = 0; z <= n; ++z, i += MapPassability_GridVertexBytes) {
+        TMapVertex& vertex = map.MapVertices(x, z);
+        vertex.MoveCost = uint8_t(GridByte(bytes, i));
+        vertex.Passability = uint8_t(GridByte(bytes, i + 1));
+        vertex.PassabilityCopy = uint8_t(GridByte(bytes, i + 2));
+        vertex.CoveringBuilding = uint16_t(GridByte(bytes, i + 3) | GridByte(bytes, i + 4) << 8);
+      }
+  }
+
+  // The game's pass with the buildings, where the log has it: its grid in place of the pass, then
+  // what the game redid over it.
+  bool InstallLoggedGrid(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) return Fail("no grid file " + path);
+    std::ostringstream bytes;
+    bytes << file.rdbuf();
+    if (!GridFits(bytes.str(), Land_MapSide(*Map))) return Fail("the grid " + path + " does not fit the map");
+    Grid = bytes.str();
+    MapPassability_Redo(*Session);
+    Grid.clear();
     return true;
   }
 
@@ -172,7 +232,12 @@ class TReplay {
     if (!Session) return Fail("no game started");
     TGameSession& game = *Session;
     TCampaignState& state = game.State;
-    if (verb == "save") return Mark(line);
+    if (verb == "save") {
+      // What the save does to the running game before it writes the tables.
+      SavedTables_RefreshCopies(state, *Map);
+      return Mark(line);
+    }
+    if (verb == "grid") return InstallLoggedGrid(line.Rest(0));
     if (verb == "ready") {
       // What the map's reset does to the campaign: the hero is shown.
       if (!state.ArmyTable.empty()) state.ArmyTable[0].Alive = 1;
@@ -266,6 +331,9 @@ class TReplay {
     return Fail("unknown action");
   }
 
+  TMainAIOptions AI;
+  TTerrainState Terrain;
+  std::string Grid;  // the logged grid while its pass runs
   std::unique_ptr<TGUI_Window> ListWindow;
   std::unique_ptr<TInventoryList> ArmyItems, Goods;
 };

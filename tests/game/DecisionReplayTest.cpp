@@ -2,8 +2,13 @@
 // an event answered. A dropped or reordered action gives another state, an unknown one stops the replay.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
+#include "campaign/PathGrid.h"
+#include "game/Map/MapPassability.h"
 #include "tests/game/DecisionReplay.h"
 
 namespace {
@@ -103,12 +108,61 @@ TEST(DecisionReplay, MarkersKeepTheGamesHashBesideTheReplays) {
   EXPECT_EQ(replay.Marks[0].Verb, "save");
   EXPECT_EQ(replay.Marks[0].Logged, "12345");
   EXPECT_EQ(replay.Marks[0].Replayed, replay.Hash());
+  // As the game's save, the marker's tables hold the scenario's building numbers.
+  const TCampaignState& state = replay.Session->State;
+  ASSERT_GE(state.BuildingCount, 1);
+  for (int32_t b = 1; b <= state.BuildingCount; ++b)
+    EXPECT_EQ(state.BuildingStateTable[size_t(b)].ScenarioValue392, replay.Map->MapBuildings[size_t(b)].UID) << b;
+}
+
+// A grid file written beside the test's temporary folder.
+std::string GridFile(const std::string& name, const std::string& bytes) {
+  const std::filesystem::path path = std::filesystem::path(testing::TempDir()) / ("replay-" + name + ".grid");
+  std::ofstream(path, std::ios::binary) << bytes;
+  return path.string();
+}
+
+TEST(DecisionReplay, ALoggedGridStandsForThePassWithTheBuildings) {
+  decision_replay::TReplay started;
+  ASSERT_TRUE(started.Run(kStart)) << started.Error;
+  const std::string bytes = MapPassability_GridBytes(*started.Map);
+  ASSERT_EQ(bytes.size(), MapPassability_GridSize(Land_MapSide(*started.Map)));
+  // The vertex the hero stands on, blocked in the file (no move cost either, so that an event point
+  // round it does not open it again): the path grid has it blocked after the line.
+  const TGameArmy& hero = started.Session->State.ArmyTable[0];
+  const int32_t x = int32_t(std::lrint(hero.Position[0])), z = int32_t(std::lrint(hero.Position[2]));
+  const uint32_t cell = MapPoint_Pack(x, z);
+  ASSERT_NE(PathMap_GetCell(started.Session->State, cell), 0);
+  const int32_t n = Land_MapSide(*started.Map);
+  std::string blocked = bytes;
+  const size_t at = 8 + (size_t(x) * size_t(n + 1) + size_t(z)) * MapPassability_GridVertexBytes;
+  blocked[at] = blocked[at + 1] = blocked[at + 2] = 0;
+  decision_replay::TReplay replay;
+  ASSERT_TRUE(replay.Run(std::string(kStart) + "grid 0 " + GridFile("blocked", blocked) + "\n")) << replay.Error;
+  EXPECT_EQ(PathMap_GetCell(replay.Session->State, cell), 0);
+  EXPECT_EQ(replay.Map->MapVertices(x, z).PassabilityCopy, 0);
+
+  // A file that does not fit the map is refused: short, long, of another side, not a grid, missing.
+  std::string otherSide = bytes;
+  otherSide[4] = char(uint8_t(otherSide[4]) ^ 1);
+  std::string notGrid = bytes;
+  notGrid[0] = 'X';
+  for (const auto& [name, file] : {std::pair{"short", GridFile("short", bytes.substr(0, bytes.size() - 1))},
+                                   std::pair{"long", GridFile("long", bytes + '\0')},
+                                   std::pair{"side", GridFile("side", otherSide)},
+                                   std::pair{"magic", GridFile("magic", notGrid)},
+                                   std::pair{"missing", GridFile("missing", "") + ".none"}}) {
+    decision_replay::TReplay refused;
+    EXPECT_FALSE(refused.Run(std::string(kStart) + "grid 0 " + file + "\n")) << name;
+    EXPECT_NE(refused.Error.find("grid"), std::string::npos) << name << ": " << refused.Error;
+  }
 }
 
 TEST(DecisionReplay, RefusesWhatItCannotRepeat) {
   for (const std::string& log : {std::string("hire 0 1 1\n"),                  // no game started
                                  std::string(kStart) + "teleport 0 1 2\n",      // unknown action
                                  std::string(kStart) + "step 999 100000 0\n",  // another clock
+                                 std::string("grid 0 somewhere.grid\n"),       // no game started
                                  std::string("start x\n")}) {                  // no clock
     decision_replay::TReplay replay;
     EXPECT_FALSE(replay.Run(log)) << log;

@@ -356,15 +356,44 @@ TEST_F(Playthrough, SampleFromTheMainMenuToASaveLoadedAgain) {
   RecordProperty("HashLoadedMarker", loadedHashes[0]);
 
   // The same calls on the model alone: every line of the log replays (the clocks and the story's
-  // scans as the game had them). The replay's hashes are kept beside the game's but not yet held
-  // equal: the headless start has no index picture of the buildings, so its passability, and with
-  // it every path, differs from the game's.
+  // scans as the game had them), the buildings' passability from the grid files the game wrote.
+  EXPECT_EQ(count("grid"), 2) << "the start's and the load's";
   decision_replay::TReplay replay;
   EXPECT_TRUE(replay.Run(decisions)) << replay.Error;
   EXPECT_GE(replay.Marks.size(), 5u);  // the saves, the load, the map ready twice
-  for (const decision_replay::TMark& mark : replay.Marks)
-    RecordProperty(mark.Verb + "_line_" + std::to_string(mark.Line),
-                   mark.Logged + (mark.Replayed == mark.Logged ? " replayed" : " replayed as " + mark.Replayed));
+  // A save marker's game tables are the save file's, read headless: where the replay differs.
+  const auto savedTables = [&](const decision_replay::TMark& mark) -> std::string {
+    if (mark.Verb != "save") return {};
+    std::string path;
+    for (const TDecisionLine& line : decisions)
+      if (line.Number == mark.Line) path = line.Rest(1);
+    std::replace(path.begin(), path.end(), '\\', '/');
+    THeadlessGame game;
+    std::u16string name;
+    TSaveGameData saved;
+    TDatFile file;
+    file.Init();
+    const bool read = file.Open(NativeToEnginePath(path)) && SaveGame_ReadData(file, saved);
+    file.Done();
+    if (!read || !game.Load(path, name)) return "the save " + path + " not read";
+    SaveGame_Apply(*game.Session, saved);
+    game.Session->State.StoryEventStates = game.Session->State.SavedEventStates;
+    return game_saves::SavedTables_Diff(game_saves::SavedTables_Bytes(game.Session->Campaign), mark.Tables,
+                                        replay.Session->State);
+  };
+  // From the load on (the load, the map ready after it) the replay's hash is the game's. Before it
+  // the start's armies still plan otherwise than the game's (headings, replanning, move and target
+  // scores): those markers are kept for a person to read, with the tables where a save differs.
+  bool loaded = false;
+  for (const decision_replay::TMark& mark : replay.Marks) {
+    loaded = loaded || mark.Verb == "load";
+    const std::string name = mark.Verb + "_line_" + std::to_string(mark.Line);
+    RecordProperty(name, mark.Logged + (mark.Replayed == mark.Logged ? " replayed" : " replayed as " + mark.Replayed));
+    if (loaded)
+      EXPECT_EQ(mark.Replayed, mark.Logged) << name << "\n" << savedTables(mark);
+    else if (mark.Replayed != mark.Logged)
+      RecordProperty(name + "_tables", savedTables(mark));
+  }
 
   // A picture of every window reached, none of one flat colour.
   const std::vector<fs::path> frames = game_program::Frames(framesDir_, kTest);
@@ -372,6 +401,7 @@ TEST_F(Playthrough, SampleFromTheMainMenuToASaveLoadedAgain) {
   for (const std::string& window : std::vector<std::string>(expected.begin() + 1, expected.end()))
     EXPECT_FALSE(game_program::Frames(framesDir_, kTest, window).empty()) << window;
   for (const fs::path& frame : frames) {
+    if (frame.extension() != ".png") continue;  // the decision log kept beside them
     game_program::TFrame picture;
     ASSERT_TRUE(picture.Read(frame)) << frame;
     EXPECT_FALSE(picture.Flat()) << frame;
