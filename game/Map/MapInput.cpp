@@ -202,7 +202,8 @@ void MapInput_Bind(TGUI_GraphicWindow& window) {
     Widgets.Journal->OnLeftUp = [](TGUI_Object*) {
       if (MapInputHooks.OpenJournal) MapInputHooks.OpenJournal();
     };
-  // The ground takes the pointer wherever no widget lies; it goes behind every widget.
+  // The ground takes the pointer wherever no widget lies: it has the last place in the mouse's
+  // order (the list's end; a window gives its first objects the pointer first).
   if (Ground) window.RemoveObject(Ground.get());
   Ground = std::make_unique<TGUI_Object>(window.Render);
   Ground->Width = ViewWidth();
@@ -222,10 +223,13 @@ void MapInput_Bind(TGUI_GraphicWindow& window) {
     Map_ClampCamera();
   };
   window.AddObject(Ground.get(), "Ground", 0);
-  window.SendToBack(Ground.get());
   // The companions row lives on the finished window; the prompts link in with it.
   Companions.Init(&window);
   MapUi_Link();
+}
+
+void MapInput_GroundLast() {
+  if (Ground && Widgets.Window != nullptr) Widgets.Window->BringToFront(Ground.get());
 }
 
 void MapInput_ButtonsTakeMouse(bool take) {

@@ -83,6 +83,8 @@ void MapInput_Free();
 void MapInput_Reset();
 // The speed, pause, camp, journal and menu buttons take the mouse or not (scripted scenes).
 void MapInput_ButtonsTakeMouse(bool take);
+// Puts the ground behind every widget for the pointer once the window's widgets are all added.
+void MapInput_GroundLast();
 // The links the frame does not fill itself: the assault prompt and the script driver's map points.
 void MapUi_Link();
 

@@ -681,6 +681,7 @@ void Map_BindScreenParts() {
   MapScreenLinks.CreateWidgets = [](TGUI_GraphicWindow& window) {
     MapInput_Bind(window);
     MapOverlay_Create(window);
+    MapInput_GroundLast();
   };
   MapScreenLinks.DrawCovered = [] {
     // Only the information pop-ups leave the map showing around them.

@@ -223,11 +223,13 @@ TEST_F(MapProgram, TheMenuLiesOnTheMapBlurred) {
   for (const fs::path& file : Frames("")) fs::remove(file);
   WriteSmallWindowOptions(user_);
   ASSERT_EQ(Run(std::string(game_program::kToTheSampleMap) +
-                "wait 1\nkey escape\nwait MapMenu_Window 20\nwait 2\n"),
+                "wait 1\nkey escape\nwait MapMenu_Window 20\nwait 2\n"
+                // Closed again, then opened by the menu button under the pointer.
+                "key escape\nwait Map_Window 20\nwait 2\nclick b_Menu\nwait MapMenu_Window 20\nwait 2\n"),
             0)
       << Log();
   const std::vector<fs::path> frames = Frames("MapMenu_Window");
-  ASSERT_EQ(frames.size(), 1u) << Log();
+  ASSERT_EQ(frames.size(), 2u) << Log();
   int32_t w = 0, h = 0;
   std::vector<uint8_t> rgb;
   ASSERT_TRUE(ReadRgbPng(frames[0], w, h, rgb)) << frames[0];
