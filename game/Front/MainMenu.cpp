@@ -173,8 +173,10 @@ void Quit() {
 
 void ReminderYes() {
   if (ReminderWindow) ReminderWindow->SetState(GUI_WND_HIDE);
-  if (MainMenuLinks.ChoosePrologue) MainMenuLinks.ChoosePrologue();
-  ShowScreen("SelectHero");
+  // Without a prologue to play the hero screen would offer no hero: the player chooses a scenario,
+  // and the reminder stays on.
+  const bool chosen = !MainMenuLinks.ChoosePrologue || MainMenuLinks.ChoosePrologue();
+  ShowScreen(chosen ? "SelectHero" : "SelectScenario");
 }
 
 void ReminderNo() {
@@ -188,10 +190,14 @@ void ReminderNo() {
 
 }  // namespace
 
-int32_t TutorReminder_PrologueRow(const std::vector<std::string>& fileNames) {
+int32_t TutorReminder_FindPrologue(const std::vector<std::string>& fileNames) {
   for (size_t row = 0; row < fileNames.size(); ++row)
     if (fileNames[row].find("Scenario01_Prologue") != std::string::npos) return static_cast<int32_t>(row);
-  return 0;
+  return -1;
+}
+
+int32_t TutorReminder_PrologueRow(const std::vector<std::string>& fileNames) {
+  return std::max(0, TutorReminder_FindPrologue(fileNames));
 }
 
 TGUI_GraphicWindow* MainMenu_CreateWindow() {

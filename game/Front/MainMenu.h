@@ -27,14 +27,15 @@ struct TMainMenuLinks {
   std::function<void(int32_t mode)> SetSaveLoadMode;
   std::function<void()> OpenTutorials, ResetTutorialsShown;
   // The prologue's row of the main scenario list (0 when it is missing) chosen, the user list
-  // closed.
-  std::function<void()> ChoosePrologue;
+  // closed. With no main list the user list's prologue is chosen; false when there is none.
+  std::function<bool()> ChoosePrologue;
 };
 extern TMainMenuLinks MainMenuLinks;
 // The save the menu's Continue last started when no StartLoad is installed.
 extern std::string MainMenu_LoadPath;
 
-// The first row whose file name contains "Scenario01_Prologue"; 0 when none does.
+// The first row whose file name contains "Scenario01_Prologue"; -1 (Find) or 0 (Row) when none does.
+int32_t TutorReminder_FindPrologue(const std::vector<std::string>& fileNames);
 int32_t TutorReminder_PrologueRow(const std::vector<std::string>& fileNames);
 
 // Loader thread: the windows from "MainMenu.ini" and "TutorReminder.ini", wired. Called in place

@@ -403,10 +403,22 @@ void SelectScenario_BuildWindow(TGUI_GraphicWindow& window) {
   SelectLevel_SetupControls();
   if (!MainMenuLinks.ChoosePrologue)
     MainMenuLinks.ChoosePrologue = [] {
-      std::vector<std::string> files;
-      for (const TScenarioRow& row : MainScenarioList.Data.Rows) files.push_back(row.FileName);
+      auto fileNames = [](const TScenarioList& list) {
+        std::vector<std::string> files;
+        for (const TScenarioRow& row : list.Data.Rows) files.push_back(row.FileName);
+        return files;
+      };
       UserListShown = false;
-      if (MainScenarioList.Count() > 0) MainScenarioList.Select(TutorReminder_PrologueRow(files));
+      if (MainScenarioList.Count() > 0) {
+        MainScenarioList.Select(TutorReminder_PrologueRow(fileNames(MainScenarioList)));
+        return true;
+      }
+      // A mod or an install may ship its scenarios as user scenarios only.
+      const int32_t row = TutorReminder_FindPrologue(fileNames(UserScenarioList));
+      if (row < 0) return false;
+      UserListShown = true;
+      UserScenarioList.Select(row);
+      return true;
     };
 }
 

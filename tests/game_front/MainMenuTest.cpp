@@ -232,7 +232,7 @@ TEST_F(MainMenuTest, TheReminderLeadsToThePrologueOrAwayForGood) {
   options_.WriteString("TutorialCompleted", "Yes");
   options_.WriteString("UseTutorial", "Yes");
   int32_t prologueChosen = 0;
-  MainMenuLinks.ChoosePrologue = [&] { ++prologueChosen; };
+  MainMenuLinks.ChoosePrologue = [&] { return ++prologueChosen > 0; };
 
   Click(Menu, "Btn_NewGame");
   Click(Reminder, "b_Yes");
@@ -257,12 +257,26 @@ TEST_F(MainMenuTest, TheReminderLeadsToThePrologueOrAwayForGood) {
   EXPECT_EQ(prologueChosen, 1);
 }
 
+TEST_F(MainMenuTest, WithoutAPrologueTheReminderLeadsToTheScenarioList) {
+  MainMenuLinks.ChoosePrologue = [] { return false; };
+  Click(Menu, "Btn_NewGame");
+  Click(Reminder, "b_Yes");
+  EXPECT_EQ(Requests(), (std::vector<TRequest>{{"TutorReminder_Window", GUI_WND_SHOW},
+                                               {"TutorReminder_Window", GUI_WND_HIDE},
+                                               {"SelectScenario_Window", GUI_WND_SHOW}}));
+  // Yes is no refusal: the reminder comes again.
+  options_.SelectSection("Main");
+  EXPECT_NE(options_.ReadString("UseTutorial"), "No");
+}
+
 TEST_F(MainMenuTest, ThePrologueRowIsTheFirstThatNamesItOrRowZero) {
   EXPECT_EQ(TutorReminder_PrologueRow({"Maps\\Scenario02_Ford.zvl", "Maps\\Scenario01_Prologue.zvl",
                                        "Maps\\Scenario01_Prologue_b.zvl"}),
             1);
   EXPECT_EQ(TutorReminder_PrologueRow({"Maps\\Scenario02_Ford.zvl"}), 0);
   EXPECT_EQ(TutorReminder_PrologueRow({}), 0);
+  EXPECT_EQ(TutorReminder_FindPrologue({"Maps\\Scenario02_Ford.zvl"}), -1);
+  EXPECT_EQ(TutorReminder_FindPrologue({"A.zvl", "Scenario01_Prologue.zvl"}), 1);
 }
 
 TEST_F(MainMenuTest, TheWiredWindowsCarryTheirTextsAndDraw) {

@@ -18,6 +18,7 @@
 #include "engine/Tv6_System/Engine.h"
 #include "engine/Tv6_System/ErrorText.h"
 #include "engine/Tv6_System/IniFile.h"
+#include "game/Front/MainMenu.h"
 #include "game/Front/ScenarioStart.h"
 #include "game/Front/SelectHero.h"
 #include "game/Front/SelectLevel.h"
@@ -193,6 +194,29 @@ TEST_F(NewGameScreens, TheUserTabListsTheSamplesAndYesRefusesWhatCannotStart) {
   SelectScenario_OnYes();
   EXPECT_EQ(Requests(), (std::vector<TRequest>{{"SelectScenario_Window", GUI_WND_HIDE},
                                                {"SelectHero_Window", GUI_WND_SHOW}}));
+}
+
+TEST_F(NewGameScreens, TheRemindersPrologueIsLookedForInTheUserListWhenTheMainOneIsEmpty) {
+  Show(List);
+  ASSERT_EQ(MainScenarioList.Count(), 0);
+  ASSERT_TRUE(MainMenuLinks.ChoosePrologue);
+  // The project ships no prologue: nothing is chosen, the reminder sends the player to the list.
+  EXPECT_FALSE(MainMenuLinks.ChoosePrologue());
+  EXPECT_FALSE(UserListShown);
+
+  ASSERT_GE(UserScenarioList.Count(), 3);
+  UserScenarioList.Data.Rows[1].FileName = "Scenario01_Prologue.Zvl";
+  EXPECT_TRUE(MainMenuLinks.ChoosePrologue());
+  EXPECT_TRUE(UserListShown);
+  EXPECT_EQ(ChosenScenarioRow, 1);
+  ASSERT_NE(SelectScenario_ChosenRow(), nullptr);
+  EXPECT_EQ(SelectScenario_ChosenRow()->FileName, "Scenario01_Prologue.Zvl");
+
+  // A main list, as the written rules have it: its prologue or its first row, the user list closed.
+  ChooseWritten({1}, false);
+  EXPECT_TRUE(MainMenuLinks.ChoosePrologue());
+  EXPECT_FALSE(UserListShown);
+  EXPECT_EQ(ChosenScenarioRow, 0);
 }
 
 TEST_F(NewGameScreens, AMysticOnlyScenarioOffersTheMysticAlone) {
