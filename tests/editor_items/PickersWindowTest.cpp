@@ -94,6 +94,16 @@ QImage SheetCell(const QImage& sheet, int32_t column, int32_t row) {
   return Argb(sheet.copy(column * 16, row * 16, 16, 16));
 }
 
+// The event editor's context as the main window gives it: the rules' counts and the icon list.
+TEditEventsContext EventsContext(TGameEdit& form) {
+  TEditEventsContext context;
+  context.ItemCount = Editor_LoadedRules().ItemCount;
+  context.UnitCount = Editor_LoadedRules().UnitCount;
+  for (const QPixmap& icon : form.ImageListEventsIcon) context.EventIcons.push_back(QIcon(icon));
+  context.ImageBases = form.EventImageBases;
+  return context;
+}
+
 class PickersWindow : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -583,12 +593,7 @@ TEST_F(PickersWindow, DialogsShowTheSheets) {
     building.grab().save(QString::fromStdString((Frames / "editor_building_icons.png").string()));
   }
   {
-    TEditEventsContext context;
-    context.ItemCount = Editor_LoadedRules().ItemCount;
-    context.UnitCount = Editor_LoadedRules().UnitCount;
-    for (const QPixmap& icon : form.ImageListEventsIcon) context.EventIcons.push_back(QIcon(icon));
-    context.ImageBases = form.EventImageBases;
-    TEditEvents events(&form, map, form.TextsIni, context);
+    TEditEvents events(&form, map, form.TextsIni, EventsContext(form));
     events.show();
     ASSERT_FALSE(events.RequireLines.empty());
     const QToolButton* kind = events.RequireLines[0].Kind;
@@ -637,12 +642,7 @@ TEST_F(PickersWindow, EventTreeAndPickersShowTheEventSheet) {
     map.StoryEvents[size_t(e)].Mode = uint8_t(e * 5 % 18);
     map.StoryEvents[size_t(e)].Parent = uint8_t(e % 4 >= 2);
   }
-  TEditEventsContext context;
-  context.ItemCount = Editor_LoadedRules().ItemCount;
-  context.UnitCount = Editor_LoadedRules().UnitCount;
-  for (const QPixmap& icon : form.ImageListEventsIcon) context.EventIcons.push_back(QIcon(icon));
-  context.ImageBases = form.EventImageBases;
-  TEditEvents events(&form, map, form.TextsIni, context);
+  TEditEvents events(&form, map, form.TextsIni, EventsContext(form));
   events.resize(1100, 640);
   events.show();
   for (QTreeWidgetItemIterator it(events.TreeView); *it; ++it) {
@@ -734,12 +734,7 @@ TEST_F(PickersWindow, EventIconListCarriesTheMenuSheets) {
   EXPECT_EQ(icons.size(), size_t(next));
 
   TMapState& map = form.Scene->Map();
-  TEditEventsContext context;
-  context.ItemCount = Editor_LoadedRules().ItemCount;
-  context.UnitCount = Editor_LoadedRules().UnitCount;
-  for (const QPixmap& icon : icons) context.EventIcons.push_back(QIcon(icon));
-  context.ImageBases = bases;
-  TEditEvents events(&form, map, form.TextsIni, context);
+  TEditEvents events(&form, map, form.TextsIni, EventsContext(form));
   events.resize(1100, 640);
   events.show();
   // Every entry of the strip menus shows its sheet's row: the menu's base plus its Tag.
