@@ -144,6 +144,13 @@ void Event_ArrangeChoices(TWorkingEvent& work, TEventForm& form, const TResultCa
   form.Tab = remembered >= 0 && size_t(remembered) < count ? remembered : 0;
 }
 
+int32_t Event_TabImage(int32_t selectMode, int32_t tab) {
+  if (selectMode == 0 || (selectMode == 1 && tab == 0)) return 105;
+  if (selectMode == 1) return 10;
+  if (selectMode >= 2 && selectMode <= 6) return tab >= 0 && tab <= 45 ? 45 - tab : -1;
+  return Event_TabImageKept;
+}
+
 void Event_ShowChoiceTab(const TWorkingEvent& work, TEventForm& form) {
   const size_t t = form.SharedText ? 0 : size_t(std::max(form.Tab, 0));
   form.ResultMemo = At(work.ResultTexts, t);

@@ -51,6 +51,12 @@ std::vector<std::u16string> Event_ChoiceTabs(int32_t selectMode, std::u16string_
 // follow the new count, keeping the leading ones. The selected tab stays when it still exists.
 void Event_ArrangeChoices(TWorkingEvent& work, TEventForm& form, const TResultCaptions& captions);
 
+// The event sheet image of choice tab t under a select mode: fixed cells for the single result and
+// the two answers, the other modes' choices counting down the sheet from cell 45 (-1: none left).
+// Event_TabImageKept for a mode of no known kind: the tab keeps the image it had.
+inline constexpr int32_t Event_TabImageKept = -2;
+int32_t Event_TabImage(int32_t selectMode, int32_t tab);
+
 // The texts and flags of the form's selected tab.
 void Event_ShowChoiceTab(const TWorkingEvent& work, TEventForm& form);
 

@@ -19,6 +19,7 @@
 #include <algorithm>
 
 #include "editor/Edit_Events/EditEventsWidgets.h"
+#include "editor/SelectList/SelectRules.h"
 #include "platform/System/CodePage.h"
 
 using namespace edit_events;
@@ -179,6 +180,8 @@ TEditEvents::TEditEvents(QWidget* parent, TMapScenario& map, TIniFile& texts, TE
   TreeView->setObjectName("TreeView");
   TreeView->setHeaderHidden(true);
   TreeView->setMinimumWidth(260);
+  TreeView->setIndentation(19);
+  TreeView->setIconSize(QSize(16, 16));
   left->addWidget(TreeView, 1);  // the tree takes the height the variable box leaves
   auto* treeButtons = new QHBoxLayout;
   const char* treeNames[] = {"sbAddEvent", "sbOutParent", "sbUp", "sbDown", "sbInPrevious", "sbDelEvent"};
@@ -342,16 +345,65 @@ void TEditEvents::FillTree() {
     const size_t level = size_t(std::max(levels[e], 0));
     parents.resize(std::min(parents.size(), level));
     auto* item = parents.empty() ? new QTreeWidgetItem(TreeView) : new QTreeWidgetItem(parents.back());
-    const std::u16string title = e < map_.StoryEventTexts.size() ? map_.StoryEventTexts[e].Title : u"";
-    item->setText(0, Q(title));
     item->setData(0, Qt::UserRole, int(e));
     treeItems_[e] = item;
+    RefreshNode(int32_t(e));
     parents.push_back(item);
   }
   TreeView->expandAll();
   busy_ = false;
   MeasureEventRefs();
   PaintMarks();
+}
+
+void TEditEvents::RefreshNode(int32_t e) {
+  if (e < 1 || size_t(e) >= treeItems_.size() || size_t(e) >= map_.StoryEvents.size()) return;
+  const std::u16string title =
+      size_t(e) < map_.StoryEventTexts.size() ? map_.StoryEventTexts[size_t(e)].Title : u"";
+  treeItems_[size_t(e)]->setText(0, Q(title));
+  SetNodeImage(e, SelectVal_EventImage(map_.StoryEvents[size_t(e)]));
+}
+
+void TEditEvents::SetNodeImage(int32_t e, int32_t image) {
+  QTreeWidgetItem* item = treeItems_[size_t(e)];
+  const QIcon icon = EventSheetIcon(image);
+  if (icon.isNull() && blankNode_.isNull()) {
+    QPixmap blank(TreeView->iconSize());
+    blank.fill(Qt::transparent);
+    blankNode_ = QIcon(blank);
+  }
+  // A node without an image keeps the place of one, so that its title lines up with its siblings'.
+  item->setIcon(0, icon.isNull() ? blankNode_ : icon);
+  item->setData(0, NodeImageRole, image);
+}
+
+QIcon TEditEvents::EventSheetIcon(int32_t image) const {
+  const size_t cells =
+      std::min<size_t>(size_t(std::max(context_.ImageBases.EventCells, 0)), context_.EventIcons.size());
+  return image >= 0 && size_t(image) < cells ? context_.EventIcons[size_t(image)] : QIcon();
+}
+
+void TEditEvents::ColourItemClick(int32_t c) {
+  const int32_t e = Work.Number;
+  if (!e) return;
+  Work.Colour = c;
+  for (int32_t recoloured : Event_Recolour(map_, e, c, EventsChanged)) RefreshNode(recoloured);
+  ShowWorkingImage();
+}
+
+void TEditEvents::ModeItemClick(int32_t m) {
+  if (!Work.Number) return;
+  Work.Mode = uint8_t(std::clamp(m, 0, 255));
+  ShowWorkingImage();
+}
+
+void TEditEvents::ShowWorkingImage() {
+  // The table has the shape only when the event is committed; the node shows it at once.
+  if (Work.Number < 1 || size_t(Work.Number) >= treeItems_.size()) return;
+  TStoryEventStart shown{};
+  shown.PictureBase = Work.Colour;
+  shown.Mode = Work.Mode;
+  SetNodeImage(Work.Number, SelectVal_EventImage(shown));
 }
 
 void TEditEvents::PaintMarks() {
@@ -445,8 +497,13 @@ void TEditEvents::ArrangeWorkPanel() {
   Form.SharedText = CheckBoxOneText->isChecked();
   Form.Tab = std::max(TabControlResult->currentIndex(), 0);
   Event_ArrangeChoices(Work, Form, captions_);
-  while (TabControlResult->count() > 0) TabControlResult->removeTab(0);
+  std::vector<QIcon> tabImages;
+  while (TabControlResult->count() > 0) {
+    tabImages.push_back(TabControlResult->tabIcon(0));
+    TabControlResult->removeTab(0);
+  }
   for (const std::u16string& tab : Form.Tabs) TabControlResult->addTab(Q(tab));
+  ShowTabImages(tabImages);
   TabControlResult->setCurrentIndex(Form.Tab);
   const int32_t mode = Form.SelectMode;
   EditResultCount->setVisible(mode >= 2 && mode <= 6);
@@ -466,6 +523,18 @@ void TEditEvents::FitPanel(QWidget* panel, int height) {
   // As wide as the scroll area shows, wider only for a line that needs it: no scroll bar for nothing.
   const QWidget* viewport = panel->parentWidget();
   panel->resize(std::max(panel->childrenRect().right() + 1, viewport ? viewport->width() : 0), height);
+}
+
+void TEditEvents::ShowTabImages(const std::vector<QIcon>& before) {
+  for (int t = 0; t < TabControlResult->count(); ++t) {
+    const int32_t image = Event_TabImage(Form.SelectMode, t);
+    if (image == Event_TabImageKept) {
+      TabControlResult->setTabIcon(t, size_t(t) < before.size() ? before[size_t(t)] : QIcon());
+      continue;
+    }
+    TabControlResult->setTabIcon(t, EventSheetIcon(image));
+    TabControlResult->setTabData(t, image);
+  }
 }
 
 void TEditEvents::ShowChoiceTab() {
@@ -536,9 +605,7 @@ void TEditEvents::CommitEvent() {
   ReadForm();
   const int32_t e = Work.Number;
   if (!Event_Commit(map_, Work, EventsChanged)) return;
-  for (QTreeWidgetItemIterator it(TreeView); *it; ++it)
-    if ((*it)->data(0, Qt::UserRole).toInt() == e)
-      (*it)->setText(0, Q(map_.StoryEventTexts[size_t(e)].Title));
+  RefreshNode(e);
   PaintMarks();
 }
 

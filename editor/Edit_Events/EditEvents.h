@@ -91,6 +91,15 @@ class TEditEvents : public QDialog {
   // The current choice's rows and the result count's line of controls.
   std::vector<TStoryResult>* CurrentResults();
   void ArrangeListPanel();
+  static constexpr int NodeImageRole = Qt::UserRole + 1;  // a tree node's image number
+  // Node e - 1 of the tree: the title and the image (colour + 12 x mode) stored for event e.
+  void RefreshNode(int32_t e);
+  // The colour of the current event, given at once to its children that have none of their own.
+  void ColourItemClick(int32_t c);
+  // The icon shape of the current event.
+  void ModeItemClick(int32_t m);
+  // An image of the event sheet; none for one outside it.
+  QIcon EventSheetIcon(int32_t image) const;
   void MeasureEventRefs();
   void FillVarCombo();
   // The kind button of a requirement row or a kind entry of its menu in state 0..2.
@@ -177,6 +186,10 @@ class TEditEvents : public QDialog {
   void ReadResultRows();
   void FollowResultRow(int32_t row, const TResultFollowUp& next);
   QAction* ExecMenu(QMenu* menu, QWidget* under);
+  void SetNodeImage(int32_t e, int32_t image);
+  void ShowWorkingImage();
+  // The choice tabs' images; a tab of an unknown mode keeps the one it had.
+  void ShowTabImages(const std::vector<QIcon>& before);
   // The value menu's entries within ranges show, the others not.
   void ShowValueEntries(const std::vector<std::pair<int32_t, int32_t>>& ranges);
   QMenu* MakeMenu(const char* name, const char* key, bool headings);
@@ -211,6 +224,7 @@ class TEditEvents : public QDialog {
   bool busy_ = false;
   std::map<QPlainTextEdit*, std::pair<std::u16string, QString>> memoTexts_;
   std::vector<QTreeWidgetItem*> treeItems_;  // by event
+  QIcon blankNode_;                          // a node's image place when it has no image
   std::vector<int8_t> marks_;                // by event: the marks painted last, -1 none yet
   std::vector<std::u16string> requireKinds_, mathItems_, armyMenu_, buildingMenu_, subUnits_;
   std::vector<std::u16string> pointHints_;

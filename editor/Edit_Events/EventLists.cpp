@@ -99,10 +99,11 @@ TEventLists EventLists_Build(const TMapScenario& map, const TEventListSizes& siz
 
 TEventImageBases EventImage_Bases(int32_t eventCells, const std::array<int32_t, EventMenuSheetCount>& rows) {
   TEventImageBases bases;
+  bases.EventCells = std::max(eventCells, 0);
   int32_t* const fields[EventMenuSheetCount] = {&bases.SubArmy,    &bases.SubBuilding,    &bases.Math,
                                                 &bases.ArmyResult, &bases.BuildingResult, &bases.LogResult,
                                                 &bases.SubUnit,    &bases.HeroResult};
-  int32_t next = std::max(eventCells, 0);
+  int32_t next = bases.EventCells;
   for (size_t s = 0; s < rows.size(); ++s) {
     *fields[s] = next;
     next += std::max(rows[s], 0);

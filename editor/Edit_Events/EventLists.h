@@ -58,6 +58,7 @@ TEventLists EventLists_Build(const TMapScenario& map, const TEventListSizes& siz
 // Where each menu sheet's images begin in the main window's event icon list, which holds the event
 // sheet's cells and then one image per row of each menu sheet. -1: no list.
 struct TEventImageBases {
+  int32_t EventCells = 0;  // the event sheet's cells at the list's start
   int32_t SubArmy = -1, SubBuilding = -1, Math = -1, ArmyResult = -1, BuildingResult = -1, LogResult = -1,
           SubUnit = -1, HeroResult = -1;
 };

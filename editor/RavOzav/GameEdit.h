@@ -363,6 +363,8 @@ class TGameEdit : public QMainWindow {
   std::vector<QPixmap> ImageListEventsIcon;
   TEventImageBases EventImageBases;
   void FillEventIconList();
+  // The event sheet's part of the list: the tree pickers' event icons, none past the sheet.
+  std::vector<QPixmap> EventTreeIcons() const;
   // The dialogs' slot pictures: cards, classes, weapons and medals from these sheets.
   TSlotPictures SlotPictures();
   // Card colours: background, second background, text, second text, shadow (0x00BBGGRR).

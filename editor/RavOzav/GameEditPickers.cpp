@@ -142,7 +142,7 @@ void TGameEdit::CreatePickerComponents() {
     TSelectValContext select;
     select.Source = {&Scene->Map(), &Editor_LoadedRules(), Settings.NstUnitSort};
     select.Texts = &TextsIni;
-    select.EventIcons = ImageListEventsIcon;
+    select.EventIcons = EventTreeIcons();
     return Show_SelectVal(this, kind, x, y, width, current, select);
   };
 }
@@ -200,6 +200,11 @@ void TGameEdit::FillEventIconList() {
       icons.push_back(whole ? QPixmap::fromImage(clip.copy(0, r * side, side, side)) : QPixmap());
   }
   EventImageBases = EventImage_Bases(cells, rows);
+}
+
+std::vector<QPixmap> TGameEdit::EventTreeIcons() const {
+  const size_t cells = std::min(size_t(EventImageBases.EventCells), ImageListEventsIcon.size());
+  return {ImageListEventsIcon.begin(), ImageListEventsIcon.begin() + std::ptrdiff_t(cells)};
 }
 
 TSlotPictures TGameEdit::SlotPictures() {

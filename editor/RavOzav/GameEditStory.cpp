@@ -47,7 +47,7 @@ std::function<int32_t(int32_t, int32_t)> TreePicker(TGameEdit& form) {
     TSelectValContext select;
     select.Source = {&form.Scene->Map(), &Editor_LoadedRules(), form.Settings.NstUnitSort};
     select.Texts = &form.TextsIni;
-    select.EventIcons = form.ImageListEventsIcon;
+    select.EventIcons = form.EventTreeIcons();
     return Show_SelectValUnder(&form, QApplication::widgetAt(QCursor::pos()), kind, current, select);
   };
 }
@@ -132,7 +132,7 @@ bool TGameEdit::ShowEventEditor(TMapScenario& map) {
     TSelectValContext select;
     select.Source = {&map, &Editor_LoadedRules(), Settings.NstUnitSort};
     select.Texts = &TextsIni;
-    select.EventIcons = ImageListEventsIcon;
+    select.EventIcons = EventTreeIcons();
     return Show_SelectValUnder(this, under, kind, current, select);
   };
   for (const QPixmap& icon : ImageListEventsIcon) context.EventIcons.push_back(QIcon(icon));

@@ -1,5 +1,6 @@
 // The event editor window on Qt's offscreen platform: the sample's events edited, saved and read
-// back, and hostile rows that the window shows without changing them.
+// back, hostile rows that the window shows without changing them, and the event icons of the tree,
+// the tree picker and the choice tabs (frame: editor_events_tree.png).
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -15,12 +16,15 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
+#include <algorithm>
 #include <climits>
 #include <deque>
 #include <filesystem>
 #include <memory>
+#include <tuple>
 
 #include "editor/Edit_Events/EditEvents.h"
+#include "editor/SelectList/SelectList.h"
 #include "engine/Tv6_System/ErrorText.h"
 #include "landscape/ScenarioReader.h"
 #include "landscape/ScenarioWriter.h"
@@ -316,6 +320,202 @@ TEST(EventEditorWindow, PicksNameTheirUnitOrItem) {
   ASSERT_GE(window.ResultLines.size(), 2u);
   EXPECT_EQ(window.ResultLines[0].Pick->text(), notSelect);
   EXPECT_EQ(window.ResultLines[1].Pick->text(), "item 4");
+}
+
+// An event icon list as the main window makes it: the 12 x 18 event sheet's cells, then ten menu
+// rows; every image a colour of its own.
+constexpr int32_t SheetCells = 12 * 18;
+struct TIconList {
+  std::vector<QPixmap> Pixmaps;
+  TEditEventsContext Context;
+  TIconList() {
+    for (int32_t i = 0; i < SheetCells + 10; ++i) {
+      QPixmap p(16, 16);
+      p.fill(QColor(i & 0xFF, 40 + (i >> 8) * 100, 200));
+      Pixmaps.push_back(p);
+      Context.EventIcons.push_back(QIcon(p));
+    }
+    Context.ImageBases = EventImage_Bases(SheetCells, {2, 1, 1, 1, 1, 1, 1, 2});
+  }
+  QImage Image(int32_t i) const {
+    return Pixmaps[size_t(i)].toImage().convertToFormat(QImage::Format_ARGB32);
+  }
+};
+
+QImage IconImage(const QIcon& icon) {
+  return icon.pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32);
+}
+
+// A node without an image: a clear place of an image's size.
+bool Blank(const QIcon& icon) {
+  const QImage image = IconImage(icon);
+  if (image.size() != QSize(16, 16)) return false;
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x)
+      if (qAlpha(image.pixel(x, y)) != 0) return false;
+  return true;
+}
+
+QTreeWidgetItem* NodeOf(TEditEvents& window, int32_t e) {
+  for (QTreeWidgetItemIterator it(window.TreeView); *it; ++it)
+    if ((*it)->data(0, Qt::UserRole).toInt() == e) return *it;
+  return nullptr;
+}
+
+// Every node shows colour + 12 x mode of the event it stands for; none past the event sheet.
+void ExpectNodeImages(TEditEvents& window, const TMapScenario& map, const TIconList& icons) {
+  for (QTreeWidgetItemIterator it(window.TreeView); *it; ++it) {
+    const int32_t e = (*it)->data(0, Qt::UserRole).toInt();
+    const TStoryEventStart& event = map.StoryEvents[size_t(e)];
+    const int64_t image = int64_t(event.PictureBase) + 12 * int64_t(event.Mode);
+    EXPECT_EQ((*it)->data(0, TEditEvents::NodeImageRole).toLongLong(),
+              std::clamp<int64_t>(image, -1, INT32_MAX))
+        << e;
+    if (image >= 0 && image < SheetCells)
+      EXPECT_EQ(IconImage((*it)->icon(0)), icons.Image(int32_t(image))) << e;
+    else
+      EXPECT_TRUE(Blank((*it)->icon(0))) << e;
+  }
+}
+
+TEST(EventEditorWindow, TreeImagesFollowColourAndMode) {
+  EnsureApplication();
+  auto map = EventsAt({0, 1, 1, 0, 0, 0});
+  const std::pair<int32_t, uint8_t> shapes[] = {{3, 2}, {5, 0}, {11, 17}, {0, 18}, {-4, 0}, {INT32_MAX, 255}};
+  for (size_t i = 0; i < 6; ++i)
+    std::tie(map->StoryEvents[i + 1].PictureBase, map->StoryEvents[i + 1].Mode) = shapes[i];
+  const TIconList icons;
+  TEditEvents window(nullptr, *map, Texts(), icons.Context);
+  window.show();
+  EXPECT_EQ(window.TreeView->indentation(), 19);
+  ExpectNodeImages(window, *map, icons);
+  EXPECT_EQ(NodeOf(window, 3)->data(0, TEditEvents::NodeImageRole).toInt(), SheetCells - 1);
+  EXPECT_TRUE(Blank(NodeOf(window, 4)->icon(0)));  // the first menu row is no event icon
+
+  // A colour goes at once to the children without children of their own; a shape shows at once.
+  ASSERT_EQ(window.CurrentEvent(), 1);
+  window.ColourItemClick(7);
+  window.ModeItemClick(4);
+  EXPECT_EQ(IconImage(NodeOf(window, 1)->icon(0)), icons.Image(4 * 12 + 7));
+  EXPECT_EQ(map->StoryEvents[2].PictureBase, 7);
+  EXPECT_EQ(IconImage(NodeOf(window, 3)->icon(0)), icons.Image(17 * 12 + 7));
+  Select(window, 4);  // commits event 1
+  EXPECT_EQ(+map->StoryEvents[1].Mode, 4);
+  ExpectNodeImages(window, *map, icons);
+
+  // Each tree button: the nodes show the events now in their slots.
+  Select(window, 1);
+  window.TreeButtons[size_t(TTreeOp::Down) - 1]->click();
+  ASSERT_EQ(window.CurrentEvent(), 2);
+  EXPECT_EQ(IconImage(NodeOf(window, 2)->icon(0)), icons.Image(4 * 12 + 7));
+  ExpectNodeImages(window, *map, icons);
+  for (TTreeOp op :
+       {TTreeOp::OutOfParent, TTreeOp::IntoPrevious, TTreeOp::Up, TTreeOp::Add, TTreeOp::Delete}) {
+    Select(window, 3);
+    window.TreeButtons[size_t(op) - 1]->click();
+    ExpectNodeImages(window, *map, icons);
+  }
+}
+
+// The tree picker draws each event with the image its node in the window's tree shows.
+TEST(EventEditorWindow, PickerShowsTheTreesImages) {
+  EnsureApplication();
+  auto map = EventsAt({0, 1, 2, 0});
+  const std::pair<int32_t, uint8_t> shapes[] = {{3, 2}, {9, 8}, {0, 0}, {2, 18}};
+  for (size_t i = 0; i < 4; ++i)
+    std::tie(map->StoryEvents[i + 1].PictureBase, map->StoryEvents[i + 1].Mode) = shapes[i];
+  const TIconList icons;
+  TEditEvents window(nullptr, *map, Texts(), icons.Context);
+  TSelectValContext select;
+  select.Source.Map = map.get();
+  select.EventIcons.assign(icons.Pixmaps.begin(), icons.Pixmaps.begin() + SheetCells);
+  map->StoryEventRows[2].Choices[0].Select.Quest = 1;  // kind 3 lists event 2 only
+  for (int32_t kind : {0, 1, 2, 3}) {
+    TSelectVal picker(nullptr, kind, 0, select);
+    picker.resize(300, 400);
+    picker.show();
+    picker.TreeView->expandAll();
+    const QImage shown = picker.TreeView->viewport()->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    int32_t events = 0;
+    for (QTreeWidgetItem* item : picker.Items) {
+      const int32_t value = item->data(0, Qt::UserRole).toInt();
+      if (value <= 0 || value % 10 != 0) continue;
+      ++events;
+      const QRect row = picker.TreeView->visualItemRect(item);
+      const QImage cell = shown.copy(row.left() + 2, row.top() + 1, 16, 16);
+      const QIcon tree = NodeOf(window, value / 10)->icon(0);
+      if (value / 10 == 4) {
+        EXPECT_TRUE(Blank(tree));
+        EXPECT_NE(cell, icons.Image(2 + 12 * 18)) << kind;  // no menu row drawn as an event
+      } else {
+        EXPECT_EQ(cell, IconImage(tree)) << kind << " " << value;
+      }
+    }
+    EXPECT_EQ(events, kind == 3 ? 1 : 4) << kind;
+  }
+}
+
+// The choice tabs' images by select mode; a mode this editor does not know keeps the last ones.
+TEST(EventEditorWindow, ChoiceTabImagesFollowTheSelectMode) {
+  EnsureApplication();
+  auto map = EventsAt({0, 0});
+  map->StoryEvents[2].ChoiceMode = 9;
+  map->StoryEventRows[2].Choices.resize(3);
+  map->StoryEvents[2].ChoiceCount = 3;
+  const TIconList icons;
+  TEditEvents window(nullptr, *map, Texts(), icons.Context);
+  window.show();
+  const auto images = [&] {
+    std::vector<QImage> shown;
+    for (int t = 0; t < window.TabControlResult->count(); ++t)
+      shown.push_back(IconImage(window.TabControlResult->tabIcon(t)));
+    return shown;
+  };
+  const auto sheet = [&](std::vector<int32_t> cells) {
+    std::vector<QImage> expected;
+    for (int32_t c : cells) expected.push_back(icons.Image(c));
+    return expected;
+  };
+  struct TCase {
+    int Mode;
+    const char* Typed;
+    std::vector<int32_t> Cells;
+  };
+  const TCase cases[] = {{0, "", {105}},
+                         {1, "", {105, 10}},
+                         {3, "30 70", {45, 44}},
+                         {5, "3 5 8", {45, 44, 43}},
+                         {1, "", {105, 10}}};
+  for (const TCase& c : cases) {
+    window.ComboBoxSelect->setCurrentIndex(c.Mode);
+    window.EditResultCount->clear();
+    window.EditResultCount->setFocus();
+    QTest::keyClicks(window.EditResultCount, c.Typed);
+    EXPECT_EQ(images(), sheet(c.Cells)) << c.Mode << " " << c.Typed;
+  }
+  Select(window, 2);
+  ASSERT_EQ(window.TabControlResult->count(), 3);
+  const std::vector<QImage> kept = images();
+  EXPECT_EQ(kept[0], icons.Image(105));
+  EXPECT_EQ(kept[1], icons.Image(10));
+  EXPECT_TRUE(window.TabControlResult->tabIcon(2).isNull());
+}
+
+// Frame: the window with its tree of coloured events, nested three deep, one past the sheet.
+TEST(EventEditorWindow, FrameOfTheTree) {
+  EnsureApplication();
+  auto map = EventsAt({0, 1, 2, 2, 1, 0, 1, 0});
+  for (int32_t e = 1; e <= map->StoryEventCount; ++e) {
+    map->StoryEvents[size_t(e)].PictureBase = (e * 5) % 12;
+    map->StoryEvents[size_t(e)].Mode = uint8_t(e == 8 ? 40 : e * 2);
+  }
+  const TIconList icons;
+  TEditEvents window(nullptr, *map, Texts(), icons.Context);
+  window.resize(900, 500);
+  window.show();
+  ExpectNodeImages(window, *map, icons);
+  std::filesystem::create_directories(TV_FRAMES_DIR);
+  EXPECT_TRUE(window.grab().save(TV_FRAMES_DIR "/editor_events_tree.png"));
 }
 
 }  // namespace

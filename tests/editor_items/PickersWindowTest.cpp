@@ -1,19 +1,22 @@
 // The main window's shared pickers under Xvfb on the sample scenario: the weapon menu prepared for
 // the rules' units, the weapon pictures, the list cards, an event pick edit drawn and picked, and
 // the passability command, the event icon list with the event editor's menu sheets. Frames go to
-// build/test-frames/editor_cards.png, editor_event_ref.png and editor_event_menus.png.
+// build/test-frames/editor_cards.png, editor_event_ref.png, editor_event_menus.png and
+// editor_events_tree_icons.png.
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
-#include <QGroupBox>
 #include <QMouseEvent>
-#include <QPushButton>
-#include <QApplication>
-#include <QToolButton>
 #include <QPainter>
+#include <QPushButton>
 #include <QTest>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -30,6 +33,7 @@
 #include "editor/RavOzav/Palette.h"
 #include "editor/RavOzav/PickEdit.h"
 #include "editor/RavOzav/ZoneBar.h"
+#include "editor/SelectList/SelectList.h"
 #include "gamedata/Global/RulesLoading.h"
 #include "gamedata/Global/RulesTables.h"
 #include "landscape/Render/WorldResources.h"
@@ -88,6 +92,16 @@ QImage Argb(const QImage& image) { return image.convertToFormat(QImage::Format_A
 QImage IconImage(const QIcon& icon) { return Argb(icon.pixmap(16, 16).toImage()); }
 QImage SheetCell(const QImage& sheet, int32_t column, int32_t row) {
   return Argb(sheet.copy(column * 16, row * 16, 16, 16));
+}
+
+// The event editor's context as the main window gives it: the rules' counts and the icon list.
+TEditEventsContext EventsContext(TGameEdit& form) {
+  TEditEventsContext context;
+  context.ItemCount = Editor_LoadedRules().ItemCount;
+  context.UnitCount = Editor_LoadedRules().UnitCount;
+  for (const QPixmap& icon : form.ImageListEventsIcon) context.EventIcons.push_back(QIcon(icon));
+  context.ImageBases = form.EventImageBases;
+  return context;
 }
 
 class PickersWindow : public ::testing::Test {
@@ -579,12 +593,7 @@ TEST_F(PickersWindow, DialogsShowTheSheets) {
     building.grab().save(QString::fromStdString((Frames / "editor_building_icons.png").string()));
   }
   {
-    TEditEventsContext context;
-    context.ItemCount = Editor_LoadedRules().ItemCount;
-    context.UnitCount = Editor_LoadedRules().UnitCount;
-    for (const QPixmap& icon : form.ImageListEventsIcon) context.EventIcons.push_back(QIcon(icon));
-    context.ImageBases = form.EventImageBases;
-    TEditEvents events(&form, map, form.TextsIni, context);
+    TEditEvents events(&form, map, form.TextsIni, EventsContext(form));
     events.show();
     ASSERT_FALSE(events.RequireLines.empty());
     const QToolButton* kind = events.RequireLines[0].Kind;
@@ -597,6 +606,86 @@ TEST_F(PickersWindow, DialogsShowTheSheets) {
     }
     events.grab().save(QString::fromStdString((Frames / "editor_events_icons.png").string()));
   }
+}
+
+// The event sheet the world maker draws holds every image the event tree, its pickers and the
+// choice tabs name; the window's tree, the tabs and a tree picker show those cells.
+// Frame: editor_events_tree_icons.png (the window, and the event picker beside it).
+TEST_F(PickersWindow, EventTreeAndPickersShowTheEventSheet) {
+  TGameEdit& form = *form_;
+  const int32_t cells = form.EventImageBases.EventCells;
+  ASSERT_EQ(cells, 12 * 18);
+  ASSERT_EQ(form.PicClipEventsIcon.size(), QSize(12 * 16, 18 * 16));
+  TMapState& map = form.Scene->Map();
+  ASSERT_GE(map.StoryEventCount, 2);
+  const auto cell = [&](int32_t image) { return SheetCell(form.PicClipEventsIcon, image % 12, image / 12); };
+  for (int32_t e = 1; e <= map.StoryEventCount; ++e) {
+    const int32_t image = SelectVal_EventImage(map.StoryEvents[size_t(e)]);
+    EXPECT_GE(image, 0) << e;
+    EXPECT_LT(image, cells) << e;
+  }
+  for (int32_t mode = 0; mode <= 6; ++mode)
+    for (int32_t tab = 0; tab < 64; ++tab) {
+      const int32_t image = Event_TabImage(mode, tab);
+      EXPECT_LT(image, cells) << mode;
+      EXPECT_TRUE(image >= 0 || (mode >= 2 && tab > 45)) << mode << " " << tab;
+    }
+
+  // Shown with shapes and colours across the sheet, some events nested; the sample's come back.
+  struct TRestore {
+    TMapState& Map;
+    std::vector<TStoryEventStart> Events;
+    ~TRestore() { Map.StoryEvents = Events; }
+  } restore{map, map.StoryEvents};
+  for (int32_t e = 1; e <= map.StoryEventCount; ++e) {
+    map.StoryEvents[size_t(e)].PictureBase = e % 12;
+    map.StoryEvents[size_t(e)].Mode = uint8_t(e * 5 % 18);
+    map.StoryEvents[size_t(e)].Parent = uint8_t(e % 4 >= 2);
+  }
+  TEditEvents events(&form, map, form.TextsIni, EventsContext(form));
+  events.resize(1100, 640);
+  events.show();
+  for (QTreeWidgetItemIterator it(events.TreeView); *it; ++it) {
+    const int32_t e = (*it)->data(0, Qt::UserRole).toInt();
+    EXPECT_EQ(IconImage((*it)->icon(0)), cell(SelectVal_EventImage(map.StoryEvents[size_t(e)]))) << e;
+  }
+  ASSERT_GT(events.TabControlResult->count(), 0);
+  for (int t = 0; t < events.TabControlResult->count(); ++t)
+    EXPECT_EQ(IconImage(events.TabControlResult->tabIcon(t)),
+              cell(Event_TabImage(events.Form.SelectMode, t)));
+
+  // The picker of every event draws the same cells on its white rows.
+  TSelectValContext select;
+  select.Source = {&map, &Editor_LoadedRules(), false};
+  select.EventIcons = form.EventTreeIcons();
+  TSelectVal picker(nullptr, 1, 0, select);
+  picker.resize(346, 640);
+  picker.show();
+  picker.TreeView->expandAll();
+  const QImage rows = Argb(picker.TreeView->viewport()->grab().toImage());
+  int32_t compared = 0;
+  for (QTreeWidgetItem* item : picker.Items) {
+    const QRect row = picker.TreeView->visualItemRect(item);
+    if (row.isEmpty() || row.bottom() >= rows.height()) continue;
+    QImage expected(16, 16, QImage::Format_ARGB32);
+    expected.fill(Qt::white);
+    QPainter(&expected).drawImage(
+        0, 0, cell(SelectVal_EventImage(map.StoryEvents[size_t(item->data(0, Qt::UserRole).toInt() / 10)])));
+    EXPECT_EQ(rows.copy(row.left() + 2, row.top() + 1, 16, 16), expected) << item->text(0).toStdString();
+    ++compared;
+  }
+  EXPECT_GE(compared, 2);
+
+  const QImage window = events.grab().toImage(), list = picker.grab().toImage();
+  QImage frame(window.width() + list.width() + 6, std::max(window.height(), list.height()),
+               QImage::Format_RGB32);
+  frame.fill(QColor(60, 60, 60));
+  QPainter p(&frame);
+  p.drawImage(0, 0, window);
+  p.drawImage(window.width() + 6, 0, list);
+  p.end();
+  fs::create_directories(Frames);
+  EXPECT_TRUE(frame.save(QString::fromStdString((Frames / "editor_events_tree_icons.png").string())));
 }
 
 // The event editor's menu sheets, made by the world maker: a row for every entry of the menu each
@@ -645,12 +734,7 @@ TEST_F(PickersWindow, EventIconListCarriesTheMenuSheets) {
   EXPECT_EQ(icons.size(), size_t(next));
 
   TMapState& map = form.Scene->Map();
-  TEditEventsContext context;
-  context.ItemCount = Editor_LoadedRules().ItemCount;
-  context.UnitCount = Editor_LoadedRules().UnitCount;
-  for (const QPixmap& icon : icons) context.EventIcons.push_back(QIcon(icon));
-  context.ImageBases = bases;
-  TEditEvents events(&form, map, form.TextsIni, context);
+  TEditEvents events(&form, map, form.TextsIni, EventsContext(form));
   events.resize(1100, 640);
   events.show();
   // Every entry of the strip menus shows its sheet's row: the menu's base plus its Tag.
