@@ -170,12 +170,10 @@ void SetupBody(TArena& arena, T3D_SceneMesh& sm, int32_t code, bool skinned,
     sm.SetShader(Shader(arena, "Depth_Alpha_PS.bin"), pass, 0);
   }
   sm.SetState(RS_CULL, CULL_NONE);
-  if (blended) {
-    sm.SetState(RS_ALPHAMODE, ALPHA_BLEND);
-    sm.SetState(RS_SRCBLEND, BLEND_SRCALPHA), sm.SetState(RS_DESTBLEND, DEST_INVSRCALPHA);
-  } else {
+  if (blended)
+    Blended(sm);
+  else
     sm.SetState(RS_ALPHAMODE, ALPHA_TEST);
-  }
   // Drawn after the ground, the body hides behind the arena's objects and they behind it; the
   // markers (drawn before it, whatever the depth) stay under it. A blended body writes its depth
   // too: its far side stays hidden behind its near side whatever order its triangles come in.
