@@ -10,6 +10,7 @@
 #include "battle/HitsSupport.h"
 #include "battle/Render/ArenaPipe.h"
 #include "campaign/CampaignState.h"
+#include "campaign/UnitRecalc.h"
 #include "engine/Tv6_GUI/Object.h"
 #include "engine/Tv6_GUI/Processor.h"
 #include "engine/Tv6_GUI/WindowDescription.h"
@@ -42,7 +43,15 @@ enum : uint8_t { PIXEL = 0, VERTEX = 1 };
 constexpr int32_t CULL_NONE = 0, ALPHA_BLEND = 0x2000000, ALPHA_TEST = 0x4000000;
 constexpr int32_t BLEND_SRCALPHA = 2, DEST_INVSRCALPHA = 2;
 constexpr int32_t SubHexCount = 18;
-constexpr int32_t MarkerLayer = 73, BodyLayer = 11;
+constexpr int32_t MarkerLayer = 73;
+// A figure's group bits are its own bit beside the shadow bit its material's flag chooses (513 or
+// 514): the bit keeps a figure that casts no shadow out of the markers' pick pass, which takes only
+// meshes of bits 1, 16 and 256. The draw order is a sort layer's low four bits: alpha-tested scenery
+// 1, ground 2, hex field 5, markers 9, blended scenery 12 and 13, the windows' picture 15. Figures
+// come after the markers (11) so that those stay under them; blended figures after everything
+// opaque (14), so what they let through is already drawn.
+constexpr int32_t agFigure = 512;
+constexpr int32_t BodyLayer = 11, BlendedBodyLayer = 14;
 // The selection shader's brightness; without it a marker's picture is drawn black.
 constexpr int32_t SREnergyRegister = 10;
 // The main pass leaves out this group, the marker pick pass keeps it: a cell's ring is only picked.
@@ -126,8 +135,21 @@ void MaterialConstants(T3D_SceneMesh& sm, const TMaterialSettings& m) {
                           float(m.ColorizationStrength) / 100, ARENA_SHADER_GROUPS);
 }
 
+// The main pass's shader by the material's kind: Phong's or Cook-Torrance's highlight, or none.
+const char* Body_PixelShader(const TMaterialSettings& m) {
+  switch (m.SpecularType) {
+    case 1:
+      return "Normaled_Phong_PS.bin";
+    case 2:
+      return "Normaled_Cook_PS.bin";
+    default:
+      return "Normaled_PS.bin";
+  }
+}
+
+// A body or an item of a figure; only a magic unit's body is blended, its items stay alpha-tested.
 void SetupBody(TArena& arena, T3D_SceneMesh& sm, int32_t code, bool skinned,
-               const TMaterialSettings& material) {
+               const TMaterialSettings& material, bool blended) {
   T3D_Scene& scene = *sm.Scene;
   ViewConstants(arena, sm, scene, code);
   MaterialConstants(sm, material);
@@ -137,22 +159,24 @@ void SetupBody(TArena& arena, T3D_SceneMesh& sm, int32_t code, bool skinned,
       sm.Constants.Add(VERTEX, 32 + 3 * int32_t(b), "Joint" + std::to_string(b), sm.SkinningMatrices[b]->m,
                        ARENA_SHADER_GROUPS);
   // Not an arena object: the bodies' pick pass leaves those out.
-  sm.Groups = agShadow;
-  // The draw order takes a layer's low four bits: after the ground (2), the hex field (5) and the
-  // markers (9), before the blended objects (12).
-  sm.SortLayer = BodyLayer;
+  sm.Groups = agFigure | (material.Shadow ? agShadow : agNoShadow);
+  sm.SortLayer = blended ? BlendedBodyLayer : BodyLayer;
   sm.AlwaysVisible = 1;
   sm.SetShader(Shader(arena, skinned ? "Skinned_VS.bin" : "Normaled_VS.bin"), "MAIN", 1);
-  sm.SetShader(Shader(arena, "Normaled_PS.bin"), "MAIN", 0);
+  sm.SetShader(Shader(arena, Body_PixelShader(material)), "MAIN", 0);
   sm.SetShader(Shader(arena, skinned ? "Picking_Skinned_VS.bin" : "Picking_VS.bin"), "CP_INDEX", 1);
   for (const char* pass : {"1DEPTH", "2DEPTH", "3DEPTH"}) {
     sm.SetShader(Shader(arena, skinned ? "Depth_Skinned_VS.bin" : "Depth_VS.bin"), pass, 1);
     sm.SetShader(Shader(arena, "Depth_Alpha_PS.bin"), pass, 0);
   }
   sm.SetState(RS_CULL, CULL_NONE);
-  sm.SetState(RS_ALPHAMODE, ALPHA_TEST);
+  if (blended)
+    Blended(sm);
+  else
+    sm.SetState(RS_ALPHAMODE, ALPHA_TEST);
   // Drawn after the ground, the body hides behind the arena's objects and they behind it; the
-  // markers (drawn before it, whatever the depth) stay under it.
+  // markers (drawn before it, whatever the depth) stay under it. A blended body writes its depth
+  // too: its far side stays hidden behind its near side whatever order its triangles come in.
   sm.SetState(RS_ZFUNC, 1), sm.SetState(RS_ZWRITE, 1);
 }
 
@@ -255,8 +279,7 @@ bool LoadModelWith(TArena& arena, const TRulesTables* rules, const std::string& 
   model.BodyMeshSlot = slot;
   model.BodySceneMesh = scene->Mesh_Add(slot, name);
   T3D_SceneMesh& sm = *scene->MeshAt(model.BodySceneMesh);
-  const TMaterialSettings material = type.Material;
-  SetupBody(arena, sm, code, true, material);
+  SetupBody(arena, sm, code, true, type.Material, type.AttackClass == AttackMagic);
   const std::string textures = TexturePrefix(arena, base);
   SetTextureIfFound(sm, textures + "_d.DDS", 0);
   SetTextureIfFound(sm, textures + "_s.DDS", 1);
@@ -287,7 +310,8 @@ bool Personage_Create(TArena& arena, const TRulesTables& rules, const std::strin
                     // without them it would stand at the body's origin, its feet.
                     if (T3D_SceneMesh* sm = scene.MeshAt(index)) {
                       const T3D_Mesh* mesh = sm->GetMesh();
-                      SetupBody(arena, *sm, code, mesh != nullptr && !mesh->Skin.Bones.empty(), material);
+                      SetupBody(arena, *sm, code, mesh != nullptr && !mesh->Skin.Bones.empty(), material,
+                                false);
                     }
                     return index;
                   });

@@ -14,9 +14,11 @@
 
 #include "battle/BattleField.h"
 #include "battle/BattleField3D.h"
+#include "campaign/UnitRecalc.h"
 #include "engine/Tv6_GUI/Button.h"
 #include "engine/Tv6_Render/Passes.h"
 #include "engine/Tv6_Render/SceneMesh.h"
+#include "engine/Tv6_Render/Shader.h"
 #include "engine/Tv6_Render/Sprite.h"
 #include "game/Battle/BattleCards.h"
 #include "game/Battle/BattleState.h"
@@ -557,6 +559,150 @@ TEST_F(BattleSceneTest, TheCardsAndTheInitiativeBarAreDrawnOverTheField) {
   // The second place of the bar, below card 1.
   EXPECT_GT(changed(4, 96 + 102, 70, 83), 0.3) << "the bar's second portrait";
   TimeSource_Reset();
+}
+
+// The main pass's pixel shader of a scene mesh, by its file name.
+std::string MainPixelShader(const T3D_Render& render, const T3D_SceneMesh& sm) {
+  std::string name;
+  for (const T3D_PassShader& s : sm.Shaders)
+    if (s.PassName == "MAIN" && s.Kind == 0)
+      if (const T3D_Shader* shader = render.Shader_Get(s.Shader)) name = shader->Name;
+  return name;
+}
+
+// A figure's main shader follows its type's material kind and its group bits the material's shadow
+// flag; a magic unit's body is blended and drawn after everything opaque, its items alpha-tested.
+TEST_F(BattleSceneTest, FiguresTakeTheirShaderAndBlendingByMaterialAndAttackClass) {
+  if (!SampleWorldBuilt()) GTEST_SKIP() << "no sample world";
+  StartArena(320, 240);
+  TArena& arena = GameArena();
+  BuildBattle(false);
+  T3D_Render& render = *arena.Render;
+  const T3D_Scene& scene = *Arena_Scene(arena);
+  // A helmet worn by every case: the items' set-up beside the body's.
+  const std::string helm = arena.Folders.WeaponsFolder + "Helm01.D3D";
+  TStringArray names;
+  render.Mesh_FindNames(helm, names);
+  ASSERT_FALSE(names.empty());
+  TRulesTables& rules = *world->Rules;
+  rules.ItemTable[1].MeshSlot = render.Mesh_Create(MESH_SKINNED, names[0], 0);
+  render.Mesh_Load(rules.ItemTable[1].MeshSlot, helm, names[0], 1);
+  constexpr int32_t Blend = 0x2000000, Test = 0x4000000;
+  struct TCase {
+    uint8_t kind;
+    bool shadow;
+    uint8_t attackClass;
+    const char* shader;
+    int32_t groups;
+    bool blended;
+  };
+  const TCase cases[] = {
+      {0, true, AttackMelee, "normaled_ps.bin", 514, false},
+      {1, true, AttackRanged, "normaled_phong_ps.bin", 514, false},
+      {2, true, AttackMelee, "normaled_cook_ps.bin", 514, false},
+      {2, false, AttackNone, "normaled_cook_ps.bin", 513, false},
+      {3, true, AttackMelee, "normaled_ps.bin", 514, false},  // no such kind: no highlight
+      {1, true, AttackMagic, "normaled_phong_ps.bin", 514, true},
+      {0, false, AttackMagic, "normaled_ps.bin", 513, true},
+  };
+  TUnit& type = rules.UnitTypeTable[1];
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::string(c.shader) + " shadow " + std::to_string(c.shadow) + " class " +
+                 std::to_string(c.attackClass));
+    type.Material.SpecularType = c.kind, type.Material.Shadow = c.shadow ? 1 : 0;
+    type.AttackClass = c.attackClass;
+    TUnit unit = type;
+    unit.Equipment[2] = 1;
+    TPersRenderAnimationData model;
+    ASSERT_TRUE(Personage_Create(arena, rules, "Figure", unit, 1, model, 33));
+    const int32_t item = model.HardPoints[HP_HELMET].SceneMesh;
+    ASSERT_NE(scene.MeshAt(item), nullptr);
+    for (const int32_t index : {model.BodySceneMesh, item}) {
+      const T3D_SceneMesh& sm = *scene.MeshAt(index);
+      const bool blended = c.blended && index == model.BodySceneMesh;
+      EXPECT_EQ(MainPixelShader(render, sm), c.shader);
+      EXPECT_EQ(sm.Groups, c.groups);
+      EXPECT_EQ(sm.SortLayer, blended ? 14 : 11);
+      EXPECT_EQ(sm.States.Value & RS_ALPHAMODE, blended ? Blend : Test);
+      EXPECT_EQ(sm.States.Value & RS_ZWRITE, RS_ZWRITE);
+    }
+    Personage_Remove(arena, model);
+  }
+  EXPECT_TRUE(Engine_ErrorText().empty()) << Engine_ErrorText();
+}
+
+// One type of figure per kind: plain, Phong's highlight, Cook-Torrance's, and a magic unit's blended
+// body. Every shader compiles and takes the figures' constants; none of them is drawn black or burnt
+// white; the blended ones are drawn over the field (after it) without covering it beyond their shape.
+TEST_F(BattleSceneTest, FiguresOfEveryMaterialKindStandLitOnTheField) {
+  if (!SampleWorldBuilt()) GTEST_SKIP() << "no sample world";
+  StartArena(640, 480);
+  TArena& arena = GameArena();
+  BuildBattle(false);
+  TRulesTables& rules = *world->Rules;
+  for (int32_t t = 1; t <= 4; ++t) rules.UnitTypeTable[t].Material.SpecularType = uint8_t(t < 4 ? t - 1 : 1);
+  rules.UnitTypeTable[4].AttackClass = AttackMagic;
+  // The battle's units wear the four types in turn.
+  int32_t next = 0;
+  for (const int32_t side : {BattleSideA, BattleSideB})
+    for (int32_t i = 1; i <= BattleUnitsPerSide; ++i)
+      if (TUnit* u = Battle_Unit(BattleModel().Record, side, i); u != nullptr && u->TypeIndex != 0)
+        u->TypeIndex = next++ % 4 + 1;
+  ASSERT_GE(next, 4);
+  BattleScene_BuildIn(arena);
+  EXPECT_TRUE(Engine_ErrorText().empty()) << Engine_ErrorText();
+  T3D_Scene& scene = *Arena_Scene(arena);
+  TGUI_GraphicWindow* window = OpenWindow();
+  ASSERT_NE(window, nullptr);
+  const std::vector<uint8_t> rgb = WindowFrame(*window);
+  EXPECT_TRUE(Engine_ErrorText().empty()) << Engine_ErrorText();
+  std::filesystem::create_directories(std::string(TV_BUILD_DIR) + "/test-frames");
+  maptest::WritePng("test-frames/battle_scene_kinds.png", width, height, rgb);
+
+  const TBattleState& record = BattleModel().Record;
+  std::set<int32_t> kinds;
+  for (int32_t t = 1; t <= 4; ++t) {
+    // The frame without this type's bodies: what differs is theirs (and their shadows').
+    std::vector<T3D_SceneMesh*> bodies;
+    for (const auto& [side, models] :
+         {std::pair{BattleSideA, &HeroModels}, std::pair{BattleSideB, &EnemyModels}})
+      for (int32_t i = 1; i <= int32_t(models->size()); ++i) {
+        const TUnit* u = Battle_Unit(record, side, i);
+        T3D_SceneMesh* sm = scene.MeshAt((*models)[size_t(i - 1)].BodySceneMesh);
+        if (u != nullptr && u->TypeIndex == t && sm != nullptr) bodies.push_back(sm);
+      }
+    if (bodies.empty()) continue;
+    SCOPED_TRACE("type " + std::to_string(t));
+    kinds.insert(t);
+    for (T3D_SceneMesh* sm : bodies) sm->Drawable = 0;
+    arena.PassesDirty = true;
+    const std::vector<uint8_t> bare = WindowFrame(*window);
+    for (T3D_SceneMesh* sm : bodies) sm->Drawable = 1;
+    arena.PassesDirty = true;
+    int32_t figure = 0, black = 0, white = 0;
+    for (size_t i = 0; i < rgb.size(); i += 3) {
+      int32_t change = 0;
+      for (size_t k = i; k < i + 3; ++k) change += std::abs(rgb[k] - bare[k]);
+      if (change < 12) continue;
+      ++figure;
+      black += std::max({rgb[i], rgb[i + 1], rgb[i + 2]}) <= 12;
+      white += std::min({rgb[i], rgb[i + 1], rgb[i + 2]}) >= 245;
+    }
+    // Drawn, not as a box over the field: a figure covers a few hundred pixels to a few thousand.
+    EXPECT_GT(figure, 150 * int32_t(bodies.size()));
+    EXPECT_LT(figure, 6000 * int32_t(bodies.size()));
+    EXPECT_LT(black, figure / 20) << black << " of " << figure;
+    EXPECT_LT(white, figure / 100) << white << " of " << figure;
+    if (t != 4) continue;
+    // The magic unit's body drawn as the others are: the blended one covers the field no more.
+    for (T3D_SceneMesh* sm : bodies) sm->SetState(RS_ALPHAMODE, 0x4000000), sm->SortLayer = 11;
+    arena.SortPending = true;
+    const std::vector<uint8_t> tested = WindowFrame(*window);
+    int32_t differ = 0;
+    for (size_t i = 0; i < rgb.size(); ++i) differ += std::abs(rgb[i] - tested[i]) > 8;
+    EXPECT_LT(differ, figure / 20) << differ << " of " << figure;
+  }
+  EXPECT_EQ(kinds.size(), 4u);
 }
 
 }  // namespace
