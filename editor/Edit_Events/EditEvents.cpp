@@ -520,7 +520,12 @@ void TEditEvents::RunTreeButton(TTreeOp op) {
       if ((*it)->data(0, Qt::UserRole).toInt() == change.Selected) TreeView->setCurrentItem(*it);
   }
   busy_ = false;
-  if (change.Selected > 0) LoadEvent(change.Selected);
+  if (change.Selected > 0) {
+    LoadEvent(change.Selected);
+  } else if (map_.StoryEventCount == 0) {
+    Work = TWorkingEvent{};  // the last events deleted: none is current
+    ShowEventButtons();
+  }
 }
 
 void TEditEvents::LoadEvent(int32_t e) {

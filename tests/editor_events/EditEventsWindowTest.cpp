@@ -626,6 +626,16 @@ TEST(EventEditorWindow, ColourAndShapeChosenBelowTheirButtons) {
   EXPECT_EQ(opened.size(), 4u);
   EXPECT_TRUE(map->StoryEvents == before);
   ExpectNodeImages(window, *map, icons);
+
+  // With every event deleted there is nothing to colour or shape.
+  EXPECT_TRUE(window.sbColor->isEnabled());
+  while (map->StoryEventCount > 0) {
+    Select(window, 1);
+    window.TreeButtons[size_t(TTreeOp::Delete) - 1]->click();
+  }
+  EXPECT_EQ(window.CurrentEvent(), 0);
+  EXPECT_FALSE(window.sbColor->isEnabled());
+  EXPECT_FALSE(window.sbEventMode->isEnabled());
 }
 
 // Event icons that look like the sheet's: a disc of the column's colour with the row's number.
