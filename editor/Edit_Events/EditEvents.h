@@ -147,9 +147,9 @@ class TEditEvents : public QDialog {
   QLineEdit* EditVar;
   QListWidget* ListBoxVar;
   QWidget* PanelList;
-  // Menus kept for the window's life: which entries show is left as the last opening set it.
   // One colour entry per column of the event sheet, one shape entry per row.
   QMenu *PopupMenuColor, *PopupMenuMode;
+  // Menus kept for the window's life: which entries show is left as the last opening set it.
   QMenu *PopupMenuMath, *PopupMenuSubArmy, *PopupMenuSubBuilding, *PopupMenuSubPoint, *PopupMenuResult,
       *PopupMenuArmyResult, *PopupMenuBuildingResult, *PopupMenuLogResult, *PopupMenuHeroResult;
   int32_t EventRefWidth = 0, VariableWidth = 0;
