@@ -172,18 +172,14 @@ TEditEvents::TEditEvents(QWidget* parent, TMapScenario& map, TIniFile& texts, TE
 
   auto* layout = new QHBoxLayout(this);
   auto* left = new QVBoxLayout;
+  // Above the tree: the search, the six tree buttons, the colour and the variables buttons.
+  auto* treeButtons = new QHBoxLayout;
+  treeButtons->setSpacing(3);
   EditFind = new QLineEdit(this);
   EditFind->setObjectName("EditFind");
-  left->addWidget(EditFind);
+  treeButtons->addWidget(EditFind, 1);
+  treeButtons->addSpacing(10 - 3);
   connect(EditFind, &QLineEdit::textChanged, this, [this] { EditFindChange(); });
-  TreeView = new QTreeWidget(this);
-  TreeView->setObjectName("TreeView");
-  TreeView->setHeaderHidden(true);
-  TreeView->setMinimumWidth(260);
-  TreeView->setIndentation(19);
-  TreeView->setIconSize(QSize(16, 16));
-  left->addWidget(TreeView, 1);  // the tree takes the height the variable box leaves
-  auto* treeButtons = new QHBoxLayout;
   const char* treeNames[] = {"sbAddEvent", "sbOutParent", "sbUp", "sbDown", "sbInPrevious", "sbDelEvent"};
   const char* treeMarks[] = {"+", "<", "^", "v", ">", "x"};
   for (int i = 0; i < 6; ++i) {
@@ -193,8 +189,19 @@ TEditEvents::TEditEvents(QWidget* parent, TMapScenario& map, TIniFile& texts, TE
     treeButtons->addWidget(b);
     connect(b, &QToolButton::clicked, this, [this, i] { RunTreeButton(TTreeOp(i + 1)); });
   }
+  sbColor = SpeedButton("sbColor", this);
+  treeButtons->addWidget(sbColor);
+  treeButtons->addSpacing(6 - 3);
+  connect(sbColor, &QToolButton::clicked, this, [this] { sbColorClick(); });
   left->addLayout(treeButtons);
-  CreateVariableBox(left);
+  TreeView = new QTreeWidget(this);
+  TreeView->setObjectName("TreeView");
+  TreeView->setHeaderHidden(true);
+  TreeView->setMinimumWidth(330);
+  TreeView->setIndentation(19);
+  TreeView->setIconSize(QSize(16, 16));
+  left->addWidget(TreeView, 1);  // the tree takes the height the variable box leaves
+  CreateVariableBox(left, treeButtons);
   layout->addLayout(left);
 
   auto* work = new QVBoxLayout;
@@ -202,7 +209,10 @@ TEditEvents::TEditEvents(QWidget* parent, TMapScenario& map, TIniFile& texts, TE
   LabelNomer->setObjectName("LabelNomer");
   EditTitle = new QLineEdit(this);
   EditTitle->setObjectName("EditTitle");
+  sbEventMode = SpeedButton("sbEventMode", this);
+  connect(sbEventMode, &QToolButton::clicked, this, [this] { sbEventModeClick(); });
   auto* titleRow = new QHBoxLayout;
+  titleRow->addWidget(sbEventMode);
   titleRow->addWidget(LabelNomer);
   titleRow->addWidget(EditTitle, 1);
   work->addLayout(titleRow);
@@ -286,6 +296,7 @@ TEditEvents::TEditEvents(QWidget* parent, TMapScenario& map, TIniFile& texts, TE
   MemoQuestLog->setMaximumHeight(60);
   work->addWidget(MemoQuestLog);
   CreateResultPanel(work);
+  CreateEventMenus();
   bbClose = new QPushButton(this);
   bbClose->setObjectName("bbClose");
   texts_.SelectSection("EditEvents");
@@ -378,9 +389,8 @@ void TEditEvents::SetNodeImage(int32_t e, int32_t image) {
 }
 
 QIcon TEditEvents::EventSheetIcon(int32_t image) const {
-  const size_t cells =
-      std::min<size_t>(size_t(std::max(context_.ImageBases.EventCells, 0)), context_.EventIcons.size());
-  return image >= 0 && size_t(image) < cells ? context_.EventIcons[size_t(image)] : QIcon();
+  const int32_t cell = SheetImage(image);
+  return cell >= 0 ? context_.EventIcons[size_t(cell)] : QIcon();
 }
 
 void TEditEvents::ColourItemClick(int32_t c) {
@@ -398,12 +408,71 @@ void TEditEvents::ModeItemClick(int32_t m) {
 }
 
 void TEditEvents::ShowWorkingImage() {
+  ShowEventButtons();
   // The table has the shape only when the event is committed; the node shows it at once.
   if (Work.Number < 1 || size_t(Work.Number) >= treeItems_.size()) return;
   TStoryEventStart shown{};
   shown.PictureBase = Work.Colour;
   shown.Mode = Work.Mode;
   SetNodeImage(Work.Number, SelectVal_EventImage(shown));
+}
+
+int32_t TEditEvents::SheetImage(int64_t image) const {
+  const int64_t cells =
+      std::min<int64_t>(context_.ImageBases.EventCells, int64_t(context_.EventIcons.size()));
+  return image >= 0 && image < cells ? int32_t(image) : -1;
+}
+
+void TEditEvents::ShowEventButtons() {
+  const bool event = Work.Number > 0;
+  sbColor->setEnabled(event);
+  sbEventMode->setEnabled(event);
+  const int64_t colour = event ? Work.Colour : 0, mode = event ? Work.Mode : 0;
+  SetKindImage(sbColor, SheetImage(colour));
+  SetKindImage(sbEventMode, SheetImage(colour + mode * EventSheetColumns));
+  // Each shape in the event's colour.
+  for (QAction* a : PopupMenuMode->actions())
+    SetKindImage(a, SheetImage(int64_t(a->data().toInt()) * EventSheetColumns + colour));
+}
+
+void TEditEvents::CreateEventMenus() {
+  texts_.SelectSection("EditEvents");
+  // Without the event sheet the menus keep an entry for each name.
+  const int32_t cells = SheetImage(0) < 0 ? 0 : context_.ImageBases.EventCells;
+  const int32_t columns = cells > 0 ? EventSheetColumns : texts_.ValueCount("MenuColorItem");
+  const int32_t rows = cells > 0 ? cells / EventSheetColumns : texts_.ValueCount("MenuModeItem");
+  auto make = [this](const char* name, const char* key, int32_t count) {
+    auto* menu = new QMenu(this);
+    menu->setObjectName(name);
+    texts_.SelectSection("EditEvents");
+    for (int32_t i = 0; i < count; ++i) {
+      const std::u16string caption = texts_.ReadWideString(key, i + 1);
+      menu->addAction(caption.empty() ? QString::number(i) : Q(caption))->setData(i);
+    }
+    return menu;
+  };
+  PopupMenuColor = make("PopupMenuColor", "MenuColorItem", columns);
+  PopupMenuMode = make("PopupMenuMode", "MenuModeItem", rows);
+  for (QAction* a : PopupMenuColor->actions()) SetKindImage(a, SheetImage(a->data().toInt()));
+  ShowEventButtons();
+}
+
+int32_t TEditEvents::PopupBelow(QMenu* menu, QToolButton* button) {
+  const QPoint below = button->mapToGlobal(QPoint(0, button->height()));
+  PopupX = below.x();
+  PopupY = below.y();
+  QAction* chosen = ExecMenu(menu, button);
+  return chosen ? chosen->data().toInt() : -1;
+}
+
+void TEditEvents::sbColorClick() {
+  const int32_t c = PopupBelow(PopupMenuColor, sbColor);
+  if (c >= 0) ColourItemClick(c);
+}
+
+void TEditEvents::sbEventModeClick() {
+  const int32_t m = PopupBelow(PopupMenuMode, sbEventMode);
+  if (m >= 0) ModeItemClick(m);
 }
 
 void TEditEvents::PaintMarks() {
@@ -451,7 +520,12 @@ void TEditEvents::RunTreeButton(TTreeOp op) {
       if ((*it)->data(0, Qt::UserRole).toInt() == change.Selected) TreeView->setCurrentItem(*it);
   }
   busy_ = false;
-  if (change.Selected > 0) LoadEvent(change.Selected);
+  if (change.Selected > 0) {
+    LoadEvent(change.Selected);
+  } else if (map_.StoryEventCount == 0) {
+    Work = TWorkingEvent{};  // the last events deleted: none is current
+    ShowEventButtons();
+  }
 }
 
 void TEditEvents::LoadEvent(int32_t e) {
@@ -459,9 +533,11 @@ void TEditEvents::LoadEvent(int32_t e) {
   loading_ = true;
   if (!Event_Load(map_, e, captions_, Work, Form)) {
     Work = TWorkingEvent{};
+    ShowEventButtons();
     loading_ = false;
     return;
   }
+  ShowEventButtons();
   const int32_t uid = map_.StoryEvents[size_t(e)].UID;
   LabelNomer->setText(QString("№ %1   UID %2").arg(e).arg(uid));
   EditTitle->setText(Q(Form.Title));

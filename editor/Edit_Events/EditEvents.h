@@ -35,6 +35,7 @@ class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 class QWidget;
+class QHBoxLayout;
 class QVBoxLayout;
 
 struct TEditEventsContext {
@@ -98,6 +99,9 @@ class TEditEvents : public QDialog {
   void ColourItemClick(int32_t c);
   // The icon shape of the current event.
   void ModeItemClick(int32_t m);
+  // The colour and shape menus, opened just below their buttons; the entry chosen is given.
+  void sbColorClick();
+  void sbEventModeClick();
   // An image of the event sheet; none for one outside it.
   QIcon EventSheetIcon(int32_t image) const;
   void MeasureEventRefs();
@@ -138,14 +142,18 @@ class TEditEvents : public QDialog {
   QPushButton* bbClose;
   QWidget* PanelResult;
   QToolButton *sbAddResult, *sbChangeResultMode, *sbVar, *sbAddVar, *sbDelVar;
+  QToolButton *sbColor, *sbEventMode;
   QGroupBox* GroupBoxVar;
   QLineEdit* EditVar;
   QListWidget* ListBoxVar;
   QWidget* PanelList;
+  // One colour entry per column of the event sheet, one shape entry per row.
+  QMenu *PopupMenuColor, *PopupMenuMode;
   // Menus kept for the window's life: which entries show is left as the last opening set it.
   QMenu *PopupMenuMath, *PopupMenuSubArmy, *PopupMenuSubBuilding, *PopupMenuSubPoint, *PopupMenuResult,
       *PopupMenuArmyResult, *PopupMenuBuildingResult, *PopupMenuLogResult, *PopupMenuHeroResult;
   int32_t EventRefWidth = 0, VariableWidth = 0;
+  int32_t PopupX = 0, PopupY = 0;  // where the colour or shape menu opened last, on the screen
   // Chooses from a menu instead of showing it (tests drive the menus through it).
   std::function<QAction*(QMenu*)> MenuChooser;
 
@@ -188,6 +196,15 @@ class TEditEvents : public QDialog {
   QAction* ExecMenu(QMenu* menu, QWidget* under);
   void SetNodeImage(int32_t e, int32_t image);
   void ShowWorkingImage();
+  // The colour and shape buttons and the shape menu's images for the working colour and shape.
+  void ShowEventButtons();
+  // An image of the event sheet, or -1 for one outside it.
+  int32_t SheetImage(int64_t image) const;
+  void CreateEventMenus();
+  // Opens menu just below button and gives the Tag of the entry chosen, -1 for none.
+  int32_t PopupBelow(QMenu* menu, QToolButton* button);
+  // A speed button with its caption and hint from the texts.
+  QToolButton* SpeedButton(const char* name, QWidget* parent);
   // The choice tabs' images; a tab of an unknown mode keeps the one it had.
   void ShowTabImages(const std::vector<QIcon>& before);
   // The value menu's entries within ranges show, the others not.
@@ -197,7 +214,7 @@ class TEditEvents : public QDialog {
   void SetMenuImages(QMenu* menu, int32_t base);
   int32_t ButtonImage(int32_t row, int32_t sb) const;  // of a requirement row's button 1..4
   void CreateResultPanel(QVBoxLayout* work);
-  void CreateVariableBox(QVBoxLayout* left);
+  void CreateVariableBox(QVBoxLayout* left, QHBoxLayout* buttons);
   void ComboBoxSelectChange();
   void EditResultCountChange();
   void ShowVarBox(bool visible);

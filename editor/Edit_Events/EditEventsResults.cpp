@@ -148,26 +148,28 @@ void TEditEvents::ShowVarBox(bool visible) {
   ArrangeListPanel();
 }
 
-void TEditEvents::CreateVariableBox(QVBoxLayout* left) {
+QToolButton* TEditEvents::SpeedButton(const char* name, QWidget* parent) {
+  auto* b = new QToolButton(parent);
+  b->setObjectName(name);
   texts_.SelectSection("EditEvents");
-  auto button = [this](QToolButton*& b, const char* name, QWidget* parent) {
-    b = new QToolButton(parent);
-    b->setObjectName(name);
-    texts_.SelectSection("EditEvents");
-    b->setText(Q(texts_.ReadWideString(name, 1)));
-    b->setToolTip(Q(texts_.ReadWideString(name, 2)));
-  };
-  button(sbVar, "sbVar", this);
+  b->setText(Q(texts_.ReadWideString(name, 1)));
+  b->setToolTip(Q(texts_.ReadWideString(name, 2)));
+  return b;
+}
+
+void TEditEvents::CreateVariableBox(QVBoxLayout* left, QHBoxLayout* buttons) {
+  sbVar = SpeedButton("sbVar", this);
   sbVar->setCheckable(true);
-  left->addWidget(sbVar, 0, Qt::AlignRight);
+  buttons->addWidget(sbVar);
+  texts_.SelectSection("EditEvents");
   GroupBoxVar = new QGroupBox(Q(texts_.ReadWideString("GroupBoxVar")), this);
   GroupBoxVar->setObjectName("GroupBoxVar");
   auto* box = new QVBoxLayout(GroupBoxVar);
   auto* line = new QHBoxLayout;
   EditVar = new QLineEdit(GroupBoxVar);
   EditVar->setObjectName("EditVar");
-  button(sbAddVar, "sbAddVar", GroupBoxVar);
-  button(sbDelVar, "sbDelVar", GroupBoxVar);
+  sbAddVar = SpeedButton("sbAddVar", GroupBoxVar);
+  sbDelVar = SpeedButton("sbDelVar", GroupBoxVar);
   line->addWidget(EditVar, 1);
   line->addWidget(sbAddVar);
   line->addWidget(sbDelVar);
@@ -292,15 +294,8 @@ void TEditEvents::CreateResultPanel(QVBoxLayout* work) {
     if (!a->isSeparator()) SetKindImage(a, TargetImage(a->data().toInt()));
 
   auto* choiceRow = new QHBoxLayout;
-  auto button = [this](QToolButton*& b, const char* name) {
-    b = new QToolButton(this);
-    b->setObjectName(name);
-    texts_.SelectSection("EditEvents");
-    b->setText(Q(texts_.ReadWideString(name, 1)));
-    b->setToolTip(Q(texts_.ReadWideString(name, 2)));
-  };
-  button(sbChangeResultMode, "sbChangeResultMode");
-  button(sbAddResult, "sbAddResult");
+  sbChangeResultMode = SpeedButton("sbChangeResultMode", this);
+  sbAddResult = SpeedButton("sbAddResult", this);
   choiceRow->addWidget(sbChangeResultMode);
   choiceRow->addWidget(sbAddResult);
   choiceRow->addStretch(1);

@@ -15,6 +15,7 @@ namespace edit_events {
 
 constexpr int LineHeight = 21;
 constexpr int FirstLineTop = 25;
+constexpr int32_t EventSheetColumns = 12;  // the event icons: one column per colour, one row per shape
 
 inline QString Q(const std::u16string& text) { return QString::fromStdU16String(text); }
 inline std::u16string U(const QString& text) { return text.toStdU16String(); }

@@ -9,10 +9,12 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -516,6 +518,196 @@ TEST(EventEditorWindow, FrameOfTheTree) {
   ExpectNodeImages(window, *map, icons);
   std::filesystem::create_directories(TV_FRAMES_DIR);
   EXPECT_TRUE(window.grab().save(TV_FRAMES_DIR "/editor_events_tree.png"));
+}
+
+// The colour menu has an entry per column of the event sheet, the shape menu one per row; each
+// is captioned from the texts (a number where they have none) and shows its cell of the sheet.
+TEST(EventEditorWindow, ColourAndShapeMenusFollowTheSheet) {
+  EnsureApplication();
+  auto map = EventsAt({0, 0});
+  map->StoryEvents[1].PictureBase = 5;
+  map->StoryEvents[1].Mode = 3;
+  map->StoryEvents[2].PictureBase = 9;
+  const TIconList icons;
+  TEditEventsContext shortSheet = icons.Context;  // a sheet of three shapes
+  shortSheet.ImageBases = EventImage_Bases(12 * 3, {2, 1, 1, 1, 1, 1, 1, 2});
+  struct TCase {
+    const TEditEventsContext* Context;
+    int32_t Shapes;
+    bool Images;
+  };
+  const TEditEventsContext noSheet;
+  for (const TCase& c :
+       {TCase{&icons.Context, 18, true}, TCase{&shortSheet, 3, true}, TCase{&noSheet, 18, false}}) {
+    SCOPED_TRACE(c.Shapes);
+    TEditEvents window(nullptr, *map, Texts(), *c.Context);
+    window.show();
+    // The image an entry or button shows: the sheet's cell, none without it.
+    const auto expectImage = [&](QObject* shown, int32_t cell, const char* what) {
+      ASSERT_NE(shown, nullptr);
+      const bool inSheet = c.Images && cell < c.Shapes * 12;
+      EXPECT_EQ(shown->property("KindImage").toInt(), inSheet ? cell : -1) << what << " " << cell;
+      const QIcon icon = qobject_cast<QAction*>(shown) ? qobject_cast<QAction*>(shown)->icon()
+                                                       : qobject_cast<QToolButton*>(shown)->icon();
+      if (inSheet) {
+        EXPECT_EQ(IconImage(icon), icons.Image(cell)) << what << " " << cell;
+      } else {
+        EXPECT_TRUE(icon.isNull()) << what << " " << cell;
+      }
+    };
+    const auto expectMenu = [&](QMenu* menu, const char* key, int32_t count, int32_t step, int32_t colour) {
+      ASSERT_NE(menu, nullptr);
+      const QList<QAction*> entries = menu->actions();
+      ASSERT_EQ(entries.size(), count) << key;
+      Texts().SelectSection("EditEvents");
+      for (int32_t i = 0; i < count; ++i) {
+        const QAction* a = entries[i];
+        EXPECT_EQ(a->text(), QString::fromStdU16String(Texts().ReadWideString(key, i + 1))) << key << i;
+        EXPECT_EQ(a->data().toInt(), i);
+        expectImage(entries[i], i * step + colour, key);
+      }
+    };
+    ASSERT_EQ(window.CurrentEvent(), 1);
+    expectMenu(window.PopupMenuColor, "MenuColorItem", 12, 1, 0);
+    expectMenu(window.PopupMenuMode, "MenuModeItem", c.Shapes, 12, 5);
+    expectImage(window.sbColor, 5, "sbColor");
+    expectImage(window.sbEventMode, 3 * 12 + 5, "sbEventMode");
+    Select(window, 2);
+    expectMenu(window.PopupMenuMode, "MenuModeItem", c.Shapes, 12, 9);
+    expectImage(window.sbEventMode, 9, "sbEventMode");
+    EXPECT_FALSE(window.sbColor->toolTip().isEmpty());
+    EXPECT_FALSE(window.sbEventMode->toolTip().isEmpty());
+  }
+}
+
+// An entry chosen from the colour or shape menu below its button changes the event, its node
+// and its leaf children; the colour is stored at once, the shape when the event is committed.
+TEST(EventEditorWindow, ColourAndShapeChosenBelowTheirButtons) {
+  EnsureApplication();
+  auto map = EventsAt({0, 1, 1, 2, 0});  // event 1: children 2 (a leaf) and 3 (with child 4)
+  const TIconList icons;
+  TEditEvents window(nullptr, *map, Texts(), icons.Context);
+  window.show();
+  std::vector<QMenu*> opened;
+  int32_t choice = 0;
+  window.MenuChooser = [&](QMenu* menu) -> QAction* {
+    opened.push_back(menu);
+    return choice >= 0 && choice < menu->actions().size() ? menu->actions()[choice] : nullptr;
+  };
+  const auto below = [](QWidget* button) { return button->mapToGlobal(QPoint(0, button->height())); };
+  ASSERT_EQ(window.CurrentEvent(), 1);
+  choice = 7;
+  window.sbColor->click();
+  ASSERT_EQ(opened, std::vector<QMenu*>{window.PopupMenuColor});
+  EXPECT_EQ(QPoint(window.PopupX, window.PopupY), below(window.sbColor));
+  const int32_t colours[] = {0, 7, 7, 0, 0, 0};
+  for (int32_t e = 1; e <= 5; ++e) EXPECT_EQ(map->StoryEvents[size_t(e)].PictureBase, colours[e]) << e;
+  EXPECT_EQ(IconImage(NodeOf(window, 1)->icon(0)), icons.Image(7));
+  EXPECT_EQ(IconImage(NodeOf(window, 2)->icon(0)), icons.Image(7));
+  EXPECT_EQ(IconImage(NodeOf(window, 3)->icon(0)), icons.Image(0));
+  EXPECT_EQ(window.PopupMenuMode->actions()[2]->property("KindImage").toInt(), 2 * 12 + 7);
+  EXPECT_TRUE(window.EventsChanged);
+
+  window.EventsChanged = false;
+  choice = 4;
+  window.sbEventMode->click();
+  ASSERT_EQ(opened.back(), window.PopupMenuMode);
+  EXPECT_EQ(QPoint(window.PopupX, window.PopupY), below(window.sbEventMode));
+  EXPECT_EQ(IconImage(NodeOf(window, 1)->icon(0)), icons.Image(4 * 12 + 7));
+  EXPECT_EQ(IconImage(window.sbEventMode->icon()), icons.Image(4 * 12 + 7));
+  Select(window, 5);  // commits event 1
+  EXPECT_EQ(+map->StoryEvents[1].Mode, 4);
+  EXPECT_TRUE(window.EventsChanged);
+
+  choice = -1;  // a menu closed without a choice changes nothing
+  const std::vector<TStoryEventStart> before = map->StoryEvents;
+  window.sbColor->click();
+  window.sbEventMode->click();
+  EXPECT_EQ(opened.size(), 4u);
+  EXPECT_TRUE(map->StoryEvents == before);
+  ExpectNodeImages(window, *map, icons);
+
+  // With every event deleted there is nothing to colour or shape.
+  EXPECT_TRUE(window.sbColor->isEnabled());
+  while (map->StoryEventCount > 0) {
+    Select(window, 1);
+    window.TreeButtons[size_t(TTreeOp::Delete) - 1]->click();
+  }
+  EXPECT_EQ(window.CurrentEvent(), 0);
+  EXPECT_FALSE(window.sbColor->isEnabled());
+  EXPECT_FALSE(window.sbEventMode->isEnabled());
+}
+
+// Event icons that look like the sheet's: a disc of the column's colour with the row's number.
+TEditEventsContext SheetLikeIcons() {
+  static const QColor colours[12] = {0x7A8A9A, 0xF0F0F0, 0x8A5A2A, 0xD02828, 0xE8801C, 0xE8C820,
+                                     0xE070B0, 0x8040C0, 0x3060D0, 0x30A040, 0x30B0C0, 0x303030};
+  TEditEventsContext context;
+  for (int32_t i = 0; i < SheetCells; ++i) {
+    QPixmap p(16, 16);
+    p.fill(Qt::transparent);
+    QPainter paint(&p);
+    paint.setRenderHint(QPainter::Antialiasing);
+    paint.setPen(QColor(0x101010));
+    paint.setBrush(colours[i % 12]);
+    paint.drawEllipse(QRectF(0.5, 0.5, 15, 15));
+    QFont font = paint.font();
+    font.setPixelSize(9);
+    paint.setFont(font);
+    paint.setPen(colours[i % 12].lightness() > 150 ? Qt::black : Qt::white);
+    paint.drawText(QRect(0, 0, 16, 16), Qt::AlignCenter, QString::number(i / 12));
+    paint.end();
+    context.EventIcons.push_back(QIcon(p));
+  }
+  context.ImageBases = EventImage_Bases(SheetCells, {});
+  return context;
+}
+
+// Through the window as the editor opens it: a real menu opens just below the shape button, the
+// entry taken from it changes the shape and the scenario is marked modified (frame:
+// editor_events_shape_menu.png, the window with the menu open over it).
+TEST(EventEditorWindow, ShapeMenuOpensBelowItsButtonAndMarksTheScenario) {
+  EnsureApplication();
+  auto map = EventsAt({0, 1, 0});
+  map->StoryEvents[1].PictureBase = 8;
+  map->StoryEvents[2].PictureBase = 3;
+  map->StoryEvents[2].Mode = 6;
+  int modified = 0;
+  TEditEventsContext context = SheetLikeIcons();
+  context.SetModified = [&modified] { ++modified; };
+  QPoint menuAt, expectedAt;
+  QTimer::singleShot(0, [&] {
+    auto* window = dynamic_cast<TEditEvents*>(QApplication::activeModalWidget());
+    if (!window) return;
+    window->resize(1000, 560);
+    QTimer::singleShot(50, [&, window] {
+      auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+      if (menu) {
+        menuAt = menu->pos();
+        QImage frame = window->grab().toImage();
+        const QPoint at = window->mapFromGlobal(menu->pos());
+        QImage shown(frame.width(), std::max(frame.height(), at.y() + menu->height()), QImage::Format_ARGB32);
+        shown.fill(Qt::white);
+        QPainter paint(&shown);
+        paint.drawImage(0, 0, frame);
+        paint.drawPixmap(at, menu->grab());
+        paint.end();
+        std::filesystem::create_directories(TV_FRAMES_DIR);
+        EXPECT_TRUE(shown.save(TV_FRAMES_DIR "/editor_events_shape_menu.png"));
+        menu->setActiveAction(menu->actions()[9]);
+        QTest::keyClick(menu, Qt::Key_Return);
+      }
+    });
+    window->sbEventMode->click();
+    expectedAt = QPoint(window->PopupX, window->PopupY);
+    window->close();
+  });
+  EXPECT_TRUE(Show_EditEvents(nullptr, *map, Texts(), context));
+  EXPECT_EQ(menuAt, expectedAt);
+  EXPECT_EQ(+map->StoryEvents[1].Mode, 9);
+  EXPECT_EQ(map->StoryEvents[1].PictureBase, 8);
+  EXPECT_EQ(+map->StoryEvents[2].Mode, 6);
+  EXPECT_EQ(modified, 1);
 }
 
 }  // namespace

@@ -35,6 +35,9 @@ TEST(EventTexts, ListsHoldAnEntryForEveryCode) {
       {"MenuHits", 5},
       {"MapVisibility", 2},
       {"PointHint", 4},
+      // One colour per column of the event icon sheet, one shape per row.
+      {"MenuColorItem", 12},
+      {"MenuModeItem", 18},
   };
   for (const char* file : {"/data/Config/Eng/RavOzavText.Eng", "/data/Config/Rus/RavOzavText.Rus"}) {
     TIniFile texts;
@@ -44,6 +47,14 @@ TEST(EventTexts, ListsHoldAnEntryForEveryCode) {
     for (const char* key :
          {"NotSelect", "ArmyHero", "AnyUnit", "NewEventTitle", "MenuSubPointItem", "NewEventVar"})
       EXPECT_FALSE(texts.ReadWideString(key).empty()) << file << " " << key;
+    for (const char* key : {"MenuColorItem", "MenuModeItem"})
+      for (int32_t i = 1; i <= texts.ValueCount(key); ++i)
+        EXPECT_FALSE(texts.ReadWideString(key, i).empty()) << file << " " << key << " " << i;
+    // The colour and shape buttons show only their icons: a hint names them.
+    for (const char* key : {"sbColor", "sbEventMode"}) {
+      EXPECT_TRUE(texts.ReadWideString(key, 1).empty()) << file << " " << key;
+      EXPECT_FALSE(texts.ReadWideString(key, 2).empty()) << file << " " << key;
+    }
   }
 }
 
