@@ -11,10 +11,6 @@
 #include "engine/Tv6_PathFinder/Tv6_PathFinder.h"
 #include "engine/Tv6_Render/Render.h"
 #include "engine/Tv6_System/ErrorText.h"
-#include "gamedata/Global/BonusesSpells.h"
-#include "gamedata/Global/GameData.h"
-#include "gamedata/Global/Items.h"
-#include "gamedata/Global/Units.h"
 #include "landscape/Light.h"
 #include "landscape/Render/LandCells.h"
 #include "landscape/Render/MapPipe.h"
@@ -25,7 +21,7 @@
 #include "landscape/Terrain.h"
 #include "landscape/TerrainGrid.h"
 #include "tests/landscape_render/MapRenderTestSupport.h"
-#include "tests/sampleworld/SampleWorldTestSupport.h"
+#include "tests/sampleworld/SampleRules.h"
 
 namespace sampleworld {
 namespace {
@@ -34,11 +30,7 @@ class SampleBridge : public ::testing::Test {
  protected:
   void SetUp() override {
     Engine_ClearErrorText();
-    GameData_Init(data_, EnginePath(""));
-    Load_Bonuses(*rules_, data_, false);
-    Load_Spells(*rules_, data_, false);
-    Load_Items(*rules_, data_, false);
-    Load_Units(*rules_, data_, false, false);
+    SampleWorld_LoadRules(data_, *rules_);
     ASSERT_TRUE(render_.Init(nullptr, 64, 64, false, 0, 0, D3DFMT_D24S8));
     host_.Render = &render_;
     host_.Folders = Folders_Build(EnginePath("") + "\\");
