@@ -95,7 +95,8 @@ bool ArmySource(int32_t army, TArmyOnMap& out) {
   out.Alive = record.Alive != 0;
   out.Building = record.Building;
   out.Hidden = record.Hidden != 0;
-  out.Position = Map_PointOnSurface(Game().Map, Vec3_Make(record.Position[0], record.Position[1], record.Position[2]));
+  out.Position =
+      Map_PointOnSurface(Game().Map, Vec3_Make(record.Position[0], record.Position[1], record.Position[2]));
   out.Direction = record.HeadingShown;
   return true;
 }

@@ -156,7 +156,8 @@ void MapArmies_UpdateModels(int64_t step) {
     if (entry == nullptr || !entry->Shown || context.Host.Render == nullptr || context.Scene == nullptr)
       continue;
     const float angle = float(double(army.HeadingShown + 31416) / 10000.0);
-    const TVec3 at = Map_PointOnSurface(Map_Session().Map, Vec3_Make(army.Position[0], army.Position[1], army.Position[2]));
+    const TVec3 at = Map_PointOnSurface(Map_Session().Map,
+                                        Vec3_Make(army.Position[0], army.Position[1], army.Position[2]));
     Personage_Place(*context.Host.Render, MapSceneName, MapArmies().Rules, entry->Figure,
                     context.Scene->DefArmyScale, angle, at.x, at.y, at.z);
   }

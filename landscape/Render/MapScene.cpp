@@ -346,7 +346,8 @@ namespace {
 std::vector<TVec3> KeptPositions(const T3D_Mesh& mesh) {
   std::vector<TVec3> positions;
   const size_t count = size_t(std::max(0, mesh.VertexCount)), stride = size_t(std::max(0, mesh.VertexSize));
-  if (!mesh.KeepData || stride < 3 * sizeof(float) || mesh.VertexBlock.size() / stride < count) return positions;
+  if (!mesh.KeepData || stride < 3 * sizeof(float) || mesh.VertexBlock.size() / stride < count)
+    return positions;
   positions.resize(count);
   for (size_t v = 0; v < count; ++v) {
     float xyz[3];
@@ -366,8 +367,8 @@ TBridgeDecks MapScene_BridgeDecks(const TMapSceneContext& context) {
   if (!scene) return decks;
   const TMapState& map = *context.Map;
   const std::vector<std::vector<int32_t>>& instances = context.Scene->BuildingInstances;
-  const size_t count = std::min({size_t(std::max(map.MapBuildingCount, 0)) + 1, map.MapBuildings.size(),
-                                 instances.size()});
+  const size_t count =
+      std::min({size_t(std::max(map.MapBuildingCount, 0)) + 1, map.MapBuildings.size(), instances.size()});
   auto table = std::make_shared<std::vector<std::vector<TVec3>>>(count);
   for (size_t b = 1; b < count; ++b) {
     if (map.MapBuildings[b].Category != BRIDGE_CATEGORY) continue;

@@ -125,8 +125,8 @@ TEST_F(MapGameBinding, PlatesAndBannersFollowWhatTheSceneShows) {
 // The game's pass takes the decks from its scene and keeps them: the figures and the path markers
 // stand on a bridge's deck where a vertex is covered by it, elsewhere on the ground.
 TEST_F(MapGameBinding, ThePassKeepsTheScenesBridgeDecksForWhatStandsOnThem) {
-  BuildingModel(BRIDGE_CATEGORY,
-                {Box("Bridge", {-1, 0, -4}, {1, 0.5f, 4}), Box("Bridge_Enter", {-1, 1.5f, -4}, {1, 1.5f, 4})});
+  BuildingModel(BRIDGE_CATEGORY, {Box("Bridge", {-1, 0, -4}, {1, 0.5f, 4}),
+                                  Box("Bridge_Enter", {-1, 1.5f, -4}, {1, 1.5f, 4})});
   const int32_t bridge = AddBuilding(BRIDGE_CATEGORY, {20, 0, 20});
   MapScene_AddLandscape(context_);
   Map_BindGame();

@@ -41,7 +41,8 @@ class SampleBridge : public ::testing::Test {
     TScenarioReadContext read;
     read.Data = &data_;
     read.Rules = rules_.get();
-    ASSERT_TRUE(Map_ReadScenario(*map_, EnginePath("Scenarios") + "\\Sample.Zvl", read)) << Engine_ErrorText();
+    ASSERT_TRUE(Map_ReadScenario(*map_, EnginePath("Scenarios") + "\\Sample.Zvl", read))
+        << Engine_ErrorText();
     Land_CalkTexturesAndNormals(*map_, terrain_);
     Load_RavOzavOptions(light_, EnginePath("") + "\\");
     items_.DefBuildingScale = light_.DefBuildingScale;
