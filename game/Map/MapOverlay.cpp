@@ -124,8 +124,8 @@ void DrawBanners() {
     const bool lance = roster != nullptr && roster->Place(1).HasSpearWeapon != 0;
     int32_t x = 0, y = 0;
     // Over the figure, which stands on the ground or a bridge's deck.
-    const TVec3 at =
-        Map_PointOnSurface(Map_Session().Map, Vec3_Make(army.Position[0], army.Position[1], army.Position[2]));
+    const TVec3 at = Map_PointOnSurface(Map_Session().Map,
+                                        Vec3_Make(army.Position[0], army.Position[1], army.Position[2]));
     if (!Project(at.x, at.y + (lance ? 7.25f : 5.0f), at.z, x, y)) continue;
     DrawAtPixel(CoatSprite(army.CoatOfArms, TCoatSize::Medium, "army", a), x - 12, y - 27,
                 Map_EdgeAlpha(0, 150, x - 12, y - 15, 20, 20));
