@@ -95,7 +95,8 @@ bool ArmySource(int32_t army, TArmyOnMap& out) {
   out.Alive = record.Alive != 0;
   out.Building = record.Building;
   out.Hidden = record.Hidden != 0;
-  out.Position = {record.Position[0], record.Position[1], record.Position[2]};
+  out.Position =
+      Map_PointOnSurface(Game().Map, Vec3_Make(record.Position[0], record.Position[1], record.Position[2]));
   out.Direction = record.HeadingShown;
   return true;
 }
@@ -129,8 +130,10 @@ void BindPassability() {
            host.Render->Device->OnDeviceThread() && MapPipe_Scene(host) != nullptr;
   };
   links.Draw = [] {
+    // The decks are read from the scene the picture is drawn from, and kept for the figures.
+    MapBridgeDecks() = MapScene_BridgeDecks(Context());
     Land_CalkPassabilityOnMap(Game().Map, TTerrainState{}, {}, GameMapPipe(), Context().Host, &GameWorld(),
-                              {});
+                              MapBridgeDecks());
   };
   links.Ground = [] {
     TPassabilitySources sources;

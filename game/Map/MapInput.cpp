@@ -632,7 +632,7 @@ void ArmyPath_Build(TVisualArmyPath& path, int32_t army, int32_t markerMesh) {
   T3D_VertexArray vertices;
   TIntArray allIndices;
   for (const TVisualArmyPathMarker& m : path.Markers) {
-    const TVec3 ground = SetXYpointToLandscape(Map(), TVec3{m.X, 0, m.Z}, true);
+    const TVec3 ground = Map_PointOnSurface(Map(), Vec3_Make(m.X, 0, m.Z));
     const int32_t base = int32_t(vertices.size());
     for (const TVec3& p : points) {
       T3D_Vertex v;

@@ -16,6 +16,7 @@
 #include "engine/Tv6_Render/Sprite.h"
 #include "engine/Tv6_System/IniFile.h"
 #include "game/Map/MapCommands.h"
+#include "game/Map/MapScene.h"
 #include "game/Map/MapScreen.h"
 #include "game/Saves/Options.h"
 #include "game/Saves/SaveGame.h"
@@ -122,8 +123,10 @@ void DrawBanners() {
         size_t(a) < state.ArmyUnitsTable.size() ? &state.ArmyUnitsTable[size_t(a)] : nullptr;
     const bool lance = roster != nullptr && roster->Place(1).HasSpearWeapon != 0;
     int32_t x = 0, y = 0;
-    if (!Project(army.Position[0], army.Position[1] + (lance ? 7.25f : 5.0f), army.Position[2], x, y))
-      continue;
+    // Over the figure, which stands on the ground or a bridge's deck.
+    const TVec3 at = Map_PointOnSurface(Map_Session().Map,
+                                        Vec3_Make(army.Position[0], army.Position[1], army.Position[2]));
+    if (!Project(at.x, at.y + (lance ? 7.25f : 5.0f), at.z, x, y)) continue;
     DrawAtPixel(CoatSprite(army.CoatOfArms, TCoatSize::Medium, "army", a), x - 12, y - 27,
                 Map_EdgeAlpha(0, 150, x - 12, y - 15, 20, 20));
   }

@@ -13,6 +13,7 @@
 #include "game/Shell/ScreenText.h"
 #include "landscape/Render/MapPipe.h"
 #include "landscape/Render/MapSceneArmies.h"
+#include "landscape/Surface.h"
 
 bool MapSceneResort = false;
 std::vector<TMapAmbience> MapAmbientEmitters;
@@ -64,6 +65,15 @@ TMapArmies& MapArmies() {
 TMapSceneContext& MapSceneContext() {
   static TMapSceneContext context;
   return context;
+}
+
+TBridgeDecks& MapBridgeDecks() {
+  static TBridgeDecks decks;
+  return decks;
+}
+
+TVec3 Map_PointOnSurface(const TMapState& map, const TVec3& point) {
+  return Land_PointOnSurface(map, MapBridgeDecks(), point, true);
 }
 
 void MapScene_SetMainThread() { MainThread = std::this_thread::get_id(); }
@@ -146,8 +156,10 @@ void MapArmies_UpdateModels(int64_t step) {
     if (entry == nullptr || !entry->Shown || context.Host.Render == nullptr || context.Scene == nullptr)
       continue;
     const float angle = float(double(army.HeadingShown + 31416) / 10000.0);
+    const TVec3 at = Map_PointOnSurface(Map_Session().Map,
+                                        Vec3_Make(army.Position[0], army.Position[1], army.Position[2]));
     Personage_Place(*context.Host.Render, MapSceneName, MapArmies().Rules, entry->Figure,
-                    context.Scene->DefArmyScale, angle, army.Position[0], army.Position[1], army.Position[2]);
+                    context.Scene->DefArmyScale, angle, at.x, at.y, at.z);
   }
 }
 

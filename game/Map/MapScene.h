@@ -12,11 +12,18 @@
 struct TMapArmies;
 struct TMapSceneContext;
 struct TGameSession;
+struct TBridgeDecks;
+struct TMapState;
 
 // The figures of the running game's armies and the scene they are drawn in.
 TMapArmies& MapArmies();
 TMapSceneContext& MapSceneContext();
 extern bool MapSceneResort;
+// The bridge decks the last passability pass read from the scene (none before one ran); the armies'
+// figures and the path markers stand on them.
+TBridgeDecks& MapBridgeDecks();
+// Where a point of the map is shown: on the terrain, or on a bridge's deck.
+TVec3 Map_PointOnSurface(const TMapState& map, const TVec3& point);
 
 // The device and scene work of the map that the loader or the scenario start provides; empty:
 // the landscape's own routines on MapSceneContext() where they exist, else nothing.

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <span>
 
 #include "engine/Tv6_Render/Passes.h"
@@ -337,6 +338,52 @@ bool MapScene_BuildingTop(const TMapSceneContext& context, int32_t building, flo
   if (!found) return false;
   top = highest * b.Scale * context.Scene->DefBuildingScale;
   return true;
+}
+
+namespace {
+
+// The positions (the first three floats of every vertex format) of a mesh that keeps its data.
+std::vector<TVec3> KeptPositions(const T3D_Mesh& mesh) {
+  std::vector<TVec3> positions;
+  const size_t count = size_t(std::max(0, mesh.VertexCount)), stride = size_t(std::max(0, mesh.VertexSize));
+  if (!mesh.KeepData || stride < 3 * sizeof(float) || mesh.VertexBlock.size() / stride < count)
+    return positions;
+  positions.resize(count);
+  for (size_t v = 0; v < count; ++v) {
+    float xyz[3];
+    std::memcpy(xyz, mesh.VertexBlock.data() + v * stride, sizeof xyz);
+    positions[v] = Vec3_Make(xyz[0], xyz[1], xyz[2]);
+  }
+  return positions;
+}
+
+}  // namespace
+
+TBridgeDecks MapScene_BridgeDecks(const TMapSceneContext& context) {
+  TBridgeDecks decks;
+  if (!context.Map || !context.Scene) return decks;
+  decks.DefBuildingScale = context.Scene->DefBuildingScale;
+  const T3D_Scene* scene = FindScene(context, MapSceneName);
+  if (!scene) return decks;
+  const TMapState& map = *context.Map;
+  const std::vector<std::vector<int32_t>>& instances = context.Scene->BuildingInstances;
+  const size_t count =
+      std::min({size_t(std::max(map.MapBuildingCount, 0)) + 1, map.MapBuildings.size(), instances.size()});
+  auto table = std::make_shared<std::vector<std::vector<TVec3>>>(count);
+  for (size_t b = 1; b < count; ++b) {
+    if (map.MapBuildings[b].Category != BRIDGE_CATEGORY) continue;
+    const T3D_Mesh* deck = nullptr;
+    for (const int32_t index : instances[b])
+      if (const T3D_SceneMesh* sm = index >= 0 ? scene->MeshAt(index) : nullptr;
+          sm && (sm->Groups & GROUP_ENTRANCE) != 0)
+        deck = sm->GetMesh();  // the last such part wins
+    if (deck) (*table)[b] = KeptPositions(*deck);
+  }
+  decks.DeckVertices = [table](int32_t building) {
+    if (building < 1 || size_t(building) >= table->size()) return std::span<const TVec3>();
+    return std::span<const TVec3>((*table)[size_t(building)]);
+  };
+  return decks;
 }
 
 bool MapScene_BuildingInView(const TMapSceneContext& context, int32_t building) {

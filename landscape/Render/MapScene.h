@@ -9,6 +9,7 @@
 
 #include "engine/Tv6_Math/Tv6_Math.h"
 #include "landscape/Render/MapRender.h"
+#include "landscape/Surface.h"
 
 struct TMapPipe;
 struct TWorldResources;
@@ -94,6 +95,10 @@ void MapScene_AddItem(const TMapSceneContext& context, int32_t kind, int32_t num
 // The top of a building's model above its position: the highest corner of its meshes' boxes times
 // the building's scale and the global one; false when the building has no loaded model.
 bool MapScene_BuildingTop(const TMapSceneContext& context, int32_t building, float& top);
+// The bridges' decks as the scene holds them now: for each bridge, the model-space vertex positions
+// of the last part whose instance carries the entrance group, copied from its kept mesh data, so the
+// decks are read later without the renderer (any thread). Empty for a part whose mesh keeps no data.
+TBridgeDecks MapScene_BridgeDecks(const TMapSceneContext& context);
 // Whether a mesh of the building's model was left in the drawn view by the last culling ("PIPE");
 // a model that culling has not seen yet counts while it is drawable.
 bool MapScene_BuildingInView(const TMapSceneContext& context, int32_t building);

@@ -122,6 +122,27 @@ TEST_F(MapGameBinding, PlatesAndBannersFollowWhatTheSceneShows) {
   EXPECT_FALSE(MapOverlayHooks.ArmyInScene(9));
 }
 
+// The game's pass takes the decks from its scene and keeps them: the figures and the path markers
+// stand on a bridge's deck where a vertex is covered by it, elsewhere on the ground.
+TEST_F(MapGameBinding, ThePassKeepsTheScenesBridgeDecksForWhatStandsOnThem) {
+  BuildingModel(BRIDGE_CATEGORY, {Box("Bridge", {-1, 0, -4}, {1, 0.5f, 4}),
+                                  Box("Bridge_Enter", {-1, 1.5f, -4}, {1, 1.5f, 4})});
+  const int32_t bridge = AddBuilding(BRIDGE_CATEGORY, {20, 0, 20});
+  MapScene_AddLandscape(context_);
+  Map_BindGame();
+  MapSceneContext() = context_;
+  MapBridgeDecks() = {};
+  ASSERT_TRUE(MapPassabilityLinks.Draw);
+  MapPassabilityLinks.Draw();
+  ASSERT_TRUE(MapBridgeDecks().DeckVertices);
+  EXPECT_FALSE(MapBridgeDecks().DeckVertices(bridge).empty());
+
+  map_->MapVertices(20, 21).CoveringBuilding = uint16_t(bridge);
+  EXPECT_FLOAT_EQ(Map_PointOnSurface(*map_, {20, 0, 21}).y, 1.5f);
+  EXPECT_FLOAT_EQ(Map_PointOnSurface(*map_, {10, 7, 10}).y, 0.0f);  // the ground, whatever the height was
+  MapBridgeDecks() = {};
+}
+
 TEST_F(MapGameBinding, SavesCarryTheHerosNameAndTheMapsSpeed) {
   Map_BindGame();
   HeroName = u"Aldric";

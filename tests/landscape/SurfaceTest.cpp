@@ -127,6 +127,53 @@ TEST(Bridge, PointsGoOntoTheDeckButNeverDown) {
   EXPECT_EQ(+Land_PointOnSurface(*map, {}, {20, 5, 16}, true).y, 0.0f);  // no deck data
 }
 
+// A deck profile along the bridge's z on flat ground at 0: a level span, a rise, then a fall
+// under the ground; the bridge stands at (16, 0, 16) unturned, one model unit a world unit.
+TEST(Bridge, DeckHeightsAlongTheBridge) {
+  auto map = Terrain_FlatMap(32);
+  TTerrainState terrain;
+  Land_CalkTexturesAndNormals(*map, terrain);
+  map->MapBuildingCount = 1;
+  TMapBuilding& bridge = map->MapBuildings[1];
+  bridge.X = 16, bridge.Y = 0, bridge.Z = 16, bridge.Scale = 1, bridge.Category = BRIDGE_CATEGORY;
+  // Two vertices share z = -4 and z = 0 (the deck's two sides); x plays no part.
+  const std::vector<TVec3> deck = {{-1, 1, -4}, {1, 1, -4}, {-1, 1, 0}, {1, 1, 0},
+                                   {0, 2, 4},   {0, -1, 8}, {0, -1, -6}};
+  TBridgeDecks decks;
+  decks.DefBuildingScale = 1;
+  decks.DeckVertices = [&](int32_t) { return std::span<const TVec3>(deck); };
+  struct Case {
+    const char* name;
+    float z, y, expected;
+  };
+  const Case cases[] = {
+      {"between equal-height vertices", -2, 0, 1},
+      {"on the rise", 2, 0, 1.5f},
+      {"exactly on a vertex", 4, 0, 2},
+      {"on two vertices of one z", 0, 0, 1},
+      {"on the ramp down", 5, 0, 1.25f},
+      {"where the deck is lower than the ground", 7, 0, 0},
+      {"off the far end", 10, 0, 0},
+      {"off the near end", -9, 0, 0},
+      {"above the deck", 2, 3, 3},
+      {"below the ground under the deck", -2, -4, 1},
+  };
+  for (const Case& c : cases) {
+    const TVec3 lifted = Land_HeightOnBridge(*map, decks, {16.5f, c.y, 16 + c.z}, 1);
+    EXPECT_NEAR(+lifted.y, c.expected, 1e-5) << c.name;
+    EXPECT_EQ(+lifted.x, 16.5f) << c.name;
+    EXPECT_EQ(+lifted.z, 16 + c.z) << c.name;
+  }
+  // A deck with its ends up: beyond them the profile runs towards height 0 over the far bound, so
+  // the point stays close to the end's height.
+  const std::vector<TVec3> high = {{0, 3, -2}, {0, 3, 2}};
+  decks.DeckVertices = [&](int32_t) { return std::span<const TVec3>(high); };
+  EXPECT_NEAR(+Land_HeightOnBridge(*map, decks, {16, 0, 20}, 1).y, 3.0f, 1e-3);
+  // No deck part: the point stays.
+  decks.DeckVertices = [](int32_t) { return std::span<const TVec3>(); };
+  EXPECT_EQ(+Land_HeightOnBridge(*map, decks, {16, 0.5f, 16}, 1).y, 0.5f);
+}
+
 TEST(Trees, RandomTintRanges) {
   auto map = Terrain_FlatMap(8);
   map->MapTreeCount = 2;

@@ -31,11 +31,8 @@ TEST_F(PassabilityMap, FootprintEntranceBridgeDeckAndObjectFromTheIndexMap) {
   for (int32_t x = 0; x <= n; ++x)
     for (int32_t z = 0; z <= n; ++z) map_->MapVertices(x, z).MoveCost = 5;
 
-  const std::vector<TVec3> deck = {{0, 1, -4}, {0, 1, 4}};
-  TBridgeDecks decks;
-  decks.DefBuildingScale = 1;
-  decks.DeckVertices = [&](int32_t) { return std::span<const TVec3>(deck); };
-  Land_CalkPassabilityOnMap(*map_, terrain_, {}, pipe_, host_, &world_, decks);
+  // The deck comes from the scene: the bridge's "Enter" part, 0.9 to 1 above the ground.
+  Land_CalkPassabilityOnMap(*map_, terrain_, {}, pipe_, host_, &world_, MapScene_BridgeDecks(context_));
   EXPECT_TRUE(Engine_ErrorText().empty()) << Engine_ErrorText();
 
   // The picture holds the codes where the projection puts them.
@@ -63,6 +60,39 @@ TEST_F(PassabilityMap, FootprintEntranceBridgeDeckAndObjectFromTheIndexMap) {
   EXPECT_FALSE(Scene().PassEnabled[Scene().RenderPass_IndexOf("MAP_INDEX")]);
   EXPECT_TRUE(Scene().PassEnabled[Scene().RenderPass_IndexOf("MAIN")]);
   EXPECT_FALSE(Scene().PassEnabled[Scene().RenderPass_IndexOf("EARLY_Z")]);
+}
+
+// The deck of a bridge is its model's entrance part as placed in the scene, read from the kept
+// mesh data; other buildings, and a deck whose mesh keeps no data, have none.
+TEST_F(PassabilityMap, BridgeDecksAreTheEntrancePartsKeptPositions) {
+  Start(64, 64, 32);
+  BuildingModel(1, {Box("Gate", {-1, 0, -1}, {1, 2, 1}), Box("Gate_Enter", {-1, 0, 1}, {1, 0.1f, 2})});
+  AddBuilding(1, {8, 0, 8}, "Gate");
+  const int32_t enter = Box("Bridge_Enter", {-1, 0.5f, -3}, {1, 0.75f, 3});
+  BuildingModel(BRIDGE_CATEGORY, {Box("Bridge", {-1, 0, -3}, {1, 0.5f, 3}), enter});
+  AddBuilding(BRIDGE_CATEGORY, {20, 0, 20});
+  MapScene_AddLandscape(context_);
+
+  const TBridgeDecks decks = MapScene_BridgeDecks(context_);
+  EXPECT_EQ(decks.DefBuildingScale, 1.0f);
+  ASSERT_TRUE(decks.DeckVertices);
+  EXPECT_TRUE(decks.DeckVertices(1).empty());  // not a bridge
+  const std::span<const TVec3> deck = decks.DeckVertices(2);
+  const size_t vertices = size_t(render_.Mesh_Get(enter)->VertexCount);
+  ASSERT_GT(vertices, 0u);
+  ASSERT_EQ(deck.size(), vertices);
+  for (const TVec3& v : deck) {
+    EXPECT_TRUE(v.y == 0.5f || v.y == 0.75f) << v.y;
+    EXPECT_TRUE(v.z == -3.0f || v.z == 3.0f) << v.z;
+  }
+  for (const int32_t building : {0, 3, -1}) EXPECT_TRUE(decks.DeckVertices(building).empty()) << building;
+  // The deck carries a point in the middle of the bridge up to its profile.
+  EXPECT_GE(+Land_HeightOnBridge(*map_, decks, {20, 0, 20}, 2).y, 0.5f);
+
+  // A deck mesh that keeps no data gives no deck; the decks read before keep theirs.
+  render_.Mesh_Get(enter)->KeepData = 0;
+  EXPECT_TRUE(MapScene_BridgeDecks(context_).DeckVertices(2).empty());
+  EXPECT_EQ(decks.DeckVertices(2).size(), vertices);
 }
 
 }  // namespace

@@ -206,6 +206,20 @@ TEST_F(SampleFrame, FromThePlayersStartAndFromAbove) {
   EXPECT_TRUE(Engine_ErrorText().empty()) << Engine_ErrorText();
 }
 
+// The old bridge over the river: its deck, not the water, lies where the bridge's middle is.
+TEST_F(SampleFrame, TheOldBridgeSpansTheRiver) {
+  int32_t bridge = 0;
+  for (int32_t b = 1; b <= map_.MapBuildingCount; ++b)
+    if (map_.MapBuildings[size_t(b)].Category == BRIDGE_CATEGORY) bridge = b;
+  ASSERT_GT(bridge, 0);
+  const TMapBuilding& b = map_.MapBuildings[size_t(bridge)];
+  const std::vector<uint8_t> rgb = Frame({b.X, b.Y, b.Z}, 30, 0.7f, 0.4f, "sample_frame_bridge.png");
+  int32_t x = 0, y = 0;
+  ASSERT_TRUE(PixelOf({b.X, b.Y + 1.4f, b.Z}, x, y));
+  EXPECT_FALSE(WaterBlue(At(rgb, x, y))) << x << "," << y;
+  EXPECT_TRUE(Engine_ErrorText().empty()) << Engine_ErrorText();
+}
+
 // Straight down over the map's edge: where no ground lies the frame shows the sky, the clear
 // colour of the blended light, and the ground beside it. (A view along the ground to the horizon
 // shows the same sky, but makes the shadow cascades take the whole map: minutes on a software

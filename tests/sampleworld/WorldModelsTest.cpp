@@ -147,6 +147,30 @@ TEST_F(WorldModels, TheBridgeDeckRisesAlongItsLength) {
   }
   EXPECT_GT(maxZ - minZ, 8);
   EXPECT_GT(middleHeight, endHeight + 0.5f);
+  // Every deck triangle is wound as a town's entrance pad is: the index picture that makes the deck
+  // walkable is drawn from above, one-sided, and shows the pads.
+  auto upward = [](const T3D_Mesh& mesh) {
+    auto at = [&](size_t v) {
+      float p[3];
+      std::memcpy(p, mesh.VertexBlock.data() + v * size_t(mesh.VertexSize), sizeof p);
+      return TVec3{p[0], p[1], p[2]};
+    };
+    std::set<int32_t> signs;
+    for (size_t i = 0; i + 2 < mesh.Indices.size(); i += 3) {
+      const TVec3 a = at(mesh.Indices[i]), b = at(mesh.Indices[i + 1]), c = at(mesh.Indices[i + 2]);
+      const float y = (b.z - a.z) * (c.x - a.x) - (b.x - a.x) * (c.z - a.z);
+      if (y != 0) signs.insert(y > 0 ? 1 : -1);
+    }
+    return signs;
+  };
+  const T3D_Mesh* pad = nullptr;
+  const std::vector<TLoadedPart> town = Load("Landscape/Buildings", "Town01.d3d", 3, false);
+  for (const TLoadedPart& p : town)
+    if (Contains(p.Name, "Enter")) pad = p.Mesh;
+  ASSERT_NE(pad, nullptr);
+  const std::set<int32_t> padSigns = upward(*pad);
+  ASSERT_EQ(padSigns.size(), 1u);
+  EXPECT_EQ(upward(*deck), padSigns);
 }
 
 TEST_F(WorldModels, EveryTreeKindHasModelsOfTrunkCrownAndGrassParts) {

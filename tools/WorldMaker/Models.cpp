@@ -310,21 +310,25 @@ void Building(int32_t category, TBuildingParts& b) {
       Marks(b, 5, 5, true, 4.7f);
       break;
     case 31: {  // bridge along z: an arched deck on piers; the deck is the walkable "Enter" part
-      auto deckHeight = [](float z) { return 0.3f + 1.2f * (1 - (z / 6) * (z / 6)); };
-      for (int32_t k = 0; k < 12; ++k) {
-        const float z0 = -6 + float(k), z1 = z0 + 1;
-        m.Quad({-1.2f, deckHeight(z0), z0}, {1.2f, deckHeight(z0), z0}, {1.2f, deckHeight(z1), z1},
-               {-1.2f, deckHeight(z1), z1}, kStone, true);
-        b.Enter.Quad({-1.2f, deckHeight(z0), z0}, {1.2f, deckHeight(z0), z0}, {1.2f, deckHeight(z1), z1},
-                     {-1.2f, deckHeight(z1), z1}, kStone);
-        for (float x : {-1.3f, 1.3f}) {
-          m.Quad({x, deckHeight(z0) - 0.4f, z0}, {x, deckHeight(z1) - 0.4f, z1},
-                 {x, deckHeight(z1) + 0.5f, z1}, {x, deckHeight(z0) + 0.5f, z0}, kStone, true);
-          b.Collision.Quad({x, deckHeight(z0), z0}, {x, deckHeight(z1), z1}, {x, deckHeight(z1) + 0.5f, z1},
-                           {x, deckHeight(z0) + 0.5f, z0}, kStone, true);
+      // Long enough to span the deep water of a river bed at the global building scale, and wide
+      // enough that a whole row of grid vertices lies on the deck wherever the bridge stands.
+      constexpr float kSpan = 12, kHalfWidth = 2.4f, kRail = 2.6f;
+      auto deckHeight = [](float z) { return 0.6f + 2.4f * (1 - (z / kSpan) * (z / kSpan)); };
+      for (int32_t k = 0; k < 24; ++k) {
+        const float z0 = -kSpan + float(k), z1 = z0 + 1;
+        m.Quad({-kHalfWidth, deckHeight(z0), z0}, {kHalfWidth, deckHeight(z0), z0},
+               {kHalfWidth, deckHeight(z1), z1}, {-kHalfWidth, deckHeight(z1), z1}, kStone, true);
+        // Facing up, wound as the entrance pads are: the index picture is drawn from above.
+        b.Enter.Quad({-kHalfWidth, deckHeight(z1), z1}, {kHalfWidth, deckHeight(z1), z1},
+                     {kHalfWidth, deckHeight(z0), z0}, {-kHalfWidth, deckHeight(z0), z0}, kStone);
+        for (float x : {-kRail, kRail}) {
+          m.Quad({x, deckHeight(z0) - 0.8f, z0}, {x, deckHeight(z1) - 0.8f, z1}, {x, deckHeight(z1) + 1, z1},
+                 {x, deckHeight(z0) + 1, z0}, kStone, true);
+          b.Collision.Quad({x, deckHeight(z0), z0}, {x, deckHeight(z1), z1}, {x, deckHeight(z1) + 1, z1},
+                           {x, deckHeight(z0) + 1, z0}, kStone, true);
         }
       }
-      for (float z : {-2.5f, 2.5f}) m.Box({-1, -2, z - 0.5f}, {1, deckHeight(z) - 0.1f, z + 0.5f}, kStone);
+      for (float z : {-5.0f, 5.0f}) m.Box({-2, -4, z - 1}, {2, deckHeight(z) - 0.2f, z + 1}, kStone);
       break;
     }
     default: {  // object: a windmill; its sails turn in a part of their own

@@ -1,0 +1,153 @@
+// The "Sample" map's passability made through the MAP pipe with the generated world, as the game
+// makes it: the old bridge's deck carries an army's path over the river; without the decks the
+// river is crossed only far away, at the ford.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "campaign/PathGrid.h"
+#include "engine/Tv6_PathFinder/Tv6_PathFinder.h"
+#include "engine/Tv6_Render/Render.h"
+#include "engine/Tv6_System/ErrorText.h"
+#include "landscape/Light.h"
+#include "landscape/Render/LandCells.h"
+#include "landscape/Render/MapPipe.h"
+#include "landscape/Render/MapScene.h"
+#include "landscape/Render/PassabilityMap.h"
+#include "landscape/Render/WorldResources.h"
+#include "landscape/ScenarioReader.h"
+#include "landscape/Terrain.h"
+#include "landscape/TerrainGrid.h"
+#include "tests/landscape_render/MapRenderTestSupport.h"
+#include "tests/sampleworld/SampleRules.h"
+
+namespace sampleworld {
+namespace {
+
+class SampleBridge : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Engine_ClearErrorText();
+    SampleWorld_LoadRules(data_, *rules_);
+    ASSERT_TRUE(render_.Init(nullptr, 64, 64, false, 0, 0, D3DFMT_D24S8));
+    host_.Render = &render_;
+    host_.Folders = Folders_Build(EnginePath("") + "\\");
+    host_.Program = TMapProgram::Game;
+    pipe_.ShadowMapSize = 512;
+    ASSERT_TRUE(MapPipe_Create(pipe_, host_, 64, 64));
+    Load_WorldResources(world_, host_, rules_.get(), [] {});
+    TScenarioReadContext read;
+    read.Data = &data_;
+    read.Rules = rules_.get();
+    ASSERT_TRUE(Map_ReadScenario(*map_, EnginePath("Scenarios") + "\\Sample.Zvl", read))
+        << Engine_ErrorText();
+    Land_CalkTexturesAndNormals(*map_, terrain_);
+    Load_RavOzavOptions(light_, EnginePath("") + "\\");
+    items_.DefBuildingScale = light_.DefBuildingScale;
+    context_.Host = host_;
+    context_.Pipe = &pipe_;
+    context_.Scene = &items_;
+    context_.Map = map_.get();
+    context_.World = &world_;
+    Cells_BuildLand(land_, *map_, terrain_.LandCellsPerRow, host_);
+    context_.Land = &land_;
+    MapScene_AddLandscape(context_);
+    for (int32_t b = 1; b <= map_->MapBuildingCount; ++b)
+      if (map_->MapBuildings[size_t(b)].Category == BRIDGE_CATEGORY) bridge_ = b;
+  }
+
+  // The nearest vertex to (x, z) an army may stand on, searched ring by ring.
+  uint32_t Walkable(float x, float z) const {
+    const int32_t n = Land_MapSide(*map_), cx = int32_t(std::lrint(x)), cz = int32_t(std::lrint(z));
+    for (int32_t r = 0; r <= 4; ++r)
+      for (int32_t dx = -r; dx <= r; ++dx)
+        for (int32_t dz = -r; dz <= r; ++dz) {
+          const int32_t vx = cx + dx, vz = cz + dz;
+          if (vx >= 0 && vz >= 0 && vx <= n && vz <= n && map_->MapVertices(vx, vz).PassabilityCopy >= 2)
+            return MapPoint_Pack(vx, vz);
+        }
+    return MapPoint_Pack(cx, cz);
+  }
+
+  // The pass with these decks, then an army's path over its grid between two points on the line
+  // through the bridge, 12 units either side of it; empty when there is none.
+  std::vector<uint32_t> PathOverTheRiver(const TBridgeDecks& decks, int32_t& cost) {
+    Land_CalkPassabilityOnMap(*map_, terrain_, {}, pipe_, host_, &world_, decks);
+    const int32_t n = Land_MapSide(*map_);
+    TPF_Grid* grid = PF_CreateGrid(int16_t(n + 1), int16_t(n + 1));
+    for (int32_t x = 0; x <= n; ++x)
+      for (int32_t z = 0; z <= n; ++z) PF_SetCell(grid, x, z, map_->MapVertices(x, z).PassabilityCopy);
+    // The bridge's length runs along its model's z, turned about the vertical axis.
+    const TMapBuilding& bridge = map_->MapBuildings[size_t(bridge_)];
+    const float dx = std::sin(bridge.Angle) * 12, dz = std::cos(bridge.Angle) * 12;
+    const uint32_t from = Walkable(bridge.X - dx, bridge.Z - dz), to = Walkable(bridge.X + dx, bridge.Z + dz);
+    TPF_Map map = PF_CreateMap(grid);
+    TPF_Tracker tracker;
+    tracker.Init(map, 0, true);
+    tracker.ResetPenalty();
+    tracker.AddSource(from, 0);
+    std::vector<uint32_t> cells;
+    if (tracker.Spread(to, true) && tracker.BuildPath(to, false)) {
+      for (int32_t i = 0; i <= tracker.StepCount; ++i)
+        cells.push_back(MapPoint_Pack(tracker.PathSteps[size_t(i)].X, tracker.PathSteps[size_t(i)].Y));
+      cost = tracker.PathCost;
+    }
+    tracker.Done();
+    PF_FreeGrid(grid);
+    return cells;
+  }
+
+  bool OnTheBridge(uint32_t cell) const {
+    return map_->MapVertices(MapPoint_X(cell), MapPoint_Y(cell)).CoveringBuilding == bridge_;
+  }
+
+  TGameData data_;
+  std::unique_ptr<TRulesTables> rules_ = std::make_unique<TRulesTables>();
+  std::unique_ptr<TMapState> map_ = std::make_unique<TMapState>();
+  TTerrainState terrain_;
+  T3D_Render render_;
+  TMapRenderHost host_;
+  TMapPipe pipe_;
+  TWorldResources world_;
+  TLightState light_;
+  TMapScene items_;
+  TLandCells land_;
+  TMapSceneContext context_;
+  int32_t bridge_ = 0;
+};
+
+TEST_F(SampleBridge, AnArmysPathCrossesTheRiverOverTheBridge) {
+  ASSERT_GT(bridge_, 0) << "Sample has a bridge";
+  const TBridgeDecks decks = MapScene_BridgeDecks(context_);
+  ASSERT_FALSE(decks.DeckVertices(bridge_).empty()) << "the bridge model has a deck part with kept data";
+
+  int32_t cost = 0;
+  const std::vector<uint32_t> path = PathOverTheRiver(decks, cost);
+  EXPECT_TRUE(Engine_ErrorText().empty()) << Engine_ErrorText();
+  int32_t deck = 0;
+  const int32_t n = Land_MapSide(*map_);
+  for (int32_t x = 0; x <= n; ++x)
+    for (int32_t z = 0; z <= n; ++z) {
+      const TMapVertex& v = map_->MapVertices(x, z);
+      if (v.CoveringBuilding == bridge_ && v.Passability == 4) ++deck;
+    }
+  EXPECT_GE(deck, 6) << "vertices of the deck";  // a row of them spans the deep water
+  ASSERT_FALSE(path.empty());
+  int32_t onDeck = 0;
+  for (const uint32_t cell : path) onDeck += OnTheBridge(cell);
+  EXPECT_GE(onDeck, 4) << "the path walks the deck";
+  EXPECT_LE(path.size(), 40u) << "straight over, no detour";
+
+  // Without the decks the bridge covers nothing and the path, if any, goes round by the ford.
+  int32_t roundCost = 0;
+  const std::vector<uint32_t> round = PathOverTheRiver(TBridgeDecks{}, roundCost);
+  for (const uint32_t cell : round) EXPECT_FALSE(OnTheBridge(cell));
+  if (!round.empty()) {
+    EXPECT_GT(roundCost, 2 * cost);
+  }
+}
+
+}  // namespace
+}  // namespace sampleworld
