@@ -106,8 +106,7 @@ class BuildingFrame : public FrontWindowFixture {
          {"Weapon_Sword.tga", "Weapon_Bow.tga", "Charact_SpellPower.tga", "Charact_Health.tga",
           "Charact_WoundHeal.tga", "Charact_Initiative.tga", "Charact_MeleeArmor.tga",
           "Charact_DistantArmor.tga", "Charact_Willpower.tga"});
-    load(s.ArmySlots, windows + "Common\\",
-         {"slot_army.DDS", "slot_army_active.DDS", "slot_melee.DDS", "slot_range.DDS", "slot_support.DDS"});
+    Loading_LoadArmySlots();
     load(s.InventorySlots, windows + "Inventory\\",
          {"slot_character.DDS", "slot_amulets.DDS", "slot_default.DDS", "slot_inventory.DDS",
           "slot_inventory.DDS", "slot_inventory_green.DDS", "slot_inventory_red.DDS"});
