@@ -973,6 +973,7 @@ void BindEventLinks() {
 TInventoryList* Building_ArmyList() { return Screen ? Screen->ArmyItems.get() : nullptr; }
 TInventoryList* Building_GoodsList() { return Screen ? Screen->Goods.get() : nullptr; }
 TArmyPanel* Building_ArmyPanel() { return Screen ? Screen->Army.get() : nullptr; }
+TArmyPanel* Building_GarrisonPanel() { return Screen ? Screen->Garrison.get() : nullptr; }
 TItemSlot* Building_EquipmentSlot(int32_t slot) {
   return Screen && slot >= 0 && slot < TentSlotCount ? Screen->Equipment[size_t(slot)].get() : nullptr;
 }
