@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <numeric>
 
 #include "campaign/EconomySupport.h"
@@ -611,6 +612,69 @@ TEST_F(BuildingFrame, ThePortraitsTakeUnitsDraggedBetweenTheArmyAndTheGarrison) 
   EXPECT_EQ(LabelText("c_Units"), Digits(units - 1) + u"/" + Digits(Hero().RecruitLimit));
   Frame();
   SaveFolder("05-garrison");
+}
+
+// In the hire folder a weapon or armour of the army's list dragged onto a personage's portrait is
+// worn by that personage and leaves the list; over a portrait that cannot take it nothing changes.
+TEST_F(BuildingFrame, AnItemDroppedOnAPortraitIsWornByThatPersonage) {
+  if (HintTable.empty()) Hints_CreateTable();
+  const TUnitContext& units = Sample.Session->Units;
+  // A weapon or armour of the rules that roster place 2 can wear, given to the army.
+  int32_t item = 0;
+  for (int32_t g = 1; g <= units.Rules.ItemCount && item == 0; ++g) {
+    const int32_t page = Item_Page(units.Rules, g);
+    if ((page == 1 || page == 2) && Unit_CanEquip(units.Rules, *units.Place(HeroArmy, 2), g, 0) == EquipAllowed)
+      item = g;
+  }
+  ASSERT_NE(item, 0);
+  units.Inventory_Append(HeroArmy, {item});
+  Visit();
+  Button("b_Hire")->OnLeftDown(Button("b_Hire"));
+  ASSERT_EQ(Building_Folder, FolderHire);
+  Frame();
+  TInventoryList& list = *Building_ArmyList();
+  const auto cell = std::find_if(list.Cells.begin(), list.Cells.end(),
+                                 [&](const auto& c) { return c->Item == item; });
+  ASSERT_NE(cell, list.Cells.end());
+  auto listed = [&] { return int32_t(std::count(list.Current()->begin(), list.Current()->end(), item)); };
+  const int32_t before = listed();
+  TGUI_Object& widget = *(*cell)->Widget;
+  GUI_MouseX = (*cell)->X + 10, GUI_MouseY = (*cell)->Y + 10;
+  widget.OnLeftDown(&widget);
+  GUI_MouseX += 10;
+  widget.OnDrag(&widget);
+  ASSERT_TRUE(DragDrop.Dragging);
+  ASSERT_EQ(DragDrop.Kind, dkItem);
+  TArmyPanel& army = *Building_ArmyPanel();
+  int32_t taker = -1;
+  for (int32_t i = 0; i < 12; ++i) {
+    TPersIcon& icon = army.Places[size_t(i)];
+    if (icon.Unit == nullptr) continue;
+    if (icon.Slot == 2) taker = i;
+    army.PlaceEnter(i);
+    if (army.HoveredPlace != i) {
+      const TUnit kept = *icon.Unit;
+      icon.Widget->OnMove(icon.Widget.get());  // refused: still dragged, the personage unchanged
+      EXPECT_TRUE(DragDrop.Dragging) << i;
+      EXPECT_EQ(std::memcmp(&kept, icon.Unit, sizeof kept), 0) << i;
+    }
+    army.PlaceLeave(i);
+  }
+  ASSERT_GE(taker, 0);
+  TPersIcon& icon = army.Places[size_t(taker)];
+  auto worn = [&] {
+    int32_t n = 0;
+    for (int32_t i = 0; i < TentSlotCount; ++i) n += Tent_SlotItem(*units.Place(HeroArmy, 2), i) == item;
+    return n;
+  };
+  const int32_t wornBefore = worn();
+  army.PlaceEnter(taker);
+  ASSERT_EQ(army.HoveredPlace, taker);
+  icon.Widget->OnMove(icon.Widget.get());
+  EXPECT_FALSE(DragDrop.Dragging);
+  EXPECT_EQ(worn(), wornBefore + 1);
+  EXPECT_EQ(listed(), before - 1);
+  Frame();
 }
 
 }  // namespace
