@@ -53,47 +53,10 @@ namespace {
 TGameSession& Session() { return Map_Session(); }
 const TUnitContext& Units() { return Session().Units; }
 
-// The camp's army panel as the drag and drop sees it.
-class TCampDragPanel : public TDragPanel {
- public:
-  TArmyPanel* Panel = nullptr;
-  int32_t Army() const override { return Panel->Army; }
-  int32_t Style() const override { return Panel->Style; }
-  int32_t& HoveredPlace() override { return Panel->HoveredPlace; }
-  int32_t& SelectedPlace() override { return Panel->SelectedPlace; }
-  TGUI_Object* PlaceWidget(int32_t place) override {
-    return place >= 0 && place < 12 ? Panel->Places[size_t(place)].Widget.get() : nullptr;
-  }
-  void SetRefused(int32_t place, bool refused) override {
-    if (place < 0 || place >= 12) return;
-    uint8_t& flags = Panel->Places[size_t(place)].Flags;
-    flags = refused ? uint8_t(flags | PersIconRefused) : uint8_t(flags & ~PersIconRefused);
-  }
-  void ClearPortrait(int32_t place) override {
-    if (place >= 0 && place < 12) Panel->Places[size_t(place)].Unit = nullptr;
-  }
-  // The panel takes the dragged unit out of its formation cell; the cells are rebuilt from the
-  // units' own places before the portraits are bound again.
-  void Rebind() override {
-    if (TGameArmy* army = Units().Army(Panel->Army)) {
-      std::memset(army->Formation, 0, sizeof army->Formation);
-      for (int32_t slot = 1; slot <= std::min<int32_t>(army->UnitCount, 12); ++slot) {
-        const TUnit* unit = Units().Place(Panel->Army, slot);
-        if (unit != nullptr && unit->FormationColumn >= 1 && unit->FormationColumn <= 3 &&
-            unit->FormationRow >= 1 && unit->FormationRow <= 6)
-          army->Formation[unit->FormationColumn - 1][unit->FormationRow - 1] = slot;
-      }
-    }
-    const int32_t selected = Panel->SelectedPlace;
-    Panel->SetArmy(Panel->Army);
-    Panel->SelectedPlace = selected;
-  }
-};
-
 struct TCamp {
   std::unique_ptr<TGUI_GraphicWindow> OwnWindow;
   std::unique_ptr<TArmyPanel> Army;
-  TCampDragPanel DragPanel;
+  TArmyDragPanel DragPanel;
   std::unique_ptr<TInventoryList> Items;
   std::array<std::unique_ptr<TItemSlot>, TentSlotCount> Slots;
   std::unique_ptr<TPersStatsPanel> Stats;
@@ -358,20 +321,7 @@ void BindScreenHooks() {
   ItemScreen.RefreshPersonage = [] { Tent_FillEquipment(); };
   ItemScreen.RefreshMarket = nullptr;
   ItemScreen_UseDescriptions();
-  ArmyPanelHooks.DragInProgress = [] { return DragDrop.Dragging; };
-  ArmyPanelHooks.DropTest = [](TArmyPanel&, int32_t place) {
-    const std::u16string hint = DragDrop_PlaceEnter(Camp->DragPanel, place);
-    if (!hint.empty() && !HintTable.empty()) Hint_ShowText(hint, Camp->DragPanel.PlaceWidget(place));
-    return Camp->Army->HoveredPlace == place;
-  };
-  ArmyPanelHooks.BeginUnit = [](TArmyPanel& panel, int32_t place, int32_t grabX, int32_t grabY) {
-    const int32_t slot = Army_UnitAtPanelPlace(Units(), panel.Army, place);
-    if (slot == 0) return;
-    DragDrop.BeginUnit(Camp->DragPanel, place, slot);
-    DragDrop.GrabX = grabX, DragDrop.GrabY = grabY;
-  };
-  ArmyPanelHooks.Drop = [](TArmyPanel&, int32_t place) { DragDrop_PlaceDrop(Camp->DragPanel, place); };
-  ArmyPanelHooks.Cancel = [](TArmyPanel&, int32_t place) { DragDrop_PlaceCancel(Camp->DragPanel, place); };
+  ArmyPanel_BindDragHooks([](const TArmyPanel&) { return &Camp->DragPanel; });
   ArmyPanelHooks.Selected = nullptr;
   ArmyPanelHooks.ShowInfo = [](TArmyPanel& panel, int32_t place, int32_t, int32_t) {
     if (const TUnit* unit = place >= 0 && place < 12 ? panel.Places[size_t(place)].Unit : nullptr)

@@ -148,10 +148,7 @@ void LoadSharedSprites() {
   if (T3D_Sprite* clone = render.Sprite_Get(s.ArmySelection[1])) clone->SetSize(-1, 85, 70);
   if (T3D_Sprite* clone = render.Sprite_Get(s.ArmySelection[2])) clone->SetSize(-1, 80, 70);
   Move(s.ArmySelection[2], -5, -2);
-  LoadAll(
-      s.ArmySlots, w + "Common\\",
-      std::array<const char*, 5>{"slot_army", "slot_army_active", "slot_melee", "slot_range", "slot_support"},
-      ".DDS");
+  Loading_LoadArmySlots();
 
   TextsIni->SelectSection("Texts");
   const std::u16string saving = TextsIni->ReadWideString("Saving" + LanguageSuffix);
@@ -284,6 +281,14 @@ void LoadRules() {
 }
 
 }  // namespace
+
+void Loading_LoadArmySlots() {
+  const std::array<const char*, 5> names{"slot_army", "slot_army_active", "slot_melee", "slot_range",
+                                         "slot_support"};
+  for (size_t i = 0; i < names.size(); ++i)
+    SharedSprites.ArmySlots[i] =
+        LoadSprite(Folders().InterfaceFolder + "Windows\\Common\\" + names[i] + ".DDS", ArmySlotWidth, ArmySlotHeight);
+}
 
 void Loading_CreateScene2D() {
   T3D_Render& render = Render();

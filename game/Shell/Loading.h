@@ -73,6 +73,11 @@ struct TSharedSprites {
   int32_t NoIcon = -1;
 };
 extern TSharedSprites SharedSprites;
+// An army place's frame (occupied, selected, and the empty frames of rows 1 to 3) is drawn at this
+// size whatever its picture's: it holds the place's 70 x 80 portrait and the health bar below it.
+inline constexpr int32_t ArmySlotWidth = 76, ArmySlotHeight = 98;
+// Loads the five frames into SharedSprites.ArmySlots at that size.
+void Loading_LoadArmySlots();
 
 // The world's textures and models and the day-period light sets of the map.
 TWorldResources& GameWorld();

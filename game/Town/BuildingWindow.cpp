@@ -72,6 +72,8 @@ constexpr int32_t StateOpening = 1, StateClosing = 2;
 constexpr int32_t Black = int32_t(0xFF000000u), Red = int32_t(0xFFC01010u);
 // Texts over the encounter entries' dark glass.
 constexpr int32_t Parchment = int32_t(0xFFF0E2C0u);
+// A hire row's count starts this far right of its portrait's left edge: past the 70-pixel picture.
+constexpr int32_t HireCountGap = 72;
 
 // One hire row's widgets over the window-free row of the hire folder.
 struct THireRowWidgets {
@@ -128,12 +130,16 @@ struct TEncounterWidgets {
 struct TBuildingScreen {
   std::unique_ptr<TGUI_GraphicWindow> OwnWindow;
   std::unique_ptr<TArmyPanel> Army, Garrison;
+  TArmyDragPanel ArmyDrag, GarrisonDrag;
   std::unique_ptr<TInventoryList> ArmyItems, Goods;
   std::array<std::unique_ptr<TItemSlot>, TentSlotCount> Equipment;
   int32_t EquipFrame = -1, SmallEquipFrame = -1;
   THireFolder Hire;
   std::array<THireRowWidgets, HireRows> HireWidgets;
   std::array<TUnit, HireRows + 1> HireUnits{};  // by slot number
+  // Under the rows' own widgets: the wheel anywhere over the hire area scrolls the rows.
+  std::unique_ptr<TGUI_Object> HireArea;
+  TGUI_ScrollBar* HireBar = nullptr;
   std::array<TActionWidgets, 7> ActionWidgets;
   TBuildingActions Actions;
   std::array<TGUI_Button*, 6> Tabs{};  // 0 the exit, 1..5 the folders
@@ -368,12 +374,32 @@ void RefreshHireLabels() {
     w.Recruit->X = row.X + 130, w.Recruit->Y = row.Y + 105;
     w.Caption->X = w.Recruit->X + w.Recruit->Width / 2, w.Caption->Y = w.Recruit->Y + 5;
     w.Price->X = row.X + 66, w.Price->Y = row.Y + 99;
-    w.Count->X = w.Price->X + 20, w.Count->Y = w.Price->Y - 25;
+    // Right of the portrait on the cost plate, beside the price: over the portrait it hid the face.
+    w.Count->X = row.PortraitX + HireCountGap, w.Count->Y = w.Price->Y - 3;
     w.Price->SetText(Number(row.Price));
     w.Count->SetText(u"x" + Number(row.Count));
     // Shown again by the folder's drawing, where they lie inside the band.
     for (auto& ability : w.Abilities) ability->Visible = ability->Input = 0;
   }
+}
+
+// The rows placed for the bar's position; the bar follows the rows' own position.
+void HireScrolled() {
+  Hire_LayoutRows(Screen->Hire);
+  if (Screen->HireBar) Screen->HireBar->SetPosition(float(Screen->Hire.BarPosition));
+  RefreshHireLabels();
+}
+
+void HireWheel(TGUI_Object*) {
+  if (GUI_MouseWheel == 0 || Building_Folder != FolderHire) return;
+  Hire_WheelScroll(Screen->Hire, GUI_MouseWheel);
+  HireScrolled();
+}
+
+void HireBarMoved(TGUI_Object*) {
+  if (!Screen->HireBar || Building_Folder != FolderHire) return;
+  Screen->Hire.BarPosition = Screen->HireBar->Position;
+  HireScrolled();
 }
 
 void FillHire() {
@@ -567,6 +593,7 @@ void CreateHireRows(TGUI_GraphicWindow& window) {
     THireRowWidgets& w = Screen->HireWidgets[size_t(i)];
     w.Portrait.Init(&window, "HirePersIcon" + std::to_string(i + 1), PersIconInfo);
     w.Portrait.SetShown(false);
+    w.Portrait.Widget->OnMove = HireWheel;
     w.Recruit = std::make_unique<TGUI_Button>(Render());
     w.Recruit->Normal = w.Recruit->Current = w.Recruit->Sprite = normal;
     w.Recruit->Hover = hover, w.Recruit->Pressed = pressed, w.Recruit->DisabledLook = normal;
@@ -574,6 +601,7 @@ void CreateHireRows(TGUI_GraphicWindow& window) {
     w.Recruit->Tag = i + 1;
     w.Recruit->Visible = w.Recruit->Input = 0;
     w.Recruit->OnLeftUp = [](TGUI_Object* o) { HireRow(o->Tag); };
+    w.Recruit->OnMove = HireWheel;
     w.Recruit->OnEnter = [](TGUI_Object* o) {
       static constexpr std::array<const char*, 5> kKeys = {
           "", "PersHire_NotAvailableUnit", "PersHire_NotEnoughMoney", "PersHire_NotEnoughSupport",
@@ -588,7 +616,7 @@ void CreateHireRows(TGUI_GraphicWindow& window) {
     w.Caption = NewLabel(font19, 110, Black, 2);
     w.Caption->SetText(Text("HireCharacter"));
     w.Price = NewLabel(font19, 116, Black, 2);
-    w.Count = NewLabel(font23, 116, int32_t(0xFFFFE8B0u), 2);
+    w.Count = NewLabel(font23, 116, Black, 1);
     for (auto& value : w.Values) value = NewLabel(font19, 50, int32_t(0xFFF0E2C0u), 2, false);
     for (int32_t n = 0; n < HireAbilitiesShown; ++n) {
       auto& ability = w.Abilities[size_t(n)];
@@ -596,6 +624,7 @@ void CreateHireRows(TGUI_GraphicWindow& window) {
       ability->Width = ability->Height = 31;
       ability->Visible = ability->Input = 0;
       ability->Tag = i * HireAbilities + n;
+      ability->OnMove = HireWheel;
       ability->OnEnter = [](TGUI_Object* o) {
         const THireUnit& row = Screen->Hire.Rows[size_t(o->Tag / HireAbilities)];
         const THireAbility& a = row.Abilities[size_t(o->Tag % HireAbilities)];
@@ -848,9 +877,25 @@ void Shown() {
   ItemScreen_UseDescriptions();
   ArmyPanelHooks.Selected = [](TArmyPanel&) { Refresh(); };
   ArmyPanelHooks.Banished = [](TArmyPanel&) { Refresh(); };
+  // Units move between the army and the garrison, and items onto personages, by dragging.
+  ArmyPanel_BindDragHooks([](const TArmyPanel& panel) -> TArmyDragPanel* {
+    return &panel == Screen->Army.get()       ? &Screen->ArmyDrag
+           : &panel == Screen->Garrison.get() ? &Screen->GarrisonDrag
+                                              : nullptr;
+  });
+  ArmyPanelHooks.Drop = [drop = ArmyPanelHooks.Drop](TArmyPanel& panel, int32_t place) {
+    const bool dragging = DragDrop.Dragging;
+    drop(panel, place);
+    if (!dragging || DragDrop.Dragging) return;  // nothing was dropped
+    Screen->Army->BanishState();
+    Screen->Garrison->BanishState();
+    TopBar();
+    Refresh();
+  };
   Screen->Hire.Open(
       Building_CountPlayerOfferedSlots(game.Campaign, true),
       Building_Window->GetVariable("Hire.Height1") + Building_Window->GetVariable("Hire._interval"));
+  if (Screen->HireBar) Screen->HireBar->SetPosition(0);
   Screen->FlightStart = Clock_GetTime(true);
   Building_Window->SetState(StateOpening);
   BetaLog_GuiEvent("Building_Window", GUI_WND_SHOW);
@@ -928,6 +973,7 @@ void BindEventLinks() {
 TInventoryList* Building_ArmyList() { return Screen ? Screen->ArmyItems.get() : nullptr; }
 TInventoryList* Building_GoodsList() { return Screen ? Screen->Goods.get() : nullptr; }
 TArmyPanel* Building_ArmyPanel() { return Screen ? Screen->Army.get() : nullptr; }
+TArmyPanel* Building_GarrisonPanel() { return Screen ? Screen->Garrison.get() : nullptr; }
 TItemSlot* Building_EquipmentSlot(int32_t slot) {
   return Screen && slot >= 0 && slot < TentSlotCount ? Screen->Equipment[size_t(slot)].get() : nullptr;
 }
@@ -966,6 +1012,8 @@ TGUI_GraphicWindow* Building_CreateWindow() {
   Screen->Garrison->Init(&window, PersIconArmy);
   Screen->Army->Place(Screen->X0 + 36, 73, 41, 100);
   Screen->Garrison->Place(Screen->X0 + 963, 73, 41, 100);
+  Screen->ArmyDrag.Panel = Screen->Army.get();
+  Screen->GarrisonDrag.Panel = Screen->Garrison.get();
   Screen->Army->BindBanishButton(Button("b_Dismiss"));
   Screen->Garrison->BindBanishButton(Button("b_gDismiss"));
   Screen->Army->SetShown(false);
@@ -997,6 +1045,17 @@ TGUI_GraphicWindow* Building_CreateWindow() {
     Screen->Equipment[size_t(i)] = std::move(slot);
   }
   CreateHireRows(window);
+  Screen->HireArea = std::make_unique<TGUI_Object>(Render());
+  TGUI_Object& area = *Screen->HireArea;
+  area.X = window.GetVariable("s_BodyHire.X"), area.Y = window.GetVariable("s_BodyHire.Y");
+  area.Width = window.GetVariable("s_BodyHire.Width"), area.Height = window.GetVariable("s_BodyHire.Height");
+  area.Visible = area.Input = 0;
+  area.OnMove = HireWheel;
+  window.AddObject(&area, "AllHireObject", 2);
+  // Last in the hit order: the rows' buttons, portraits and icons keep the pointer.
+  window.BringToFront(&area);
+  Screen->HireBar = dynamic_cast<TGUI_ScrollBar*>(Window_FindWidget(window, "sb_BarHire"));
+  if (Screen->HireBar) Screen->HireBar->OnDrag = Screen->HireBar->OnLeftDown = HireBarMoved;
   Screen->TalkFrame =
       Sprite_Load(GameData().Folders.InterfaceFolder + "Windows\\Building\\slot_talk.DDS", false);
   if (TGUI_Object* bar = Window_FindWidget(window, "sb_eBar"))
@@ -1063,6 +1122,7 @@ void Building_ShowFolder(int32_t folder) {
   for (const char* name : {"Enc.vis", "Hire.vis", "Hire.count", "Trade.vis", "Actions.vis", "Garrison.vis"})
     SetVar(name, 0);
   for (THireUnit& row : Screen->Hire.Rows) row.SetActive(false);
+  Screen->HireArea->Input = folder == FolderHire ? 1 : 0;
   for (auto& w : Screen->EncounterWidgets) ShowEncounter(*w, false);
   StoreItems();
   Screen->ArmyItems->Hide();

@@ -38,6 +38,7 @@ void Building_WindowProc(int32_t code, TGUI_Window* window);
 TInventoryList* Building_ArmyList();
 TInventoryList* Building_GoodsList();
 TArmyPanel* Building_ArmyPanel();
+TArmyPanel* Building_GarrisonPanel();
 // The market's equipment slot i (0..17, the camp's order) of the selected personage.
 TItemSlot* Building_EquipmentSlot(int32_t slot);
 THireFolder& Building_Hire();

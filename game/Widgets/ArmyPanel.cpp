@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 #include "campaign/EquipmentOps.h"
 #include "campaign/Hiring.h"
@@ -21,6 +22,8 @@
 #include "game/Shell/ScreenText.h"
 #include "game/Widgets/Descriptions.h"
 #include "game/Widgets/DragDrop.h"
+#include "game/Widgets/Hints.h"
+#include "game/Widgets/ItemActions.h"
 #include "game/Widgets/WidgetHelpers.h"
 #include "gamedata/Global/GameData.h"
 #include "gamedata/Global/RulesTables.h"
@@ -79,9 +82,6 @@ int32_t RoundedRatio(int64_t numerator, int64_t denominator) {
 int32_t LoadInterfaceSprite(const std::string& file) {
   return Render() != nullptr ? Sprite_Load(GameData().Folders.InterfaceFolder + file, false) : -1;
 }
-
-// The ally mark of the design has no field in the unit record: no unit carries it.
-bool Unit_HasAllyMark(const TUnit&) { return false; }
 
 void DrawClassMarker(const TUnit& unit, int32_t x, int32_t y) {
   const int32_t kind = unit.HireClass;
@@ -696,4 +696,65 @@ void TArmyPanel::Free() {
       if (record.TextSprite >= 0) render->Sprite_Free(record.TextSprite), record.TextSprite = -1;
     if (ExperiencePicture >= 0) render->Sprite_Free(ExperiencePicture), ExperiencePicture = -1;
   }
+}
+
+// ---- The drag side of a panel ---------------------------------------------------------------------
+
+int32_t TArmyDragPanel::Army() const { return Panel->Army; }
+int32_t TArmyDragPanel::Style() const { return Panel->Style; }
+int32_t& TArmyDragPanel::HoveredPlace() { return Panel->HoveredPlace; }
+int32_t& TArmyDragPanel::SelectedPlace() { return Panel->SelectedPlace; }
+
+TGUI_Object* TArmyDragPanel::PlaceWidget(int32_t place) {
+  return place >= 0 && place < 12 ? Panel->Places[size_t(place)].Widget.get() : nullptr;
+}
+
+void TArmyDragPanel::SetRefused(int32_t place, bool refused) {
+  if (place < 0 || place >= 12) return;
+  uint8_t& flags = Panel->Places[size_t(place)].Flags;
+  flags = refused ? uint8_t(flags | PersIconRefused) : uint8_t(flags & ~PersIconRefused);
+}
+
+void TArmyDragPanel::ClearPortrait(int32_t place) {
+  if (place >= 0 && place < 12) Panel->Places[size_t(place)].Unit = nullptr;
+}
+
+void TArmyDragPanel::Rebind() {
+  const TUnitContext& units = Panel->Game().Units;
+  if (TGameArmy* army = units.Army(Panel->Army)) {
+    std::memset(army->Formation, 0, sizeof army->Formation);
+    for (int32_t slot = 1; slot <= std::min<int32_t>(army->UnitCount, 12); ++slot) {
+      const TUnit* unit = units.Place(Panel->Army, slot);
+      if (unit != nullptr && unit->FormationColumn >= 1 && unit->FormationColumn <= 3 &&
+          unit->FormationRow >= 1 && unit->FormationRow <= 6)
+        army->Formation[unit->FormationColumn - 1][unit->FormationRow - 1] = slot;
+    }
+  }
+  const int32_t selected = Panel->SelectedPlace;
+  Panel->SetArmy(Panel->Army);
+  Panel->SelectedPlace = selected;
+}
+
+void ArmyPanel_BindDragHooks(std::function<TArmyDragPanel*(const TArmyPanel& panel)> dragPanelOf) {
+  ArmyPanelHooks.DragInProgress = [] { return DragDrop.Dragging; };
+  ArmyPanelHooks.DropTest = [dragPanelOf](TArmyPanel& panel, int32_t place) {
+    TArmyDragPanel* drag = dragPanelOf(panel);
+    if (drag == nullptr) return true;
+    const std::u16string hint = DragDrop_PlaceEnter(*drag, place);
+    if (!hint.empty() && !HintTable.empty()) Hint_ShowText(hint, drag->PlaceWidget(place));
+    return panel.HoveredPlace == place;
+  };
+  ArmyPanelHooks.BeginUnit = [dragPanelOf](TArmyPanel& panel, int32_t place, int32_t grabX, int32_t grabY) {
+    TArmyDragPanel* drag = dragPanelOf(panel);
+    const int32_t slot = drag ? Army_UnitAtPanelPlace(panel.Game().Units, panel.Army, place) : 0;
+    if (slot == 0) return;
+    DragDrop.BeginUnit(*drag, place, slot);
+    DragDrop.GrabX = grabX, DragDrop.GrabY = grabY;
+  };
+  ArmyPanelHooks.Drop = [dragPanelOf](TArmyPanel& panel, int32_t place) {
+    if (TArmyDragPanel* drag = dragPanelOf(panel)) DragDrop_PlaceDrop(*drag, place);
+  };
+  ArmyPanelHooks.Cancel = [dragPanelOf](TArmyPanel& panel, int32_t place) {
+    if (TArmyDragPanel* drag = dragPanelOf(panel)) DragDrop_PlaceCancel(*drag, place);
+  };
 }

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "game/Widgets/DragDrop.h"
+
 class TGUI_Object;
 class TGUI_Button;
 class TGUI_GraphicWindow;
@@ -180,3 +182,24 @@ class TArmyPanel {
   bool InBuildingWindow() const;
   int32_t PlayerGold() const;
 };
+
+// An army panel as the drag and drop of units sees it.
+class TArmyDragPanel : public TDragPanel {
+ public:
+  TArmyPanel* Panel = nullptr;
+  int32_t Army() const override;
+  int32_t Style() const override;
+  int32_t& HoveredPlace() override;
+  int32_t& SelectedPlace() override;
+  TGUI_Object* PlaceWidget(int32_t place) override;
+  void SetRefused(int32_t place, bool refused) override;
+  void ClearPortrait(int32_t place) override;
+  // The panel took the dragged unit out of its formation cell: the cells are rebuilt from the
+  // units' own places before the portraits are bound again.
+  void Rebind() override;
+};
+
+// Makes the panels' places drag sources and drop targets of the one drag: a place's enter runs the
+// drop test (its refusal or the unit's state shown as the hint), its release over it drops, a
+// release elsewhere puts the unit back. dragPanelOf gives the drag side of a panel (nil: none).
+void ArmyPanel_BindDragHooks(std::function<TArmyDragPanel*(const TArmyPanel& panel)> dragPanelOf);

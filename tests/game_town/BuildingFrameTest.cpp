@@ -6,9 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <numeric>
 
 #include "campaign/EconomySupport.h"
+#include "game/Widgets/ItemActions.h"
+#include "game/Widgets/WidgetHelpers.h"
+#include "engine/Tv6_GUI/Processor.h"
+#include "campaign/CampaignState.h"
 #include "campaign/MainAIOptions.h"
 #include "campaign/Relations.h"
 #include "campaign/StoryConditions.h"
@@ -24,6 +29,7 @@
 #include "game/Camp/CampModel.h"
 #include "game/Events/EventMapResults.h"
 #include "game/Events/EventWindow.h"
+#include "game/Map/MapScene.h"
 #include "game/Map/MapScreen.h"
 #include "game/Shell/Loading.h"
 #include "game/Shell/ShellGlobals.h"
@@ -106,8 +112,7 @@ class BuildingFrame : public FrontWindowFixture {
          {"Weapon_Sword.tga", "Weapon_Bow.tga", "Charact_SpellPower.tga", "Charact_Health.tga",
           "Charact_WoundHeal.tga", "Charact_Initiative.tga", "Charact_MeleeArmor.tga",
           "Charact_DistantArmor.tga", "Charact_Willpower.tga"});
-    load(s.ArmySlots, windows + "Common\\",
-         {"slot_army.DDS", "slot_army_active.DDS", "slot_melee.DDS", "slot_range.DDS", "slot_support.DDS"});
+    Loading_LoadArmySlots();
     load(s.InventorySlots, windows + "Inventory\\",
          {"slot_character.DDS", "slot_amulets.DDS", "slot_default.DDS", "slot_inventory.DDS",
           "slot_inventory.DDS", "slot_inventory_green.DDS", "slot_inventory_red.DDS"});
@@ -400,6 +405,276 @@ TEST_F(BuildingFrame, ATalkEndedInTheBuildingGoesBackToItsEncounters) {
   EventLinks.BuildingTalkEnded(9);
   EXPECT_EQ(Building_TalkedEvent, 0);
   EXPECT_EQ(Building_Window->GetVariable("Enc.vis"), 1);
+}
+
+
+// A rectangle on the screen: left, top, right, bottom.
+struct TRect {
+  float L, T, R, B;
+  bool Inside(const TRect& o) const { return L >= o.L && T >= o.T && R <= o.R && B <= o.B; }
+  bool Overlaps(const TRect& o) const { return L < o.R && o.L < R && T < o.B && o.T < B; }
+};
+TRect SpriteRect(T3D_Render& render, int32_t slot, float x, float y) {
+  const T3D_Sprite* sprite = render.Sprite_Get(slot);
+  if (sprite == nullptr || sprite->Vertices.size() < 4) return {0, 0, 0, 0};
+  return {x + sprite->Vertices[0].X, y + sprite->Vertices[0].Y, x + sprite->Vertices[2].X,
+          y + sprite->Vertices[2].Y};
+}
+
+// Each army portrait and its health bar lie inside the place's frame, and a hire row's count
+// stands clear of the row's portrait.
+TEST_F(BuildingFrame, PortraitsLieInsideTheirFramesAndTheHireCountBesideTheirPortrait) {
+  Visit();
+  Button("b_Hire")->OnLeftDown(Button("b_Hire"));
+  ASSERT_EQ(Building_Folder, FolderHire);
+  Frame();
+  int32_t checked = 0;
+  for (const TPersIcon& icon : Building_ArmyPanel()->Places) {
+    if (icon.Unit == nullptr) continue;
+    const float x = float(icon.Widget->X), y = float(icon.Widget->Y);
+    for (int32_t frame : {SharedSprites.ArmySlots[0], SharedSprites.ArmySlots[1]}) {
+      const TRect place = SpriteRect(*Render, frame, x, y);
+      EXPECT_TRUE(SpriteRect(*Render, icon.Portrait, x, y).Inside(place)) << icon.Slot;
+      EXPECT_TRUE(SpriteRect(*Render, icon.Bars[0], x + 3, y + 89).Inside(place)) << icon.Slot;
+    }
+    ++checked;
+  }
+  EXPECT_GT(checked, 1);
+  // Neighbouring places' frames do not overlap.
+  const TPersIcon& first = Building_ArmyPanel()->Places[0];
+  const TPersIcon& second = Building_ArmyPanel()->Places[1];
+  EXPECT_FALSE(SpriteRect(*Render, SharedSprites.ArmySlots[0], float(first.Widget->X), float(first.Widget->Y))
+                   .Overlaps(SpriteRect(*Render, SharedSprites.ArmySlots[0], float(second.Widget->X),
+                                        float(second.Widget->Y))));
+
+  // The count labels are the unnamed labels whose text starts with "x".
+  std::vector<const TGUI_Label*> counts;
+  for (TGUI_Object* o : Building_Window->Objects)
+    if (const auto* label = dynamic_cast<const TGUI_Label*>(o);
+        label && label->Visible && !label->GetText().empty() && label->GetText()[0] == u'x')
+      counts.push_back(label);
+  const THireFolder& hire = Building_Hire();
+  ASSERT_EQ(int32_t(counts.size()), hire.Offered);
+  for (int32_t i = 0; i < hire.Offered; ++i) {
+    const THireUnit& row = hire.Rows[size_t(i)];
+    const auto* portrait = Building_Window->FindObject("HirePersIcon" + std::to_string(i + 1));
+    ASSERT_NE(portrait, nullptr);
+    const TGUI_Label& count = *counts[size_t(i)];
+    ASSERT_EQ(count.Align, 1);
+    ASSERT_GT(count.Width, 0);
+    const TRect text{float(count.X), float(count.Y), float(count.X + count.Width), float(count.Y + count.Height)};
+    // The portrait's widget and its picture, drawn 1 px left and 5 px up of it.
+    const TRect face{float(portrait->X - 1), float(portrait->Y - 5), float(portrait->X + portrait->Width),
+                     float(portrait->Y + portrait->Height)};
+    EXPECT_FALSE(text.Overlaps(face)) << i;
+    // Inside the row, left of its recruit button.
+    EXPECT_TRUE(text.Inside({float(row.X), float(row.Y), float(row.X + 130), float(row.Y + 130)})) << i;
+  }
+}
+
+// Five offered rows, three in view: a wheel turn over the hire area moves them by one row up to
+// the last and back to the first, and the bar moves with them; the bar moves them too.
+TEST_F(BuildingFrame, TheWheelOverTheHireRowsMovesThemARowAndStopsAtTheEnds) {
+  TMapBuilding& record = Sample.Session->Map.MapBuildings[1];
+  int32_t offered = 0, first = 0;
+  for (int32_t s = 1; s <= 9; ++s)
+    if (Building_HireSlotOffered(Sample.Session->Campaign, 1, s, true)) first = first ? first : s, ++offered;
+  ASSERT_GT(first, 0);
+  for (int32_t s = 1; s <= 9 && offered < 5; ++s)
+    if (!Building_HireSlotOffered(Sample.Session->Campaign, 1, s, true)) {
+      Town().HireSlots[s - 1] = Town().HireSlots[first - 1];
+      record.Hire[s - 1] = record.Hire[first - 1];
+      ++offered;
+    }
+  Visit();
+  Button("b_Hire")->OnLeftDown(Button("b_Hire"));
+  ASSERT_EQ(Building_Folder, FolderHire);
+  const THireFolder& hire = Building_Hire();
+  ASSERT_EQ(hire.Offered, 5);
+  Frame();
+  TGUI_Object* area = Building_Window->FindObject("AllHireObject");
+  auto* bar = dynamic_cast<TGUI_ScrollBar*>(Building_Window->FindObject("sb_BarHire"));
+  ASSERT_NE(area, nullptr);
+  ASSERT_NE(bar, nullptr);
+  EXPECT_TRUE(bar->Visible);
+  // The area lies under the rows' widgets: the pointer over a recruit button reaches the button,
+  // between two rows the area.
+  auto hitAt = [&](int32_t x, int32_t y) -> TGUI_Object* {
+    GUI_MouseX = x, GUI_MouseY = y;
+    for (TGUI_Object* o : Building_Window->Objects)
+      if (GUI_HitTest(o)) return o;
+    return nullptr;
+  };
+  const int32_t top = hire.WindowY + 530;
+  TGUI_Object* recruit = Building_Window->FindObject("b_Recruit1");
+  ASSERT_NE(recruit, nullptr);
+  EXPECT_EQ(hitAt(recruit->X + 10, recruit->Y + 10), recruit);
+  EXPECT_EQ(hitAt(hire.HireX + 10, top + 140), area);
+  const struct {
+    int32_t Wheel;
+    int32_t FirstRowY;
+  } turns[] = {{-120, top - 150}, {-120, top - 300}, {-120, top - 300},  // stops at the last row
+               {120, top - 150},  {120, top},        {120, top}};        // and at the first
+  for (const auto& turn : turns) {
+    GUI_MouseWheel = turn.Wheel;
+    area->OnMove(area);
+    EXPECT_EQ(hire.Rows[0].Y, turn.FirstRowY) << turn.Wheel;
+    EXPECT_FLOAT_EQ(bar->Position, float(top - turn.FirstRowY) / 300.0f);
+  }
+  GUI_MouseWheel = -120;
+  recruit->OnMove(recruit);  // over a row's own widgets as well
+  EXPECT_EQ(hire.Rows[0].Y, top - 150);
+  GUI_MouseWheel = 0;
+  bar->SetPosition(1);
+  bar->OnDrag(bar);
+  EXPECT_EQ(hire.Rows[0].Y, top - 300);
+  EXPECT_EQ(hire.Rows[4].Y, top + 300);
+  EXPECT_TRUE(hire.Rows[4].Active);
+  EXPECT_FALSE(hire.Rows[0].Active);
+  Frame();
+  SaveFolder("04-hire-scrolled");
+}
+
+// The hero's own town with its garrison: a unit dragged from the army onto an empty garrison place
+// moves there; the hero dragged onto the garrison is refused, nothing changes, and the release
+// puts the hero back.
+TEST_F(BuildingFrame, ThePortraitsTakeUnitsDraggedBetweenTheArmyAndTheGarrison) {
+  if (HintTable.empty()) Hints_CreateTable();
+  TMapBuilding& record = Sample.Session->Map.MapBuildings[1];
+  record.Services[1] = 1, record.Services[4] = 0;
+  Town().OwnerArmy = HeroArmy;
+  const int32_t garrisonArmy = Target_Index(State(), 1);
+  ASSERT_LT(size_t(garrisonArmy), State().ArmyTable.size());
+  Visit();
+  Building_ShowFolder(FolderGarrison);
+  ASSERT_EQ(Building_Window->GetVariable("Garrison.vis"), 1);
+  TArmyPanel& army = *Building_ArmyPanel();
+  TArmyPanel& garrison = *Building_GarrisonPanel();
+  ASSERT_EQ(garrison.Army, garrisonArmy);
+  Frame();
+  auto placeOf = [&](int32_t slot) {
+    for (int32_t i = 0; i < 12; ++i)
+      if (army.Places[size_t(i)].Unit && army.Places[size_t(i)].Slot == slot) return i;
+    return -1;
+  };
+  // Pressed, moved 5 px with the button held, then over the target place.
+  auto drag = [&](int32_t from, int32_t to) {
+    const TGUI_Object& w = *army.Places[size_t(from)].Widget;
+    army.PlaceEnter(from);
+    army.PlaceLeftDown(from, w.X + 20, w.Y + 20);
+    army.PlaceDrag(from, 1, w.X + 25, w.Y + 20);
+    EXPECT_TRUE(DragDrop.Dragging);
+    army.PlaceLeave(from);
+    garrison.PlaceEnter(to);
+  };
+  // Released there: the place's pointer move in the release frame drops.
+  auto release = [&](int32_t to) {
+    TGUI_Object& drop = *garrison.Places[size_t(to)].Widget;
+    drop.OnMove(&drop);
+  };
+  int32_t empty = -1;
+  for (int32_t i = 0; i < 12 && empty < 0; ++i)
+    if (garrison.Places[size_t(i)].Unit == nullptr) empty = i;
+  ASSERT_GE(empty, 0);
+  const int32_t garrisonUnits = State().ArmyTable[size_t(garrisonArmy)].UnitCount;
+
+  const TArmyUnits before = State().ArmyUnitsTable[HeroArmy];
+  const int32_t units = Hero().UnitCount;
+  const int32_t hero = placeOf(1);
+  ASSERT_GE(hero, 0);
+  drag(hero, empty);
+  EXPECT_EQ(garrison.HoveredPlace, -1);
+  EXPECT_NE(garrison.Places[size_t(empty)].Flags & PersIconRefused, 0);
+  release(empty);
+  EXPECT_TRUE(DragDrop.Dragging);  // still held: a refused place takes nothing
+  army.Places[size_t(hero)].Widget->OnLeftUp(army.Places[size_t(hero)].Widget.get());
+  EXPECT_FALSE(DragDrop.Dragging);
+  EXPECT_FALSE(Army_RosterChanged(State().ArmyUnitsTable[HeroArmy], before));
+  EXPECT_EQ(Hero().UnitCount, units);
+  EXPECT_EQ(State().ArmyTable[size_t(garrisonArmy)].UnitCount, garrisonUnits);
+  EXPECT_EQ(Army_UnitAtPanelPlace(Sample.Session->Units, HeroArmy, hero), 1);
+  EXPECT_EQ(garrison.Places[size_t(empty)].Unit, nullptr);
+  garrison.PlaceLeave(empty);
+
+  const int32_t second = placeOf(2);
+  ASSERT_GE(second, 0);
+  const int32_t type = Sample.Session->Units.Place(HeroArmy, 2)->TypeIndex;
+  drag(second, empty);
+  EXPECT_EQ(garrison.HoveredPlace, empty);
+  release(empty);
+  EXPECT_FALSE(DragDrop.Dragging);
+  EXPECT_EQ(Hero().UnitCount, units - 1);
+  EXPECT_EQ(State().ArmyTable[size_t(garrisonArmy)].UnitCount, garrisonUnits + 1);
+  ASSERT_NE(garrison.Places[size_t(empty)].Unit, nullptr);
+  EXPECT_EQ(garrison.Places[size_t(empty)].Unit->TypeIndex, type);
+  EXPECT_EQ(army.Places[size_t(second)].Unit, nullptr);
+  EXPECT_EQ(garrison.SelectedPlace, empty);
+  EXPECT_EQ(LabelText("c_Units"), Digits(units - 1) + u"/" + Digits(Hero().RecruitLimit));
+  Frame();
+  SaveFolder("05-garrison");
+}
+
+// In the hire folder a weapon or armour of the army's list dragged onto a personage's portrait is
+// worn by that personage and leaves the list; over a portrait that cannot take it nothing changes.
+TEST_F(BuildingFrame, AnItemDroppedOnAPortraitIsWornByThatPersonage) {
+  if (HintTable.empty()) Hints_CreateTable();
+  const TUnitContext& units = Sample.Session->Units;
+  // A weapon or armour of the rules that roster place 2 can wear, given to the army.
+  int32_t item = 0;
+  for (int32_t g = 1; g <= units.Rules.ItemCount && item == 0; ++g) {
+    const int32_t page = Item_Page(units.Rules, g);
+    if ((page == 1 || page == 2) && Unit_CanEquip(units.Rules, *units.Place(HeroArmy, 2), g, 0) == EquipAllowed)
+      item = g;
+  }
+  ASSERT_NE(item, 0);
+  units.Inventory_Append(HeroArmy, {item});
+  Visit();
+  Button("b_Hire")->OnLeftDown(Button("b_Hire"));
+  ASSERT_EQ(Building_Folder, FolderHire);
+  Frame();
+  TInventoryList& list = *Building_ArmyList();
+  const auto cell = std::find_if(list.Cells.begin(), list.Cells.end(),
+                                 [&](const auto& c) { return c->Item == item; });
+  ASSERT_NE(cell, list.Cells.end());
+  auto listed = [&] { return int32_t(std::count(list.Current()->begin(), list.Current()->end(), item)); };
+  const int32_t before = listed();
+  TGUI_Object& widget = *(*cell)->Widget;
+  GUI_MouseX = (*cell)->X + 10, GUI_MouseY = (*cell)->Y + 10;
+  widget.OnLeftDown(&widget);
+  GUI_MouseX += 10;
+  widget.OnDrag(&widget);
+  ASSERT_TRUE(DragDrop.Dragging);
+  ASSERT_EQ(DragDrop.Kind, dkItem);
+  TArmyPanel& army = *Building_ArmyPanel();
+  int32_t taker = -1;
+  for (int32_t i = 0; i < 12; ++i) {
+    TPersIcon& icon = army.Places[size_t(i)];
+    if (icon.Unit == nullptr) continue;
+    if (icon.Slot == 2) taker = i;
+    army.PlaceEnter(i);
+    if (army.HoveredPlace != i) {
+      const TUnit kept = *icon.Unit;
+      icon.Widget->OnMove(icon.Widget.get());  // refused: still dragged, the personage unchanged
+      EXPECT_TRUE(DragDrop.Dragging) << i;
+      EXPECT_EQ(std::memcmp(&kept, icon.Unit, sizeof kept), 0) << i;
+    }
+    army.PlaceLeave(i);
+  }
+  ASSERT_GE(taker, 0);
+  TPersIcon& icon = army.Places[size_t(taker)];
+  auto worn = [&] {
+    int32_t n = 0;
+    for (int32_t i = 0; i < TentSlotCount; ++i) n += Tent_SlotItem(*units.Place(HeroArmy, 2), i) == item;
+    return n;
+  };
+  const int32_t wornBefore = worn();
+  army.PlaceEnter(taker);
+  ASSERT_EQ(army.HoveredPlace, taker);
+  icon.Widget->OnMove(icon.Widget.get());
+  EXPECT_FALSE(DragDrop.Dragging);
+  EXPECT_EQ(worn(), wornBefore + 1);
+  EXPECT_EQ(listed(), before - 1);
+  Frame();
 }
 
 }  // namespace

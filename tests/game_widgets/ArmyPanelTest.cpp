@@ -258,6 +258,11 @@ TEST_F(ArmyPanels, BanishAndPaymentButtonsFollowTheSelection) {
     EXPECT_FALSE(banish.Disabled);
     EXPECT_EQ(payment.Disabled == 0, c.PaymentOn) << c.Debt;
   }
+  // A unit whose own story forbids giving it away cannot be banished either.
+  soldier.ImportantNPC = 1;
+  Panel->PlaceLeftDown(3, 0, 0);
+  EXPECT_TRUE(banish.Disabled);
+  soldier.ImportantNPC = 0;
   soldier.UnpaidUpkeep = 30;
   Panel->Pay();  // the debt equals the gold: nothing happens
   EXPECT_EQ(session_->State.ArmyTable[0].Gold, 30);
