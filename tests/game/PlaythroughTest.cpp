@@ -45,6 +45,10 @@ using namespace std::chrono_literals;
 constexpr char kTest[] = "Playthrough";
 constexpr char kHeroName[] = "Warden Ysolde";
 constexpr char kSaveName[] = "Border road day one";
+// Sample's Red Hand gang.
+constexpr int32_t kBandits = 10;
+// The rules' unit type a militia man's tree leads to first.
+constexpr int32_t kSpearman = 8;
 // The map draws in software: a run takes minutes on a busy machine.
 constexpr std::chrono::seconds kLimit{1500};
 
@@ -123,6 +127,16 @@ shot Choice
 click b_Close
 wait 5
 keyuntil space Map_Window
+wait 3
+)" + ConsoleLine("addexp 3000") +
+         game_program::BattleByClicks(kBandits, 2) + R"(wait Event_Window 200
+keyuntil space Map_Window
+wait 3
+click b_Army
+wait Tent_Window 30
+)" + game_program::kSpendALevelUpOnASpearman +
+         R"(click b_Exit
+wait Map_Window 30
 wait 3
 key escape
 wait MapMenu_Window 20
@@ -249,7 +263,10 @@ TEST_F(Playthrough, SampleFromTheMainMenuToASaveLoadedAgain) {
       "Loading_Window",    "MainMenu_Window",    "SelectScenario_Window",
       "SelectHero_Window", "SelectLevel_Window", "ScenarioLoading_Window",
       "Map_Window",        "Building_Window",    "Map_Window",
-      "Event_Window",      "Map_Window",         "MapMenu_Window",
+      "Event_Window",      "Map_Window",         "BattleLoading_Window",
+      "Battle_Window",     "Victory_Window",     "Map_Window",
+      "Event_Window",      "Map_Window",         "Tent_Window",
+      "Map_Window",        "MapMenu_Window",
       "SaveLoad_Window",   "Map_Window",         "MapMenu_Window",
       "MainMenu_Window",   "SaveLoad_Window",    "ScenarioLoading_Window",
       "Map_Window"};
@@ -286,6 +303,24 @@ TEST_F(Playthrough, SampleFromTheMainMenuToASaveLoadedAgain) {
   EXPECT_EQ(saves[0].filename().string(), std::string(kSaveName) + ".sav");
   EXPECT_EQ(text(data.Head.DisplayName, data.Head.DisplayNameLength), u"Border road day one.sav");
 
+  // The bandits fought on the field: two turns by clicks, the rest resolved by F3, the gang beaten
+  // by the hero.
+  EXPECT_NE(game_program::ReadText(output_).find("battle decided 2 player turns, then resolved at once"),
+            std::string::npos)
+      << Log();
+  ASSERT_GT(data.Tables->ArmyTable.size(), size_t(kBandits));
+  EXPECT_EQ(+data.Tables->ArmyTable[kBandits].Defeated, 1);
+  EXPECT_EQ(data.Tables->ArmyTable[kBandits].Victor, HeroArmy);
+  // The camp: a militia man spent a level-up on the spearman of his tree, which changed the game.
+  std::map<std::string, std::string> shots;
+  for (const auto& [name, hash] : steps) shots[name] = hash;
+  EXPECT_NE(shots["Spearman"], shots["MilitiaTree"]) << Log();
+  ASSERT_FALSE(data.Tables->ArmyUnitsTable.empty());
+  const TArmyUnits& roster = data.Tables->ArmyUnitsTable[HeroArmy];
+  EXPECT_GE(std::count_if(std::begin(roster.Places), std::end(roster.Places),
+                          [](const TUnit& unit) { return unit.TypeIndex == kSpearman; }),
+            1);
+
   // The hash: on the save screen, back on the map after saving, after loading, and of the save
   // read headless.
   std::vector<std::string> saveScreens, maps;
@@ -294,9 +329,14 @@ TEST_F(Playthrough, SampleFromTheMainMenuToASaveLoadedAgain) {
     if (name == "Map_Window") maps.push_back(hash);
   }
   ASSERT_EQ(saveScreens.size(), 2u) << Log();
-  ASSERT_GE(maps.size(), 5u) << Log();
   const std::string atSave = saveScreens[0];
-  EXPECT_EQ(maps[3], atSave) << "the map after saving";
+  // The first map after the save screen.
+  std::string saveScreen, afterSaving;
+  for (const auto& [name, hash] : steps) {
+    if (saveScreen.empty() && name == "SaveLoad_Window") saveScreen = hash;
+    if (!saveScreen.empty() && afterSaving.empty() && name == "Map_Window") afterSaving = hash;
+  }
+  EXPECT_EQ(afterSaving, atSave) << "the map after saving";
   // The loaded game's hash is not compared with the one at saving: the load re-derives the armies
   // (formations, garrison equipment, the hero's path, the march states), so the two differ.
   RecordProperty("HashAtSave", atSave);
