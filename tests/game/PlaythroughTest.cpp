@@ -1,7 +1,8 @@
 // The game played by script through the real program: from the main menu a new game of "Sample"
 // with a knight named by typing, the town (a hire, a sale, a purchase), a story event answered by
-// a choice, a save under a typed name from the map menu, back to the main menu and the
-// save loaded again from the load screen. Each window reached is written to build/test-frames; the
+// a choice, the bandits fought on the field by mouse clicks and won, a level-up spent in the camp,
+// a save under a typed name from the map menu, back to the main menu and the save loaded again
+// from the load screen. Each window reached is written to build/test-frames; the
 // save is read back headless and its hash compared with the one the game logged. The run's decision
 // log names what the script did and replays headless line by line.
 #include <gtest/gtest.h>
@@ -66,9 +67,12 @@ std::string ConsoleLine(const std::string& line) {
 
 // Main menu -> new game -> Sample, the knight named by typing, difficulty 2 -> the map; the hero
 // walks into Eastmarch: a hire, a sale and a purchase there; back on the map the story's "Smoke over
-// Millbrook" is started from the console and answered by its choice; the map menu's save under a
-// typed name; exit to the main menu (which waits a little: the test looks at the user folder
-// then); the save loaded from the main menu's load screen.
+// Millbrook" is started from the console and answered by its choice; the army given experience by
+// the console, the bandits fought by clicks on the field (F3 resolves the rest) and the victory
+// closed, the time let run for the story's "gang broken" event; in the camp, opened by the army
+// button, a militia man becomes a spearman of his tree, then his equipment page is shown; the map
+// menu's save under a typed name; exit to the main menu (which waits a little: the test looks at
+// the user folder then); the save loaded from the main menu's load screen.
 std::string Script() {
   return std::string(R"(wait MainMenu_Window
 click Btn_NewGame
@@ -129,13 +133,17 @@ wait 5
 keyuntil space Map_Window
 wait 3
 )" + ConsoleLine("addexp 3000") +
-         game_program::BattleByClicks(kBandits, 2) + R"(wait Event_Window 200
+         game_program::BattleByClicks(kBandits, 2) + R"(click cb_Go
+wait Event_Window 200
 keyuntil space Map_Window
 wait 3
 click b_Army
 wait Tent_Window 30
 )" + game_program::kSpendALevelUpOnASpearman +
-         R"(click b_Exit
+         R"(click b_Equip
+wait 3
+shot Equipment
+click b_Exit
 wait Map_Window 30
 wait 3
 key escape
@@ -315,6 +323,9 @@ TEST_F(Playthrough, SampleFromTheMainMenuToASaveLoadedAgain) {
   std::map<std::string, std::string> shots;
   for (const auto& [name, hash] : steps) shots[name] = hash;
   EXPECT_NE(shots["Spearman"], shots["MilitiaTree"]) << Log();
+  // Both of the camp's pages were shown: the unit's tree and his equipment.
+  for (const char* page : {"MilitiaTree", "Equipment"})
+    EXPECT_EQ(game_program::Frames(framesDir_, kTest, page).size(), 1u) << page;
   ASSERT_FALSE(data.Tables->ArmyUnitsTable.empty());
   const TArmyUnits& roster = data.Tables->ArmyUnitsTable[HeroArmy];
   EXPECT_GE(std::count_if(std::begin(roster.Places), std::end(roster.Places),
@@ -372,7 +383,7 @@ TEST_F(Playthrough, SampleFromTheMainMenuToASaveLoadedAgain) {
     });
   };
   // What the script did: a start, the walk into the town, a hire, a sale, a purchase, the answer,
-  // the save and the load.
+  // the battle's end, the save and the load.
   EXPECT_EQ(count("start"), 1);
   EXPECT_GT(count("step"), 10);
   EXPECT_GE(count("march"), 1);
@@ -381,6 +392,7 @@ TEST_F(Playthrough, SampleFromTheMainMenuToASaveLoadedAgain) {
   EXPECT_EQ(count("trade", "0"), 1);
   EXPECT_GE(count("eventstart"), 1);
   EXPECT_GE(count("answer"), 1);
+  EXPECT_EQ(count("battle", std::to_string(kBandits)), 1);
   EXPECT_EQ(count("load"), 1);
   // The markers' hashes: the manual save's (the last save; the first is the restart copy) is the
   // one the windows showed, the loaded game's equals it.
