@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <type_traits>
 
 #include "battle/AIChooseAction.h"
 #include "battle/DoAction.h"
@@ -25,6 +27,7 @@
 #include "game/Battle/StepSounds.h"
 #include "game/Front/PendingBattles.h"
 #include "game/Shell/Console.h"
+#include "game/Shell/DecisionLog.h"
 #include "game/Shell/GameSession.h"
 #include "game/Shell/Music.h"
 #include "game/Shell/ScreenText.h"
@@ -328,6 +331,18 @@ void Battle_ResolveFast() {
   BattleStepState = 0;
 }
 
+// The finished sides as the rules left them, kept beside the decision log: what the battle did to
+// the campaign replays from them without the field.
+static void LogBattleEnd(const TGameSession& session, const TBattleEnd& end, bool assault) {
+  static_assert(std::is_trivially_copyable_v<TBattleArmy>);
+  if (!DecisionLog_On()) return;
+  std::string bytes(reinterpret_cast<const char*>(&end.Side1), sizeof(TBattleArmy));
+  bytes.append(reinterpret_cast<const char*>(&end.Side2), sizeof(TBattleArmy));
+  const std::string path = DecisionLog_SideFile("battle", bytes);
+  DecisionLog_Line("battle", session.State.GameClock, BattleOpponent, int32_t(end.ResolvedFast), int32_t(assault),
+                   path);
+}
+
 void Battle_Finish(int32_t result) {
   TBattleScreenModel& model = BattleModel();
   Call(BattleCalls.UnitCards_Clear);
@@ -342,6 +357,7 @@ void Battle_Finish(int32_t result) {
     }
     TBattleEnd end{record.Sides[0], record.Sides[1], record.ResolvedFast};
     (void)result;  // the rules take the outcome from the record
+    LogBattleEnd(session, end, model.Assault);
     AI_GetBattleResult(session.Units, session.Outcome, end);
     if (!PendingBattleQueue.empty()) {
       PendingBattleQueue.front() = 0;

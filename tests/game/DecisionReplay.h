@@ -5,6 +5,7 @@
 // marker (save, load, ready) the replay's SavedTables_Hash is kept beside the one the game logged.
 // The ground's move costs are made as the game's map makes them; the buildings' cells, which the
 // game draws with the device, come from the grid file the game wrote where its log says "grid".
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "campaign/AIRandom.h"
+#include "campaign/BattleOutcome.h"
 #include "campaign/CampaignDriver.h"
 #include "campaign/MainAIOptions.h"
 #include "campaign/SavedTables.h"
@@ -193,15 +195,40 @@ class TReplay {
       }
   }
 
+  // A file the game wrote beside its log, whole.
+  static bool ReadSideFile(const std::string& path, std::string& bytes) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) return false;
+    std::ostringstream text;
+    text << file.rdbuf();
+    bytes = text.str();
+    return true;
+  }
+
+  // A battle's end on the campaign from the two sides the game logged as the rules left them: the
+  // field's turns are not replayed, what they did to the rosters, the loser and the trophies is.
+  bool ReplayBattle(const TDecisionLine& line) {
+    // opponent, resolved fast, assault, the sides' file
+    if (line.Words.size() < 4) return Fail("too few words");
+    if (line.Int(2) != 0) return Fail("an assault's end is not replayed");
+    std::string bytes;
+    if (!ReadSideFile(line.Rest(3), bytes)) return Fail("no battle file " + line.Rest(3));
+    if (bytes.size() != 2 * sizeof(TBattleArmy)) return Fail("the battle file " + line.Rest(3) + " is not two sides");
+    const auto sides = std::make_unique<TBattleArmy[]>(2);
+    std::memcpy(static_cast<void*>(sides.get()), bytes.data(), bytes.size());
+    const TBattleEnd end{sides[0], sides[1], uint8_t(line.Int(1))};
+    AI_GetBattleResult(Session->Units, Session->Outcome, end);
+    Session->State.ContactArmy = 0;
+    return true;
+  }
+
   // The game's pass with the buildings, where the log has it: its grid in place of the pass, then
   // what the game redid over it.
   bool InstallLoggedGrid(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return Fail("no grid file " + path);
-    std::ostringstream bytes;
-    bytes << file.rdbuf();
-    if (!GridFits(bytes.str(), Land_MapSide(*Map))) return Fail("the grid " + path + " does not fit the map");
-    Grid = bytes.str();
+    std::string bytes;
+    if (!ReadSideFile(path, bytes)) return Fail("no grid file " + path);
+    if (!GridFits(bytes, Land_MapSide(*Map))) return Fail("the grid " + path + " does not fit the map");
+    Grid = bytes;
     MapPassability_Redo(*Session);
     Grid.clear();
     return true;
@@ -238,6 +265,7 @@ class TReplay {
       return Mark(line);
     }
     if (verb == "grid") return InstallLoggedGrid(line.Rest(0));
+    if (verb == "battle") return ReplayBattle(line);
     if (verb == "ready") {
       // What the map's reset does to the campaign: the hero is shown.
       if (!state.ArmyTable.empty()) state.ArmyTable[0].Alive = 1;

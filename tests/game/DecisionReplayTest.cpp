@@ -5,8 +5,10 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 
+#include "battle/BattleSides.h"
 #include "campaign/PathGrid.h"
 #include "game/Map/MapPassability.h"
 #include "tests/game/DecisionReplay.h"
@@ -155,6 +157,35 @@ TEST(DecisionReplay, ALoggedGridStandsForThePassWithTheBuildings) {
     decision_replay::TReplay refused;
     EXPECT_FALSE(refused.Run(std::string(kStart) + "grid 0 " + file + "\n")) << name;
     EXPECT_NE(refused.Error.find("grid"), std::string::npos) << name << ": " << refused.Error;
+  }
+}
+
+// Sample's bandits, prepared for the field as the loading screen prepares them, beaten by the hero:
+// the logged sides put the result on the campaign. A file not of two sides, or an assault's end,
+// is refused.
+TEST(DecisionReplay, ALoggedBattleEndBeatsTheLoser) {
+  constexpr int32_t kBandits = 10;
+  decision_replay::TReplay started;
+  ASSERT_TRUE(started.Run(kStart)) << started.Error;
+  const auto sides = std::make_unique<TBattleArmy[]>(2);
+  Battle_PrepareSide(started.Session->Campaign, *started.Rules, HeroArmy, false, sides[0]);
+  Battle_PrepareSide(started.Session->Campaign, *started.Rules, kBandits, true, sides[1]);
+  sides[0].Outcome = 0;
+  sides[1].Outcome = 3;
+  const std::string bytes(reinterpret_cast<const char*>(sides.get()), 2 * sizeof(TBattleArmy));
+  const std::string line = "battle 0 " + std::to_string(kBandits) + " 1 ";
+  decision_replay::TReplay replay;
+  ASSERT_TRUE(replay.Run(std::string(kStart) + line + "0 " + GridFile("battle", bytes) + "\n")) << replay.Error;
+  const TGameArmy& bandits = replay.Session->State.ArmyTable[kBandits];
+  EXPECT_EQ(+bandits.Defeated, 1);
+  EXPECT_EQ(bandits.Victor, HeroArmy);
+  EXPECT_EQ(started.Session->State.ArmyTable[kBandits].Defeated, 0);
+
+  for (const std::string& words : {"0 " + GridFile("half", bytes.substr(0, sizeof(TBattleArmy))),
+                                   "1 " + GridFile("assault", bytes), "0 " + GridFile("none", "") + ".none"}) {
+    decision_replay::TReplay refused;
+    EXPECT_FALSE(refused.Run(std::string(kStart) + line + words + "\n")) << words;
+    EXPECT_NE(refused.Error.find("battle"), std::string::npos) << words << ": " << refused.Error;
   }
 }
 

@@ -1,7 +1,8 @@
 // The game played by script through the real program: from the main menu a new game of "Sample"
 // with a knight named by typing, the town (a hire, a sale, a purchase), a story event answered by
-// a choice, a save under a typed name from the map menu, back to the main menu and the
-// save loaded again from the load screen. Each window reached is written to build/test-frames; the
+// a choice, the bandits fought on the field by mouse clicks and won, a level-up spent in the camp,
+// a save under a typed name from the map menu, back to the main menu and the save loaded again
+// from the load screen. Each window reached is written to build/test-frames; the
 // save is read back headless and its hash compared with the one the game logged. The run's decision
 // log names what the script did and replays headless line by line.
 #include <gtest/gtest.h>
@@ -45,6 +46,10 @@ using namespace std::chrono_literals;
 constexpr char kTest[] = "Playthrough";
 constexpr char kHeroName[] = "Warden Ysolde";
 constexpr char kSaveName[] = "Border road day one";
+// Sample's Red Hand gang.
+constexpr int32_t kBandits = 10;
+// The rules' unit type a militia man's tree leads to first.
+constexpr int32_t kSpearman = 8;
 // The map draws in software: a run takes minutes on a busy machine.
 constexpr std::chrono::seconds kLimit{1500};
 
@@ -62,9 +67,12 @@ std::string ConsoleLine(const std::string& line) {
 
 // Main menu -> new game -> Sample, the knight named by typing, difficulty 2 -> the map; the hero
 // walks into Eastmarch: a hire, a sale and a purchase there; back on the map the story's "Smoke over
-// Millbrook" is started from the console and answered by its choice; the map menu's save under a
-// typed name; exit to the main menu (which waits a little: the test looks at the user folder
-// then); the save loaded from the main menu's load screen.
+// Millbrook" is started from the console and answered by its choice; the army given experience by
+// the console, the bandits fought by clicks on the field (F3 resolves the rest) and the victory
+// closed, the time let run for the story's "gang broken" event; in the camp, opened by the army
+// button, a militia man becomes a spearman of his tree, then his equipment page is shown; the map
+// menu's save under a typed name; exit to the main menu (which waits a little: the test looks at
+// the user folder then); the save loaded from the main menu's load screen.
 std::string Script() {
   return std::string(R"(wait MainMenu_Window
 click Btn_NewGame
@@ -123,6 +131,20 @@ shot Choice
 click b_Close
 wait 5
 keyuntil space Map_Window
+wait 3
+)" + ConsoleLine("addexp 3000") +
+         game_program::BattleByClicks(kBandits, 2) + R"(click cb_Go
+wait Event_Window 200
+keyuntil space Map_Window
+wait 3
+click b_Army
+wait Tent_Window 30
+)" + game_program::kSpendALevelUpOnASpearman +
+         R"(click b_Equip
+wait 3
+shot Equipment
+click b_Exit
+wait Map_Window 30
 wait 3
 key escape
 wait MapMenu_Window 20
@@ -249,7 +271,10 @@ TEST_F(Playthrough, SampleFromTheMainMenuToASaveLoadedAgain) {
       "Loading_Window",    "MainMenu_Window",    "SelectScenario_Window",
       "SelectHero_Window", "SelectLevel_Window", "ScenarioLoading_Window",
       "Map_Window",        "Building_Window",    "Map_Window",
-      "Event_Window",      "Map_Window",         "MapMenu_Window",
+      "Event_Window",      "Map_Window",         "BattleLoading_Window",
+      "Battle_Window",     "Victory_Window",     "Map_Window",
+      "Event_Window",      "Map_Window",         "Tent_Window",
+      "Map_Window",        "MapMenu_Window",
       "SaveLoad_Window",   "Map_Window",         "MapMenu_Window",
       "MainMenu_Window",   "SaveLoad_Window",    "ScenarioLoading_Window",
       "Map_Window"};
@@ -286,6 +311,27 @@ TEST_F(Playthrough, SampleFromTheMainMenuToASaveLoadedAgain) {
   EXPECT_EQ(saves[0].filename().string(), std::string(kSaveName) + ".sav");
   EXPECT_EQ(text(data.Head.DisplayName, data.Head.DisplayNameLength), u"Border road day one.sav");
 
+  // The bandits fought on the field: two turns by clicks, the rest resolved by F3, the gang beaten
+  // by the hero.
+  EXPECT_NE(game_program::ReadText(output_).find("battle decided 2 player turns, then resolved at once"),
+            std::string::npos)
+      << Log();
+  ASSERT_GT(data.Tables->ArmyTable.size(), size_t(kBandits));
+  EXPECT_EQ(+data.Tables->ArmyTable[kBandits].Defeated, 1);
+  EXPECT_EQ(data.Tables->ArmyTable[kBandits].Victor, HeroArmy);
+  // The camp: a militia man spent a level-up on the spearman of his tree, which changed the game.
+  std::map<std::string, std::string> shots;
+  for (const auto& [name, hash] : steps) shots[name] = hash;
+  EXPECT_NE(shots["Spearman"], shots["MilitiaTree"]) << Log();
+  // Both of the camp's pages were shown: the unit's tree and his equipment.
+  for (const char* page : {"MilitiaTree", "Equipment"})
+    EXPECT_EQ(game_program::Frames(framesDir_, kTest, page).size(), 1u) << page;
+  ASSERT_FALSE(data.Tables->ArmyUnitsTable.empty());
+  const TArmyUnits& roster = data.Tables->ArmyUnitsTable[HeroArmy];
+  EXPECT_GE(std::count_if(std::begin(roster.Places), std::end(roster.Places),
+                          [](const TUnit& unit) { return unit.TypeIndex == kSpearman; }),
+            1);
+
   // The hash: on the save screen, back on the map after saving, after loading, and of the save
   // read headless.
   std::vector<std::string> saveScreens, maps;
@@ -294,9 +340,14 @@ TEST_F(Playthrough, SampleFromTheMainMenuToASaveLoadedAgain) {
     if (name == "Map_Window") maps.push_back(hash);
   }
   ASSERT_EQ(saveScreens.size(), 2u) << Log();
-  ASSERT_GE(maps.size(), 5u) << Log();
   const std::string atSave = saveScreens[0];
-  EXPECT_EQ(maps[3], atSave) << "the map after saving";
+  // The first map after the save screen.
+  std::string saveScreen, afterSaving;
+  for (const auto& [name, hash] : steps) {
+    if (saveScreen.empty() && name == "SaveLoad_Window") saveScreen = hash;
+    if (!saveScreen.empty() && afterSaving.empty() && name == "Map_Window") afterSaving = hash;
+  }
+  EXPECT_EQ(afterSaving, atSave) << "the map after saving";
   // The loaded game's hash is not compared with the one at saving: the load re-derives the armies
   // (formations, garrison equipment, the hero's path, the march states), so the two differ.
   RecordProperty("HashAtSave", atSave);
@@ -332,7 +383,7 @@ TEST_F(Playthrough, SampleFromTheMainMenuToASaveLoadedAgain) {
     });
   };
   // What the script did: a start, the walk into the town, a hire, a sale, a purchase, the answer,
-  // the save and the load.
+  // the battle's end, the save and the load.
   EXPECT_EQ(count("start"), 1);
   EXPECT_GT(count("step"), 10);
   EXPECT_GE(count("march"), 1);
@@ -341,6 +392,7 @@ TEST_F(Playthrough, SampleFromTheMainMenuToASaveLoadedAgain) {
   EXPECT_EQ(count("trade", "0"), 1);
   EXPECT_GE(count("eventstart"), 1);
   EXPECT_GE(count("answer"), 1);
+  EXPECT_EQ(count("battle", std::to_string(kBandits)), 1);
   EXPECT_EQ(count("load"), 1);
   // The markers' hashes: the manual save's (the last save; the first is the restart copy) is the
   // one the windows showed, the loaded game's equals it.

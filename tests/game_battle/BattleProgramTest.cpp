@@ -43,11 +43,6 @@ class BattleProgram : public game_program::TProgramTest {
     return game_program::Run(game_program::GameProgram(), {"--script", scriptPath.string(), "--test", test},
                              output_, errors_, 1100s);
   }
-  static std::string Lines(const std::string& line, int n) {
-    std::string lines;
-    for (int i = 0; i < n; ++i) lines += line + "\n";
-    return lines;
-  }
   const fs::path framesDir_ = game_program::FramesFolder();
 };
 
@@ -57,14 +52,7 @@ TEST_F(BattleProgram, ABattleFoughtByClicksAndF3EndsOnTheVictoryScreenAndBackOnT
   if (SanitizedBuild) GTEST_SKIP() << "too slow under the address sanitizer";
   TNamedLock handshake;
   ASSERT_TRUE(handshake.TryAcquire(StartHandshakeName));
-  const std::string console = Lines("wheel 0", 12);
-  const std::string script =
-      "wait 5\nshot before\nkey 192\n" + console + "type battle 10\nkey enter down\nwheel 0\nkey enter up\n" +
-      // The console is closed once the field is up: a stroke during the loading can fall on a
-      // frame that draws no console.
-      "wait Battle_Window 2000\nwait 3\nkey 192\n" + console + Lines("fieldclick target", 2) +
-      "shot clicked\nkey f3\n" +
-      "wait Victory_Window 2000\nclick b_Close\nwait Map_Window 200\nwait 5\nshot after\n";
+  const std::string script = "wait 5\nshot before\n" + game_program::BattleByClicks(10, 2) + "shot after\n";
   ASSERT_EQ(Run("BattleProgram", script), 0) << Log();
   std::vector<std::string> order;
   std::string before, after;

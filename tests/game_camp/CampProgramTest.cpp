@@ -70,11 +70,7 @@ class CampProgram : public game_program::TProgramTest {
     return read;
   }
   // Script lines that only let frames pass.
-  static std::string Frames(int n) {
-    std::string lines;
-    for (int i = 0; i < n; ++i) lines += "wheel 0\n";
-    return lines;
-  }
+  static std::string Frames(int n) { return game_program::IdleFrames(n); }
   // The console's line typed and run, the console closed again.
   static std::string ConsoleLine(const std::string& line) {
     return "key 192\n" + Frames(12) + "type " + line + "\nkey enter down\n" + Frames(1) + "key enter up\n" +
@@ -150,10 +146,8 @@ TEST_F(CampProgram, AUnitSpendsALevelUpInItsUpgradeTree) {
   // The rules' unit types in file order: the six heroes, then the militia man and the spearman.
   constexpr int32_t kMilitia = 7, kSpearman = 8;
   const std::string script = ConsoleLine("addexp 3000") +
-                             "show Tent_Window\nwait Tent_Window 30\nclick ArmyPersIcon1\nwait 3\n"
-                             "shot MilitiaTree\nclick uc_Unit" +
-                             std::to_string(kSpearman) +
-                             "\nwait 3\nshot Spearman\nclick b_Exit\nwait Map_Window 30\nkey f5\nwait 3\n";
+                             "show Tent_Window\nwait Tent_Window 30\n" + game_program::kSpendALevelUpOnASpearman +
+                             "click b_Exit\nwait Map_Window 30\nkey f5\nwait 3\n";
   // The map draws in software and slowly on a busy machine: this run has a longer limit.
   ASSERT_EQ(Run("CampProgram-UnitTree", script), 0) << Log();
   EXPECT_EQ(game_program::Frames(framesDir_, "CampProgram-UnitTree", "MilitiaTree").size(), 1u);

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -163,5 +164,29 @@ click b_Next
 wait ScenarioLoading_Window
 wait Map_Window
 )";
+
+// Script lines that only let frames pass (the console slides in and out over a few).
+inline std::string IdleFrames(int n) {
+  std::string lines;
+  for (int i = 0; i < n; ++i) lines += "wheel 0\n";
+  return lines;
+}
+
+// From the map, the console's "battle <army>" (as an encounter would start it), the field's
+// choices made by clicks on the target, the rest resolved by F3; the victory screen closed and back
+// on the map. The console is closed once the field is up: a stroke during the loading can fall on
+// a frame that draws no console.
+inline std::string BattleByClicks(int32_t army, int32_t clicks) {
+  std::string lines = "key 192\n" + IdleFrames(12) + "type battle " + std::to_string(army) +
+                      "\nkey enter down\nwheel 0\nkey enter up\nwait Battle_Window 2000\nwait 3\nkey 192\n" +
+                      IdleFrames(12);
+  for (int32_t i = 0; i < clicks; ++i) lines += "fieldclick target\n";
+  return lines + "shot clicked\nkey f3\nwait Victory_Window 2000\nclick b_Close\nwait Map_Window 200\nwait 5\n";
+}
+
+// In the open camp: the first row's militia man chosen, which opens his line's tree, and the
+// spearman above him (the rules' eighth unit type) clicked.
+constexpr char kSpendALevelUpOnASpearman[] =
+    "click ArmyPersIcon1\nwait 3\nshot MilitiaTree\nclick uc_Unit8\nwait 3\nshot Spearman\n";
 
 }  // namespace game_program
