@@ -867,8 +867,10 @@ void Hidden() {
   TGameSession& game = Session();
   Army_UpdateCounts(game.State, HeroArmy);
   DragDrop.End(true);
-  if (Army_RosterChanged(game.State.ArmyUnitsTable[HeroArmy], Screen->Snapshot))
+  if (Army_RosterChanged(game.State.ArmyUnitsTable[HeroArmy], Screen->Snapshot)) {
+    DecisionLog_Line("relations", Clock(), HeroArmy);
     Relation_MarkChanged(game.State, HeroArmy);
+  }
   MapKeyHeld = false;
   if (Map_Window) Map_Window->Visible = 1;
   TabPressed(0);

@@ -18,6 +18,7 @@
 #include "campaign/SavedTables.h"
 #include "campaign/StoryResults.h"
 #include "campaign/StoryScan.h"
+#include "campaign/StrategicPlan.h"
 #include "campaign/UnitRecalc.h"
 #include "engine/Tv6_GUI/Window.h"
 #include "engine/Tv6_System/Random.h"
@@ -304,6 +305,11 @@ class TReplay {
         LoadList(*Goods, int32_t(line.Int(1)));
         Market_Refresh(*ArmyItems, *Goods);
       }
+      return true;
+    }
+    if (verb == "relations") {
+      // A roster changed in a window: the armies weigh it anew.
+      Relation_MarkChanged(state, int32_t(line.Int(0)));
       return true;
     }
     if (verb == "itemsort") {
