@@ -190,7 +190,9 @@ void Battle_Simulate(TBattle& battle, const TBattleArmy& side1, const TBattleArm
     keptBlocks = s.SideBlocks;
     keptOccupancy = s.Occupancy;
   }
-  s.TimelineEnd = s.HoldTime = s.TimelineCount = s.Round = s.ActorInitiative = 0;
+  s.HoldTime = s.TimelineCount = s.Round = s.ActorInitiative = 0;
+  // Nothing is shown: no unit waits for the clock, whatever it reads.
+  s.TimelineEnd = -1;
   s.Ended = s.Visual = s.KeepChanges = 0;
 
   TBattleTurn turn, last;
@@ -240,6 +242,7 @@ void Battle_Simulate(TBattle& battle, const TBattleArmy& side1, const TBattleArm
                         SideName(context, (*handedIn)[mode == 0 ? 1 : 0]), true);
     }
   }
+  s.TimelineEnd = 0;
   if (restore) {
     for (int32_t i = 0; i < BattleSides; ++i) WriteTotals(s.Sides[size_t(i)], (*keptSides)[size_t(i)]);
     s.RoundsFought = s.Round;

@@ -23,6 +23,9 @@ bool Battle_IsAnimating(const TBattleState& state, int32_t side, int32_t unit) {
   const int32_t count = std::clamp(state.TimelineCount, 0, BattleTimelineSize);
   for (int32_t i = 0; i < count; ++i)
     if (state.Timeline[size_t(i)].Side == side && state.Timeline[size_t(i)].Unit == unit) return true;
+  // A negative end holds nobody whatever the clock reads: a simulated battle runs the same in a
+  // program whose clock has not been read yet.
+  if (state.TimelineEnd < 0) return false;
   return !(Now() > state.TimelineEnd);
 }
 

@@ -17,6 +17,8 @@ struct TTimelineOptions {
 // Fills turn with the next decision; false when none can be carried out now (mError, mBusy).
 // Without decide the chosen unit passes its turn.
 bool Battle_NextTurn(TBattle& battle, TBattleTurn& turn, const TBattleDecide& decide = {});
+// Whether the unit is on the timeline or every unit waits for the last blow (TimelineEnd not yet
+// passed by the clock; a negative TimelineEnd never holds).
 bool Battle_IsAnimating(const TBattleState& state, int32_t side, int32_t unit);
 // Puts one step on the timeline; false when its duration is below 1 or the timeline is full.
 bool Battle_ScheduleAction(TBattleState& state, const TBattleStep& step,

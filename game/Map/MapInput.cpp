@@ -446,6 +446,7 @@ void Map_LeftPress(int32_t x, int32_t y) {
 bool Map_StartMarch(const std::array<float, 3>& target, int32_t targetArmy, int32_t targetBuilding) {
   TGameSession& session = Map_Session();
   TCampaignState& state = session.State;
+  GameSession_LogMilliseconds(session);
   DecisionLog_Line("march", state.GameClock, DecisionLog_Real(target[0]), DecisionLog_Real(target[1]), DecisionLog_Real(target[2]), targetArmy,
                    targetBuilding, session.Context.PlayerTargetArmy);
   std::array<float, 3> point = target;

@@ -376,6 +376,7 @@ void Map_CampaignStepBy(TGameSession& game, int64_t step, bool waiting) {
   TCampaign& campaign = game.Campaign;
   MapStep = step;
   // The clock before the advance: a wait's end sets it when the step is computed.
+  GameSession_LogMilliseconds(game);
   DecisionLog_Line("step", state.GameClock, step, int32_t(waiting));
   GameClock_Advance(campaign, MapStep);
   if (!waiting || MapStep < 100000) {

@@ -13,6 +13,7 @@ std::FILE* LogFile = nullptr;
 std::string LogPath;
 int32_t SideFiles = 0;
 bool EnvironmentTried = false;
+int64_t LastMilliseconds = -1;  // none written yet
 
 bool ParseInt(std::string_view s, int64_t& value) {
   const auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
@@ -53,6 +54,7 @@ bool DecisionLog_Open(const std::string& path) {
   LogFile = path.empty() ? nullptr : std::fopen(path.c_str(), "wb");
   LogPath = LogFile != nullptr ? path : std::string();
   SideFiles = 0;
+  LastMilliseconds = -1;
   return LogFile != nullptr;
 }
 
@@ -73,6 +75,15 @@ void DecisionLog_Write(std::string_view verb, int64_t clock, const std::vector<s
   std::fwrite(line.data(), 1, line.size(), LogFile);
   // A run that ends badly keeps every line written before.
   std::fflush(LogFile);
+}
+
+void DecisionLog_Milliseconds(int64_t clock, uint32_t milliseconds) {
+  {
+    std::lock_guard<std::mutex> guard(LogLock);
+    if (LogFile == nullptr || LastMilliseconds == int64_t(milliseconds)) return;
+    LastMilliseconds = milliseconds;
+  }
+  DecisionLog_Write("ms", clock, {std::to_string(milliseconds)});
 }
 
 std::string DecisionLog_SideFile(std::string_view kind, std::string_view bytes) {

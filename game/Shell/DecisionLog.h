@@ -24,6 +24,10 @@ bool DecisionLog_On();
 // One line, from any thread.
 void DecisionLog_Write(std::string_view verb, int64_t clock, const std::vector<std::string>& words);
 
+// The milliseconds the strategic AI reads (an army's turn on the map runs on them): a line
+// "ms <clock> <milliseconds>" when they differ from the last ones written.
+void DecisionLog_Milliseconds(int64_t clock, uint32_t milliseconds);
+
 // Bytes beside the log, in "<log>.<kind><n>" (n counts the files written), written whole to a
 // temporary file and renamed; the path, or empty when no log is open or the file cannot be made.
 std::string DecisionLog_SideFile(std::string_view kind, std::string_view bytes);

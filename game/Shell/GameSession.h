@@ -18,6 +18,7 @@
 #include "engine/Tv6_System/Parallelizer.h"
 #include "engine/Tv6_System/Random.h"
 #include "game/Shell/DecisionLog.h"
+#include "gamedata/Global/TimeSource.h"
 #include "landscape/ScenarioReader.h"
 
 // The map scene's part in loading a game, in the order a load calls them; empty does nothing.
@@ -90,6 +91,15 @@ inline uint32_t& GameSession_StartRandom() {
   static uint32_t state = 0;
   return state;
 }
+// The milliseconds the session's strategic AI reads (the turns of the armies on the map).
+inline uint32_t GameSession_Milliseconds(const TGameSession& session) {
+  const auto& own = session.Strategic.Services.TimeSource;
+  return own ? own() : (TimeSource ? TimeSource(false) : 0);
+}
+inline void GameSession_LogMilliseconds(const TGameSession& session) {
+  if (DecisionLog_On()) DecisionLog_Milliseconds(session.State.GameClock, GameSession_Milliseconds(session));
+}
+
 inline void GameSession_StartNew(TGameSession& session, int32_t seed) {
   CampaignState_ClearGame(session.State);
   PathMap_Rebuild(session.Campaign);
@@ -99,9 +109,16 @@ inline void GameSession_StartNew(TGameSession& session, int32_t seed) {
       Randomize_TSC();
       GameSession_StartRandom() = Random_State();
     });
+  // The start may run off the main thread while the frames move the clock on: every army of the
+  // start turns from the same moment.
+  const uint32_t now = GameSession_Milliseconds(session);
+  auto clock = std::move(session.Strategic.Services.TimeSource);
+  session.Strategic.Services.TimeSource = [now] { return now; };
   AI_StartScenario(session.Strategic, 0, seed);
+  session.Strategic.Services.TimeSource = std::move(clock);
   if (!logged) return;
   AI_SetRandomizeSource(nullptr);
+  DecisionLog_Milliseconds(session.State.GameClock, now);
   const TGameContext& context = session.Context;
   DecisionLog_Line("start", session.State.GameClock, GameSession_StartRandom(), seed, session.State.GameSeed,
                    context.HeroType, context.Campaign_Difficulty, context.ChosenCoat,

@@ -27,6 +27,7 @@
 #include "game/Events/EventMapResults.h"
 #include "game/Events/EventMarkup.h"
 #include "game/Events/EventWindow.h"
+#include "engine/Tv6_System/Random.h"
 #include "game/Front/OptionsScreen.h"
 #include "game/Map/MapInput.h"
 #include "game/Map/MapMenu.h"
@@ -336,6 +337,8 @@ void DrawEquipment() {
 // The market's lists marked for the gold and the personage, and the personage's equipment.
 void MarketRefresh() {
   EnsureSelection();
+  // What orders the lists, and so which item a trade's index names.
+  DecisionLog_Line("itemsort", Clock(), int32_t(ItemScreen_IndividualSort()), SelectedPlace());
   Market_Refresh(*Screen->ArmyItems, *Screen->Goods);
   ShowEquipment();
 }
@@ -407,6 +410,9 @@ void FillHire() {
   hire.WindowY = Screen->Y0;
   hire.HireX = Building_Window->GetVariable("Hire.X");
   const int32_t rows = Hire_Fill(hire, Units(), Building_Current);
+  // The rows' units are made with the game's generator: it is left as it was, so looking at the
+  // folder changes no later draw of the game (a story's units, a hire).
+  const uint32_t random = Random_State();
   for (int32_t k = 0; k < rows; ++k) {
     THireUnit& row = hire.Rows[size_t(k)];
     TUnit& unit = Screen->HireUnits[size_t(row.HireSlot)];
@@ -423,6 +429,7 @@ void FillHire() {
     row.ShowAbilities(Units().Rules, unit, 1);
     row.ShowAbilities(Units().Rules, unit, 2);
   }
+  Random_State() = random;
   SetVar("Hire.count", rows);
   Layout();
   if (Hire_Refresh(hire, Units(), true)) return;
@@ -905,8 +912,10 @@ void Hidden() {
   TGameSession& game = Session();
   Army_UpdateCounts(game.State, HeroArmy);
   DragDrop.End(true);
-  if (Army_RosterChanged(game.State.ArmyUnitsTable[HeroArmy], Screen->Snapshot))
+  if (Army_RosterChanged(game.State.ArmyUnitsTable[HeroArmy], Screen->Snapshot)) {
+    DecisionLog_Line("relations", Clock(), HeroArmy);
     Relation_MarkChanged(game.State, HeroArmy);
+  }
   MapKeyHeld = false;
   if (Map_Window) Map_Window->Visible = 1;
   TabPressed(0);

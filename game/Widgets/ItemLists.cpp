@@ -51,11 +51,6 @@ void CopySelectedPersonage() {
   Unit_CopySelected(UseMarkReference());
 }
 
-bool IndividualSort() {
-  if (OptionsIni == nullptr) return false;
-  OptionsIni->SelectSection("Main");
-  return OptionsIni->ReadBool("IndividualSort", -1, false);
-}
 
 int32_t Font(TCandaraFont font) { return SupportRender().Fonts.Candara[font]; }
 
@@ -572,7 +567,7 @@ void TInventoryList::Rebuild() {
   CopySelectedPersonage();
   const TUnit& reference = UseMarkReference();
   std::vector<int32_t>& page = Pages[size_t(CurrentPage)];
-  const bool individual = IndividualSort();
+  const bool individual = ItemScreen_IndividualSort();
   auto key = [&](int32_t ref) -> int64_t {
     const TItems* item = Item_Of(rules, ref);
     const int64_t cost = item ? item->Cost : 0, strength = item ? item->Strength : 0;
@@ -737,4 +732,11 @@ void TInventoryList::Draw() {
   for (auto& cell : Cells) cell->Draw();
   if (DropRegion->Input) DrawSprite(Window, Highlight, X, Y, HoverAlpha(*DropRegion, 255));
   if (render && Window->Layer >= 0) render->Scene_PopClip(Window->Layer);
+}
+
+bool ItemScreen_IndividualSort() {
+  if (ItemScreen.IndividualSort >= 0) return ItemScreen.IndividualSort != 0;
+  if (OptionsIni == nullptr) return false;
+  OptionsIni->SelectSection("Main");
+  return OptionsIni->ReadBool("IndividualSort", -1, false);
 }

@@ -78,7 +78,11 @@ struct TItemScreenHooks {
   // The camp's "cb_TakeHorse" switch, for the camp's own drop test.
   bool TakeHorse = false;
   bool CampWindow = false;
+  // -1: the option "IndividualSort" orders the lists; 0 or 1 in its place (a replay of the game).
+  int8_t IndividualSort = -1;
 };
+// Whether the lists are ordered by the selected personage's use of the items.
+bool ItemScreen_IndividualSort();
 extern TItemScreenHooks ItemScreen;
 const TUnitContext& ItemScreen_Units();
 

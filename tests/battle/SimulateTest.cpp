@@ -73,6 +73,25 @@ TEST_F(SimulateTest, ABattleRepeatsByteForByte) {
   EXPECT_LT(health, State->Sides[0].StartHealth + State->Sides[1].StartHealth);
 }
 
+// A battle fought out shows nothing, so it never waits for the clock: a program that has not read
+// its clock yet (a headless replay of the game) or one whose clock reads past 2^31 ms fights the
+// same battle.
+TEST_F(SimulateTest, ABattleFoughtOutIgnoresTheClock) {
+  TwoArmies();
+  Run(2);
+  ASSERT_TRUE(State->Ended);
+  const auto fought = std::make_unique<TBattleState>(*State);
+  for (const uint32_t clock : {0u, 0x80000001u}) {
+    SCOPED_TRACE(clock);
+    TimeSource = [clock](bool) { return clock; };
+    *State = TBattleState{};
+    Run(2);
+    EXPECT_TRUE(State->Ended);
+    EXPECT_EQ(State->Round, fought->Round);
+    EXPECT_EQ(std::memcmp(&State->Sides, &fought->Sides, sizeof(TBattleSides)), 0);
+  }
+}
+
 TEST_F(SimulateTest, AForecastPutsBothSidesBack) {
   TwoArmies();
   Run(0);

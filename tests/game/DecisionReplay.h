@@ -20,6 +20,7 @@
 #include "campaign/SavedTables.h"
 #include "campaign/StoryResults.h"
 #include "campaign/StoryScan.h"
+#include "campaign/StrategicPlan.h"
 #include "campaign/UnitRecalc.h"
 #include "engine/Tv6_GUI/Window.h"
 #include "engine/Tv6_System/Random.h"
@@ -135,6 +136,8 @@ class TReplay {
     Session->Read = read;
     Session->AI = AI;
     Session->ProgramFolder = sampleworld::EnginePath("");
+    // The armies turn on the milliseconds the game's AI read.
+    Session->Strategic.Services.TimeSource = [this] { return Milliseconds; };
     // The ground as the game's map builds it before the start; a save of another scenario
     // rebuilds it the same way.
     Land_CalkTexturesAndNormals(*Map, Terrain);
@@ -162,12 +165,19 @@ class TReplay {
     Map_BindSession(Session.get());
     ItemScreen = TItemScreenHooks{};
     ItemScreen.Units = &Session->Units;
+    ItemScreen.IndividualSort = 0;
+    ItemScreen.SelectedPersonage = [this](int32_t& army, int32_t& place) {
+      army = HeroArmy, place = SortPlace;
+      return place > 0;
+    };
+    MarketLoaded = false;
     ListWindow = std::make_unique<TGUI_Window>(nullptr, "Building_Window");
     ArmyItems = std::make_unique<TInventoryList>();
     Goods = std::make_unique<TInventoryList>();
     ArmyItems->Init(ListWindow.get(), 1);
     Goods->Init(ListWindow.get(), 2);
     MapCommandQueue.clear();
+    HireBuilding = 0;
     return true;
   }
 
@@ -240,6 +250,13 @@ class TReplay {
     return true;
   }
 
+  void FillHire(int32_t building) {
+    *Hire = THireFolder{};
+    Hire_Fill(*Hire, Session->Units, building);
+    Hire_Refresh(*Hire, Session->Units, true);
+    HireBuilding = building;
+  }
+
   void LoadList(TInventoryList& list, int32_t owner) {
     list.LoadFrom(owner);
     list.SetFilter(1);
@@ -248,12 +265,17 @@ class TReplay {
   bool Replay(const TDecisionLine& line) {
     const std::string& verb = line.Verb;
     if (verb == "start") return Start(line);
+    if (verb == "ms") {
+      Milliseconds = uint32_t(line.Int(0));
+      return true;
+    }
     if (verb == "load") {
       if (!Session) return Fail("a load before any start");
       float speed = 0;
       std::u16string hero;
       if (!SaveGame_Read(*Session, line.Rest(1), speed, hero)) return Fail("save " + line.Rest(1) + " refused");
       MapCommandQueue.clear();
+      HireBuilding = 0;
       return Mark(line);
     }
     if (!Session) return Fail("no game started");
@@ -295,20 +317,34 @@ class TReplay {
       return true;
     }
     if (verb == "hire") {
-      THireFolder folder;
       const int32_t building = int32_t(line.Int(0)), row = int32_t(line.Int(1));
-      Hire_Fill(folder, game.Units, building);
-      Hire_Refresh(folder, game.Units, true);
+      if (HireBuilding != building) FillHire(building);
       if (row < 1 || row > HireRows) return Fail("no row " + std::to_string(row));
-      Hire_Buy(folder, game.Units, row);
+      Hire_Buy(*Hire, game.Units, row);
       return true;
     }
     if (verb == "lists") {
+      // The hire folder's rows are filled when it opens and stay while it is open, as the
+      // window keeps them: a slot hired empty keeps its row.
+      if (line.Int(0) == FolderHire) FillHire(int32_t(line.Int(1)));
       LoadList(*ArmyItems, HeroArmy);
-      if (line.Int(0) == FolderMarket) {
+      MarketLoaded = line.Int(0) == FolderMarket;
+      if (MarketLoaded) {
         LoadList(*Goods, int32_t(line.Int(1)));
         Market_Refresh(*ArmyItems, *Goods);
       }
+      return true;
+    }
+    if (verb == "relations") {
+      // A roster changed in a window: the armies weigh it anew.
+      Relation_MarkChanged(state, int32_t(line.Int(0)));
+      return true;
+    }
+    if (verb == "itemsort") {
+      // The market window orders its lists anew by the option and the selected personage.
+      ItemScreen.IndividualSort = int8_t(line.Int(0) != 0);
+      SortPlace = int32_t(line.Int(1));
+      if (MarketLoaded) Market_Refresh(*ArmyItems, *Goods);
       return true;
     }
     if (verb == "trade") {
@@ -362,6 +398,11 @@ class TReplay {
   TMainAIOptions AI;
   TTerrainState Terrain;
   std::string Grid;  // the logged grid while its pass runs
+  uint32_t Milliseconds = 0;  // the last logged
+  std::unique_ptr<THireFolder> Hire = std::make_unique<THireFolder>();
+  int32_t HireBuilding = 0;  // whose rows Hire holds; 0: none
+  int32_t SortPlace = 0;      // the selected personage's roster place the lists are ordered by
+  bool MarketLoaded = false;  // the market's two lists are loaded
   std::unique_ptr<TGUI_Window> ListWindow;
   std::unique_ptr<TInventoryList> ArmyItems, Goods;
 };

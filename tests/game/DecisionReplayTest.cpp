@@ -103,6 +103,16 @@ TEST(DecisionReplay, AnAnswerChangesTheStateOnlyWhereItStandsInTheLog) {
   EXPECT_NE(played.Hash, late.Hash);
 }
 
+// The armies that started a turn at the start show it turned as far as the logged milliseconds
+// say: the same milliseconds give the same state, others another.
+TEST(DecisionReplay, TurnsFollowTheLoggedMilliseconds) {
+  const std::string start = "ms 0 1000\n" + std::string(kStart);
+  const std::string at = start + "ms 0 1100\n" + Steps(1);
+  const TOutcome played = Replay(at);
+  EXPECT_EQ(played.Hash, Replay(at).Hash);
+  EXPECT_NE(played.Hash, Replay(start + "ms 0 1300\n" + Steps(1)).Hash);
+}
+
 TEST(DecisionReplay, MarkersKeepTheGamesHashBesideTheReplays) {
   decision_replay::TReplay replay;
   ASSERT_TRUE(replay.Run(std::string(kStart) + "save 0 12345 somewhere.sav\n")) << replay.Error;

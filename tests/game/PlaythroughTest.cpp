@@ -433,18 +433,12 @@ TEST_F(Playthrough, SampleFromTheMainMenuToASaveLoadedAgain) {
     return game_saves::SavedTables_Diff(game_saves::SavedTables_Bytes(game.Session->Campaign), mark.Tables,
                                         replay.Session->State);
   };
-  // From the load on (the load, the map ready after it) the replay's hash is the game's. Before it
-  // the start's armies still plan otherwise than the game's (headings, replanning, move and target
-  // scores): those markers are kept for a person to read, with the tables where a save differs.
-  bool loaded = false;
+  // At every marker (the start's restart copy, the map ready, the saves, the load) the replay's
+  // hash is the game's; where a save differs its tables say which fields.
   for (const decision_replay::TMark& mark : replay.Marks) {
-    loaded = loaded || mark.Verb == "load";
     const std::string name = mark.Verb + "_line_" + std::to_string(mark.Line);
     RecordProperty(name, mark.Logged + (mark.Replayed == mark.Logged ? " replayed" : " replayed as " + mark.Replayed));
-    if (loaded)
-      EXPECT_EQ(mark.Replayed, mark.Logged) << name << "\n" << savedTables(mark);
-    else if (mark.Replayed != mark.Logged)
-      RecordProperty(name + "_tables", savedTables(mark));
+    EXPECT_EQ(mark.Replayed, mark.Logged) << name << "\n" << savedTables(mark);
   }
 
   // A picture of every window reached, none of one flat colour.
