@@ -102,15 +102,19 @@ void BM_Stroke20WithMeshes(benchmark::State& state) {
   for (auto _ : state) Brush_Relief(s.tool, s.brush, c, c, 20, 7, 2, 0, false, true);
   state.counters["chunks"] = double(DirtyChunks().size());
 }
-BENCHMARK(BM_Stroke20WithMeshes)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+// Wall time: the device draws on threads of its own.
+BENCHMARK(BM_Stroke20WithMeshes)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
 
 void BM_MapFrameOfTheSameMap(benchmark::State& state) {
-  TStrokeScene s;
-  if (!s.Start()) return state.SkipWithError("no device");
+  // Kept to the process's end: the software device's teardown after drawn frames can stall in
+  // the driver, and the figure is reported only once this function returns.
+  static TStrokeScene& s = *new TStrokeScene;
+  static const bool started = s.Start();
+  if (!started) return state.SkipWithError("no device");
   for (auto _ : state) s.Frame();
   state.counters["draw_calls"] = double(MapPipe_Scene(s.host)->StatDrawCalls);
 }
-BENCHMARK(BM_MapFrameOfTheSameMap)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_MapFrameOfTheSameMap)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
 
 }  // namespace
 
