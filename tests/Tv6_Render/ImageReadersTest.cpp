@@ -206,4 +206,120 @@ TEST(DdsReaderTest, LyingHeadersAreCappedOrRefused) {
   }
 }
 
+
+// The editor's previews: the top level decoded to B, G, R, A texels.
+struct TDecoded {
+  bool ok;
+  TPixelBuffer* picture = nullptr;
+  std::string reason;
+  ~TDecoded() { Buffer_Free(picture); }
+  std::vector<uint8_t> Texel(int32_t x, int32_t y) const {
+    const uint8_t* p = Buffer_PixelPtr(picture, x, y);
+    return {p[0], p[1], p[2], p[3]};
+  }
+};
+
+void Decode(const std::vector<uint8_t>& f, TDecoded& d, int32_t maxSide = 1024) {
+  d.ok = Image_DecodePicture(f.data(), f.size(), maxSide, d.picture, d.reason);
+}
+
+// A DDS whose payload is the given blocks.
+std::vector<uint8_t> DdsOf(int w, int h, const char* code, const std::vector<uint8_t>& blocks) {
+  std::vector<uint8_t> f = Dds(w, h, 1, code, 0);
+  f.insert(f.end(), blocks.begin(), blocks.end());
+  return f;
+}
+
+using TBgra = std::vector<uint8_t>;
+
+TEST(DdsDecodeTest, BlocksGiveTheirFourColoursAndAlpha) {
+  // Colour end points pure red (0xF800) and pure blue (0x001F); texels 0..3 take indices 0..3.
+  const std::vector<uint8_t> redBlue = {0x00, 0xF8, 0x1F, 0x00, 0b11100100, 0, 0, 0};
+  const std::vector<uint8_t> blueRed = {0x1F, 0x00, 0x00, 0xF8, 0b11100100, 0, 0, 0};  // c0 < c1
+  // DXT5 alpha 255 .. 0 over eight steps; texels 0..2 take indices 0, 1, 2.
+  std::vector<uint8_t> dxt5 = {255, 0, 0b10001000, 0, 0, 0, 0, 0};
+  dxt5.insert(dxt5.end(), redBlue.begin(), redBlue.end());
+  // DXT3 alpha nibbles 15, 0, 8, 1 for texels 0..3.
+  std::vector<uint8_t> dxt3 = {0x0F, 0x18, 0, 0, 0, 0, 0, 0};
+  dxt3.insert(dxt3.end(), redBlue.begin(), redBlue.end());
+  const struct {
+    const char* name;
+    std::vector<uint8_t> file;
+    TBgra texels[4];
+  } cases[] = {
+      {"DXT1 four colours",
+       DdsOf(4, 4, "DXT1", redBlue),
+       {{0, 0, 255, 255}, {255, 0, 0, 255}, {85, 0, 170, 255}, {170, 0, 85, 255}}},
+      {"DXT1 three colours and a hole",
+       DdsOf(4, 4, "DXT1", blueRed),
+       {{255, 0, 0, 255}, {0, 0, 255, 255}, {127, 0, 127, 255}, {0, 0, 0, 0}}},
+      {"DXT5 interpolated alpha",
+       DdsOf(4, 4, "DXT5", dxt5),
+       {{0, 0, 255, 255}, {255, 0, 0, 0}, {85, 0, 170, 218}, {170, 0, 85, 255}}},
+      {"DXT3 explicit alpha",
+       DdsOf(4, 4, "DXT3", dxt3),
+       {{0, 0, 255, 255}, {255, 0, 0, 0}, {85, 0, 170, 136}, {170, 0, 85, 17}}},
+  };
+  for (const auto& c : cases) {
+    TDecoded d;
+    Decode(c.file, d);
+    ASSERT_TRUE(d.ok) << c.name << ": " << d.reason;
+    ASSERT_EQ(d.picture->bitsPerPixel, 32) << c.name;
+    for (int32_t x = 0; x < 4; ++x) EXPECT_EQ(d.Texel(x, 0), c.texels[x]) << c.name << " texel " << x;
+  }
+}
+
+TEST(DdsDecodeTest, OddSizesCutTheLastBlocksAndOnlyTheTopLevelIsRead) {
+  // 5 x 3: two blocks across, one down; the second block is all blue. A missing second level
+  // does not matter to a preview.
+  std::vector<uint8_t> blocks = {0x00, 0xF8, 0x00, 0xF8, 0, 0, 0, 0, 0x1F, 0x00, 0x1F, 0x00, 0, 0, 0, 0};
+  std::vector<uint8_t> file = DdsOf(5, 3, "DXT1", blocks);
+  file[28] = 3;  // three levels claimed
+  TDecoded d;
+  Decode(file, d);
+  ASSERT_TRUE(d.ok) << d.reason;
+  EXPECT_EQ(d.picture->width, 5);
+  EXPECT_EQ(d.picture->height, 3);
+  EXPECT_EQ(d.Texel(3, 2), (TBgra{0, 0, 255, 255}));
+  EXPECT_EQ(d.Texel(4, 2), (TBgra{255, 0, 0, 255}));
+}
+
+TEST(DdsDecodeTest, TgaPicturesAreWidenedToFourBytes) {
+  TDecoded grey;
+  Decode(Tga(3, 2, 1, 8, 0x20, {7, 200}), grey);
+  ASSERT_TRUE(grey.ok) << grey.reason;
+  EXPECT_EQ(grey.Texel(1, 0), (TBgra{200, 200, 200, 255}));
+  TDecoded packed;  // 5-6-5 pure green
+  Decode(Tga(2, 1, 1, 16, 0x20, {0xE0, 0x07}), packed);
+  ASSERT_TRUE(packed.ok) << packed.reason;
+  EXPECT_EQ(packed.Texel(0, 0), (TBgra{0, 255, 0, 255}));
+}
+
+TEST(DdsDecodeTest, HostilePicturesAreRefusedWithAReason) {
+  const std::vector<uint8_t> block(8, 0);
+  std::vector<uint8_t> noMagic = Dds(4, 4, 1, "DXT1", 8);
+  noMagic[0] = 'X';
+  const struct {
+    const char* name;
+    std::vector<uint8_t> file;
+    const char* reason;
+  } cases[] = {
+      {"short header", {'D', 'D', 'S', ' ', 1, 2}, "TRUNCATED HEADER"},
+      {"top level cut short", Dds(8, 8, 1, "DXT1", 31), "TRUNCATED FILE"},
+      {"blocks claimed beyond the bytes", Dds(1024, 1024, 1, "DXT5", 64), "TRUNCATED FILE"},
+      {"larger than a preview", DdsOf(2048, 4, "DXT1", std::vector<uint8_t>(512 * 8)), "IMAGE TOO LARGE"},
+      {"beyond the device", Dds(1 << 20, 4, 1, "DXT1", 64), "IMAGE TOO LARGE"},
+      {"negative height", DdsOf(4, -4, "DXT1", block), "EMPTY IMAGE"},
+      {"neither DDS nor TGA", noMagic, "UNKNOWN FORMAT"},
+      {"nothing", {}, "TRUNCATED HEADER"},
+  };
+  for (const auto& c : cases) {
+    TDecoded d;
+    Decode(c.file, d);
+    EXPECT_FALSE(d.ok) << c.name;
+    EXPECT_EQ(d.picture, nullptr) << c.name;
+    EXPECT_EQ(d.reason, c.reason) << c.name;
+  }
+}
+
 }  // namespace
