@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/Tv6_System/Files.h"
+
 namespace {
 
 char FirstLetter(int32_t type) {
@@ -170,4 +172,13 @@ bool TBonusesEditor::Delete() {
     Show(std::min(line, int32_t(ListPlaces.size()) - 1));
   }
   return true;
+}
+
+std::string InfoBonus_IconFile(const TGameData& data, std::string_view file, bool active) {
+  const std::string base = ExtractBaseName(file);
+  if (base.empty()) return {};
+  const std::string big = "Big\\Common\\Icons\\" + base;
+  const std::string shown = active ? "Common\\Icons\\Abilities\\" + base + "_Simple.DDS"
+                                   : "Windows\\Common\\Icons\\" + base + ".TGA";
+  return RulesFiles_FindPicture(data, {big + ".TGA", big + ".DDS", shown});
 }

@@ -3,6 +3,7 @@
 // group's list, the shown bonus's values as the controls hold them, adding and deleting bonuses.
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "editor/Info_Bonus/BonusesFile.h"
@@ -14,6 +15,11 @@ TBonusGroupClass BonusGroup_Class(int32_t group);
 bool BonusGroup_Offers(int32_t group, int32_t type);
 // Whether the group's bonus list shows a bonus of the type.
 bool BonusGroup_Shows(int32_t group, int32_t type);
+
+// The picture of a bonus's icon file for the window's preview: "Big\Common\Icons\" + the base name
+// + ".TGA" or ".DDS", else what the game shows (an active bonus's "Common\Icons\Abilities\" + base
+// + "_Simple.DDS", another's "Windows\Common\Icons\" + base + ".TGA"); empty when none is found.
+std::string InfoBonus_IconFile(const TGameData& data, std::string_view file, bool active);
 
 inline constexpr char16_t NewBonusName[] = u"? ? ?";
 

@@ -110,3 +110,14 @@ TRulesSave InfoBonus_SaveBonuses(const TRulesTables& rules, TBonusNamesByLanguag
     result.Errors.push_back("TZipFile.Close(" + listingPath + ") -> NOT WRITTEN, THE OLD FILE IS KEPT");
   return result;
 }
+
+void BonusNamesByLanguage_Switch(TRulesTables& rules, TBonusNamesByLanguage& names, int32_t from, int32_t to) {
+  if (!RulesTexts_Languages(from, to)) return;
+  for (int32_t g = 1; g <= BonusGroups; ++g)
+    for (int32_t p = 1; p <= std::min(int32_t(rules.BonusGroupCounts[g]), BonusPlaces); ++p) {
+      TBonusTTX& bonus = rules.BonusTTXTable[g][p];
+      TNamesLang shown{bonus.Name, bonus.Descript};
+      RulesTexts_Switch(shown, names.Lang[size_t(from)][g][p], names.Lang[size_t(to)][g][p]);
+      bonus.Name = shown.Name, bonus.Descript = shown.Descript;
+    }
+}

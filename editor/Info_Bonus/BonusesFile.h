@@ -19,6 +19,10 @@ struct TBonusNamesByLanguage {
 // place the loader gives it.
 void BonusNamesByLanguage_Load(TBonusNamesByLanguage& names, TGameData& data);
 
+// The language button: every bonus's texts, of every group, go into names[from]; each then shows
+// names[to].
+void BonusNamesByLanguage_Switch(TRulesTables& rules, TBonusNamesByLanguage& names, int32_t from, int32_t to);
+
 // Writes every bonus, numbered across the groups in group and place order, as "Bonuses.Ini" into
 // the current mod's "Config\", the names into each language folder there, and the listing
 // "Bonuses.Txt" into the program folder, each group under its title (groupTitles[g - 1]). A bonus

@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include "editor/Info_Items/InfoFormParts.h"
+#include "editor/Info_Items/InfoPreview.h"
 #include "editor/Option/FormTexts.h"
 
 using info_form::Make;
@@ -50,8 +51,14 @@ TInfoBonus::TInfoBonus(QWidget* parent, TRulesTables& rules, TIniFile& texts, TI
   main->addWidget(LabelPrevious, 2, 0), main->addWidget(ComboBoxPrevious, 2, 1, 1, 3);
   FilenameEdit = Make<QLineEdit>(this, "FilenameEdit");
   CheckBoxActive = Make<QCheckBox>(this, "CheckBoxActive", "Active");
-  main->addWidget(Make<QLabel>(this, "LabelFileName", "Icon"), 3, 0),
-      main->addWidget(FilenameEdit, 3, 1, 1, 2);
+  ImageBonus = Make<QLabel>(this, "ImageBonus");
+  ImageBonus->setFixedSize(32, 32);
+  auto* file = new QHBoxLayout;
+  file->addWidget(ImageBonus), file->addWidget(FilenameEdit);
+  if (context_.Data)
+    file->addWidget(info_form::IconFileButton(this, context_.Data->Folders.InterfaceFolder + "Big\\Common\\Icons\\",
+                                              [this](const QString& chosen) { FilenameEditAfterDialog(chosen); }));
+  main->addWidget(Make<QLabel>(this, "LabelFileName", "Icon"), 3, 0), main->addLayout(file, 3, 1, 1, 2);
   main->addWidget(CheckBoxActive, 3, 3);
   MemoInfo = Make<QPlainTextEdit>(this, "MemoInfo");
   MemoInfo->setFixedHeight(80);
@@ -59,6 +66,10 @@ TInfoBonus::TInfoBonus(QWidget* parent, TRulesTables& rules, TIniFile& texts, TI
   auto* buttons = new QHBoxLayout;
   bbSave = Make<QPushButton>(this, "bbSave", "Save");
   bbCancel = Make<QPushButton>(this, "bbCancel", "Close");
+  Lang.emplace(this, context_.TextLanguage, [this](int32_t from, int32_t to) {
+    if (context_.Names) BonusNamesByLanguage_Switch(rules_, *context_.Names, from, to);
+  });
+  bbLang = Lang->Button;
   buttons->addStretch(), buttons->addWidget(bbSave), buttons->addWidget(bbCancel);
   main->addLayout(buttons, 5, 0, 1, 4);
   main->setRowStretch(6, 1);
@@ -80,8 +91,11 @@ TInfoBonus::TInfoBonus(QWidget* parent, TRulesTables& rules, TIniFile& texts, TI
   connect(sbAdd, &QPushButton::clicked, this, [this] { sbAddClick(); });
   connect(sbDel, &QPushButton::clicked, this, [this] { sbDelClick(); });
   connect(bbSave, &QPushButton::clicked, this, [this] { bbSaveClick(); });
+  connect(bbLang, &QPushButton::clicked, this, [this] { bbLangClick(); });
   connect(bbCancel, &QPushButton::clicked, this, &QDialog::reject);
   info_form::KeepFileNameOnly(FilenameEdit);
+  connect(FilenameEdit, &QLineEdit::editingFinished, this, [this] { ShowIcon(); });
+  connect(CheckBoxActive, &QCheckBox::toggled, this, [this] { ShowIcon(); });
 
   ComboBoxBonusType->setCurrentIndex(0);
   BonusTypeChange();
@@ -135,6 +149,7 @@ void TInfoBonus::ShowBonus() {
   FilenameEdit->setText(QString::fromStdString(f.FileName));
   CheckBoxActive->setChecked(f.Active);
   EditNameUnit->setProperty("Icon", f.Icon);
+  ShowIcon();
 }
 
 void TInfoBonus::StoreBonus() {
@@ -179,6 +194,40 @@ void TInfoBonus::bbSaveClick() {
   const TRulesSave save =
       InfoBonus_SaveBonuses(rules_, *context_.Names, *context_.Data, context_.TextLanguage, titles);
   info_form::ReportSave(save, context_.ShowError);
+}
+
+std::string TInfoBonus::IconFile() const {
+  return context_.Data ? InfoBonus_IconFile(*context_.Data, FilenameEdit->text().toStdString(), CheckBoxActive->isChecked())
+                       : std::string();
+}
+
+void TInfoBonus::ShowIcon() {
+  ImageBonus->setPixmap(info_form::PicturePreview(IconFile(), ImageBonus->size(), palette().color(QPalette::Window)));
+}
+
+void TInfoBonus::FilenameEditAfterDialog(const QString& chosen) {
+  // A file whose picture is not where the game looks is refused: the name is cleared.
+  FilenameEdit->setText(info_form::FileNameOf(chosen));
+  if (IconFile().empty()) FilenameEdit->clear();
+  ShowIcon();
+}
+
+void TInfoBonus::bbLangClick() {
+  StoreBonus();
+  const int32_t line = ListBoxBonus->currentRow();
+  Editor.CurrentPlace = 0;  // the group's refill must not store the old language's texts
+  Lang->Next();
+  BonusTypeChange();
+  if (line >= 0 && line < ListBoxBonus->count()) {
+    ListBoxBonus->setCurrentRow(line);
+    Editor.Show(line);
+    ShowBonus();
+  }
+}
+
+void TInfoBonus::done(int result) {
+  Lang->Close(context_.LanguageChanged);
+  QDialog::done(result);
 }
 
 void Show_InfoBonus(QWidget* parent, TRulesTables& rules, TIniFile& texts, const TInfoBonusContext& context) {

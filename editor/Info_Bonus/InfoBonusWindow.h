@@ -3,6 +3,7 @@
 // names; edits change the rules tables at once, only the save button writes files.
 #include <QDialog>
 #include <functional>
+#include <optional>
 
 #include "editor/Info_Bonus/BonusesEditing.h"
 #include "editor/Info_Items/InfoFormParts.h"
@@ -30,12 +31,17 @@ class TInfoBonus : public QDialog {
   void sbAddClick();
   void sbDelClick();
   void bbSaveClick();
+  void bbLangClick();
+  void done(int result) override;
+  void FilenameEditAfterDialog(const QString& chosen);
+  void ShowIcon();
 
   TBonusesEditor Editor;
   QComboBox *ComboBoxBonusType, *ComboBoxRunBonus, *ComboBoxPrevious;
   QListWidget* ListBoxBonus;
-  QPushButton *sbAdd, *sbDel, *bbSave, *bbCancel;
-  QLabel *LabelN, *LabelPrevious;
+  QPushButton *sbAdd, *sbDel, *bbSave, *bbCancel, *bbLang;
+  std::optional<info_form::TLanguageButton> Lang;
+  QLabel *LabelN, *LabelPrevious, *ImageBonus;
   QLineEdit *EditNameUnit, *FilenameEdit;
   QSpinBox* SpinEditValue;
   QPlainTextEdit* MemoInfo;
@@ -43,6 +49,7 @@ class TInfoBonus : public QDialog {
 
  private:
   void FillLists();
+  std::string IconFile() const;
   TRulesTables& rules_;
   TInfoBonusContext context_;
   QString notSelect_;

@@ -27,6 +27,9 @@ struct TInfoRulesContext {
   TNames* Names = nullptr;
   int32_t TextLanguage = 1;
   std::function<void(const QString&)> ShowError;  // a box unless a test listens
+  // Told the text language the language button left the records in; without it, closing the
+  // window returns them to the language it opened with (the editor's other windows read them so).
+  std::function<void(int32_t)> LanguageChanged;
 };
 
 namespace info_form {
@@ -90,11 +93,15 @@ inline void DefaultShowError(std::function<void(const QString&)>& showError, QWi
     showError = [window](const QString& text) { QMessageBox::critical(window, window->windowTitle(), text); };
 }
 
+// A path's file name: everything after its last backslash or slash.
+inline QString FileNameOf(const QString& path) {
+  return path.mid(std::max(path.lastIndexOf('\\'), path.lastIndexOf('/')) + 1);
+}
+
 // A chosen path keeps only its file name.
 inline void KeepFileNameOnly(QLineEdit* edit) {
   QObject::connect(edit, &QLineEdit::editingFinished, edit, [edit] {
-    QString text = edit->text();
-    text = text.mid(std::max(text.lastIndexOf('\\'), text.lastIndexOf('/')) + 1);
+    const QString text = FileNameOf(edit->text());
     if (text != edit->text()) edit->setText(text);
   });
 }
@@ -106,6 +113,43 @@ inline void ReportSave(const TRulesSave& save, const std::function<void(const QS
   for (const std::string& line : save.Errors) lines << QString::fromStdString(line);
   showError(lines.join('\n'));
 }
+
+// The hidden language button: its Tag and caption are the records' text language, and each click
+// moves the records' texts to the next editor language through switchTexts (from, to).
+class TLanguageButton {
+ public:
+  TLanguageButton(QWidget* form, int32_t& language, std::function<void(int32_t from, int32_t to)> switchTexts)
+      : Button(Make<QPushButton>(form, "bbLang")), language_(language), opened_(language),
+        switchTexts_(std::move(switchTexts)) {
+    Button->hide();
+    Show();
+  }
+  void Next() { SwitchTo((language_ + 1) % EditorLanguageCount); }
+  // At closing: the editor hears of a new language, or the records go back to the opening one.
+  void Close(const std::function<void(int32_t)>& changed) {
+    if (language_ == opened_) return;
+    if (changed)
+      changed(language_);
+    else
+      SwitchTo(opened_);
+  }
+  QPushButton* Button;
+
+ private:
+  void SwitchTo(int32_t to) {
+    switchTexts_(language_, to);
+    language_ = to;
+    Show();
+  }
+  void Show() {
+    Button->setProperty("Tag", language_);
+    const std::string_view code = EditorLanguage_Code(language_);
+    Button->setText(QString::fromUtf8(code.data(), qsizetype(code.size())));
+  }
+  int32_t& language_;
+  const int32_t opened_;
+  std::function<void(int32_t, int32_t)> switchTexts_;
+};
 
 // Makes the window (hourglass meanwhile), places it centred across and at top x (free height)
 // down, and shows it modally.

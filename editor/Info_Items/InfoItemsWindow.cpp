@@ -19,6 +19,7 @@
 
 #include "editor/Colors/Colors.h"
 #include "editor/Info_Items/InfoFormParts.h"
+#include "editor/Info_Items/InfoPreview.h"
 #include "editor/Option/FormTexts.h"
 
 namespace {
@@ -132,8 +133,10 @@ TInfoItems::TInfoItems(QWidget* parent, TRulesTables& rules, TIniFile& texts, TI
   bbSave = Make<QPushButton>(this, "bbSave", "Save");
   bbCalkStrength = Make<QPushButton>(this, "bbCalkStrength", "Rate all");
   bbClose = Make<QPushButton>(this, "bbClose", "Close");
-  bbLang = Make<QPushButton>(this, "bbLang");
-  bbLang->hide();
+  Lang.emplace(this, context_.TextLanguage, [this](int32_t from, int32_t to) {
+    if (context_.Names) ItemNamesByLanguage_Switch(rules_, *context_.Names, from, to);
+  });
+  bbLang = Lang->Button;
   buttons->addStretch();
   for (QPushButton* b : {bbCalkStrength, bbSave, bbClose}) buttons->addWidget(b);
   main->addLayout(buttons, row, 0, 1, 6);
@@ -206,6 +209,7 @@ TInfoItems::TInfoItems(QWidget* parent, TRulesTables& rules, TIniFile& texts, TI
   });
   connect(bbCalkStrength, &QPushButton::clicked, this, [this] { bbCalkStrengthClick(); });
   connect(bbSave, &QPushButton::clicked, this, [this] { bbSaveClick(); });
+  connect(bbLang, &QPushButton::clicked, this, [this] { bbLangClick(); });
   connect(bbClose, &QPushButton::clicked, this, &QDialog::reject);
   info_form::KeepFileNameOnly(FilenameEdit);
   connect(ImageUnit, &QToolButton::clicked, this, [this] {
@@ -270,15 +274,16 @@ void TInfoItems::ShowIcon(int32_t icon) {
                                ? rules_.ItemIconFiles[size_t(icon)]
                                : std::string();
   ImageUnit->setToolTip(QString::fromStdString(file));
+  // The sheet's cell; without the sheet, the icon's own picture; else its number.
   const int32_t columns = context_.IconSheet.width() / 64;
-  if (columns > 0 && icon >= 0) {
-    ImageUnit->setIcon(QIcon(
-        QPixmap::fromImage(context_.IconSheet.copy((icon % columns) * 64, (icon / columns) * 64, 64, 64))));
-    ImageUnit->setText({});
-  } else {
-    ImageUnit->setIcon({});
-    ImageUnit->setText(QString::number(icon));
-  }
+  QPixmap picture;
+  if (columns > 0 && icon >= 0)
+    picture = QPixmap::fromImage(context_.IconSheet.copy((icon % columns) * 64, (icon / columns) * 64, 64, 64));
+  else if (context_.Data && icon > 0 && !file.empty())
+    picture = info_form::PicturePreview(RulesFiles_FindPicture(*context_.Data, {"Common\\Icons\\Items\\" + file}),
+                                        ImageUnit->iconSize(), palette().color(QPalette::Window));
+  ImageUnit->setIcon(QIcon(picture));
+  ImageUnit->setText(picture.isNull() ? QString::number(icon) : QString());
 }
 
 void TInfoItems::ShowItem() {
@@ -393,6 +398,23 @@ void TInfoItems::bbSaveClick() {
   if (!Editor.CanSave() || !context_.Data || !context_.Names) return;
   const TRulesSave save = InfoItems_SaveItems(rules_, *context_.Names, *context_.Data, context_.TextLanguage);
   info_form::ReportSave(save, context_.ShowError);
+}
+
+void TInfoItems::bbLangClick() {
+  StoreItem();
+  const int32_t line = ListBoxItems->currentRow();
+  Lang->Next();
+  ComboBoxItemsTypeChange();
+  if (line >= 0 && line < ListBoxItems->count()) {
+    SetListLine(line);
+    ShowItem();
+  }
+  UpdateButtons();
+}
+
+void TInfoItems::done(int result) {
+  Lang->Close(context_.LanguageChanged);
+  QDialog::done(result);
 }
 
 void Show_InfoItems(QWidget* parent, TRulesTables& rules, TIniFile& texts, const TInfoItemsContext& context) {

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <array>
 #include <functional>
+#include <optional>
 
 #include "campaign/MainAIOptions.h"
 #include "editor/Info_Items/InfoFormParts.h"
@@ -40,6 +41,8 @@ class TInfoItems : public QDialog {
   void sbDelClick();
   void bbSaveClick();
   void bbCalkStrengthClick();
+  void bbLangClick();
+  void done(int result) override;
 
   TItemsEditor Editor;
   bool Loading = false;
@@ -55,6 +58,7 @@ class TInfoItems : public QDialog {
   std::array<QSpinBox*, 24> Modifiers{};  // Max, Abs, Prc of the eight statistics
   QSpinBox *RxSpinEditHitCur, *RxSpinEditWoundCur, *RxSpinEditMagCur, *RxSpinEditCostGold;
   std::array<QStringList, 4> SubTypes;  // shield, helm, armour, clothes
+  std::optional<info_form::TLanguageButton> Lang;
 
  private:
   TItemFields ReadControls() const;

@@ -1,6 +1,9 @@
 #include "editor/Info_Items/ItemsFile.h"
 
+#include <algorithm>
+
 #include "engine/Tv6_System/TextConvert.h"
+#include "platform/System/CodePage.h"
 
 namespace {
 
@@ -92,4 +95,19 @@ TRulesSave InfoItems_SaveItems(const TRulesTables& rules, TItemNamesByLanguage& 
   if (!check.Ok()) return check;
   files.Save("Items.Ini");
   return result;
+}
+
+void ItemNamesByLanguage_Switch(TRulesTables& rules, TItemNamesByLanguage& names, int32_t from, int32_t to) {
+  if (!RulesTexts_Languages(from, to)) return;
+  for (int32_t i = 1; i <= std::min(rules.ItemCount, MaxItems); ++i) {
+    TItems& item = rules.ItemTable[i];
+    TNamesLang shown{RulesText_Wide(rules.ItemNames[i].Name, item.Name.Get(), sizeof(item.Name.Chars)),
+                     RulesText_Wide(rules.ItemNames[i].Descript, item.Descript.Get(), sizeof(item.Descript.Chars))};
+    RulesTexts_Switch(shown, names.Lang[size_t(from)][i], names.Lang[size_t(to)][i]);
+    shown.Name = shown.Name.substr(0, sizeof(item.Name.Chars));
+    shown.Descript = shown.Descript.substr(0, sizeof(item.Descript.Chars));
+    item.Name.Set(Wide_ToNarrow(shown.Name));
+    item.Descript.Set(Wide_ToNarrow(shown.Descript));
+    rules.ItemNames[i] = shown;
+  }
 }

@@ -17,6 +17,10 @@ struct TItemNamesByLanguage {
 // languages without a variant, and items past the table, stay empty.
 void ItemNamesByLanguage_Load(TItemNamesByLanguage& names, TGameData& data);
 
+// The language button: every item's texts go into names[from]; each then shows names[to] (name cut
+// to 50 characters, description to 250).
+void ItemNamesByLanguage_Switch(TRulesTables& rules, TItemNamesByLanguage& names, int32_t from, int32_t to);
+
 // Writes items 1..ItemCount as "Items.Ini" into the current mod's "Config\" and their names into
 // each language folder there. The text language's names take the records' texts first. Nothing
 // is written without items, or when a value lies outside its keyword table.

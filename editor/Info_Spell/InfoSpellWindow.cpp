@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include "editor/Info_Items/InfoFormParts.h"
+#include "editor/Info_Items/InfoPreview.h"
 #include "editor/Option/FormTexts.h"
 
 namespace {
@@ -51,6 +52,10 @@ TInfoSpell::TInfoSpell(QWidget* parent, TRulesTables& rules, TIniFile& texts, TI
   LabelN = Make<QLabel>(this, "LabelN");
   EditNameSpell = Make<QLineEdit>(this, "EditNameSpell");
   main->addWidget(LabelN, row, 0), main->addWidget(EditNameSpell, row, 1, 1, 5);
+  ImageSpell = Make<QLabel>(this, "ImageSpell");
+  ImageSpell->setFixedSize(70, 70);
+  ImageSpell->setFrameShape(QFrame::Box);
+  main->addWidget(ImageSpell, row, 6, 3, 1, Qt::AlignTop);
   ++row;
   MemoInfo = Make<QPlainTextEdit>(this, "MemoInfo");
   MemoInfo->setFixedHeight(60);
@@ -97,8 +102,12 @@ TInfoSpell::TInfoSpell(QWidget* parent, TRulesTables& rules, TIniFile& texts, TI
   }
   FilenameEdit = Make<QLineEdit>(this, "FilenameEdit");
   ComboBoxVisualEffect = Make<QComboBox>(this, "ComboBoxVisualEffect");
-  main->addWidget(Make<QLabel>(this, "LabelFile", "Icon"), row, 0),
-      main->addWidget(FilenameEdit, row, 1, 1, 2);
+  auto* file = new QHBoxLayout;
+  file->addWidget(FilenameEdit);
+  if (context_.Data)
+    file->addWidget(info_form::IconFileButton(this, context_.Data->Folders.InterfaceFolder + "Common\\Icons\\Spells\\",
+                                              [this](const QString& chosen) { FilenameEditAfterDialog(chosen); }));
+  main->addWidget(Make<QLabel>(this, "LabelFile", "Icon"), row, 0), main->addLayout(file, row, 1, 1, 2);
   main->addWidget(Make<QLabel>(this, "LabelVisualEffect", "Effect"), row, 3);
   main->addWidget(ComboBoxVisualEffect, row, 4, 1, 2);
   ++row;
@@ -113,6 +122,10 @@ TInfoSpell::TInfoSpell(QWidget* parent, TRulesTables& rules, TIniFile& texts, TI
   auto* buttons = new QHBoxLayout;
   bbSave = Make<QPushButton>(this, "bbSave", "Save");
   bbClose = Make<QPushButton>(this, "bbClose", "Close");
+  Lang.emplace(this, context_.TextLanguage, [this](int32_t from, int32_t to) {
+    if (context_.Names) SpellNamesByLanguage_Switch(rules_, *context_.Names, from, to);
+  });
+  bbLang = Lang->Button;
   buttons->addStretch(), buttons->addWidget(bbSave), buttons->addWidget(bbClose);
   main->addLayout(buttons, row, 0, 1, 6);
   outer->addLayout(main);
@@ -147,10 +160,12 @@ TInfoSpell::TInfoSpell(QWidget* parent, TRulesTables& rules, TIniFile& texts, TI
   connect(sbAdd, &QPushButton::clicked, this, [this] { sbAddClick(); });
   connect(sbDel, &QPushButton::clicked, this, [this] { sbDelClick(); });
   connect(bbSave, &QPushButton::clicked, this, [this] { bbSaveClick(); });
+  connect(bbLang, &QPushButton::clicked, this, [this] { bbLangClick(); });
   connect(bbClose, &QPushButton::clicked, this, &QDialog::reject);
   for (int32_t r = 0; r < 3; ++r)
     connect(ComboBoxEffect[size_t(r)], &QComboBox::activated, this, [this, r] { ComboBoxEffectChange(r); });
   info_form::KeepFileNameOnly(FilenameEdit);
+  connect(FilenameEdit, &QLineEdit::editingFinished, this, [this] { ShowIcon(); });
 
   ComboBoxSpellTypeList->setCurrentIndex(0);
   ComboBoxSpellTypeListChange();
@@ -211,6 +226,7 @@ void TInfoSpell::ShowSpell() {
   SpinEditCostManaDecrease->setValue(f.CostManaDecrease);
   SpinEditLevelMult->setValue(f.ResultMultiply);
   FilenameEdit->setText(QString::fromStdString(f.File));
+  ShowIcon();
   for (size_t r = 0; r < 3; ++r) {
     RxSpinEditMax[r]->setValue(f.Value[r]), RxSpinEditAbs[r]->setValue(f.Add[r]);
     RxSpinEditPrc[r]->setValue(f.Percent[r]);
@@ -309,6 +325,37 @@ void TInfoSpell::bbSaveClick() {
   info_form::ReportSave(save, context_.ShowError);
 }
 
+void TInfoSpell::bbLangClick() {
+  StoreSpell();
+  const int32_t line = ListBoxSpell->currentRow();
+  Lang->Next();
+  Editor.FillList();
+  FillListBox();
+  ListBoxSpell->setCurrentRow(line < ListBoxSpell->count() ? line : -1);
+  ShowSpell();
+  UpdateButtons();
+}
+
+void TInfoSpell::done(int result) {
+  Lang->Close(context_.LanguageChanged);
+  QDialog::done(result);
+}
+
 void Show_InfoSpell(QWidget* parent, TRulesTables& rules, TIniFile& texts, const TInfoSpellContext& context) {
   info_form::ExecPlaced<TInfoSpell>(0.5, parent, rules, texts, context);
+}
+
+std::string TInfoSpell::IconFile() const {
+  return context_.Data ? InfoSpell_IconFile(*context_.Data, FilenameEdit->text().toStdString()) : std::string();
+}
+
+void TInfoSpell::ShowIcon() {
+  ImageSpell->setPixmap(info_form::PicturePreview(IconFile(), ImageSpell->size(), palette().color(QPalette::Window)));
+}
+
+void TInfoSpell::FilenameEditAfterDialog(const QString& chosen) {
+  // A file whose picture is not where the game looks is refused: the name is cleared.
+  FilenameEdit->setText(info_form::FileNameOf(chosen));
+  if (IconFile().empty()) FilenameEdit->clear();
+  ShowIcon();
 }

@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <array>
 #include <functional>
+#include <optional>
 
 #include "editor/Info_Items/InfoFormParts.h"
 #include "editor/Info_Spell/SpellsEditing.h"
@@ -33,6 +34,10 @@ class TInfoSpell : public QDialog {
   void sbDelClick();
   void bbSaveClick();
   void ComboBoxEffectChange(int32_t row);
+  void bbLangClick();
+  void done(int result) override;
+  void FilenameEditAfterDialog(const QString& chosen);
+  void ShowIcon();
 
   TSpellsEditor Editor;
   QComboBox *ComboBoxSpellTypeList, *ComboBoxSpellType, *ComboBoxSpellGlobal, *ComboBoxPrevious,
@@ -40,8 +45,9 @@ class TInfoSpell : public QDialog {
   std::array<QComboBox*, 3> ComboBoxCondition{}, ComboBoxEffect{}, ComboBoxBonus{};
   std::array<QSpinBox*, 3> RxSpinEditMax{}, RxSpinEditAbs{}, RxSpinEditPrc{};
   QListWidget* ListBoxSpell;
-  QPushButton *sbAdd, *sbDel, *bbSave, *bbClose;
-  QLabel* LabelN;
+  QPushButton *sbAdd, *sbDel, *bbSave, *bbClose, *bbLang;
+  std::optional<info_form::TLanguageButton> Lang;
+  QLabel *LabelN, *ImageSpell;
   QLineEdit *EditNameSpell, *FilenameEdit;
   QPlainTextEdit* MemoInfo;
   QSpinBox *SpinEditLevel, *SpinEditTime, *SpinEditCostMana, *SpinEditGoldCost, *SpinEditLevelMult,
@@ -50,6 +56,7 @@ class TInfoSpell : public QDialog {
 
  private:
   TSpellFields ReadControls() const;
+  std::string IconFile() const;
   void FillListBox();
   TRulesTables& rules_;
   TInfoSpellContext context_;

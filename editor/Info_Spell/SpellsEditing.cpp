@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/Tv6_System/Files.h"
+
 TSpellBonusList SpellBonusList_Make(const TRulesTables& rules) {
   TSpellBonusList list;
   list.CodeAtPosition.assign(1, 0);
@@ -217,4 +219,11 @@ bool TSpellsEditor::Delete() {
   CurrentSpell = 0, CurrentSpellLine = -1;
   SelectSchool(School);
   return true;
+}
+
+std::string InfoSpell_IconFile(const TGameData& data, std::string_view file) {
+  const std::string base = ExtractBaseName(file);
+  if (base.empty()) return {};
+  const std::string folder = "Common\\Icons\\Spells\\" + base;
+  return RulesFiles_FindPicture(data, {folder + ".DDS", folder + ".TGA"});
 }

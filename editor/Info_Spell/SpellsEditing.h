@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "editor/Info_Spell/SpellsFile.h"
@@ -19,6 +20,10 @@ struct TSpellBonusList {
   std::array<int32_t, BonusTypeCount> PositionOfCode{};
 };
 TSpellBonusList SpellBonusList_Make(const TRulesTables& rules);
+
+// The picture of a spell's icon file for the window's preview: "Common\Icons\Spells\" + the base
+// name + ".DDS" as the game shows it, else + ".TGA"; empty when neither is found.
+std::string InfoSpell_IconFile(const TGameData& data, std::string_view file);
 
 // A row's three values are edited for the effects eHit .. eTotal; its bonus for any effect.
 bool SpellEffect_HasValues(int32_t effect);

@@ -1,5 +1,7 @@
 #include "editor/Info_Spell/SpellsFile.h"
 
+#include <algorithm>
+
 #include "engine/Tv6_System/TextConvert.h"
 #include "platform/System/CodePage.h"
 
@@ -139,4 +141,14 @@ TRulesSave InfoSpell_SaveSpells(const TRulesTables& rules, TSpellNamesByLanguage
   if (!check.Ok()) return check;
   files.Save("Spells.Ini");
   return result;
+}
+
+void SpellNamesByLanguage_Switch(TRulesTables& rules, TSpellNamesByLanguage& names, int32_t from, int32_t to) {
+  if (!RulesTexts_Languages(from, to)) return;
+  for (int32_t n = 1; n <= std::min(rules.SpellCount, MaxSpells); ++n) {
+    TSpell& spell = rules.SpellTable[n];
+    TNamesLang shown{spell.Name, spell.Descript};
+    RulesTexts_Switch(shown, names.Lang[size_t(from)][n], names.Lang[size_t(to)][n]);
+    spell.Name = shown.Name, spell.Descript = shown.Descript;
+  }
 }

@@ -16,6 +16,9 @@ struct TSpellNamesByLanguage {
 // Fills the table from the language variants of "Spells.Ini" (spell n is the file's n-th section).
 void SpellNamesByLanguage_Load(TSpellNamesByLanguage& names, TGameData& data);
 
+// The language button: every spell's texts go into names[from]; each then shows names[to].
+void SpellNamesByLanguage_Switch(TRulesTables& rules, TSpellNamesByLanguage& names, int32_t from, int32_t to);
+
 // Writes spells 1..SpellCount and the school sections with their presets as "Spells.Ini" into the
 // current mod's "Config\", and the names into each language folder there. The loader gives every
 // section a spell number, the schools' too: a spell without school, kind or name holds the place

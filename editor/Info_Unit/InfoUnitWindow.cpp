@@ -17,7 +17,9 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "editor/Info_Items/InfoPreview.h"
 #include "editor/Option/FormTexts.h"
+#include "gamedata/Global/Units.h"
 #include "platform/System/CodePage.h"
 
 using info_form::Make;
@@ -245,9 +247,18 @@ TInfoUnit::TInfoUnit(QWidget* parent, TRulesTables& rules, TIniFile& texts, TInf
   bbSave = Make<QPushButton>(this, "bbSave", "Save");
   sbGenerateAll = Make<QPushButton>(this, "sbGenerateAll", "Generate");
   sbGenerateAll->hide();
+  Lang.emplace(this, context_.TextLanguage, [this](int32_t from, int32_t to) {
+    if (context_.Names) UnitNamesByLanguage_Switch(rules_, *context_.Names, from, to);
+  });
+  bbLang = Lang->Button;
+  // Hidden as the language button is: the named characters' own file alone.
+  sbNPC_load = Make<QPushButton>(this, "sbNPC_load", "Load characters");
+  sbNPC_save = Make<QPushButton>(this, "sbNPC_save", "Save characters");
+  sbNPC_load->hide(), sbNPC_save->hide();
   bbClose = Make<QPushButton>(this, "bbClose", "Close");
   buttons->addStretch();
-  for (QPushButton* b : {bbCalkStrength, bbSave, sbGenerateAll, bbClose}) buttons->addWidget(b);
+  for (QPushButton* b : {bbCalkStrength, bbSave, bbLang, sbNPC_load, sbNPC_save, sbGenerateAll, bbClose})
+    buttons->addWidget(b);
   main->addLayout(buttons, row, 0, 1, 10);
   outer->addLayout(main);
 
@@ -302,6 +313,9 @@ TInfoUnit::TInfoUnit(QWidget* parent, TRulesTables& rules, TIniFile& texts, TInf
   connect(bbSave, &QPushButton::clicked, this, [this] { bbSaveClick(); });
   connect(bbCalkStrength, &QPushButton::clicked, this, [this] { bbCalkStrengthClick(); });
   connect(sbGenerateAll, &QPushButton::clicked, this, [this] { sbGenerateAllClick(); });
+  connect(bbLang, &QPushButton::clicked, this, [this] { bbLangClick(); });
+  connect(sbNPC_load, &QPushButton::clicked, this, [this] { sbNPC_loadClick(); });
+  connect(sbNPC_save, &QPushButton::clicked, this, [this] { sbNPC_saveClick(); });
   connect(sbTacticCost, &QPushButton::clicked, this, [this] { sbTacticCostClick(); });
   connect(bbClose, &QPushButton::clicked, this, &QDialog::reject);
   connect(ComboBoxUnitType, &QComboBox::activated, this, [this] {
@@ -382,9 +396,14 @@ bool TInfoUnit::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TInfoUnit::ShowPicture(int32_t index) {
-  // The portrait sheet is not part of the program's data: the cell's number stands for it.
+  // The portrait the game shows for the unit type of that index; its number without one.
   ImageUnit->setProperty("Tag", index);
-  ImageUnit->setText(QString::number(index));
+  QPixmap portrait;
+  if (context_.Data && index >= 1 && index <= rules_.UnitCount)
+    portrait = info_form::PicturePreview(Unit_PortraitFile(rules_.UnitTypeTable[index], *context_.Data),
+                                         ImageUnit->iconSize(), palette().color(QPalette::Window));
+  ImageUnit->setIcon(QIcon(portrait));
+  ImageUnit->setText(portrait.isNull() ? QString::number(index) : QString());
 }
 
 void TInfoUnit::DrawUnitCard(QToolButton* button) {
@@ -769,6 +788,41 @@ void TInfoUnit::bbSaveClick() {
                                                    context_.TextLanguage, true, *context_.NamedCount);
   save.Errors.insert(save.Errors.end(), named.Errors.begin(), named.Errors.end());
   info_form::ReportSave(save, context_.ShowError);
+}
+
+void TInfoUnit::bbLangClick() {
+  if (Editor.CurrentUnit != 0) StoreUnit();
+  const int32_t line = ListBoxUnit->currentRow();
+  Lang->Next();
+  ComboBoxTypeChange();
+  if (line >= 0 && line < ListBoxUnit->count()) {
+    ListBoxUnit->setCurrentRow(line);
+    Editor.Show(line);
+    ShowUnit();
+  }
+}
+
+void TInfoUnit::sbNPC_saveClick() {
+  if (Editor.CurrentUnit < 0) StoreUnit();
+  if (!Editor.CanSave() || !context_.Data || !context_.Names) return;
+  info_form::ReportSave(InfoUnit_WriteUnitsFile(rules_, *context_.Names, *context_.Data, context_.TextLanguage,
+                                                true, *context_.NamedCount),
+                        context_.ShowError);
+}
+
+void TInfoUnit::sbNPC_loadClick() {
+  if (!context_.Data) return;
+  if (!Units_LoadNamed(rules_, context_.Names, *context_.NamedCount, *context_.Data)) {
+    context_.ShowError("NPC_Units.Ini -> FILE NOT FOUND");
+    return;
+  }
+  // The characters on screen are the file's now: nothing of the old ones is stored over them.
+  if (Editor.NamedMode) ComboBoxTypeChange();
+}
+
+void TInfoUnit::done(int result) {
+  Lang->Close(context_.LanguageChanged);
+  QDialog::done(result);
 }
 
 void Show_InfoUnit(QWidget* parent, TRulesTables& rules, TIniFile& texts, const TInfoUnitContext& context) {

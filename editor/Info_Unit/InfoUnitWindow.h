@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <array>
 #include <functional>
+#include <optional>
 
 #include "campaign/MainAIOptions.h"
 #include "editor/Info_Items/InfoFormParts.h"
@@ -57,6 +58,10 @@ class TInfoUnit : public QDialog {
   void sbDelClick();
   void sbGenerateAllClick();
   void bbCalkStrengthClick();
+  void bbLangClick();
+  void sbNPC_saveClick();
+  void sbNPC_loadClick();
+  void done(int result) override;
   void bbSaveClick();
 
   TUnitsEditor Editor;
@@ -65,7 +70,9 @@ class TInfoUnit : public QDialog {
 
   QComboBox* ComboBoxType;
   QListWidget* ListBoxUnit;
-  QPushButton *sbAdd, *sbDel, *bbSave, *bbCalkStrength, *bbClose, *sbGenerateAll, *sbTacticCost;
+  QPushButton *sbAdd, *sbDel, *bbSave, *bbCalkStrength, *bbClose, *sbGenerateAll, *sbTacticCost, *bbLang,
+      *sbNPC_load, *sbNPC_save;
+  std::optional<info_form::TLanguageButton> Lang;
   QLabel *LabelN, *LabelUnitName, *LabelUID;
   QToolButton* ImageUnit;
   QLineEdit *EditNameUnit, *EditTagName, *EditVoiceTag, *FilenameEdit, *FilenameEditFallSound,

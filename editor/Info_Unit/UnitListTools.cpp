@@ -4,6 +4,9 @@
 #include <cstring>
 
 #include "campaign/UnitStrength.h"
+#include "engine/Tv6_System/IniFile.h"
+#include "gamedata/Global/Config.h"
+#include "gamedata/Global/Units.h"
 
 namespace {
 
@@ -228,4 +231,22 @@ uint16_t Unit_RateFresh(const TUnitRules& unitRules, const TUnit& unit) {
   std::memcpy(rated.CurrentBonusAdd, rated.BonusAdd, sizeof rated.BonusAdd);
   Unit_CalkStrength(unitRules, rated);
   return rated.Strength;
+}
+
+bool Units_LoadNamed(TRulesTables& rules, TUnitNamesByLanguage* names, int32_t& namedCount, TGameData& data) {
+  TIniFile npc;
+  if (!Config_LoadIni(data, npc, "NPC_Units.Ini")) return false;
+  const int32_t count = std::min(npc.SectionCount(), MaxUnitTypes);
+  for (int32_t k = 1; k <= MaxUnitTypes; ++k) {
+    rules.UnitTypeTable[-k] = TUnit{};
+    rules.UnitTypeNames[-k] = {};
+  }
+  Load_Units(rules, data, false, true);
+  if (names) {
+    for (auto& language : names->Lang)
+      for (int32_t k = 1; k <= MaxUnitTypes; ++k) language[-k] = {};
+    UnitNamesByLanguage_Load(*names, data, true);
+  }
+  namedCount = count;
+  return true;
 }

@@ -44,6 +44,12 @@ bool Units_DeleteType(TRulesTables& rules, TUnitNamesByLanguage* names, int32_t 
 bool Units_DeleteNamed(TRulesTables& rules, TUnitNamesByLanguage* names, int32_t& namedCount, int32_t deleted,
                        TMapScenario* map);
 
+// The named characters read again from their own file ("NPC_Units.Ini", the mod's first) with
+// their names in every language (names may be null). The count becomes the file's, so a later save
+// writes every character read; places behind it are cleared. False, changing nothing, without the
+// file.
+bool Units_LoadNamed(TRulesTables& rules, TUnitNamesByLanguage* names, int32_t& namedCount, TGameData& data);
+
 // The base statistics and bonuses of a unit type from its level, class and kind; its cost becomes
 // its strength.
 void Unit_GenerateBase(const TUnitRules& unitRules, TUnit& unit);

@@ -1,5 +1,6 @@
 #include "editor/Info_Unit/UnitsFile.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "engine/Tv6_System/TextConvert.h"
@@ -163,4 +164,17 @@ TRulesSave InfoUnit_WriteUnitsFile(const TRulesTables& rules, TUnitNamesByLangua
   if (!check.Ok()) return check;
   files.Save(namedCharacters ? "NPC_Units.Ini" : "Units.Ini");
   return result;
+}
+
+void UnitNamesByLanguage_Switch(TRulesTables& rules, TUnitNamesByLanguage& names, int32_t from, int32_t to) {
+  if (!RulesTexts_Languages(from, to)) return;
+  for (int32_t n = 1; n <= std::min(rules.UnitCount, MaxUnitTypes); ++n) {
+    TUnit& unit = rules.UnitTypeTable[n];
+    const std::u16string shown = RulesText_Wide(rules.UnitTypeNames[n].Name, unit.Name.Get(), sizeof(unit.Name.Chars));
+    names.Lang[size_t(from)][n].Name = shown;
+    const std::u16string& next = names.Lang[size_t(to)][n].Name;
+    const std::u16string name = (next.empty() ? shown : next).substr(0, sizeof(unit.Name.Chars));
+    unit.Name.Set(Wide_ToNarrow(name));
+    rules.UnitTypeNames[n].Name = name;
+  }
 }

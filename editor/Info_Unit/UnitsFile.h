@@ -17,6 +17,10 @@ struct TUnitNamesByLanguage {
 // n-th section) or of "NPC_Units.Ini" (named character -n); the other half stays.
 void UnitNamesByLanguage_Load(TUnitNamesByLanguage& names, TGameData& data, bool namedCharacters);
 
+// The language button: the names of unit types 1..UnitCount go into names[from]; each then shows
+// names[to] (cut to 40 characters). Named characters keep theirs.
+void UnitNamesByLanguage_Switch(TRulesTables& rules, TUnitNamesByLanguage& names, int32_t from, int32_t to);
+
 // Writes unit types 1..UnitCount as "Units.Ini", or named characters -1..-namedCount as
 // "NPC_Units.Ini", into the current mod's "Config\", and their names into each language folder
 // there. The text language's names take the records' names first. Nothing is written when a

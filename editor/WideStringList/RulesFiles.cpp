@@ -134,3 +134,11 @@ std::string RulesText_NumberAndName(int64_t number, const std::string& name) {
     if (c >= '0' && c <= '9') return text;
   return text + "," + name;
 }
+
+std::string RulesFiles_FindPicture(const TGameData& data, std::initializer_list<std::string> candidates) {
+  for (const std::string& candidate : candidates) {
+    std::string path = Mods_FindFile(data, data.Folders.InterfaceFolder + candidate);
+    if (Platform_FileExists(path)) return path;
+  }
+  return {};
+}

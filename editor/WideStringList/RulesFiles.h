@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -104,3 +105,19 @@ void RulesList_Section(TWideStringList& list, int64_t number);
 // "n,name" for a key that the loader reads whole as a number, which takes every digit of the line:
 // the name only when there is one and it holds no digit.
 std::string RulesText_NumberAndName(int64_t number, const std::string& name);
+
+// One record's step of the language button: its shown texts become the old language's, then it
+// shows the new language's. A record without a name in the new language keeps its texts, so an
+// untranslated record is never saved nameless (its place would be lost).
+inline void RulesTexts_Switch(TNamesLang& shown, TNamesLang& old, const TNamesLang& next) {
+  old = shown;
+  if (!next.Name.empty()) shown = next;
+}
+// Whether both are editor languages.
+inline bool RulesTexts_Languages(int32_t from, int32_t to) {
+  return from >= 0 && from < EditorLanguageCount && to >= 0 && to < EditorLanguageCount;
+}
+
+// The first of the pictures found (each a path under the interface folder, the mod's first);
+// empty when none is. The rules windows' previews look their icons up with it.
+std::string RulesFiles_FindPicture(const TGameData& data, std::initializer_list<std::string> candidates);

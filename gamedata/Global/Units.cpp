@@ -225,25 +225,25 @@ std::string Unit_PortraitName(const TUnit& unit) {
   return fileName;
 }
 
-void Units_LoadPortraits(TRulesTables& rules, TGameData& data, TRulesGraphics& graphics) {
+std::string Unit_PortraitFile(const TUnit& unit, const TGameData& data, int64_t* ownTime) {
   const std::string folder = data.Folders.InterfaceFolder + "Common\\Icons\\Personages\\";
+  if (unit.FileName.Length == 0) return Mods_FindFile(data, folder + "NotModel.DDS");
+  const std::string picture = Mods_FindFile(data, folder + ExtractBaseName(Unit_PortraitName(unit)) + ".DDS");
+  int32_t size = 0;
+  int64_t time = 0;
+  if (!GetFileInfo(picture, size, time)) return Mods_FindFile(data, folder + "Empty.DDS");
+  if (ownTime) *ownTime = time;
+  return picture;
+}
+
+void Units_LoadPortraits(TRulesTables& rules, TGameData& data, TRulesGraphics& graphics) {
   graphics.Texture_SetDefaults(3, 2);
   for (int32_t i = 1; i <= rules.UnitCount; ++i) {
     TUnit& unit = rules.UnitTypeTable[i];
-    std::string picture;
-    if (unit.FileName.Length == 0) {
-      picture = Mods_FindFile(data, folder + "NotModel.DDS");
-    } else {
-      unit.PortraitSmall = unit.PortraitMedium = unit.PortraitLarge = 0;
-      picture = Mods_FindFile(data, folder + ExtractBaseName(Unit_PortraitName(unit)) + ".DDS");
-      int32_t size = 0;
-      int64_t time = 0;
-      if (GetFileInfo(picture, size, time)) {
-        rules.UnitIconsNewestTime = std::max(rules.UnitIconsNewestTime, time);
-      } else {
-        picture = Mods_FindFile(data, folder + "Empty.DDS");
-      }
-    }
+    if (unit.FileName.Length != 0) unit.PortraitSmall = unit.PortraitMedium = unit.PortraitLarge = 0;
+    int64_t time = rules.UnitIconsNewestTime;
+    const std::string picture = Unit_PortraitFile(unit, data, &time);
+    rules.UnitIconsNewestTime = std::max(rules.UnitIconsNewestTime, time);
     unit.PortraitLarge = graphics.Sprite_Load(picture);
     graphics.Sprite_SetSize(unit.PortraitLarge, 230, 190);
     unit.PortraitMedium = graphics.Sprite_Clone(unit.PortraitLarge);

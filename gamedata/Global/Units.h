@@ -27,4 +27,8 @@ void Units_ReadFile(TRulesTables& rules, const TRulesFile& file, TIniFile* perso
 void Units_ResolveUpgrades(TRulesTables& rules, const TRulesFile& file);
 // The portrait picture name of a unit type (before folder, extension and mod lookup).
 std::string Unit_PortraitName(const TUnit& unit);
+// The portrait picture the game shows for a unit type: its own ("Common\Icons\Personages\"
+// + the portrait name + ".DDS", the mod's first), "Empty.DDS" when that is missing, "NotModel.DDS"
+// for a unit without a model. ownTime gets the write time of a unit's own picture.
+std::string Unit_PortraitFile(const TUnit& unit, const TGameData& data, int64_t* ownTime = nullptr);
 void Units_LoadPortraits(TRulesTables& rules, TGameData& data, TRulesGraphics& graphics);

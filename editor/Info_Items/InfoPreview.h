@@ -1,0 +1,59 @@
+#pragma once
+// The rules windows' picture previews: a TGA or DDS file (the game's own pictures are DDS) scaled
+// to fit, over the window's colour, as the icon previews are made.
+#include <QColor>
+#include <QFileDialog>
+#include <QToolButton>
+#include <functional>
+#include <QImage>
+#include <QPixmap>
+#include <QSize>
+#include <string>
+
+#include "editor/Colors/Colors.h"
+#include "engine/Tv6_Render/ImageReaders.h"
+#include "platform/System/FileSystem.h"
+
+namespace info_form {
+
+// Larger pictures are refused rather than decoded for a preview.
+inline constexpr int32_t PreviewLargestPicture = 2048;
+
+// A null pixmap for an empty path or a picture that cannot be read (its error line is logged).
+inline QPixmap PicturePreview(const std::string& path, QSize size, const QColor& background) {
+  if (path.empty()) return {};
+  TPixelBuffer* picture = nullptr;
+  if (!Image_LoadPicture(path, PreviewLargestPicture, picture)) return {};
+  const TPreviewBitmap bitmap =
+      Sprite_ToBitmap({picture->data, picture->width, picture->height, 0}, size.width(), size.height(),
+                      Color_Make(uint16_t(background.red()), uint16_t(background.green()),
+                                 uint16_t(background.blue())),
+                      true);
+  Buffer_Free(picture);
+  QImage image(bitmap.Width, bitmap.Height, QImage::Format_RGB32);
+  for (int32_t y = 0; y < bitmap.Height; ++y) {
+    auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+    for (int32_t x = 0; x < bitmap.Width; ++x) {
+      const int32_t c = bitmap.At(x, y);
+      line[x] = qRgb(c & 255, (c >> 8) & 255, (c >> 16) & 255);
+    }
+  }
+  return QPixmap::fromImage(image);
+}
+
+// The icon picker of a file name edit: a button that opens the file dialog in the folder (an engine
+// path) on TGA and DDS pictures; a chosen file goes to chosen.
+inline QToolButton* IconFileButton(QWidget* form, const std::string& folder,
+                                   std::function<void(const QString&)> chosen) {
+  auto* button = new QToolButton(form);
+  button->setObjectName("FilenameEditButton");
+  button->setText("...");
+  QObject::connect(button, &QToolButton::clicked, form, [form, folder, chosen = std::move(chosen)] {
+    const QString path = QFileDialog::getOpenFileName(
+        form, {}, QString::fromStdString(Platform_NativePath(folder)), "Icons (*.tga *.TGA *.dds *.DDS)");
+    if (!path.isEmpty()) chosen(path);
+  });
+  return button;
+}
+
+}  // namespace info_form
