@@ -616,8 +616,9 @@ void TInfoUnit::CheckBoxUsedClick() {
     p.setColor(QPalette::WindowText, colour);
     label->setPalette(p);
   }
-  // Everything but the list column, the save and close buttons and the box itself.
-  const std::vector<QWidget*> kept = {ComboBoxType, ListBoxUnit, sbAdd, sbDel, bbSave, bbClose, CheckBoxUsed};
+  // Everything but the list column, the buttons that act on whole files and the box itself.
+  const std::vector<QWidget*> kept = {ComboBoxType, ListBoxUnit, sbAdd,      sbDel,      bbSave,
+                                      bbClose,      bbLang,      sbNPC_load, sbNPC_save, CheckBoxUsed};
   for (QWidget* w : findChildren<QWidget*>()) {
     if (w->objectName().isEmpty() || w->objectName().startsWith("qt_") || std::find(kept.begin(), kept.end(), w) != kept.end()) continue;
     if (qobject_cast<QGroupBox*>(w)) continue;

@@ -12,12 +12,15 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
+#include <cstring>
 #include <filesystem>
 
 #include "editor/Info_Bonus/InfoBonusWindow.h"
 #include "editor/Info_Items/InfoItemsWindow.h"
 #include "editor/Info_Spell/InfoSpellWindow.h"
 #include "editor/Info_Unit/InfoUnitWindow.h"
+#include "engine/Tv6_System/Files.h"
+#include "gamedata/Global/Units.h"
 #include "tests/editor/FormTestSupport.h"
 #include "tests/editor_rules/EditorRulesTestSupport.h"
 
@@ -395,6 +398,143 @@ TEST(InfoUnitWindow, NamedCharactersTakeABaseUnitAndTheBatchToolsRateEveryType) 
   EXPECT_EQ(form.BaseStats[2]->value(), +s.BaseStats.AttackBlow);
   EXPECT_EQ(+s.BaseStats.AttackBlow, 10 * s.Level + 5);
   EXPECT_EQ(form.SpinEditCostGold->value(), +s.Cost);
+}
+
+
+// A DXT1 picture of one 5-6-5 colour.
+std::string SolidDds(int32_t w, int32_t h, uint16_t colour) {
+  std::string f(128, '\0');
+  const auto put = [&f](size_t at, int32_t v) { std::memcpy(&f[at], &v, 4); };
+  std::memcpy(&f[0], "DDS ", 4);
+  put(4, 124), put(12, h), put(16, w), put(28, 1);
+  std::memcpy(&f[84], "DXT1", 4);
+  const char block[8] = {char(colour & 255), char(colour >> 8), char(colour & 255), char(colour >> 8), 0, 0, 0, 0};
+  for (int32_t b = 0; b < ((w + 3) / 4) * ((h + 3) / 4); ++b) f.append(block, 8);
+  return f;
+}
+
+QColor Centre(const QPixmap& picture) { return picture.toImage().pixelColor(picture.width() / 2, picture.height() / 2); }
+
+TEST(InfoRulesWindows, PreviewsShowTheGamesPicturesAndIconPickersTakeDds) {
+  TRulesWindowFixture f;
+  TRulesTables& rules = *f.Set.Rules;
+  int32_t named = f.Set.NamedCount;
+  // The swordsman's portrait in the program's pictures, the first spell's icon beside it, a bonus
+  // icon in the mod (lower-case extension).
+  int32_t swordsman = 0;
+  for (int32_t n = 1; n <= rules.UnitCount; ++n)
+    if (rules.UnitTypeTable[n].Name.Get() == "Swordsman") swordsman = n;
+  ASSERT_GT(swordsman, 0);
+  f.Mod.Write("Interface\\Common\\Icons\\Personages\\" +
+                  ExtractBaseName(Unit_PortraitName(rules.UnitTypeTable[swordsman])) + ".DDS",
+              SolidDds(230, 190, 0xF800));
+  f.Mod.Write("Interface\\Common\\Icons\\Spells\\" + rules.SpellTable[1].File + ".DDS", SolidDds(64, 64, 0x07E0));
+  const std::string bonusIcon = ExtractBaseName(rules.BonusTTXTable[9][1].FileName);
+  ASSERT_FALSE(bonusIcon.empty());
+  f.Mod.Write("Mods\\T\\Interface\\Big\\Common\\Icons\\" + bonusIcon + ".dds", SolidDds(32, 32, 0x001F));
+
+  TInfoUnitContext unitContext = f.ContextFor<TInfoUnitContext>(f.Set.Units.get());
+  unitContext.NamedCount = &named;
+  TInfoUnit units(nullptr, rules, Texts(), unitContext);
+  ClickUnit(units, "Swordsman");
+  EXPECT_EQ(Centre(units.ImageUnit->icon().pixmap(units.ImageUnit->iconSize())), QColor(255, 0, 0));
+  EXPECT_TRUE(units.ImageUnit->text().isEmpty());
+  SaveFrame(units, "editor_units_portrait.png");
+  ClickUnit(units, "Archer");  // no picture of its own: the program's stand-in, here missing too
+  EXPECT_EQ(units.ImageUnit->text(), QString::number(rules.UnitTypeTable[units.Editor.CurrentUnit].TypeIndex));
+
+  TInfoSpell spells(nullptr, rules, Texts(), f.SpellContext());
+  spells.ListBoxSpell->setCurrentRow(spells.Editor.LineOf(1));
+  spells.ListBoxSpellClick();
+  ASSERT_EQ(spells.Editor.CurrentSpell, 1);
+  EXPECT_EQ(Centre(spells.ImageSpell->pixmap()), QColor(0, 255, 0));
+  SaveFrame(spells, "editor_spells_icon.png");
+  // A pick keeps the file's name when the game finds its picture, and is refused otherwise.
+  spells.FilenameEditAfterDialog("C:\\Pictures\\Elsewhere.tga");
+  EXPECT_TRUE(spells.FilenameEdit->text().isEmpty());
+  EXPECT_TRUE(spells.ImageSpell->pixmap().isNull());
+  spells.FilenameEditAfterDialog(QString::fromStdString("/home/me/" + rules.SpellTable[1].File + ".DDS"));
+  EXPECT_EQ(spells.FilenameEdit->text().toStdString(), rules.SpellTable[1].File + ".DDS");
+  EXPECT_EQ(Centre(spells.ImageSpell->pixmap()), QColor(0, 255, 0));
+
+  TInfoBonus bonuses(nullptr, rules, Texts(), f.BonusContext());
+  bonuses.ComboBoxBonusType->setCurrentIndex(8);
+  bonuses.BonusTypeChange();
+  ASSERT_EQ(bonuses.Editor.CurrentPlace, 1);
+  EXPECT_EQ(Centre(bonuses.ImageBonus->pixmap()), QColor(0, 0, 255));
+  SaveFrame(bonuses, "editor_bonuses_icon.png");
+  bonuses.FilenameEditAfterDialog("Nothing.DDS");
+  EXPECT_TRUE(bonuses.FilenameEdit->text().isEmpty());
+  EXPECT_TRUE(bonuses.ImageBonus->pixmap().isNull());
+}
+
+TEST(InfoBonusWindow, TheLanguageButtonStepsTheTextsAndClosingReturnsThem) {
+  TRulesWindowFixture f;
+  TRulesTables& rules = *f.Set.Rules;
+  const std::u16string russian = f.Set.Bonuses->Lang[0][9][1].Name;
+  ASSERT_FALSE(russian.empty());
+  TInfoBonus form(nullptr, rules, Texts(), f.BonusContext());
+  form.ComboBoxBonusType->setCurrentIndex(8);
+  form.BonusTypeChange();
+  ASSERT_EQ(form.Editor.CurrentPlace, 1);
+  EXPECT_EQ(form.bbLang->property("Tag").toInt(), kEng);
+  EXPECT_EQ(form.bbLang->text(), "Eng");
+  form.EditNameUnit->setText("Typed");
+
+  // German has no texts: the typed English name stays on screen and in the table.
+  form.bbLang->click();
+  EXPECT_EQ(form.bbLang->text(), "Deu");
+  EXPECT_EQ(rules.BonusTTXTable[9][1].Name, u"Typed");
+  EXPECT_EQ(f.Set.Bonuses->Lang[kEng][9][1].Name, u"Typed");
+  for (int32_t k = 0; k < 7; ++k) form.bbLang->click();
+  EXPECT_EQ(form.bbLang->property("Tag").toInt(), 0);
+  EXPECT_EQ(rules.BonusTTXTable[9][1].Name, russian);
+  EXPECT_EQ(form.EditNameUnit->text().toStdU16String(), russian);
+  EXPECT_EQ(form.ListBoxBonus->item(0)->text().toStdU16String(), russian);
+  EXPECT_EQ(form.Editor.CurrentPlace, 1);
+
+  // Closed in Russian: the editor reads the records in English again, the typed name kept.
+  form.reject();
+  EXPECT_EQ(rules.BonusTTXTable[9][1].Name, u"Typed");
+  EXPECT_EQ(f.Set.Bonuses->Lang[0][9][1].Name, russian);
+}
+
+TEST(InfoUnitWindow, TheNamedCharactersOwnFileIsSavedAndReadAgainAlone) {
+  TRulesWindowFixture f;
+  TRulesTables& rules = *f.Set.Rules;
+  int32_t named = f.Set.NamedCount;
+  ASSERT_GT(named, 1);
+  TInfoUnitContext context = f.ContextFor<TInfoUnitContext>(f.Set.Units.get());
+  context.NamedCount = &named;
+  TInfoUnit form(nullptr, rules, Texts(), context);
+  form.ComboBoxType->setCurrentIndex(UnitFilterNamed);
+  form.ComboBoxTypeChange();
+  ASSERT_EQ(form.Editor.CurrentUnit, -1);
+  form.EditNameUnit->setText("Saved Name");
+  const std::string units = f.Mod.Config("Units.Ini");
+  form.sbNPC_save->click();
+  EXPECT_TRUE(f.Errors.empty()) << f.Errors.front().toStdString();
+  EXPECT_EQ(f.Mod.Config("Units.Ini"), units);
+  EXPECT_NE(f.Mod.Config("NPC_Units.Ini").find("Saved Name"), std::string::npos);
+
+  // Unsaved changes and an added character, then the file read again: what was saved returns.
+  rules.UnitTypeTable[-1].Name.Set("Lost");
+  rules.UnitTypeNames[-1].Name = u"Lost";
+  form.sbAddClick();
+  ASSERT_EQ(named, f.Set.NamedCount + 1);
+  form.sbNPC_load->click();
+  EXPECT_EQ(named, f.Set.NamedCount);
+  EXPECT_EQ(form.ListBoxUnit->count(), named);
+  EXPECT_EQ(form.Editor.Fields(-1).Name, u"Saved Name");
+  EXPECT_EQ(form.EditNameUnit->text(), "Saved Name");
+  EXPECT_EQ(rules.UnitTypeTable[-(named + 1)].Name.Length, 0);
+
+  // Without the file nothing changes and the message names it.
+  std::filesystem::remove(f.Mod.Native("Mods\\T\\Config\\NPC_Units.Ini"));
+  form.sbNPC_load->click();
+  EXPECT_EQ(named, f.Set.NamedCount);
+  ASSERT_EQ(f.Errors.size(), 1u);
+  EXPECT_TRUE(f.Errors[0].contains("NPC_Units.Ini"));
 }
 
 }  // namespace
