@@ -11,6 +11,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScreen>
 #include <QSpinBox>
 #include <QVBoxLayout>
@@ -35,6 +36,7 @@ QSpinBox* Spin(QWidget* parent, const std::string& name, int32_t low, int32_t hi
 TInfoSpell::TInfoSpell(QWidget* parent, TRulesTables& rules, TIniFile& texts, TInfoSpellContext context)
     : QDialog(parent),
       Editor(rules, context.Names, context.Data && !context.Data->CurrentModPath.empty()),
+      Presets(rules),
       rules_(rules),
       context_(std::move(context)) {
   setObjectName("InfoSpell");
@@ -130,6 +132,30 @@ TInfoSpell::TInfoSpell(QWidget* parent, TRulesTables& rules, TIniFile& texts, TI
   main->addLayout(buttons, row, 0, 1, 6);
   outer->addLayout(main);
 
+  // The school's presets: five named lists of spells.
+  auto* presets = new QVBoxLayout;
+  LabelPreset = Make<QLabel>(this, "LabelPreset", "Presets");
+  presets->addWidget(LabelPreset);
+  auto* choice = new QHBoxLayout;
+  for (size_t p = 0; p < rbPreset.size(); ++p) {
+    rbPreset[p] = Make<QRadioButton>(this, ("rbPreset" + std::to_string(p + 1)).c_str(), QString::number(p + 1));
+    choice->addWidget(rbPreset[p]);
+  }
+  rbPreset[0]->setChecked(true);
+  presets->addLayout(choice);
+  EditPresetName = Make<QLineEdit>(this, "EditPresetName");
+  presets->addWidget(EditPresetName);
+  ListBoxPreset = Make<QListWidget>(this, "ListBoxPreset");
+  ListBoxPreset->setFixedWidth(170);
+  presets->addWidget(ListBoxPreset, 1);
+  auto* presetButtons = new QHBoxLayout;
+  sbSpellAdd = Make<QPushButton>(this, "sbSpellAdd", "+");
+  sbSpellDel = Make<QPushButton>(this, "sbSpellDel", "-");
+  sbSpellDel->setEnabled(false);
+  presetButtons->addWidget(sbSpellAdd), presetButtons->addWidget(sbSpellDel);
+  presets->addLayout(presetButtons);
+  outer->addLayout(presets);
+
   if (section) ApplyFormTexts(*this, texts, TFormKind::Options);
   FillCombo(ComboBoxSpellTypeList, texts, 8, 1);
   FillCombo(ComboBoxSpellType, texts, 8, 1);
@@ -161,6 +187,12 @@ TInfoSpell::TInfoSpell(QWidget* parent, TRulesTables& rules, TIniFile& texts, TI
   connect(sbDel, &QPushButton::clicked, this, [this] { sbDelClick(); });
   connect(bbSave, &QPushButton::clicked, this, [this] { bbSaveClick(); });
   connect(bbLang, &QPushButton::clicked, this, [this] { bbLangClick(); });
+  for (QRadioButton* rb : rbPreset) connect(rb, &QRadioButton::clicked, this, [this] { ShowPreset(); });
+  connect(EditPresetName, &QLineEdit::textEdited, this,
+          [this](const QString& name) { Presets.SetName(name.toStdU16String()); });
+  connect(ListBoxPreset, &QListWidget::itemClicked, this, [this] { sbSpellDel->setEnabled(true); });
+  connect(sbSpellAdd, &QPushButton::clicked, this, [this] { sbSpellAddClick(); });
+  connect(sbSpellDel, &QPushButton::clicked, this, [this] { sbSpellDelClick(); });
   connect(bbClose, &QPushButton::clicked, this, &QDialog::reject);
   for (int32_t r = 0; r < 3; ++r)
     connect(ComboBoxEffect[size_t(r)], &QComboBox::activated, this, [this, r] { ComboBoxEffectChange(r); });
@@ -200,6 +232,7 @@ void TInfoSpell::ComboBoxSpellTypeListChange() {
     ListBoxSpell->setCurrentRow(0);
     ShowSpell();
   }
+  ShowPreset();
   UpdateButtons();
 }
 
@@ -339,6 +372,31 @@ void TInfoSpell::bbLangClick() {
 void TInfoSpell::done(int result) {
   Lang->Close(context_.LanguageChanged);
   QDialog::done(result);
+}
+
+void TInfoSpell::ShowPreset() {
+  int32_t preset = 1;
+  for (size_t p = 0; p < rbPreset.size(); ++p)
+    if (rbPreset[p]->isChecked()) preset = int32_t(p) + 1;
+  Presets.Show(ComboBoxSpellTypeList->currentIndex() + 1, preset);
+  EditPresetName->setText(QString::fromStdU16String(Presets.Name));
+  ListBoxPreset->clear();
+  for (const int32_t spell : Presets.Spells)
+    ListBoxPreset->addItem(spell <= rules_.SpellCount ? QString::fromStdU16String(rules_.SpellTable[spell].Name)
+                                                      : "#" + QString::number(spell));
+  sbSpellDel->setEnabled(false);
+}
+
+void TInfoSpell::sbSpellAddClick() {
+  const QList<QListWidgetItem*> selected = ListBoxPreset->selectedItems();
+  const int32_t line = selected.isEmpty() ? -1 : ListBoxPreset->row(selected.front());
+  if (!Presets.Add(Editor.CurrentSpell, line)) return;
+  ShowPreset();
+}
+
+void TInfoSpell::sbSpellDelClick() {
+  if (!Presets.Delete(ListBoxPreset->currentRow())) return;
+  ShowPreset();
 }
 
 void Show_InfoSpell(QWidget* parent, TRulesTables& rules, TIniFile& texts, const TInfoSpellContext& context) {

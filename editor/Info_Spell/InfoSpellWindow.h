@@ -17,6 +17,7 @@ class QLineEdit;
 class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
+class QRadioButton;
 class QSpinBox;
 
 using TInfoSpellContext = TInfoRulesContext<TSpellNamesByLanguage>;
@@ -35,11 +36,20 @@ class TInfoSpell : public QDialog {
   void bbSaveClick();
   void ComboBoxEffectChange(int32_t row);
   void bbLangClick();
+  void ShowPreset();
+  void sbSpellAddClick();
+  void sbSpellDelClick();
   void done(int result) override;
   void FilenameEditAfterDialog(const QString& chosen);
   void ShowIcon();
 
   TSpellsEditor Editor;
+  TSpellPresetEditor Presets;
+  QLabel* LabelPreset;
+  std::array<QRadioButton*, 5> rbPreset{};
+  QLineEdit* EditPresetName;
+  QListWidget* ListBoxPreset;
+  QPushButton *sbSpellAdd, *sbSpellDel;
   QComboBox *ComboBoxSpellTypeList, *ComboBoxSpellType, *ComboBoxSpellGlobal, *ComboBoxPrevious,
       *ComboBoxVisualEffect;
   std::array<QComboBox*, 3> ComboBoxCondition{}, ComboBoxEffect{}, ComboBoxBonus{};

@@ -221,6 +221,50 @@ bool TSpellsEditor::Delete() {
   return true;
 }
 
+bool TSpellPresetEditor::Shown() const {
+  return School >= 1 && School < SpellPresetSchools && Preset >= 1 && Preset <= SpellPresetsPerSchool;
+}
+
+void TSpellPresetEditor::Show(int32_t school, int32_t preset) {
+  School = school, Preset = preset;
+  Name.clear(), Spells.clear();
+  if (!Shown()) return;
+  Name = rules_.SpellPresetNames[size_t(School)][size_t(Preset)];
+  const auto& values = rules_.SpellPresetValues[size_t(School)][size_t(Preset)];
+  for (int32_t k = 1; k <= SpellPresetValueCount; ++k)
+    if (values[size_t(k)] > 0) Spells.push_back(values[size_t(k)]);
+}
+
+void TSpellPresetEditor::Store() {
+  if (!Shown()) return;
+  rules_.SpellPresetNames[size_t(School)][size_t(Preset)] = Name;
+  auto& values = rules_.SpellPresetValues[size_t(School)][size_t(Preset)];
+  for (int32_t k = 1; k <= SpellPresetValueCount; ++k)
+    values[size_t(k)] = size_t(k) <= Spells.size() ? Spells[size_t(k - 1)] : 0;
+}
+
+void TSpellPresetEditor::SetName(const std::u16string& name) {
+  Name = name;
+  Store();
+}
+
+bool TSpellPresetEditor::Add(int32_t spell, int32_t line) {
+  if (!Shown() || spell < 1) return false;
+  const bool insert = line >= 0 && size_t(line) < Spells.size();
+  if (!insert && Spells.size() >= size_t(SpellPresetValueCount)) return false;
+  Spells.insert(Spells.begin() + (insert ? line : std::ptrdiff_t(Spells.size())), spell);
+  if (Spells.size() > size_t(SpellPresetValueCount)) Spells.pop_back();  // an insertion pushes the ninth out
+  Store();
+  return true;
+}
+
+bool TSpellPresetEditor::Delete(int32_t line) {
+  if (!Shown() || line < 0 || size_t(line) >= Spells.size()) return false;
+  Spells.erase(Spells.begin() + line);
+  Store();
+  return true;
+}
+
 std::string InfoSpell_IconFile(const TGameData& data, std::string_view file) {
   const std::string base = ExtractBaseName(file);
   if (base.empty()) return {};

@@ -44,6 +44,30 @@ struct TSpellFields {
 // An effect chosen in row r (0..2): its values zeroed when it has none, its bonus "no bonus".
 void SpellFields_EffectChanged(TSpellFields& fields, int32_t row);
 
+// The preset editor: preset 1..5 of a school 1..8 as a list of its spells. Each edit goes into the
+// tables at once and writes the whole preset (its spells in list order, zeros behind); a preset only
+// viewed keeps its gaps.
+class TSpellPresetEditor {
+ public:
+  explicit TSpellPresetEditor(TRulesTables& rules) : rules_(rules) {}
+
+  int32_t School = 0, Preset = 1;  // school 0: none shown yet
+  std::u16string Name;
+  std::vector<int32_t> Spells;
+
+  void Show(int32_t school, int32_t preset);
+  void SetName(const std::u16string& name);
+  // The spell inserted at the line (a ninth spell is pushed out), or appended when the line is
+  // outside the list. False for no spell, or when appending to nine.
+  bool Add(int32_t spell, int32_t line);
+  bool Delete(int32_t line);
+
+ private:
+  bool Shown() const;
+  void Store();
+  TRulesTables& rules_;
+};
+
 class TSpellsEditor {
  public:
   TSpellsEditor(TRulesTables& rules, TSpellNamesByLanguage* names, bool modCurrent);

@@ -236,17 +236,10 @@ uint16_t Unit_RateFresh(const TUnitRules& unitRules, const TUnit& unit) {
 bool Units_LoadNamed(TRulesTables& rules, TUnitNamesByLanguage* names, int32_t& namedCount, TGameData& data) {
   TIniFile npc;
   if (!Config_LoadIni(data, npc, "NPC_Units.Ini")) return false;
-  const int32_t count = std::min(npc.SectionCount(), MaxUnitTypes);
-  for (int32_t k = 1; k <= MaxUnitTypes; ++k) {
-    rules.UnitTypeTable[-k] = TUnit{};
-    rules.UnitTypeNames[-k] = {};
-  }
+  for (int32_t k = 1; k <= MaxUnitTypes; ++k) ClearEntry(rules, names, -k);
   Load_Units(rules, data, false, true);
-  if (names) {
-    for (auto& language : names->Lang)
-      for (int32_t k = 1; k <= MaxUnitTypes; ++k) language[-k] = {};
-    UnitNamesByLanguage_Load(*names, data, true);
-  }
-  namedCount = count;
+  if (names) UnitNamesByLanguage_Load(*names, data, true);
+  // More characters than the table holds are counted, so a save refuses rather than drops them.
+  namedCount = npc.SectionCount();
   return true;
 }

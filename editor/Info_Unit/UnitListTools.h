@@ -46,8 +46,8 @@ bool Units_DeleteNamed(TRulesTables& rules, TUnitNamesByLanguage* names, int32_t
 
 // The named characters read again from their own file ("NPC_Units.Ini", the mod's first) with
 // their names in every language (names may be null). The count becomes the file's, so a later save
-// writes every character read; places behind it are cleared. False, changing nothing, without the
-// file.
+// writes every character read (or refuses a file of more than the table holds); places behind it
+// are cleared. False, changing nothing, without the file.
 bool Units_LoadNamed(TRulesTables& rules, TUnitNamesByLanguage* names, int32_t& namedCount, TGameData& data);
 
 // The base statistics and bonuses of a unit type from its level, class and kind; its cost becomes

@@ -8,8 +8,10 @@
 #include <QLabel>
 #include <QToolButton>
 #include <QGroupBox>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSpinBox>
 #include <QTest>
 #include <cstring>
@@ -162,6 +164,37 @@ TEST(InfoSpellWindow, EditsOneSpellsManaSavesAndTheGameReadsOnlyThatBack) {
   for (int32_t n = 1; n <= MaxSpells; ++n) EXPECT_TRUE(back->SpellTable[n] == expected->SpellTable[n]) << n;
   EXPECT_TRUE(back->SpellPresetValues == expected->SpellPresetValues);
   EXPECT_TRUE(back->SpellPresetNames == expected->SpellPresetNames);
+}
+
+TEST(InfoSpellWindow, PresetsListTheSchoolsSpellsAndTheGameReadsTheirEditsBack) {
+  TRulesWindowFixture f;
+  TRulesTables& rules = *f.Set.Rules;
+  std::unique_ptr<TRulesTables> expected = std::make_unique<TRulesTables>(rules);
+  TInfoSpell form(nullptr, rules, Texts(), f.SpellContext());
+  const auto& first = rules.SpellPresetValues[1][1];
+  ASSERT_GT(first[1], 0);
+  EXPECT_EQ(form.EditPresetName->text().toStdU16String(), rules.SpellPresetNames[1][1]);
+  EXPECT_EQ(form.ListBoxPreset->item(0)->text().toStdU16String(), rules.SpellTable[first[1]].Name);
+
+  // The second preset: renamed, the shown spell put first.
+  form.rbPreset[1]->click();
+  const int32_t listed = form.ListBoxPreset->count();
+  QTest::keyClicks(form.EditPresetName, "!");
+  form.ListBoxPreset->setCurrentRow(0);
+  form.sbSpellAdd->click();
+  EXPECT_EQ(form.ListBoxPreset->count(), std::min(listed + 1, SpellPresetValueCount));
+  EXPECT_EQ(form.ListBoxPreset->item(0)->text(), form.EditNameSpell->text());
+  SaveFrame(form, "editor_spells_presets.png");
+  QTest::mouseClick(form.bbSave, Qt::LeftButton);
+  EXPECT_TRUE(f.Errors.empty());
+
+  std::unique_ptr<TRulesTables> back = std::make_unique<TRulesTables>();
+  ASSERT_TRUE(LoadGameRules(*back, f.Mod.Data, kEng));
+  EXPECT_EQ(back->SpellPresetNames[1][2], expected->SpellPresetNames[1][2] + u"!");
+  EXPECT_EQ(back->SpellPresetValues[1][2][1], form.Editor.CurrentSpell);
+  EXPECT_EQ(back->SpellPresetValues[1][2][2], expected->SpellPresetValues[1][2][1]);
+  EXPECT_TRUE(back->SpellPresetValues[1][1] == expected->SpellPresetValues[1][1]);
+  for (int32_t n = 1; n <= MaxSpells; ++n) EXPECT_TRUE(back->SpellTable[n] == expected->SpellTable[n]) << n;
 }
 
 TEST(InfoBonusWindow, EditsOneValueSavesAndTheGameReadsOnlyThatBack) {

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "editor/Info_Spell/SpellsEditing.h"
 
@@ -150,6 +151,41 @@ TEST(SpellsEditor, DeletingRenumbersLinksPresetsAndTexts) {
   EXPECT_EQ(f.Rules->SpellPresetValues[kHealing][1], (std::array<int32_t, 10>{0, 1, 5, 0, 3, 0, 0, 0, 0, 0}));
   EXPECT_EQ(f.Spell(6), TSpell{});
   EXPECT_EQ(editor.ListSpells, (std::vector<int32_t>{3, 1, 5, 2}));
+}
+
+
+TEST(SpellPresetEditor, ViewingKeepsGapsAndEachEditWritesTheWholePreset) {
+  TSpellsFixture f;
+  auto& values = f.Rules->SpellPresetValues[kHealing][2];
+  values[1] = 3, values[3] = 1;  // a gap at 2
+  f.Rules->SpellPresetNames[kHealing][2] = u"Field kit";
+  TSpellPresetEditor presets(*f.Rules);
+  EXPECT_FALSE(presets.Add(1, -1));  // nothing shown yet
+  presets.Show(kHealing, 2);
+  EXPECT_EQ(presets.Name, u"Field kit");
+  EXPECT_EQ(presets.Spells, (std::vector<int32_t>{3, 1}));
+  EXPECT_EQ(values[2], 0);  // viewing wrote nothing
+
+  using TValues = std::vector<int32_t>;
+  const auto stored = [&values] { return TValues(values.begin() + 1, values.end()); };
+  EXPECT_TRUE(presets.Add(2, -1));  // no line: appended
+  EXPECT_EQ(stored(), (TValues{3, 1, 2, 0, 0, 0, 0, 0, 0}));
+  EXPECT_TRUE(presets.Add(4, 0));  // before the first line
+  EXPECT_EQ(stored(), (TValues{4, 3, 1, 2, 0, 0, 0, 0, 0}));
+  for (int32_t spell = 5; spell <= 9; ++spell) EXPECT_TRUE(presets.Add(spell, -1));
+  EXPECT_FALSE(presets.Add(10, -1));  // nine listed: no room at the end
+  EXPECT_TRUE(presets.Add(10, 1));    // an insertion pushes the ninth out
+  EXPECT_EQ(stored(), (TValues{4, 10, 3, 1, 2, 5, 6, 7, 8}));
+  EXPECT_TRUE(presets.Delete(0));
+  EXPECT_FALSE(presets.Delete(8));
+  EXPECT_EQ(stored(), (TValues{10, 3, 1, 2, 5, 6, 7, 8, 0}));
+  presets.SetName(u"Ward");
+  EXPECT_EQ(f.Rules->SpellPresetNames[kHealing][2], u"Ward");
+  EXPECT_FALSE(presets.Add(0, -1));
+  // Another preset of the school shows its own.
+  presets.Show(kHealing, 3);
+  EXPECT_TRUE(presets.Spells.empty());
+  EXPECT_EQ(f.Rules->SpellPresetNames[kHealing][2], u"Ward");
 }
 
 }  // namespace
