@@ -111,7 +111,8 @@ TRulesSave InfoBonus_SaveBonuses(const TRulesTables& rules, TBonusNamesByLanguag
   return result;
 }
 
-void BonusNamesByLanguage_Switch(TRulesTables& rules, TBonusNamesByLanguage& names, int32_t from, int32_t to) {
+void BonusNamesByLanguage_Switch(TRulesTables& rules, TBonusNamesByLanguage& names, int32_t from,
+                                 int32_t to) {
   if (!RulesTexts_Languages(from, to)) return;
   for (int32_t g = 1; g <= BonusGroups; ++g)
     for (int32_t p = 1; p <= std::min(int32_t(rules.BonusGroupCounts[g]), BonusPlaces); ++p) {

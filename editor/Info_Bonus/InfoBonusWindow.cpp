@@ -56,8 +56,9 @@ TInfoBonus::TInfoBonus(QWidget* parent, TRulesTables& rules, TIniFile& texts, TI
   auto* file = new QHBoxLayout;
   file->addWidget(ImageBonus), file->addWidget(FilenameEdit);
   if (context_.Data)
-    file->addWidget(info_form::IconFileButton(this, context_.Data->Folders.InterfaceFolder + "Big\\Common\\Icons\\",
-                                              [this](const QString& chosen) { FilenameEditAfterDialog(chosen); }));
+    file->addWidget(
+        info_form::IconFileButton(this, context_.Data->Folders.InterfaceFolder + "Big\\Common\\Icons\\",
+                                  [this](const QString& chosen) { FilenameEditAfterDialog(chosen); }));
   main->addWidget(Make<QLabel>(this, "LabelFileName", "Icon"), 3, 0), main->addLayout(file, 3, 1, 1, 2);
   main->addWidget(CheckBoxActive, 3, 3);
   MemoInfo = Make<QPlainTextEdit>(this, "MemoInfo");
@@ -197,12 +198,14 @@ void TInfoBonus::bbSaveClick() {
 }
 
 std::string TInfoBonus::IconFile() const {
-  return context_.Data ? InfoBonus_IconFile(*context_.Data, FilenameEdit->text().toStdString(), CheckBoxActive->isChecked())
+  return context_.Data ? InfoBonus_IconFile(*context_.Data, FilenameEdit->text().toStdString(),
+                                            CheckBoxActive->isChecked())
                        : std::string();
 }
 
 void TInfoBonus::ShowIcon() {
-  ImageBonus->setPixmap(info_form::PicturePreview(IconFile(), ImageBonus->size(), palette().color(QPalette::Window)));
+  ImageBonus->setPixmap(
+      info_form::PicturePreview(IconFile(), ImageBonus->size(), palette().color(QPalette::Window)));
 }
 
 void TInfoBonus::FilenameEditAfterDialog(const QString& chosen) {

@@ -119,7 +119,9 @@ inline void ReportSave(const TRulesSave& save, const std::function<void(const QS
 class TLanguageButton {
  public:
   TLanguageButton(QWidget* form, int32_t& language, std::function<void(int32_t from, int32_t to)> switchTexts)
-      : Button(Make<QPushButton>(form, "bbLang")), language_(language), opened_(language),
+      : Button(Make<QPushButton>(form, "bbLang")),
+        language_(language),
+        opened_(language),
         switchTexts_(std::move(switchTexts)) {
     Button->hide();
     Show();

@@ -278,10 +278,12 @@ void TInfoItems::ShowIcon(int32_t icon) {
   const int32_t columns = context_.IconSheet.width() / 64;
   QPixmap picture;
   if (columns > 0 && icon >= 0)
-    picture = QPixmap::fromImage(context_.IconSheet.copy((icon % columns) * 64, (icon / columns) * 64, 64, 64));
+    picture =
+        QPixmap::fromImage(context_.IconSheet.copy((icon % columns) * 64, (icon / columns) * 64, 64, 64));
   else if (context_.Data && icon > 0 && !file.empty())
-    picture = info_form::PicturePreview(RulesFiles_FindPicture(*context_.Data, {"Common\\Icons\\Items\\" + file}),
-                                        ImageUnit->iconSize(), palette().color(QPalette::Window));
+    picture =
+        info_form::PicturePreview(RulesFiles_FindPicture(*context_.Data, {"Common\\Icons\\Items\\" + file}),
+                                  ImageUnit->iconSize(), palette().color(QPalette::Window));
   ImageUnit->setIcon(QIcon(picture));
   ImageUnit->setText(picture.isNull() ? QString::number(icon) : QString());
 }

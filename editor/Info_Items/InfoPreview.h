@@ -3,11 +3,11 @@
 // to fit, over the window's colour, as the icon previews are made.
 #include <QColor>
 #include <QFileDialog>
-#include <QToolButton>
-#include <functional>
 #include <QImage>
 #include <QPixmap>
 #include <QSize>
+#include <QToolButton>
+#include <functional>
 #include <string>
 
 #include "editor/Colors/Colors.h"
@@ -24,11 +24,10 @@ inline QPixmap PicturePreview(const std::string& path, QSize size, const QColor&
   if (path.empty()) return {};
   TPixelBuffer* picture = nullptr;
   if (!Image_LoadPicture(path, PreviewLargestPicture, picture)) return {};
-  const TPreviewBitmap bitmap =
-      Sprite_ToBitmap({picture->data, picture->width, picture->height, 0}, size.width(), size.height(),
-                      Color_Make(uint16_t(background.red()), uint16_t(background.green()),
-                                 uint16_t(background.blue())),
-                      true);
+  const TPreviewBitmap bitmap = Sprite_ToBitmap(
+      {picture->data, picture->width, picture->height, 0}, size.width(), size.height(),
+      Color_Make(uint16_t(background.red()), uint16_t(background.green()), uint16_t(background.blue())),
+      true);
   Buffer_Free(picture);
   QImage image(bitmap.Width, bitmap.Height, QImage::Format_RGB32);
   for (int32_t y = 0; y < bitmap.Height; ++y) {

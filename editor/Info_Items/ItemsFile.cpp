@@ -101,8 +101,9 @@ void ItemNamesByLanguage_Switch(TRulesTables& rules, TItemNamesByLanguage& names
   if (!RulesTexts_Languages(from, to)) return;
   for (int32_t i = 1; i <= std::min(rules.ItemCount, MaxItems); ++i) {
     TItems& item = rules.ItemTable[i];
-    TNamesLang shown{RulesText_Wide(rules.ItemNames[i].Name, item.Name.Get(), sizeof(item.Name.Chars)),
-                     RulesText_Wide(rules.ItemNames[i].Descript, item.Descript.Get(), sizeof(item.Descript.Chars))};
+    TNamesLang shown{
+        RulesText_Wide(rules.ItemNames[i].Name, item.Name.Get(), sizeof(item.Name.Chars)),
+        RulesText_Wide(rules.ItemNames[i].Descript, item.Descript.Get(), sizeof(item.Descript.Chars))};
     RulesTexts_Switch(shown, names.Lang[size_t(from)][i], names.Lang[size_t(to)][i]);
     shown.Name = shown.Name.substr(0, sizeof(item.Name.Chars));
     shown.Descript = shown.Descript.substr(0, sizeof(item.Descript.Chars));

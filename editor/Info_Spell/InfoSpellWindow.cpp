@@ -107,8 +107,9 @@ TInfoSpell::TInfoSpell(QWidget* parent, TRulesTables& rules, TIniFile& texts, TI
   auto* file = new QHBoxLayout;
   file->addWidget(FilenameEdit);
   if (context_.Data)
-    file->addWidget(info_form::IconFileButton(this, context_.Data->Folders.InterfaceFolder + "Common\\Icons\\Spells\\",
-                                              [this](const QString& chosen) { FilenameEditAfterDialog(chosen); }));
+    file->addWidget(
+        info_form::IconFileButton(this, context_.Data->Folders.InterfaceFolder + "Common\\Icons\\Spells\\",
+                                  [this](const QString& chosen) { FilenameEditAfterDialog(chosen); }));
   main->addWidget(Make<QLabel>(this, "LabelFile", "Icon"), row, 0), main->addLayout(file, row, 1, 1, 2);
   main->addWidget(Make<QLabel>(this, "LabelVisualEffect", "Effect"), row, 3);
   main->addWidget(ComboBoxVisualEffect, row, 4, 1, 2);
@@ -138,7 +139,8 @@ TInfoSpell::TInfoSpell(QWidget* parent, TRulesTables& rules, TIniFile& texts, TI
   presets->addWidget(LabelPreset);
   auto* choice = new QHBoxLayout;
   for (size_t p = 0; p < rbPreset.size(); ++p) {
-    rbPreset[p] = Make<QRadioButton>(this, ("rbPreset" + std::to_string(p + 1)).c_str(), QString::number(p + 1));
+    rbPreset[p] =
+        Make<QRadioButton>(this, ("rbPreset" + std::to_string(p + 1)).c_str(), QString::number(p + 1));
     choice->addWidget(rbPreset[p]);
   }
   rbPreset[0]->setChecked(true);
@@ -382,8 +384,9 @@ void TInfoSpell::ShowPreset() {
   EditPresetName->setText(QString::fromStdU16String(Presets.Name));
   ListBoxPreset->clear();
   for (const int32_t spell : Presets.Spells)
-    ListBoxPreset->addItem(spell <= rules_.SpellCount ? QString::fromStdU16String(rules_.SpellTable[spell].Name)
-                                                      : "#" + QString::number(spell));
+    ListBoxPreset->addItem(spell <= rules_.SpellCount
+                               ? QString::fromStdU16String(rules_.SpellTable[spell].Name)
+                               : "#" + QString::number(spell));
   sbSpellDel->setEnabled(false);
 }
 
@@ -404,11 +407,13 @@ void Show_InfoSpell(QWidget* parent, TRulesTables& rules, TIniFile& texts, const
 }
 
 std::string TInfoSpell::IconFile() const {
-  return context_.Data ? InfoSpell_IconFile(*context_.Data, FilenameEdit->text().toStdString()) : std::string();
+  return context_.Data ? InfoSpell_IconFile(*context_.Data, FilenameEdit->text().toStdString())
+                       : std::string();
 }
 
 void TInfoSpell::ShowIcon() {
-  ImageSpell->setPixmap(info_form::PicturePreview(IconFile(), ImageSpell->size(), palette().color(QPalette::Window)));
+  ImageSpell->setPixmap(
+      info_form::PicturePreview(IconFile(), ImageSpell->size(), palette().color(QPalette::Window)));
 }
 
 void TInfoSpell::FilenameEditAfterDialog(const QString& chosen) {

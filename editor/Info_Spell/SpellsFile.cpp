@@ -143,7 +143,8 @@ TRulesSave InfoSpell_SaveSpells(const TRulesTables& rules, TSpellNamesByLanguage
   return result;
 }
 
-void SpellNamesByLanguage_Switch(TRulesTables& rules, TSpellNamesByLanguage& names, int32_t from, int32_t to) {
+void SpellNamesByLanguage_Switch(TRulesTables& rules, TSpellNamesByLanguage& names, int32_t from,
+                                 int32_t to) {
   if (!RulesTexts_Languages(from, to)) return;
   for (int32_t n = 1; n <= std::min(rules.SpellCount, MaxSpells); ++n) {
     TSpell& spell = rules.SpellTable[n];

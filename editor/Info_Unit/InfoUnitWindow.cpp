@@ -28,8 +28,8 @@ namespace {
 
 const char* const StatNames[8] = {"Hits",       "Initiative", "AttackBlow", "AttackShot",
                                   "MagicPower", "Defense",    "Protect",    "Will"};
-const char* const BonusGroupNames[8] = {"Live", "Attack", "Defense", "Spirit", "PLive", "PAttack", "PDefense",
-                                        "PSpirit"};
+const char* const BonusGroupNames[8] = {"Live",  "Attack",  "Defense",  "Spirit",
+                                        "PLive", "PAttack", "PDefense", "PSpirit"};
 constexpr int32_t StatRanges[8][2] = {{10, 250}, {1, 250}, {0, 250}, {0, 250},
                                       {0, 250},  {0, 250}, {0, 250}, {0, 99}};
 constexpr int32_t kNoLine = -1;
@@ -37,8 +37,8 @@ constexpr int32_t kBaseUnitPicker = 4;  // the picker kind of the unit trees
 
 // The key's lines, or the keyword words from `first` on where the texts have none.
 template <size_t N>
-void FillLines(QComboBox* combo, TIniFile& texts, const char* key, const std::array<std::string_view, N>& words,
-               size_t first = 0, size_t count = N) {
+void FillLines(QComboBox* combo, TIniFile& texts, const char* key,
+               const std::array<std::string_view, N>& words, size_t first = 0, size_t count = N) {
   combo->clear();
   QStringList lines = info_form::ReadLines(texts, key);
   for (size_t i = size_t(lines.size()); i < count && first + i < N; ++i)
@@ -53,11 +53,14 @@ QString FromShort(const std::string& text) { return QString::fromStdU16String(Na
 // Item i (1..MaxItems) as the lists show it.
 QString ItemName(const TRulesTables& rules, int32_t i) {
   const TItems& item = rules.ItemTable[i];
-  return QString::fromStdU16String(RulesText_Wide(rules.ItemNames[i].Name, item.Name.Get(), sizeof(item.Name.Chars)));
+  return QString::fromStdU16String(
+      RulesText_Wide(rules.ItemNames[i].Name, item.Name.Get(), sizeof(item.Name.Chars)));
 }
 
 // The line for a value, none when the list has no such line.
-void SetLine(QComboBox* combo, int32_t line) { combo->setCurrentIndex(line < combo->count() ? line : kNoLine); }
+void SetLine(QComboBox* combo, int32_t line) {
+  combo->setCurrentIndex(line < combo->count() ? line : kNoLine);
+}
 
 }  // namespace
 
@@ -110,7 +113,8 @@ TInfoUnit::TInfoUnit(QWidget* parent, TRulesTables& rules, TIniFile& texts, TInf
   ComboBoxUnitSex = Make<QComboBox>(this, "ComboBoxUnitSex");
   ComboBoxSortGroup = Make<QComboBox>(this, "ComboBoxSortGroup");
   main->addWidget(ComboBoxUnitType, row, 1, 1, 2);
-  main->addWidget(Make<QLabel>(this, "LabelUnitKind", "Kind"), row, 3), main->addWidget(ComboBoxUnitKind, row, 4);
+  main->addWidget(Make<QLabel>(this, "LabelUnitKind", "Kind"), row, 3),
+      main->addWidget(ComboBoxUnitKind, row, 4);
   main->addWidget(ComboBoxUnitSex, row, 5);
   main->addWidget(Make<QLabel>(this, "LabelSortGroup", "Group"), row, 6);
   main->addWidget(ComboBoxSortGroup, row, 7);
@@ -146,8 +150,9 @@ TInfoUnit::TInfoUnit(QWidget* parent, TRulesTables& rules, TIniFile& texts, TInf
   CheckBoxAllDefence = Make<QCheckBox>(this, "CheckBoxAllDefence", "Any armour");
   {
     int column = 1;
-    for (QWidget* w : std::initializer_list<QWidget*>{RadioButtonNoble, RadioButtonArmy, RadioButtonPeasant,
-                                                      RadioButtonTrash, CheckBoxAllWeapon, CheckBoxAllDefence})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{RadioButtonNoble, RadioButtonArmy, RadioButtonPeasant,
+                                         RadioButtonTrash, CheckBoxAllWeapon, CheckBoxAllDefence})
       main->addWidget(w, row, column++);
   }
   ++row;
@@ -185,7 +190,8 @@ TInfoUnit::TInfoUnit(QWidget* parent, TRulesTables& rules, TIniFile& texts, TInf
     // The bonus lists beside the statistics: groups 1..4 then 5..8, two lists each.
     for (size_t pair = 0; pair < 2; ++pair) {
       const size_t list = size_t(s) * 2 + pair;
-      const std::string bonus = std::string("ComboBox") + BonusGroupNames[list / 2] + std::to_string(list % 2 + 1);
+      const std::string bonus =
+          std::string("ComboBox") + BonusGroupNames[list / 2] + std::to_string(list % 2 + 1);
       BonusLists[list] = Make<QComboBox>(this, bonus.c_str());
       main->addWidget(BonusLists[list], row, 8 + int(pair));
     }
@@ -201,7 +207,8 @@ TInfoUnit::TInfoUnit(QWidget* parent, TRulesTables& rules, TIniFile& texts, TInf
   SpinEditLevelMultipler->setRange(0, 1000000);
   main->addWidget(Make<QLabel>(this, "LabelBattleValue", "Strength"), row, 1);
   main->addWidget(SpinEditStrengthMultipler, row, 2), main->addWidget(sbTacticCost, row, 3);
-  main->addWidget(Make<QLabel>(this, "LabelCostGold", "Cost"), row, 4), main->addWidget(SpinEditCostGold, row, 5);
+  main->addWidget(Make<QLabel>(this, "LabelCostGold", "Cost"), row, 4),
+      main->addWidget(SpinEditCostGold, row, 5);
   main->addWidget(Make<QLabel>(this, "LabelExperience", "Experience"), row, 6);
   main->addWidget(SpinEditStartExpirience, row, 7);
   main->addWidget(Make<QLabel>(this, "LabelPercent", "Level %"), row, 8);
@@ -216,7 +223,8 @@ TInfoUnit::TInfoUnit(QWidget* parent, TRulesTables& rules, TIniFile& texts, TInf
   EditVoiceTag->setMaxLength(32);
   main->addWidget(CheckBoxUsed, row, 1), main->addWidget(FilenameEdit, row, 2, 1, 3);
   main->addWidget(CheckBoxUseQuiver, row, 5);
-  main->addWidget(Make<QLabel>(this, "LabelVoiceTag", "Voice"), row, 6), main->addWidget(EditVoiceTag, row, 7);
+  main->addWidget(Make<QLabel>(this, "LabelVoiceTag", "Voice"), row, 6),
+      main->addWidget(EditVoiceTag, row, 7);
   ++row;
   // Unit types: the fall sound and the next units; named characters: the base unit.
   sGroupBoxMedia = Make<QGroupBox>(this, "sGroupBoxMedia");
@@ -265,11 +273,13 @@ TInfoUnit::TInfoUnit(QWidget* parent, TRulesTables& rules, TIniFile& texts, TInf
   // Texts by component, then every list's lines by its key (keywords where the texts have none).
   if (section) ApplyFormTexts(*this, texts, TFormKind::Options);
   info_form::FillCombo(ComboBoxType, texts, UnitFilterNamed + 1);
-  for (int32_t line = 10; line <= 12; ++line) ComboBoxType->setItemData(line, QColor(Qt::gray), Qt::ForegroundRole);
+  for (int32_t line = 10; line <= 12; ++line)
+    ComboBoxType->setItemData(line, QColor(Qt::gray), Qt::ForegroundRole);
   static constexpr std::array<std::string_view, 4> natures = {"People", "Other", "Undead", "Animal"};
   FillLines(ComboBoxUnitType, texts, "ComboBoxUnitType", natures);
   for (size_t nature = 0; nature < 4; ++nature)
-    kindLines_[nature] = info_form::ReadLines(texts, ("ComboBoxUnitKind" + std::to_string(nature + 1)).c_str());
+    kindLines_[nature] =
+        info_form::ReadLines(texts, ("ComboBoxUnitKind" + std::to_string(nature + 1)).c_str());
   FillLines(ComboBoxUnitSex, texts, "ComboBoxUnitSex", SexNames);
   FillLines(ComboBoxSortGroup, texts, "ComboBoxSortGroup", SortGroupNames);
   FillLines(ComboBoxLevelUp, texts, "ComboBoxLevelUp", LevelUpNames);
@@ -285,8 +295,9 @@ TInfoUnit::TInfoUnit(QWidget* parent, TRulesTables& rules, TIniFile& texts, TInf
   {
     QStringList names = info_form::ReadLines(texts, "ComboBoxLineName");
     for (size_t code = 12; code < UnitKindNames.size(); ++code)
-      ComboBoxLineName->addItem(code - 12 < size_t(names.size()) ? names[int(code - 12)]
-                                                                 : QString::fromUtf8(UnitKindNames[code].data()));
+      ComboBoxLineName->addItem(code - 12 < size_t(names.size())
+                                    ? names[int(code - 12)]
+                                    : QString::fromUtf8(UnitKindNames[code].data()));
   }
   for (int32_t i = 1; i <= std::min(rules_.ItemCount, MaxItems); ++i)
     if (rules_.ItemTable[i].MainType == 35) {
@@ -330,16 +341,17 @@ TInfoUnit::TInfoUnit(QWidget* parent, TRulesTables& rules, TIniFile& texts, TInf
   for (QComboBox* c : {ComboBoxEHandR, ComboBoxEHandL, ComboBoxEHelm, ComboBoxEArmor, ComboBoxReplaceHead,
                        ComboBoxArmor, ComboBoxShield, ComboBoxInGarrison, Weapons[0], Weapons[1], Weapons[2]})
     connect(c, &QComboBox::activated, this, [this] { ComboBoxEquipmentChange(); });
-  for (QAbstractButton* b : std::initializer_list<QAbstractButton*>{
-           CheckBoxAllWeapon, CheckBoxAllDefence, RadioButtonNoble, RadioButtonArmy, RadioButtonPeasant,
-           RadioButtonTrash})
+  for (QAbstractButton* b :
+       std::initializer_list<QAbstractButton*>{CheckBoxAllWeapon, CheckBoxAllDefence, RadioButtonNoble,
+                                               RadioButtonArmy, RadioButtonPeasant, RadioButtonTrash})
     connect(b, &QAbstractButton::clicked, this, [this] { ComboBoxEquipmentChange(); });
   for (QSpinBox* s : BaseStats) connect(s, &QSpinBox::valueChanged, this, [this] { SpinEditTTXChange(); });
   for (QDoubleSpinBox* s : Growth)
     connect(s, &QDoubleSpinBox::valueChanged, this, [this] { SpinEditTTXChange(); });
   connect(SpinEditStrengthMultipler, &QSpinBox::valueChanged, this, [this] { SpinEditTTXChange(); });
   connect(CheckBoxReplaceHead, &QCheckBox::clicked, this, [this] { CheckBoxReplaceHeadClick(); });
-  for (QToolButton* b : NextUnits) connect(b, &QToolButton::clicked, this, [this, b] { sbSelectUnitClick(b); });
+  for (QToolButton* b : NextUnits)
+    connect(b, &QToolButton::clicked, this, [this, b] { sbSelectUnitClick(b); });
   connect(sbSelectBaseUnit, &QToolButton::clicked, this, [this] { sbSelectUnitClick(sbSelectBaseUnit); });
   info_form::KeepFileNameOnly(FilenameEdit);
   info_form::KeepFileNameOnly(FilenameEditFallSound);
@@ -479,7 +491,8 @@ void TInfoUnit::ShowUnit() {
   SetLine(ComboBoxSortGroup, u.SortGroup);
   SetLine(ComboBoxAlignment, u.Alignment);
   // Another equipment type changes no radio button.
-  if (const int32_t type = u.EquipmentType; type >= 0 && type <= 3) EquipmentButtons()[size_t(type)]->setChecked(true);
+  if (const int32_t type = u.EquipmentType; type >= 0 && type <= 3)
+    EquipmentButtons()[size_t(type)]->setChecked(true);
   SetLine(ComboBoxArmor, u.Armor);
   SetLine(ComboBoxShield, u.Shield);
   CheckBoxHorse->setChecked(u.Horse != 0);
@@ -499,17 +512,20 @@ void TInfoUnit::ShowUnit() {
   }
   for (size_t list = 0; list < BonusLists.size(); ++list) {
     const uint8_t code = list < 8 ? u.Bonus[list] : u.BonusAdd[list - 8];
-    BonusLists[list]->setCurrentIndex(code < BonusTypeCount ? Editor.Bonus.PositionOfCode[list / 2][code] : 0);
+    BonusLists[list]->setCurrentIndex(code < BonusTypeCount ? Editor.Bonus.PositionOfCode[list / 2][code]
+                                                            : 0);
   }
   for (size_t k = 0; k < 3; ++k) {
     NextUnits[k]->setProperty("Tag", u.NextUnit[k]);
     DrawUnitCard(NextUnits[k]);
   }
-  ComboBoxLineName->setCurrentIndex(u.LevelUpName == 0 ? 0 : u.LevelUpName >= 12 ? u.LevelUpName - 11 : kNoLine);
+  ComboBoxLineName->setCurrentIndex(u.LevelUpName == 0    ? 0
+                                    : u.LevelUpName >= 12 ? u.LevelUpName - 11
+                                                          : kNoLine);
   CheckBoxAllWeapon->setChecked(u.UseAllWeapon != 0);
   CheckBoxAllDefence->setChecked(u.UseAllDefence != 0);
-  FillEquipmentLists(u.DefaultEquipment[0], u.DefaultEquipment[1], u.UseAllDefence != 0, u.DefaultEquipment[3],
-                     u.DefaultEquipment[2], u.UseAllWeapon != 0);
+  FillEquipmentLists(u.DefaultEquipment[0], u.DefaultEquipment[1], u.UseAllDefence != 0,
+                     u.DefaultEquipment[3], u.DefaultEquipment[2], u.UseAllWeapon != 0);
   Loading = false;
   FilenameEditFallSound->setText(FromShort(f.Fall.FallSound.Get()));
   EditFallSoundDelay->setText(QString::number(f.Fall.FallSoundDelay));
@@ -563,9 +579,10 @@ TUnitFields TInfoUnit::ReadControls() const {
   u.StartExpirience = SpinEditStartExpirience->value();
   u.LevelMultipler = SpinEditLevelMultipler->value();
   const int32_t headLine = ComboBoxReplaceHead->currentIndex();
-  u.ReplaceHead = int16_t(CheckBoxReplaceHead->isChecked() && headLine >= 0 && size_t(headLine) < HeadItems.size()
-                              ? HeadItems[size_t(headLine)]
-                              : 0);
+  u.ReplaceHead =
+      int16_t(CheckBoxReplaceHead->isChecked() && headLine >= 0 && size_t(headLine) < HeadItems.size()
+                  ? HeadItems[size_t(headLine)]
+                  : 0);
   u.DefaultEquipment[0] = Equipment.Right.Item();
   u.DefaultEquipment[1] = std::max(Equipment.Left.Item(), 0);
   u.DefaultEquipment[2] = Equipment.Helmet.Item();
@@ -586,7 +603,8 @@ TUnitFields TInfoUnit::ReadControls() const {
   }
   for (size_t k = 0; k < 3; ++k) u.NextUnit[k] = NextUnits[k]->property("Tag").toInt();
   if (ComboBoxLineName->currentIndex() >= 0)
-    u.LevelUpName = uint8_t(ComboBoxLineName->currentIndex() == 0 ? 0 : ComboBoxLineName->currentIndex() + 11);
+    u.LevelUpName =
+        uint8_t(ComboBoxLineName->currentIndex() == 0 ? 0 : ComboBoxLineName->currentIndex() + 11);
   f.Fall.FallSound.Set(Wide_ToNarrow(FilenameEditFallSound->text().left(50).toStdU16String()));
   // Digits only, a leading "-" negates, empty gives 0.
   const QString delay = EditFallSoundDelay->text().trimmed();
@@ -620,7 +638,9 @@ void TInfoUnit::CheckBoxUsedClick() {
   const std::vector<QWidget*> kept = {ComboBoxType, ListBoxUnit, sbAdd,      sbDel,      bbSave,
                                       bbClose,      bbLang,      sbNPC_load, sbNPC_save, CheckBoxUsed};
   for (QWidget* w : findChildren<QWidget*>()) {
-    if (w->objectName().isEmpty() || w->objectName().startsWith("qt_") || std::find(kept.begin(), kept.end(), w) != kept.end()) continue;
+    if (w->objectName().isEmpty() || w->objectName().startsWith("qt_") ||
+        std::find(kept.begin(), kept.end(), w) != kept.end())
+      continue;
     if (qobject_cast<QGroupBox*>(w)) continue;
     w->setEnabled(used);
   }
@@ -634,7 +654,8 @@ void TInfoUnit::ComboBoxUnitTypeChange() {
   for (int32_t line = 0; line < KindCountByNature[size_t(typeLine)]; ++line) {
     const uint8_t code = UnitKind_Code(typeLine, line);
     const QStringList& lines = kindLines_[size_t(typeLine)];
-    ComboBoxUnitKind->addItem(line < lines.size() ? lines[line] : QString::fromUtf8(UnitKindNames[code].data()));
+    ComboBoxUnitKind->addItem(line < lines.size() ? lines[line]
+                                                  : QString::fromUtf8(UnitKindNames[code].data()));
   }
   ComboBoxUnitKind->setMaxVisibleItems(ComboBoxUnitKind->count());
   ComboBoxUnitKind->setCurrentIndex(0);
@@ -694,7 +715,8 @@ void TInfoUnit::ComboBoxEquipmentChange() {
   const int32_t left = std::max(chosen(ComboBoxEHandL, Equipment.Left), 0);
   const int32_t helmet = chosen(ComboBoxEHelm, Equipment.Helmet);
   const int32_t armor = chosen(ComboBoxEArmor, Equipment.Armor);
-  FillEquipmentLists(right, left, CheckBoxAllDefence->isChecked(), armor, helmet, CheckBoxAllWeapon->isChecked());
+  FillEquipmentLists(right, left, CheckBoxAllDefence->isChecked(), armor, helmet,
+                     CheckBoxAllWeapon->isChecked());
 }
 
 void TInfoUnit::SpinEditTTXChange() {
@@ -721,9 +743,9 @@ void TInfoUnit::UpdateStatEstimate() {
     Growth[size_t(s)]->setEnabled(on);
   }
   const int32_t typeLine = ComboBoxUnitType->currentIndex();
-  const std::array<uint8_t, 8> bonus =
-      Unit_BaseBonuses(rules_, uint8_t(typeLine + 1), UnitKind_Code(typeLine, ComboBoxUnitKind->currentIndex()),
-                       uint8_t(std::max(ComboBoxLevelUp->currentIndex(), 0)), right, left, e.Value.MagicPower);
+  const std::array<uint8_t, 8> bonus = Unit_BaseBonuses(
+      rules_, uint8_t(typeLine + 1), UnitKind_Code(typeLine, ComboBoxUnitKind->currentIndex()),
+      uint8_t(std::max(ComboBoxLevelUp->currentIndex(), 0)), right, left, e.Value.MagicPower);
   for (size_t list = 0; list < 8; ++list) {
     BonusLists[list]->setCurrentIndex(Editor.Bonus.PositionOfCode[list / 2][bonus[list]]);
     BonusLists[list]->setEnabled(false);
@@ -806,8 +828,8 @@ void TInfoUnit::bbLangClick() {
 void TInfoUnit::sbNPC_saveClick() {
   if (Editor.CurrentUnit < 0) StoreUnit();
   if (!Editor.CanSave() || !context_.Data || !context_.Names) return;
-  info_form::ReportSave(InfoUnit_WriteUnitsFile(rules_, *context_.Names, *context_.Data, context_.TextLanguage,
-                                                true, *context_.NamedCount),
+  info_form::ReportSave(InfoUnit_WriteUnitsFile(rules_, *context_.Names, *context_.Data,
+                                                context_.TextLanguage, true, *context_.NamedCount),
                         context_.ShowError);
 }
 

@@ -27,8 +27,8 @@ class QSpinBox;
 class QToolButton;
 
 struct TInfoUnitContext : TInfoRulesContext<TUnitNamesByLanguage> {
-  int32_t* NamedCount = nullptr;    // the named characters of the rules; required
-  TMapScenario* Map = nullptr;      // the opened scenario, whose references follow deletions
+  int32_t* NamedCount = nullptr;       // the named characters of the rules; required
+  TMapScenario* Map = nullptr;         // the opened scenario, whose references follow deletions
   const TMainAIOptions* AI = nullptr;  // for the strength estimate; defaults without
   // The tree picker of the kind under the control; none: the pickers do nothing.
   std::function<int32_t(int32_t kind, int32_t current, QWidget* under)> PickValue;
@@ -83,16 +83,16 @@ class TInfoUnit : public QDialog {
       *ComboBoxAlignment, *ComboBoxArmor, *ComboBoxShield, *ComboBoxInGarrison, *ComboBoxLineName,
       *ComboBoxReplaceHead;
   std::array<QComboBox*, 3> Weapons{};  // ComboBoxPrimaryWeapon, ComboBoxSecondaryWeapon1, 2
-  QCheckBox *CheckBoxPlusDagger, *CheckBoxHorse, *CheckBoxAllWeapon, *CheckBoxAllDefence, *CheckBoxReplaceHead,
-      *CheckBoxUsed, *CheckBoxUseQuiver, *CheckBoxSpecTTX, *CheckBoxImportantNPC;
+  QCheckBox *CheckBoxPlusDagger, *CheckBoxHorse, *CheckBoxAllWeapon, *CheckBoxAllDefence,
+      *CheckBoxReplaceHead, *CheckBoxUsed, *CheckBoxUseQuiver, *CheckBoxSpecTTX, *CheckBoxImportantNPC;
   QRadioButton *RadioButtonNoble, *RadioButtonArmy, *RadioButtonPeasant, *RadioButtonTrash;
   QComboBox *ComboBoxEHandR, *ComboBoxEHandL, *ComboBoxEHelm, *ComboBoxEArmor;
-  std::array<QSpinBox*, 8> BaseStats{};        // SpinEditHits .. SpinEditWill
-  std::array<QDoubleSpinBox*, 8> Growth{};     // SpinEdit_dHits .. SpinEdit_dWill
-  std::array<QLabel*, 8> StatCaptions{};       // LabelHits .. LabelWill
+  std::array<QSpinBox*, 8> BaseStats{};              // SpinEditHits .. SpinEditWill
+  std::array<QDoubleSpinBox*, 8> Growth{};           // SpinEdit_dHits .. SpinEdit_dWill
+  std::array<QLabel*, 8> StatCaptions{};             // LabelHits .. LabelWill
   std::array<std::array<QLabel*, 4>, 8> Estimate{};  // sLabelHits, sLabelHits1 .. 3, ...
-  std::array<QComboBox*, 16> BonusLists{};     // ComboBoxLive1 .. ComboBoxSpirit2, ComboBoxPLive1 ..
-  std::array<QToolButton*, 3> NextUnits{};     // sbSelectUnit1 .. 3
+  std::array<QComboBox*, 16> BonusLists{};           // ComboBoxLive1 .. ComboBoxSpirit2, ComboBoxPLive1 ..
+  std::array<QToolButton*, 3> NextUnits{};           // sbSelectUnit1 .. 3
   QToolButton* sbSelectBaseUnit;
   QGroupBox *sGroupBoxMedia, *sGroupBoxNPC;
   std::vector<int32_t> HeadItems;
@@ -117,7 +117,7 @@ class TInfoUnit : public QDialog {
   std::string newName_;
   QString noHand_, noHelm_, noArmor_, usedHand_, notSelected_;
   std::array<QStringList, 4> kindLines_;  // the kind list's lines of each nature
-  TUnitFields shown_;  // the controls as ShowUnit left them
+  TUnitFields shown_;                     // the controls as ShowUnit left them
 };
 
 // Opens the window modally over the rules tables.

@@ -170,7 +170,8 @@ void UnitNamesByLanguage_Switch(TRulesTables& rules, TUnitNamesByLanguage& names
   if (!RulesTexts_Languages(from, to)) return;
   for (int32_t n = 1; n <= std::min(rules.UnitCount, MaxUnitTypes); ++n) {
     TUnit& unit = rules.UnitTypeTable[n];
-    const std::u16string shown = RulesText_Wide(rules.UnitTypeNames[n].Name, unit.Name.Get(), sizeof(unit.Name.Chars));
+    const std::u16string shown =
+        RulesText_Wide(rules.UnitTypeNames[n].Name, unit.Name.Get(), sizeof(unit.Name.Chars));
     names.Lang[size_t(from)][n].Name = shown;
     const std::u16string& next = names.Lang[size_t(to)][n].Name;
     const std::u16string name = (next.empty() ? shown : next).substr(0, sizeof(unit.Name.Chars));

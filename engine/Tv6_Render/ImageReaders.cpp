@@ -210,7 +210,8 @@ bool DDS_Parse(const uint8_t* Data, size_t Size, int32_t& Format, std::vector<TP
   return true;
 }
 
-bool DDS_Decode(const uint8_t* Data, size_t Size, int32_t MaxSide, TPixelBuffer*& Picture, std::string& Reason) {
+bool DDS_Decode(const uint8_t* Data, size_t Size, int32_t MaxSide, TPixelBuffer*& Picture,
+                std::string& Reason) {
   Picture = nullptr;
   Reason.clear();
   TByteReader r(Data, Size);

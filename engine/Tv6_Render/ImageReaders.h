@@ -29,7 +29,8 @@ bool DDS_Parse(const uint8_t* Data, size_t Size, int32_t& Format, std::vector<TP
 
 // The top level of a DDS picture decoded into 32-bit B, G, R, A texels, top row first, without a
 // device (the editor's previews). Sides above MaxSide are refused as IMAGE TOO LARGE.
-bool DDS_Decode(const uint8_t* Data, size_t Size, int32_t MaxSide, TPixelBuffer*& Picture, std::string& Reason);
+bool DDS_Decode(const uint8_t* Data, size_t Size, int32_t MaxSide, TPixelBuffer*& Picture,
+                std::string& Reason);
 // A DDS (told by its magic) or a TGA picture as 32-bit B, G, R, A texels, top row first, at most
 // MaxSide a side. False with Reason set, and no picture, for anything else.
 bool Image_DecodePicture(const uint8_t* Data, size_t Size, int32_t MaxSide, TPixelBuffer*& Picture,

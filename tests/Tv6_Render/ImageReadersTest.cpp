@@ -206,7 +206,6 @@ TEST(DdsReaderTest, LyingHeadersAreCappedOrRefused) {
   }
 }
 
-
 // The editor's previews: the top level decoded to B, G, R, A texels.
 struct TDecoded {
   bool ok;

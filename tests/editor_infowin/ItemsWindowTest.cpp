@@ -5,15 +5,15 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFocusEvent>
-#include <QLabel>
-#include <QToolButton>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTest>
+#include <QToolButton>
 #include <cstring>
 #include <filesystem>
 
@@ -303,7 +303,8 @@ TEST(InfoUnitWindow, EquipmentListsAndTheEstimateFollowEachEdit) {
     form.ListBoxUnitClick();
     const TUnit& u = rules.UnitTypeTable[form.Editor.CurrentUnit];
     if (u.Used && u.LevelUp == 0 && u.DefaultEquipment[0] > 0 && u.DefaultEquipment[2] > 0 &&
-        form.Equipment.Right.Item() == u.DefaultEquipment[0] && form.Equipment.Helmet.Item() == u.DefaultEquipment[2])
+        form.Equipment.Right.Item() == u.DefaultEquipment[0] &&
+        form.Equipment.Helmet.Item() == u.DefaultEquipment[2])
       unit = form.Editor.CurrentUnit;
   }
   ASSERT_GT(unit, 0);
@@ -323,7 +324,8 @@ TEST(InfoUnitWindow, EquipmentListsAndTheEstimateFollowEachEdit) {
     return Unit_EstimateStats(rules, base, growth, stored.DefaultEquipment[0], stored.DefaultEquipment[1],
                               stored.DefaultEquipment[2], stored.DefaultEquipment[3]);
   };
-  EXPECT_EQ(form.findChild<QLabel*>("sLabelHits")->text().toInt(), expected(stored.BaseStats.Hits).Value.Hits);
+  EXPECT_EQ(form.findChild<QLabel*>("sLabelHits")->text().toInt(),
+            expected(stored.BaseStats.Hits).Value.Hits);
   EXPECT_EQ(form.findChild<QLabel*>("sLabelHits3")->text().toInt(),
             expected(stored.BaseStats.Hits).LevelUps[2].Hits);
   const int32_t strength = form.sbTacticCost->text().toInt();
@@ -433,7 +435,6 @@ TEST(InfoUnitWindow, NamedCharactersTakeABaseUnitAndTheBatchToolsRateEveryType) 
   EXPECT_EQ(form.SpinEditCostGold->value(), +s.Cost);
 }
 
-
 // A DXT1 picture of one 5-6-5 colour.
 std::string SolidDds(int32_t w, int32_t h, uint16_t colour) {
   std::string f(128, '\0');
@@ -441,12 +442,15 @@ std::string SolidDds(int32_t w, int32_t h, uint16_t colour) {
   std::memcpy(&f[0], "DDS ", 4);
   put(4, 124), put(12, h), put(16, w), put(28, 1);
   std::memcpy(&f[84], "DXT1", 4);
-  const char block[8] = {char(colour & 255), char(colour >> 8), char(colour & 255), char(colour >> 8), 0, 0, 0, 0};
+  const char block[8] = {
+      char(colour & 255), char(colour >> 8), char(colour & 255), char(colour >> 8), 0, 0, 0, 0};
   for (int32_t b = 0; b < ((w + 3) / 4) * ((h + 3) / 4); ++b) f.append(block, 8);
   return f;
 }
 
-QColor Centre(const QPixmap& picture) { return picture.toImage().pixelColor(picture.width() / 2, picture.height() / 2); }
+QColor Centre(const QPixmap& picture) {
+  return picture.toImage().pixelColor(picture.width() / 2, picture.height() / 2);
+}
 
 TEST(InfoRulesWindows, PreviewsShowTheGamesPicturesAndIconPickersTakeDds) {
   TRulesWindowFixture f;
@@ -461,7 +465,8 @@ TEST(InfoRulesWindows, PreviewsShowTheGamesPicturesAndIconPickersTakeDds) {
   f.Mod.Write("Interface\\Common\\Icons\\Personages\\" +
                   ExtractBaseName(Unit_PortraitName(rules.UnitTypeTable[swordsman])) + ".DDS",
               SolidDds(230, 190, 0xF800));
-  f.Mod.Write("Interface\\Common\\Icons\\Spells\\" + rules.SpellTable[1].File + ".DDS", SolidDds(64, 64, 0x07E0));
+  f.Mod.Write("Interface\\Common\\Icons\\Spells\\" + rules.SpellTable[1].File + ".DDS",
+              SolidDds(64, 64, 0x07E0));
   const std::string bonusIcon = ExtractBaseName(rules.BonusTTXTable[9][1].FileName);
   ASSERT_FALSE(bonusIcon.empty());
   f.Mod.Write("Mods\\T\\Interface\\Big\\Common\\Icons\\" + bonusIcon + ".dds", SolidDds(32, 32, 0x001F));
@@ -474,7 +479,8 @@ TEST(InfoRulesWindows, PreviewsShowTheGamesPicturesAndIconPickersTakeDds) {
   EXPECT_TRUE(units.ImageUnit->text().isEmpty());
   SaveFrame(units, "editor_units_portrait.png");
   ClickUnit(units, "Archer");  // no picture of its own: the program's stand-in, here missing too
-  EXPECT_EQ(units.ImageUnit->text(), QString::number(rules.UnitTypeTable[units.Editor.CurrentUnit].TypeIndex));
+  EXPECT_EQ(units.ImageUnit->text(),
+            QString::number(rules.UnitTypeTable[units.Editor.CurrentUnit].TypeIndex));
 
   TInfoSpell spells(nullptr, rules, Texts(), f.SpellContext());
   spells.ListBoxSpell->setCurrentRow(spells.Editor.LineOf(1));

@@ -153,7 +153,6 @@ TEST(SpellsEditor, DeletingRenumbersLinksPresetsAndTexts) {
   EXPECT_EQ(editor.ListSpells, (std::vector<int32_t>{3, 1, 5, 2}));
 }
 
-
 TEST(SpellPresetEditor, ViewingKeepsGapsAndEachEditWritesTheWholePreset) {
   TSpellsFixture f;
   auto& values = f.Rules->SpellPresetValues[kHealing][2];
