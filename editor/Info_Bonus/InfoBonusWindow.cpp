@@ -95,6 +95,10 @@ TInfoBonus::TInfoBonus(QWidget* parent, TRulesTables& rules, TIniFile& texts, TI
   connect(bbLang, &QPushButton::clicked, this, [this] { bbLangClick(); });
   connect(bbCancel, &QPushButton::clicked, this, &QDialog::reject);
   info_form::KeepFileNameOnly(FilenameEdit);
+  Icon.emplace(FilenameEdit, ImageBonus, [this](const std::string& name) {
+    return context_.Data ? InfoBonus_IconFile(*context_.Data, name, CheckBoxActive->isChecked())
+                         : std::string();
+  });
   connect(FilenameEdit, &QLineEdit::editingFinished, this, [this] { ShowIcon(); });
   connect(CheckBoxActive, &QCheckBox::toggled, this, [this] { ShowIcon(); });
 
@@ -197,23 +201,9 @@ void TInfoBonus::bbSaveClick() {
   info_form::ReportSave(save, context_.ShowError);
 }
 
-std::string TInfoBonus::IconFile() const {
-  return context_.Data ? InfoBonus_IconFile(*context_.Data, FilenameEdit->text().toStdString(),
-                                            CheckBoxActive->isChecked())
-                       : std::string();
-}
+void TInfoBonus::ShowIcon() { Icon->Show(); }
 
-void TInfoBonus::ShowIcon() {
-  ImageBonus->setPixmap(
-      info_form::PicturePreview(IconFile(), ImageBonus->size(), palette().color(QPalette::Window)));
-}
-
-void TInfoBonus::FilenameEditAfterDialog(const QString& chosen) {
-  // A file whose picture is not where the game looks is refused: the name is cleared.
-  FilenameEdit->setText(info_form::FileNameOf(chosen));
-  if (IconFile().empty()) FilenameEdit->clear();
-  ShowIcon();
-}
+void TInfoBonus::FilenameEditAfterDialog(const QString& chosen) { Icon->Chosen(chosen); }
 
 void TInfoBonus::bbLangClick() {
   StoreBonus();

@@ -7,6 +7,7 @@
 
 #include "editor/Info_Bonus/BonusesEditing.h"
 #include "editor/Info_Items/InfoFormParts.h"
+#include "editor/Info_Items/InfoPreview.h"
 #include "engine/Tv6_System/IniFile.h"
 
 class QCheckBox;
@@ -41,6 +42,7 @@ class TInfoBonus : public QDialog {
   QListWidget* ListBoxBonus;
   QPushButton *sbAdd, *sbDel, *bbSave, *bbCancel, *bbLang;
   std::optional<info_form::TLanguageButton> Lang;
+  std::optional<info_form::TIconPreview> Icon;
   QLabel *LabelN, *LabelPrevious, *ImageBonus;
   QLineEdit *EditNameUnit, *FilenameEdit;
   QSpinBox* SpinEditValue;
@@ -49,7 +51,6 @@ class TInfoBonus : public QDialog {
 
  private:
   void FillLists();
-  std::string IconFile() const;
   TRulesTables& rules_;
   TInfoBonusContext context_;
   QString notSelect_;

@@ -4,6 +4,8 @@
 #include <QColor>
 #include <QFileDialog>
 #include <QImage>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPixmap>
 #include <QSize>
 #include <QToolButton>
@@ -11,6 +13,7 @@
 #include <string>
 
 #include "editor/Colors/Colors.h"
+#include "editor/Info_Items/InfoFormParts.h"
 #include "engine/Tv6_Render/ImageReaders.h"
 #include "platform/System/FileSystem.h"
 
@@ -39,6 +42,29 @@ inline QPixmap PicturePreview(const std::string& path, QSize size, const QColor&
   }
   return QPixmap::fromImage(image);
 }
+
+// An icon file edit and its preview: the picture that find answers for the edit's name (empty when
+// the game would find none).
+class TIconPreview {
+ public:
+  TIconPreview(QLineEdit* edit, QLabel* image, std::function<std::string(const std::string& name)> find)
+      : edit_(edit), image_(image), find_(std::move(find)) {}
+  std::string File() const { return find_(edit_->text().toStdString()); }
+  void Show() const {
+    image_->setPixmap(PicturePreview(File(), image_->size(), image_->palette().color(QPalette::Window)));
+  }
+  // A picked file keeps its name when its picture is where the game looks; else the name is cleared.
+  void Chosen(const QString& path) const {
+    edit_->setText(FileNameOf(path));
+    if (File().empty()) edit_->clear();
+    Show();
+  }
+
+ private:
+  QLineEdit* edit_;
+  QLabel* image_;
+  std::function<std::string(const std::string&)> find_;
+};
 
 // The icon picker of a file name edit: a button that opens the file dialog in the folder (an engine
 // path) on TGA and DDS pictures; a chosen file goes to chosen.

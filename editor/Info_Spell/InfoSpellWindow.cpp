@@ -199,6 +199,9 @@ TInfoSpell::TInfoSpell(QWidget* parent, TRulesTables& rules, TIniFile& texts, TI
   for (int32_t r = 0; r < 3; ++r)
     connect(ComboBoxEffect[size_t(r)], &QComboBox::activated, this, [this, r] { ComboBoxEffectChange(r); });
   info_form::KeepFileNameOnly(FilenameEdit);
+  Icon.emplace(FilenameEdit, ImageSpell, [this](const std::string& name) {
+    return context_.Data ? InfoSpell_IconFile(*context_.Data, name) : std::string();
+  });
   connect(FilenameEdit, &QLineEdit::editingFinished, this, [this] { ShowIcon(); });
 
   ComboBoxSpellTypeList->setCurrentIndex(0);
@@ -406,19 +409,6 @@ void Show_InfoSpell(QWidget* parent, TRulesTables& rules, TIniFile& texts, const
   info_form::ExecPlaced<TInfoSpell>(0.5, parent, rules, texts, context);
 }
 
-std::string TInfoSpell::IconFile() const {
-  return context_.Data ? InfoSpell_IconFile(*context_.Data, FilenameEdit->text().toStdString())
-                       : std::string();
-}
+void TInfoSpell::ShowIcon() { Icon->Show(); }
 
-void TInfoSpell::ShowIcon() {
-  ImageSpell->setPixmap(
-      info_form::PicturePreview(IconFile(), ImageSpell->size(), palette().color(QPalette::Window)));
-}
-
-void TInfoSpell::FilenameEditAfterDialog(const QString& chosen) {
-  // A file whose picture is not where the game looks is refused: the name is cleared.
-  FilenameEdit->setText(info_form::FileNameOf(chosen));
-  if (IconFile().empty()) FilenameEdit->clear();
-  ShowIcon();
-}
+void TInfoSpell::FilenameEditAfterDialog(const QString& chosen) { Icon->Chosen(chosen); }

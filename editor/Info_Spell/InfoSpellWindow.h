@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "editor/Info_Items/InfoFormParts.h"
+#include "editor/Info_Items/InfoPreview.h"
 #include "editor/Info_Spell/SpellsEditing.h"
 #include "engine/Tv6_System/IniFile.h"
 
@@ -57,6 +58,7 @@ class TInfoSpell : public QDialog {
   QListWidget* ListBoxSpell;
   QPushButton *sbAdd, *sbDel, *bbSave, *bbClose, *bbLang;
   std::optional<info_form::TLanguageButton> Lang;
+  std::optional<info_form::TIconPreview> Icon;
   QLabel *LabelN, *ImageSpell;
   QLineEdit *EditNameSpell, *FilenameEdit;
   QPlainTextEdit* MemoInfo;
@@ -66,7 +68,6 @@ class TInfoSpell : public QDialog {
 
  private:
   TSpellFields ReadControls() const;
-  std::string IconFile() const;
   void FillListBox();
   TRulesTables& rules_;
   TInfoSpellContext context_;
