@@ -505,6 +505,16 @@ TEST(InfoRulesWindows, PreviewsShowTheGamesPicturesAndIconPickersTakeDds) {
   bonuses.FilenameEditAfterDialog("Nothing.DDS");
   EXPECT_TRUE(bonuses.FilenameEdit->text().isEmpty());
   EXPECT_TRUE(bonuses.ImageBonus->pixmap().isNull());
+
+  // Without the editor's icon sheet an item shows its icon's own picture.
+  f.Mod.Write("Interface\\Common\\Icons\\Items\\Probe.dds", SolidDds(64, 64, 0xFFE0));
+  rules.ItemIconFiles = {"", "Probe.dds"};
+  TInfoItems items(nullptr, rules, Texts(), f.Context());
+  ASSERT_GT(items.Editor.CurrentItem, 0);
+  rules.ItemTable[items.Editor.CurrentItem].Image = 1;
+  items.ShowItem();
+  EXPECT_EQ(Centre(items.ImageUnit->icon().pixmap(items.ImageUnit->iconSize())), QColor(255, 255, 0));
+  EXPECT_EQ(items.ImageUnit->toolTip(), "Probe.dds");
 }
 
 TEST(InfoBonusWindow, TheLanguageButtonStepsTheTextsAndClosingReturnsThem) {
