@@ -46,6 +46,7 @@ struct TSeen {
   bool Opened = false;
   int32_t Lines = 0;
   bool CanSave = true;
+  bool Pictured = false;  // the shown entry's portrait or icon came from the program's pictures
 };
 template <class T>
 void CloseWindowWhenOpen(TSeen& seen) {
@@ -60,8 +61,15 @@ void CloseWindowWhenOpen(TSeen& seen) {
       seen.Lines = form->ListBoxSpell->count();
     else
       seen.Lines = form->ListBoxBonus->count();
+    if constexpr (requires { form->ImageSpell; })
+      seen.Pictured = !form->ImageSpell->pixmap().isNull();
+    else if constexpr (requires { form->ImageBonus; })
+      seen.Pictured = !form->ImageBonus->pixmap().isNull();
+    else
+      seen.Pictured = !form->ImageUnit->icon().isNull();
     seen.Opened = true;
     seen.CanSave = form->bbSave->isEnabled();
+    form_test::SaveFrame(*form, ("editor_mode_" + form->objectName().toStdString() + ".png").c_str());
     form->reject();
   });
 }
@@ -76,6 +84,7 @@ TEST(EditorRulesModes, TheItemsModeOpensTheItemWindowAndEnds) {
   EXPECT_TRUE(seen.Opened);
   EXPECT_GT(seen.Lines, 0);    // the program's swords
   EXPECT_FALSE(seen.CanSave);  // no mod is current
+  EXPECT_TRUE(seen.Pictured);  // a cell of the program's icon sheet
   EXPECT_GT(GameRules().ItemCount, 0);
 }
 
@@ -90,7 +99,7 @@ TEST(EditorRulesModes, TheScenarioMenuOpensTheItemWindow) {
 }
 
 template <class T>
-void ExpectModeOpens(const char* mode) {
+void ExpectModeOpens(const char* mode, bool pictured) {
   EnsureApplication();
   TGameEdit form(Environment(fs::current_path() / (std::string(mode) + "_mode"), mode));
   TSeen seen;
@@ -100,12 +109,14 @@ void ExpectModeOpens(const char* mode) {
   EXPECT_TRUE(seen.Opened);
   EXPECT_GT(seen.Lines, 0);  // the program's first school or group
   EXPECT_FALSE(seen.CanSave);
+  EXPECT_EQ(seen.Pictured, pictured) << mode;
 }
 
 TEST(EditorRulesModes, TheSpellBonusAndUnitsModesOpenTheirWindowsAndEnd) {
-  ExpectModeOpens<TInfoSpell>("Spell");
-  ExpectModeOpens<TInfoBonus>("Bonus");
-  ExpectModeOpens<TInfoUnit>("Units");
+  // The program's spell icons and portraits are DDS pictures, its bonus icons the game's TGA ones.
+  ExpectModeOpens<TInfoSpell>("Spell", true);
+  ExpectModeOpens<TInfoBonus>("Bonus", true);
+  ExpectModeOpens<TInfoUnit>("Units", true);
 }
 
 // The battle test's own texts (title, results, action list) and its captions from the texts file
