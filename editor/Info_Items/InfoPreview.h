@@ -22,9 +22,9 @@ namespace info_form {
 // Larger pictures are refused rather than decoded for a preview.
 inline constexpr int32_t PreviewLargestPicture = 2048;
 
-// A null pixmap for an empty path or a picture that cannot be read (its error line is logged).
+// A null pixmap for a missing picture, or one that cannot be read (its error line is logged).
 inline QPixmap PicturePreview(const std::string& path, QSize size, const QColor& background) {
-  if (path.empty()) return {};
+  if (path.empty() || !Platform_FileExists(path)) return {};
   TPixelBuffer* picture = nullptr;
   if (!Image_LoadPicture(path, PreviewLargestPicture, picture)) return {};
   const TPreviewBitmap bitmap = Sprite_ToBitmap(
