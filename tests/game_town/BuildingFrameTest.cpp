@@ -37,6 +37,7 @@
 #include "game/Town/BuildingWindow.h"
 #include "game/Town/Hire.h"
 #include "game/Widgets/ArmyPanel.h"
+#include "game/Widgets/Descriptions.h"
 #include "game/Widgets/Hints.h"
 #include "game/Widgets/ItemLists.h"
 #include "gamedata/Global/BonusesSpells.h"
@@ -470,6 +471,40 @@ TEST_F(BuildingFrame, PortraitsLieInsideTheirFramesAndTheHireCountBesideTheirPor
     // Inside the row, left of its recruit button.
     EXPECT_TRUE(text.Inside({float(row.X), float(row.Y), float(row.X + 130), float(row.Y + 130)})) << i;
   }
+}
+
+// Every stat picture of a hire row, the attack's too, has the stats' size and ends before its value
+// begins: the weapon's round bonus icon stood over the attack's number.
+TEST_F(BuildingFrame, TheHireRowsStatPicturesLeaveTheirNumbersClear) {
+  Visit();
+  Button("b_Hire")->OnLeftDown(Button("b_Hire"));
+  ASSERT_EQ(Building_Folder, FolderHire);
+  Frame();
+  const THireFolder& hire = Building_Hire();
+  int32_t checked = 0;
+  for (int32_t i = 0; i < hire.Offered; ++i) {
+    const THireUnit& row = hire.Rows[size_t(i)];
+    if (!row.Active || row.RandomPicture) continue;
+    for (int32_t n = 0; n < 6; ++n) {
+      const THireStatView stat = Building_HireStat(i, n);
+      ASSERT_NE(stat.Value, nullptr);
+      const auto [x, y] = Hire_StatIconAt(row.X, row.Y, n);
+      const TRect icon = SpriteRect(*Render, stat.Icon, float(x), float(y));
+      EXPECT_EQ(icon.R - icon.L, float(HireStatIconSide)) << i << " " << n;
+      EXPECT_EQ(icon.B - icon.T, float(HireStatIconSide)) << i << " " << n;
+      const TRect text = SpriteRect(*Render, stat.Value->TextSprite, float(stat.Value->DrawX), float(stat.Value->Y));
+      ASSERT_GT(text.R, text.L) << i << " " << n;
+      EXPECT_FALSE(icon.Overlaps(text)) << i << " " << n;
+    }
+    // The attack shows a stat picture, never a bonus's.
+    const int32_t attack = Building_HireStat(i, 1).Icon;
+    for (int32_t b = 1; b < BonusTypeCount; ++b)
+      if (const int32_t bonusIcon = Bonus_Icon(*Sample.Rules, b); bonusIcon > 0) {
+        EXPECT_NE(attack, bonusIcon) << i;
+      }
+    ++checked;
+  }
+  EXPECT_GT(checked, 1);
 }
 
 // Five offered rows, three in view: a wheel turn over the hire area moves them by one row up to
