@@ -473,6 +473,36 @@ TEST_F(BuildingFrame, PortraitsLieInsideTheirFramesAndTheHireCountBesideTheirPor
   }
 }
 
+// Each column of the market's lists stands clear: a cell's trade button ends before the next
+// column's begins, and the last column, button and all, ends left of the list's scroll bar.
+TEST_F(BuildingFrame, TheMarketsColumnsStandClearOfEachOtherAndOfTheScrollBar) {
+  Visit();
+  ASSERT_EQ(Building_Folder, FolderMarket);
+  int32_t lastColumns = 0;
+  for (auto [list, barName] : {std::pair{Building_GoodsList(), "sb_tBar"}, std::pair{Building_ArmyList(), "sb_Bar"}}) {
+    const TGUI_Object* bar = Building_Window->FindObject(barName);
+    ASSERT_NE(bar, nullptr) << barName;
+    ASSERT_TRUE(bar->Visible) << barName;
+    const TRect area{float(list->X), float(list->Y), float(bar->X), float(list->Y + list->Height)};
+    std::vector<TRect> buttons;
+    for (const auto& cell : list->Cells) {
+      if (cell->Item == 0 || !cell->Shown || !cell->TradeButton || !cell->TradeButton->Visible) continue;
+      const TGUI_Button& button = *cell->TradeButton;
+      const TRect box{float(button.X), float(button.Y), float(button.X + button.Width),
+                      float(button.Y + button.Height)};
+      EXPECT_TRUE(box.Inside(area)) << barName << " " << cell->Index;
+      EXPECT_TRUE((TRect{float(cell->X), float(cell->Y), float(cell->X + ItemCellWidth),
+                         float(cell->Y + ItemCellWidth)}.Inside(area)))
+          << barName << " " << cell->Index;
+      for (const TRect& other : buttons) EXPECT_FALSE(box.Overlaps(other)) << barName << " " << cell->Index;
+      buttons.push_back(box);
+      if (cell->Index % ItemCellsPerRow == ItemCellsPerRow - 1) ++lastColumns;
+    }
+  }
+  // The town's goods fill a last column.
+  EXPECT_GT(lastColumns, 0);
+}
+
 // Every stat picture of a hire row, the attack's too, has the stats' size and ends before its value
 // begins: the weapon's round bonus icon stood over the attack's number.
 TEST_F(BuildingFrame, TheHireRowsStatPicturesLeaveTheirNumbersClear) {
