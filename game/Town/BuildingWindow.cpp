@@ -791,18 +791,29 @@ void Encounter_Fill() {
 }
 
 void DrawEncounters() {
+  const int32_t x0 = Building_Window->GetVariable("_Enc_List.X"), y0 = Building_Window->GetVariable("_Enc_List.Y");
+  const int32_t width = Building_Window->GetVariable("_Enc_List.Width"),
+                height = Building_Window->GetVariable("_Enc_List.Height");
+  const int32_t layer = Building_Window->Layer;
+  // The entry's frame is wider than the list: the clip ends it before the list's scroll bar, and
+  // an entry scrolled part way out of the view shows the part inside it.
+  Render()->Scene_PushClip(layer, x0, y0, x0 + width + 5, y0 + height, true);
   for (size_t i = 0; i < Screen->Encounters.size() && i < Screen->EncounterWidgets.size(); ++i) {
     TEncounterWidgets& w = *Screen->EncounterWidgets[i];
-    if (!w.Talk->Visible) continue;
-    const int32_t x = w.Talk->X, y = w.Talk->Y - 115;
+    if (w.Offset + EncounterHeight <= 0 || w.Offset >= height) continue;
+    const int32_t x = x0, y = y0 + w.Offset;
     Screen_DrawSprite(Screen->TalkFrame, x, y, -1);
     Screen_DrawSprite(w.Picture, x + 5, y + 4, -1);
-    const int32_t layer = Building_Window->Layer;
-    w.Talk->Draw(layer);
+    // Part way out of the view its button takes no click but still shows.
+    if (w.Talk->Visible)
+      w.Talk->Draw(layer);
+    else
+      Screen_DrawSprite(w.Talk->Normal, w.Talk->X, w.Talk->Y, -1);
     w.Caption->Draw(layer);
     w.Text->Draw(layer);
     w.Title->Draw(layer);
   }
+  Render()->Scene_PopClip(layer);
 }
 
 void DrawFolder(TGUI_Window* window) {

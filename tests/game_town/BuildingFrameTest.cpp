@@ -358,6 +358,45 @@ TEST_F(BuildingFrame, ListedEventsFillTheEncountersScrollAndStartByTalking) {
   EXPECT_EQ(Building_Window->GetVariable("Enc.vis"), 0);
 }
 
+// The entries' frame is wider than their list: they end before the list's scroll bar, which
+// looks as it does over an empty list, and an entry scrolled half out of view shows its inside half.
+TEST_F(BuildingFrame, TheEncounterEntriesEndBeforeTheirScrollBar) {
+  State().Story.BuildingOfferedEvents = {1, 2, 3, 4, 5};
+  Visit();
+  ASSERT_EQ(Building_Folder, FolderEncounters);
+  auto* bar = dynamic_cast<TGUI_ScrollBar*>(Building_Window->FindObject("sb_eBar"));
+  ASSERT_NE(bar, nullptr);
+  bar->SetPosition(0.5f);
+  bar->OnDrag(bar);
+  Frame();
+  int32_t width = 0, height = 0;
+  const std::vector<uint8_t> listed = ReadBack(width, height);
+  State().Story.BuildingOfferedEvents.clear();
+  Building_ShowFolder(FolderEncounters);
+  ASSERT_TRUE(Building_Encounters().empty());
+  bar->SetPosition(0.5f);
+  Frame();
+  const std::vector<uint8_t> empty = ReadBack(width, height);
+  ASSERT_EQ(listed.size(), empty.size());
+  const int32_t x0 = Building_Window->GetVariable("_Enc_List.X"), y0 = Building_Window->GetVariable("_Enc_List.Y");
+  const int32_t right = x0 + Building_Window->GetVariable("_Enc_List.Width") + 5;
+  const int32_t bottom = y0 + Building_Window->GetVariable("_Enc_List.Height");
+  ASSERT_LE(right, bar->X);
+  auto differs = [&](int32_t x0, int32_t x1, int32_t y0, int32_t y1) {
+    int32_t n = 0;
+    for (int32_t y = y0; y < y1; ++y)
+      for (int32_t x = x0; x < x1; ++x)
+        n += std::memcmp(&listed[size_t((y * width + x) * 3)], &empty[size_t((y * width + x) * 3)], 3) != 0;
+    return n;
+  };
+  EXPECT_EQ(differs(right, bar->X + bar->Width, bar->Y, bar->Y + bar->Height), 0);
+  // Drawn up to the clip's edge, also in the top part of the view, where an entry is half scrolled out.
+  EXPECT_GT(differs(right - 12, right, y0, y0 + 40), 0);
+  EXPECT_GT(differs(x0, right, y0, y0 + 40), 100);
+  // Nothing of them below the view.
+  EXPECT_EQ(differs(x0, right, bottom, bottom + 20), 0);
+}
+
 TEST_F(BuildingFrame, StoryResultsReachTheOpenBuilding) {
   Building_Current = 0;  // no visit yet
   ASSERT_FALSE(EventLinks.BuildingOpen && EventLinks.BuildingOpen());
