@@ -173,9 +173,9 @@ TEST_F(BuildingFrame, TheTownOpensOnItsMarketAndTradesAtTheListedPrices) {
   ASSERT_NE(goods.Current(), nullptr);
   ASSERT_FALSE(goods.Current()->empty());
   // The market's panels, filters and captions are the layout's, shown by the folder's values.
-  for (const char* sprite : {"s_tsbbody", "s_sbbody", "s_equipback"})
+  for (const char* sprite : {"s_tsbbody", "s_sbbody", "s_equipback", "s_armyback"})
     EXPECT_TRUE(SpriteShown(sprite)) << sprite;
-  for (const char* widget : {"cb_tAll", "cb_All", "c_Marketplace", "sb_tBar"})
+  for (const char* widget : {"cb_tAll", "cb_All", "c_Marketplace", "sb_tBar", "c_Army", "b_Dismiss"})
     EXPECT_TRUE(Building_Window->FindObject(widget)->Visible) << widget;
   EXPECT_FALSE(SpriteShown("s_bodyhire"));
   // The place picture's share of its texture (rounded up to powers of two) spans the board.
@@ -334,6 +334,9 @@ TEST_F(BuildingFrame, ListedEventsFillTheEncountersScrollAndStartByTalking) {
   for (size_t i = 0; i < Building_Window->ObjectNames.size(); ++i)
     if (Building_Window->ObjectNames[i].Name == "ba_btn_go") talk.push_back(Building_Window->Objects[i]);
   ASSERT_EQ(talk.size(), 5u);
+  // The army's portraits are hidden here, and so are their panel, caption and banish button.
+  EXPECT_FALSE(SpriteShown("s_armyback"));
+  for (const char* widget : {"c_Army", "b_Dismiss"}) EXPECT_FALSE(Building_Window->FindObject(widget)->Visible) << widget;
   SaveFolder("03-encounters");
   const int32_t y0 = Building_Window->GetVariable("_Enc_List.Y");
   // Three whole entries of 160 pixels fit the view; the bar's end scrolls by 5 x 160 - 480.
