@@ -572,6 +572,18 @@ std::string MainPixelShader(const T3D_Render& render, const T3D_SceneMesh& sm) {
 
 // A figure's main shader follows its type's material kind and its group bits the material's shadow
 // flag; a magic unit's body is blended and drawn after everything opaque, its items alpha-tested.
+// Item 1 of the rules becomes the sample's helmet with its mesh loaded: a unit given it in its
+// helmet place wears an item on a hard point.
+void MakeItemOneAHelmet(TArena& arena, TRulesTables& rules) {
+  T3D_Render& render = *arena.Render;
+  const std::string helm = arena.Folders.WeaponsFolder + "Helm01.D3D";
+  TStringArray names;
+  render.Mesh_FindNames(helm, names);
+  ASSERT_FALSE(names.empty());
+  rules.ItemTable[1].MeshSlot = render.Mesh_Create(MESH_SKINNED, names[0], 0);
+  render.Mesh_Load(rules.ItemTable[1].MeshSlot, helm, names[0], 1);
+}
+
 TEST_F(BattleSceneTest, FiguresTakeTheirShaderAndBlendingByMaterialAndAttackClass) {
   if (!SampleWorldBuilt()) GTEST_SKIP() << "no sample world";
   StartArena(320, 240);
@@ -580,13 +592,8 @@ TEST_F(BattleSceneTest, FiguresTakeTheirShaderAndBlendingByMaterialAndAttackClas
   T3D_Render& render = *arena.Render;
   const T3D_Scene& scene = *Arena_Scene(arena);
   // A helmet worn by every case: the items' set-up beside the body's.
-  const std::string helm = arena.Folders.WeaponsFolder + "Helm01.D3D";
-  TStringArray names;
-  render.Mesh_FindNames(helm, names);
-  ASSERT_FALSE(names.empty());
   TRulesTables& rules = *world->Rules;
-  rules.ItemTable[1].MeshSlot = render.Mesh_Create(MESH_SKINNED, names[0], 0);
-  render.Mesh_Load(rules.ItemTable[1].MeshSlot, helm, names[0], 1);
+  ASSERT_NO_FATAL_FAILURE(MakeItemOneAHelmet(arena, rules));
   constexpr int32_t Blend = 0x2000000, Test = 0x4000000;
   struct TCase {
     uint8_t kind;
@@ -720,19 +727,13 @@ TEST_F(BattleSceneTest, TheFallenLieInTheirOwnLayerAndWhatAFallThrowsOffStaysWhe
   BuildBattle();
   const TBattleScreenCalls saved = BattleCalls;
   BattleScene_Install();
-  T3D_Render& render = *arena.Render;
   T3D_Scene& scene = *Arena_Scene(arena);
   ASSERT_GE(HeroModels.size(), 2u);
   const TPersonageRules personageRules{nullptr, {}};
   TProjectionOnly effects(arena, personageRules);
   // Units 1 and 2 of the hero's side, each remade wearing a helmet and placed off the origin.
-  const std::string helm = arena.Folders.WeaponsFolder + "Helm01.D3D";
-  TStringArray names;
-  render.Mesh_FindNames(helm, names);
-  ASSERT_FALSE(names.empty());
   TRulesTables& rules = *world->Rules;
-  rules.ItemTable[1].MeshSlot = render.Mesh_Create(MESH_SKINNED, names[0], 0);
-  render.Mesh_Load(rules.ItemTable[1].MeshSlot, helm, names[0], 1);
+  ASSERT_NO_FATAL_FAILURE(MakeItemOneAHelmet(arena, rules));
   for (int32_t n = 1; n <= 2; ++n) {
     TPersRenderAnimationData& model = HeroModels[size_t(n - 1)];
     TUnit unit = rules.UnitTypeTable[1];
