@@ -24,7 +24,6 @@
 #include "game/Battle/BattleLoading.h"
 #include "game/Battle/BattleLog.h"
 #include "game/Battle/BattleStep.h"
-#include "game/Widgets/EffectsManager.h"
 #include "game/Battle/BattleWindow.h"
 #include "game/Shell/GameSession.h"
 #include "game/Shell/ScreenText.h"
@@ -32,6 +31,7 @@
 #include "game/Shell/ShellGlobals.h"
 #include "game/Widgets/ArmyPanel.h"
 #include "game/Widgets/Coats.h"
+#include "game/Widgets/EffectsManager.h"
 #include "game/Widgets/WidgetHelpers.h"
 #include "gamedata/Global/Colors.h"
 #include "gamedata/Global/RulesTables.h"
@@ -550,7 +550,9 @@ void BattleScene_Install() {
   BattleCalls.Personage_Summoned = [](int32_t side, int32_t unit) {
     BattlePersonage_Summoned(GameArena(), side, unit);
   };
-  BattleCalls.Personage_Fallen = [](int32_t side, int32_t unit) { BattlePersonage_Fallen(GameArena(), side, unit); };
+  BattleCalls.Personage_Fallen = [](int32_t side, int32_t unit) {
+    BattlePersonage_Fallen(GameArena(), side, unit);
+  };
   BattleCalls.Unit_ShootsDouble = [](int32_t side, int32_t unit) {
     const TUnit* u = Battle_Unit(BattleModel().Record, side, unit);
     return u != nullptr && Unit_ShootsDouble(*u);

@@ -423,7 +423,8 @@ void FillHire() {
     w.Portrait.SetUnit(&unit, Building_Current, row.HireSlot, 0, 0);
     const std::array<int32_t, 6> stats = Hire_RowStats(unit);
     const auto& icons = SharedSprites.StatIcons;
-    w.Icons = {icons[3], Screen->AttackIcons[size_t(Hire_AttackIcon(unit))], icons[5], icons[6], icons[7], icons[8]};
+    w.Icons = {icons[3], Screen->AttackIcons[size_t(Hire_AttackIcon(unit))], icons[5], icons[6], icons[7],
+               icons[8]};
     for (size_t i = 0; i < 6; ++i) w.Values[i]->SetText(Number(stats[i]));
     row.ShowAbilities(Units().Rules, unit, 1);
     row.ShowAbilities(Units().Rules, unit, 2);
@@ -791,7 +792,8 @@ void Encounter_Fill() {
 }
 
 void DrawEncounters() {
-  const int32_t x0 = Building_Window->GetVariable("_Enc_List.X"), y0 = Building_Window->GetVariable("_Enc_List.Y");
+  const int32_t x0 = Building_Window->GetVariable("_Enc_List.X"),
+                y0 = Building_Window->GetVariable("_Enc_List.Y");
   const int32_t width = Building_Window->GetVariable("_Enc_List.Width"),
                 height = Building_Window->GetVariable("_Enc_List.Height");
   const int32_t layer = Building_Window->Layer;

@@ -271,7 +271,8 @@ void TItemSlot::CreateTradeButton() {
     TradeButton->Height = GUI_Round(look->Height);
     // The looks are shared by every trade button: each is drawn at the button's width.
     for (int32_t slot : looks)
-      if (T3D_Sprite* sprite = render->Sprite_Get(slot); sprite && GUI_Round(sprite->Width) != TradeButton->Width)
+      if (T3D_Sprite* sprite = render->Sprite_Get(slot);
+          sprite && GUI_Round(sprite->Width) != TradeButton->Width)
         sprite->SetSize(-1, float(TradeButton->Width), sprite->Height), sprite->SetState(0x300, 2);
   }
   TradeButton->Visible = 0;

@@ -765,7 +765,8 @@ TEST_F(BattleSceneTest, TheFallenLieInTheirOwnLayerAndWhatAFallThrowsOffStaysWhe
   const int32_t thrown = standing.HardPoints[HP_HELMET].SceneMesh;
   T3D_SceneMesh& helmet = *scene.MeshAt(thrown);
   const TMatrix4 drawnAt = Matrix_Multiply(helmet.World, helmet.AttachmentResult);
-  ASSERT_FALSE(std::memcmp(drawnAt.m, helmet.World.m, sizeof(drawnAt.m)) == 0) << "the helmet follows the head";
+  ASSERT_FALSE(std::memcmp(drawnAt.m, helmet.World.m, sizeof(drawnAt.m)) == 0)
+      << "the helmet follows the head";
   arena.SortPending = false;
   effects.DetachHardPoint(HeroModels[1], HardPointNames[HP_HELMET]);
   EXPECT_EQ(HeroModels[1].HardPoints[HP_HELMET].SceneMesh, -1);

@@ -9,17 +9,15 @@
 #include <cstring>
 #include <numeric>
 
-#include "campaign/EconomySupport.h"
-#include "game/Widgets/ItemActions.h"
-#include "game/Widgets/WidgetHelpers.h"
-#include "engine/Tv6_GUI/Processor.h"
 #include "campaign/CampaignState.h"
+#include "campaign/EconomySupport.h"
 #include "campaign/MainAIOptions.h"
 #include "campaign/Relations.h"
 #include "campaign/StoryConditions.h"
 #include "campaign/StoryResults.h"
 #include "engine/Tv6_GUI/Button.h"
 #include "engine/Tv6_GUI/Label.h"
+#include "engine/Tv6_GUI/Processor.h"
 #include "engine/Tv6_GUI/ScrollBar.h"
 #include "engine/Tv6_GUI/StringList.h"
 #include "engine/Tv6_GUI/WindowDescription.h"
@@ -39,7 +37,9 @@
 #include "game/Widgets/ArmyPanel.h"
 #include "game/Widgets/Descriptions.h"
 #include "game/Widgets/Hints.h"
+#include "game/Widgets/ItemActions.h"
 #include "game/Widgets/ItemLists.h"
+#include "game/Widgets/WidgetHelpers.h"
 #include "gamedata/Global/BonusesSpells.h"
 #include "gamedata/Global/Items.h"
 #include "gamedata/Global/Units.h"
@@ -336,7 +336,8 @@ TEST_F(BuildingFrame, ListedEventsFillTheEncountersScrollAndStartByTalking) {
   ASSERT_EQ(talk.size(), 5u);
   // The army's portraits are hidden here, and so are their panel, caption and banish button.
   EXPECT_FALSE(SpriteShown("s_armyback"));
-  for (const char* widget : {"c_Army", "b_Dismiss"}) EXPECT_FALSE(Building_Window->FindObject(widget)->Visible) << widget;
+  for (const char* widget : {"c_Army", "b_Dismiss"})
+    EXPECT_FALSE(Building_Window->FindObject(widget)->Visible) << widget;
   SaveFolder("03-encounters");
   const int32_t y0 = Building_Window->GetVariable("_Enc_List.Y");
   // Three whole entries of 160 pixels fit the view; the bar's end scrolls by 5 x 160 - 480.
@@ -381,7 +382,8 @@ TEST_F(BuildingFrame, TheEncounterEntriesEndBeforeTheirScrollBar) {
   Frame();
   const std::vector<uint8_t> empty = ReadBack(width, height);
   ASSERT_EQ(listed.size(), empty.size());
-  const int32_t x0 = Building_Window->GetVariable("_Enc_List.X"), y0 = Building_Window->GetVariable("_Enc_List.Y");
+  const int32_t x0 = Building_Window->GetVariable("_Enc_List.X"),
+                y0 = Building_Window->GetVariable("_Enc_List.Y");
   const int32_t right = x0 + Building_Window->GetVariable("_Enc_List.Width") + 5;
   const int32_t bottom = y0 + Building_Window->GetVariable("_Enc_List.Height");
   ASSERT_LE(right, bar->X);
@@ -521,7 +523,8 @@ TEST_F(BuildingFrame, TheMarketsColumnsStandClearOfEachOtherAndOfTheScrollBar) {
   Visit();
   ASSERT_EQ(Building_Folder, FolderMarket);
   int32_t lastColumns = 0;
-  for (auto [list, barName] : {std::pair{Building_GoodsList(), "sb_tBar"}, std::pair{Building_ArmyList(), "sb_Bar"}}) {
+  for (auto [list, barName] :
+       {std::pair{Building_GoodsList(), "sb_tBar"}, std::pair{Building_ArmyList(), "sb_Bar"}}) {
     const TGUI_Object* bar = Building_Window->FindObject(barName);
     ASSERT_NE(bar, nullptr) << barName;
     ASSERT_TRUE(bar->Visible) << barName;
@@ -534,7 +537,8 @@ TEST_F(BuildingFrame, TheMarketsColumnsStandClearOfEachOtherAndOfTheScrollBar) {
                       float(button.Y + button.Height)};
       EXPECT_TRUE(box.Inside(area)) << barName << " " << cell->Index;
       EXPECT_TRUE((TRect{float(cell->X), float(cell->Y), float(cell->X + ItemCellWidth),
-                         float(cell->Y + ItemCellWidth)}.Inside(area)))
+                         float(cell->Y + ItemCellWidth)}
+                       .Inside(area)))
           << barName << " " << cell->Index;
       for (const TRect& other : buttons) EXPECT_FALSE(box.Overlaps(other)) << barName << " " << cell->Index;
       buttons.push_back(box);
@@ -564,7 +568,8 @@ TEST_F(BuildingFrame, TheHireRowsStatPicturesLeaveTheirNumbersClear) {
       const TRect icon = SpriteRect(*Render, stat.Icon, float(x), float(y));
       EXPECT_EQ(icon.R - icon.L, float(HireStatIconSide)) << i << " " << n;
       EXPECT_EQ(icon.B - icon.T, float(HireStatIconSide)) << i << " " << n;
-      const TRect text = SpriteRect(*Render, stat.Value->TextSprite, float(stat.Value->DrawX), float(stat.Value->Y));
+      const TRect text =
+          SpriteRect(*Render, stat.Value->TextSprite, float(stat.Value->DrawX), float(stat.Value->Y));
       ASSERT_GT(text.R, text.L) << i << " " << n;
       EXPECT_FALSE(icon.Overlaps(text)) << i << " " << n;
     }

@@ -3,8 +3,8 @@
 
 #include "campaign/Hiring.h"
 #include "game/Town/Hire.h"
-#include "gamedata/Global/RulesNames.h"
 #include "game/Widgets/WidgetHelpers.h"
+#include "gamedata/Global/RulesNames.h"
 #include "tests/campaign/UnitRulesTestSupport.h"
 
 namespace {
@@ -206,10 +206,13 @@ TEST(HireRowStats, SixValuesInTwoColumnsOfIcons) {
 // 0 sword, 1 bow, 2 spell power.
 TEST(HireRowStats, TheAttackIconIsTheWeaponsItemTypeElseTheAttackClass) {
   using B = TBonusType;
-  const struct { B Kind; uint8_t Class; int32_t Icon; } cases[] = {
-      {B::bSpear, 4, 0},  {B::bPitchfork, 4, 0}, {B::bSpectral, 4, 0}, {B::bSling, 4, 1},
-      {B::bBow, 13, 1},   {B::bCanon, 13, 1},    {B::bStaff, 16, 2},   {B::bBook, 4, 2},
-      {B::bClaws, 4, 0},  {B::bClaws, 13, 1},    {B::bClaws, 16, 2},   {B(0), 0, 0}};
+  const struct {
+    B Kind;
+    uint8_t Class;
+    int32_t Icon;
+  } cases[] = {{B::bSpear, 4, 0}, {B::bPitchfork, 4, 0}, {B::bSpectral, 4, 0}, {B::bSling, 4, 1},
+               {B::bBow, 13, 1},  {B::bCanon, 13, 1},    {B::bStaff, 16, 2},   {B::bBook, 4, 2},
+               {B::bClaws, 4, 0}, {B::bClaws, 13, 1},    {B::bClaws, 16, 2},   {B(0), 0, 0}};
   for (const auto& c : cases) {
     TUnit unit{};
     unit.CurrentBonus[2] = uint8_t(c.Kind);
