@@ -31,6 +31,7 @@
 #include "game/Shell/ShellGlobals.h"
 #include "game/Widgets/ArmyPanel.h"
 #include "game/Widgets/Coats.h"
+#include "game/Widgets/EffectsManager.h"
 #include "game/Widgets/WidgetHelpers.h"
 #include "gamedata/Global/Colors.h"
 #include "gamedata/Global/RulesTables.h"
@@ -49,7 +50,7 @@ constexpr int32_t MarkerLayer = 73;
 // meshes of bits 1, 16 and 256. The draw order is a sort layer's low four bits: alpha-tested scenery
 // 1, ground 2, hex field 5, markers 9, blended scenery 12 and 13, the windows' picture 15. Figures
 // come after the markers (11) so that those stay under them; blended figures after everything
-// opaque (14), so what they let through is already drawn.
+// opaque (14), so what they let through is already drawn. The fallen lie between (FallenLayer).
 constexpr int32_t agFigure = 512;
 constexpr int32_t BodyLayer = 11, BlendedBodyLayer = 14;
 // The selection shader's brightness; without it a marker's picture is drawn black.
@@ -525,6 +526,18 @@ int32_t ScriptFieldPoint(std::string_view item, int32_t& x, int32_t& y) {
 
 }  // namespace
 
+void BattlePersonage_Fallen(TArena& arena, int32_t side, int32_t unit) {
+  T3D_Scene* scene = Arena_Scene(arena);
+  const TPersRenderAnimationData* model = Battle_Model(side, unit);
+  if (scene == nullptr || model == nullptr) return;
+  auto lay = [scene](int32_t index) {
+    if (T3D_SceneMesh* sm = scene->MeshAt(index)) sm->SortLayer = FallenLayer;
+  };
+  lay(model->BodySceneMesh);
+  for (const TWeaponData& point : model->HardPoints) lay(point.SceneMesh);
+  arena.SortPending = true;
+}
+
 void BattleScene_Install() {
   Script_FieldPoint = ScriptFieldPoint;
   BattleScene_Build = [](int32_t) { BattleScene_BuildIn(GameArena()); };
@@ -536,6 +549,9 @@ void BattleScene_Install() {
   };
   BattleCalls.Personage_Summoned = [](int32_t side, int32_t unit) {
     BattlePersonage_Summoned(GameArena(), side, unit);
+  };
+  BattleCalls.Personage_Fallen = [](int32_t side, int32_t unit) {
+    BattlePersonage_Fallen(GameArena(), side, unit);
   };
   BattleCalls.Unit_ShootsDouble = [](int32_t side, int32_t unit) {
     const TUnit* u = Battle_Unit(BattleModel().Record, side, unit);

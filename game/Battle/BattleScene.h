@@ -31,6 +31,9 @@ void BattlePersonage_Create(TArena& arena, const std::string& name, int32_t unit
 // A unit the rules summoned onto the field mid-battle: its personage and marker, as the scene
 // build makes them, idling out of step with the others; the scene is sorted again.
 void BattlePersonage_Summoned(TArena& arena, int32_t side, int32_t unit);
+// A dying unit's personage, its body and the items on its hard points, goes to the fallen layer:
+// drawn before the standing figures, after the markers.
+void BattlePersonage_Fallen(TArena& arena, int32_t side, int32_t unit);
 // The look of a unit's steps from its record: a shot of a weapon that strikes twice (the bow) is
 // the double shot; a unit standing in a defensive stance (parry, cover, defence) acts with '_'
 // (it defends), any other with 0.

@@ -79,6 +79,8 @@ struct TBattleScreenCalls {
   // A personage made for a unit summoned onto the field; a dying personage's markers hidden.
   std::function<void(int32_t side, int32_t unit)> Personage_Summoned;
   std::function<void(int32_t side, int32_t unit)> Personage_Dying;
+  // The dying personage's body and items drawn in the fallen layer.
+  std::function<void(int32_t side, int32_t unit)> Personage_Fallen;
   // The arena's passes and pipe rebuilt before the next frame.
   std::function<void()> Scene_MarkChanged;
   // The map and the victory screen.

@@ -228,7 +228,10 @@ void ComplexAction_Play(TComplexAction& action, int32_t now) {
     FloatTexts_Show(step, s, entry, unit);
     previousS = s;
   }
-  if (dying && BattleCalls.Personage_Dying) BattleCalls.Personage_Dying(action.Side, action.Unit);
+  if (dying) {
+    if (BattleCalls.Personage_Dying) BattleCalls.Personage_Dying(action.Side, action.Unit);
+    if (BattleCalls.Personage_Fallen) BattleCalls.Personage_Fallen(action.Side, action.Unit);
+  }
 }
 
 bool Battle_IsOver() {

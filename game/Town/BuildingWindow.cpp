@@ -151,6 +151,8 @@ struct TBuildingScreen {
   std::unique_ptr<TGUI_StringList> Description;
   int32_t DescriptionX = 0, DescriptionY = 0;
   int32_t SlotPicture = -1, CostPicture = -1;
+  // Sword, bow and spell power at the rows' stat size; the shared ones keep their 32 pixels.
+  std::array<int32_t, 3> AttackIcons{-1, -1, -1};
   int32_t Picture = PictureTown;
   bool FolderChosen = false, KeyHeld = false;
   int32_t FlightStart = 0;
@@ -420,11 +422,9 @@ void FillHire() {
     THireRowWidgets& w = Screen->HireWidgets[size_t(k)];
     w.Portrait.SetUnit(&unit, Building_Current, row.HireSlot, 0, 0);
     const std::array<int32_t, 6> stats = Hire_RowStats(unit);
-    // The attack shows the icon of the unit's weapon kind when it fights with one.
-    const bool armed = unit.AttackClass == 4 || unit.AttackClass == 13 || unit.AttackClass == 16;
-    const int32_t weapon = armed ? Bonus_Icon(Units().Rules, unit.CurrentBonus[2]) : 0;
     const auto& icons = SharedSprites.StatIcons;
-    w.Icons = {icons[3], weapon > 0 ? weapon : icons[0], icons[5], icons[6], icons[7], icons[8]};
+    w.Icons = {icons[3], Screen->AttackIcons[size_t(Hire_AttackIcon(unit))], icons[5], icons[6], icons[7],
+               icons[8]};
     for (size_t i = 0; i < 6; ++i) w.Values[i]->SetText(Number(stats[i]));
     row.ShowAbilities(Units().Rules, unit, 1);
     row.ShowAbilities(Units().Rules, unit, 2);
@@ -592,6 +592,13 @@ void CreateHireRows(TGUI_GraphicWindow& window) {
   const std::string windows = GameData().Folders.InterfaceFolder + "Windows\\";
   Screen->SlotPicture = Sprite_Load(windows + "Building\\slot_recruitment.tga", false);
   Screen->CostPicture = Sprite_Load(windows + "Building\\recruitment_cost.tga", false);
+  for (size_t i = 0; i < Screen->AttackIcons.size(); ++i) {
+    static constexpr std::array<const char*, 3> kNames = {"Weapon_Sword.tga", "Weapon_Bow.tga",
+                                                          "Charact_SpellPower.tga"};
+    Screen->AttackIcons[i] = Sprite_Load(windows + "Common\\Icons\\" + kNames[i], false);
+    if (T3D_Sprite* sprite = Render() ? Render()->Sprite_Get(Screen->AttackIcons[i]) : nullptr)
+      sprite->SetSize(-1, float(HireStatIconSide), float(HireStatIconSide)), sprite->SetState(0x300, 2);
+  }
   const std::string common = windows + "Common\\";
   const int32_t normal = Sprite_Load(common + "button_recruit_inactive.DDS", false);
   const int32_t hover = Sprite_Load(common + "button_recruit_active.DDS", false);
@@ -785,18 +792,30 @@ void Encounter_Fill() {
 }
 
 void DrawEncounters() {
+  const int32_t x0 = Building_Window->GetVariable("_Enc_List.X"),
+                y0 = Building_Window->GetVariable("_Enc_List.Y");
+  const int32_t width = Building_Window->GetVariable("_Enc_List.Width"),
+                height = Building_Window->GetVariable("_Enc_List.Height");
+  const int32_t layer = Building_Window->Layer;
+  // The entry's frame is wider than the list: the clip ends it before the list's scroll bar, and
+  // an entry scrolled part way out of the view shows the part inside it.
+  Render()->Scene_PushClip(layer, x0, y0, x0 + width + 5, y0 + height, true);
   for (size_t i = 0; i < Screen->Encounters.size() && i < Screen->EncounterWidgets.size(); ++i) {
     TEncounterWidgets& w = *Screen->EncounterWidgets[i];
-    if (!w.Talk->Visible) continue;
-    const int32_t x = w.Talk->X, y = w.Talk->Y - 115;
+    if (w.Offset + EncounterHeight <= 0 || w.Offset >= height) continue;
+    const int32_t x = x0, y = y0 + w.Offset;
     Screen_DrawSprite(Screen->TalkFrame, x, y, -1);
     Screen_DrawSprite(w.Picture, x + 5, y + 4, -1);
-    const int32_t layer = Building_Window->Layer;
-    w.Talk->Draw(layer);
+    // Part way out of the view its button takes no click but still shows.
+    if (w.Talk->Visible)
+      w.Talk->Draw(layer);
+    else
+      Screen_DrawSprite(w.Talk->Normal, w.Talk->X, w.Talk->Y, -1);
     w.Caption->Draw(layer);
     w.Text->Draw(layer);
     w.Title->Draw(layer);
   }
+  Render()->Scene_PopClip(layer);
 }
 
 void DrawFolder(TGUI_Window* window) {
@@ -987,6 +1006,11 @@ TItemSlot* Building_EquipmentSlot(int32_t slot) {
   return Screen && slot >= 0 && slot < TentSlotCount ? Screen->Equipment[size_t(slot)].get() : nullptr;
 }
 THireFolder& Building_Hire() { return Screen->Hire; }
+THireStatView Building_HireStat(int32_t row, int32_t stat) {
+  if (!Screen || row < 0 || row >= HireRows || stat < 0 || stat >= 6) return {};
+  const THireRowWidgets& w = Screen->HireWidgets[size_t(row)];
+  return {w.Icons[size_t(stat)], w.Values[size_t(stat)].get()};
+}
 const std::vector<TEncounter>& Building_Encounters() { return Screen->Encounters; }
 
 TGUI_GraphicWindow* Building_CreateWindow() {

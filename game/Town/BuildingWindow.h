@@ -8,6 +8,7 @@
 
 class TGUI_GraphicWindow;
 class TGUI_Window;
+class TGUI_Label;
 class TInventoryList;
 class TItemSlot;
 class TArmyPanel;
@@ -42,5 +43,11 @@ TArmyPanel* Building_GarrisonPanel();
 // The market's equipment slot i (0..17, the camp's order) of the selected personage.
 TItemSlot* Building_EquipmentSlot(int32_t slot);
 THireFolder& Building_Hire();
+// Hire row r's (0..8) stat i (0..5): the picture drawn at its icon place and its value label.
+struct THireStatView {
+  int32_t Icon = -1;
+  const TGUI_Label* Value = nullptr;
+};
+THireStatView Building_HireStat(int32_t row, int32_t stat);
 struct TEncounter;
 const std::vector<TEncounter>& Building_Encounters();

@@ -117,6 +117,13 @@ std::array<int32_t, 2> Hire_StatIconAt(int32_t x, int32_t y, int32_t i) {
   return {x + (i < 3 ? 130 : 213) - 31, y + 8 - 3 + (i % 3) * 30};
 }
 
+int32_t Hire_AttackIcon(const TUnit& unit) {
+  const int32_t weaponKind = unit.CurrentBonus[2];
+  for (int32_t type = 0; weaponKind != 0 && type <= 21; ++type)
+    if (ItemType_WeaponBonus(type) == weaponKind) return type <= 13 ? 0 : type <= 18 ? 1 : 2;
+  return unit.AttackClass == 13 ? 1 : unit.AttackClass == 16 ? 2 : 0;
+}
+
 std::array<int32_t, 2> Hire_AbilityAt(int32_t x, int32_t y, int32_t n) {
   return {x + (n % 3) * 31 + 265, y + (n / 3) * 31 + 8};
 }

@@ -84,6 +84,13 @@ struct THireFolder {
 std::array<int32_t, 6> Hire_RowStats(const TUnit& unit);
 // Where a row at (x, y) puts stat icon i (0..5): two columns of three.
 std::array<int32_t, 2> Hire_StatIconAt(int32_t x, int32_t y, int32_t i);
+// The stat-line picture a row's attack shows, as an index of the shared stat icons: 0 the sword for
+// a melee weapon, 1 the bow for a ranged one, 2 spell power for a staff, wand or book, by the item
+// type the unit's weapon kind stands for; a kind no item type names (claws, none) goes by the
+// attack class. The weapon's own bonus icon is a round 32-pixel one that covered the number.
+int32_t Hire_AttackIcon(const TUnit& unit);
+// The side of the stat pictures of a row: the value label begins 25 pixels right of its icon.
+constexpr int32_t HireStatIconSide = 20;
 
 // Where a row at (x, y) puts ability icon n (0..23): rows of three right of the stats.
 std::array<int32_t, 2> Hire_AbilityAt(int32_t x, int32_t y, int32_t n);

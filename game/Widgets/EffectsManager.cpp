@@ -33,9 +33,17 @@ void TArenaEffectsWorld::PlacePersonage(TPersRenderAnimationData& record, float 
 
 void TArenaEffectsWorld::DetachHardPoint(TPersRenderAnimationData& record, const std::string& hardPoint) {
   const auto* found = std::find(HardPointNames.begin(), HardPointNames.end(), hardPoint);
-  if (found != HardPointNames.end())
-    Personage_DetachHardPoint(arena_.Render, ArenaSceneName, record, int32_t(found - HardPointNames.begin()),
-                              true);
+  if (found == HardPointNames.end()) return;
+  const int32_t point = int32_t(found - HardPointNames.begin());
+  // What falls off stays on the field where it was last drawn: its place on the body becomes its
+  // own, and it lies in the fallen layer. Taken out of the scene, a thrown rider's horse vanished.
+  if (T3D_SceneMesh* mesh = ArenaMesh(arena_, record.HardPoints[size_t(point)].SceneMesh)) {
+    mesh->World = Matrix_Multiply(mesh->World, mesh->AttachmentResult);
+    mesh->SortLayer = FallenLayer;
+  }
+  Personage_DetachHardPoint(arena_.Render, ArenaSceneName, record, point, false);
+  arena_.SortPending = true;
+  MarkChanged();
 }
 
 bool TArenaEffectsWorld::MeshInstances(int32_t sceneMesh, int32_t meshSlot) {

@@ -98,6 +98,9 @@ class TEffectsWorld {
 
 struct TArena;
 struct TPersonageRules;
+// The sort layer of what lies on the field: a dying figure with its items, and what a horse's fall
+// throws off. After the markers (9) and before the standing figures (11).
+constexpr int32_t FallenLayer = 10;
 // The world of the "ARENA" scene; the battle screen derives from it and adds its personages.
 class TArenaEffectsWorld : public TEffectsWorld {
  public:

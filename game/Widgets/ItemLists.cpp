@@ -267,8 +267,13 @@ void TItemSlot::CreateTradeButton() {
   TradeButton->Current = looks[0];
   TradeButton->Sprite = looks[0];
   if (const T3D_Sprite* look = render ? render->Sprite_Get(looks[0]) : nullptr) {
-    TradeButton->Width = GUI_Round(look->Width);
+    TradeButton->Width = std::min(GUI_Round(look->Width), TradeButtonWidth);
     TradeButton->Height = GUI_Round(look->Height);
+    // The looks are shared by every trade button: each is drawn at the button's width.
+    for (int32_t slot : looks)
+      if (T3D_Sprite* sprite = render->Sprite_Get(slot);
+          sprite && GUI_Round(sprite->Width) != TradeButton->Width)
+        sprite->SetSize(-1, float(TradeButton->Width), sprite->Height), sprite->SetState(0x300, 2);
   }
   TradeButton->Visible = 0;
   TradeButton->Input = 0;

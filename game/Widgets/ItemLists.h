@@ -50,6 +50,9 @@ enum : uint8_t { isHovered = 1, isPressed = 2, isRefused = 4 };
 
 constexpr int32_t ItemCellWidth = 96;
 constexpr int32_t ItemCellsPerRow = 4;
+// A trade cell's button is no wider than its column less a gap, so the buttons of a row stand apart
+// and the last column's ends inside the list, clear of its scroll bar.
+constexpr int32_t TradeButtonWidth = ItemCellWidth - 4;
 constexpr int32_t ItemListPages = 8;
 constexpr int32_t MarketGoods = 40;
 // A drag starts once the pointer is this far from the press point.

@@ -572,6 +572,18 @@ std::string MainPixelShader(const T3D_Render& render, const T3D_SceneMesh& sm) {
 
 // A figure's main shader follows its type's material kind and its group bits the material's shadow
 // flag; a magic unit's body is blended and drawn after everything opaque, its items alpha-tested.
+// Item 1 of the rules becomes the sample's helmet with its mesh loaded: a unit given it in its
+// helmet place wears an item on a hard point.
+void MakeItemOneAHelmet(TArena& arena, TRulesTables& rules) {
+  T3D_Render& render = *arena.Render;
+  const std::string helm = arena.Folders.WeaponsFolder + "Helm01.D3D";
+  TStringArray names;
+  render.Mesh_FindNames(helm, names);
+  ASSERT_FALSE(names.empty());
+  rules.ItemTable[1].MeshSlot = render.Mesh_Create(MESH_SKINNED, names[0], 0);
+  render.Mesh_Load(rules.ItemTable[1].MeshSlot, helm, names[0], 1);
+}
+
 TEST_F(BattleSceneTest, FiguresTakeTheirShaderAndBlendingByMaterialAndAttackClass) {
   if (!SampleWorldBuilt()) GTEST_SKIP() << "no sample world";
   StartArena(320, 240);
@@ -580,13 +592,8 @@ TEST_F(BattleSceneTest, FiguresTakeTheirShaderAndBlendingByMaterialAndAttackClas
   T3D_Render& render = *arena.Render;
   const T3D_Scene& scene = *Arena_Scene(arena);
   // A helmet worn by every case: the items' set-up beside the body's.
-  const std::string helm = arena.Folders.WeaponsFolder + "Helm01.D3D";
-  TStringArray names;
-  render.Mesh_FindNames(helm, names);
-  ASSERT_FALSE(names.empty());
   TRulesTables& rules = *world->Rules;
-  rules.ItemTable[1].MeshSlot = render.Mesh_Create(MESH_SKINNED, names[0], 0);
-  render.Mesh_Load(rules.ItemTable[1].MeshSlot, helm, names[0], 1);
+  ASSERT_NO_FATAL_FAILURE(MakeItemOneAHelmet(arena, rules));
   constexpr int32_t Blend = 0x2000000, Test = 0x4000000;
   struct TCase {
     uint8_t kind;
@@ -703,6 +710,75 @@ TEST_F(BattleSceneTest, FiguresOfEveryMaterialKindStandLitOnTheField) {
     EXPECT_LT(differ, figure / 20) << differ << " of " << figure;
   }
   EXPECT_EQ(kinds.size(), 4u);
+}
+
+}  // namespace
+
+namespace {
+
+// A dying unit's figure and the items it wears go to the fallen layer the moment its death plays,
+// and the others stay standing; a hard point the effects take off (a horse's fall throws the
+// rider's horse, weapon and shield) leaves the body but stays in the scene, in the fallen layer, on
+// the spot where it was drawn.
+TEST_F(BattleSceneTest, TheFallenLieInTheirOwnLayerAndWhatAFallThrowsOffStaysWhereItWas) {
+  if (!SampleWorldBuilt()) GTEST_SKIP() << "no sample world";
+  StartArena(320, 240);
+  TArena& arena = GameArena();
+  BuildBattle();
+  const TBattleScreenCalls saved = BattleCalls;
+  BattleScene_Install();
+  T3D_Scene& scene = *Arena_Scene(arena);
+  ASSERT_GE(HeroModels.size(), 2u);
+  const TPersonageRules personageRules{nullptr, {}};
+  TProjectionOnly effects(arena, personageRules);
+  // Units 1 and 2 of the hero's side, each remade wearing a helmet and placed off the origin.
+  TRulesTables& rules = *world->Rules;
+  ASSERT_NO_FATAL_FAILURE(MakeItemOneAHelmet(arena, rules));
+  for (int32_t n = 1; n <= 2; ++n) {
+    TPersRenderAnimationData& model = HeroModels[size_t(n - 1)];
+    TUnit unit = rules.UnitTypeTable[1];
+    unit.Equipment[2] = 1;
+    Personage_Remove(arena, model);
+    ASSERT_TRUE(Personage_Create(arena, rules, "Hero[" + std::to_string(n) + "]", unit, 1, model,
+                                 Personage_PickCode(BattleSideA, n)));
+    ASSERT_NE(scene.MeshAt(model.HardPoints[HP_HELMET].SceneMesh), nullptr) << n;
+    effects.PlacePersonage(model, 1, 0, {float(n) * 2, 0, 3});
+  }
+  const TPersRenderAnimationData& dying = HeroModels[0];
+  const TPersRenderAnimationData& standing = HeroModels[1];
+  const int32_t standingLayer = scene.MeshAt(standing.BodySceneMesh)->SortLayer;
+  EXPECT_NE(standingLayer, FallenLayer);
+
+  TBattleStep death;
+  death.Side = BattleSideA, death.Unit = 1, death.Kind = mDie;
+  TComplexAction action{BattleSideA, 1, {death}};
+  arena.SortPending = false;
+  ComplexAction_Play(action, 1000);
+  for (const int32_t index : {dying.BodySceneMesh, dying.HardPoints[HP_HELMET].SceneMesh})
+    EXPECT_EQ(scene.MeshAt(index)->SortLayer, FallenLayer) << index;
+  for (const int32_t index : {standing.BodySceneMesh, standing.HardPoints[HP_HELMET].SceneMesh})
+    EXPECT_EQ(scene.MeshAt(index)->SortLayer, standingLayer) << index;
+  EXPECT_TRUE(arena.SortPending);
+
+  // The standing unit's helmet taken off by the effects, after a pass put it on the head.
+  BattleScene_Pass(arena);
+  const int32_t thrown = standing.HardPoints[HP_HELMET].SceneMesh;
+  T3D_SceneMesh& helmet = *scene.MeshAt(thrown);
+  const TMatrix4 drawnAt = Matrix_Multiply(helmet.World, helmet.AttachmentResult);
+  ASSERT_FALSE(std::memcmp(drawnAt.m, helmet.World.m, sizeof(drawnAt.m)) == 0)
+      << "the helmet follows the head";
+  arena.SortPending = false;
+  effects.DetachHardPoint(HeroModels[1], HardPointNames[HP_HELMET]);
+  EXPECT_EQ(HeroModels[1].HardPoints[HP_HELMET].SceneMesh, -1);
+  ASSERT_EQ(scene.MeshAt(thrown), &helmet) << "it stays in the scene";
+  EXPECT_EQ(helmet.SortLayer, FallenLayer);
+  EXPECT_TRUE(arena.SortPending);
+  // Off the body, it no longer follows the head, and lies where it was drawn.
+  BattleScene_Pass(arena);
+  const TMatrix4 now = Matrix_Multiply(helmet.World, helmet.AttachmentResult);
+  for (size_t i = 0; i < 16; ++i) EXPECT_NEAR(now.m[i], drawnAt.m[i], 1e-4f) << i;
+  BattleCalls = saved;
+  EXPECT_TRUE(Engine_ErrorText().empty()) << Engine_ErrorText();
 }
 
 }  // namespace

@@ -9,17 +9,15 @@
 #include <cstring>
 #include <numeric>
 
-#include "campaign/EconomySupport.h"
-#include "game/Widgets/ItemActions.h"
-#include "game/Widgets/WidgetHelpers.h"
-#include "engine/Tv6_GUI/Processor.h"
 #include "campaign/CampaignState.h"
+#include "campaign/EconomySupport.h"
 #include "campaign/MainAIOptions.h"
 #include "campaign/Relations.h"
 #include "campaign/StoryConditions.h"
 #include "campaign/StoryResults.h"
 #include "engine/Tv6_GUI/Button.h"
 #include "engine/Tv6_GUI/Label.h"
+#include "engine/Tv6_GUI/Processor.h"
 #include "engine/Tv6_GUI/ScrollBar.h"
 #include "engine/Tv6_GUI/StringList.h"
 #include "engine/Tv6_GUI/WindowDescription.h"
@@ -37,8 +35,11 @@
 #include "game/Town/BuildingWindow.h"
 #include "game/Town/Hire.h"
 #include "game/Widgets/ArmyPanel.h"
+#include "game/Widgets/Descriptions.h"
 #include "game/Widgets/Hints.h"
+#include "game/Widgets/ItemActions.h"
 #include "game/Widgets/ItemLists.h"
+#include "game/Widgets/WidgetHelpers.h"
 #include "gamedata/Global/BonusesSpells.h"
 #include "gamedata/Global/Items.h"
 #include "gamedata/Global/Units.h"
@@ -172,9 +173,9 @@ TEST_F(BuildingFrame, TheTownOpensOnItsMarketAndTradesAtTheListedPrices) {
   ASSERT_NE(goods.Current(), nullptr);
   ASSERT_FALSE(goods.Current()->empty());
   // The market's panels, filters and captions are the layout's, shown by the folder's values.
-  for (const char* sprite : {"s_tsbbody", "s_sbbody", "s_equipback"})
+  for (const char* sprite : {"s_tsbbody", "s_sbbody", "s_equipback", "s_armyback"})
     EXPECT_TRUE(SpriteShown(sprite)) << sprite;
-  for (const char* widget : {"cb_tAll", "cb_All", "c_Marketplace", "sb_tBar"})
+  for (const char* widget : {"cb_tAll", "cb_All", "c_Marketplace", "sb_tBar", "c_Army", "b_Dismiss"})
     EXPECT_TRUE(Building_Window->FindObject(widget)->Visible) << widget;
   EXPECT_FALSE(SpriteShown("s_bodyhire"));
   // The place picture's share of its texture (rounded up to powers of two) spans the board.
@@ -333,6 +334,10 @@ TEST_F(BuildingFrame, ListedEventsFillTheEncountersScrollAndStartByTalking) {
   for (size_t i = 0; i < Building_Window->ObjectNames.size(); ++i)
     if (Building_Window->ObjectNames[i].Name == "ba_btn_go") talk.push_back(Building_Window->Objects[i]);
   ASSERT_EQ(talk.size(), 5u);
+  // The army's portraits are hidden here, and so are their panel, caption and banish button.
+  EXPECT_FALSE(SpriteShown("s_armyback"));
+  for (const char* widget : {"c_Army", "b_Dismiss"})
+    EXPECT_FALSE(Building_Window->FindObject(widget)->Visible) << widget;
   SaveFolder("03-encounters");
   const int32_t y0 = Building_Window->GetVariable("_Enc_List.Y");
   // Three whole entries of 160 pixels fit the view; the bar's end scrolls by 5 x 160 - 480.
@@ -355,6 +360,46 @@ TEST_F(BuildingFrame, ListedEventsFillTheEncountersScrollAndStartByTalking) {
   EXPECT_EQ(Building_TalkedEvent, -5);
   EXPECT_EQ(State().ContactArmy, 0);
   EXPECT_EQ(Building_Window->GetVariable("Enc.vis"), 0);
+}
+
+// The entries' frame is wider than their list: they end before the list's scroll bar, which
+// looks as it does over an empty list, and an entry scrolled half out of view shows its inside half.
+TEST_F(BuildingFrame, TheEncounterEntriesEndBeforeTheirScrollBar) {
+  State().Story.BuildingOfferedEvents = {1, 2, 3, 4, 5};
+  Visit();
+  ASSERT_EQ(Building_Folder, FolderEncounters);
+  auto* bar = dynamic_cast<TGUI_ScrollBar*>(Building_Window->FindObject("sb_eBar"));
+  ASSERT_NE(bar, nullptr);
+  bar->SetPosition(0.5f);
+  bar->OnDrag(bar);
+  Frame();
+  int32_t width = 0, height = 0;
+  const std::vector<uint8_t> listed = ReadBack(width, height);
+  State().Story.BuildingOfferedEvents.clear();
+  Building_ShowFolder(FolderEncounters);
+  ASSERT_TRUE(Building_Encounters().empty());
+  bar->SetPosition(0.5f);
+  Frame();
+  const std::vector<uint8_t> empty = ReadBack(width, height);
+  ASSERT_EQ(listed.size(), empty.size());
+  const int32_t x0 = Building_Window->GetVariable("_Enc_List.X"),
+                y0 = Building_Window->GetVariable("_Enc_List.Y");
+  const int32_t right = x0 + Building_Window->GetVariable("_Enc_List.Width") + 5;
+  const int32_t bottom = y0 + Building_Window->GetVariable("_Enc_List.Height");
+  ASSERT_LE(right, bar->X);
+  auto differs = [&](int32_t x0, int32_t x1, int32_t y0, int32_t y1) {
+    int32_t n = 0;
+    for (int32_t y = y0; y < y1; ++y)
+      for (int32_t x = x0; x < x1; ++x)
+        n += std::memcmp(&listed[size_t((y * width + x) * 3)], &empty[size_t((y * width + x) * 3)], 3) != 0;
+    return n;
+  };
+  EXPECT_EQ(differs(right, bar->X + bar->Width, bar->Y, bar->Y + bar->Height), 0);
+  // Drawn up to the clip's edge, also in the top part of the view, where an entry is half scrolled out.
+  EXPECT_GT(differs(right - 12, right, y0, y0 + 40), 0);
+  EXPECT_GT(differs(x0, right, y0, y0 + 40), 100);
+  // Nothing of them below the view.
+  EXPECT_EQ(differs(x0, right, bottom, bottom + 20), 0);
 }
 
 TEST_F(BuildingFrame, StoryResultsReachTheOpenBuilding) {
@@ -470,6 +515,73 @@ TEST_F(BuildingFrame, PortraitsLieInsideTheirFramesAndTheHireCountBesideTheirPor
     // Inside the row, left of its recruit button.
     EXPECT_TRUE(text.Inside({float(row.X), float(row.Y), float(row.X + 130), float(row.Y + 130)})) << i;
   }
+}
+
+// Each column of the market's lists stands clear: a cell's trade button ends before the next
+// column's begins, and the last column, button and all, ends left of the list's scroll bar.
+TEST_F(BuildingFrame, TheMarketsColumnsStandClearOfEachOtherAndOfTheScrollBar) {
+  Visit();
+  ASSERT_EQ(Building_Folder, FolderMarket);
+  int32_t lastColumns = 0;
+  for (auto [list, barName] :
+       {std::pair{Building_GoodsList(), "sb_tBar"}, std::pair{Building_ArmyList(), "sb_Bar"}}) {
+    const TGUI_Object* bar = Building_Window->FindObject(barName);
+    ASSERT_NE(bar, nullptr) << barName;
+    ASSERT_TRUE(bar->Visible) << barName;
+    const TRect area{float(list->X), float(list->Y), float(bar->X), float(list->Y + list->Height)};
+    std::vector<TRect> buttons;
+    for (const auto& cell : list->Cells) {
+      if (cell->Item == 0 || !cell->Shown || !cell->TradeButton || !cell->TradeButton->Visible) continue;
+      const TGUI_Button& button = *cell->TradeButton;
+      const TRect box{float(button.X), float(button.Y), float(button.X + button.Width),
+                      float(button.Y + button.Height)};
+      EXPECT_TRUE(box.Inside(area)) << barName << " " << cell->Index;
+      EXPECT_TRUE((TRect{float(cell->X), float(cell->Y), float(cell->X + ItemCellWidth),
+                         float(cell->Y + ItemCellWidth)}
+                       .Inside(area)))
+          << barName << " " << cell->Index;
+      for (const TRect& other : buttons) EXPECT_FALSE(box.Overlaps(other)) << barName << " " << cell->Index;
+      buttons.push_back(box);
+      if (cell->Index % ItemCellsPerRow == ItemCellsPerRow - 1) ++lastColumns;
+    }
+  }
+  // The town's goods fill a last column.
+  EXPECT_GT(lastColumns, 0);
+}
+
+// Every stat picture of a hire row, the attack's too, has the stats' size and ends before its value
+// begins: the weapon's round bonus icon stood over the attack's number.
+TEST_F(BuildingFrame, TheHireRowsStatPicturesLeaveTheirNumbersClear) {
+  Visit();
+  Button("b_Hire")->OnLeftDown(Button("b_Hire"));
+  ASSERT_EQ(Building_Folder, FolderHire);
+  Frame();
+  const THireFolder& hire = Building_Hire();
+  int32_t checked = 0;
+  for (int32_t i = 0; i < hire.Offered; ++i) {
+    const THireUnit& row = hire.Rows[size_t(i)];
+    if (!row.Active || row.RandomPicture) continue;
+    for (int32_t n = 0; n < 6; ++n) {
+      const THireStatView stat = Building_HireStat(i, n);
+      ASSERT_NE(stat.Value, nullptr);
+      const auto [x, y] = Hire_StatIconAt(row.X, row.Y, n);
+      const TRect icon = SpriteRect(*Render, stat.Icon, float(x), float(y));
+      EXPECT_EQ(icon.R - icon.L, float(HireStatIconSide)) << i << " " << n;
+      EXPECT_EQ(icon.B - icon.T, float(HireStatIconSide)) << i << " " << n;
+      const TRect text =
+          SpriteRect(*Render, stat.Value->TextSprite, float(stat.Value->DrawX), float(stat.Value->Y));
+      ASSERT_GT(text.R, text.L) << i << " " << n;
+      EXPECT_FALSE(icon.Overlaps(text)) << i << " " << n;
+    }
+    // The attack shows a stat picture, never a bonus's.
+    const int32_t attack = Building_HireStat(i, 1).Icon;
+    for (int32_t b = 1; b < BonusTypeCount; ++b)
+      if (const int32_t bonusIcon = Bonus_Icon(*Sample.Rules, b); bonusIcon > 0) {
+        EXPECT_NE(attack, bonusIcon) << i;
+      }
+    ++checked;
+  }
+  EXPECT_GT(checked, 1);
 }
 
 // Five offered rows, three in view: a wheel turn over the hire area moves them by one row up to

@@ -4,6 +4,7 @@
 #include "campaign/Hiring.h"
 #include "game/Town/Hire.h"
 #include "game/Widgets/WidgetHelpers.h"
+#include "gamedata/Global/RulesNames.h"
 #include "tests/campaign/UnitRulesTestSupport.h"
 
 namespace {
@@ -199,6 +200,25 @@ TEST(HireRowStats, SixValuesInTwoColumnsOfIcons) {
   const struct { int32_t Icon, X, Y; } cases[] = {{0, 199, 205}, {2, 199, 265}, {3, 282, 205}, {5, 282, 265}};
   for (const auto& c : cases)
     EXPECT_EQ(Hire_StatIconAt(100, 200, c.Icon), (std::array<int32_t, 2>{c.X, c.Y})) << c.Icon;
+}
+
+// The attack's picture follows the item type the weapon kind stands for, then the attack class:
+// 0 sword, 1 bow, 2 spell power.
+TEST(HireRowStats, TheAttackIconIsTheWeaponsItemTypeElseTheAttackClass) {
+  using B = TBonusType;
+  const struct {
+    B Kind;
+    uint8_t Class;
+    int32_t Icon;
+  } cases[] = {{B::bSpear, 4, 0}, {B::bPitchfork, 4, 0}, {B::bSpectral, 4, 0}, {B::bSling, 4, 1},
+               {B::bBow, 13, 1},  {B::bCanon, 13, 1},    {B::bStaff, 16, 2},   {B::bBook, 4, 2},
+               {B::bClaws, 4, 0}, {B::bClaws, 13, 1},    {B::bClaws, 16, 2},   {B(0), 0, 0}};
+  for (const auto& c : cases) {
+    TUnit unit{};
+    unit.CurrentBonus[2] = uint8_t(c.Kind);
+    unit.AttackClass = c.Class;
+    EXPECT_EQ(Hire_AttackIcon(unit), c.Icon) << int(c.Kind) << " " << int(c.Class);
+  }
 }
 
 }  // namespace
