@@ -28,6 +28,7 @@
 #include "game/Camp/UpgradeTree.h"
 #include "game/Events/EventMapResults.h"
 #include "game/Events/EventWindow.h"
+#include "game/Events/Victory.h"
 #include "game/Map/MapCommands.h"
 #include "game/Map/MapInput.h"
 #include "game/Map/MapPassability.h"
@@ -429,6 +430,11 @@ class TReplay {
       if (!line.Ints(2)) return Fail("not an army and a place");
       return Tent_TakeHorse(game.Units, int32_t(line.Int(0)), int32_t(line.Int(1))) ||
              Fail("no horse in place " + line.Words[1]);
+    }
+    if (verb == "levelsseen") {
+      if (!line.Words.empty()) return Fail("words after the clock");
+      Victory_LevelsSeen(game);
+      return true;
     }
     if (verb == "campopen") {
       if (!line.Words.empty()) return Fail("words after the clock");

@@ -244,6 +244,14 @@ TEST(DecisionReplay, TheConsolesAndTheCampsLinesChangeWhatTheyName) {
          EXPECT_GT(unitAt(game, militia).ExperienceLevel, unitAt(*started.Session, militia).ExperienceLevel);
          EXPECT_GT(unitAt(game, 1).ExperienceLevel, hero.ExperienceLevel) << "every place";
        }},
+      // The victory's Continue: the levels the experience brought count as seen.
+      {"addexp 0 0 " + m + " 400\nlevelsseen 0\n",
+       [&](const TGameSession& game) {
+         decision_replay::TReplay unseen;
+         ASSERT_TRUE(unseen.Run(std::string(kStart) + "addexp 0 0 " + m + " 400\n")) << unseen.Error;
+         EXPECT_EQ(unitAt(*unseen.Session, militia).NewLevelUnseen, 1);
+         for (const TUnit& unit : game.State.ArmyUnitsTable[HeroArmy].Places) EXPECT_EQ(unit.NewLevelUnseen, 0);
+       }},
       {"setlevel 0 4\n", [](const TGameSession& game) { EXPECT_EQ(game.Context.Campaign_Difficulty, 4); }},
       {levelUp,
        [&](const TGameSession& game) {
@@ -295,7 +303,7 @@ TEST(DecisionReplay, AMalformedLineIsRefusedNamingTheFile) {
   const std::string start(kStart);
   for (const char* bad : {"addgold 0 0\n", "addgold 0 0 ten\n", "addexp 0 0 1 400 9\n", "addexp 0 0 1 -5\n",
                                  "setlevel 0 9\n", "varset 0 0 1\n", "levelup 0 14 8\n", "levelup 0 x 8\n",
-                                 "takehorse 0 0 14\n", "campopen 0 1\n", "campclose 0 1 1 0\n",
+                                 "takehorse 0 0 14\n", "levelsseen 0 1\n", "campopen 0 1\n", "campclose 0 1 1 0\n",
                                  "campopen 0\ncampclose 0 1 1\n"}) {
     const std::string path = GridFile("malformed", start + bad);
     decision_replay::TReplay replay;
