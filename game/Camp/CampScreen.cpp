@@ -690,8 +690,8 @@ void Tent_WindowProc(int32_t code, TGUI_Window* window) {
       TentScene_Close(Window());
       // The inventory goes back in the list's order: its filter and sort and the personage it
       // was ordered by.
-      DecisionLog_Line("campclose", Session().State.GameClock, Camp->Items->FilterType, Tent_SelectedRosterSlot(),
-                       int32_t(ItemScreen_IndividualSort()));
+      DecisionLog_Line("campclose", Session().State.GameClock, Camp->Items->FilterType,
+                       Tent_SelectedRosterSlot(), int32_t(ItemScreen_IndividualSort()));
       Camp->Items->StoreTo(HeroArmy);
       Tent_CloseArmy(Session().State, HeroArmy, Camp->Opened);
       ItemScreen.CampWindow = false;

@@ -222,10 +222,11 @@ void Command_AddExp(const std::vector<std::string>& words) {
   const int32_t place = Number(words, 2);
   const TGameArmy* record = s.Units.Army(army);
   if (amount <= 0 || record == nullptr) return;
-  const int32_t first = place > 0 ? place : 1;
-  const int32_t last = place > 0 ? place : std::min<int32_t>(record->UnitCount, RosterPlaces);
-  for (int32_t p = first; p <= last; ++p) {
-    const TUnit* unit = s.Units.Place(army, p);
+  // A row for each unit given experience (a place past the roster gives none).
+  const int64_t first = place > 0 ? place : 1;
+  const int64_t last = place > 0 ? place : std::min<int32_t>(record->UnitCount, RosterPlaces);
+  for (int64_t p = first; p <= last; ++p) {
+    const TUnit* unit = s.Units.Place(army, int32_t(p));
     if (unit == nullptr || unit->TypeIndex == 0) continue;
     Row();
     Put("  Army[" + ArmyName(army) + "].Pers[" + CutAtHash(unit->Name.Get()) + "].Exp", kGrey);
@@ -521,7 +522,8 @@ bool Console_SetDifficulty(TGameSession& session, int32_t level) {
   if (level < 1 || level > 4) return false;
   DecisionLog_Line("setlevel", session.State.GameClock, level);
   session.Context.Campaign_Difficulty = level;
-  for (int32_t a = 0; a <= session.State.ArmyCount && static_cast<size_t>(a) < session.State.ArmyTable.size(); ++a) {
+  for (int32_t a = 0; a <= session.State.ArmyCount && static_cast<size_t>(a) < session.State.ArmyTable.size();
+       ++a) {
     if (session.Hooks.Army_RecalcLimits)
       session.Hooks.Army_RecalcLimits(a, -1);
     else

@@ -211,9 +211,9 @@ int32_t PlaceLeadingTo(const decision_replay::TReplay& replay, int32_t type) {
   return 0;
 }
 
-// What the console and the camp change, each logged line replayed on its own after the start (a
-// first step at the start's clock, 6 in the morning, where one is needed):
-// the state is another than the start's and the change is the one the line names.
+// What the console, the victory and the camp change, each logged line replayed on its own after the
+// start (a first step at the start's clock where one is needed): the state is another than the
+// start's and the change is the one the line names.
 TEST(DecisionReplay, TheConsolesAndTheCampsLinesChangeWhatTheyName) {
   constexpr int32_t kSpearman = 8;  // the rules' unit type a militia man's tree leads to first
   decision_replay::TReplay started;
@@ -226,13 +226,20 @@ TEST(DecisionReplay, TheConsolesAndTheCampsLinesChangeWhatTheyName) {
   const TUnit rider = *started.Session->Units.Place(kRiders, kRider);
   ASSERT_NE(rider.Equipment[12], 0);
   const std::string m = std::to_string(militia);
-  const std::string levelUp = "addexp 0 0 " + m + " 400\nlevelup 0 " + m + " " + std::to_string(kSpearman) + "\n";
+  const std::string experience = "addexp 0 0 " + m + " 400\n";
+  const std::string levelUp = experience + "levelup 0 " + m + " " + std::to_string(kSpearman) + "\n";
+  decision_replay::TReplay experienced;
+  ASSERT_TRUE(experienced.Run(kStart + experience)) << experienced.Error;
   using TCheck = std::function<void(const TGameSession&)>;
-  const auto unitAt = [](const TGameSession& game, int32_t place) { return *game.Units.Place(HeroArmy, place); };
+  const auto unitAt = [](const TGameSession& game, int32_t place) {
+    return *game.Units.Place(HeroArmy, place);
+  };
   const std::vector<std::pair<std::string, TCheck>> cases = {
       {"addgold 0 0 750\n",
-       [&](const TGameSession& game) { EXPECT_EQ(game.State.ArmyTable[0].Gold, started.Session->State.ArmyTable[0].Gold + 750); }},
-      {"addexp 0 0 " + m + " 400\n",
+       [&](const TGameSession& game) {
+         EXPECT_EQ(game.State.ArmyTable[0].Gold, started.Session->State.ArmyTable[0].Gold + 750);
+       }},
+      {experience,
        [&](const TGameSession& game) {
          EXPECT_GT(unitAt(game, militia).PendingUpgrades, unitAt(*started.Session, militia).PendingUpgrades);
          EXPECT_EQ(unitAt(game, 1).ExperienceLevel, hero.ExperienceLevel) << "only the place named";
@@ -245,23 +252,18 @@ TEST(DecisionReplay, TheConsolesAndTheCampsLinesChangeWhatTheyName) {
          EXPECT_GT(unitAt(game, 1).ExperienceLevel, hero.ExperienceLevel) << "every place";
        }},
       // The victory's Continue: the levels the experience brought count as seen.
-      {"addexp 0 0 " + m + " 400\nlevelsseen 0\n",
+      {experience + "levelsseen 0\n",
        [&](const TGameSession& game) {
-         decision_replay::TReplay unseen;
-         ASSERT_TRUE(unseen.Run(std::string(kStart) + "addexp 0 0 " + m + " 400\n")) << unseen.Error;
-         EXPECT_EQ(unitAt(*unseen.Session, militia).NewLevelUnseen, 1);
-         for (const TUnit& unit : game.State.ArmyUnitsTable[HeroArmy].Places) EXPECT_EQ(unit.NewLevelUnseen, 0);
+         EXPECT_EQ(unitAt(*experienced.Session, militia).NewLevelUnseen, 1);
+         for (const TUnit& unit : game.State.ArmyUnitsTable[HeroArmy].Places)
+           EXPECT_EQ(unit.NewLevelUnseen, 0);
        }},
       {"setlevel 0 4\n", [](const TGameSession& game) { EXPECT_EQ(game.Context.Campaign_Difficulty, 4); }},
       {levelUp,
        [&](const TGameSession& game) {
          EXPECT_EQ(unitAt(game, militia).TypeIndex, kSpearman);
          EXPECT_EQ(unitAt(game, militia).PendingUpgrades + 1,
-                   [&] {
-                     decision_replay::TReplay only;
-                     EXPECT_TRUE(only.Run(std::string(kStart) + "addexp 0 0 " + m + " 400\n")) << only.Error;
-                     return unitAt(*only.Session, militia).PendingUpgrades;
-                   }());
+                   unitAt(*experienced.Session, militia).PendingUpgrades);
        }},
       {"takehorse 0 2 2\n",
        [&](const TGameSession& game) {
@@ -271,7 +273,8 @@ TEST(DecisionReplay, TheConsolesAndTheCampsLinesChangeWhatTheyName) {
       {"step 5400000 100000 0\ncampopen 0\n" + levelUp + "campclose 0 1 1 0\n",
        [&](const TGameSession& game) {
          decision_replay::TReplay open;
-         ASSERT_TRUE(open.Run(std::string(kStart) + "step 5400000 100000 0\ncampopen 0\n" + levelUp)) << open.Error;
+         ASSERT_TRUE(open.Run(std::string(kStart) + "step 5400000 100000 0\ncampopen 0\n" + levelUp))
+             << open.Error;
          const auto& marked = game.State.ArmyRelationTable;
          const auto& before = open.Session->State.ArmyRelationTable;
          int32_t newly = 0;
@@ -301,10 +304,12 @@ TEST(DecisionReplay, TheConsolesAndTheCampsLinesChangeWhatTheyName) {
 // and the line.
 TEST(DecisionReplay, AMalformedLineIsRefusedNamingTheFile) {
   const std::string start(kStart);
-  for (const char* bad : {"addgold 0 0\n", "addgold 0 0 ten\n", "addexp 0 0 1 400 9\n", "addexp 0 0 1 -5\n",
-                                 "setlevel 0 9\n", "varset 0 0 1\n", "levelup 0 14 8\n", "levelup 0 x 8\n",
-                                 "takehorse 0 0 14\n", "levelsseen 0 1\n", "campopen 0 1\n", "campclose 0 1 1 0\n",
-                                 "campopen 0\ncampclose 0 1 1\n"}) {
+  // Words missing, too many or not numbers; a place without a unit or a horse; a difficulty, a
+  // variable or an amount that does not exist; a camp closed that was not opened.
+  for (const char* bad :
+       {"addgold 0 0\n", "addgold 0 0 ten\n", "addexp 0 0 1 400 9\n", "addexp 0 0 1 -5\n", "setlevel 0 9\n",
+        "varset 0 0 1\n", "levelup 0 14 8\n", "levelup 0 x 8\n", "takehorse 0 0 14\n", "levelsseen 0 1\n",
+        "campopen 0 1\n", "campclose 0 1 1 0\n", "campopen 0\ncampclose 0 1 1\n"}) {
     const std::string path = GridFile("malformed", start + bad);
     decision_replay::TReplay replay;
     EXPECT_FALSE(replay.RunFile(path)) << bad;
