@@ -5,6 +5,7 @@
 #include "campaign/Hiring.h"
 #include "campaign/StrategicPlan.h"
 #include "game/Map/MapScene.h"
+#include "game/Shell/DecisionLog.h"
 #include "game/Widgets/ItemLists.h"
 #include "gamedata/Global/RulesNames.h"
 #include "gamedata/Global/RulesTables.h"
@@ -100,6 +101,7 @@ void Tent_AssignTrees(TTentTrees& trees, const TUnitContext& context, int32_t ar
 bool Tent_TakeHorse(const TUnitContext& context, int32_t army, int32_t place) {
   const TUnit* unit = context.Place(army, place);
   if (unit == nullptr || unit->Equipment[12] == 0) return false;
+  DecisionLog_Line("takehorse", context.Campaign.State.GameClock, army, place);
   std::vector<int32_t> removed;
   Unit_SwapWeapons(context, army, place, Unit_IsMounted(*unit) ? 0 : 1, removed);
   return true;

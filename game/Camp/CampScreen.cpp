@@ -676,6 +676,8 @@ void Tent_WindowProc(int32_t code, TGUI_Window* window) {
       Tent_SetFilter(1);
       Tent_ShowPersonage(Army_HeroSlot());
       Camp->Opened = Session().State.ArmyUnitsTable[HeroArmy];
+      // The roster the closing compares with.
+      DecisionLog_Line("campopen", Session().State.GameClock);
       Map_UpdateTopBar();
       BetaLog_GuiEvent("Tent_Window", GUI_WND_SHOW);
       BetaLog_HeroInCamp();
@@ -686,6 +688,10 @@ void Tent_WindowProc(int32_t code, TGUI_Window* window) {
     case GUI_WND_HIDE: {
       if (DragDrop.Dragging) DragDrop.End(true);
       TentScene_Close(Window());
+      // The inventory goes back in the list's order: its filter and sort and the personage it
+      // was ordered by.
+      DecisionLog_Line("campclose", Session().State.GameClock, Camp->Items->FilterType,
+                       Tent_SelectedRosterSlot(), int32_t(ItemScreen_IndividualSort()));
       Camp->Items->StoreTo(HeroArmy);
       Tent_CloseArmy(Session().State, HeroArmy, Camp->Opened);
       ItemScreen.CampWindow = false;

@@ -8,6 +8,7 @@
 #include "campaign/Experience.h"
 #include "campaign/Hiring.h"
 #include "engine/Tv6_System/ErrorText.h"
+#include "game/Shell/DecisionLog.h"
 #include "gamedata/Global/RulesNames.h"
 #include "gamedata/Global/RulesTables.h"
 
@@ -293,8 +294,13 @@ bool UpgradeTree_NodeClick(const TUpgradeTree& tree, const TUnitContext& context
   if (target.State != NodeAvailable) return false;
   const int32_t choice = place == 1 ? target.Group * 100 + target.Place : target.UnitType;
   const int32_t pending = unit->PendingUpgrades, type = unit->TypeIndex;
+  Tent_SpendLevelUp(context, place, choice);
+  return unit->PendingUpgrades != pending || unit->TypeIndex != type;
+}
+
+void Tent_SpendLevelUp(const TUnitContext& context, int32_t place, int32_t choice) {
+  DecisionLog_Line("levelup", context.Campaign.State.GameClock, place, choice);
   std::vector<int32_t> removed;
   Unit_LevelUp(context, HeroArmy, place, choice, removed);
   Army_RecalcLimits(context, HeroArmy, -1);
-  return unit->PendingUpgrades != pending || unit->TypeIndex != type;
 }

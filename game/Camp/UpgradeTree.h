@@ -101,3 +101,7 @@ void Tent_BuildTalentTree(TUpgradeTree& tree, const TRulesTables& rules, int32_t
 // or for a hero whose next talent would pass the 24th. True when a level-up was spent.
 bool UpgradeTree_NodeClick(const TUpgradeTree& tree, const TUnitContext& context, int32_t node,
                            int32_t place);
+// The level-up itself, window-free (the node's press calls it, and the decision log's replay):
+// roster place `place` of the player's army takes the choice (a talent as group x 100 + place, or
+// a unit type) and the army's limits are recomputed.
+void Tent_SpendLevelUp(const TUnitContext& context, int32_t place, int32_t choice);

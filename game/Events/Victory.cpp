@@ -355,10 +355,14 @@ void Victory_WindowProc(int32_t code, TGUI_Window* window) {
   }
 }
 
-void Victory_OnContinue() {
-  TGameSession& session = Session();
+void Victory_LevelsSeen(TGameSession& session) {
+  DecisionLog_Line("levelsseen", session.State.GameClock);
   if (size_t(HeroArmy) < session.State.ArmyUnitsTable.size())
     for (TUnit& unit : session.State.ArmyUnitsTable[size_t(HeroArmy)].Places) unit.NewLevelUnseen = 0;
+}
+
+void Victory_OnContinue() {
+  Victory_LevelsSeen(Session());
   CloseBoth();
   SetWindowState("Map", GUI_WND_SHOW);
   MapSuspended = false;

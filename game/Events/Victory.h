@@ -68,6 +68,9 @@ void Victory_WindowProc(int32_t code, TGUI_Window* window);
 // Reads the last battle's result from the game and opens the window.
 void Victory_Show();
 void Victory_ShowTrophies();
+// Continue's change to the campaign, window-free (the decision log's replay calls it too): the new
+// levels of the hero's units count as seen.
+void Victory_LevelsSeen(TGameSession& session);
 void Victory_OnContinue();
 void Victory_OnLoadBefore();
 void Victory_OnResetBattle();

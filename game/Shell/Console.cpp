@@ -208,42 +208,11 @@ void Command_Info(const std::string&, int32_t) {
 
 void Command_AddGold(const std::vector<std::string>& words) {
   TGameSession& s = Session();
-  const int32_t amount = Number(words, 0);
   const int32_t army = Number(words, 1, HeroArmy);
-  TGameArmy* record = s.Units.Army(army);
-  if (record == nullptr) return;
-  record->Gold = ClampToInt32(std::max<int64_t>(0, int64_t(record->Gold) + amount));
+  if (!Console_AddGold(s, army, Number(words, 0))) return;
   Row();
   Put("  Army[" + ArmyName(army) + "].Gold", kGrey);
-  Put(" = " + std::to_string(record->Gold), kGreen);
-}
-
-// Experience in steps of at most 50, the unit's automatic level-ups after each. A step that leaves
-// the unit's experience and level as they were ends the steps: its experience is at the top of its
-// range and it gains nothing more, however much is left.
-void AddUnitExperience(int32_t army, int32_t place, int32_t amount) {
-  TGameSession& s = Session();
-  TUnit* unit = s.Units.Place(army, place);
-  if (unit == nullptr || unit->TypeIndex == 0) return;
-  Row();
-  Put("  Army[" + ArmyName(army) + "].Pers[" + CutAtHash(unit->Name.Get()) + "].Exp", kGrey);
-  Put(" +" + std::to_string(amount), kGreen);
-  std::vector<int32_t> removed;
-  for (int32_t left = amount; left > 0;) {
-    const int32_t step = std::min(left, 50);
-    left -= step;
-    unit = s.Units.Place(army, place);
-    if (unit == nullptr) return;
-    const int32_t experience = unit->Experience, level = unit->ExperienceLevel;
-    unit->Experience = ClampToInt32(int64_t(unit->Experience) + step);
-    removed.clear();
-    if (s.Hooks.Unit_LevelUp)
-      s.Hooks.Unit_LevelUp(army, place, -1, removed);
-    else
-      Unit_LevelUp(s.Units, army, place, -1, removed);
-    unit = s.Units.Place(army, place);
-    if (unit == nullptr || (unit->Experience == experience && unit->ExperienceLevel == level)) return;
-  }
+  Put(" = " + std::to_string(s.Units.Army(army)->Gold), kGreen);
 }
 
 void Command_AddExp(const std::vector<std::string>& words) {
@@ -253,12 +222,17 @@ void Command_AddExp(const std::vector<std::string>& words) {
   const int32_t place = Number(words, 2);
   const TGameArmy* record = s.Units.Army(army);
   if (amount <= 0 || record == nullptr) return;
-  if (place > 0) {
-    AddUnitExperience(army, place, amount);
-  } else {
-    const int32_t count = std::min<int32_t>(record->UnitCount, RosterPlaces);
-    for (int32_t p = 1; p <= count; ++p) AddUnitExperience(army, p, amount);
+  // A row for each unit given experience (a place past the roster gives none).
+  const int64_t first = place > 0 ? place : 1;
+  const int64_t last = place > 0 ? place : std::min<int32_t>(record->UnitCount, RosterPlaces);
+  for (int64_t p = first; p <= last; ++p) {
+    const TUnit* unit = s.Units.Place(army, int32_t(p));
+    if (unit == nullptr || unit->TypeIndex == 0) continue;
+    Row();
+    Put("  Army[" + ArmyName(army) + "].Pers[" + CutAtHash(unit->Name.Get()) + "].Exp", kGrey);
+    Put(" +" + std::to_string(amount), kGreen);
   }
+  Console_AddExperience(s, army, place, amount);
   Done();
 }
 
@@ -330,8 +304,7 @@ void Command_EventRun(const std::vector<std::string>& words) {
 }
 
 // The variables 1..count that exist in both the names and the values.
-int32_t VariableCount() {
-  const TGameSession& s = Session();
+int32_t VariableCount(const TGameSession& s) {
   const int64_t present = std::min(s.Map.EventVariableNames.size(), s.Map.EventVariableValues.size()) > 0
                               ? static_cast<int64_t>(std::min(s.Map.EventVariableNames.size(),
                                                               s.Map.EventVariableValues.size())) -
@@ -349,7 +322,7 @@ void VariableRow(int32_t v, int32_t color) {
 }
 
 void Command_VarScan(const std::vector<std::string>& words) {
-  const int32_t count = VariableCount();
+  const int32_t count = VariableCount(Session());
   const int32_t begin = std::max(1, Number(words, 0, 1));
   const int32_t end = std::min(count, Number(words, 1, count));
   for (int32_t v = begin; v <= end; ++v) VariableRow(v, kYellow);
@@ -358,27 +331,17 @@ void Command_VarScan(const std::vector<std::string>& words) {
 
 void Command_VarSet(const std::vector<std::string>& words) {
   const int32_t v = Number(words, 0);
-  if (v >= 1 && v <= VariableCount()) {
-    Session().Map.EventVariableValues[static_cast<size_t>(v)] = Number(words, 1);
-    VariableRow(v, kGreen);
-  }
+  if (Console_SetVariable(Session(), v, Number(words, 1))) VariableRow(v, kGreen);
   Done();
 }
 
 void Command_SetLevel(const std::vector<std::string>& words) {
   TGameSession& s = Session();
   const int32_t level = Number(words, 0);
-  if (level >= 1 && level <= 4) {
-    s.Context.Campaign_Difficulty = level;
+  if (Console_SetDifficulty(s, level)) {
     Row();
     Put("  DifficultLevel ", kGrey);
     Put(" = " + std::to_string(level), kGreen);
-    for (int32_t a = 0; a <= s.State.ArmyCount && static_cast<size_t>(a) < s.State.ArmyTable.size(); ++a) {
-      if (s.Hooks.Army_RecalcLimits)
-        s.Hooks.Army_RecalcLimits(a, -1);
-      else
-        Army_RecalcLimits(s.Units, a, -1);
-    }
     if (Console_UpdateTopBar) Console_UpdateTopBar();
   }
   Done();
@@ -499,6 +462,76 @@ void FillObjectPanel(const TGUI_Window& top) {
 }  // namespace
 
 // ---- Interfaces -------------------------------------------------------------------------------------
+namespace {
+
+// Experience in steps of at most 50, the unit's automatic level-ups after each. A step that leaves
+// the unit's experience and level as they were ends the steps: its experience is at the top of its
+// range and it gains nothing more, however much is left.
+void AddUnitExperience(TGameSession& s, int32_t army, int32_t place, int32_t amount) {
+  TUnit* unit = s.Units.Place(army, place);
+  if (unit == nullptr || unit->TypeIndex == 0) return;
+  std::vector<int32_t> removed;
+  for (int32_t left = amount; left > 0;) {
+    const int32_t step = std::min(left, 50);
+    left -= step;
+    unit = s.Units.Place(army, place);
+    if (unit == nullptr) return;
+    const int32_t experience = unit->Experience, level = unit->ExperienceLevel;
+    unit->Experience = ClampToInt32(int64_t(unit->Experience) + step);
+    removed.clear();
+    if (s.Hooks.Unit_LevelUp)
+      s.Hooks.Unit_LevelUp(army, place, -1, removed);
+    else
+      Unit_LevelUp(s.Units, army, place, -1, removed);
+    unit = s.Units.Place(army, place);
+    if (unit == nullptr || (unit->Experience == experience && unit->ExperienceLevel == level)) return;
+  }
+}
+
+}  // namespace
+
+bool Console_AddGold(TGameSession& session, int32_t army, int32_t amount) {
+  TGameArmy* record = session.Units.Army(army);
+  if (record == nullptr) return false;
+  DecisionLog_Line("addgold", session.State.GameClock, army, amount);
+  record->Gold = ClampToInt32(std::max<int64_t>(0, int64_t(record->Gold) + amount));
+  return true;
+}
+
+bool Console_AddExperience(TGameSession& session, int32_t army, int32_t place, int32_t amount) {
+  const TGameArmy* record = session.Units.Army(army);
+  if (amount <= 0 || record == nullptr) return false;
+  DecisionLog_Line("addexp", session.State.GameClock, army, place, amount);
+  if (place > 0) {
+    AddUnitExperience(session, army, place, amount);
+  } else {
+    const int32_t count = std::min<int32_t>(record->UnitCount, RosterPlaces);
+    for (int32_t p = 1; p <= count; ++p) AddUnitExperience(session, army, p, amount);
+  }
+  return true;
+}
+
+bool Console_SetVariable(TGameSession& session, int32_t variable, int32_t value) {
+  if (variable < 1 || variable > VariableCount(session)) return false;
+  DecisionLog_Line("varset", session.State.GameClock, variable, value);
+  session.Map.EventVariableValues[static_cast<size_t>(variable)] = value;
+  return true;
+}
+
+bool Console_SetDifficulty(TGameSession& session, int32_t level) {
+  if (level < 1 || level > 4) return false;
+  DecisionLog_Line("setlevel", session.State.GameClock, level);
+  session.Context.Campaign_Difficulty = level;
+  for (int32_t a = 0; a <= session.State.ArmyCount && static_cast<size_t>(a) < session.State.ArmyTable.size();
+       ++a) {
+    if (session.Hooks.Army_RecalcLimits)
+      session.Hooks.Army_RecalcLimits(a, -1);
+    else
+      Army_RecalcLimits(session.Units, a, -1);
+  }
+  return true;
+}
+
 void Console_AddCommand(std::string_view name, TConsoleHandler handler) {
   Console_Commands.push_back(TConsoleCommand{LowerStr(TrimStr(name)), std::move(handler)});
 }

@@ -74,5 +74,16 @@ void Console_Execute(std::string_view text);
 bool Console_CheckScenario();
 // The game the commands act on; null (the default) is GameSession(). Tests give their own.
 void Console_UseSession(TGameSession* session);
+// The campaign changes of the commands that change the game, window-free: the commands call them
+// (after their own checks and rows) and so does the decision log's replay; each writes its log line.
+// Gold added to the army, never below 0; false without such an army.
+bool Console_AddGold(TGameSession& session, int32_t army, int32_t amount);
+// Experience added to roster place `place` (0: every place up to the army's unit count) in steps
+// of at most 50, the automatic level-ups after each; false for an amount below 1 or no such army.
+bool Console_AddExperience(TGameSession& session, int32_t army, int32_t place, int32_t amount);
+// Story variable 1..count set; false outside them.
+bool Console_SetVariable(TGameSession& session, int32_t variable, int32_t value);
+// The difficulty 1..4 set and every army's limits recomputed; false outside 1..4.
+bool Console_SetDifficulty(TGameSession& session, int32_t level);
 // The texts of a panel's row, its segments joined (for tests and the frame check).
 std::string Console_RowText(const TGUI_ConsoleHelper& panel, int32_t row);

@@ -115,6 +115,14 @@ int64_t TDecisionLine::Int(size_t i) const {
   return i < Words.size() && ParseInt(Words[i], value) ? value : 0;
 }
 
+bool TDecisionLine::Ints(size_t count) const {
+  int64_t value = 0;
+  if (Words.size() != count) return false;
+  for (const std::string& word : Words)
+    if (!ParseInt(word, value)) return false;
+  return true;
+}
+
 double TDecisionLine::Real(size_t i) const {
   if (i >= Words.size()) return 0;
   char* end = nullptr;

@@ -57,6 +57,8 @@ struct TDecisionLine {
   int32_t Number = 0;  // 1-based line number in the log
 
   int64_t Int(size_t i) const;  // 0 when missing or not a number
+  // Exactly `count` words, each a whole number.
+  bool Ints(size_t count) const;
   double Real(size_t i) const;
   // The words from i on joined by single spaces (a name written last).
   std::string Rest(size_t i) const;

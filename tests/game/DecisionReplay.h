@@ -24,13 +24,17 @@
 #include "campaign/UnitRecalc.h"
 #include "engine/Tv6_GUI/Window.h"
 #include "engine/Tv6_System/Random.h"
+#include "game/Camp/CampModel.h"
+#include "game/Camp/UpgradeTree.h"
 #include "game/Events/EventMapResults.h"
 #include "game/Events/EventWindow.h"
+#include "game/Events/Victory.h"
 #include "game/Map/MapCommands.h"
 #include "game/Map/MapInput.h"
 #include "game/Map/MapPassability.h"
 #include "game/Map/MapScreen.h"
 #include "game/Saves/SaveGame.h"
+#include "game/Shell/Console.h"
 #include "game/Shell/DecisionLog.h"
 #include "game/Shell/GameSession.h"
 #include "game/Town/BuildingRules.h"
@@ -95,6 +99,13 @@ class TReplay {
     std::vector<TDecisionLine> lines;
     if (!DecisionLog_Parse(text, lines, Error)) return false;
     return Run(lines);
+  }
+  // The log file; Error starts with its path.
+  bool RunFile(const std::string& path) {
+    std::string text;
+    const bool ran = ReadSideFile(path, text) ? Run(text) : Fail("cannot be read");
+    if (!ran) Error = path + ": " + Error;
+    return ran;
   }
   std::string Hash() const { return Session ? std::to_string(SavedTables_Hash(Session->Campaign)) : "0"; }
 
@@ -174,6 +185,9 @@ class TReplay {
     ListWindow = std::make_unique<TGUI_Window>(nullptr, "Building_Window");
     ArmyItems = std::make_unique<TInventoryList>();
     Goods = std::make_unique<TInventoryList>();
+    CampItems = std::make_unique<TInventoryList>();
+    CampItems->Init(ListWindow.get(), 1);
+    CampOpened.reset();
     ArmyItems->Init(ListWindow.get(), 1);
     Goods->Init(ListWindow.get(), 2);
     MapCommandQueue.clear();
@@ -386,6 +400,66 @@ class TReplay {
       StoryEvent_Execute(Event_StoryContext(game), int32_t(line.Int(0)), int32_t(line.Int(1)));
       return true;
     }
+    if (verb == "addgold") {
+      if (!line.Ints(2)) return Fail("not an army and an amount");
+      return Console_AddGold(game, int32_t(line.Int(0)), int32_t(line.Int(1))) ||
+             Fail("no army " + line.Words[0]);
+    }
+    if (verb == "addexp") {
+      if (!line.Ints(3)) return Fail("not an army, a place and an amount");
+      return Console_AddExperience(game, int32_t(line.Int(0)), int32_t(line.Int(1)), int32_t(line.Int(2))) ||
+             Fail("no army " + line.Words[0] + " or no amount");
+    }
+    if (verb == "varset") {
+      if (!line.Ints(2)) return Fail("not a variable and a value");
+      return Console_SetVariable(game, int32_t(line.Int(0)), int32_t(line.Int(1))) ||
+             Fail("no variable " + line.Words[0]);
+    }
+    if (verb == "setlevel") {
+      if (!line.Ints(1)) return Fail("not a difficulty");
+      return Console_SetDifficulty(game, int32_t(line.Int(0))) || Fail("no difficulty " + line.Words[0]);
+    }
+    if (verb == "levelup") {
+      if (!line.Ints(2)) return Fail("not a place and a choice");
+      const TUnit* unit = game.Units.Place(HeroArmy, int32_t(line.Int(0)));
+      if (unit == nullptr || unit->TypeIndex == 0) return Fail("no unit in place " + line.Words[0]);
+      Tent_SpendLevelUp(game.Units, int32_t(line.Int(0)), int32_t(line.Int(1)));
+      return true;
+    }
+    if (verb == "takehorse") {
+      if (!line.Ints(2)) return Fail("not an army and a place");
+      return Tent_TakeHorse(game.Units, int32_t(line.Int(0)), int32_t(line.Int(1))) ||
+             Fail("no horse in place " + line.Words[1]);
+    }
+    if (verb == "levelsseen") {
+      if (!line.Words.empty()) return Fail("words after the clock");
+      Victory_LevelsSeen(game);
+      return true;
+    }
+    if (verb == "campopen") {
+      if (!line.Words.empty()) return Fail("words after the clock");
+      if (state.ArmyUnitsTable.empty()) return Fail("no hero's army");
+      CampOpened = std::make_unique<TArmyUnits>(state.ArmyUnitsTable[HeroArmy]);
+      return true;
+    }
+    if (verb == "campclose") {
+      // The camp's inventory list, ordered as the window left it, goes back to the army; then
+      // the roster is compared with the one at opening.
+      if (!line.Ints(3)) return Fail("not a filter, a place and a sort");
+      if (!CampOpened) return Fail("a camp closed that was not opened");
+      const int32_t sortPlace = SortPlace;
+      const int8_t sort = ItemScreen.IndividualSort;
+      SortPlace = int32_t(line.Int(1));
+      ItemScreen.IndividualSort = int8_t(line.Int(2) != 0);
+      CampItems->LoadFrom(HeroArmy);
+      CampItems->SetFilter(int32_t(line.Int(0)));
+      CampItems->StoreTo(HeroArmy);
+      SortPlace = sortPlace;
+      ItemScreen.IndividualSort = sort;
+      Tent_CloseArmy(state, HeroArmy, *CampOpened);
+      CampOpened.reset();
+      return true;
+    }
     if (verb == "mapresults") {
       Event_ApplyMapResults();
       // The queued map commands' campaign changes are logged lines of their own.
@@ -403,8 +477,9 @@ class TReplay {
   int32_t HireBuilding = 0;  // whose rows Hire holds; 0: none
   int32_t SortPlace = 0;      // the selected personage's roster place the lists are ordered by
   bool MarketLoaded = false;  // the market's two lists are loaded
+  std::unique_ptr<TArmyUnits> CampOpened;  // the hero's roster when the camp opened; null: closed
   std::unique_ptr<TGUI_Window> ListWindow;
-  std::unique_ptr<TInventoryList> ArmyItems, Goods;
+  std::unique_ptr<TInventoryList> ArmyItems, Goods, CampItems;
 };
 
 }  // namespace decision_replay

@@ -2,14 +2,17 @@
 // an event answered. A dropped or reordered action gives another state, an unknown one stops the replay.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "battle/BattleSides.h"
 #include "campaign/PathGrid.h"
+#include "game/Camp/CampModel.h"
 #include "game/Map/MapPassability.h"
 #include "tests/game/DecisionReplay.h"
 
@@ -197,6 +200,124 @@ TEST(DecisionReplay, ALoggedBattleEndBeatsTheLoser) {
     EXPECT_FALSE(refused.Run(std::string(kStart) + line + words + "\n")) << words;
     EXPECT_NE(refused.Error.find("battle"), std::string::npos) << words << ": " << refused.Error;
   }
+}
+
+// The roster place of the hero's army whose unit's line leads on to the type; 0 when none.
+int32_t PlaceLeadingTo(const decision_replay::TReplay& replay, int32_t type) {
+  for (int32_t p = 2; p <= RosterPlaces; ++p)
+    if (const TUnit* unit = replay.Session->Units.Place(HeroArmy, p))
+      if (unit->TypeIndex != 0 && std::count(std::begin(unit->NextUnit), std::end(unit->NextUnit), type) > 0)
+        return p;
+  return 0;
+}
+
+// What the console, the victory and the camp change, each logged line replayed on its own after the
+// start (a first step at the start's clock where one is needed): the state is another than the
+// start's and the change is the one the line names.
+TEST(DecisionReplay, TheConsolesAndTheCampsLinesChangeWhatTheyName) {
+  constexpr int32_t kSpearman = 8;  // the rules' unit type a militia man's tree leads to first
+  decision_replay::TReplay started;
+  ASSERT_TRUE(started.Run(kStart)) << started.Error;
+  const int32_t militia = PlaceLeadingTo(started, kSpearman);
+  ASSERT_GT(militia, 0);
+  const TUnit hero = *started.Session->Units.Place(HeroArmy, 1);
+  // A rider of Sample's second army, whose horse the camp's switch takes or leaves.
+  constexpr int32_t kRiders = 2, kRider = 2;
+  const TUnit rider = *started.Session->Units.Place(kRiders, kRider);
+  ASSERT_NE(rider.Equipment[12], 0);
+  const std::string m = std::to_string(militia);
+  const std::string experience = "addexp 0 0 " + m + " 400\n";
+  const std::string levelUp = experience + "levelup 0 " + m + " " + std::to_string(kSpearman) + "\n";
+  decision_replay::TReplay experienced;
+  ASSERT_TRUE(experienced.Run(kStart + experience)) << experienced.Error;
+  using TCheck = std::function<void(const TGameSession&)>;
+  const auto unitAt = [](const TGameSession& game, int32_t place) {
+    return *game.Units.Place(HeroArmy, place);
+  };
+  const std::vector<std::pair<std::string, TCheck>> cases = {
+      {"addgold 0 0 750\n",
+       [&](const TGameSession& game) {
+         EXPECT_EQ(game.State.ArmyTable[0].Gold, started.Session->State.ArmyTable[0].Gold + 750);
+       }},
+      {experience,
+       [&](const TGameSession& game) {
+         EXPECT_GT(unitAt(game, militia).PendingUpgrades, unitAt(*started.Session, militia).PendingUpgrades);
+         EXPECT_EQ(unitAt(game, 1).ExperienceLevel, hero.ExperienceLevel) << "only the place named";
+       }},
+      // Every place of the army counted by the first step.
+      {"step 5400000 100000 0\naddexp 0 0 0 400\n",
+       [&](const TGameSession& game) {
+         // A level-up takes its experience: the levels show what was added.
+         EXPECT_GT(unitAt(game, militia).ExperienceLevel, unitAt(*started.Session, militia).ExperienceLevel);
+         EXPECT_GT(unitAt(game, 1).ExperienceLevel, hero.ExperienceLevel) << "every place";
+       }},
+      // The victory's Continue: the levels the experience brought count as seen.
+      {experience + "levelsseen 0\n",
+       [&](const TGameSession& game) {
+         EXPECT_EQ(unitAt(*experienced.Session, militia).NewLevelUnseen, 1);
+         for (const TUnit& unit : game.State.ArmyUnitsTable[HeroArmy].Places)
+           EXPECT_EQ(unit.NewLevelUnseen, 0);
+       }},
+      {"setlevel 0 4\n", [](const TGameSession& game) { EXPECT_EQ(game.Context.Campaign_Difficulty, 4); }},
+      {levelUp,
+       [&](const TGameSession& game) {
+         EXPECT_EQ(unitAt(game, militia).TypeIndex, kSpearman);
+         EXPECT_EQ(unitAt(game, militia).PendingUpgrades + 1,
+                   unitAt(*experienced.Session, militia).PendingUpgrades);
+       }},
+      {"takehorse 0 2 2\n",
+       [&](const TGameSession& game) {
+         EXPECT_NE(Unit_IsMounted(*game.Units.Place(kRiders, kRider)), Unit_IsMounted(rider));
+       }},
+      // The camp closed over a roster changed in it: the armies weigh the hero anew.
+      {"step 5400000 100000 0\ncampopen 0\n" + levelUp + "campclose 0 1 1 0\n",
+       [&](const TGameSession& game) {
+         decision_replay::TReplay open;
+         ASSERT_TRUE(open.Run(std::string(kStart) + "step 5400000 100000 0\ncampopen 0\n" + levelUp))
+             << open.Error;
+         const auto& marked = game.State.ArmyRelationTable;
+         const auto& before = open.Session->State.ArmyRelationTable;
+         int32_t newly = 0;
+         for (size_t a = 1; a < marked.size() && a < before.size(); ++a) {
+           EXPECT_EQ(marked[a][0].Recompute, 1) << a;
+           newly += before[a][0].Recompute == 0;
+         }
+         EXPECT_GT(newly, 0) << "marked by the closing";
+       }},
+  };
+  for (const auto& [lines, check] : cases) {
+    decision_replay::TReplay replay;
+    ASSERT_TRUE(replay.Run(std::string(kStart) + lines)) << lines << replay.Error;
+    EXPECT_NE(replay.Hash(), started.Hash()) << lines;
+    SCOPED_TRACE(lines);
+    check(*replay.Session);
+  }
+  // The story variables the console sets, where the scenario has any.
+  if (started.Session->Map.EventVariableCount >= 1) {
+    decision_replay::TReplay replay;
+    ASSERT_TRUE(replay.Run(std::string(kStart) + "varset 0 1 77\n")) << replay.Error;
+    EXPECT_EQ(replay.Session->Map.EventVariableValues[1], 77);
+  }
+}
+
+// A log file with a line the replay cannot read as its kind: refused, the error naming the file
+// and the line.
+TEST(DecisionReplay, AMalformedLineIsRefusedNamingTheFile) {
+  const std::string start(kStart);
+  // Words missing, too many or not numbers; a place without a unit or a horse; a difficulty, a
+  // variable or an amount that does not exist; a camp closed that was not opened.
+  for (const char* bad :
+       {"addgold 0 0\n", "addgold 0 0 ten\n", "addexp 0 0 1 400 9\n", "addexp 0 0 1 -5\n", "setlevel 0 9\n",
+        "varset 0 0 1\n", "levelup 0 14 8\n", "levelup 0 x 8\n", "takehorse 0 0 14\n", "levelsseen 0 1\n",
+        "campopen 0 1\n", "campclose 0 1 1 0\n", "campopen 0\ncampclose 0 1 1\n"}) {
+    const std::string path = GridFile("malformed", start + bad);
+    decision_replay::TReplay replay;
+    EXPECT_FALSE(replay.RunFile(path)) << bad;
+    EXPECT_EQ(replay.Error.rfind(path + ": line ", 0), 0u) << bad << replay.Error;
+  }
+  decision_replay::TReplay missing;
+  EXPECT_FALSE(missing.RunFile(GridFile("missing", "") + ".none"));
+  EXPECT_NE(missing.Error.find(".none: "), std::string::npos) << missing.Error;
 }
 
 TEST(DecisionReplay, RefusesWhatItCannotRepeat) {

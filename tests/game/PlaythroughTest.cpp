@@ -393,6 +393,11 @@ TEST_F(Playthrough, SampleFromTheMainMenuToASaveLoadedAgain) {
   EXPECT_GE(count("eventstart"), 1);
   EXPECT_GE(count("answer"), 1);
   EXPECT_EQ(count("battle", std::to_string(kBandits)), 1);
+  // The console's experience for the whole army, the camp opened, a level-up spent, closed.
+  EXPECT_EQ(count("addexp"), 1);
+  EXPECT_EQ(count("campopen"), 1);
+  EXPECT_EQ(count("levelup"), 1);
+  EXPECT_EQ(count("campclose"), 1);
   EXPECT_EQ(count("load"), 1);
   // The markers' hashes: the manual save's (the last save; the first is the restart copy) is the
   // one the windows showed, the loaded game's equals it.
@@ -411,7 +416,7 @@ TEST_F(Playthrough, SampleFromTheMainMenuToASaveLoadedAgain) {
   // scans as the game had them), the buildings' passability from the grid files the game wrote.
   EXPECT_EQ(count("grid"), 2) << "the start's and the load's";
   decision_replay::TReplay replay;
-  EXPECT_TRUE(replay.Run(decisions)) << replay.Error;
+  EXPECT_TRUE(replay.RunFile(decisions_.string())) << replay.Error;
   EXPECT_GE(replay.Marks.size(), 5u);  // the saves, the load, the map ready twice
   // A save marker's game tables are the save file's, read headless: where the replay differs.
   const auto savedTables = [&](const decision_replay::TMark& mark) -> std::string {
@@ -433,23 +438,20 @@ TEST_F(Playthrough, SampleFromTheMainMenuToASaveLoadedAgain) {
     return game_saves::SavedTables_Diff(game_saves::SavedTables_Bytes(game.Session->Campaign), mark.Tables,
                                         replay.Session->State);
   };
-  // At every marker (the start's restart copy, the map ready, the saves, the load) the replay's
-  // hash is the game's; where a save differs its tables say which fields. The console's
-  // experience before the battle and the level-up spent after it are not in the log yet, so the
-  // markers between the battle and the load are kept for a person to read.
-  int32_t battleLine = 0;
-  for (const TDecisionLine& line : decisions)
-    if (line.Verb == "battle" && battleLine == 0) battleLine = line.Number;
-  bool loaded = false;
+  // At every marker (the start's restart copy, the map ready, the manual save after the battle
+  // and the camp, the load) the replay's hash is the game's; where a save differs its tables say
+  // which fields.
   for (const decision_replay::TMark& mark : replay.Marks) {
-    loaded = loaded || mark.Verb == "load";
     const std::string name = mark.Verb + "_line_" + std::to_string(mark.Line);
     RecordProperty(name, mark.Logged + (mark.Replayed == mark.Logged ? " replayed" : " replayed as " + mark.Replayed));
-    if (loaded || battleLine == 0 || mark.Line < battleLine)
-      EXPECT_EQ(mark.Replayed, mark.Logged) << name << "\n" << savedTables(mark);
-    else if (mark.Replayed != mark.Logged)
-      RecordProperty(name + "_tables", savedTables(mark));
+    EXPECT_EQ(mark.Replayed, mark.Logged) << name << "\n" << savedTables(mark);
   }
+  // The same log replayed again: the same hash at every marker.
+  decision_replay::TReplay again;
+  EXPECT_TRUE(again.RunFile(decisions_.string())) << again.Error;
+  ASSERT_EQ(again.Marks.size(), replay.Marks.size());
+  for (size_t i = 0; i < replay.Marks.size(); ++i)
+    EXPECT_EQ(again.Marks[i].Replayed, replay.Marks[i].Replayed) << "line " << replay.Marks[i].Line;
 
   // A picture of every window reached, none of one flat colour.
   const std::vector<fs::path> frames = game_program::Frames(framesDir_, kTest);
