@@ -70,6 +70,7 @@ TEditArmy::TEditArmy(QWidget* parent, TMapScenario& map, TIniFile& texts, TEditA
   if (!context_.ShowError)
     context_.ShowError = [this](const QString& text) { QMessageBox::critical(this, windowTitle(), text); };
   CreateComponents();
+  CreateMenus(texts);
   FormCreate(texts);
 }
 
@@ -116,7 +117,6 @@ void TEditArmy::CreateComponents() {
   buttons->addWidget(bbExit);
   outer->addLayout(buttons);
   outer->setSizeConstraint(QLayout::SetFixedSize);
-  CreateMenus();
 
   connect(bbPrev, &QPushButton::clicked, this, [this] { bbPrevNextClick(-1); });
   connect(bbNext, &QPushButton::clicked, this, [this] { bbPrevNextClick(1); });
@@ -160,6 +160,8 @@ QWidget* TEditArmy::CreateSlots() {
     connect(c.Weapon, &QToolButton::clicked, this, [this, s] {
       if (Form.Troop.Slots[size_t(s)].UnitType == 0) return;
       menuSlot_ = s;
+      Slot_PrepareWeaponMenu(*PopupMenuWeapon, context_.Rules, Form.Troop.Slots[size_t(s)].UnitType,
+                             &context_.Pictures);
       PopupAt(*PopupMenuWeapon, Slots[size_t(s)].Weapon);
     });
     connect(c.Count, &QSpinBox::valueChanged, this, [this, s](int value) {
@@ -368,10 +370,10 @@ QWidget* TEditArmy::CreateIncome() {
   return box;
 }
 
-void TEditArmy::CreateMenus() {
+void TEditArmy::CreateMenus(TIniFile& texts) {
   // The follower and friend classes are offered here too.
   const TSlotMenus menus = Slot_CreateMenus(
-      this, {0, 1, 2, 3, 4},
+      this, &texts, {0, 1, 2, 3, 4},
       [this](int32_t tag) {
         Form.Troop.Slots[size_t(menuSlot_)].Class = tag;
         DrawSlot(menuSlot_);

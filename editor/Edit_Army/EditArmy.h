@@ -105,7 +105,7 @@ class TEditArmy : public QDialog {
   QWidget* CreateHierarchy();
   QWidget* CreateTargets();
   QWidget* CreateIncome();
-  void CreateMenus();
+  void CreateMenus(TIniFile& texts);
   void FormCreate(TIniFile& texts);
   void ShowActive();
   void ShowRandom();

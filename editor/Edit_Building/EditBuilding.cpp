@@ -98,7 +98,7 @@ TEditBuilding::TEditBuilding(QWidget* parent, TMapScenario& map, TIniFile& texts
   connect(bbExit, &QPushButton::clicked, this, &QDialog::reject);
   connect(bbPrev, &QPushButton::clicked, this, [this] { sbPrevNextClick(-1); });
   connect(bbNext, &QPushButton::clicked, this, [this] { sbPrevNextClick(1); });
-  CreateMenus();
+  CreateMenus(texts);
   ReadTexts(texts);
   resize(632, 611);
 }
@@ -281,6 +281,8 @@ QWidget* TEditBuilding::CreateCastlePage() {
     connect(c.Weapon, &QToolButton::clicked, this, [this, s] {
       if (Form.Garrison[size_t(s)].UnitType <= 0) return;
       menuSlot_ = s;
+      Slot_PrepareWeaponMenu(*PopupMenuWeapon, context_.Rules, Form.Garrison[size_t(s)].UnitType,
+                             &context_.Pictures);
       PopupAt(*PopupMenuWeapon, Garrison[size_t(s)].Weapon);
     });
     connect(c.Count, &QSpinBox::valueChanged, this, [this, s](int value) {
@@ -503,10 +505,10 @@ QWidget* TEditBuilding::CreateTradePage() {
   return page;
 }
 
-void TEditBuilding::CreateMenus() {
+void TEditBuilding::CreateMenus(TIniFile& texts) {
   PopupMenuSubArmy = Make<QMenu>(this, "PopupMenuSubArmy");
   const TSlotMenus menus = Slot_CreateMenus(
-      this, {0, 1, 2},
+      this, &texts, {0, 1, 2},
       [this](int32_t tag) {
         Form.Recruits[size_t(menuSlot_) - 1].RecruitMode = uint8_t(tag);
         DrawRecruitSlot(menuSlot_);

@@ -110,6 +110,7 @@ TEditStory::TEditStory(QWidget* parent, TMapScenario& map, TIniFile& texts, TEdi
       return ok ? value : current;
     };
   CreateComponents();
+  CreateSlotMenus(texts);
   FormCreate(texts);
 }
 
@@ -273,6 +274,7 @@ QWidget* TEditStory::CreateHeroPage() {
     connect(c.Weapon, &QToolButton::clicked, this, [this, s] {
       if (Work.Hero.Slots[s].UnitType == 0) return;
       menuSlot_ = s;
+      Slot_PrepareWeaponMenu(*weaponMenu_, context_.Rules, Work.Hero.Slots[s].UnitType, &context_.Pictures);
       PopupAt(*weaponMenu_, Slots[s].Weapon);
     });
     connect(c.Count, &QSpinBox::valueChanged, this, [this, s](int value) {
@@ -321,9 +323,13 @@ QWidget* TEditStory::CreateHeroPage() {
   itemLayout->addStretch();
   layout->addWidget(items);
 
-  // The class, medal and weapon menus of the slots.
+  return page;
+}
+
+// The class, medal and weapon menus of the hero page's slots.
+void TEditStory::CreateSlotMenus(TIniFile& texts) {
   const TSlotMenus menus = Slot_CreateMenus(
-      this, {0, 1, 2, 4},
+      this, &texts, {0, 1, 2, 4},
       [this](int32_t tag) {
         Work.Hero.Slots[menuSlot_].Class = tag;
         DrawSlot(menuSlot_);
@@ -339,7 +345,6 @@ QWidget* TEditStory::CreateHeroPage() {
   classMenu_ = menus.Class;
   medalMenu_ = menus.Medal;
   weaponMenu_ = menus.Weapon;
-  return page;
 }
 
 QWidget* TEditStory::CreateOptionPage() {

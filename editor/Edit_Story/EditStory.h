@@ -117,6 +117,7 @@ class TEditStory : public QDialog {
   void CreateComponents();
   QWidget* CreateScenarioPage();
   QWidget* CreateHeroPage();
+  void CreateSlotMenus(TIniFile& texts);
   QWidget* CreateOptionPage();
   QWidget* CreateCompanyPage();
   void FormCreate(TIniFile& texts);

@@ -17,6 +17,7 @@ class QMenu;
 class QSpinBox;
 class QToolButton;
 class QWidget;
+class TIniFile;
 struct TRulesTables;
 
 struct THeroSlotControls {
@@ -56,13 +57,21 @@ void Slot_Draw(THeroSlotControls& c, THeroSlotForm& slot, const QString& unitTex
                const QStringList& classNames, const TSlotPictures* pictures = nullptr);
 
 // The pop-up menus of the rows, owned by owner. classes: the class entries' tags in menu order.
+// The weapon menu has the main window's entries (captions from its section of texts), each
+// carrying its weapon choice as "Tag".
 struct TSlotMenus {
   QMenu *Class = nullptr, *Medal = nullptr, *Weapon = nullptr;
 };
-TSlotMenus Slot_CreateMenus(QWidget* owner, std::initializer_list<int32_t> classes,
+TSlotMenus Slot_CreateMenus(QWidget* owner, TIniFile* texts, std::initializer_list<int32_t> classes,
                             const std::function<void(int32_t tag)>& onClass,
                             const std::function<void(int32_t value)>& onMedal,
                             const std::function<void(int32_t weapon)>& onWeapon);
+
+// Before the weapon menu pops up for a unit type: only the entries it can carry (a random one
+// among two or more), the casters' presets named after its school, each with its picture. Without
+// rules every plain entry is offered.
+void Slot_PrepareWeaponMenu(QMenu& menu, const TRulesTables* rules, int32_t unitType,
+                            const TSlotPictures* pictures);
 
 // What a newly picked unit type brings: its kind and level from the rules (0 when unknown) and the
 // weapon choice it starts with (defaultWeapon, none: 0).

@@ -129,6 +129,7 @@ void TGameEdit::CreatePickerComponents() {
     QAction* a = std::string_view(e.Name) == "N1" ? PopupMenuWeapon->addSeparator()
                                                   : PopupMenuWeapon->addAction(QString::fromUtf8(e.Caption));
     a->setObjectName(QString::fromLatin1(e.Name));
+    a->setProperty("Tag", WeaponMenu_Choice(e));
     WeaponMenuActions[i] = a;
   }
   if (auto* quest = qobject_cast<QMenu*>(MiSound->parent())) {
