@@ -243,9 +243,7 @@ QWidget* TEditBuilding::CreateCastlePage() {
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(2);
     TGarrisonControls& c = Garrison[size_t(s)];
-    c.Unit = Make<QLabel>(panel, "ImageUnit" + n);
-    c.Unit->setFixedSize(175, 25);
-    c.Unit->setFrameShape(QFrame::Panel);
+    c.Unit = Slot_CardLabel(panel, "ImageUnit" + n);
     c.Select = Make<QToolButton>(panel, "sbSelectUnit" + n + "g", "...");
     c.Weapon = Make<QToolButton>(panel, "ImageWeapon" + n);
     c.Weapon->setFixedSize(25, 25);
@@ -352,9 +350,7 @@ QWidget* TEditBuilding::CreateArmyPage() {
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(2);
     TRecruitControls& c = Recruit[size_t(r)];
-    c.Unit = Make<QLabel>(panel, "ImageRecruit" + n);
-    c.Unit->setFixedSize(175, 25);
-    c.Unit->setFrameShape(QFrame::Panel);
+    c.Unit = Slot_CardLabel(panel, "ImageRecruit" + n);
     c.Select = Make<QToolButton>(panel, "sbSelectUnit" + n + "r", "...");
     c.Max = Spin(panel, "UnitMax" + n, 0, 9, 1, true);
     c.Cur = Spin(panel, "UnitCur" + n, 0, 20, 1, true);
@@ -879,7 +875,9 @@ void TEditBuilding::DrawRecruitSlot(int32_t r) {
     const QString hint =
         view.Filled && size_t(hints[mode]) < texts.size() ? texts[size_t(hints[mode])] : QString();
     c.Modes[mode]->setToolTip(hint);
-    c.Modes[mode]->setText(view.Filled ? QString::number(cells[mode]) : QString());
+    // Without the sheet the cell's number stands for its picture.
+    Slot_ShowPicture(c.Modes[mode], view.Filled ? Slot_StripCell(context_.Pictures.Recruit, cells[mode]) : QImage(),
+                     view.Filled ? QString::number(cells[mode]) : QString());
     c.Modes[mode]->setEnabled(view.Filled);
   }
   c.Max->setEnabled(view.MaxEnabled);

@@ -18,6 +18,7 @@
 
 #include "editor/Edit_Events/EditEvents.h"
 #include "editor/Edit_Events/EditEventsWidgets.h"
+#include "editor/RavOzav/EventRefs.h"
 
 using namespace edit_events;
 
@@ -103,12 +104,30 @@ std::u16string TEditEvents::UnitCaption(int32_t code) const {
 }
 
 QString TEditEvents::EventRefText(int32_t tag) const {
-  const int32_t e = tag / 10, choice = tag % 10;
-  texts_.SelectSection("EditEvents");
-  QString text = Q(texts_.ReadWideString("NotSelect"));
-  if (e > 0 && size_t(e) < map_.StoryEventTexts.size()) text = Q(map_.StoryEventTexts[size_t(e)].Title);
-  if (choice > 0) text += " -> " + QString::number(choice);
+  const TEventRefView view = EventRef_View(map_, tag, refTexts_);
+  if (view.None) return Q(refTexts_.None);
+  QString text = Q(view.Title);
+  if (view.Choice > 0) text += " -> " + Q(view.ChoiceLabel);
   return text;
+}
+
+void TEditEvents::PaintEventRef(QPainter& painter, const QRect& field, int32_t tag) const {
+  // The event's icon and title, and the choice's label after it in grey, as the main window's pick
+  // edits draw a reference.
+  const TEventRefView view = EventRef_View(map_, tag, refTexts_);
+  const QFontMetrics metrics(painter.font());
+  const int x = field.left() + 1, base = field.top() + (field.height() + metrics.ascent() - metrics.descent()) / 2;
+  if (view.None) {
+    painter.drawText(x, base, Q(refTexts_.None));
+    return;
+  }
+  const QIcon icon = EventSheetIcon(view.Image);
+  if (!icon.isNull()) icon.paint(&painter, x, field.top() + (field.height() - 16) / 2, 16, 16);
+  const QString title = Q(view.Title);
+  painter.drawText(x + 17, base, title);
+  if (view.Choice == 0) return;
+  painter.setPen(QColor(128, 128, 128));
+  painter.drawText(x + 17 + metrics.horizontalAdvance(title), base, " -> " + Q(view.ChoiceLabel));
 }
 
 void TEditEvents::MeasureEventRefs() {
@@ -387,12 +406,15 @@ void TEditEvents::CreateResultRow(int32_t n) {
       c->setObjectName(QString("Result_CB%1_").arg(i + 1) + index);
       c->hide();
       c->move(0, top);
+      c->PaintRef = [this, row, i](QPainter& painter, const QRect& field) {
+        PaintEventRef(painter, field, ResultViews[size_t(row)].CB[size_t(i)].Tag);
+      };
       c->Pick = [this, row, i, c] {
         TRowCombo& combo = ResultViews[size_t(row)].CB[size_t(i)];
         if (combo.List != TRowList::Event && combo.List != TRowList::FollowEvent) return false;
         if (context_.PickValue) {
           const bool choices = combo.List == TRowList::Event;
-          const int32_t picked = context_.PickValue(choices ? 0 : 1, combo.Tag, c);
+          const int32_t picked = context_.PickValue(combo.QuestEvents ? 3 : choices ? 0 : 1, combo.Tag, c);
           combo.Tag = choices ? picked : picked / 10 * 10;
           ReadResultRow(row);
           ApplyResultRow(row);

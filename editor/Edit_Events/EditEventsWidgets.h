@@ -5,6 +5,9 @@
 #include <QComboBox>
 #include <QIcon>
 #include <QLineEdit>
+#include <QPainter>
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
 #include <QString>
 #include <functional>
 #include <string>
@@ -26,8 +29,24 @@ class TEventRefCombo : public QComboBox {
  public:
   using QComboBox::QComboBox;
   std::function<bool()> Pick;  // true when it picked: the list is not dropped down
+  // While the combo shows a reference (Ref), its owner draws it into the edit field.
+  bool Ref = false;
+  std::function<void(QPainter& painter, const QRect& field)> PaintRef;
   void showPopup() override {
     if (!Pick || !Pick()) QComboBox::showPopup();
+  }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override {
+    if (!Ref || !PaintRef) return QComboBox::paintEvent(event);
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    option.currentText.clear();
+    option.currentIcon = QIcon();
+    QStylePainter painter(this);
+    painter.drawComplexControl(QStyle::CC_ComboBox, option);
+    painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::Text));
+    PaintRef(painter, style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this));
   }
 };
 

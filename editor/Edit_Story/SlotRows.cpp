@@ -39,10 +39,7 @@ THeroSlotControls Slot_CreateRow(QWidget* parent, QBoxLayout* layout, int32_t s,
   THeroSlotControls c;
   c.Class = Tool(panel, "ImageMercenary" + n);
   c.Class->setFixedSize(25, 25);
-  c.Unit = new QLabel(panel);
-  c.Unit->setObjectName(QString::fromStdString("ImageUnit" + n));
-  c.Unit->setFixedSize(175, 25);
-  c.Unit->setFrameShape(QFrame::Panel);
+  c.Unit = Slot_CardLabel(panel, "ImageUnit" + n);
   c.Select = Tool(panel, "sbSelectUnit" + n, "...");
   c.Count = new QSpinBox(panel);
   c.Count->setObjectName(QString::fromStdString("UnitCount" + n));
@@ -59,6 +56,15 @@ THeroSlotControls Slot_CreateRow(QWidget* parent, QBoxLayout* layout, int32_t s,
   }
   layout->addWidget(panel);
   return c;
+}
+
+QLabel* Slot_CardLabel(QWidget* parent, const std::string& name) {
+  auto* label = new QLabel(parent);
+  label->setObjectName(QString::fromStdString(name));
+  label->setFrameShape(QFrame::Panel);
+  const int frame = label->frameWidth();
+  label->setFixedSize(175 + 2 * frame, 25 + 2 * frame);
+  return label;
 }
 
 QImage Slot_StripCell(const QImage& strip, int32_t cell) {

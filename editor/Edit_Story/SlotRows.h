@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <array>
 #include <functional>
+#include <string>
 
 #include "editor/Edit_Story/StoryRules.h"
 
@@ -34,6 +35,9 @@ struct THeroSlotControls {
 struct TSlotPictures {
   QImage Classes;  // one row of square cells, cell = class mark
   QImage Medals;   // one row of square cells, cell = medal form value
+  // One row of ten square cells: 0 empty, 1..3 the hire classes, then the hero, armies and garrison
+  // offers, set and clear.
+  QImage Recruit;
   std::function<QImage(int32_t weapon)> Weapon;      // the picture of a weapon choice
   // The 175 x 25 list card of a unit type or unit group (text: the group's caption).
   std::function<QImage(int32_t type, const QString& text)> UnitCard;
@@ -43,6 +47,8 @@ struct TSlotPictures {
 QImage Slot_StripCell(const QImage& strip, int32_t cell);
 // The picture on the button (sized to it), or the text when there is none.
 void Slot_ShowPicture(QAbstractButton* button, const QImage& picture, const QString& text);
+// The framed label that shows a 175 x 25 list card whole inside its frame.
+QLabel* Slot_CardLabel(QWidget* parent, const std::string& name);
 // The card on the label, or the text when there is none.
 void Slot_ShowCard(QLabel* label, const QImage& card, const QString& text);
 // The medal and weapon controls of a row: pictures when there are, else "+", numbers and "?".

@@ -60,6 +60,12 @@ struct TRulesTables;
 TRulesTables& Editor_LoadedRules();
 // A rules window closed over those tables: the map AI test's copy is taken again at its next step.
 void Editor_RulesChanged();
+struct TUnitRules;
+// Those tables with the strategic rules file of the current mod, read once: the battle test's
+// units, the army dialog's booty.
+const TUnitRules& Editor_UnitRules();
+// The gold a unit of the type carries into battle (the army dialog's booty); 0 outside the table.
+int32_t Editor_PocketMoney(int32_t unitType);
 
 class TGameEdit;
 
@@ -351,7 +357,7 @@ class TGameEdit : public QMainWindow {
   QImage WeaponImage(bool hasWeapon, int32_t choice) const;
   int32_t DefaultWeapon(int32_t unitType) const;
   QImage PicClipWeapon, PicClipMedals, PicClipEventsIcon, PicClipMercenarySkil, ItemIconsSmallLight,
-      ItemIconsSmallDark, UnitIconsSmallLight, UnitIconsSmallDark, PicClipMercenary;
+      ItemIconsSmallDark, UnitIconsSmallLight, UnitIconsSmallDark, PicClipMercenary, PicClipRecruit;
   // The event editor's menu sheets, one row per menu entry (the army groups' sheet has a column
   // per army state after the menu's), keyed like the event sheet.
   QImage PicClipSubArmyIcon, PicClipSubBuildingIcon, PicClipMath, PicClipArmyResult, PicClipBuildingResult,

@@ -107,11 +107,12 @@ void DrawLines(QPainter& p, const std::array<int32_t, 5>& colours, const QString
 // Index 0 (the "none" card) and the headings.
 void DrawHeader(QPainter& p, const std::array<int32_t, 5>& colours, const QString& text, int32_t index) {
   if (index == 0) {
+    // The shadow goes under the text: drawn over it, the two copies blur into each other.
     p.setFont(Font(10, true));
-    p.setPen(Rgb(colours[3]));
-    p.drawText(28, 3, CardWidth - 28, 22, Qt::AlignLeft | Qt::AlignTop, text);
     p.setPen(Rgb(colours[4]));
     p.drawText(29, 4, CardWidth - 29, 21, Qt::AlignLeft | Qt::AlignTop, text);
+    p.setPen(Rgb(colours[3]));
+    p.drawText(28, 3, CardWidth - 28, 22, Qt::AlignLeft | Qt::AlignTop, text);
     return;
   }
   p.setFont(Font(12, true));
@@ -157,6 +158,7 @@ void TGameEdit::LoadPickerPictures() {
   load(PicClipWeapon, "IconWeapons.Png");
   load(PicClipMedals, "IconMedals.Png");
   load(PicClipMercenary, "IconMercenary.Png");
+  load(PicClipRecruit, "IconRecruit.Png");
   load(PicClipEventsIcon, "IconEvents.Png");
   const QRgb key = PicClipEventsIcon.isNull() ? qRgb(255, 0, 255) : PicClipEventsIcon.pixel(0, 0);
   PicClipEventsIcon = Masked(PicClipEventsIcon, key);
@@ -212,6 +214,7 @@ TSlotPictures TGameEdit::SlotPictures() {
   TSlotPictures pictures;
   pictures.Classes = PicClipMercenary;
   pictures.Medals = PicClipMedals;
+  pictures.Recruit = PicClipRecruit;
   pictures.Weapon = [this](int32_t weapon) { return WeaponImage(true, weapon); };
   pictures.UnitCard = [this](int32_t type, const QString& text) {
     // The unit groups have no rules entry: their card carries the caption the dialog gives.

@@ -106,6 +106,8 @@ void TGameEdit::CreateStoryMenus() {
     context.CoatSheet.load(QString::fromStdString(Environment.ProgramFolder + "Editor/IconCoats.Png"));
     context.PickCoat = CoatPicker(*this, context.CoatSheet);
     context.Pictures = SlotPictures();
+    // The booty counts what the army's units carry, as the game pays it after a battle.
+    context.PocketMoney = Editor_PocketMoney;
     // A new type brings a new map model: the scene is built again with it.
     context.ModelChanged = [this](int32_t) {
       RebuildScene([] { return true; });

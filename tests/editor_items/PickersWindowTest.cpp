@@ -546,11 +546,18 @@ TEST_F(PickersWindow, DialogsShowTheSheets) {
     context.Rules = &Editor_LoadedRules();
     context.CoatSheet = coats;
     context.Pictures = form.SlotPictures();
+    context.PocketMoney = Editor_PocketMoney;
     const auto armies = map.MapArmies;
     TEditArmy army(&form, map, form.TextsIni, context);
     army.LoadArmy(1);
     army.show();
     const TMapArmy& stored = map.MapArmies[1];
+    // The booty: the army's gold and what its units carry, by the strategic rules file.
+    int64_t carried = 0;
+    for (const TUnitSlot& slot : stored.Units)
+      if (slot.UnitType != 0) carried += int64_t(Editor_PocketMoney(slot.UnitType)) * slot.UnitCount;
+    EXPECT_GT(carried, 0);
+    EXPECT_EQ(army.LabelBootyValue->text().toLongLong(), int64_t(stored.Gold) + carried);
     EXPECT_TRUE(army.ImageCoat->text().isEmpty());
     EXPECT_FALSE(army.ImageCoat->icon().isNull());
     for (int32_t s = 0; s < 7; ++s) {
@@ -590,6 +597,25 @@ TEST_F(PickersWindow, DialogsShowTheSheets) {
                   .convertToFormat(QImage::Format_RGB32));
     EXPECT_FALSE(building.ImageCoat->icon().isNull());
     EXPECT_FALSE(building.ImageItem[0]->icon().isNull());
+    // The recruit rows' modes are the recruit sheet's cells: set and clear offers differ.
+    int32_t filled = 0;
+    for (int32_t r = 1; r <= 9; ++r) {
+      const THireEntry& slot = shown.Hire[size_t(r) - 1];
+      if (slot.UnitType == 0) continue;
+      ++filled;
+      for (QToolButton* mode : building.Recruit[size_t(r)].Modes) {
+        EXPECT_FALSE(mode->icon().isNull()) << r;
+        EXPECT_TRUE(mode->text().isEmpty()) << r;
+      }
+      const QImage hero = building.Recruit[size_t(r)].Modes[1]->icon().pixmap(24, 24).toImage();
+      EXPECT_EQ(hero.convertToFormat(QImage::Format_RGB32),
+                Slot_StripCell(form.PicClipRecruit, slot.HeroMayHire ? 4 : 5).convertToFormat(QImage::Format_RGB32))
+          << r;
+    }
+    EXPECT_GT(filled, 0);
+    building.PageControl->setCurrentIndex(1);
+    building.grab().save(QString::fromStdString((Frames / "editor_building_recruits.png").string()));
+    building.PageControl->setCurrentIndex(0);
     building.grab().save(QString::fromStdString((Frames / "editor_building_icons.png").string()));
   }
   {

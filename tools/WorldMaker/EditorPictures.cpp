@@ -218,6 +218,26 @@ TPicture ClassStrip() {
   return p;
 }
 
+// The building dialog's recruit modes: cell 0 empty; 1..3 the classes militia, mercenaries and
+// professional (as the class strip); then for each of the three offers (to the hero, to the other
+// armies, to the garrison) a bright badge while it is set and a dim one while it is clear.
+TPicture RecruitStrip() {
+  constexpr int32_t Cells = 10;
+  TPicture p(WeaponCell * Cells, WeaponCell);
+  for (int32_t c = 0; c < Cells; ++c)
+    Draw_Rect(p, float(c * WeaponCell) + 1, 1, float(c * WeaponCell + WeaponCell) - 1, WeaponCell - 1,
+              Rgba(0x3A3226));
+  static const TSymbol classes[3] = {TSymbol::Leaf, TSymbol::Disc, TSymbol::Sword};
+  static const uint32_t classGrounds[3] = {0x5A7A3A, 0x8A6A2A, 0x4A5A7A};
+  for (int32_t c = 0; c < 3; ++c) Badge(p, 1 + c, classes[c], classGrounds[c], 0xF4ECD0);
+  static const TSymbol offers[3] = {TSymbol::Crown, TSymbol::Star, TSymbol::Tower};
+  for (int32_t o = 0; o < 3; ++o) {
+    Badge(p, 4 + 2 * o, offers[o], 0xC89640, 0x302010);
+    Badge(p, 5 + 2 * o, offers[o], 0x4A4640, 0x8A8478);
+  }
+  return p;
+}
+
 // One 16 x 16 picture of the battle test's status sheet, by its number.
 void BattleStatusIcon(TPicture& p, int32_t icon, float x, float y) {
   const auto at = [&](float u, float v) { return TPoint2{x + u, y + v}; };
@@ -335,6 +355,7 @@ void EditorPictures_AddJobs(std::vector<TWorldJob>& jobs) {
   jobs.push_back({"editor weapon strips", [](const std::string& out) {
                     return EditorPicture_WritePng(out, "IconWeapons.Png", WeaponStrip(), false) &&
                            EditorPicture_WritePng(out, "IconMedals.Png", MedalStrip(), false) &&
-                           EditorPicture_WritePng(out, "IconMercenary.Png", ClassStrip(), false);
+                           EditorPicture_WritePng(out, "IconMercenary.Png", ClassStrip(), false) &&
+                           EditorPicture_WritePng(out, "IconRecruit.Png", RecruitStrip(), false);
                   }});
 }
