@@ -18,7 +18,6 @@
 
 #include "editor/Edit_Events/EditEvents.h"
 #include "editor/Edit_Events/EditEventsWidgets.h"
-#include "editor/RavOzav/EventRefs.h"
 
 using namespace edit_events;
 
@@ -103,31 +102,10 @@ std::u16string TEditEvents::UnitCaption(int32_t code) const {
   return context_.UnitCaption ? context_.UnitCaption(code) : QString::number(code).toStdU16String();
 }
 
-QString TEditEvents::EventRefText(int32_t tag) const {
-  const TEventRefView view = EventRef_View(map_, tag, refTexts_);
-  if (view.None) return Q(refTexts_.None);
-  QString text = Q(view.Title);
-  if (view.Choice > 0) text += " -> " + Q(view.ChoiceLabel);
-  return text;
-}
+QString TEditEvents::EventRefText(int32_t tag) const { return EventRef_Text(map_, tag, refTexts_); }
 
 void TEditEvents::PaintEventRef(QPainter& painter, const QRect& field, int32_t tag) const {
-  // The event's icon and title, and the choice's label after it in grey, as the main window's pick
-  // edits draw a reference.
-  const TEventRefView view = EventRef_View(map_, tag, refTexts_);
-  const QFontMetrics metrics(painter.font());
-  const int x = field.left() + 1, base = field.top() + (field.height() + metrics.ascent() - metrics.descent()) / 2;
-  if (view.None) {
-    painter.drawText(x, base, Q(refTexts_.None));
-    return;
-  }
-  const QIcon icon = EventSheetIcon(view.Image);
-  if (!icon.isNull()) icon.paint(&painter, x, field.top() + (field.height() - 16) / 2, 16, 16);
-  const QString title = Q(view.Title);
-  painter.drawText(x + 17, base, title);
-  if (view.Choice == 0) return;
-  painter.setPen(QColor(128, 128, 128));
-  painter.drawText(x + 17 + metrics.horizontalAdvance(title), base, " -> " + Q(view.ChoiceLabel));
+  EventRef_Paint(painter, field, map_, tag, refTexts_, [this](int32_t image) { return EventSheetIcon(image); });
 }
 
 void TEditEvents::MeasureEventRefs() {

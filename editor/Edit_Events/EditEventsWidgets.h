@@ -5,14 +5,12 @@
 #include <QComboBox>
 #include <QIcon>
 #include <QLineEdit>
-#include <QPainter>
-#include <QStyleOptionComboBox>
-#include <QStylePainter>
 #include <QString>
 #include <functional>
 #include <string>
 
 #include "editor/Edit_Events/RequirementRows.h"
+#include "editor/Edit_Story/EventRefCombo.h"
 
 namespace edit_events {
 
@@ -25,30 +23,7 @@ inline std::u16string U(const QString& text) { return text.toStdU16String(); }
 
 // An event reference: one entry showing the event, the picker instead of a drop-down list; other
 // lists drop down as usual.
-class TEventRefCombo : public QComboBox {
- public:
-  using QComboBox::QComboBox;
-  std::function<bool()> Pick;  // true when it picked: the list is not dropped down
-  // While the combo shows a reference (Ref), its owner draws it into the edit field.
-  bool Ref = false;
-  std::function<void(QPainter& painter, const QRect& field)> PaintRef;
-  void showPopup() override {
-    if (!Pick || !Pick()) QComboBox::showPopup();
-  }
-
- protected:
-  void paintEvent(QPaintEvent* event) override {
-    if (!Ref || !PaintRef) return QComboBox::paintEvent(event);
-    QStyleOptionComboBox option;
-    initStyleOption(&option);
-    option.currentText.clear();
-    option.currentIcon = QIcon();
-    QStylePainter painter(this);
-    painter.drawComplexControl(QStyle::CC_ComboBox, option);
-    painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::Text));
-    PaintRef(painter, style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this));
-  }
-};
+using ::TEventRefCombo;
 
 // A row's unit or item box, hidden at line top: the picker behind its "..." chooses, typed text is
 // never read.

@@ -206,6 +206,7 @@ void TGameEdit::MiMapOptionClick() {
   context.PickValue = TreePicker(*this);
   context.DefaultWeapon = [this](int32_t type) { return DefaultWeapon(type); };
   context.Pictures = SlotPictures();
+  context.EventIcons = EventTreeIcons();
   if (Show_EditStory(this, Scene->Map(), TextsIni, context)) UpdateCaption();
 }
 
