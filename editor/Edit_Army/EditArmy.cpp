@@ -83,13 +83,17 @@ void TEditArmy::CreateComponents() {
   CheckBoxLeaderPerson = Make<QCheckBox>(this, "CheckBoxLeaderPerson", "LeaderPerson");
   ComboBoxType = Make<QComboBox>(this, "ComboBoxType");
   for (std::string_view name : ArmyBehaviourNames) ComboBoxType->addItem(QString::fromLatin1(name));
+  ImageArmyHero = Make<QLabel>(this, "ImageArmyHero");
+  ImageArmyHero->setFixedSize(66, 66);
+  ImageArmyHero->setAlignment(Qt::AlignCenter);
   ImageCoat = Make<QToolButton>(this, "ImageCoat");
   ImageCoat->setFixedSize(66, 66);
   MemoArmyDescription = Make<QPlainTextEdit>(this, "MemoArmyDescription");
   MemoArmyDescription->setFixedHeight(60);
   top->addWidget(EditArmyName, 0, 0);
   top->addWidget(ComboBoxType, 0, 1);
-  top->addWidget(ImageCoat, 0, 2, 3, 1);
+  top->addWidget(ImageArmyHero, 0, 2, 3, 1);
+  top->addWidget(ImageCoat, 0, 3, 3, 1);
   top->addWidget(ComboBoxName, 1, 0);
   top->addWidget(CheckBoxLeaderPerson, 1, 1);
   top->addWidget(MemoArmyDescription, 2, 0, 1, 2);
@@ -553,11 +557,26 @@ void TEditArmy::LoadArmy(int32_t index) {
 
 void TEditArmy::DrawSlot(int32_t s) {
   if (s < 0 || s > 6) return;
+  if (s == 0) DrawLeaderPortrait();
   const bool was = loading_;
   loading_ = true;
   Slot_Draw(Slots[size_t(s)], Form.Troop.Slots[size_t(s)], UnitText(Form.Troop.Slots[size_t(s)].UnitType),
             classNames_, &context_.Pictures);
   loading_ = was;
+}
+
+void TEditArmy::DrawLeaderPortrait() {
+  // The portrait sheet's cell of the leader's unit type; a type outside the rules shows none.
+  const int32_t type = Form.Troop.Slots[0].UnitType;
+  const QImage& sheet = context_.PortraitSheet;
+  const int32_t side = sheet.width() / 10;
+  QImage portrait;
+  if (context_.Rules && type != 0 && context_.Rules->UnitTypeTable.InRange(type) && side > 0) {
+    const int32_t cell = context_.Rules->UnitTypeTable[type].TypeIndex;
+    if (cell >= 0 && (cell / 10 + 1) * side <= sheet.height())
+      portrait = sheet.copy(cell % 10 * side, cell / 10 * side, side, side);
+  }
+  ImageArmyHero->setPixmap(portrait.isNull() ? QPixmap() : QPixmap::fromImage(portrait));
 }
 
 void TEditArmy::DrawItem(int32_t k) {

@@ -108,6 +108,7 @@ void TGameEdit::CreateStoryMenus() {
     context.Pictures = SlotPictures();
     // The booty counts what the army's units carry, as the game pays it after a battle.
     context.PocketMoney = Editor_PocketMoney;
+    context.PortraitSheet.load(QString::fromStdString(Environment.ProgramFolder + "Editor/IconUnitsLarge.Png"));
     // A new type brings a new map model: the scene is built again with it.
     context.ModelChanged = [this](int32_t) {
       RebuildScene([] { return true; });

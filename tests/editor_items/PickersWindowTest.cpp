@@ -447,6 +447,16 @@ TEST_F(PickersWindow, IconSheetsFitTheRulesTables) {
   const QImage bareLarge = large.copy(large.width() - 64, large.height() - 64, 64, 64);
   for (const auto& [image, icon] : iconOf)
     EXPECT_NE(large.copy(image % 20 * 64, image / 20 * 64, 64, 64), bareLarge) << icon;
+  // The item icon picker's medium icons (32 pixels) and the army dialog's portraits (64 pixels, a
+  // cell by type index, ten to a row).
+  const QImage medium(QString::fromStdString(form.Environment.ProgramFolder + "Editor/IconItemsMedium.Png"));
+  ASSERT_EQ(medium.size(), QSize(20 * 32, (rules.ItemCount / 20 + 1) * 32));
+  const QImage bareMedium = medium.copy(medium.width() - 32, medium.height() - 32, 32, 32);
+  for (const auto& [image, icon] : iconOf)
+    EXPECT_NE(medium.copy(image % 20 * 32, image / 20 * 32, 32, 32), bareMedium) << icon;
+  const QImage portraits(QString::fromStdString(form.Environment.ProgramFolder + "Editor/IconUnitsLarge.Png"));
+  ASSERT_EQ(portraits.size(), QSize(10 * 64, (rules.UnitCount / 10 + 1) * 64));
+  EXPECT_NE(portraits.copy(64, 0, 64, 64), portraits.copy(128, 0, 64, 64));
   // The coats: cells of 66 pixels, one for each of the game's coats.
   const QImage coats(QString::fromStdString(form.Environment.ProgramFolder + "Editor/IconCoats.Png"));
   ASSERT_FALSE(coats.isNull());
@@ -547,6 +557,7 @@ TEST_F(PickersWindow, DialogsShowTheSheets) {
     context.CoatSheet = coats;
     context.Pictures = form.SlotPictures();
     context.PocketMoney = Editor_PocketMoney;
+    context.PortraitSheet.load(QString::fromStdString(form.Environment.ProgramFolder + "Editor/IconUnitsLarge.Png"));
     const auto armies = map.MapArmies;
     TEditArmy army(&form, map, form.TextsIni, context);
     army.LoadArmy(1);
@@ -557,6 +568,10 @@ TEST_F(PickersWindow, DialogsShowTheSheets) {
     for (const TUnitSlot& slot : stored.Units)
       if (slot.UnitType != 0) carried += int64_t(Editor_PocketMoney(slot.UnitType)) * slot.UnitCount;
     EXPECT_GT(carried, 0);
+    // The leader's portrait: its type index's cell of the large portraits.
+    const int32_t leader = Editor_LoadedRules().UnitTypeTable[stored.Units[0].UnitType].TypeIndex;
+    EXPECT_EQ(army.ImageArmyHero->pixmap().toImage().convertToFormat(QImage::Format_RGB32),
+              context.PortraitSheet.copy(leader % 10 * 64, leader / 10 * 64, 64, 64).convertToFormat(QImage::Format_RGB32));
     EXPECT_EQ(army.LabelBootyValue->text().toLongLong(), int64_t(stored.Gold) + carried);
     EXPECT_TRUE(army.ImageCoat->text().isEmpty());
     EXPECT_FALSE(army.ImageCoat->icon().isNull());
