@@ -346,6 +346,8 @@ class TGameEdit : public QMainWindow {
   void sbDeleteClick();
   void sbSetRoadClick();
   void RMiRoadClick(int32_t tag);
+  // The road button's glyph (cell 0 the tool, 1..4 the road kinds) and the road menu's pictures.
+  void ShowRoadPictures(int32_t cell);
   void FillPalette();
 
   // The weapon choice menu, the weapon pictures, the list cards and the event pickers
@@ -357,7 +359,7 @@ class TGameEdit : public QMainWindow {
   QImage WeaponImage(bool hasWeapon, int32_t choice) const;
   int32_t DefaultWeapon(int32_t unitType) const;
   QImage PicClipWeapon, PicClipMedals, PicClipEventsIcon, PicClipMercenarySkil, ItemIconsSmallLight,
-      ItemIconsSmallDark, UnitIconsSmallLight, UnitIconsSmallDark, PicClipMercenary, PicClipRecruit;
+      ItemIconsSmallDark, UnitIconsSmallLight, UnitIconsSmallDark, PicClipMercenary, PicClipRecruit, PicClipRoad;
   // The event editor's menu sheets, one row per menu entry (the army groups' sheet has a column
   // per army state after the menu's), keyed like the event sheet.
   QImage PicClipSubArmyIcon, PicClipSubBuildingIcon, PicClipMath, PicClipArmyResult, PicClipBuildingResult,

@@ -5,6 +5,7 @@
 #include <QFont>
 #include <QMenu>
 #include <QPainter>
+#include <QToolButton>
 
 #include "editor/Colors/Colors.h"
 #include "editor/LandscapeEdit/ChunkRebuild.h"
@@ -159,6 +160,7 @@ void TGameEdit::LoadPickerPictures() {
   load(PicClipMedals, "IconMedals.Png");
   load(PicClipMercenary, "IconMercenary.Png");
   load(PicClipRecruit, "IconRecruit.Png");
+  load(PicClipRoad, "IconRoad.Png");
   load(PicClipEventsIcon, "IconEvents.Png");
   const QRgb key = PicClipEventsIcon.isNull() ? qRgb(255, 0, 255) : PicClipEventsIcon.pixel(0, 0);
   PicClipEventsIcon = Masked(PicClipEventsIcon, key);
@@ -222,6 +224,16 @@ TSlotPictures TGameEdit::SlotPictures() {
   };
   pictures.ItemCard = [this](int32_t reference) { return Card_MakeItem(reference); };
   return pictures;
+}
+
+void TGameEdit::ShowRoadPictures(int32_t cell) {
+  // Without the strip the button keeps its sign and the menu its captions alone.
+  if (PopupMenuRoad)
+    for (int32_t tag = 1; tag <= 4; ++tag)
+      if (QAction* item = PopupMenuRoad->findChild<QAction*>(QString("RMiRoad%1").arg(tag)))
+        item->setIcon(QPixmap::fromImage(Strip_Cell(PicClipRoad, tag)));
+  const QImage glyph = Strip_Cell(PicClipRoad, cell);
+  if (sbSetRoad && !glyph.isNull()) sbSetRoad->setIcon(QPixmap::fromImage(glyph));
 }
 
 // ---- the weapon menu

@@ -544,6 +544,29 @@ TEST_F(PickersWindow, PaletteSheetsHaveACellForEveryEntry) {
   EXPECT_EQ(campaign.size(), QSize(Story_PictureWidth, Story_PictureHeight));
 }
 
+// The road tool's button shows the road strip's tool cell while its menu is up, then the chosen
+// kind's cell; the menu's kinds show theirs.
+TEST_F(PickersWindow, RoadToolShowsTheRoadStrip) {
+  TGameEdit& form = *form_;
+  ASSERT_EQ(form.PicClipRoad.size(), QSize(5 * 24, 24));
+  const auto shown = [](const QIcon& icon) { return icon.pixmap(24, 24).toImage().convertToFormat(QImage::Format_RGB32); };
+  const auto cell = [&](int32_t c) { return Slot_StripCell(form.PicClipRoad, c).convertToFormat(QImage::Format_RGB32); };
+  form.sbSetRoad->setChecked(true);
+  form.sbSetRoadClick();
+  form.PopupMenuRoad->hide();
+  EXPECT_EQ(shown(form.sbSetRoad->icon()), cell(0));
+  for (int32_t tag = 1; tag <= 4; ++tag) {
+    QAction* item = form.PopupMenuRoad->findChild<QAction*>(QString("RMiRoad%1").arg(tag));
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(shown(item->icon()), cell(tag)) << tag;
+  }
+  EXPECT_NE(cell(1), cell(4));
+  form.findChild<QAction*>("RMiRoad3")->trigger();
+  EXPECT_EQ(shown(form.sbSetRoad->icon()), cell(3));
+  form.sbSetRoad->setChecked(false);
+  form.sbSetRoadClick();
+}
+
 // The army, building and event windows opened from the main window show the sheets' pictures:
 // cards, classes, weapons, medals, coats and the event kind buttons.
 TEST_F(PickersWindow, DialogsShowTheSheets) {

@@ -238,6 +238,28 @@ TPicture RecruitStrip() {
   return p;
 }
 
+// The road tool's strip: cell 0 the tool (two roads crossing), then the four road kinds, path,
+// lane, road and highway, each a band across a meadow, wider and paler with its kind.
+TPicture RoadStrip() {
+  constexpr int32_t Cells = 5;
+  TPicture p(WeaponCell * Cells, WeaponCell);
+  for (int32_t c = 0; c < Cells; ++c) {
+    const float x = float(c * WeaponCell);
+    Draw_Rect(p, x + 1, 1, x + WeaponCell - 1, WeaponCell - 1, Rgba(0x4E7A34));
+    if (c == 0) {
+      Draw_Line(p, x + 3, WeaponCell - 4, x + WeaponCell - 3, 4, 4, Rgba(0xC8A870));
+      Draw_Line(p, x + 3, 4, x + WeaponCell - 3, WeaponCell - 4, 4, Rgba(0xC8A870));
+      continue;
+    }
+    const float width = 1.5f + 2.0f * float(c), shade = 0.8f + 0.05f * float(c);
+    Draw_Line(p, x + 2, WeaponCell - 5, x + WeaponCell - 2, 5, width, Rgba_Scale(Rgba(0xB89860), shade));
+    if (c == 4)  // the highway's kerbs
+      for (const float d : {-width / 2, width / 2})
+        Draw_Line(p, x + 2 + d, WeaponCell - 5 + d, x + WeaponCell - 2 + d, 5 + d, 1, Rgba(0x6A6460));
+  }
+  return p;
+}
+
 // One 16 x 16 picture of the battle test's status sheet, by its number.
 void BattleStatusIcon(TPicture& p, int32_t icon, float x, float y) {
   const auto at = [&](float u, float v) { return TPoint2{x + u, y + v}; };
@@ -356,6 +378,7 @@ void EditorPictures_AddJobs(std::vector<TWorldJob>& jobs) {
                     return EditorPicture_WritePng(out, "IconWeapons.Png", WeaponStrip(), false) &&
                            EditorPicture_WritePng(out, "IconMedals.Png", MedalStrip(), false) &&
                            EditorPicture_WritePng(out, "IconMercenary.Png", ClassStrip(), false) &&
-                           EditorPicture_WritePng(out, "IconRecruit.Png", RecruitStrip(), false);
+                           EditorPicture_WritePng(out, "IconRecruit.Png", RecruitStrip(), false) &&
+                           EditorPicture_WritePng(out, "IconRoad.Png", RoadStrip(), false);
                   }});
 }
