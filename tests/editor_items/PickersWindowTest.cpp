@@ -148,6 +148,24 @@ TEST_F(PickersWindow, WeaponPicturesComeFromTheirStrips) {
   EXPECT_EQ(form.WeaponImage(true, 1).size(), QSize(weapons.height(), weapons.height()));
   EXPECT_FALSE(form.WeaponImage(true, -1).isNull());
   EXPECT_FALSE(form.WeaponImage(false, 0).isNull());
+  // Each choice is drawn as itself: no two weapons share a picture. Frame: editor_weapons.png, the
+  // strip three times its size in two rows.
+  std::set<uint64_t> drawn;
+  for (int32_t w = 1; w <= 49; ++w) {
+    const QImage picture = form.WeaponImage(true, w);
+    uint64_t hash = 0;
+    for (int y = 0; y < picture.height(); ++y)
+      for (int x = 0; x < picture.width(); ++x) hash = hash * 31 + picture.pixel(x, y);
+    EXPECT_TRUE(drawn.insert(hash).second) << w;
+  }
+  QImage frame(25 * 24, 2 * 24, QImage::Format_RGB32);
+  {
+    QPainter painter(&frame);
+    painter.drawImage(0, 0, weapons.copy(0, 0, 25 * 24, 24));
+    painter.drawImage(0, 24, weapons.copy(25 * 24, 0, 25 * 24, 24));
+  }
+  fs::create_directories(Frames);
+  frame.scaled(frame.size() * 3).save(QString::fromStdString((Frames / "editor_weapons.png").string()));
   form.PicClipWeapon = Sheet(50, 1, 8);
   form.PicClipMedals = Sheet(4, 1, 8);
   EXPECT_EQ(form.WeaponImage(true, 3).pixelColor(1, 1), QColor(2, 253, 40));
