@@ -174,6 +174,12 @@ void TGameEdit::LoadPickerPictures() {
   load(UnitIconsSmallLight, "IconUnitsSmallLight.Png");
   load(UnitIconsSmallDark, "IconUnitsSmallDark.Png");
   FillEventIconList();
+  // The weapon menu's entries show their choices' pictures.
+  for (QAction* a : WeaponMenuActions)
+    if (a && !a->isSeparator()) {
+      const QImage picture = WeaponImage(true, a->property("Tag").toInt());
+      a->setIcon(picture.isNull() ? QIcon() : QIcon(QPixmap::fromImage(picture)));
+    }
   TextsIni.SelectSection("MainWindow");
   NoneText = Text("None");
   NotSelectText = Text("NotSelect");

@@ -137,6 +137,15 @@ TEST_F(PickersWindow, WeaponMenuFollowsTheUnitType) {
   form.PrepareWeaponMenu(300, 1);
   for (size_t i = 2; i < form.WeaponMenuActions.size(); ++i) EXPECT_FALSE(form.WeaponMenuActions[i]->isVisible());
   EXPECT_EQ(form.PopupMenuWeapon->actions().size(), qsizetype(WeaponMenuEntries));
+  // Each entry carries its weapon choice and shows that choice's picture.
+  for (size_t i = 0; i < form.WeaponMenuActions.size(); ++i) {
+    const QAction* a = form.WeaponMenuActions[i];
+    if (a->isSeparator()) continue;
+    EXPECT_EQ(a->property("Tag").toInt(), WeaponMenu_Choice(WeaponMenu_Entries[i])) << i;
+    EXPECT_EQ(a->icon().pixmap(24, 24).toImage().convertToFormat(QImage::Format_RGB32),
+              form.WeaponImage(true, a->property("Tag").toInt()).convertToFormat(QImage::Format_RGB32))
+        << i;
+  }
   EXPECT_EQ(form.DefaultWeapon(300), 0);
 }
 
