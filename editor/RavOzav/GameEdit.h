@@ -29,6 +29,7 @@
 #include "editor/RavOzav/Progress.h"
 #include "editor/RavOzav/ScenarioDocument.h"
 #include "editor/RavOzav/WeaponMenu.h"
+#include "editor/SelectList/SelectList.h"
 #include "engine/Tv6_Math/Tv6_Math.h"
 #include "engine/Tv6_System/IniFile.h"
 #include "engine/Tv6_System/Types.h"
@@ -373,6 +374,9 @@ class TGameEdit : public QMainWindow {
   void FillEventIconList();
   // The event sheet's part of the list: the tree pickers' event icons, none past the sheet.
   std::vector<QPixmap> EventTreeIcons() const;
+  // What the tree picker needs over the map: the rules, the unit sort, the texts, the event icons and
+  // the unit and item rows' list cards.
+  TSelectValContext SelectContext(const TMapScenario* map);
   // The dialogs' slot pictures: cards, classes, weapons and medals from these sheets.
   TSlotPictures SlotPictures();
   // Card colours: background, second background, text, second text, shadow (0x00BBGGRR).

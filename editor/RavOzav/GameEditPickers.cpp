@@ -142,11 +142,7 @@ void TGameEdit::CreatePickerComponents() {
   if (MiSaveImage) connect(MiSaveImage, &QAction::triggered, this, [this] { MiSaveImageClick(); });
   SelectValue = [this](int32_t kind, int32_t x, int32_t y, int32_t current, int32_t width) {
     if (!Scene || !Scene->HasMap()) return current;
-    TSelectValContext select;
-    select.Source = {&Scene->Map(), &Editor_LoadedRules(), Settings.NstUnitSort};
-    select.Texts = &TextsIni;
-    select.EventIcons = EventTreeIcons();
-    return Show_SelectVal(this, kind, x, y, width, current, select);
+    return Show_SelectVal(this, kind, x, y, width, current, SelectContext(&Scene->Map()));
   };
 }
 
@@ -216,6 +212,18 @@ void TGameEdit::FillEventIconList() {
 std::vector<QPixmap> TGameEdit::EventTreeIcons() const {
   const size_t cells = std::min(size_t(EventImageBases.EventCells), ImageListEventsIcon.size());
   return {ImageListEventsIcon.begin(), ImageListEventsIcon.begin() + std::ptrdiff_t(cells)};
+}
+
+TSelectValContext TGameEdit::SelectContext(const TMapScenario* map) {
+  TSelectValContext select;
+  select.Source = {map, &Editor_LoadedRules(), Settings.NstUnitSort};
+  select.Texts = &TextsIni;
+  select.EventIcons = EventTreeIcons();
+  select.Card = [this](bool items, int32_t value, const QString& text, bool selected) {
+    const uint16_t flags = selected ? CardSelected : 0;
+    return items ? Card_DrawItem(text, value, flags) : Card_DrawUnit(text, value, flags);
+  };
+  return select;
 }
 
 TSlotPictures TGameEdit::SlotPictures() {
@@ -336,9 +344,11 @@ QImage TGameEdit::Card_DrawUnit(const QString& text, int32_t index, uint16_t fla
                           rules.UnitTypeTable[index].TypeIndex));
     DrawLines(p, CardColours, plain, QString::fromStdString(Card_UnitFigures(rules.UnitTypeTable[index])));
   } else if (header) {
+    // A heading's text starts at the left edge, as the item cards' do: it gets no icon to cover.
     const int32_t rows = std::clamp(rules.ItemCount, 0, MaxItems) / ItemSheetColumns + 1;
-    DrawIcon(p, Clip_Cell(flags & (CardSelected | CardSecondBack) ? ItemIconsSmallDark : ItemIconsSmallLight,
-                          ItemSheetColumns, rows, 0));
+    if (index == 0)
+      DrawIcon(p, Clip_Cell(flags & (CardSelected | CardSecondBack) ? ItemIconsSmallDark : ItemIconsSmallLight,
+                            ItemSheetColumns, rows, 0));
     DrawHeader(p, CardColours, plain, index);
   } else if (index >= CardSpecialUnits) {
     DrawIcon(p, Strip_Cell(PicClipMercenarySkil, index - CardSpecialUnits));

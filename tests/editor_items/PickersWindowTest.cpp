@@ -187,6 +187,49 @@ TEST_F(PickersWindow, WeaponPicturesComeFromTheirStrips) {
   form.PicClipWeapon = weapons, form.PicClipMedals = medals;
 }
 
+// The tree picker's unit and item rows are the main window's cards: a row shows the card of its
+// value. Frame: editor_select_cards.png (the unit tree and the item tree side by side).
+TEST_F(PickersWindow, TreePickerRowsAreListCards) {
+  TGameEdit& form = *form_;
+  const TSelectValContext context = form.SelectContext(&form.Scene->Map());
+  QImage frame(2 * 346, 400, QImage::Format_RGB32);
+  frame.fill(Qt::white);
+  QPainter painter(&frame);
+  int32_t column = 0;
+  for (const int32_t kind : {4, 7}) {
+    TSelectVal picker(&form, kind, 0, context);
+    picker.resize(346, 400);
+    picker.show();
+    picker.TreeView->expandAll();
+    const QImage shown = picker.TreeView->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    int32_t checked = 0;
+    for (QTreeWidgetItem* item : picker.Items) {
+      const int32_t value = item->data(0, Qt::UserRole).toInt();
+      const QRect row = picker.TreeView->visualItemRect(item);
+      if (value < 1 || value >= CardSpecialUnits || row.bottom() >= shown.height() || row.isEmpty() ||
+          picker.TreeView->currentItem() == item)
+        continue;
+      const QImage card = (kind == 7 ? form.Card_DrawItem(item->text(0), value, 0)
+                                     : form.Card_DrawUnit(item->text(0), value, 0))
+                              .convertToFormat(QImage::Format_RGB32);
+      const int32_t width = std::min(CardWidth, shown.width() - row.left());
+      EXPECT_EQ(shown.copy(row.left(), row.top(), width, CardHeight), card.copy(0, 0, width, CardHeight))
+          << kind << " " << value;
+      if (++checked == 3) break;
+    }
+    EXPECT_EQ(checked, 3) << kind;
+    painter.drawImage(column++ * 346, 0, picker.grab().toImage());
+  }
+  painter.end();
+  fs::create_directories(Frames);
+  frame.save(QString::fromStdString((Frames / "editor_select_cards.png").string()));
+  // A heading has no icon under its text: an empty heading is its background alone.
+  const QImage heading = form.Card_DrawUnit("", CardHeaderIndex, 0).convertToFormat(QImage::Format_RGB32);
+  QImage plain(heading.size(), QImage::Format_RGB32);
+  plain.fill(heading.pixel(0, 0));
+  EXPECT_EQ(heading, plain);
+}
+
 TEST_F(PickersWindow, CardsOfItemsAndUnits) {
   TGameEdit& form = *form_;
   const TRulesTables& rules = Editor_LoadedRules();
