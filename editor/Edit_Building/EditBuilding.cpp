@@ -907,6 +907,12 @@ void TEditBuilding::sbMarketTestClick() {
   const int w = size.width() / 4, h = size.height() / 7;
   for (int i = 0; i < MarketCards; ++i) {
     const QRect card(w * (i % 4), h * (i / 4), w - 2, h - 2);
+    // The item's list card, cut to its column; without cards, a framed name.
+    const QImage picture = context_.Pictures.ItemCard ? context_.Pictures.ItemCard(MarketList[size_t(i)]) : QImage();
+    if (!picture.isNull()) {
+      painter.drawImage(card.topLeft(), picture, QRect(QPoint(0, 0), card.size()));
+      continue;
+    }
     painter.drawRect(card);
     painter.drawText(card.adjusted(3, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft,
                      ItemText(MarketList[size_t(i)]));

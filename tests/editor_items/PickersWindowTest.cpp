@@ -723,6 +723,17 @@ TEST_F(PickersWindow, DialogsShowTheSheets) {
     EXPECT_GT(filled, 0);
     building.PageControl->setCurrentIndex(1);
     building.grab().save(QString::fromStdString((Frames / "editor_building_recruits.png").string()));
+    // The market test lays its goods out as item cards.
+    building.PageControl->setCurrentIndex(2);
+    building.sbMarketTestClick();
+    const QImage market = building.MarketImage->pixmap().toImage().convertToFormat(QImage::Format_RGB32);
+    const int32_t column = market.width() / 4, first = building.MarketList[0];
+    const QImage card = form.Card_MakeItem(first).convertToFormat(QImage::Format_RGB32);
+    for (const QPoint at : {QPoint(3, 3), QPoint(12, 12), QPoint(20, 8), QPoint(100, 20)})
+      EXPECT_EQ(market.pixel(at), card.pixel(at)) << at.x() << "," << at.y();
+    EXPECT_GT(column, 25);
+    building.grab().save(QString::fromStdString((Frames / "editor_building_market.png").string()));
+    building.sbMarketTestClick();
     building.PageControl->setCurrentIndex(0);
     building.grab().save(QString::fromStdString((Frames / "editor_building_icons.png").string()));
   }
