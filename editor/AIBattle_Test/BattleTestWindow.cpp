@@ -19,6 +19,7 @@
 #include "editor/AIBattle_Test/BattleTestFiles.h"
 #include "editor/AIBattle_Test/BattleTestReport.h"
 #include "editor/Option/EditorTexts.h"
+#include "editor/RavOzav/WeaponMenu.h"
 #include "gamedata/Global/RulesNames.h"
 #include "platform/System/CodePage.h"
 
@@ -291,6 +292,13 @@ void TBattle::CreateControls(TIniFile& texts) {
 }
 
 void TBattle::ApplyTexts(TIniFile& texts) {
+  // The weapon menu's entries are named as the main window names them.
+  const bool named = texts.SelectSection("MainWindow");
+  for (size_t i = 0; i < WeaponMenuEntries; ++i) {
+    const char* name = WeaponMenu_Entries[i].Name;
+    weaponCaptions_[i] = named && texts.KeyExists(name) ? texts.ReadWideString(name, -1)
+                                                        : Utf8_ToWide(WeaponMenu_Entries[i].Caption);
+  }
   if (!texts.SelectSection("BattleTest")) return;
   for (QObject* object : findChildren<QObject*>()) {
     const std::string key = object->objectName().toStdString();
@@ -532,24 +540,18 @@ void TBattle::PopUpWeaponMenu(TCellCard& card) {
                           ? &BattleTest_Side(Test.Setup, Test.SelSide).Units[Test.SelUnit - 1]
                           : nullptr;
   if (!unit) return;
-  // The entries the unit can wield: a random one, then its weapon kinds by their choice codes.
+  // The main window's entries that the unit can wield, each carrying its weapon choice.
   PopupMenuWeapon->clear();
-  const auto add = [&](int32_t code, const QString& caption) {
-    QAction* a = PopupMenuWeapon->addAction(caption);
+  const TWeaponMenuState state = WeaponMenu_Prepare(*unit, Unit_WeaponKinds(*unit), false,
+                                                    &Context.Test.UnitRules->Rules, weaponCaptions_);
+  for (size_t i = 0; i < WeaponMenuEntries; ++i) {
+    if (!state.Visible[i]) continue;
+    const int32_t code = WeaponMenu_Choice(WeaponMenu_Entries[i]);
+    QAction* a = PopupMenuWeapon->addAction(FromWide(state.Caption[i]));
+    a->setObjectName(WeaponMenu_Entries[i].Name);
     a->setProperty("Tag", code);
     connect(a, &QAction::triggered, this, [this, code] { ppWeaponClick(code); });
-  };
-  add(-1, "?");
-  const TItemKindSet kinds = Unit_WeaponKinds(*unit);
-  for (int32_t k = 0; k <= 22; ++k)
-    if (ItemKindSet_Has(kinds, k)) {
-      add(k + 1,
-          QString::fromUtf8(ItemTypeNames[size_t(k)].data(), qsizetype(ItemTypeNames[size_t(k)].size())));
-      if (unit->Dagger && k <= 3)
-        add(k + 15,
-            QString::fromUtf8(ItemTypeNames[size_t(k)].data(), qsizetype(ItemTypeNames[size_t(k)].size())) +
-                "+Dagger");
-    }
+  }
   PopupMenuWeapon->popup(card.mapToGlobal(QPoint(20, 64)));
 }
 

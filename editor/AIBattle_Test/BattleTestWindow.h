@@ -15,6 +15,7 @@
 #include "editor/AIBattle_Test/BattleFieldView.h"
 #include "editor/AIBattle_Test/BattleTest.h"
 #include "editor/AIBattle_Test/BattleTestManual.h"
+#include "editor/RavOzav/WeaponMenu.h"
 #include "engine/Tv6_System/IniFile.h"
 
 class QComboBox;
@@ -154,6 +155,7 @@ class TBattle : public QDialog {
   void Beep();
   void ShowPreview(TCellCard& card, int32_t x, int32_t y);
   void PopUpWeaponMenu(TCellCard& card);
+  std::array<std::u16string, WeaponMenuEntries> weaponCaptions_;  // before the schools' preset names
   QString Tr(const char* russian, const char* english) const;
 };
 

@@ -70,6 +70,7 @@ TEditArmy::TEditArmy(QWidget* parent, TMapScenario& map, TIniFile& texts, TEditA
   if (!context_.ShowError)
     context_.ShowError = [this](const QString& text) { QMessageBox::critical(this, windowTitle(), text); };
   CreateComponents();
+  CreateMenus(texts);
   FormCreate(texts);
 }
 
@@ -82,13 +83,17 @@ void TEditArmy::CreateComponents() {
   CheckBoxLeaderPerson = Make<QCheckBox>(this, "CheckBoxLeaderPerson", "LeaderPerson");
   ComboBoxType = Make<QComboBox>(this, "ComboBoxType");
   for (std::string_view name : ArmyBehaviourNames) ComboBoxType->addItem(QString::fromLatin1(name));
+  ImageArmyHero = Make<QLabel>(this, "ImageArmyHero");
+  ImageArmyHero->setFixedSize(66, 66);
+  ImageArmyHero->setAlignment(Qt::AlignCenter);
   ImageCoat = Make<QToolButton>(this, "ImageCoat");
   ImageCoat->setFixedSize(66, 66);
   MemoArmyDescription = Make<QPlainTextEdit>(this, "MemoArmyDescription");
   MemoArmyDescription->setFixedHeight(60);
   top->addWidget(EditArmyName, 0, 0);
   top->addWidget(ComboBoxType, 0, 1);
-  top->addWidget(ImageCoat, 0, 2, 3, 1);
+  top->addWidget(ImageArmyHero, 0, 2, 3, 1);
+  top->addWidget(ImageCoat, 0, 3, 3, 1);
   top->addWidget(ComboBoxName, 1, 0);
   top->addWidget(CheckBoxLeaderPerson, 1, 1);
   top->addWidget(MemoArmyDescription, 2, 0, 1, 2);
@@ -116,7 +121,6 @@ void TEditArmy::CreateComponents() {
   buttons->addWidget(bbExit);
   outer->addLayout(buttons);
   outer->setSizeConstraint(QLayout::SetFixedSize);
-  CreateMenus();
 
   connect(bbPrev, &QPushButton::clicked, this, [this] { bbPrevNextClick(-1); });
   connect(bbNext, &QPushButton::clicked, this, [this] { bbPrevNextClick(1); });
@@ -160,6 +164,8 @@ QWidget* TEditArmy::CreateSlots() {
     connect(c.Weapon, &QToolButton::clicked, this, [this, s] {
       if (Form.Troop.Slots[size_t(s)].UnitType == 0) return;
       menuSlot_ = s;
+      Slot_PrepareWeaponMenu(*PopupMenuWeapon, context_.Rules, Form.Troop.Slots[size_t(s)].UnitType,
+                             &context_.Pictures);
       PopupAt(*PopupMenuWeapon, Slots[size_t(s)].Weapon);
     });
     connect(c.Count, &QSpinBox::valueChanged, this, [this, s](int value) {
@@ -368,10 +374,10 @@ QWidget* TEditArmy::CreateIncome() {
   return box;
 }
 
-void TEditArmy::CreateMenus() {
+void TEditArmy::CreateMenus(TIniFile& texts) {
   // The follower and friend classes are offered here too.
   const TSlotMenus menus = Slot_CreateMenus(
-      this, {0, 1, 2, 3, 4},
+      this, &texts, {0, 1, 2, 3, 4},
       [this](int32_t tag) {
         Form.Troop.Slots[size_t(menuSlot_)].Class = tag;
         DrawSlot(menuSlot_);
@@ -551,11 +557,26 @@ void TEditArmy::LoadArmy(int32_t index) {
 
 void TEditArmy::DrawSlot(int32_t s) {
   if (s < 0 || s > 6) return;
+  if (s == 0) DrawLeaderPortrait();
   const bool was = loading_;
   loading_ = true;
   Slot_Draw(Slots[size_t(s)], Form.Troop.Slots[size_t(s)], UnitText(Form.Troop.Slots[size_t(s)].UnitType),
             classNames_, &context_.Pictures);
   loading_ = was;
+}
+
+void TEditArmy::DrawLeaderPortrait() {
+  // The portrait sheet's cell of the leader's unit type; a type outside the rules shows none.
+  const int32_t type = Form.Troop.Slots[0].UnitType;
+  const QImage& sheet = context_.PortraitSheet;
+  const int32_t side = sheet.width() / 10;
+  QImage portrait;
+  if (context_.Rules && type != 0 && context_.Rules->UnitTypeTable.InRange(type) && side > 0) {
+    const int32_t cell = context_.Rules->UnitTypeTable[type].TypeIndex;
+    if (cell >= 0 && (cell / 10 + 1) * side <= sheet.height())
+      portrait = sheet.copy(cell % 10 * side, cell / 10 * side, side, side);
+  }
+  ImageArmyHero->setPixmap(portrait.isNull() ? QPixmap() : QPixmap::fromImage(portrait));
 }
 
 void TEditArmy::DrawItem(int32_t k) {

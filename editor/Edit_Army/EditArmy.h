@@ -41,6 +41,8 @@ struct TEditArmyContext {
   // The army's type changed on store: its map model is new, the scene must show it.
   std::function<void(int32_t army)> ModelChanged;
   TSlotPictures Pictures;  // the slots' cards, classes, weapons and medals, the items' cards
+  // The unit portraits, ten cells to a row, a cell by a unit type's type index; none: no portrait.
+  QImage PortraitSheet;
 };
 
 struct TPatrolControls {
@@ -57,6 +59,7 @@ class TEditArmy : public QDialog {
   bool StoreArmy();
   void bbPrevNextClick(int32_t step);
   void DrawSlot(int32_t s);
+  void DrawLeaderPortrait();
   void DrawItem(int32_t k);
   void DrawCoat(int32_t coat);
   void FillServantList();
@@ -85,7 +88,7 @@ class TEditArmy : public QDialog {
       *sbWaitingTarget, *sbTimeLive, *sbAgression;
   QRadioButton *rbOverlord, *rbVassal, *rbServant;
   QListWidget* ListBoxServant;
-  QLabel *LabelArmyActive, *LabelMany, *LabelTotalGoldIncome, *LabelTotalUnitSupport, *LabelBootyValue;
+  QLabel *ImageArmyHero, *LabelArmyActive, *LabelMany, *LabelTotalGoldIncome, *LabelTotalUnitSupport, *LabelBootyValue;
   QSpinBox *SpinEditGold, *SpinEditSupport, *SpinEditGoldIncome, *SpinEditExperienceModifier,
       *SpinEditAgression, *SpinEditSpeed, *SpinEditRespawnCount, *SpinEditRespawnTime;
   std::array<THeroSlotControls, 7> Slots{};
@@ -105,7 +108,7 @@ class TEditArmy : public QDialog {
   QWidget* CreateHierarchy();
   QWidget* CreateTargets();
   QWidget* CreateIncome();
-  void CreateMenus();
+  void CreateMenus(TIniFile& texts);
   void FormCreate(TIniFile& texts);
   void ShowActive();
   void ShowRandom();

@@ -98,7 +98,7 @@ TEditBuilding::TEditBuilding(QWidget* parent, TMapScenario& map, TIniFile& texts
   connect(bbExit, &QPushButton::clicked, this, &QDialog::reject);
   connect(bbPrev, &QPushButton::clicked, this, [this] { sbPrevNextClick(-1); });
   connect(bbNext, &QPushButton::clicked, this, [this] { sbPrevNextClick(1); });
-  CreateMenus();
+  CreateMenus(texts);
   ReadTexts(texts);
   resize(632, 611);
 }
@@ -243,9 +243,7 @@ QWidget* TEditBuilding::CreateCastlePage() {
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(2);
     TGarrisonControls& c = Garrison[size_t(s)];
-    c.Unit = Make<QLabel>(panel, "ImageUnit" + n);
-    c.Unit->setFixedSize(175, 25);
-    c.Unit->setFrameShape(QFrame::Panel);
+    c.Unit = Slot_CardLabel(panel, "ImageUnit" + n);
     c.Select = Make<QToolButton>(panel, "sbSelectUnit" + n + "g", "...");
     c.Weapon = Make<QToolButton>(panel, "ImageWeapon" + n);
     c.Weapon->setFixedSize(25, 25);
@@ -281,6 +279,8 @@ QWidget* TEditBuilding::CreateCastlePage() {
     connect(c.Weapon, &QToolButton::clicked, this, [this, s] {
       if (Form.Garrison[size_t(s)].UnitType <= 0) return;
       menuSlot_ = s;
+      Slot_PrepareWeaponMenu(*PopupMenuWeapon, context_.Rules, Form.Garrison[size_t(s)].UnitType,
+                             &context_.Pictures);
       PopupAt(*PopupMenuWeapon, Garrison[size_t(s)].Weapon);
     });
     connect(c.Count, &QSpinBox::valueChanged, this, [this, s](int value) {
@@ -350,9 +350,7 @@ QWidget* TEditBuilding::CreateArmyPage() {
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(2);
     TRecruitControls& c = Recruit[size_t(r)];
-    c.Unit = Make<QLabel>(panel, "ImageRecruit" + n);
-    c.Unit->setFixedSize(175, 25);
-    c.Unit->setFrameShape(QFrame::Panel);
+    c.Unit = Slot_CardLabel(panel, "ImageRecruit" + n);
     c.Select = Make<QToolButton>(panel, "sbSelectUnit" + n + "r", "...");
     c.Max = Spin(panel, "UnitMax" + n, 0, 9, 1, true);
     c.Cur = Spin(panel, "UnitCur" + n, 0, 20, 1, true);
@@ -503,10 +501,10 @@ QWidget* TEditBuilding::CreateTradePage() {
   return page;
 }
 
-void TEditBuilding::CreateMenus() {
+void TEditBuilding::CreateMenus(TIniFile& texts) {
   PopupMenuSubArmy = Make<QMenu>(this, "PopupMenuSubArmy");
   const TSlotMenus menus = Slot_CreateMenus(
-      this, {0, 1, 2},
+      this, &texts, {0, 1, 2},
       [this](int32_t tag) {
         Form.Recruits[size_t(menuSlot_) - 1].RecruitMode = uint8_t(tag);
         DrawRecruitSlot(menuSlot_);
@@ -877,7 +875,9 @@ void TEditBuilding::DrawRecruitSlot(int32_t r) {
     const QString hint =
         view.Filled && size_t(hints[mode]) < texts.size() ? texts[size_t(hints[mode])] : QString();
     c.Modes[mode]->setToolTip(hint);
-    c.Modes[mode]->setText(view.Filled ? QString::number(cells[mode]) : QString());
+    // Without the sheet the cell's number stands for its picture.
+    Slot_ShowPicture(c.Modes[mode], view.Filled ? Slot_StripCell(context_.Pictures.Recruit, cells[mode]) : QImage(),
+                     view.Filled ? QString::number(cells[mode]) : QString());
     c.Modes[mode]->setEnabled(view.Filled);
   }
   c.Max->setEnabled(view.MaxEnabled);
@@ -907,6 +907,12 @@ void TEditBuilding::sbMarketTestClick() {
   const int w = size.width() / 4, h = size.height() / 7;
   for (int i = 0; i < MarketCards; ++i) {
     const QRect card(w * (i % 4), h * (i / 4), w - 2, h - 2);
+    // The item's list card, cut to its column; without cards, a framed name.
+    const QImage picture = context_.Pictures.ItemCard ? context_.Pictures.ItemCard(MarketList[size_t(i)]) : QImage();
+    if (!picture.isNull()) {
+      painter.drawImage(card.topLeft(), picture, QRect(QPoint(0, 0), card.size()));
+      continue;
+    }
     painter.drawRect(card);
     painter.drawText(card.adjusted(3, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft,
                      ItemText(MarketList[size_t(i)]));

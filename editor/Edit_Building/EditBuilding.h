@@ -120,7 +120,7 @@ class TEditBuilding : public QDialog {
   QWidget* CreateCastlePage();
   QWidget* CreateArmyPage();
   QWidget* CreateTradePage();
-  void CreateMenus();
+  void CreateMenus(TIniFile& texts);
   void ReadTexts(TIniFile& texts);
   void ShowOwner();
   void cbGroupChange();

@@ -140,6 +140,7 @@ std::vector<std::u16string> TEditEvents::List(const char* key) const {
 TEditEvents::TEditEvents(QWidget* parent, TMapScenario& map, TIniFile& texts, TEditEventsContext context)
     : QDialog(parent), map_(map), texts_(texts), context_(std::move(context)) {
   setObjectName("EditEvents");
+  refTexts_ = SelectVal_ReadTexts(texts_);
   texts_.SelectSection("EditEvents");
   setWindowTitle(Q(texts_.ReadWideString("Caption")));
   const std::vector<std::u16string> result = List("Result");
@@ -719,6 +720,9 @@ void TEditEvents::CreateRequireRow(int32_t n) {
       c->setObjectName(QString("Require_CB%1_").arg(i + 1) + index);
       c->hide();
       c->move(0, top);
+      c->PaintRef = [this, row, i](QPainter& painter, const QRect& field) {
+        PaintEventRef(painter, field, RequireViews[size_t(row)].CB[size_t(i)].Tag);
+      };
       c->Pick = [this, row, i, c] {
         TRequireRowView& view = RequireViews[size_t(row)];
         TRowCombo& combo = view.CB[size_t(i)];
@@ -827,6 +831,8 @@ int32_t TEditEvents::ButtonImage(int32_t row, int32_t sb) const {
 
 void TEditEvents::FillCombo(QComboBox* combo, const TRowCombo& view) {
   combo->clear();
+  if (auto* ref = dynamic_cast<TEventRefCombo*>(combo))
+    ref->Ref = view.List == TRowList::Event || view.List == TRowList::FollowEvent;
   texts_.SelectSection("EditEvents");
   const std::u16string notSelect = texts_.ReadWideString("NotSelect");
   std::vector<std::u16string> items;

@@ -17,9 +17,12 @@
 #include "editor/Edit_Events/EventVariables.h"
 #include "editor/Edit_Events/RequirementRows.h"
 #include "editor/Edit_Events/ResultRows.h"
+#include "editor/SelectList/SelectRules.h"
 #include "engine/Tv6_System/IniFile.h"
 
 class QCheckBox;
+class QPainter;
+class QRect;
 class QComboBox;
 class QGroupBox;
 class QListWidget;
@@ -219,6 +222,7 @@ class TEditEvents : public QDialog {
   void EditResultCountChange();
   void ShowVarBox(bool visible);
   QString EventRefText(int32_t tag) const;
+  void PaintEventRef(QPainter& painter, const QRect& field, int32_t tag) const;
   void ApplyRow(int32_t row);
   void ReadRow(int32_t row);
   void FillCombo(QComboBox* combo, const TRowCombo& view);
@@ -237,6 +241,7 @@ class TEditEvents : public QDialog {
   TIniFile& texts_;
   TEditEventsContext context_;
   TResultCaptions captions_;
+  TSelectTexts refTexts_;  // "None" and the answer captions of the references
   bool loading_ = false;
   bool busy_ = false;
   std::map<QPlainTextEdit*, std::pair<std::u16string, QString>> memoTexts_;

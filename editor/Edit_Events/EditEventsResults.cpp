@@ -102,13 +102,10 @@ std::u16string TEditEvents::UnitCaption(int32_t code) const {
   return context_.UnitCaption ? context_.UnitCaption(code) : QString::number(code).toStdU16String();
 }
 
-QString TEditEvents::EventRefText(int32_t tag) const {
-  const int32_t e = tag / 10, choice = tag % 10;
-  texts_.SelectSection("EditEvents");
-  QString text = Q(texts_.ReadWideString("NotSelect"));
-  if (e > 0 && size_t(e) < map_.StoryEventTexts.size()) text = Q(map_.StoryEventTexts[size_t(e)].Title);
-  if (choice > 0) text += " -> " + QString::number(choice);
-  return text;
+QString TEditEvents::EventRefText(int32_t tag) const { return EventRef_Text(map_, tag, refTexts_); }
+
+void TEditEvents::PaintEventRef(QPainter& painter, const QRect& field, int32_t tag) const {
+  EventRef_Paint(painter, field, map_, tag, refTexts_, [this](int32_t image) { return EventSheetIcon(image); });
 }
 
 void TEditEvents::MeasureEventRefs() {
@@ -387,12 +384,15 @@ void TEditEvents::CreateResultRow(int32_t n) {
       c->setObjectName(QString("Result_CB%1_").arg(i + 1) + index);
       c->hide();
       c->move(0, top);
+      c->PaintRef = [this, row, i](QPainter& painter, const QRect& field) {
+        PaintEventRef(painter, field, ResultViews[size_t(row)].CB[size_t(i)].Tag);
+      };
       c->Pick = [this, row, i, c] {
         TRowCombo& combo = ResultViews[size_t(row)].CB[size_t(i)];
         if (combo.List != TRowList::Event && combo.List != TRowList::FollowEvent) return false;
         if (context_.PickValue) {
           const bool choices = combo.List == TRowList::Event;
-          const int32_t picked = context_.PickValue(choices ? 0 : 1, combo.Tag, c);
+          const int32_t picked = context_.PickValue(combo.QuestEvents ? 3 : choices ? 0 : 1, combo.Tag, c);
           combo.Tag = choices ? picked : picked / 10 * 10;
           ReadResultRow(row);
           ApplyResultRow(row);

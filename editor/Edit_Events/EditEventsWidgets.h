@@ -10,6 +10,7 @@
 #include <string>
 
 #include "editor/Edit_Events/RequirementRows.h"
+#include "editor/Edit_Story/EventRefCombo.h"
 
 namespace edit_events {
 
@@ -22,14 +23,7 @@ inline std::u16string U(const QString& text) { return text.toStdU16String(); }
 
 // An event reference: one entry showing the event, the picker instead of a drop-down list; other
 // lists drop down as usual.
-class TEventRefCombo : public QComboBox {
- public:
-  using QComboBox::QComboBox;
-  std::function<bool()> Pick;  // true when it picked: the list is not dropped down
-  void showPopup() override {
-    if (!Pick || !Pick()) QComboBox::showPopup();
-  }
-};
+using ::TEventRefCombo;
 
 // A row's unit or item box, hidden at line top: the picker behind its "..." chooses, typed text is
 // never read.

@@ -53,6 +53,7 @@ struct TRowCombo {
   int32_t Group = 0;
   int32_t ItemIndex = 0;
   int32_t Tag = 0;  // event references: event x 10 + choice
+  bool QuestEvents = false;  // the reference is picked among the events with quest choices
 };
 struct TRowSpin {
   bool Visible = false, Enabled = true;

@@ -131,9 +131,11 @@ struct TLayout {
       variable = lists.Variables > 0 ? 0 : -1;
     Combo(cb, TRowList::Variables, variable);
   }
-  void EventRef(int cb, int32_t event, int32_t choice, TRowList list) {
+  TRowCombo& EventRef(int cb, int32_t event, int32_t choice, TRowList list) {
     Need(In(event, 0, lists.Events) && In(choice, 0, 9));
-    Combo(cb, list, 0).Tag = event * 10 + choice;
+    TRowCombo& combo = Combo(cb, list, 0);
+    combo.Tag = event * 10 + choice;
+    return combo;
   }
   // A value button showing entry.
   void Entry(int sb, int32_t entry, int32_t low, int32_t high) {
@@ -247,7 +249,7 @@ void ShowKind(TResultRowView& view, const TStoryResult& r, bool stored, const TE
     case 8:
       Need(p1 >= 0);
       show.Button(1, p1);
-      if (p1 == 0 || p1 == 1 || p1 == 3) show.EventRef(2, v1, p2, TRowList::Event);
+      if (p1 == 0 || p1 == 1 || p1 == 3) show.EventRef(2, v1, p2, TRowList::Event).QuestEvents = true;
       if (p1 == 2) show.Target(2, 2, p2, v1);
       if (p1 == 4) show.Variable(1, v1, stored);
       break;

@@ -110,6 +110,7 @@ TEditStory::TEditStory(QWidget* parent, TMapScenario& map, TIniFile& texts, TEdi
       return ok ? value : current;
     };
   CreateComponents();
+  CreateSlotMenus(texts);
   FormCreate(texts);
 }
 
@@ -167,8 +168,8 @@ QWidget* TEditStory::CreateScenarioPage() {
   auto* grid = new QGridLayout(options);
   MaskEditDate = Make<QLineEdit>(options, "MaskEditDate");
   MaskEditDate->setInputMask("99.99.9999 99:99;_");
-  ComboBoxEventVictory = Make<QComboBox>(options, "ComboBoxEventVictory");
-  ComboBoxEventDefeat = Make<QComboBox>(options, "ComboBoxEventDefeat");
+  ComboBoxEventVictory = EventCombo(options, "ComboBoxEventVictory");
+  ComboBoxEventDefeat = EventCombo(options, "ComboBoxEventDefeat");
   const std::pair<const char*, QWidget*> rows[] = {{"LabelDate", MaskEditDate},
                                                    {"LabelEventVictory", ComboBoxEventVictory},
                                                    {"LabelEventDefeat", ComboBoxEventDefeat}};
@@ -273,6 +274,7 @@ QWidget* TEditStory::CreateHeroPage() {
     connect(c.Weapon, &QToolButton::clicked, this, [this, s] {
       if (Work.Hero.Slots[s].UnitType == 0) return;
       menuSlot_ = s;
+      Slot_PrepareWeaponMenu(*weaponMenu_, context_.Rules, Work.Hero.Slots[s].UnitType, &context_.Pictures);
       PopupAt(*weaponMenu_, Slots[s].Weapon);
     });
     connect(c.Count, &QSpinBox::valueChanged, this, [this, s](int value) {
@@ -321,9 +323,13 @@ QWidget* TEditStory::CreateHeroPage() {
   itemLayout->addStretch();
   layout->addWidget(items);
 
-  // The class, medal and weapon menus of the slots.
+  return page;
+}
+
+// The class, medal and weapon menus of the hero page's slots.
+void TEditStory::CreateSlotMenus(TIniFile& texts) {
   const TSlotMenus menus = Slot_CreateMenus(
-      this, {0, 1, 2, 4},
+      this, &texts, {0, 1, 2, 4},
       [this](int32_t tag) {
         Work.Hero.Slots[menuSlot_].Class = tag;
         DrawSlot(menuSlot_);
@@ -339,7 +345,6 @@ QWidget* TEditStory::CreateHeroPage() {
   classMenu_ = menus.Class;
   medalMenu_ = menus.Medal;
   weaponMenu_ = menus.Weapon;
-  return page;
 }
 
 QWidget* TEditStory::CreateOptionPage() {
@@ -463,7 +468,7 @@ QWidget* TEditStory::CreateCompanyPage() {
   CompanyControls = {EditCompanyName, CheckBoxFirstScenario, labelEvent, labelNext};
   for (int i = 0; i < 3; ++i) {
     const std::string n = std::to_string(i + 1);
-    ComboBoxEventToNextMap[i] = Make<QComboBox>(page, "ComboBoxEventToNextMap" + n);
+    ComboBoxEventToNextMap[i] = EventCombo(page, "ComboBoxEventToNextMap" + n);
     FilenameEditNextMap[i] = Make<QLineEdit>(page, "FilenameEditNextMap" + n);
     auto* browse = Tool(page, "sbNextMap" + n, "...");
     layout->addWidget(ComboBoxEventToNextMap[i], 3 + i, 0);
@@ -497,6 +502,7 @@ QWidget* TEditStory::CreateCompanyPage() {
 }
 
 void TEditStory::FormCreate(TIniFile& texts) {
+  refTexts_ = SelectVal_ReadTexts(texts);
   for (QLabel* l : findChildren<QLabel*>())
     if (l->text().isEmpty() && l->objectName().startsWith("Label")) l->setText(l->objectName().mid(5));
   for (QAbstractButton* b : findChildren<QAbstractButton*>())
@@ -534,7 +540,6 @@ void TEditStory::FormCreate(TIniFile& texts) {
   if (texts.SelectSection("MainWindow")) {
     setProperty("MapFilter", Q(texts.ReadWideString("MapFile", -1)) + "|*.Zvl|");
     setProperty("NotSelect", Q(texts.ReadWideString("NotSelect", -1)));
-    setProperty("None", Q(texts.ReadWideString("None", -1)));
   }
   CheckBoxEditable->hide();
   CheckBoxTutorial->hide();
@@ -558,23 +563,30 @@ QString TEditStory::ItemText(int32_t reference) const {
   return Slot_ItemText(context_.Rules, reference, property("NotSelect").toString());
 }
 
-void TEditStory::FillEventCombo(QComboBox* combo, int32_t reference) {
-  combo->clear();
-  combo->addItem(property("None").toString(), 0);
-  for (int32_t e = 1; e <= map_.StoryEventCount; ++e) {
-    QString title = QString::fromUtf8("№ %1").arg(e);
-    if (static_cast<size_t>(e) < map_.StoryEventTexts.size() && !map_.StoryEventTexts[e].Title.empty())
-      title += " " + Q(map_.StoryEventTexts[e].Title);
-    combo->addItem(title, e * 10);
-    if (reference / 10 == e && reference % 10 != 0)
-      combo->addItem(QString("%1 -> %2").arg(title).arg(reference % 10), reference);
-  }
-  const int at = combo->findData(reference);
-  if (at < 0) combo->addItem(QString::number(reference), reference);  // a negative reference keeps its value
-  combo->setCurrentIndex(at < 0 ? combo->count() - 1 : at);
+TEventRefCombo* TEditStory::EventCombo(QWidget* parent, const std::string& name) {
+  auto* combo = Make<TEventRefCombo>(parent, name);
+  combo->Ref = true;
+  combo->PaintRef = [this, combo](QPainter& painter, const QRect& field) {
+    EventRef_Paint(painter, field, map_, EventOf(combo), refTexts_, [this](int32_t image) {
+      return size_t(image) < context_.EventIcons.size() ? QIcon(context_.EventIcons[size_t(image)]) : QIcon();
+    });
+  };
+  combo->Pick = [this, combo] {
+    // Kind 2: a none entry, then every event; cancelled, the reference stays.
+    if (context_.PickValue) FillEventCombo(combo, context_.PickValue(2, EventOf(combo)));
+    return true;
+  };
+  return combo;
 }
 
-int32_t TEditStory::EventOf(const QComboBox* combo) const { return combo->currentData().toInt(); }
+void TEditStory::FillEventCombo(QComboBox* combo, int32_t reference) {
+  combo->clear();
+  combo->addItem(EventRef_Text(map_, reference, refTexts_), reference);
+  combo->setProperty("Tag", reference);
+  combo->update();
+}
+
+int32_t TEditStory::EventOf(const QComboBox* combo) const { return combo->property("Tag").toInt(); }
 
 void TEditStory::LoadStory() {
   loading_ = true;

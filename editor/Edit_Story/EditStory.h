@@ -4,12 +4,16 @@
 // the campaign settings. A thin form over StoryRules: it edits a working copy and Save writes it
 // back in one pass. The controls carry their component names as object names.
 #include <QDialog>
+#include <QPixmap>
 #include <QImage>
 #include <array>
 #include <functional>
 #include <string>
+#include <vector>
 
+#include "editor/Edit_Story/EventRefCombo.h"
 #include "editor/Edit_Story/SlotRows.h"
+#include "editor/SelectList/SelectRules.h"
 #include "editor/Edit_Story/StoryRules.h"
 #include "engine/Tv6_System/IniFile.h"
 
@@ -45,6 +49,8 @@ struct TEditStoryContext {
   // The weapon choice a newly chosen unit type starts with; none: 0.
   std::function<int32_t(int32_t unitType)> DefaultWeapon;
   TSlotPictures Pictures;  // the start army rows' cards, classes, weapons and medals
+  // The event sheet's images, by event image number: the event drop-downs show them.
+  std::vector<QPixmap> EventIcons;
 };
 
 class TEditStory : public QDialog {
@@ -89,8 +95,8 @@ class TEditStory : public QDialog {
   QLabel *LabelSize, *LabelBuildIndexValue, *LabelModificationDateValue, *ImageMap;
   QPlainTextEdit* MemoDescription;
   QTabWidget* PageControl;
-  QComboBox *ComboBoxEventVictory, *ComboBoxEventDefeat;
-  std::array<QComboBox*, 3> ComboBoxEventToNextMap{};
+  TEventRefCombo *ComboBoxEventVictory, *ComboBoxEventDefeat;
+  std::array<TEventRefCombo*, 3> ComboBoxEventToNextMap{};
   QCheckBox *CheckBoxTutorial, *CheckBoxEditable, *CheckBoxCompany, *CheckBoxFirstScenario,
       *CheckBoxManualCollect, *CheckBoxSelectPersonalization, *CheckBoxUseWitch, *CheckBoxUseHeretic,
       *CheckBoxUseNecromant;
@@ -117,6 +123,7 @@ class TEditStory : public QDialog {
   void CreateComponents();
   QWidget* CreateScenarioPage();
   QWidget* CreateHeroPage();
+  void CreateSlotMenus(TIniFile& texts);
   QWidget* CreateOptionPage();
   QWidget* CreateCompanyPage();
   void FormCreate(TIniFile& texts);
@@ -124,8 +131,11 @@ class TEditStory : public QDialog {
   void PopupAt(QMenu& menu, QWidget* control);
   QString UnitText(int32_t type) const;
   QString ItemText(int32_t reference) const;
+  // An event drop-down: it shows its reference and picks another (none, or any event).
+  TEventRefCombo* EventCombo(QWidget* parent, const std::string& name);
   void FillEventCombo(QComboBox* combo, int32_t reference);
   int32_t EventOf(const QComboBox* combo) const;
+  TSelectTexts refTexts_;
 
   TMapScenario& map_;
   TEditStoryContext context_;

@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -12,6 +13,8 @@
 #include <QToolButton>
 #include <cstdlib>
 
+#include "editor/RavOzav/WeaponMenu.h"
+#include "engine/Tv6_System/IniFile.h"
 #include "gamedata/Global/RulesTables.h"
 
 namespace {
@@ -36,10 +39,7 @@ THeroSlotControls Slot_CreateRow(QWidget* parent, QBoxLayout* layout, int32_t s,
   THeroSlotControls c;
   c.Class = Tool(panel, "ImageMercenary" + n);
   c.Class->setFixedSize(25, 25);
-  c.Unit = new QLabel(panel);
-  c.Unit->setObjectName(QString::fromStdString("ImageUnit" + n));
-  c.Unit->setFixedSize(175, 25);
-  c.Unit->setFrameShape(QFrame::Panel);
+  c.Unit = Slot_CardLabel(panel, "ImageUnit" + n);
   c.Select = Tool(panel, "sbSelectUnit" + n, "...");
   c.Count = new QSpinBox(panel);
   c.Count->setObjectName(QString::fromStdString("UnitCount" + n));
@@ -56,6 +56,15 @@ THeroSlotControls Slot_CreateRow(QWidget* parent, QBoxLayout* layout, int32_t s,
   }
   layout->addWidget(panel);
   return c;
+}
+
+QLabel* Slot_CardLabel(QWidget* parent, const std::string& name) {
+  auto* label = new QLabel(parent);
+  label->setObjectName(QString::fromStdString(name));
+  label->setFrameShape(QFrame::Panel);
+  const int frame = label->frameWidth();
+  label->setFixedSize(175 + 2 * frame, 25 + 2 * frame);
+  return label;
 }
 
 QImage Slot_StripCell(const QImage& strip, int32_t cell) {
@@ -113,7 +122,7 @@ void Slot_Draw(THeroSlotControls& c, THeroSlotForm& slot, const QString& unitTex
   for (QWidget* w : std::initializer_list<QWidget*>{c.Class, c.Count, c.Weapon}) w->setEnabled(unit);
 }
 
-TSlotMenus Slot_CreateMenus(QWidget* owner, std::initializer_list<int32_t> classes,
+TSlotMenus Slot_CreateMenus(QWidget* owner, TIniFile* texts, std::initializer_list<int32_t> classes,
                             const std::function<void(int32_t tag)>& onClass,
                             const std::function<void(int32_t value)>& onMedal,
                             const std::function<void(int32_t weapon)>& onWeapon) {
@@ -138,12 +147,47 @@ TSlotMenus Slot_CreateMenus(QWidget* owner, std::initializer_list<int32_t> class
     a->setObjectName(name);
     QObject::connect(a, &QAction::triggered, owner, [onMedal, value] { onMedal(value); });
   }
-  for (int w = -1; w <= 49; ++w) {
-    if (w == 0) continue;
-    QAction* a = menus.Weapon->addAction(w < 0 ? QString("?") : QString::number(w));
+  const bool named = texts && texts->SelectSection("MainWindow");
+  for (const TWeaponMenuEntry& e : WeaponMenu_Entries) {
+    const int32_t w = WeaponMenu_Choice(e);
+    if (w == 0) {
+      menus.Weapon->addSeparator();
+      continue;
+    }
+    QString caption = QString::fromUtf8(e.Caption);
+    if (named && texts->KeyExists(e.Name)) caption = QString::fromStdU16String(texts->ReadWideString(e.Name, -1));
+    QAction* a = menus.Weapon->addAction(caption);
+    a->setObjectName(e.Name);
+    a->setProperty("Tag", w);
+    a->setProperty("BaseCaption", caption);
     QObject::connect(a, &QAction::triggered, owner, [onWeapon, w] { onWeapon(w); });
   }
   return menus;
+}
+
+void Slot_PrepareWeaponMenu(QMenu& menu, const TRulesTables* rules, int32_t unitType,
+                            const TSlotPictures* pictures) {
+  std::array<QAction*, WeaponMenuEntries> actions{};
+  std::array<std::u16string, WeaponMenuEntries> captions;
+  for (size_t i = 0; i < WeaponMenuEntries; ++i) {
+    actions[i] = menu.findChild<QAction*>(WeaponMenu_Entries[i].Name, Qt::FindDirectChildrenOnly);
+    if (actions[i]) captions[i] = actions[i]->property("BaseCaption").toString().toStdU16String();
+  }
+  TWeaponMenuState state;
+  if (rules) {
+    state = WeaponMenu_PrepareType(*rules, unitType, true, captions);
+  } else {
+    state.Caption = captions;
+    for (size_t i = 0; i < WeaponMenuEntries; ++i) state.Visible[i] = WeaponMenu_Entries[i].Preset == 0;
+  }
+  for (size_t i = 0; i < WeaponMenuEntries; ++i) {
+    QAction* a = actions[i];
+    if (!a) continue;
+    a->setVisible(state.Visible[i]);
+    a->setText(QString::fromStdU16String(state.Caption[i]));
+    const QImage picture = pictures && pictures->Weapon ? pictures->Weapon(a->property("Tag").toInt()) : QImage();
+    a->setIcon(picture.isNull() ? QIcon() : QIcon(QPixmap::fromImage(picture)));
+  }
 }
 
 TPickedUnit Slot_PickedUnit(const TRulesTables* rules, int32_t type,

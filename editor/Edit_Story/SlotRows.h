@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <array>
 #include <functional>
+#include <string>
 
 #include "editor/Edit_Story/StoryRules.h"
 
@@ -17,6 +18,7 @@ class QMenu;
 class QSpinBox;
 class QToolButton;
 class QWidget;
+class TIniFile;
 struct TRulesTables;
 
 struct THeroSlotControls {
@@ -33,6 +35,9 @@ struct THeroSlotControls {
 struct TSlotPictures {
   QImage Classes;  // one row of square cells, cell = class mark
   QImage Medals;   // one row of square cells, cell = medal form value
+  // One row of ten square cells: 0 empty, 1..3 the hire classes, then the hero, armies and garrison
+  // offers, set and clear.
+  QImage Recruit;
   std::function<QImage(int32_t weapon)> Weapon;      // the picture of a weapon choice
   // The 175 x 25 list card of a unit type or unit group (text: the group's caption).
   std::function<QImage(int32_t type, const QString& text)> UnitCard;
@@ -42,6 +47,8 @@ struct TSlotPictures {
 QImage Slot_StripCell(const QImage& strip, int32_t cell);
 // The picture on the button (sized to it), or the text when there is none.
 void Slot_ShowPicture(QAbstractButton* button, const QImage& picture, const QString& text);
+// The framed label that shows a 175 x 25 list card whole inside its frame.
+QLabel* Slot_CardLabel(QWidget* parent, const std::string& name);
 // The card on the label, or the text when there is none.
 void Slot_ShowCard(QLabel* label, const QImage& card, const QString& text);
 // The medal and weapon controls of a row: pictures when there are, else "+", numbers and "?".
@@ -56,13 +63,21 @@ void Slot_Draw(THeroSlotControls& c, THeroSlotForm& slot, const QString& unitTex
                const QStringList& classNames, const TSlotPictures* pictures = nullptr);
 
 // The pop-up menus of the rows, owned by owner. classes: the class entries' tags in menu order.
+// The weapon menu has the main window's entries (captions from its section of texts), each
+// carrying its weapon choice as "Tag".
 struct TSlotMenus {
   QMenu *Class = nullptr, *Medal = nullptr, *Weapon = nullptr;
 };
-TSlotMenus Slot_CreateMenus(QWidget* owner, std::initializer_list<int32_t> classes,
+TSlotMenus Slot_CreateMenus(QWidget* owner, TIniFile* texts, std::initializer_list<int32_t> classes,
                             const std::function<void(int32_t tag)>& onClass,
                             const std::function<void(int32_t value)>& onMedal,
                             const std::function<void(int32_t weapon)>& onWeapon);
+
+// Before the weapon menu pops up for a unit type: only the entries it can carry (a random one
+// among two or more), the casters' presets named after its school, each with its picture. Without
+// rules every plain entry is offered.
+void Slot_PrepareWeaponMenu(QMenu& menu, const TRulesTables* rules, int32_t unitType,
+                            const TSlotPictures* pictures);
 
 // What a newly picked unit type brings: its kind and level from the rules (0 when unknown) and the
 // weapon choice it starts with (defaultWeapon, none: 0).

@@ -29,6 +29,7 @@
 #include "editor/RavOzav/Progress.h"
 #include "editor/RavOzav/ScenarioDocument.h"
 #include "editor/RavOzav/WeaponMenu.h"
+#include "editor/SelectList/SelectList.h"
 #include "engine/Tv6_Math/Tv6_Math.h"
 #include "engine/Tv6_System/IniFile.h"
 #include "engine/Tv6_System/Types.h"
@@ -60,6 +61,12 @@ struct TRulesTables;
 TRulesTables& Editor_LoadedRules();
 // A rules window closed over those tables: the map AI test's copy is taken again at its next step.
 void Editor_RulesChanged();
+struct TUnitRules;
+// Those tables with the strategic rules file of the current mod, read once: the battle test's
+// units, the army dialog's booty.
+const TUnitRules& Editor_UnitRules();
+// The gold a unit of the type carries into battle (the army dialog's booty); 0 outside the table.
+int32_t Editor_PocketMoney(int32_t unitType);
 
 class TGameEdit;
 
@@ -340,6 +347,8 @@ class TGameEdit : public QMainWindow {
   void sbDeleteClick();
   void sbSetRoadClick();
   void RMiRoadClick(int32_t tag);
+  // The road button's glyph (cell 0 the tool, 1..4 the road kinds) and the road menu's pictures.
+  void ShowRoadPictures(int32_t cell);
   void FillPalette();
 
   // The weapon choice menu, the weapon pictures, the list cards and the event pickers
@@ -351,7 +360,7 @@ class TGameEdit : public QMainWindow {
   QImage WeaponImage(bool hasWeapon, int32_t choice) const;
   int32_t DefaultWeapon(int32_t unitType) const;
   QImage PicClipWeapon, PicClipMedals, PicClipEventsIcon, PicClipMercenarySkil, ItemIconsSmallLight,
-      ItemIconsSmallDark, UnitIconsSmallLight, UnitIconsSmallDark, PicClipMercenary;
+      ItemIconsSmallDark, UnitIconsSmallLight, UnitIconsSmallDark, PicClipMercenary, PicClipRecruit, PicClipRoad;
   // The event editor's menu sheets, one row per menu entry (the army groups' sheet has a column
   // per army state after the menu's), keyed like the event sheet.
   QImage PicClipSubArmyIcon, PicClipSubBuildingIcon, PicClipMath, PicClipArmyResult, PicClipBuildingResult,
@@ -365,6 +374,9 @@ class TGameEdit : public QMainWindow {
   void FillEventIconList();
   // The event sheet's part of the list: the tree pickers' event icons, none past the sheet.
   std::vector<QPixmap> EventTreeIcons() const;
+  // What the tree picker needs over the map: the rules, the unit sort, the texts, the event icons and
+  // the unit and item rows' list cards.
+  TSelectValContext SelectContext(const TMapScenario* map);
   // The dialogs' slot pictures: cards, classes, weapons and medals from these sheets.
   TSlotPictures SlotPictures();
   // Card colours: background, second background, text, second text, shadow (0x00BBGGRR).

@@ -5,6 +5,7 @@
 
 #include "battle/BattleRules.h"
 #include "campaign/MainAIOptions.h"
+#include "campaign/Prices.h"
 #include "editor/AIBattle_Test/BattleTestWindow.h"
 #include "editor/About/KeyedPictures.h"
 #include "editor/RavOzav/GameEdit.h"
@@ -13,10 +14,8 @@
 #include "gamedata/Global/GameData.h"
 #include "gamedata/Global/Language.h"
 
-namespace {
-
 // The strategic rules file, read once next to the rules tables (the units' recomputation needs it).
-const TUnitRules& BattleTestUnitRules() {
+const TUnitRules& Editor_UnitRules() {
   static std::unique_ptr<TMainAIOptions> options;
   static std::unique_ptr<TUnitRules> rules;
   if (!rules) {
@@ -28,7 +27,12 @@ const TUnitRules& BattleTestUnitRules() {
   return *rules;
 }
 
-}  // namespace
+int32_t Editor_PocketMoney(int32_t unitType) {
+  const TUnitRules& rules = Editor_UnitRules();
+  return rules.Rules.UnitTypeTable.InRange(unitType)
+             ? Unit_CalkPocketMoney(rules.AI, rules.Rules.UnitTypeTable[unitType])
+             : 0;
+}
 
 void TGameEdit::CreateBattleTestMenus() {
   MiBattle->setEnabled(true);
@@ -41,7 +45,7 @@ void TGameEdit::MiBattleClick() { ShowBattleTestWindow(false); }
 void TGameEdit::ShowBattleTestWindow(bool fromArmies) {
   static TParallelizer workers;
   battle_test::TBattleWindowContext context;
-  context.Test.UnitRules = &BattleTestUnitRules();
+  context.Test.UnitRules = &Editor_UnitRules();
   context.Test.LoadRules = [](TBattleRules& rules) { Load_BattleAIOptions(rules, GameData()); };
   context.ProgramFolder = Environment.ProgramFolder;
   context.ShowUnits = [this] { MiPeopleClick(); };

@@ -413,10 +413,12 @@ void TGameEdit::sbSetRoadClick() {
     Call(MouseHooks.Tool_HideRoadLine);
     return;
   }
+  ShowRoadPictures(0);
   PopupMenuRoad->popup(sbSetRoad->mapToGlobal(QPoint(0, sbSetRoad->height())));
 }
 
 void TGameEdit::RMiRoadClick(int32_t tag) {
+  ShowRoadPictures(tag);
   Palette_RoadKind(Tools, tag);
   sbInfo->setChecked(false);
 }

@@ -5,6 +5,7 @@
 #include <QFont>
 #include <QMenu>
 #include <QPainter>
+#include <QToolButton>
 
 #include "editor/Colors/Colors.h"
 #include "editor/LandscapeEdit/ChunkRebuild.h"
@@ -107,11 +108,12 @@ void DrawLines(QPainter& p, const std::array<int32_t, 5>& colours, const QString
 // Index 0 (the "none" card) and the headings.
 void DrawHeader(QPainter& p, const std::array<int32_t, 5>& colours, const QString& text, int32_t index) {
   if (index == 0) {
+    // The shadow goes under the text: drawn over it, the two copies blur into each other.
     p.setFont(Font(10, true));
-    p.setPen(Rgb(colours[3]));
-    p.drawText(28, 3, CardWidth - 28, 22, Qt::AlignLeft | Qt::AlignTop, text);
     p.setPen(Rgb(colours[4]));
     p.drawText(29, 4, CardWidth - 29, 21, Qt::AlignLeft | Qt::AlignTop, text);
+    p.setPen(Rgb(colours[3]));
+    p.drawText(28, 3, CardWidth - 28, 22, Qt::AlignLeft | Qt::AlignTop, text);
     return;
   }
   p.setFont(Font(12, true));
@@ -129,6 +131,7 @@ void TGameEdit::CreatePickerComponents() {
     QAction* a = std::string_view(e.Name) == "N1" ? PopupMenuWeapon->addSeparator()
                                                   : PopupMenuWeapon->addAction(QString::fromUtf8(e.Caption));
     a->setObjectName(QString::fromLatin1(e.Name));
+    a->setProperty("Tag", WeaponMenu_Choice(e));
     WeaponMenuActions[i] = a;
   }
   if (auto* quest = qobject_cast<QMenu*>(MiSound->parent())) {
@@ -139,11 +142,7 @@ void TGameEdit::CreatePickerComponents() {
   if (MiSaveImage) connect(MiSaveImage, &QAction::triggered, this, [this] { MiSaveImageClick(); });
   SelectValue = [this](int32_t kind, int32_t x, int32_t y, int32_t current, int32_t width) {
     if (!Scene || !Scene->HasMap()) return current;
-    TSelectValContext select;
-    select.Source = {&Scene->Map(), &Editor_LoadedRules(), Settings.NstUnitSort};
-    select.Texts = &TextsIni;
-    select.EventIcons = EventTreeIcons();
-    return Show_SelectVal(this, kind, x, y, width, current, select);
+    return Show_SelectVal(this, kind, x, y, width, current, SelectContext(&Scene->Map()));
   };
 }
 
@@ -156,6 +155,8 @@ void TGameEdit::LoadPickerPictures() {
   load(PicClipWeapon, "IconWeapons.Png");
   load(PicClipMedals, "IconMedals.Png");
   load(PicClipMercenary, "IconMercenary.Png");
+  load(PicClipRecruit, "IconRecruit.Png");
+  load(PicClipRoad, "IconRoad.Png");
   load(PicClipEventsIcon, "IconEvents.Png");
   const QRgb key = PicClipEventsIcon.isNull() ? qRgb(255, 0, 255) : PicClipEventsIcon.pixel(0, 0);
   PicClipEventsIcon = Masked(PicClipEventsIcon, key);
@@ -169,6 +170,12 @@ void TGameEdit::LoadPickerPictures() {
   load(UnitIconsSmallLight, "IconUnitsSmallLight.Png");
   load(UnitIconsSmallDark, "IconUnitsSmallDark.Png");
   FillEventIconList();
+  // The weapon menu's entries show their choices' pictures.
+  for (QAction* a : WeaponMenuActions)
+    if (a && !a->isSeparator()) {
+      const QImage picture = WeaponImage(true, a->property("Tag").toInt());
+      a->setIcon(picture.isNull() ? QIcon() : QIcon(QPixmap::fromImage(picture)));
+    }
   TextsIni.SelectSection("MainWindow");
   NoneText = Text("None");
   NotSelectText = Text("NotSelect");
@@ -207,10 +214,23 @@ std::vector<QPixmap> TGameEdit::EventTreeIcons() const {
   return {ImageListEventsIcon.begin(), ImageListEventsIcon.begin() + std::ptrdiff_t(cells)};
 }
 
+TSelectValContext TGameEdit::SelectContext(const TMapScenario* map) {
+  TSelectValContext select;
+  select.Source = {map, &Editor_LoadedRules(), Settings.NstUnitSort};
+  select.Texts = &TextsIni;
+  select.EventIcons = EventTreeIcons();
+  select.Card = [this](bool items, int32_t value, const QString& text, bool selected) {
+    const uint16_t flags = selected ? CardSelected : 0;
+    return items ? Card_DrawItem(text, value, flags) : Card_DrawUnit(text, value, flags);
+  };
+  return select;
+}
+
 TSlotPictures TGameEdit::SlotPictures() {
   TSlotPictures pictures;
   pictures.Classes = PicClipMercenary;
   pictures.Medals = PicClipMedals;
+  pictures.Recruit = PicClipRecruit;
   pictures.Weapon = [this](int32_t weapon) { return WeaponImage(true, weapon); };
   pictures.UnitCard = [this](int32_t type, const QString& text) {
     // The unit groups have no rules entry: their card carries the caption the dialog gives.
@@ -218,6 +238,16 @@ TSlotPictures TGameEdit::SlotPictures() {
   };
   pictures.ItemCard = [this](int32_t reference) { return Card_MakeItem(reference); };
   return pictures;
+}
+
+void TGameEdit::ShowRoadPictures(int32_t cell) {
+  // Without the strip the button keeps its sign and the menu its captions alone.
+  if (PopupMenuRoad)
+    for (int32_t tag = 1; tag <= 4; ++tag)
+      if (QAction* item = PopupMenuRoad->findChild<QAction*>(QString("RMiRoad%1").arg(tag)))
+        item->setIcon(QPixmap::fromImage(Strip_Cell(PicClipRoad, tag)));
+  const QImage glyph = Strip_Cell(PicClipRoad, cell);
+  if (sbSetRoad && !glyph.isNull()) sbSetRoad->setIcon(QPixmap::fromImage(glyph));
 }
 
 // ---- the weapon menu
@@ -314,9 +344,11 @@ QImage TGameEdit::Card_DrawUnit(const QString& text, int32_t index, uint16_t fla
                           rules.UnitTypeTable[index].TypeIndex));
     DrawLines(p, CardColours, plain, QString::fromStdString(Card_UnitFigures(rules.UnitTypeTable[index])));
   } else if (header) {
+    // A heading's text starts at the left edge, as the item cards' do: it gets no icon to cover.
     const int32_t rows = std::clamp(rules.ItemCount, 0, MaxItems) / ItemSheetColumns + 1;
-    DrawIcon(p, Clip_Cell(flags & (CardSelected | CardSecondBack) ? ItemIconsSmallDark : ItemIconsSmallLight,
-                          ItemSheetColumns, rows, 0));
+    if (index == 0)
+      DrawIcon(p, Clip_Cell(flags & (CardSelected | CardSecondBack) ? ItemIconsSmallDark : ItemIconsSmallLight,
+                            ItemSheetColumns, rows, 0));
     DrawHeader(p, CardColours, plain, index);
   } else if (index >= CardSpecialUnits) {
     DrawIcon(p, Strip_Cell(PicClipMercenarySkil, index - CardSpecialUnits));

@@ -44,11 +44,8 @@ std::function<int32_t(int32_t)> CoatPicker(TGameEdit& form, const QImage& sheet)
 // The tree picker opens under the button that asks.
 std::function<int32_t(int32_t, int32_t)> TreePicker(TGameEdit& form) {
   return [&form](int32_t kind, int32_t current) {
-    TSelectValContext select;
-    select.Source = {&form.Scene->Map(), &Editor_LoadedRules(), form.Settings.NstUnitSort};
-    select.Texts = &form.TextsIni;
-    select.EventIcons = form.EventTreeIcons();
-    return Show_SelectValUnder(&form, QApplication::widgetAt(QCursor::pos()), kind, current, select);
+    return Show_SelectValUnder(&form, QApplication::widgetAt(QCursor::pos()), kind, current,
+                               form.SelectContext(&form.Scene->Map()));
   };
 }
 
@@ -106,6 +103,9 @@ void TGameEdit::CreateStoryMenus() {
     context.CoatSheet.load(QString::fromStdString(Environment.ProgramFolder + "Editor/IconCoats.Png"));
     context.PickCoat = CoatPicker(*this, context.CoatSheet);
     context.Pictures = SlotPictures();
+    // The booty counts what the army's units carry, as the game pays it after a battle.
+    context.PocketMoney = Editor_PocketMoney;
+    context.PortraitSheet.load(QString::fromStdString(Environment.ProgramFolder + "Editor/IconUnitsLarge.Png"));
     // A new type brings a new map model: the scene is built again with it.
     context.ModelChanged = [this](int32_t) {
       RebuildScene([] { return true; });
@@ -129,11 +129,7 @@ bool TGameEdit::ShowEventEditor(TMapScenario& map) {
   TEditEventsContext context;
   context.SetModified = [this] { SetModified(); };
   context.PickValue = [this, &map](int32_t kind, int32_t current, QWidget* under) {
-    TSelectValContext select;
-    select.Source = {&map, &Editor_LoadedRules(), Settings.NstUnitSort};
-    select.Texts = &TextsIni;
-    select.EventIcons = EventTreeIcons();
-    return Show_SelectValUnder(this, under, kind, current, select);
+    return Show_SelectValUnder(this, under, kind, current, SelectContext(&map));
   };
   for (const QPixmap& icon : ImageListEventsIcon) context.EventIcons.push_back(QIcon(icon));
   context.ImageBases = EventImageBases;
@@ -204,6 +200,7 @@ void TGameEdit::MiMapOptionClick() {
   context.PickValue = TreePicker(*this);
   context.DefaultWeapon = [this](int32_t type) { return DefaultWeapon(type); };
   context.Pictures = SlotPictures();
+  context.EventIcons = EventTreeIcons();
   if (Show_EditStory(this, Scene->Map(), TextsIni, context)) UpdateCaption();
 }
 

@@ -126,6 +126,17 @@ TWeaponMenuState WeaponMenu_PrepareType(const TRulesTables& rules, int32_t typeI
   return WeaponMenu_Prepare(rules.UnitTypeTable[typeIndex], kinds, allowRandom, &rules, captions);
 }
 
+int32_t WeaponMenu_Choice(const TWeaponMenuEntry& e) {
+  const std::string_view name = e.Name;
+  if (name == "ppmRandom") return -1;
+  if (name == "ppmClaws") return 19;
+  if (name == "ppmPaw") return 20;
+  if (e.Caster) return (e.Kind == KindHand ? 26 : 32 + 6 * (e.Kind - 19)) + e.Preset;
+  if (e.Kind < 0) return 0;
+  if (e.Dagger) return e.Kind + 15;
+  return e.Kind <= 13 ? e.Kind + 1 : e.Kind + 7;  // the shooting kinds 14..18 are 21..25
+}
+
 int32_t WeaponImage_Cell(bool hasWeapon, int32_t choice) {
   if (!hasWeapon || choice == 0) return -1;
   if (choice < 0) return WeaponImage_RandomCell;

@@ -37,6 +37,11 @@ TWeaponMenuState WeaponMenu_Prepare(const TUnit& unit, TItemKindSet kinds, bool 
 TWeaponMenuState WeaponMenu_PrepareType(const TRulesTables& rules, int32_t typeIndex, bool allowRandom,
                                         const std::array<std::u16string, WeaponMenuEntries>& captions);
 
+// The weapon choice an entry stands for (its Tag): -1 random, 1..14 a melee weapon, 15..18 one with
+// a dagger, 19 claws, 20 paws, 21..25 the shooting weapons, then the hand, staff, wand and book, six
+// codes each (26, 32, 38, 44, and their five presets after each); 0 for the separator.
+int32_t WeaponMenu_Choice(const TWeaponMenuEntry& entry);
+
 // The cell of the weapon strip a choice shows: -1 for the empty picture, else the cell.
 int32_t WeaponImage_Cell(bool hasWeapon, int32_t choice);
 inline constexpr int32_t WeaponImage_RandomCell = 49;

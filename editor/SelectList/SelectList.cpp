@@ -29,8 +29,9 @@ QColor SelectedColour(const QColor& back) {
 // black, choices in grey, units and items as a card with the name.
 class TSelectDelegate : public QStyledItemDelegate {
  public:
-  TSelectDelegate(QObject* parent, bool cards, const std::vector<QPixmap>& icons)
-      : QStyledItemDelegate(parent), cards_(cards), icons_(icons) {}
+  TSelectDelegate(QObject* parent, bool cards, bool items, const std::vector<QPixmap>& icons,
+                  const TSelectValContext& context)
+      : QStyledItemDelegate(parent), cards_(cards), items_(items), icons_(icons), context_(context) {}
 
   void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
     p->save();
@@ -41,7 +42,12 @@ class TSelectDelegate : public QStyledItemDelegate {
     const int32_t image = index.data(ImageRole).toInt();
     const QString text = index.data(Qt::DisplayRole).toString();
     int x = r.left() + 2;
-    if (cards_) {
+    const QImage card = cards_ && context_.Card
+                            ? context_.Card(items_, value, text, bool(option.state & QStyle::State_Selected))
+                            : QImage();
+    if (!card.isNull()) {
+      p->drawImage(r.left(), r.top(), card);
+    } else if (cards_) {
       if (value != SelectVal_Header && value != 0) {
         p->setPen(QColor(128, 128, 128));
         p->drawRect(r.adjusted(0, 1, -1, -2));
@@ -69,8 +75,9 @@ class TSelectDelegate : public QStyledItemDelegate {
   }
 
  private:
-  bool cards_;
+  bool cards_, items_;
   const std::vector<QPixmap>& icons_;
+  const TSelectValContext& context_;
 };
 
 // The branch column drawn here too: the row's fill and, for a node with children, a black box with
@@ -110,7 +117,7 @@ QPushButton* GlyphButton(QWidget* parent, const char* name, const QString& glyph
 }  // namespace
 
 TSelectVal::TSelectVal(QWidget* parent, int32_t kind, int32_t current, const TSelectValContext& context)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), icons_(context.EventIcons) {
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), icons_(context.EventIcons), context_(context) {
   setObjectName("SelectVal");
   setModal(true);
   resize(346, SelectVal_FormHeight);
@@ -132,7 +139,7 @@ TSelectVal::TSelectVal(QWidget* parent, int32_t kind, int32_t current, const TSe
   QFont font("Arial");
   font.setPixelSize(12);
   TreeView->setFont(font);
-  TreeView->setItemDelegate(new TSelectDelegate(TreeView, cards, icons_));
+  TreeView->setItemDelegate(new TSelectDelegate(TreeView, cards, kind == 7, icons_, context_));
   Items.reserve(Tree.Nodes.size());
   for (const TSelectNode& node : Tree.Nodes) {
     auto* item = node.Parent < 0 ? new QTreeWidgetItem(TreeView)

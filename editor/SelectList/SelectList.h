@@ -3,7 +3,9 @@
 // of SelectRules. Only mouse clicks choose; the keyboard moves the selection, Enter confirms the
 // last clicked (or preselected) entry, Esc cancels.
 #include <QDialog>
+#include <QImage>
 #include <QPixmap>
+#include <functional>
 #include <vector>
 
 #include "editor/SelectList/SelectRules.h"
@@ -16,6 +18,9 @@ struct TSelectValContext {
   TSelectSource Source;
   TIniFile* Texts = nullptr;        // the editor's texts; none: the built-in captions
   std::vector<QPixmap> EventIcons;  // the event trees' icons by number; none: no icons
+  // The list card of a row of the unit trees (items false) or the item tree: its value, text and
+  // whether it is selected; none, or a null picture: the row's text.
+  std::function<QImage(bool items, int32_t value, const QString& text, bool selected)> Card;
   int32_t WorkBottom = -1;          // the work area's bottom; -1: the screen's
 };
 
@@ -39,6 +44,7 @@ class TSelectVal : public QDialog {
 
  private:
   std::vector<QPixmap> icons_;
+  TSelectValContext context_;
 };
 
 // Opens the picker of the kind (0..7) at left, top with the width, on current; the chosen value,

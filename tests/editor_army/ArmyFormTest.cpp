@@ -18,6 +18,8 @@
 #include <memory>
 
 #include "editor/Edit_Army/EditArmy.h"
+#include "editor/RavOzav/WeaponMenu.h"
+#include "campaign/FormationCells.h"
 #include "engine/Tv6_System/ErrorText.h"
 #include "gamedata/Global/RulesTables.h"
 #include "landscape/ScenarioReader.h"
@@ -270,6 +272,58 @@ TEST(EditArmyForm, SlotPicturesFollowTheSheetsAndFallBackToText) {
   EXPECT_TRUE(Slot_StripCell(QImage(10, 25, QImage::Format_RGB32), 0).isNull());
   EXPECT_TRUE(Slot_StripCell(QImage(), 0).isNull());
   EXPECT_TRUE(Slot_StripCell(Strip(3, 25), -1).isNull());
+}
+
+// The weapon picture opens the main window's weapon menu prepared for the slot's unit: the entries
+// it can carry, named from the texts, each with its picture; an entry sets the slot's choice.
+TEST(EditArmyForm, WeaponMenuOffersWhatTheSlotsUnitCarries) {
+  EnsureApplication();
+  const TRulesTables& rules = ProjectRules();
+  // A melee unit type of the project's rules with two weapon kinds or more.
+  int32_t type = 0;
+  for (int32_t t = 1; t <= rules.UnitCount && type == 0; ++t) {
+    TItemKindSet kinds = 0;
+    if (rules.UnitTypeTable[t].AttackClass != 4 || !Unit_WeaponKindsByIndex(rules, t, kinds)) continue;
+    int32_t plain = 0;
+    for (int32_t k = 0; k < 32; ++k) plain += ItemKindSet_Has(kinds, k);
+    if (plain >= 2) type = t;
+  }
+  ASSERT_NE(type, 0);
+  auto map = ReadSample();
+  ASSERT_GE(map->MapArmyCount, 1);
+  map->MapArmies[1].Units[1] = {int16_t(type), 1, 3, 0, {}, {}};
+  TEditArmyContext context;
+  context.Rules = &rules;
+  context.ShowError = [](const QString&) {};
+  std::vector<int32_t> pictured;
+  context.Pictures.Weapon = [&](int32_t w) {
+    pictured.push_back(w);
+    return Strip(1, 24);
+  };
+  TEditArmy form(nullptr, *map, Texts(), context);
+  form.LoadArmy(1);
+  form.Slots[1].Weapon->click();
+  std::array<std::u16string, WeaponMenuEntries> captions;
+  const TWeaponMenuState want = WeaponMenu_PrepareType(rules, type, true, captions);
+  EXPECT_TRUE(want.Visible[0]);  // two kinds or more: the random entry too
+  QAction* chosen = nullptr;
+  for (size_t i = 0; i < WeaponMenuEntries; ++i) {
+    const TWeaponMenuEntry& e = WeaponMenu_Entries[i];
+    QAction* a = form.PopupMenuWeapon->findChild<QAction*>(e.Name);
+    if (WeaponMenu_Choice(e) == 0) continue;
+    ASSERT_NE(a, nullptr) << e.Name;
+    EXPECT_EQ(a->isVisible(), want.Visible[i]) << e.Name;
+    EXPECT_EQ(a->property("Tag").toInt(), WeaponMenu_Choice(e)) << e.Name;
+    EXPECT_FALSE(a->icon().isNull()) << e.Name;
+    if (a->isVisible() && WeaponMenu_Choice(e) > 0) chosen = a;
+  }
+  EXPECT_EQ(form.PopupMenuWeapon->findChild<QAction*>("ppmSword")->text(), "Sword");  // from the texts
+  ASSERT_NE(chosen, nullptr);
+  chosen->trigger();
+  EXPECT_EQ(form.Form.Troop.Slots[1].Weapon, chosen->property("Tag").toInt());
+  EXPECT_EQ(pictured.back(), chosen->property("Tag").toInt());  // the slot shows the new choice
+  ASSERT_TRUE(form.StoreArmy());
+  EXPECT_EQ(map->MapArmies[1].Units[1].WeaponChoice, chosen->property("Tag").toInt());
 }
 
 TEST(EditArmyForm, NextStoresAndStaysWithinTheType) {

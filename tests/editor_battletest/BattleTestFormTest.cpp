@@ -197,8 +197,13 @@ TEST_F(BattleTestForm, NewSaveOpenAndTheWeaponMenu) {
   Click(form, 2, 3, {8, 56});
   EXPECT_EQ(form.Test.SelSide, 2);
   EXPECT_EQ(form.Test.SelUnit, 1);
-  ASSERT_GT(form.PopupMenuWeapon->actions().size(), 1);
-  QAction* sword = form.PopupMenuWeapon->actions()[1];
+  // Only the entries it can wield, each with its weapon choice: the melee codes 1..20.
+  ASSERT_GE(form.PopupMenuWeapon->actions().size(), 1);
+  for (QAction* a : form.PopupMenuWeapon->actions()) {
+    EXPECT_GE(a->property("Tag").toInt(), 1) << a->objectName().toStdString();
+    EXPECT_LE(a->property("Tag").toInt(), 20) << a->objectName().toStdString();
+  }
+  QAction* sword = form.PopupMenuWeapon->actions().back();
   form.PopupMenuWeapon->hide();
   sword->trigger();
   EXPECT_EQ(+form.Test.Setup.CellWeapon[size_t((2 + 3) * 6 + 2)], sword->property("Tag").toInt());

@@ -108,6 +108,12 @@ TEST(EditBuildingForm, MarketTestTogglesAndNavigationStaysInTheKind) {
   context.CategoryModels.assign(33, 2);
   map->MapBuildings[1].Category = 2;
   map->MapBuildings[1].Model = 1;
+  // The market's goods are shown as their cards, each its item's colour.
+  context.Pictures.ItemCard = [](int32_t item) {
+    QImage card(175, 25, QImage::Format_RGB32);
+    card.fill(QColor(item % 256, 100, 50));
+    return card;
+  };
   TEditBuilding form(nullptr, *map, Texts(), context);
   ASSERT_TRUE(form.LoadBuilding(1));
   EXPECT_EQ(form.ImageBuilding->pixmap().toImage().pixel(40, 40), qRgb(3 * 40, 3 * 40, 3 * 40));
@@ -124,6 +130,10 @@ TEST(EditBuildingForm, MarketTestTogglesAndNavigationStaysInTheKind) {
   EXPECT_FALSE(form.GroupBoxFixItems->isVisible());
   EXPECT_EQ(form.MarketList[0], 12);
   EXPECT_EQ(form.MarketList[1], 40);
+  const QImage market = form.MarketImage->pixmap().toImage();
+  const int column = market.width() / 4;
+  EXPECT_EQ(market.pixelColor(5, 5), QColor(12, 100, 50));
+  EXPECT_EQ(market.pixelColor(column + 5, 5), QColor(40, 100, 50));
   form.grab();
   form.sbMarketTest->click();
   EXPECT_FALSE(form.PanelItemTest->isVisible());

@@ -26,6 +26,7 @@
 #include <tuple>
 
 #include "editor/Edit_Events/EditEvents.h"
+#include "editor/Edit_Events/EditEventsWidgets.h"
 #include "editor/SelectList/SelectList.h"
 #include "engine/Tv6_System/ErrorText.h"
 #include "landscape/ScenarioReader.h"
@@ -455,6 +456,54 @@ TEST(EventEditorWindow, PickerShowsTheTreesImages) {
     }
     EXPECT_EQ(events, kind == 3 ? 1 : 4) << kind;
   }
+}
+
+// A result row naming an event and one of its choices shows the event's icon, its title and the
+// choice's label (select mode 1: the second answer caption), and picks among the quest events.
+TEST(EventEditorWindow, EventReferencesShowIconTitleAndChoiceAndPickQuestEvents) {
+  EnsureApplication();
+  auto map = EventsAt({0, 0});
+  std::tie(map->StoryEvents[2].PictureBase, map->StoryEvents[2].Mode) = std::pair<int32_t, uint8_t>{9, 8};
+  map->StoryEvents[2].ChoiceMode = 1;
+  map->StoryEvents[2].ChoiceCount = 2;
+  map->StoryEventRows[2].Choices.resize(2);
+  map->StoryEventRows[1].Choices[0].Results = {FullRow(8, {0, 2, 0, 0}, {2, 0, 0})};
+  map->StoryEventRows[1].Choices[0].Select.ResultCount = 1;
+  const TIconList icons;
+  TEditEventsContext context = icons.Context;
+  std::vector<int32_t> kinds;
+  context.PickValue = [&](int32_t kind, int32_t, QWidget*) {
+    kinds.push_back(kind);
+    return 21;
+  };
+  TEditEvents window(nullptr, *map, Texts(), context);
+  window.resize(1200, 800);
+  window.show();
+  auto* combo = dynamic_cast<edit_events::TEventRefCombo*>(window.findChild<QComboBox*>("Result_CB2_0"));
+  ASSERT_NE(combo, nullptr);
+  ASSERT_TRUE(combo->isVisible());
+  EXPECT_TRUE(combo->Ref);
+  EXPECT_EQ(combo->currentText(), "e2 -> Failed");
+  const QImage shown = combo->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+  const QRgb icon = IconImage(NodeOf(window, 2)->icon(0)).pixel(8, 8);
+  int32_t iconPixels = 0, grey = 0;
+  for (int y = 0; y < shown.height(); ++y)
+    for (int x = 0; x < shown.width(); ++x) {
+      iconPixels += shown.pixel(x, y) == icon;
+      grey += qRed(shown.pixel(x, y)) == qGreen(shown.pixel(x, y)) && qRed(shown.pixel(x, y)) > 100 &&
+              qRed(shown.pixel(x, y)) < 160;
+    }
+  EXPECT_GE(iconPixels, 16 * 16 / 2);  // the event's icon, whole
+  EXPECT_GT(grey, 0);                  // the choice's label in grey
+  std::filesystem::create_directories(TV_FRAMES_DIR);
+  EXPECT_TRUE(window.grab().save(TV_FRAMES_DIR "/editor_events_refs.png"));
+  // Its picker offers the events with quest choices.
+  combo->showPopup();
+  EXPECT_EQ(kinds, std::vector<int32_t>{3});
+  window.bbClose->click();
+  const TStoryRow& stored = map->StoryEventRows[1].Choices[0].Results[0];
+  EXPECT_EQ(stored.Values[0], 2);
+  EXPECT_EQ(+stored.Params[1], 1);
 }
 
 // The choice tabs' images by select mode; a mode this editor does not know keeps the last ones.

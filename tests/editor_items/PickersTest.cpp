@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <memory>
+#include <set>
 
 #include "editor/RavOzav/EventRefs.h"
 #include "editor/RavOzav/ListCards.h"
@@ -127,6 +128,27 @@ TEST(WeaponMenu, PicturesAndDefaults) {
   EXPECT_EQ(DefaultWeapon_OfType(*rules, -3), 38);
   EXPECT_EQ(DefaultWeapon_OfType(*rules, 256), 0);
   EXPECT_EQ(DefaultWeapon_OfType(*rules, INT32_MIN), 0);
+}
+
+// Each entry's weapon choice is the one a unit of that weapon starts with: the default of a unit
+// whose weapon code names the entry.
+TEST(WeaponMenu, EntriesCarryTheirWeaponChoices) {
+  const std::pair<const char*, int32_t> cases[] = {
+      {"ppmRandom", -1}, {"N1", 0},      {"ppmSword", 1},  {"ppmSwordDagger", 15}, {"ppmSpectral", 14},
+      {"ppmMaceDagger", 18}, {"ppmClaws", 19}, {"ppmPaw", 20}, {"ppmSling", 21}, {"ppmCanon", 25},
+      {"ppmHand", 26}, {"ppmHand5", 31}, {"ppmStaff", 32}, {"ppmWand", 38}, {"ppmBook5", 49}};
+  for (const auto& [name, choice] : cases) EXPECT_EQ(WeaponMenu_Choice(WeaponMenu_Entries[Entry(name)]), choice) << name;
+  TUnit unit{};
+  std::set<int32_t> choices;
+  for (const TWeaponMenuEntry& e : WeaponMenu_Entries) {
+    const int32_t w = WeaponMenu_Choice(e);
+    if (w > 0) EXPECT_TRUE(choices.insert(w).second) << e.Name;  // no two entries share a choice
+    if (w < 1 || e.Preset != 0) continue;
+    unit.AttackClass = e.Caster ? 16 : e.Kind >= 14 && e.Kind <= 18 ? 13 : 4;
+    unit.Bonus[2] = uint8_t(e.Caster ? 139 + (w - 26) : w + 113);
+    EXPECT_EQ(DefaultWeapon_OfUnit(unit), w) << e.Name;
+  }
+  EXPECT_EQ(choices.size(), 49u);
 }
 
 TEST(ListCards, FigureLines) {

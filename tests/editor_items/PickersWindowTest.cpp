@@ -137,6 +137,15 @@ TEST_F(PickersWindow, WeaponMenuFollowsTheUnitType) {
   form.PrepareWeaponMenu(300, 1);
   for (size_t i = 2; i < form.WeaponMenuActions.size(); ++i) EXPECT_FALSE(form.WeaponMenuActions[i]->isVisible());
   EXPECT_EQ(form.PopupMenuWeapon->actions().size(), qsizetype(WeaponMenuEntries));
+  // Each entry carries its weapon choice and shows that choice's picture.
+  for (size_t i = 0; i < form.WeaponMenuActions.size(); ++i) {
+    const QAction* a = form.WeaponMenuActions[i];
+    if (a->isSeparator()) continue;
+    EXPECT_EQ(a->property("Tag").toInt(), WeaponMenu_Choice(WeaponMenu_Entries[i])) << i;
+    EXPECT_EQ(a->icon().pixmap(24, 24).toImage().convertToFormat(QImage::Format_RGB32),
+              form.WeaponImage(true, a->property("Tag").toInt()).convertToFormat(QImage::Format_RGB32))
+        << i;
+  }
   EXPECT_EQ(form.DefaultWeapon(300), 0);
 }
 
@@ -148,6 +157,24 @@ TEST_F(PickersWindow, WeaponPicturesComeFromTheirStrips) {
   EXPECT_EQ(form.WeaponImage(true, 1).size(), QSize(weapons.height(), weapons.height()));
   EXPECT_FALSE(form.WeaponImage(true, -1).isNull());
   EXPECT_FALSE(form.WeaponImage(false, 0).isNull());
+  // Each choice is drawn as itself: no two weapons share a picture. Frame: editor_weapons.png, the
+  // strip three times its size in two rows.
+  std::set<uint64_t> drawn;
+  for (int32_t w = 1; w <= 49; ++w) {
+    const QImage picture = form.WeaponImage(true, w);
+    uint64_t hash = 0;
+    for (int y = 0; y < picture.height(); ++y)
+      for (int x = 0; x < picture.width(); ++x) hash = hash * 31 + picture.pixel(x, y);
+    EXPECT_TRUE(drawn.insert(hash).second) << w;
+  }
+  QImage frame(25 * 24, 2 * 24, QImage::Format_RGB32);
+  {
+    QPainter painter(&frame);
+    painter.drawImage(0, 0, weapons.copy(0, 0, 25 * 24, 24));
+    painter.drawImage(0, 24, weapons.copy(25 * 24, 0, 25 * 24, 24));
+  }
+  fs::create_directories(Frames);
+  frame.scaled(frame.size() * 3).save(QString::fromStdString((Frames / "editor_weapons.png").string()));
   form.PicClipWeapon = Sheet(50, 1, 8);
   form.PicClipMedals = Sheet(4, 1, 8);
   EXPECT_EQ(form.WeaponImage(true, 3).pixelColor(1, 1), QColor(2, 253, 40));
@@ -158,6 +185,49 @@ TEST_F(PickersWindow, WeaponPicturesComeFromTheirStrips) {
   form.PicClipWeapon = QImage();                     // a missing strip gives empty pictures
   EXPECT_TRUE(form.WeaponImage(true, 3).isNull());
   form.PicClipWeapon = weapons, form.PicClipMedals = medals;
+}
+
+// The tree picker's unit and item rows are the main window's cards: a row shows the card of its
+// value. Frame: editor_select_cards.png (the unit tree and the item tree side by side).
+TEST_F(PickersWindow, TreePickerRowsAreListCards) {
+  TGameEdit& form = *form_;
+  const TSelectValContext context = form.SelectContext(&form.Scene->Map());
+  QImage frame(2 * 346, 400, QImage::Format_RGB32);
+  frame.fill(Qt::white);
+  QPainter painter(&frame);
+  int32_t column = 0;
+  for (const int32_t kind : {4, 7}) {
+    TSelectVal picker(&form, kind, 0, context);
+    picker.resize(346, 400);
+    picker.show();
+    picker.TreeView->expandAll();
+    const QImage shown = picker.TreeView->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    int32_t checked = 0;
+    for (QTreeWidgetItem* item : picker.Items) {
+      const int32_t value = item->data(0, Qt::UserRole).toInt();
+      const QRect row = picker.TreeView->visualItemRect(item);
+      if (value < 1 || value >= CardSpecialUnits || row.bottom() >= shown.height() || row.isEmpty() ||
+          picker.TreeView->currentItem() == item)
+        continue;
+      const QImage card = (kind == 7 ? form.Card_DrawItem(item->text(0), value, 0)
+                                     : form.Card_DrawUnit(item->text(0), value, 0))
+                              .convertToFormat(QImage::Format_RGB32);
+      const int32_t width = std::min(CardWidth, shown.width() - row.left());
+      EXPECT_EQ(shown.copy(row.left(), row.top(), width, CardHeight), card.copy(0, 0, width, CardHeight))
+          << kind << " " << value;
+      if (++checked == 3) break;
+    }
+    EXPECT_EQ(checked, 3) << kind;
+    painter.drawImage(column++ * 346, 0, picker.grab().toImage());
+  }
+  painter.end();
+  fs::create_directories(Frames);
+  frame.save(QString::fromStdString((Frames / "editor_select_cards.png").string()));
+  // A heading has no icon under its text: an empty heading is its background alone.
+  const QImage heading = form.Card_DrawUnit("", CardHeaderIndex, 0).convertToFormat(QImage::Format_RGB32);
+  QImage plain(heading.size(), QImage::Format_RGB32);
+  plain.fill(heading.pixel(0, 0));
+  EXPECT_EQ(heading, plain);
 }
 
 TEST_F(PickersWindow, CardsOfItemsAndUnits) {
@@ -447,6 +517,16 @@ TEST_F(PickersWindow, IconSheetsFitTheRulesTables) {
   const QImage bareLarge = large.copy(large.width() - 64, large.height() - 64, 64, 64);
   for (const auto& [image, icon] : iconOf)
     EXPECT_NE(large.copy(image % 20 * 64, image / 20 * 64, 64, 64), bareLarge) << icon;
+  // The item icon picker's medium icons (32 pixels) and the army dialog's portraits (64 pixels, a
+  // cell by type index, ten to a row).
+  const QImage medium(QString::fromStdString(form.Environment.ProgramFolder + "Editor/IconItemsMedium.Png"));
+  ASSERT_EQ(medium.size(), QSize(20 * 32, (rules.ItemCount / 20 + 1) * 32));
+  const QImage bareMedium = medium.copy(medium.width() - 32, medium.height() - 32, 32, 32);
+  for (const auto& [image, icon] : iconOf)
+    EXPECT_NE(medium.copy(image % 20 * 32, image / 20 * 32, 32, 32), bareMedium) << icon;
+  const QImage portraits(QString::fromStdString(form.Environment.ProgramFolder + "Editor/IconUnitsLarge.Png"));
+  ASSERT_EQ(portraits.size(), QSize(10 * 64, (rules.UnitCount / 10 + 1) * 64));
+  EXPECT_NE(portraits.copy(64, 0, 64, 64), portraits.copy(128, 0, 64, 64));
   // The coats: cells of 66 pixels, one for each of the game's coats.
   const QImage coats(QString::fromStdString(form.Environment.ProgramFolder + "Editor/IconCoats.Png"));
   ASSERT_FALSE(coats.isNull());
@@ -534,6 +614,29 @@ TEST_F(PickersWindow, PaletteSheetsHaveACellForEveryEntry) {
   EXPECT_EQ(campaign.size(), QSize(Story_PictureWidth, Story_PictureHeight));
 }
 
+// The road tool's button shows the road strip's tool cell while its menu is up, then the chosen
+// kind's cell; the menu's kinds show theirs.
+TEST_F(PickersWindow, RoadToolShowsTheRoadStrip) {
+  TGameEdit& form = *form_;
+  ASSERT_EQ(form.PicClipRoad.size(), QSize(5 * 24, 24));
+  const auto shown = [](const QIcon& icon) { return icon.pixmap(24, 24).toImage().convertToFormat(QImage::Format_RGB32); };
+  const auto cell = [&](int32_t c) { return Slot_StripCell(form.PicClipRoad, c).convertToFormat(QImage::Format_RGB32); };
+  form.sbSetRoad->setChecked(true);
+  form.sbSetRoadClick();
+  form.PopupMenuRoad->hide();
+  EXPECT_EQ(shown(form.sbSetRoad->icon()), cell(0));
+  for (int32_t tag = 1; tag <= 4; ++tag) {
+    QAction* item = form.PopupMenuRoad->findChild<QAction*>(QString("RMiRoad%1").arg(tag));
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(shown(item->icon()), cell(tag)) << tag;
+  }
+  EXPECT_NE(cell(1), cell(4));
+  form.findChild<QAction*>("RMiRoad3")->trigger();
+  EXPECT_EQ(shown(form.sbSetRoad->icon()), cell(3));
+  form.sbSetRoad->setChecked(false);
+  form.sbSetRoadClick();
+}
+
 // The army, building and event windows opened from the main window show the sheets' pictures:
 // cards, classes, weapons, medals, coats and the event kind buttons.
 TEST_F(PickersWindow, DialogsShowTheSheets) {
@@ -546,11 +649,23 @@ TEST_F(PickersWindow, DialogsShowTheSheets) {
     context.Rules = &Editor_LoadedRules();
     context.CoatSheet = coats;
     context.Pictures = form.SlotPictures();
+    context.PocketMoney = Editor_PocketMoney;
+    context.PortraitSheet.load(QString::fromStdString(form.Environment.ProgramFolder + "Editor/IconUnitsLarge.Png"));
     const auto armies = map.MapArmies;
     TEditArmy army(&form, map, form.TextsIni, context);
     army.LoadArmy(1);
     army.show();
     const TMapArmy& stored = map.MapArmies[1];
+    // The booty: the army's gold and what its units carry, by the strategic rules file.
+    int64_t carried = 0;
+    for (const TUnitSlot& slot : stored.Units)
+      if (slot.UnitType != 0) carried += int64_t(Editor_PocketMoney(slot.UnitType)) * slot.UnitCount;
+    EXPECT_GT(carried, 0);
+    // The leader's portrait: its type index's cell of the large portraits.
+    const int32_t leader = Editor_LoadedRules().UnitTypeTable[stored.Units[0].UnitType].TypeIndex;
+    EXPECT_EQ(army.ImageArmyHero->pixmap().toImage().convertToFormat(QImage::Format_RGB32),
+              context.PortraitSheet.copy(leader % 10 * 64, leader / 10 * 64, 64, 64).convertToFormat(QImage::Format_RGB32));
+    EXPECT_EQ(army.LabelBootyValue->text().toLongLong(), int64_t(stored.Gold) + carried);
     EXPECT_TRUE(army.ImageCoat->text().isEmpty());
     EXPECT_FALSE(army.ImageCoat->icon().isNull());
     for (int32_t s = 0; s < 7; ++s) {
@@ -590,6 +705,36 @@ TEST_F(PickersWindow, DialogsShowTheSheets) {
                   .convertToFormat(QImage::Format_RGB32));
     EXPECT_FALSE(building.ImageCoat->icon().isNull());
     EXPECT_FALSE(building.ImageItem[0]->icon().isNull());
+    // The recruit rows' modes are the recruit sheet's cells: set and clear offers differ.
+    int32_t filled = 0;
+    for (int32_t r = 1; r <= 9; ++r) {
+      const THireEntry& slot = shown.Hire[size_t(r) - 1];
+      if (slot.UnitType == 0) continue;
+      ++filled;
+      for (QToolButton* mode : building.Recruit[size_t(r)].Modes) {
+        EXPECT_FALSE(mode->icon().isNull()) << r;
+        EXPECT_TRUE(mode->text().isEmpty()) << r;
+      }
+      const QImage hero = building.Recruit[size_t(r)].Modes[1]->icon().pixmap(24, 24).toImage();
+      EXPECT_EQ(hero.convertToFormat(QImage::Format_RGB32),
+                Slot_StripCell(form.PicClipRecruit, slot.HeroMayHire ? 4 : 5).convertToFormat(QImage::Format_RGB32))
+          << r;
+    }
+    EXPECT_GT(filled, 0);
+    building.PageControl->setCurrentIndex(1);
+    building.grab().save(QString::fromStdString((Frames / "editor_building_recruits.png").string()));
+    // The market test lays its goods out as item cards.
+    building.PageControl->setCurrentIndex(2);
+    building.sbMarketTestClick();
+    const QImage market = building.MarketImage->pixmap().toImage().convertToFormat(QImage::Format_RGB32);
+    const int32_t column = market.width() / 4, first = building.MarketList[0];
+    const QImage card = form.Card_MakeItem(first).convertToFormat(QImage::Format_RGB32);
+    for (const QPoint at : {QPoint(3, 3), QPoint(12, 12), QPoint(20, 8), QPoint(100, 20)})
+      EXPECT_EQ(market.pixel(at), card.pixel(at)) << at.x() << "," << at.y();
+    EXPECT_GT(column, 25);
+    building.grab().save(QString::fromStdString((Frames / "editor_building_market.png").string()));
+    building.sbMarketTestClick();
+    building.PageControl->setCurrentIndex(0);
     building.grab().save(QString::fromStdString((Frames / "editor_building_icons.png").string()));
   }
   {

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <tuple>
 
 #include "editor/SelectList/SelectList.h"
 #include "gamedata/Global/MapTables.h"
@@ -74,6 +75,37 @@ TEST_F(SelectForm, KeysMoveTheSelectionOnlyClicksChoose) {
   QTest::keyClick(form.TreeView, Qt::Key_Return);
   EXPECT_EQ(form.result(), QDialog::Accepted);
   EXPECT_EQ(form.Result(), 1);
+}
+
+// The unit and item rows are the main window's list cards: each row's card is asked for with its
+// value, text and selection, and drawn on the row.
+TEST_F(SelectForm, RowsShowTheirListCards) {
+  for (const int32_t kind : {4, 7}) {
+    std::vector<std::tuple<bool, int32_t, QString, bool>> asked;
+    context.Card = [&](bool items, int32_t value, const QString& text, bool selected) {
+      asked.emplace_back(items, value, text, selected);
+      QImage card(175, 25, QImage::Format_RGB32);
+      card.fill(selected ? QColor(10, 200, 20) : QColor(200, 10, 20 + value % 200));
+      return card;
+    };
+    TSelectVal form(nullptr, kind, kind == 7 ? 2 : -1, context);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    form.TreeView->expandAll();
+    const QImage shown = form.TreeView->viewport()->grab().toImage();
+    QTreeWidgetItem* current = form.TreeView->currentItem();
+    ASSERT_NE(current, nullptr);
+    const QRect row = form.TreeView->visualItemRect(current);
+    EXPECT_EQ(shown.pixelColor(row.left() + 30, row.center().y()), QColor(10, 200, 20)) << kind;
+    bool selectedAsked = false, itemsFlag = true;
+    for (const auto& [items, value, text, selected] : asked) {
+      itemsFlag = itemsFlag && items == (kind == 7);
+      if (selected && value == current->data(0, Qt::UserRole).toInt() && text == current->text(0)) selectedAsked = true;
+    }
+    EXPECT_TRUE(selectedAsked) << kind;
+    EXPECT_TRUE(itemsFlag) << kind;
+  }
+  context.Card = {};
 }
 
 TEST_F(SelectForm, HeadersCannotBeChosenEscCancels) {

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QPixmap>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QIcon>
@@ -170,6 +171,51 @@ TEST(EditStoryForm, EditsTheSamplesSettingsAndSavesOnlyTheEdits) {
   EXPECT_EQ(back->ScenarioImageSize, 18 + 440 * 220 * 4);
   EXPECT_TRUE(back->MapArmies == armies);
   EXPECT_TRUE(back->MapPoints == points);
+}
+
+// The victory, defeat and next-map drop-downs show their event with its icon, pick from "none" and
+// every event, and keep their reference when the picker is cancelled.
+TEST(EditStoryForm, EventDropDownsShowTheirEventAndPickAnyOrNone) {
+  EnsureApplication();
+  auto map = ReadSample();
+  ASSERT_GE(map->StoryEventCount, 2);
+  map->ScenarioHeader.VictoryEvent = 10;
+  map->ScenarioHeader.DefeatEvent = 0;
+  TEditStoryContext context;
+  context.Rules = &ProjectRules();
+  context.ShowError = [](const QString& text) { ADD_FAILURE() << text.toStdString(); };
+  context.SetModified = [] {};
+  std::vector<std::pair<int32_t, int32_t>> asked;
+  int32_t answer = 20;
+  context.PickValue = [&](int32_t kind, int32_t current) {
+    asked.push_back({kind, current});
+    return kind == 2 ? answer : current;
+  };
+  for (int i = 0; i < 300; ++i) {
+    QPixmap icon(16, 16);
+    icon.fill(QColor(i % 256, 200, 30));
+    context.EventIcons.push_back(icon);
+  }
+  TEditStory form(nullptr, *map, Texts(), context);
+  form.LoadStory();
+  form.show();
+  const QString first = QString::fromStdU16String(map->StoryEventTexts[1].Title);
+  EXPECT_EQ(form.ComboBoxEventVictory->currentText(), first);
+  EXPECT_EQ(form.ComboBoxEventDefeat->currentText(), "None");
+  const QImage shown = form.ComboBoxEventVictory->grab().toImage();
+  bool icon = false;
+  for (int y = 0; y < shown.height() && !icon; ++y)
+    for (int x = 0; x < shown.width() && !icon; ++x) icon = QColor(shown.pixel(x, y)).green() == 200 && QColor(shown.pixel(x, y)).blue() == 30;
+  EXPECT_TRUE(icon);
+  form.ComboBoxEventVictory->showPopup();
+  EXPECT_EQ(asked, (std::vector<std::pair<int32_t, int32_t>>{{2, 10}}));
+  EXPECT_EQ(form.ComboBoxEventVictory->currentText(), QString::fromStdU16String(map->StoryEventTexts[2].Title));
+  answer = 0;
+  form.ComboBoxEventDefeat->showPopup();
+  EXPECT_EQ(form.ComboBoxEventDefeat->currentText(), "None");
+  ASSERT_TRUE(form.bbSaveClick());
+  EXPECT_EQ(map->ScenarioHeader.VictoryEvent, 20);
+  EXPECT_EQ(map->ScenarioHeader.DefeatEvent, 0);
 }
 
 TEST(EditStoryForm, ExitWritesNothing) {

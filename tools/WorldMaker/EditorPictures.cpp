@@ -161,20 +161,189 @@ TPicture UnitGroup(bool line) {
 }
 
 // The weapon strip: one 24-pixel cell per weapon choice 1..49 (cell choice - 1), the last cell
-// the random choice. Melee choices (1..20, claws and paws the last two) show a blade, the shooting
-// ones (21..25) an arrow, the casters' (26..49) a bolt.
-constexpr int32_t WeaponCell = 24, WeaponCells = 50, MeleeCells = 20, ShootingCells = 5;
+// the random choice. Each weapon is drawn as itself, lying from the lower left to the upper right;
+// a weapon with a dagger has the dagger across it, and a caster's preset shows its number in dots.
+constexpr int32_t WeaponCell = 24, WeaponCells = 50;
+
+const TRgba Steel = Rgba(0xD8DCE0), Wood = Rgba(0x8A5A2C), Gold = Rgba(0xD8B040), Iron = Rgba(0x6A6E74);
+
+// A point along the cell's diagonal (t 0 lower left .. 1 upper right), moved sideways by s.
+TPoint2 Along(float x0, float t, float s = 0) {
+  const float d = 3 + 18 * t;
+  return {x0 + d + s * 0.7071f, float(WeaponCell) - d + s * 0.7071f};
+}
+void Shaft(TPicture& p, float x0, float t0, float t1, float width, const TRgba& colour) {
+  const TPoint2 a = Along(x0, t0), b = Along(x0, t1);
+  Draw_Line(p, a.x, a.y, b.x, b.y, width, colour);
+}
+void Blade(TPicture& p, float x0, float guard, float tip, float width) {
+  Shaft(p, x0, 0.02f, guard, 2.2f, Wood);
+  const TPoint2 g1 = Along(x0, guard, -3.5f), g2 = Along(x0, guard, 3.5f);
+  Draw_Line(p, g1.x, g1.y, g2.x, g2.y, 1.8f, Gold);
+  Shaft(p, x0, guard, tip, width, Steel);
+}
+void Dagger(TPicture& p, float x0) {
+  // Across the main weapon, from the lower right.
+  Draw_Line(p, x0 + 19, 20, x0 + 16, 17, 2, Wood);
+  Draw_Line(p, x0 + 15, 16, x0 + 9, 10, 1.8f, Steel);
+}
+// The head of a hafted weapon at t on the shaft.
+void Head(TPicture& p, float x0, int32_t kind, float t) {
+  const TPoint2 c = Along(x0, t);
+  switch (kind) {
+    case 1:  // axe: a blade on one side
+      Draw_Polygon(p, {Along(x0, t - 0.12f, 0), Along(x0, t - 0.16f, 7), Along(x0, t + 0.14f, 7), Along(x0, t + 0.1f, 0)},
+                   Steel);
+      break;
+    case 2: {  // crowbill: a spike on one side
+      const TPoint2 a = Along(x0, t, 0), b = Along(x0, t - 0.1f, 7);
+      Draw_Line(p, a.x, a.y, b.x, b.y, 2.2f, Steel);
+      break;
+    }
+    case 3:  // mace
+      Draw_Disc(p, c.x, c.y, 3.6f, Iron);
+      Draw_Disc(p, c.x - 1, c.y - 1, 1.3f, Steel);
+      break;
+    case 10: {  // hammer: a block across the shaft
+      const TPoint2 a = Along(x0, t, -5), b = Along(x0, t, 5);
+      Draw_Line(p, a.x, a.y, b.x, b.y, 4.5f, Iron);
+      break;
+    }
+    default: {  // a point: spear, pike, lance
+      const TPoint2 tip = Along(x0, t + 0.14f), l = Along(x0, t, -2.5f), r = Along(x0, t, 2.5f);
+      Draw_Polygon(p, {tip, l, r}, Steel);
+    }
+  }
+}
+void Bow(TPicture& p, float x0, float cx, float cy, float r, float width) {
+  // An arc open to the lower left, and its string.
+  std::vector<TPoint2> arc;
+  for (int32_t i = 0; i <= 8; ++i) {
+    const float a = -0.25f * 3.14159f + 3.14159f * float(i) / 8.0f;
+    arc.push_back({x0 + cx + r * std::cos(a), cy - r * std::sin(a)});
+  }
+  for (size_t i = 1; i < arc.size(); ++i) Draw_Line(p, arc[i - 1].x, arc[i - 1].y, arc[i].x, arc[i].y, width, Wood);
+  Draw_Line(p, arc.front().x, arc.front().y, arc.back().x, arc.back().y, 0.8f, Rgba(0xE8E0D0));
+}
+
+void WeaponGlyph(TPicture& p, int32_t cell, float x0) {
+  const int32_t choice = cell + 1;
+  if (choice >= 1 && choice <= 18) {
+    const int32_t kind = choice <= 14 ? choice - 1 : choice - 15;  // the item kind: 0 sword .. 13 spectral
+    switch (kind) {
+      case 0:
+        Blade(p, x0, 0.25f, 0.95f, 2.6f);
+        break;
+      case 4:  // dagger
+        Blade(p, x0, 0.45f, 0.85f, 2.2f);
+        break;
+      case 8:  // longsword
+        Blade(p, x0, 0.32f, 1.0f, 3.2f);
+        break;
+      case 13: {  // spectral: a pale sword, glowing
+        Draw_Line(p, Along(x0, 0.3f).x, Along(x0, 0.3f).y, Along(x0, 0.95f).x, Along(x0, 0.95f).y, 5, Rgba(0x5080C0));
+        Blade(p, x0, 0.25f, 0.95f, 2.4f);
+        break;
+      }
+      case 5:  // pole
+        Shaft(p, x0, 0.0f, 1.0f, 2.4f, Wood);
+        break;
+      case 6: {  // pitchfork: a shaft and three tines
+        Shaft(p, x0, 0.0f, 0.7f, 2.0f, Wood);
+        const TPoint2 a = Along(x0, 0.7f, -4), b = Along(x0, 0.7f, 4);
+        Draw_Line(p, a.x, a.y, b.x, b.y, 1.6f, Iron);
+        for (const float s : {-4.0f, 0.0f, 4.0f}) {
+          const TPoint2 f = Along(x0, 0.7f, s), t = Along(x0, 0.98f, s);
+          Draw_Line(p, f.x, f.y, t.x, t.y, 1.4f, Iron);
+        }
+        break;
+      }
+      case 9:  // halberd: an axe with a point
+        Shaft(p, x0, 0.0f, 0.8f, 2.0f, Wood);
+        Head(p, x0, 1, 0.68f);
+        Head(p, x0, 7, 0.82f);
+        break;
+      case 12:  // lance: a long cone
+        Shaft(p, x0, 0.0f, 0.25f, 2.4f, Wood);
+        Draw_Polygon(p, {Along(x0, 1.0f), Along(x0, 0.25f, -3.5f), Along(x0, 0.25f, 3.5f)}, Steel);
+        break;
+      default:  // hafted: axe 1, crowbill 2, mace 3, spear 7, hammer 10, pike 11
+        Shaft(p, x0, 0.0f, kind == 11 ? 0.88f : 0.78f, 2.0f, Wood);
+        Head(p, x0, kind, kind == 7 || kind == 11 ? 0.78f : 0.72f);
+    }
+    if (choice >= 15) Dagger(p, x0);
+    return;
+  }
+  switch (choice) {
+    case 19:  // claws: three curved scratches
+      for (const float s : {-4.5f, 0.0f, 4.5f}) {
+        const TPoint2 a = Along(x0, 0.15f, s), b = Along(x0, 0.55f, s + 1.5f), c = Along(x0, 0.9f, s);
+        Draw_Line(p, a.x, a.y, b.x, b.y, 1.8f, Rgba(0xE0D8C8));
+        Draw_Line(p, b.x, b.y, c.x, c.y, 1.4f, Rgba(0xE0D8C8));
+      }
+      return;
+    case 20:  // paw: a pad and four toes
+      Draw_Disc(p, x0 + 12, 15, 4.5f, Rgba(0x7A5A40));
+      for (int32_t t = 0; t < 4; ++t) Draw_Disc(p, x0 + 6.5f + float(t) * 3.7f, 8.5f - (t == 1 || t == 2 ? 2 : 0), 1.9f, Rgba(0x7A5A40));
+      return;
+    case 21:  // sling: a cord and its pouch with a stone
+      Draw_Line(p, x0 + 4, 4, x0 + 12, 16, 1, Rgba(0xC8B898));
+      Draw_Line(p, x0 + 20, 4, x0 + 12, 16, 1, Rgba(0xC8B898));
+      Draw_Ellipse(p, x0 + 12, 17, 4, 2.5f, Wood);
+      Draw_Disc(p, x0 + 12, 16, 1.8f, Iron);
+      return;
+    case 22:  // bow and arrow
+      Bow(p, x0, 10, 14, 8, 2.2f);
+      Draw_Line(p, x0 + 4, 20, x0 + 19, 5, 1, Steel);
+      return;
+    case 23:  // arbalest: a stock with a bow across it
+      Draw_Line(p, x0 + 4, 20, x0 + 18, 6, 3, Wood);
+      Draw_Line(p, x0 + 9, 5, x0 + 21, 17, 1.8f, Iron);
+      return;
+    case 24:  // gun: stock and barrel
+      Draw_Line(p, x0 + 3, 19, x0 + 9, 15, 4, Wood);
+      Draw_Line(p, x0 + 9, 15, x0 + 21, 6, 2, Iron);
+      return;
+    case 25:  // cannon: a barrel on a wheel
+      Draw_Line(p, x0 + 4, 15, x0 + 20, 7, 5, Iron);
+      Draw_Disc(p, x0 + 10, 17, 4, Wood);
+      Draw_Disc(p, x0 + 10, 17, 1.5f, Iron);
+      return;
+    default:
+      break;
+  }
+  if (choice >= 26 && choice <= 49) {
+    const int32_t kind = (choice - 26) / 6, preset = (choice - 26) % 6;
+    const TRgba glow = Rgba(0x70A0F0);
+    if (kind == 0) {  // the hand: a palm and fingers, a spark above
+      Draw_Disc(p, x0 + 11, 15, 4.2f, Rgba(0xE0B090));
+      for (int32_t f = 0; f < 4; ++f) Draw_Line(p, x0 + 7.5f + f * 2.4f, 13, x0 + 7 + f * 2.6f, 7.5f, 1.6f, Rgba(0xE0B090));
+      Draw_Star(p, x0 + 17, 5, 3, 1.2f, 4, glow);
+    } else if (kind == 1) {  // staff with an orb
+      Shaft(p, x0, 0.0f, 0.82f, 2.2f, Wood);
+      const TPoint2 o = Along(x0, 0.88f);
+      Draw_Disc(p, o.x, o.y, 3, glow);
+    } else if (kind == 2) {  // wand with a star
+      Shaft(p, x0, 0.25f, 0.75f, 1.6f, Rgba(0xE8E0D0));
+      const TPoint2 o = Along(x0, 0.82f);
+      Draw_Star(p, o.x, o.y, 4, 1.6f, 5, Gold);
+    } else {  // book
+      Draw_Rect(p, x0 + 5, 6, x0 + 19, 19, Rgba(0x7A2A2A));
+      Draw_Rect(p, x0 + 7, 7, x0 + 18, 17.5f, Rgba(0xF0E8D0));
+      Draw_Line(p, x0 + 12.5f, 7, x0 + 12.5f, 17.5f, 1, Rgba(0x7A2A2A));
+    }
+    for (int32_t d = 0; d < preset; ++d) Draw_Disc(p, x0 + 3 + float(d) * 3.6f, 21.5f, 1.3f, Gold);
+    return;
+  }
+  Symbol_Draw(p, TSymbol::Star, x0 + WeaponCell / 2.0f, WeaponCell / 2.0f, WeaponCell - 6.0f, Rgba(0xD8D0C0));
+}
+
 TPicture WeaponStrip() {
   TPicture p(WeaponCell * WeaponCells, WeaponCell);
   for (int32_t c = 0; c < WeaponCells; ++c) {
     const float x = float(c * WeaponCell);
-    const float shade = 0.75f + 0.25f * float(c % 5) / 4.0f;
-    Draw_Rect(p, x + 1, 1, x + WeaponCell - 1, WeaponCell - 1, Rgba_Scale(Rgba(0x3A3226), shade));
-    const TSymbol symbol = c == WeaponCells - 1 ? TSymbol::Star
-                           : c < MeleeCells     ? TSymbol::Sword
-                           : c < MeleeCells + ShootingCells ? TSymbol::Arrow
-                                                : TSymbol::Bolt;
-    Symbol_Draw(p, symbol, x + WeaponCell / 2.0f, WeaponCell / 2.0f, WeaponCell - 6.0f, Rgba(0xD8D0C0));
+    Draw_Rect(p, x + 1, 1, x + WeaponCell - 1, WeaponCell - 1, Rgba(0x3A3226));
+    WeaponGlyph(p, c, x);
   }
   return p;
 }
@@ -214,6 +383,48 @@ TPicture ClassStrip() {
     Draw_Rect(p, float(c * WeaponCell) + 1, 1, float(c * WeaponCell + WeaponCell) - 1, WeaponCell - 1,
               Rgba(0x3A3226));
     Badge(p, c, symbols[c], grounds[c], 0xF4ECD0);
+  }
+  return p;
+}
+
+// The building dialog's recruit modes: cell 0 empty; 1..3 the classes militia, mercenaries and
+// professional (as the class strip); then for each of the three offers (to the hero, to the other
+// armies, to the garrison) a bright badge while it is set and a dim one while it is clear.
+TPicture RecruitStrip() {
+  constexpr int32_t Cells = 10;
+  TPicture p(WeaponCell * Cells, WeaponCell);
+  for (int32_t c = 0; c < Cells; ++c)
+    Draw_Rect(p, float(c * WeaponCell) + 1, 1, float(c * WeaponCell + WeaponCell) - 1, WeaponCell - 1,
+              Rgba(0x3A3226));
+  static const TSymbol classes[3] = {TSymbol::Leaf, TSymbol::Disc, TSymbol::Sword};
+  static const uint32_t classGrounds[3] = {0x5A7A3A, 0x8A6A2A, 0x4A5A7A};
+  for (int32_t c = 0; c < 3; ++c) Badge(p, 1 + c, classes[c], classGrounds[c], 0xF4ECD0);
+  static const TSymbol offers[3] = {TSymbol::Crown, TSymbol::Star, TSymbol::Tower};
+  for (int32_t o = 0; o < 3; ++o) {
+    Badge(p, 4 + 2 * o, offers[o], 0xC89640, 0x302010);
+    Badge(p, 5 + 2 * o, offers[o], 0x4A4640, 0x8A8478);
+  }
+  return p;
+}
+
+// The road tool's strip: cell 0 the tool (two roads crossing), then the four road kinds, path,
+// lane, road and highway, each a band across a meadow, wider and paler with its kind.
+TPicture RoadStrip() {
+  constexpr int32_t Cells = 5;
+  TPicture p(WeaponCell * Cells, WeaponCell);
+  for (int32_t c = 0; c < Cells; ++c) {
+    const float x = float(c * WeaponCell);
+    Draw_Rect(p, x + 1, 1, x + WeaponCell - 1, WeaponCell - 1, Rgba(0x4E7A34));
+    if (c == 0) {
+      Draw_Line(p, x + 3, WeaponCell - 4, x + WeaponCell - 3, 4, 4, Rgba(0xC8A870));
+      Draw_Line(p, x + 3, 4, x + WeaponCell - 3, WeaponCell - 4, 4, Rgba(0xC8A870));
+      continue;
+    }
+    const float width = 1.5f + 2.0f * float(c), shade = 0.8f + 0.05f * float(c);
+    Draw_Line(p, x + 2, WeaponCell - 5, x + WeaponCell - 2, 5, width, Rgba_Scale(Rgba(0xB89860), shade));
+    if (c == 4)  // the highway's kerbs
+      for (const float d : {-width / 2, width / 2})
+        Draw_Line(p, x + 2 + d, WeaponCell - 5 + d, x + WeaponCell - 2 + d, 5 + d, 1, Rgba(0x6A6460));
   }
   return p;
 }
@@ -335,6 +546,8 @@ void EditorPictures_AddJobs(std::vector<TWorldJob>& jobs) {
   jobs.push_back({"editor weapon strips", [](const std::string& out) {
                     return EditorPicture_WritePng(out, "IconWeapons.Png", WeaponStrip(), false) &&
                            EditorPicture_WritePng(out, "IconMedals.Png", MedalStrip(), false) &&
-                           EditorPicture_WritePng(out, "IconMercenary.Png", ClassStrip(), false);
+                           EditorPicture_WritePng(out, "IconMercenary.Png", ClassStrip(), false) &&
+                           EditorPicture_WritePng(out, "IconRecruit.Png", RecruitStrip(), false) &&
+                           EditorPicture_WritePng(out, "IconRoad.Png", RoadStrip(), false);
                   }});
 }

@@ -93,16 +93,17 @@ TPicture ItemSheet(const std::vector<TRulesPictures::TItem>& items, int32_t side
   return sheet;
 }
 
-TPicture SmallPortrait(const TRulesPictures::TUnit& unit, bool dark) {
-  TPicture p = Icon_UnitBust(unit, SmallIconSide - 2);
+TPicture Portrait(const TRulesPictures::TUnit& unit, bool dark, int32_t side) {
+  TPicture p = Icon_UnitBust(unit, side - 2);
   if (dark)
     for (int32_t y = 0; y < p.Height(); ++y)
       for (int32_t x = 0; x < p.Width(); ++x) p.At(x, y) = Rgba_Scale(p.At(x, y), 0.8f);
   return p;
 }
 
-TPicture UnitSheet(const std::vector<TRulesPictures::TUnit>& units, bool dark) {
-  const int32_t rows = int32_t(units.size()) / UnitSheetColumns + 1, side = SmallIconSide;
+// The unit portraits at side pixels a cell (the list cards' small ones, the army dialog's large).
+TPicture UnitSheet(const std::vector<TRulesPictures::TUnit>& units, bool dark, int32_t side) {
+  const int32_t rows = int32_t(units.size()) / UnitSheetColumns + 1;
   TPicture sheet(UnitSheetColumns * side, rows * side);
   for (int32_t cell = 0; cell < UnitSheetColumns * rows; ++cell)
     Plate(sheet, cell % UnitSheetColumns * side, cell / UnitSheetColumns * side, side, dark);
@@ -112,7 +113,7 @@ TPicture UnitSheet(const std::vector<TRulesPictures::TUnit>& units, bool dark) {
   // Unit i of the rules has type index i: its cell.
   for (size_t i = 0; i < units.size(); ++i) {
     const int32_t cell = int32_t(i) + 1;
-    Icon_Over(sheet, SmallPortrait(*firstOf[units[i].Portrait], dark), cell % UnitSheetColumns * side + 1,
+    Icon_Over(sheet, Portrait(*firstOf[units[i].Portrait], dark, side), cell % UnitSheetColumns * side + 1,
               cell / UnitSheetColumns * side + 1);
   }
   return sheet;
@@ -253,12 +254,20 @@ void EditorSheets_AddJobs(std::vector<TWorldJob>& jobs, const TRulesPictures& ru
                                                     ItemSheet(items, SmallIconSide, dark), false);
                     }});
     jobs.push_back({"editor unit sheet " + tone, [units, dark, tone](const std::string& out) {
-                      return EditorPicture_WritePng(out, "IconUnitsSmall" + tone + ".Png", UnitSheet(units, dark),
-                                                    false);
+                      return EditorPicture_WritePng(out, "IconUnitsSmall" + tone + ".Png",
+                                                    UnitSheet(units, dark, SmallIconSide), false);
                     }});
   }
   jobs.push_back({"editor large item sheet", [items](const std::string& out) {
                     return EditorPicture_WritePng(out, "IconItemsLarge.Png", ItemSheet(items, LargeIconSide, false),
+                                                  false);
+                  }});
+  jobs.push_back({"editor medium item sheet", [items](const std::string& out) {
+                    return EditorPicture_WritePng(out, "IconItemsMedium.Png",
+                                                  ItemSheet(items, MediumIconSide, false), false);
+                  }});
+  jobs.push_back({"editor large unit sheet", [units](const std::string& out) {
+                    return EditorPicture_WritePng(out, "IconUnitsLarge.Png", UnitSheet(units, false, LargeIconSide),
                                                   false);
                   }});
   jobs.push_back({"editor event icons and groups", [](const std::string& out) {

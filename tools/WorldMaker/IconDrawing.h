@@ -44,6 +44,7 @@ TMeshBuilder Model_Object(int32_t kind);
 
 // The editor's sheets: their cell sizes and how their cells are numbered.
 inline constexpr int32_t SmallIconSide = 25;     // item and unit sheets, the group strip
+inline constexpr int32_t MediumIconSide = 32;    // the item icon picker's sheet
 inline constexpr int32_t LargeIconSide = 64;     // the item window's sheet
 inline constexpr int32_t ItemSheetColumns = 20;  // cell = the game's item icon number
 inline constexpr int32_t UnitSheetColumns = 10;  // cell = a unit type's type index
