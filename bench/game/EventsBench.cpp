@@ -181,32 +181,6 @@ BENCHMARK(BM_EventWindowOpenWithModels)
 constexpr int32_t kScreenWidth = 1500, kScreenHeight = 1050;
 constexpr int32_t kMiniMapFrames = 40, kMapFrames = 6;
 
-// "Bench" started as a new game, its story taken out.
-struct TBenchGame {
-  TGameData Data;
-  std::unique_ptr<TRulesTables> Rules = std::make_unique<TRulesTables>();
-  std::unique_ptr<TMapState> Map = std::make_unique<TMapState>();
-  std::unique_ptr<TGameSession> Session;
-
-  bool Start() {
-    game_map::LoadProgramRules(Data, *Rules);
-    TScenarioReadContext read;
-    read.Data = &Data;
-    read.Rules = Rules.get();
-    if (!Map_ReadScenario(*Map, sampleworld::EnginePath("Scenarios") + "\\Bench.Zvl", read)) return false;
-    Map->StoryEventCount = 0;
-    Session = std::make_unique<TGameSession>(*Map, *Rules);
-    Session->Context.HeroType = 1;
-    Session->Strategic.Services.TimeSource = [] { return 1000u; };
-    // The hero sees every army: all 60 markers are drawn.
-    Session->AI.ArmyVisibility = 1 << 20;
-    AI_SetRandomizeSource(&game_map::SampleRandomize);
-    GameSession_StartNew(*Session, 5);
-    AI_SetRandomizeSource(nullptr);
-    return true;
-  }
-};
-
 // One "2D" frame of the journal's device, the minimap refreshed and drawn first or not.
 void JournalFrame(TGUI_GraphicWindow& window, bool minimap) {
   if (minimap) {
@@ -218,8 +192,10 @@ void JournalFrame(TGUI_GraphicWindow& window, bool minimap) {
 }
 
 void BM_MiniMapInTheJournal(benchmark::State& bench) {
-  TBenchGame game;
-  if (!game.Start()) return bench.SkipWithError("no Bench scenario");
+  game_map::TSampleGame game;
+  if (!game.Start("Bench.Zvl")) return bench.SkipWithError("no Bench scenario");
+  // The hero sees every army: all 60 markers are drawn.
+  game.Session->AI.ArmyVisibility = 1 << 20;
   TimeSource = [](bool) { return 1000u; };
   if (!OffscreenGame_Start(std::filesystem::temp_directory_path() / "tv_bench_events")) {
     TimeSource_Reset();
