@@ -70,9 +70,8 @@ constexpr char kQuickSave[] = "key f5\nwait 30\n";
 constexpr char kQuickLoad[] = "key f8\nwait ScenarioLoading_Window 200\nwait Map_Window 3000\nwait 20\n";
 // A battle the answer started, resolved by F3, its outcome pictured.
 constexpr char kBattle[] = "wait Battle_Window 2000\nwait 3\nkey f3\nwait Victory_Window 2000\nwait 3\nshot outcome\n";
-// The victory closed. The event that started the battle stays current, holding the paused map's
-// keys, until time runs and the story is looked at again.
-constexpr char kBackToTheMap[] = "click b_Close\nwait Map_Window 200\nwait 5\nclick cb_Go\nwait 10\n";
+// The victory closed: back on the paused map its keys work again (F8 next).
+constexpr char kBackToTheMap[] = "click b_Close\nwait Map_Window 200\nwait 5\n";
 
 // Both answers of a choice from the same quick save: the second first, then the first, which the
 // story goes on from.
