@@ -4,6 +4,13 @@
 // same whatever the number met (at most 1.5 times). The same with the window itself over the
 // arena's "Event" scene on the offscreen device, the speakers' models loaded from the sample
 // figures.
+//
+// The minimap of "Bench" (60 armies, 40 buildings) in the journal: its refresh and its drawing in
+// the "2D" scene against the "2D" scene drawn without it, and one MAP pipe frame of the same map
+// (land, water, forest, buildings, figures) on a device of the same size. Refresh and drawing
+// together should cost at most 5% of the MAP frame: see the minimap_ms and map_frame_ms counters.
+// The map's device is made last and kept to the end (its teardown can stall in the software
+// driver); the devices never live side by side, as each makes its own context current.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -14,16 +21,23 @@
 
 #include "battle/Render/ArenaObjects.h"
 #include "battle/Render/ArenaPipe.h"
+#include "bench/game/FrameTimes.h"
+#include "bench/game/MapSceneOnDevice.h"
 #include "bench/game/OffscreenGame.h"
 #include "engine/Tv6_GUI/Processor.h"
 #include "engine/Tv6_GUI/WindowDescription.h"
+#include "engine/Tv6_Render/Scene.h"
 #include "game/Battle/BattleLoading.h"
 #include "game/Battle/BattleState.h"
 #include "game/Events/EventSpeakers.h"
 #include "game/Events/EventWindow.h"
+#include "game/Journal/Journal.h"
+#include "game/Journal/JournalWindow.h"
+#include "game/Journal/MiniMap.h"
 #include "game/Map/MapScreen.h"
 #include "game/Shell/GameSession.h"
 #include "gamedata/Global/TimeSource.h"
+#include "tests/game_map/MapSampleGame.h"
 
 namespace {
 
@@ -163,6 +177,90 @@ BENCHMARK(BM_EventWindowOpenWithModels)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(5);
+
+constexpr int32_t kScreenWidth = 1500, kScreenHeight = 1050;
+constexpr int32_t kMiniMapFrames = 40, kMapFrames = 6;
+
+// One "2D" frame of the journal's device, the minimap refreshed and drawn first or not.
+void JournalFrame(TGUI_GraphicWindow& window, bool minimap) {
+  if (minimap) {
+    MiniMap_Refresh();
+    MiniMap_Draw(true);
+  }
+  if (T3D_Scene* scene = window.Render->Scene_Get(GuiScene)) scene->Render(true);
+  window.Render->Present(nullptr, nullptr);
+}
+
+void BM_MiniMapInTheJournal(benchmark::State& bench) {
+  game_map::TSampleGame game;
+  if (!game.Start("Bench.Zvl")) return bench.SkipWithError("no Bench scenario");
+  // The hero sees every army: all 60 markers are drawn.
+  game.Session->AI.ArmyVisibility = 1 << 20;
+  TimeSource = [](bool) { return 1000u; };
+  if (!OffscreenGame_Start(std::filesystem::temp_directory_path() / "tv_bench_events")) {
+    TimeSource_Reset();
+    return bench.SkipWithError("no offscreen device");
+  }
+  Load_Fonts(GameData().Folders.InterfaceFolder + "Common\\Fonts\\");
+  JournalSession = game.Session.get();
+  Map_Window = nullptr;
+  TGUI_GraphicWindow* window = Journal_CreateWindow();
+  if (window != nullptr && window->Render != nullptr) {
+    Journal_StartScenario();
+    // The journal's page: the whole map at zoom 1, every marker in view.
+    MiniMap_Place(MiniMap(), window->GetVariable("s_Map.X"), window->GetVariable("s_Map.Y"),
+                  window->GetVariable("s_Map.Width"), false, window->GetVariable("s_Map.Height"));
+    JournalFrame(*window, true);
+    std::vector<double> with, without;
+    for (auto _ : bench)
+      for (int32_t i = 0; i < kMiniMapFrames; ++i) {
+        game_bench::TimeFrame(with, [window] { JournalFrame(*window, true); });
+        game_bench::TimeFrame(without, [window] { JournalFrame(*window, false); });
+      }
+    std::sort(with.begin(), with.end());
+    std::sort(without.begin(), without.end());
+    const double withMs = with[with.size() / 2], withoutMs = without[without.size() / 2];
+    bench.counters["frame_with_minimap_ms"] = withMs;
+    bench.counters["frame_without_ms"] = withoutMs;
+    bench.counters["minimap_ms"] = std::max(0.0, withMs - withoutMs);
+    const auto& markers = MiniMap().MiniMapMarkers;
+    bench.counters["armies"] = double(std::count_if(markers.begin(), markers.end(), [](const TMiniMapMarker& m) {
+      return m.Kind == 1 && m.Visible;
+    }));
+    bench.counters["buildings"] = double(std::count_if(
+        markers.begin(), markers.end(), [](const TMiniMapMarker& m) { return m.Kind == 2 && m.Visible; }));
+  } else {
+    bench.SkipWithError("no journal window");
+  }
+  Journal_Free();
+  JournalSession = nullptr;
+  if (GUI_Processor != nullptr) GUI_Processor->Queue.clear();
+  Support_Shutdown(SupportRender());
+  TimeSource_Reset();
+}
+BENCHMARK(BM_MiniMapInTheJournal)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+// "Bench"'s MAP scene on a device of the screen's size, the camera on its first army.
+void BM_MapFrameOfBench(benchmark::State& bench) {
+  static game_bench::TMapSceneOnDevice& scene = *new game_bench::TMapSceneOnDevice;
+  static const bool ready = scene.Open(kScreenWidth, kScreenHeight, 1024, 256) && scene.Build("Bench.Zvl");
+  if (!ready) return bench.SkipWithError("the Bench scene could not be made");
+  const TMapArmy& first = scene.Map.MapArmies[1];
+  scene.LookAt(first.X, first.Y, first.Z);
+  // The first frame makes the device's resources.
+  scene.Draw(0.01f);
+  scene.Render.Present(nullptr, nullptr);
+  std::vector<double> frames;
+  for (auto _ : bench)
+    for (int32_t i = 0; i < kMapFrames; ++i)
+      game_bench::TimeFrame(frames, [] {
+        scene.Draw(0.01f);
+        scene.Render.Present(nullptr, nullptr);
+      });
+  std::sort(frames.begin(), frames.end());
+  bench.counters["map_frame_ms"] = frames[frames.size() / 2];
+}
+BENCHMARK(BM_MapFrameOfBench)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 }  // namespace
 

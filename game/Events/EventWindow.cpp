@@ -7,6 +7,7 @@
 
 #include "campaign/ArmyMovement.h"
 #include "campaign/Equipment.h"
+#include "campaign/CampaignDriver.h"
 #include "campaign/StoryResults.h"
 #include "campaign/StoryScan.h"
 #include "engine/Tv6_GUI/Button.h"
@@ -136,8 +137,11 @@ int64_t Clock() { return Session().State.GameClock; }
 
 void Execute(int32_t e, int32_t answer) {
   TGameSession& s = Session();
-  DecisionLog_Line("answer", Clock(), e, answer);
+  const int64_t clock = Clock();
   StoryEvent_Execute(Event_StoryContext(s), e, answer);
+  // The hash the answer left, for the replay to hold its own against; nothing of the execution
+  // writes lines, so the order is kept.
+  if (DecisionLog_On()) DecisionLog_Line("answer", clock, e, answer, SavedTables_Hash(s.Campaign));
   if (RunCount(e) > 0 && EventLinks.JournalUpdateEvent) EventLinks.JournalUpdateEvent(e);
 }
 

@@ -366,6 +366,9 @@ void Victory_OnContinue() {
   CloseBoth();
   SetWindowState("Map", GUI_WND_SHOW);
   MapSuspended = false;
+  // The story is looked at again after a battle: the event that started it is still current and
+  // would hold the step and the keys of a paused map until time ran.
+  Event_CheckDue = true;
 }
 
 void Victory_OnLoadBefore() {

@@ -212,20 +212,7 @@ class Playthrough : public game_program::TProgramTest {
 
   // The program's options as the test seeds them: a small window, English, no tutorials, no
   // automatic saves.
-  void SeedOptions() {
-    game_program::WriteSmallWindowOptions(user_);
-    const fs::path path = user_ / "Thornvale" / "Options_Game.ini";
-    std::string options = game_program::ReadText(path);
-    for (const auto& [key, value] :
-         {std::pair{"Global_Language=", "eng"}, std::pair{"AutoSave=", "No"}, std::pair{"UseTutorial=", "No"},
-          std::pair{"TutorialCompleted=", "Yes"}}) {
-      const size_t at = options.find(key);
-      ASSERT_NE(at, std::string::npos) << key;
-      const size_t from = at + std::string(key).size();
-      options.replace(from, options.find_first_of("\r\n", from) - from, value);
-    }
-    game_program::WriteText(path, options);
-  }
+  void SeedOptions() { game_program::WriteQuietRunOptions(user_); }
   // Runs the script; atMenu is called once the log shows the main menu a second time (the exit
   // from the map), while the script lets the menu wait.
   template <class TAtMenu>

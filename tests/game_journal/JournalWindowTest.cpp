@@ -16,6 +16,7 @@
 #include "game/Map/MapOverlay.h"
 #include "game/Map/MapScreen.h"
 #include "game/Map/MapState.h"
+#include "game/Shell/Console.h"
 #include "game/Shell/Loading.h"
 #include "game/Shell/PngWrite.h"
 #include "platform/Video/VirtualKeys.h"
@@ -265,6 +266,18 @@ TEST_F(VictoryWindow, ShowsTheRewardTrophiesAndTheDefeatChoices) {
   EXPECT_EQ(Visible("objTrophy[2]"), 0);
   EXPECT_EQ(Visible("c_Text"), 0);
   WriteFrame("victory-02-defeat");
+}
+
+// Back to the map after a battle an event started, the story is looked at again at the next frame,
+// which lets go of the event: the map may be paused, and nothing else would.
+TEST_F(VictoryWindow, BackToTheMapTheStoryIsLookedAtAgain) {
+  TVictoryResult won;
+  won.Outcome = 2;
+  Show(won);
+  Event_CheckDue = false;
+  Victory_OnContinue();
+  EXPECT_TRUE(Event_CheckDue);
+  Event_CheckDue = false;
 }
 
 // Whatever window the map comes back from, its showing puts the minimap back into the scroll,

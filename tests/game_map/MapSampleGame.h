@@ -2,6 +2,7 @@
 // The sample world's "Sample" scenario read from the program folder, its story events taken out
 // (the map's event window is not here), started as a new game in a game session of its own.
 #include <memory>
+#include <string>
 
 #include "campaign/AIRandom.h"
 #include "engine/Tv6_System/Random.h"
@@ -34,12 +35,13 @@ struct TSampleGame {
   std::unique_ptr<TMapState> Map = std::make_unique<TMapState>();
   std::unique_ptr<TGameSession> Session;
 
-  bool Start() {
+  // Another scenario of the program folder may be named ("Bench.Zvl").
+  bool Start(const std::string& file = "Sample.Zvl") {
     LoadProgramRules(Data, *Rules);
     TScenarioReadContext read;
     read.Data = &Data;
     read.Rules = Rules.get();
-    if (!Map_ReadScenario(*Map, sampleworld::EnginePath("Scenarios") + "\\Sample.Zvl", read)) return false;
+    if (!Map_ReadScenario(*Map, sampleworld::EnginePath("Scenarios") + "\\" + file, read)) return false;
     Map->StoryEventCount = 0;
     Session = std::make_unique<TGameSession>(*Map, *Rules);
     Session->Context.HeroType = 1;

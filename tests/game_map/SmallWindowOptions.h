@@ -24,4 +24,21 @@ inline void WriteSmallWindowOptions(const std::filesystem::path& user) {
   WriteText(user / "Thornvale" / "Options_Game.ini", options);
 }
 
+// The small window, and the options a scripted run through the story wants: English, no tutorials
+// (no reminder before the scenario list) and no automatic saves.
+inline void WriteQuietRunOptions(const std::filesystem::path& user) {
+  WriteSmallWindowOptions(user);
+  const std::filesystem::path path = user / "Thornvale" / "Options_Game.ini";
+  std::string options = ReadText(path);
+  for (const auto& [key, value] :
+       {std::pair{"Global_Language=", "eng"}, std::pair{"AutoSave=", "No"}, std::pair{"UseTutorial=", "No"},
+        std::pair{"TutorialCompleted=", "Yes"}}) {
+    const size_t at = options.find(key);
+    ASSERT_NE(at, std::string::npos) << key;
+    const size_t from = at + std::string(key).size();
+    options.replace(from, options.find_first_of("\r\n", from) - from, value);
+  }
+  WriteText(path, options);
+}
+
 }  // namespace game_program
