@@ -50,7 +50,9 @@ function(tv_add_test name)
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 300)
   endif()
-  set(properties TIMEOUT ${ARG_TIMEOUT})
+  # A fresh checkout has no record of the tests' times: the ones allowed longest start first, so the
+  # minutes-long program runs do not begin when everything else has finished.
+  set(properties TIMEOUT ${ARG_TIMEOUT} COST ${ARG_TIMEOUT})
   if(ARG_ENVIRONMENT)
     list(LENGTH ARG_ENVIRONMENT count)
     if(count GREATER 1)
