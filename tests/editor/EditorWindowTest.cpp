@@ -91,11 +91,18 @@ void RememberScenario(const TEditorEnvironment& e, const std::string& scenario) 
   std::ofstream(path, std::ios::trunc) << text;
 }
 
+// The environment of a start whose settings file remembers a scenario, when one is given.
+TEditorEnvironment Remembering(const TEditorEnvironment& e, const std::string& remembered) {
+  if (!remembered.empty()) RememberScenario(e, remembered);
+  return e;
+}
+
 // An open editor with its first frame drawn.
 struct TOpenEditor {
   explicit TOpenEditor(const std::string& name,
-                       const std::string& argument = ProgramDir + "Scenarios/Sample.Zvl")
-      : Form(Environment(name, argument)) {
+                       const std::string& argument = ProgramDir + "Scenarios/Sample.Zvl",
+                       const std::string& remembered = "")
+      : Form(Remembering(Environment(name, argument), remembered)) {
     Application();
     Form.ShowError = [this](const QString& text) { Errors.push_back(text.toStdString()); };
     EXPECT_TRUE(Form.FormCreate());
@@ -385,7 +392,8 @@ TEST(EditorWindow, ABrokenScenarioOnTheCommandLineIsNamedAndTheEmptyMapOpens) {
 }
 
 TEST(EditorWindow, TheShowModeFliesOverTheMapAndEscapeEndsIt) {
-  TOpenEditor editor("show", "Show");
+  // The viewer shows the scenario this user opened last.
+  TOpenEditor editor("show", "Show", ProgramDir + "Scenarios/Sample.Zvl");
   TGameEdit& form = editor.Form;
   EXPECT_EQ(form.size(), QSize(1024, 768));
   EXPECT_TRUE(form.MainToolBar->isHidden());
