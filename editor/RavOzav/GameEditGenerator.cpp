@@ -35,6 +35,7 @@
 #include "gamedata/Global/Config.h"
 #include "gamedata/Global/GameData.h"
 #include "landscape/Render/Frame.h"
+#include "landscape/ScenarioReader.h"
 #include "landscape/TerrainGrid.h"
 #include "platform/Video/VideoDevice.h"
 
@@ -505,6 +506,8 @@ void TGameEdit::MiShadowClick() {
     if (!read) Log_App("ERROR the height picture cannot be read back: the bake sees no objects", 2);
     Bake_Shadows(
         map, [&](int32_t x, int32_t z) { return depth[size_t(z) * size_t(n) + size_t(x)]; }, run);
+    // The shadows' box takes in what now stands on the ground.
+    Map_MeasureHeights(map);
   });
   LabelGenerateTime->setText(SecondsSince(start));
   FinishMapCommand();

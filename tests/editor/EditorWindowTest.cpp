@@ -211,8 +211,11 @@ TEST(EditorWindow, TheFirstScenarioIsTheNamedOneElseTheLastElseANewEmptyMap) {
     EXPECT_EQ(form.Camera.TargetX, -256.0f);
     const QImage frame = form.GrabView();
     EXPECT_TRUE(frame.save(FramePath("editor_start_empty.png")));
-    // The flat ground and the sky of a map that is drawn, not a cleared view.
+    // The flat ground of a map that is drawn, not a cleared view, down to the view's bottom edge
+    // (the shadows' height box is the new map's: with the empty one before it, the nearest
+    // ground was lost).
     EXPECT_GT(DistinctColours(frame), 3);
+    EXPECT_GT(DistinctColours(frame.copy(0, frame.height() - 40, frame.width(), 40)), 3);
   }
 }
 
