@@ -118,12 +118,7 @@ TEST(PlayableMapWindow, AGeneratedMapWithPlacedArmiesPlaysTenDaysTheSameTwice) {
   const fs::path folder = fs::temp_directory_path() / "tv_editor_playable";
   TGameEdit form(window_test::Environment(folder));
   std::vector<std::string> errors;
-  form.ShowError = [&](const QString& text) { errors.push_back(text.toStdString()); };
-  form.AskQuestion = [] { return TAskAnswer::No; };
-  ASSERT_TRUE(form.FormCreate());
-  form.show();
-  ASSERT_TRUE(window_test::WaitFor([&] { return form.Scene && form.Scene->HasMap(); })) << form.RenderError;
-  QTest::qWait(200);
+  ASSERT_TRUE(window_test::StartShown(form, errors));
 
   // The map from its number, with forests, accepted as a new scenario; buildings of a fixed seed.
   form.MiNewClick();
