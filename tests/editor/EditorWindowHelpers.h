@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "editor/RavOzav/EditorMain.h"
+#include "editor/RavOzav/EditorScene.h"
 #include "editor/RavOzav/GameEdit.h"
 #include "engine/Tv6_System/Engine.h"
 
