@@ -568,20 +568,7 @@ void TScenarioReader::ApplyFixups(TMapScenario& map) {
   }
 
   for (float& level : map.MapInitRecord.TerrainLevels) level = 30.0f;
-
-  float lowest = 1000.0f;
-  float highest = 0.0f;
-  const int32_t n = map.MapSide();
-  for (int32_t x = 0; x <= n; ++x) {
-    const TMapCell* row = map.MapCells.Row(x);
-    for (int32_t z = 0; z <= n; ++z) {
-      const float h = static_cast<float>(row[z].ObjectHeight) + static_cast<float>(row[z].Height) / 100.0f;
-      if (h < lowest) lowest = h;
-      if (h > highest) highest = h;
-    }
-  }
-  map.MapLowestHeight = lowest - 0.5f;
-  map.MapHighestHeight = highest + 0.5f;
+  Map_MeasureHeights(map);
 }
 
 bool TScenarioReader::Read(TMapScenario& map) {
@@ -644,6 +631,22 @@ bool TScenarioReader::Read(TMapScenario& map) {
 }
 
 }  // namespace
+
+void Map_MeasureHeights(TMapScenario& map) {
+  float lowest = 1000.0f;
+  float highest = 0.0f;
+  const int32_t n = map.MapSide();
+  for (int32_t x = 0; x <= n; ++x) {
+    const TMapCell* row = map.MapCells.Row(x);
+    for (int32_t z = 0; z <= n; ++z) {
+      const float h = static_cast<float>(row[z].ObjectHeight) + static_cast<float>(row[z].Height) / 100.0f;
+      if (h < lowest) lowest = h;
+      if (h > highest) highest = h;
+    }
+  }
+  map.MapLowestHeight = lowest - 0.5f;
+  map.MapHighestHeight = highest + 0.5f;
+}
 
 bool Map_ReadScenario(TMapState& state, std::string_view path, const TScenarioReadContext& context) {
   TRulesTables& rules = context.Rules ? *context.Rules : GameRules();

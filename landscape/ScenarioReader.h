@@ -36,6 +36,10 @@ bool Map_ReadScenario(TMapState& state, std::string_view path, const TScenarioRe
 // The same into the game's map state.
 bool Map_ReadScenario(std::string_view path);
 
+// The lowest and highest top of the ground and what stands on it, half a unit wider: the box the
+// shadows are fitted to. A map whose heights changed (generated, baked) measures them again.
+void Map_MeasureHeights(TMapScenario& map);
+
 // Puts the scenario's named characters into the unit type table at -1, -2, ... with their names.
 void Map_PublishNamedCharacters(const TMapScenario& map, TRulesTables& rules);
 

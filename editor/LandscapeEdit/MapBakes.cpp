@@ -106,16 +106,19 @@ void SkyOfVertex(TMapState& map, const TSkyInputs& in, int32_t x, int32_t z) {
 }
 }  // namespace
 
-void Bake_ObjectHeights(TMapState& map, const THeightTexel& texel) {
+void Bake_ObjectHeights(TMapState& map, const THeightTexel& texel,
+                        const std::function<void(int32_t x, int32_t z)>& showTexel) {
   const int32_t n = Land_MapSide(map);
   if (!texel) return;
-  for (int32_t x = 0; x < n; ++x)
+  for (int32_t x = 0; x < n; ++x) {
     for (int32_t z = 0; z < n; ++z) {
       TMapCell& cell = map.MapCells(x, n - z);
       const double v = texel(x, z);
       const double h = std::nearbyint(1000 * (0.999 - v) - cell.Height / 10.0);
       cell.ObjectHeight = h >= 0 && h <= 255 ? uint8_t(h) : 0;  // a texel that is not a number too
     }
+    if (showTexel) showTexel(x, n - 1);
+  }
 }
 
 void Bake_Sky(TMapState& map, TParallelizer* workers, const std::function<void()>& step) {
@@ -138,7 +141,7 @@ void Bake_Sky(TMapState& map, TParallelizer* workers, const std::function<void()
 void Bake_Shadows(TMapState& map, const THeightTexel& texel, const TBakeRun& run) {
   const int32_t n = Land_MapSide(map), chunks = (n / 64) * (n / 64);
   if (run.ProgressStart) run.ProgressStart(n + chunks);
-  Bake_ObjectHeights(map, texel);
+  Bake_ObjectHeights(map, texel, run.ShowTexel);
   if (run.ProgressStep) run.ProgressStep();
   Bake_Sky(map, run.Workers, run.ProgressStep);
   if (!run.Tools) return;

@@ -18,10 +18,13 @@ struct TBakeRun {
   std::function<void(int32_t maximum)> ProgressStart;
   std::function<void()> ProgressStep;
   TToolContext* Tools = nullptr;  // given: every terrain chunk is rebuilt after the shadows
+  // The texel the object heights have reached, once a row (x, N - 1): the status bar's readout.
+  std::function<void(int32_t x, int32_t z)> ShowTexel;
 };
 
 // Object heights (tenths above the ground, 0 when out of 0..255) of every cell from the texels.
-void Bake_ObjectHeights(TMapState& map, const THeightTexel& texel);
+void Bake_ObjectHeights(TMapState& map, const THeightTexel& texel,
+                        const std::function<void(int32_t x, int32_t z)>& showTexel = {});
 // Sky visibility and wetness of every vertex from the heights, object heights and vertex kinds.
 // step, when given, is called once a row, on the calling thread.
 void Bake_Sky(TMapState& map, TParallelizer* workers, const std::function<void()>& step = {});

@@ -771,12 +771,8 @@ void TGameEdit::InitRender() {
   LoadLightSet();
   LoadGeneratorControls();
 
-  // 33: the scenario, else the sample in place of the empty map the generator will make.
-  const std::string sample = Environment.ProgramFolder + "Scenarios/Sample.Zvl";
-  if (!FileExists(CurrentFile) || !LoadMap(CurrentFile)) {
-    CurrentFile = sample;
-    LoadMap(sample);
-  }
+  // 33: the scenario, else a new empty map accepted as the generator's "Готово" accepts one.
+  if (!FileExists(CurrentFile) || !LoadMap(CurrentFile)) StartEmptyMap();
   Errors.LastSaveTime = Platform_Milliseconds();
   SplashSteps = Splash_StepCount();
   Splash_Close();

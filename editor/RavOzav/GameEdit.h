@@ -211,6 +211,8 @@ class TGameEdit : public QMainWindow {
   void sbGenerateLoadMapClick();
   void sbOkMapClick();
   void sbCancelMapClick();
+  // A start without a scenario to open: the empty 512 map of the generator's settings, accepted.
+  void StartEmptyMap();
   // New forests on the open map; new buildings in every chunk, seeded from the clock.
   void sbGenerateForestToMapClick();
   void sbGenerateBuildingToMapClick();

@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -9,7 +10,9 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QSpinBox>
+#include <QStatusBar>
 #include <QToolButton>
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <iterator>
@@ -32,6 +35,7 @@
 #include "gamedata/Global/Config.h"
 #include "gamedata/Global/GameData.h"
 #include "landscape/Render/Frame.h"
+#include "landscape/ScenarioReader.h"
 #include "landscape/TerrainGrid.h"
 #include "platform/Video/VideoDevice.h"
 
@@ -297,7 +301,8 @@ void TGameEdit::UpdateGeneratorLabels() {
 
 bool TGameEdit::GenerateMap(int32_t sizeCode, int32_t mapNumber, const std::string& heightFile,
                             int32_t reliefType) {
-  if (!Scene || !Scene->HasMap()) return false;
+  // Without a map (a start that found no scenario) the scene's empty tables take the new one.
+  if (!Scene) return false;
   ReadGeneratorControls();
   QApplication::setOverrideCursor(Qt::WaitCursor);
   ViewReady = false;
@@ -337,6 +342,7 @@ bool TGameEdit::GenerateMap(int32_t sizeCode, int32_t mapNumber, const std::stri
 
 // The new map with the bands that armies and event points keep free.
 void TGameEdit::ShowGeneratorPreview() {
+  if (ImageNewMap->isHidden()) return;  // generated at start-up, with the panel closed
   const int w = ImageNewMap->width();
   const int n = std::max(Scene->MapSize(), 1);
   QImage picture = MinimapBitmap.scaled(w, w);
@@ -388,11 +394,11 @@ void TGameEdit::sbOkMapClick() {
   story.Name = DefaultName();
   story.Language = GameData().TextLanguage;
   story.DefaultWeapon = [this](int32_t type) { return DefaultWeapon(type); };
-  bool written = false;
-  RebuildScene([&] {
-    written = ::sbOkMapClick(Generator, OptionsIni, Scene->Map(), story, RebuildNewMap);
-    return true;
-  });
+  // The map is emptied of the old scenario's items, points and events, and its path grid and
+  // overlays made anew, on the open scene (the tools need its terrain); the scene's own lists
+  // follow.
+  const bool written = ::sbOkMapClick(Generator, OptionsIni, Scene->Map(), story, RebuildNewMap);
+  RebuildScene([] { return true; });
   if (written) SettingsFile.Save();
   CloseGeneratorPanel();
   for (QToolButton* b : {sbGenerateForestToMap, sbGenerateBuildingToMap}) b->setEnabled(true);
@@ -402,6 +408,8 @@ void TGameEdit::sbOkMapClick() {
   ApplyLight(LightAll);
   if (Doc.ScenariosFolder.empty()) Doc.ScenariosFolder = Environment.ProgramFolder + "Scenarios/";
   CurrentFile = Doc.ScenariosFolder + "New.Zvl";
+  // The new header is editable, whatever the scenario it replaces was.
+  Editable = Scene->Map().ScenarioHeader.Editable != 0;
   UpdateCaption();
   SetModified();
   UpdateCropMenu();
@@ -409,6 +417,12 @@ void TGameEdit::sbOkMapClick() {
   Redraw(1);
   Log_App("Подготовка к отрисовке", 6);
   Log_App("Карта сгенерена", 7);
+}
+
+void TGameEdit::StartEmptyMap() {
+  LoadGeneratorControls();
+  if (!GenerateMap(0, 0, "", 0)) return;
+  sbOkMapClick();
 }
 
 void TGameEdit::sbCancelMapClick() {
@@ -477,6 +491,12 @@ void TGameEdit::MiShadowClick() {
   const TClock::time_point start = TClock::now();
   TBakeRun run = BakeRunOf(*this, Text("CaptionBake"));
   run.Workers = &GlobalWorkers();
+  run.ShowTexel = [this, metrics = QFontMetrics(sStatusBar->font())](int32_t x, int32_t z) {
+    QLabel* panel = StatusPanels[0];
+    panel->setText(QString("%1 %2").arg(x).arg(z));
+    panel->setFixedWidth(std::max(panel->width(), metrics.horizontalAdvance(panel->text()) + 12));
+    panel->repaint();
+  };
   RunTerrainTools([&](TToolContext& tools) {
     run.Tools = &tools;
     TMapState& map = Scene->Map();
@@ -486,6 +506,8 @@ void TGameEdit::MiShadowClick() {
     if (!read) Log_App("ERROR the height picture cannot be read back: the bake sees no objects", 2);
     Bake_Shadows(
         map, [&](int32_t x, int32_t z) { return depth[size_t(z) * size_t(n) + size_t(x)]; }, run);
+    // The shadows' box takes in what now stands on the ground.
+    Map_MeasureHeights(map);
   });
   LabelGenerateTime->setText(SecondsSince(start));
   FinishMapCommand();

@@ -10,6 +10,7 @@
 #include "editor/LandscapeEdit/ToolContext.h"
 #include "engine/Tv6_System/DebugLog.h"
 #include "engine/Tv6_System/TextConvert.h"
+#include "landscape/ScenarioReader.h"
 
 namespace {
 
@@ -111,6 +112,7 @@ TGenerateResult GenerateMap(TGeneratorPanel& panel, TGenContext& context, TGenRu
   if (progressStart) progressStart(result.ProgressMaximum);
   const auto start = std::chrono::steady_clock::now();
   result.Done = Gen_RunStages(context, run, reliefType, panel.Compass, heightFile);
+  Map_MeasureHeights(context.Map);
   const std::chrono::duration<long double> took = std::chrono::steady_clock::now() - start;
   panel.TimeText = OneDecimal(took.count());
   panel.OkEnabled = result.Done;
@@ -157,6 +159,7 @@ bool sbOkMapClick(TGeneratorPanel& panel, TIniFile& options, TMapScenario& map, 
 
 void sbCancelMapClick(TGeneratorPanel& panel, TGenContext& context, const TMapSnapshot& snapshot) {
   Map_RestoreSnapshot(context.Map, snapshot);
+  Map_MeasureHeights(context.Map);
   // The mode layers are not in the snapshot: the texturing of the restored map reads them.
   Gen_ModeLayers(context, context.Map.MapInitRecord.MapNumber);
   panel.OkEnabled = false;

@@ -7,8 +7,10 @@
 #include <QTest>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "editor/RavOzav/EditorMain.h"
+#include "editor/RavOzav/EditorScene.h"
 #include "editor/RavOzav/GameEdit.h"
 #include "engine/Tv6_System/Engine.h"
 
@@ -61,6 +63,19 @@ bool WaitFor(F done, int ms = 60000) {
   timer.start();
   while (!done() && timer.elapsed() < ms) QTest::qWait(20);
   return done();
+}
+
+// The form started and shown until its view holds a map: its error boxes collected into errors,
+// its questions answered No.
+inline ::testing::AssertionResult StartShown(TGameEdit& form, std::vector<std::string>& errors) {
+  form.ShowError = [&errors](const QString& text) { errors.push_back(text.toStdString()); };
+  form.AskQuestion = [] { return TAskAnswer::No; };
+  if (!form.FormCreate()) return ::testing::AssertionFailure() << "the start-up failed";
+  form.show();
+  if (!WaitFor([&] { return form.Scene && form.Scene->HasMap(); }))
+    return ::testing::AssertionFailure() << "no map shown: " << form.RenderError;
+  QTest::qWait(200);
+  return ::testing::AssertionSuccess();
 }
 
 // The view as it draws now, written to folder/name.png.

@@ -80,11 +80,29 @@ TEditorEnvironment Environment(const std::string& name, const std::string& argum
 
 using window_test::WaitFor;
 
+// The scenario the settings file names as the one this user opened last.
+void RememberScenario(const TEditorEnvironment& e, const std::string& scenario) {
+  const std::string path = e.ProgramFolder + "Options_RavOzav.ini";
+  std::ifstream in(path);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const size_t at = text.find("[FilesList]");
+  ASSERT_NE(at, std::string::npos);
+  text.insert(text.find('\n', at) + 1, "tester_CurrentFile=" + scenario + "\n");
+  std::ofstream(path, std::ios::trunc) << text;
+}
+
+// The environment of a start whose settings file remembers a scenario, when one is given.
+TEditorEnvironment Remembering(const TEditorEnvironment& e, const std::string& remembered) {
+  if (!remembered.empty()) RememberScenario(e, remembered);
+  return e;
+}
+
 // An open editor with its first frame drawn.
 struct TOpenEditor {
   explicit TOpenEditor(const std::string& name,
-                       const std::string& argument = ProgramDir + "Scenarios/Sample.Zvl")
-      : Form(Environment(name, argument)) {
+                       const std::string& argument = ProgramDir + "Scenarios/Sample.Zvl",
+                       const std::string& remembered = "")
+      : Form(Remembering(Environment(name, argument), remembered)) {
     Application();
     Form.ShowError = [this](const QString& text) { Errors.push_back(text.toStdString()); };
     EXPECT_TRUE(Form.FormCreate());
@@ -146,6 +164,59 @@ TEST(EditorWindow, DrawsTheSampleOnItsViewAndTakesTheViewKeys) {
   EXPECT_GT(rules.ItemCount, 0);
   EXPECT_GT(rules.UnitCount, 0);
   EXPECT_FALSE(rules.UnitTypeNames[1].Name.empty());
+}
+
+// The first scenario: the one named, else the one this user opened last, else the named file's
+// namesake in the scenario folder, else a new empty map accepted from the generator.
+TEST(EditorWindow, TheFirstScenarioIsTheNamedOneElseTheLastElseANewEmptyMap) {
+  const std::string remembered = (fs::current_path() / "Remembered.Zvl").string();
+  fs::copy_file(ProgramDir + "Scenarios/CampaignA.Zvl", remembered, fs::copy_options::overwrite_existing);
+  const struct {
+    const char* Name;
+    std::string Argument;
+    bool Remember;
+    std::string Opens;  // the end of the opened file's path; "New.Zvl": the empty map
+  } cases[] = {{"first_sample", ProgramDir + "Scenarios/Sample.Zvl", true, "Scenarios/Sample.Zvl"},
+               {"first_remembered", "", true, "Remembered.Zvl"},
+               {"first_namesake", "/nowhere/Sample.Zvl", false, "Scenarios/Sample.Zvl"},
+               {"first_empty", "", false, "Scenarios/New.Zvl"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TEditorEnvironment e = Environment(c.Name, c.Argument);
+    if (c.Remember) RememberScenario(e, remembered);
+    TGameEdit form(e);
+    std::vector<std::string> errors;
+    form.ShowError = [&](const QString& text) { errors.push_back(text.toStdString()); };
+    form.AskQuestion = [] { return TAskAnswer::No; };
+    ASSERT_TRUE(form.FormCreate());
+    form.show();
+    ASSERT_TRUE(WaitFor([&] { return form.Scene && form.Scene->HasMap(); })) << form.RenderError;
+    QTest::qWait(200);
+    EXPECT_TRUE(errors.empty()) << errors.front();
+    EXPECT_TRUE(form.CurrentFile.ends_with(c.Opens)) << form.CurrentFile;
+    const bool empty = c.Opens.ends_with("New.Zvl");
+    EXPECT_EQ(form.Modified, empty);
+    if (!empty) continue;
+    // The generator's empty map: number 0, 512 steps, flat inside its border, nothing on it, a
+    // new editable scenario whose save asks for a name.
+    const TMapState& map = form.Scene->Map();
+    EXPECT_EQ(form.Scene->MapSize(), 512);
+    EXPECT_EQ(map.MapInitRecord.MapNumber, 0);
+    EXPECT_EQ(map.MapCells(256, 256).Height, map.MapCells(300, 200).Height);
+    EXPECT_EQ(map.MapTreeCount + map.MapBuildingCount + map.MapArmyCount + map.StoryEventCount, 0);
+    EXPECT_TRUE(form.Editable);
+    EXPECT_TRUE(form.sbSave->isEnabled());
+    EXPECT_TRUE(form.sGroupBoxMapGenerate->isHidden());
+    EXPECT_TRUE(form.MainToolBar->isEnabled());
+    EXPECT_EQ(form.Camera.TargetX, -256.0f);
+    const QImage frame = form.GrabView();
+    EXPECT_TRUE(frame.save(FramePath("editor_start_empty.png")));
+    // The flat ground of a map that is drawn, not a cleared view, down to the view's bottom edge
+    // (the shadows' height box is the new map's: with the empty one before it, the nearest
+    // ground was lost).
+    EXPECT_GT(DistinctColours(frame), 3);
+    EXPECT_GT(DistinctColours(frame.copy(0, frame.height() - 40, frame.width(), 40)), 3);
+  }
 }
 
 // Texts of a widget and its children that a user reads.
@@ -313,18 +384,19 @@ TEST(EditorWindow, ABrokenScenarioIsNamedAndTheShownMapStays) {
   EXPECT_GT(DistinctColours(form.GrabView()), 40);
 }
 
-TEST(EditorWindow, ABrokenScenarioOnTheCommandLineIsNamedAndTheSampleOpens) {
+TEST(EditorWindow, ABrokenScenarioOnTheCommandLineIsNamedAndTheEmptyMapOpens) {
   const std::string broken = (fs::current_path() / "Broken_start.Zvl").string();
   std::ofstream(broken, std::ios::binary) << "GBDF" << std::string(100, '\xFF');
   TOpenEditor editor("broken_start", broken);
   ASSERT_EQ(editor.Errors.size(), 1u);
   EXPECT_NE(editor.Errors[0].find("Broken_start.Zvl"), std::string::npos) << editor.Errors[0];
-  EXPECT_TRUE(editor.Form.CurrentFile.ends_with("Scenarios/Sample.Zvl")) << editor.Form.CurrentFile;
-  EXPECT_GT(editor.Form.Scene->MapSize(), 0);
+  EXPECT_TRUE(editor.Form.CurrentFile.ends_with("Scenarios/New.Zvl")) << editor.Form.CurrentFile;
+  EXPECT_EQ(editor.Form.Scene->MapSize(), 512);
 }
 
 TEST(EditorWindow, TheShowModeFliesOverTheMapAndEscapeEndsIt) {
-  TOpenEditor editor("show", "Show");
+  // The viewer shows the scenario this user opened last.
+  TOpenEditor editor("show", "Show", ProgramDir + "Scenarios/Sample.Zvl");
   TGameEdit& form = editor.Form;
   EXPECT_EQ(form.size(), QSize(1024, 768));
   EXPECT_TRUE(form.MainToolBar->isHidden());
@@ -463,15 +535,7 @@ TEST(EditorProgram, TheEventsModeEditsTheLastScenarioAndSavesWhenAsked) {
     TEditorEnvironment e = Environment(save ? "events_mode_save" : "events_mode", "Events");
     const std::string scenario = e.ProgramFolder + "user/Last.Zvl";
     fs::copy_file(ProgramDir + "Scenarios/Sample.Zvl", scenario);
-    {
-      const std::string path = e.ProgramFolder + "Options_RavOzav.ini";
-      std::ifstream in(path);
-      std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-      const size_t at = text.find("[FilesList]");
-      ASSERT_NE(at, std::string::npos);
-      text.insert(text.find('\n', at) + 1, "tester_CurrentFile=" + scenario + "\n");
-      std::ofstream(path, std::ios::trunc) << text;
-    }
+    RememberScenario(e, scenario);
     auto rules = std::make_unique<TRulesTables>();
     rules->ItemCount = MaxItems;
     rules->UnitCount = MaxUnitTypes;

@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
+#include <vector>
 
 #include "GeneratorFixture.h"
 #include "editor/LandscapeEdit/MapBakes.h"
@@ -156,8 +158,17 @@ TEST(MapBakes, ShadowsBakeObjectsBeforeTheSky) {
   TBakeRun run;
   run.ProgressStart = [&](int32_t value) { maximum = value; };
   run.ProgressStep = [&] { ++steps; };
+  // The readout follows the object heights row by row, before the sky pass steps the bar.
+  std::vector<std::pair<int32_t, int32_t>> shown;
+  run.ShowTexel = [&](int32_t x, int32_t z) {
+    EXPECT_EQ(steps, 0);
+    shown.emplace_back(x, z);
+  };
   Bake_Shadows(
       *m.Map, [](int32_t x, int32_t z) { return x == 64 && z == 64 ? 0.75f : 0.995f; }, run);
+  ASSERT_EQ(shown.size(), 128u);
+  EXPECT_EQ(shown.front(), std::make_pair(0, 127));
+  EXPECT_EQ(shown.back(), std::make_pair(127, 127));
   EXPECT_EQ(maximum, 128 + 4);
   EXPECT_GE(steps, 128);
   EXPECT_LE(steps, maximum + 2);

@@ -45,12 +45,7 @@ TEST(GeneratorButtonsWindow, ForestsBuildingsShadowsAndSoundsOnAGeneratedMap) {
   const fs::path folder = fs::temp_directory_path() / "tv_editor_generator_buttons";
   TGameEdit form(window_test::Environment(folder));
   std::vector<std::string> errors;
-  form.ShowError = [&](const QString& text) { errors.push_back(text.toStdString()); };
-  form.AskQuestion = [] { return TAskAnswer::No; };
-  ASSERT_TRUE(form.FormCreate());
-  form.show();
-  ASSERT_TRUE(window_test::WaitFor([&] { return form.Scene && form.Scene->HasMap(); })) << form.RenderError;
-  QTest::qWait(200);
+  ASSERT_TRUE(window_test::StartShown(form, errors));
 
   // The buttons wait for a generated map.
   form.MiNewClick();

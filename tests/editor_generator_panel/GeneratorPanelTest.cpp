@@ -151,8 +151,13 @@ TEST(GeneratorPanel, GenerateMapSetsTheSizeAndRefusesTheLargestOne) {
   EXPECT_EQ(m.Map->MapInitRecord.SizeCode, 1);
   EXPECT_EQ(m.Map->MapInitRecord.MapNumber, 0);
   EXPECT_EQ(GenInit_Byte(m.Map->MapInitRecord, GenInit_Terracing), 0);
-  // The empty map lies at the panel's plain height.
+  // The empty map lies at the panel's plain height, inside the height box the shadows are fitted
+  // to, which is the new map's, not the document's before it.
   EXPECT_EQ(int32_t(m.Map->MapCells(320, 320).Height), 300);
+  EXPECT_FLOAT_EQ(m.Map->MapLowestHeight, 2.5f);
+  for (int32_t x = 0; x <= 640; x += 5)
+    for (int32_t z = 0; z <= 640; z += 5)
+      ASSERT_LE(m.Map->MapCells(x, z).Height / 100.0f, m.Map->MapHighestHeight) << x << " " << z;
   EXPECT_TRUE(m.Panel.OkEnabled);
   EXPECT_NE(m.Panel.TimeText.find(','), std::string::npos);
 }
@@ -244,6 +249,7 @@ TEST(GeneratorPanel, CancelGivesTheOpenDocumentBack) {
   sbCancelMapClick(m.Panel, m.Context, *snapshot);
 
   EXPECT_EQ(CellHash(*m.Map), cells);
+  EXPECT_FLOAT_EQ(m.Map->MapHighestHeight, 6.1f + 0.5f);  // the highest raised cell's
   EXPECT_EQ(m.Map->MapInitRecord.MapNumber, 17);
   EXPECT_EQ(m.Map->MapTreeCount, 1);
   EXPECT_EQ(m.Map->BuildingTexts[1].Name, "Старая мельница");

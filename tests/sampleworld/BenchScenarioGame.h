@@ -1,7 +1,7 @@
 #pragma once
-// The "Bench" scenario of the sample world as a headless game: read with the rules data, the
-// ground's move costs made as the map loader makes them, the campaign started with the hero
-// standing still and the battles fought by the battle rules and the battle AI.
+// The "Bench" scenario of the sample world (or another scenario file) as a headless game: read
+// with the rules data, the ground's move costs made as the map loader makes them, the campaign
+// started with the hero standing still and the battles fought by the battle rules and the battle AI.
 #include "gamedata/Global/BonusesSpells.h"
 #include "gamedata/Global/CoatsAchievements.h"
 #include "gamedata/Global/GameData.h"
@@ -24,7 +24,8 @@ struct TBenchScenarioGame : campaign_battle::TCampaignBattleGame {
   TTerrainState Terrain;
   bool Loaded = false;
 
-  TBenchScenarioGame() {
+  // Another scenario file (engine form) may stand in for Bench.
+  explicit TBenchScenarioGame(const std::string& scenario = EnginePath("Scenarios") + "\\Bench.Zvl") {
     GameData_Init(Data, EnginePath(""));
     Load_Bonuses(*Rules, Data, false);
     Load_Spells(*Rules, Data, false);
@@ -34,7 +35,7 @@ struct TBenchScenarioGame : campaign_battle::TCampaignBattleGame {
     TScenarioReadContext read;
     read.Data = &Data;
     read.Rules = Rules.get();
-    Loaded = Map_ReadScenario(*Map, EnginePath("Scenarios") + "\\Bench.Zvl", read);
+    Loaded = Map_ReadScenario(*Map, scenario, read);
     if (!Loaded) return;
     Context.HeroType = 1;
     Land_CalkTexturesAndNormals(*Map, Terrain);
