@@ -327,10 +327,7 @@ void BindScreenHooks() {
     if (const TUnit* unit = place >= 0 && place < 12 ? panel.Places[size_t(place)].Unit : nullptr)
       ShowInfo(*unit);
   };
-  ArmyPanelHooks.ItemsHandedBack = [](TArmyPanel&, const std::vector<int32_t>& items) {
-    Units().Inventory_Append(HeroArmy, items);
-    RefillList();
-  };
+  ArmyPanelHooks.Banished = [](TArmyPanel&) { RefillList(); };
   ArmyPanelHooks.TopBarRefresh = Map_UpdateTopBar;
 }
 

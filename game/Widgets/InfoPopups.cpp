@@ -17,6 +17,7 @@
 #include "engine/Tv6_Render/Sprite.h"
 #include "game/Saves/Telemetry.h"
 #include "game/Shell/Console.h"
+#include "game/Shell/DecisionLog.h"
 #include "game/Shell/GameSession.h"
 #include "game/Shell/Loading.h"
 #include "game/Shell/ShellGlobals.h"
@@ -553,6 +554,8 @@ void Info_ShowArmy(TInfoArmy& info, const std::string& scene, int32_t x, int32_t
   TGUI_GraphicWindow& window = *info.Window;
   info.Army = army;
   OpenAt(window, scene, x, y);
+  // Showing the army puts its cells in order on the campaign itself.
+  DecisionLog_Line("arrange", session.State.GameClock, army);
   Army_ArrangeFormation(session.State, army);
   info.Panel.Session = &session;
   info.Panel.SetArmy(army);

@@ -5,6 +5,8 @@
 // marker (save, load, ready) the replay's SavedTables_Hash is kept beside the one the game logged.
 // The ground's move costs are made as the game's map makes them; the buildings' cells, which the
 // game draws with the device, come from the grid file the game wrote where its log says "grid".
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/BattleSides.h"
 #include "campaign/AIRandom.h"
 #include "campaign/BattleOutcome.h"
 #include "campaign/CampaignDriver.h"
@@ -41,6 +44,7 @@
 #include "game/Town/BuildingWindow.h"
 #include "game/Town/Hire.h"
 #include "game/Town/Market.h"
+#include "game/Widgets/ItemActions.h"
 #include "game/Widgets/ItemLists.h"
 #include "gamedata/Global/CoatsAchievements.h"
 #include "landscape/Passability.h"
@@ -460,6 +464,45 @@ class TReplay {
       CampOpened.reset();
       return true;
     }
+    if (verb == "equip") {
+      if (!line.Ints(5) || !FactorFits(line, 4)) return Fail("not an army, a place, an item, a slot and a factor");
+      const uint8_t reason = Army_EquipFromInventory(game.Units, Word(line, 0), Word(line, 1), Word(line, 2),
+                                                     Word(line, 3), Factor(line, 4));
+      return ItemsChanged(reason == EquipAllowed, "refused with reason " + std::to_string(reason));
+    }
+    if (verb == "unequip") {
+      if (!line.Ints(3)) return Fail("not an army, a place and a slot");
+      return ItemsChanged(Army_UnequipToInventory(game.Units, Word(line, 0), Word(line, 1), Word(line, 2)),
+                          "nothing comes off slot " + line.Words[2]);
+    }
+    if (verb == "moveequipped") {
+      if (!line.Ints(6) || !FactorFits(line, 5))
+        return Fail("not an army, two places and slots and a factor");
+      const uint8_t reason = Army_MoveEquipped(game.Units, Word(line, 0), Word(line, 1), Word(line, 2),
+                                               Word(line, 3), Word(line, 4), Factor(line, 5));
+      return ItemsChanged(reason == EquipAllowed, "refused with reason " + std::to_string(reason));
+    }
+    if (verb == "moveunit") {
+      if (!line.Ints(4)) return Fail("not two armies, a roster place and a panel place");
+      return Army_MoveUnit(game.Units, Word(line, 0), Word(line, 1), Word(line, 2), Word(line, 3)) ||
+             Fail("the unit of place " + line.Words[1] + " stays");
+    }
+    if (verb == "banish") {
+      if (!line.Ints(2)) return Fail("not an army and a place");
+      return ItemsChanged(Army_BanishUnit(game.Units, Word(line, 0), Word(line, 1)),
+                          "no unit to banish in place " + line.Words[1]);
+    }
+    if (verb == "pay") {
+      if (!line.Ints(2)) return Fail("not an army and a place");
+      return Army_PayUpkeep(game.Units, Word(line, 0), Word(line, 1)) ||
+             Fail("no debt the gold pays in place " + line.Words[1]);
+    }
+    if (verb == "arrange") {
+      if (!line.Ints(1)) return Fail("not an army");
+      if (line.Int(0) < 0 || line.Int(0) >= int64_t(state.ArmyTable.size())) return Fail("no army " + line.Words[0]);
+      Army_ArrangeFormation(state, Word(line, 0));
+      return true;
+    }
     if (verb == "mapresults") {
       Event_ApplyMapResults();
       // The queued map commands' campaign changes are logged lines of their own.
@@ -467,6 +510,25 @@ class TReplay {
       return true;
     }
     return Fail("unknown action");
+  }
+
+  static int32_t Word(const TDecisionLine& line, size_t i) { return int32_t(line.Int(i)); }
+  // A potion factor is written as its bits.
+  static bool FactorFits(const TDecisionLine& line, size_t i) {
+    return line.Int(i) >= 0 && line.Int(i) <= int64_t(UINT32_MAX);
+  }
+  static float Factor(const TDecisionLine& line, size_t i) { return std::bit_cast<float>(uint32_t(line.Int(i))); }
+
+  // An inventory changed under the building's army list: the window shows it anew from the
+  // campaign, as the list its next store writes back.
+  bool ItemsChanged(bool changed, const std::string& refusal) {
+    if (!changed) return Fail(refusal);
+    if (ArmyItems && ArmyItems->Owner == HeroArmy) {
+      ArmyItems->LoadFrom(HeroArmy);
+      ArmyItems->PreviousPage = ArmyItems->CurrentPage;
+      ArmyItems->Rebuild();
+    }
+    return true;
   }
 
   TMainAIOptions AI;
