@@ -309,8 +309,8 @@ void SetRelation(TGUI_Label& label, TInfoRelation relation) {
 
 void DrawCoat(const TGUI_Window& window, int32_t coat, const char* owner, int32_t number) {
   if (coat != 0)
-    DrawAt(window, Coat_Sprite(Game().Rules.CoatSprites, coat, TCoatSize::Large, owner, number), window.X + 220,
-           window.Y + 60);
+    DrawAt(window, Coat_Sprite(Game().Rules.CoatSprites, coat, TCoatSize::Large, owner, number),
+           window.X + 220, window.Y + 60);
 }
 
 // The two halves, the title, relation and caption labels and the description list; the caption
@@ -575,7 +575,8 @@ void Info_ArmyWindowProc(int32_t code, TGUI_Window* window) {
     DrawAt(*window, info.Bottom, window->X, window->Y + kBottomY);
     info.Panel.Draw();
     const auto& armies = Game().State.ArmyTable;
-    if (size_t(info.Army) < armies.size()) DrawCoat(*window, armies[size_t(info.Army)].CoatOfArms, "army", info.Army);
+    if (size_t(info.Army) < armies.size())
+      DrawCoat(*window, armies[size_t(info.Army)].CoatOfArms, "army", info.Army);
   });
 }
 

@@ -89,8 +89,8 @@ int64_t Clock(const TUnitContext& context) { return context.Campaign.State.GameC
 // The potion factor written whole: its bits, read back exactly.
 uint32_t FactorBits(float factor) { return std::bit_cast<uint32_t>(factor); }
 
-uint8_t EquipFromInventory(const TUnitContext& context, int32_t army, int32_t place, int32_t item, int32_t slot,
-                           float factor) {
+uint8_t EquipFromInventory(const TUnitContext& context, int32_t army, int32_t place, int32_t item,
+                           int32_t slot, float factor) {
   TUnit* unit = context.Place(army, place);
   const int32_t entry = Inventory_Find(context, army, item);
   if (!unit || unit->TypeIndex == 0 || entry == 0) return EquipUnknownKind;
@@ -150,7 +150,8 @@ uint8_t Army_MoveEquipped(const TUnitContext& context, int32_t army, int32_t fro
   const uint8_t reason = Unit_CanEquip(context.Rules, probe, item, toSlot);
   if (reason != EquipAllowed) return reason;
   if (!UnequipToInventory(context, army, fromPlace, fromSlot)) return EquipUnknownKind;
-  DecisionLog_Line("moveequipped", Clock(context), army, fromPlace, fromSlot, toPlace, toSlot, FactorBits(factor));
+  DecisionLog_Line("moveequipped", Clock(context), army, fromPlace, fromSlot, toPlace, toSlot,
+                   FactorBits(factor));
   return EquipFromInventory(context, army, toPlace, item, toSlot, factor);
 }
 

@@ -205,8 +205,8 @@ class TReplay {
   static bool GridFits(const std::string& bytes, int32_t side) {
     return bytes.size() == MapPassability_GridSize(side) && bytes.size() >= 8 &&
            bytes.compare(0, 4, MapPassability_GridMagic, 4) == 0 &&
-           (GridByte(bytes, 4) | GridByte(bytes, 5) << 8 | GridByte(bytes, 6) << 16 | GridByte(bytes, 7) << 24) ==
-               uint32_t(side);
+           (GridByte(bytes, 4) | GridByte(bytes, 5) << 8 | GridByte(bytes, 6) << 16 |
+            GridByte(bytes, 7) << 24) == uint32_t(side);
   }
 
   // The fitting grid's vertices into the map.
@@ -241,7 +241,8 @@ class TReplay {
     if (line.Int(2) != 0) return Fail("an assault's end is not replayed");
     std::string bytes;
     if (!ReadSideFile(line.Rest(3), bytes)) return Fail("no battle file " + line.Rest(3));
-    if (bytes.size() != 2 * sizeof(TBattleArmy)) return Fail("the battle file " + line.Rest(3) + " is not two sides");
+    if (bytes.size() != 2 * sizeof(TBattleArmy))
+      return Fail("the battle file " + line.Rest(3) + " is not two sides");
     const auto sides = std::make_unique<TBattleArmy[]>(2);
     std::memcpy(static_cast<void*>(sides.get()), bytes.data(), bytes.size());
     const TBattleEnd end{sides[0], sides[1], uint8_t(line.Int(1))};
@@ -264,7 +265,8 @@ class TReplay {
 
   bool Mark(const TDecisionLine& line) {
     if (line.Words.empty()) return Fail("no hash");
-    Marks.push_back({line.Verb, line.Number, line.Words[0], Hash(), game_saves::SavedTables_Bytes(Session->Campaign)});
+    Marks.push_back(
+        {line.Verb, line.Number, line.Words[0], Hash(), game_saves::SavedTables_Bytes(Session->Campaign)});
     return true;
   }
 
@@ -291,7 +293,8 @@ class TReplay {
       if (!Session) return Fail("a load before any start");
       float speed = 0;
       std::u16string hero;
-      if (!SaveGame_Read(*Session, line.Rest(1), speed, hero)) return Fail("save " + line.Rest(1) + " refused");
+      if (!SaveGame_Read(*Session, line.Rest(1), speed, hero))
+        return Fail("save " + line.Rest(1) + " refused");
       MapCommandQueue.clear();
       HireBuilding = 0;
       return Mark(line);
@@ -316,7 +319,8 @@ class TReplay {
       // A game-time wait that ended sets the clock when the step is computed.
       if (waiting) state.GameClock = line.Clock;
       if (state.GameClock != line.Clock)
-        return Fail("clock " + std::to_string(state.GameClock) + ", the game's " + std::to_string(line.Clock));
+        return Fail("clock " + std::to_string(state.GameClock) + ", the game's " +
+                    std::to_string(line.Clock));
       Map_CampaignStepBy(game, line.Int(0), waiting);
       return true;
     }
@@ -398,7 +402,8 @@ class TReplay {
     }
     if (verb == "scan") {
       const int32_t e = StoryEvent_ScanAll(game.Campaign);
-      return e == line.Int(0) || Fail("the scan found event " + std::to_string(e) + ", the game's " + line.Words[0]);
+      return e == line.Int(0) ||
+             Fail("the scan found event " + std::to_string(e) + ", the game's " + line.Words[0]);
     }
     if (verb == "answer") {
       StoryEvent_Execute(Event_StoryContext(game), int32_t(line.Int(0)), int32_t(line.Int(1)));
@@ -465,7 +470,8 @@ class TReplay {
       return true;
     }
     if (verb == "equip") {
-      if (!line.Ints(5) || !FactorFits(line, 4)) return Fail("not an army, a place, an item, a slot and a factor");
+      if (!line.Ints(5) || !FactorFits(line, 4))
+        return Fail("not an army, a place, an item, a slot and a factor");
       const uint8_t reason = Army_EquipFromInventory(game.Units, Word(line, 0), Word(line, 1), Word(line, 2),
                                                      Word(line, 3), Factor(line, 4));
       return ItemsChanged(reason == EquipAllowed, "refused with reason " + std::to_string(reason));
@@ -499,7 +505,8 @@ class TReplay {
     }
     if (verb == "arrange") {
       if (!line.Ints(1)) return Fail("not an army");
-      if (line.Int(0) < 0 || line.Int(0) >= int64_t(state.ArmyTable.size())) return Fail("no army " + line.Words[0]);
+      if (line.Int(0) < 0 || line.Int(0) >= int64_t(state.ArmyTable.size()))
+        return Fail("no army " + line.Words[0]);
       Army_ArrangeFormation(state, Word(line, 0));
       return true;
     }
@@ -517,7 +524,9 @@ class TReplay {
   static bool FactorFits(const TDecisionLine& line, size_t i) {
     return line.Int(i) >= 0 && line.Int(i) <= int64_t(UINT32_MAX);
   }
-  static float Factor(const TDecisionLine& line, size_t i) { return std::bit_cast<float>(uint32_t(line.Int(i))); }
+  static float Factor(const TDecisionLine& line, size_t i) {
+    return std::bit_cast<float>(uint32_t(line.Int(i)));
+  }
 
   // An inventory changed under the building's army list: the window shows it anew from the
   // campaign, as the list its next store writes back.
@@ -533,12 +542,12 @@ class TReplay {
 
   TMainAIOptions AI;
   TTerrainState Terrain;
-  std::string Grid;  // the logged grid while its pass runs
+  std::string Grid;           // the logged grid while its pass runs
   uint32_t Milliseconds = 0;  // the last logged
   std::unique_ptr<THireFolder> Hire = std::make_unique<THireFolder>();
-  int32_t HireBuilding = 0;  // whose rows Hire holds; 0: none
-  int32_t SortPlace = 0;      // the selected personage's roster place the lists are ordered by
-  bool MarketLoaded = false;  // the market's two lists are loaded
+  int32_t HireBuilding = 0;                // whose rows Hire holds; 0: none
+  int32_t SortPlace = 0;                   // the selected personage's roster place the lists are ordered by
+  bool MarketLoaded = false;               // the market's two lists are loaded
   std::unique_ptr<TArmyUnits> CampOpened;  // the hero's roster when the camp opened; null: closed
   std::unique_ptr<TGUI_Window> ListWindow;
   std::unique_ptr<TInventoryList> ArmyItems, Goods, CampItems;

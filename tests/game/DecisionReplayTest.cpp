@@ -130,7 +130,8 @@ TEST(DecisionReplay, MarkersKeepTheGamesHashBesideTheReplays) {
   const TCampaignState& state = replay.Session->State;
   ASSERT_GE(state.BuildingCount, 1);
   for (int32_t b = 1; b <= state.BuildingCount; ++b)
-    EXPECT_EQ(state.BuildingStateTable[size_t(b)].ScenarioValue392, replay.Map->MapBuildings[size_t(b)].UID) << b;
+    EXPECT_EQ(state.BuildingStateTable[size_t(b)].ScenarioValue392, replay.Map->MapBuildings[size_t(b)].UID)
+        << b;
 }
 
 // A grid file written beside the test's temporary folder.
@@ -156,7 +157,8 @@ TEST(DecisionReplay, ALoggedGridStandsForThePassWithTheBuildings) {
   const size_t at = 8 + (size_t(x) * size_t(n + 1) + size_t(z)) * MapPassability_GridVertexBytes;
   blocked[at] = blocked[at + 1] = blocked[at + 2] = 0;
   decision_replay::TReplay replay;
-  ASSERT_TRUE(replay.Run(std::string(kStart) + "grid 0 " + GridFile("blocked", blocked) + "\n")) << replay.Error;
+  ASSERT_TRUE(replay.Run(std::string(kStart) + "grid 0 " + GridFile("blocked", blocked) + "\n"))
+      << replay.Error;
   EXPECT_EQ(PathMap_GetCell(replay.Session->State, cell), 0);
   EXPECT_EQ(replay.Map->MapVertices(x, z).PassabilityCopy, 0);
 
@@ -165,11 +167,11 @@ TEST(DecisionReplay, ALoggedGridStandsForThePassWithTheBuildings) {
   otherSide[4] = char(uint8_t(otherSide[4]) ^ 1);
   std::string notGrid = bytes;
   notGrid[0] = 'X';
-  for (const auto& [name, file] : {std::pair{"short", GridFile("short", bytes.substr(0, bytes.size() - 1))},
-                                   std::pair{"long", GridFile("long", bytes + '\0')},
-                                   std::pair{"side", GridFile("side", otherSide)},
-                                   std::pair{"magic", GridFile("magic", notGrid)},
-                                   std::pair{"missing", GridFile("missing", "") + ".none"}}) {
+  for (const auto& [name, file] :
+       {std::pair{"short", GridFile("short", bytes.substr(0, bytes.size() - 1))},
+        std::pair{"long", GridFile("long", bytes + '\0')}, std::pair{"side", GridFile("side", otherSide)},
+        std::pair{"magic", GridFile("magic", notGrid)},
+        std::pair{"missing", GridFile("missing", "") + ".none"}}) {
     decision_replay::TReplay refused;
     EXPECT_FALSE(refused.Run(std::string(kStart) + "grid 0 " + file + "\n")) << name;
     EXPECT_NE(refused.Error.find("grid"), std::string::npos) << name << ": " << refused.Error;
@@ -191,14 +193,16 @@ TEST(DecisionReplay, ALoggedBattleEndBeatsTheLoser) {
   const std::string bytes(reinterpret_cast<const char*>(sides.get()), 2 * sizeof(TBattleArmy));
   const std::string line = "battle 0 " + std::to_string(kBandits) + " 1 ";
   decision_replay::TReplay replay;
-  ASSERT_TRUE(replay.Run(std::string(kStart) + line + "0 " + GridFile("battle", bytes) + "\n")) << replay.Error;
+  ASSERT_TRUE(replay.Run(std::string(kStart) + line + "0 " + GridFile("battle", bytes) + "\n"))
+      << replay.Error;
   const TGameArmy& bandits = replay.Session->State.ArmyTable[kBandits];
   EXPECT_EQ(+bandits.Defeated, 1);
   EXPECT_EQ(bandits.Victor, HeroArmy);
   EXPECT_EQ(started.Session->State.ArmyTable[kBandits].Defeated, 0);
 
-  for (const std::string& words : {"0 " + GridFile("half", bytes.substr(0, sizeof(TBattleArmy))),
-                                   "1 " + GridFile("assault", bytes), "0 " + GridFile("none", "") + ".none"}) {
+  for (const std::string& words :
+       {"0 " + GridFile("half", bytes.substr(0, sizeof(TBattleArmy))), "1 " + GridFile("assault", bytes),
+        "0 " + GridFile("none", "") + ".none"}) {
     decision_replay::TReplay refused;
     EXPECT_FALSE(refused.Run(std::string(kStart) + line + words + "\n")) << words;
     EXPECT_NE(refused.Error.find("battle"), std::string::npos) << words << ": " << refused.Error;
@@ -338,7 +342,8 @@ TEST(DecisionReplay, TheItemAndUnitMovesChangeWhatTheyName) {
   // its own cell), so that it may wear it.
   int32_t wearer = 0;
   for (int32_t p = 2; p <= RosterPlaces && wearer == 0; ++p)
-    if (const TUnit* unit = units.Place(HeroArmy, p); p != worn.Place && unit && unit->TypeIndex > 0) wearer = p;
+    if (const TUnit* unit = units.Place(HeroArmy, p); p != worn.Place && unit && unit->TypeIndex > 0)
+      wearer = p;
   ASSERT_GT(wearer, 0);
   const auto copyWearer = [&](TGameSession& game) {
     TUnit& target = *game.Units.Place(HeroArmy, wearer);
@@ -359,7 +364,9 @@ TEST(DecisionReplay, TheItemAndUnitMovesChangeWhatTheyName) {
   const std::string army = "0 ", p = std::to_string(worn.Place), s = std::to_string(worn.Slot),
                     w = std::to_string(wearer);
   const std::string off = "unequip 0 " + army + p + " " + s + "\n";
-  const auto unitAt = [](const TGameSession& game, int32_t place) { return *game.Units.Place(HeroArmy, place); };
+  const auto unitAt = [](const TGameSession& game, int32_t place) {
+    return *game.Units.Place(HeroArmy, place);
+  };
   const auto wears = [](const TUnit& unit, int32_t item) {
     return std::count(std::begin(unit.Equipment), std::end(unit.Equipment), item) > 0;
   };
@@ -407,7 +414,8 @@ TEST(DecisionReplay, TheItemAndUnitMovesChangeWhatTheyName) {
          EXPECT_EQ(game.State.ArmyTable[0].UnitCount, units0 - 1);
          EXPECT_EQ(InventoryCount(game, worn.Item), InventoryCount(*started.Session, worn.Item) + 1);
        }},
-      {"pay 0 " + army + p + "\n", [&](TGameSession& game) { game.Units.Place(HeroArmy, worn.Place)->UnpaidUpkeep = 12; },
+      {"pay 0 " + army + p + "\n",
+       [&](TGameSession& game) { game.Units.Place(HeroArmy, worn.Place)->UnpaidUpkeep = 12; },
        [&](const TGameSession& game) {
          EXPECT_EQ(unitAt(game, worn.Place).UnpaidUpkeep, 0);
          EXPECT_EQ(game.State.ArmyTable[0].Gold, gold0 - 12);
@@ -423,7 +431,8 @@ TEST(DecisionReplay, TheItemAndUnitMovesChangeWhatTheyName) {
          const TUnit& unit = unitAt(game, worn.Place);
          ASSERT_GE(unit.FormationColumn, 1);
          ASSERT_GE(unit.FormationRow, 1);
-         EXPECT_EQ(game.State.ArmyTable[0].Formation[unit.FormationColumn - 1][unit.FormationRow - 1], worn.Place);
+         EXPECT_EQ(game.State.ArmyTable[0].Formation[unit.FormationColumn - 1][unit.FormationRow - 1],
+                   worn.Place);
        }},
   };
   ASSERT_GE(before.FormationColumn, 1);
@@ -459,7 +468,9 @@ TEST(DecisionReplay, TheLoggedItemAndUnitMovesReplayToTheSameState) {
     EXPECT_EQ(Army_EquipFromInventory(units, HeroArmy, worn.Place, worn.Item, 0, 1.0f), EquipAllowed);
     const TUnit& wearer = *units.Place(HeroArmy, worn.Place);
     const int32_t slot =
-        int32_t(std::find(std::begin(wearer.Equipment), std::end(wearer.Equipment), worn.Item) - wearer.Equipment) + 1;
+        int32_t(std::find(std::begin(wearer.Equipment), std::end(wearer.Equipment), worn.Item) -
+                wearer.Equipment) +
+        1;
     EXPECT_EQ(Army_MoveEquipped(units, HeroArmy, worn.Place, slot, worn.Place, 0, 0.75f), EquipAllowed);
     int32_t empty = 0;
     while (empty < PanelPlaces && Army_UnitAtPanelPlace(units, HeroArmy, empty) != 0) ++empty;
@@ -475,7 +486,8 @@ TEST(DecisionReplay, TheLoggedItemAndUnitMovesReplayToTheSameState) {
     const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
     // One line of each, none of the refused ones.
     const std::string lines = "\n" + text;
-    for (const char* verb : {"\nunequip ", "\nequip ", "\nmoveequipped ", "\nmoveunit ", "\npay ", "\nbanish "}) {
+    for (const char* verb :
+         {"\nunequip ", "\nequip ", "\nmoveequipped ", "\nmoveunit ", "\npay ", "\nbanish "}) {
       const size_t at = lines.find(verb);
       EXPECT_NE(at, std::string::npos) << verb;
       EXPECT_EQ(lines.find(verb, at + 1), std::string::npos) << verb;
@@ -504,10 +516,11 @@ TEST(DecisionReplay, AMalformedLineIsRefusedNamingTheFile) {
         "varset 0 0 1\n", "levelup 0 14 8\n", "levelup 0 x 8\n", "takehorse 0 0 14\n", "levelsseen 0 1\n",
         "campopen 0 1\n", "campclose 0 1 1 0\n", "campopen 0\ncampclose 0 1 1\n",
         // An item or unit move, a banish or a payment the campaign refuses, or its words amiss.
-        "equip 0 0 2 5 0\n", "equip 0 0 2 5 0 x\n", "equip 0 0 2 5 0 -1\n", "equip 0 0 2 99999 0 1065353216\n",
-        "unequip 0 0 14 1\n", "unequip 0 0 2\n", "moveequipped 0 0 2 1 3 0\n", "moveequipped 0 0 14 1 2 0 0\n",
-        "moveunit 0 0 1 0\n", "moveunit 0 0 14 0 5\n", "banish 0 0 1\n", "banish 0 0\n", "pay 0 0 2\n",
-        "pay 0 0 2 1\n", "arrange 0 999\n", "arrange 0\n"}) {
+        "equip 0 0 2 5 0\n", "equip 0 0 2 5 0 x\n", "equip 0 0 2 5 0 -1\n",
+        "equip 0 0 2 99999 0 1065353216\n", "unequip 0 0 14 1\n", "unequip 0 0 2\n",
+        "moveequipped 0 0 2 1 3 0\n", "moveequipped 0 0 14 1 2 0 0\n", "moveunit 0 0 1 0\n",
+        "moveunit 0 0 14 0 5\n", "banish 0 0 1\n", "banish 0 0\n", "pay 0 0 2\n", "pay 0 0 2 1\n",
+        "arrange 0 999\n", "arrange 0\n"}) {
     const std::string path = GridFile("malformed", start + bad);
     decision_replay::TReplay replay;
     EXPECT_FALSE(replay.RunFile(path)) << bad;
@@ -520,7 +533,7 @@ TEST(DecisionReplay, AMalformedLineIsRefusedNamingTheFile) {
 
 TEST(DecisionReplay, RefusesWhatItCannotRepeat) {
   for (const std::string& log : {std::string("hire 0 1 1\n"),                  // no game started
-                                 std::string(kStart) + "teleport 0 1 2\n",      // unknown action
+                                 std::string(kStart) + "teleport 0 1 2\n",     // unknown action
                                  std::string(kStart) + "step 999 100000 0\n",  // another clock
                                  std::string("grid 0 somewhere.grid\n"),       // no game started
                                  std::string("start x\n")}) {                  // no clock

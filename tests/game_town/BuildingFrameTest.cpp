@@ -452,7 +452,6 @@ TEST_F(BuildingFrame, ATalkEndedInTheBuildingGoesBackToItsEncounters) {
   EXPECT_EQ(Building_Window->GetVariable("Enc.vis"), 1);
 }
 
-
 // A rectangle on the screen: left, top, right, bottom.
 struct TRect {
   float L, T, R, B;
@@ -507,7 +506,8 @@ TEST_F(BuildingFrame, PortraitsLieInsideTheirFramesAndTheHireCountBesideTheirPor
     const TGUI_Label& count = *counts[size_t(i)];
     ASSERT_EQ(count.Align, 1);
     ASSERT_GT(count.Width, 0);
-    const TRect text{float(count.X), float(count.Y), float(count.X + count.Width), float(count.Y + count.Height)};
+    const TRect text{float(count.X), float(count.Y), float(count.X + count.Width),
+                     float(count.Y + count.Height)};
     // The portrait's widget and its picture, drawn 1 px left and 5 px up of it.
     const TRect face{float(portrait->X - 1), float(portrait->Y - 5), float(portrait->X + portrait->Width),
                      float(portrait->Y + portrait->Height)};
@@ -735,7 +735,8 @@ TEST_F(BuildingFrame, AnItemDroppedOnAPortraitIsWornByThatPersonage) {
   int32_t item = 0;
   for (int32_t g = 1; g <= units.Rules.ItemCount && item == 0; ++g) {
     const int32_t page = Item_Page(units.Rules, g);
-    if ((page == 1 || page == 2) && Unit_CanEquip(units.Rules, *units.Place(HeroArmy, 2), g, 0) == EquipAllowed)
+    if ((page == 1 || page == 2) &&
+        Unit_CanEquip(units.Rules, *units.Place(HeroArmy, 2), g, 0) == EquipAllowed)
       item = g;
   }
   ASSERT_NE(item, 0);
@@ -745,8 +746,8 @@ TEST_F(BuildingFrame, AnItemDroppedOnAPortraitIsWornByThatPersonage) {
   ASSERT_EQ(Building_Folder, FolderHire);
   Frame();
   TInventoryList& list = *Building_ArmyList();
-  const auto cell = std::find_if(list.Cells.begin(), list.Cells.end(),
-                                 [&](const auto& c) { return c->Item == item; });
+  const auto cell =
+      std::find_if(list.Cells.begin(), list.Cells.end(), [&](const auto& c) { return c->Item == item; });
   ASSERT_NE(cell, list.Cells.end());
   auto listed = [&] { return int32_t(std::count(list.Current()->begin(), list.Current()->end(), item)); };
   const int32_t before = listed();
@@ -802,7 +803,8 @@ TEST_F(BuildingFrame, ASaleStaysSoldWhenAnItemIsDroppedOnAPortraitAfterIt) {
   const TUnitContext& units = Sample.Session->Units;
   int32_t item = 0;
   for (int32_t g = 1; g <= units.Rules.ItemCount && item == 0; ++g)
-    if (Item_Page(units.Rules, g) <= 2 && Unit_CanEquip(units.Rules, *units.Place(HeroArmy, 2), g, 0) == EquipAllowed)
+    if (Item_Page(units.Rules, g) <= 2 &&
+        Unit_CanEquip(units.Rules, *units.Place(HeroArmy, 2), g, 0) == EquipAllowed)
       item = g;
   ASSERT_NE(item, 0);
   units.Inventory_Append(HeroArmy, {item, item});

@@ -365,9 +365,9 @@ TEST_F(ArmyPanels, ItemAndUnitMovesAreWrittenToTheTelemetry) {
   BetaLog_Close();
   ItemScreen = TItemScreenHooks{};
   const std::vector<uint8_t> records(data.begin() + long(before), data.end());
-  EXPECT_EQ(records, (std::vector<uint8_t>{7, 0, BetaKind_ItemEquipped, 17, 0, 0, 0,  //
-                                           15, 0, BetaKind_UnitMovedFromPlayer, 0, 0, 0, 0, 1, 0, 0, 0, 0,
-                                           0, 0, 0}));
+  EXPECT_EQ(records,
+            (std::vector<uint8_t>{7,  0, BetaKind_ItemEquipped,        17, 0, 0, 0,  //
+                                  15, 0, BetaKind_UnitMovedFromPlayer, 0,  0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0}));
 }
 
 // A unit being dragged follows the pointer as a portrait of its own, its class marked.
