@@ -726,6 +726,15 @@ TEST_F(BuildingFrame, ThePortraitsTakeUnitsDraggedBetweenTheArmyAndTheGarrison) 
   SaveFolder("05-garrison");
 }
 
+// Presses a list cell and moves the pointer far enough to drag its item.
+void StartDragging(TItemSlot& cell) {
+  TGUI_Object& widget = *cell.Widget;
+  GUI_MouseX = cell.X + 10, GUI_MouseY = cell.Y + 10;
+  widget.OnLeftDown(&widget);
+  GUI_MouseX += 10;
+  widget.OnDrag(&widget);
+}
+
 // In the hire folder a weapon or armour of the army's list dragged onto a personage's portrait is
 // worn by that personage and leaves the list; over a portrait that cannot take it nothing changes.
 TEST_F(BuildingFrame, AnItemDroppedOnAPortraitIsWornByThatPersonage) {
@@ -751,11 +760,7 @@ TEST_F(BuildingFrame, AnItemDroppedOnAPortraitIsWornByThatPersonage) {
   ASSERT_NE(cell, list.Cells.end());
   auto listed = [&] { return int32_t(std::count(list.Current()->begin(), list.Current()->end(), item)); };
   const int32_t before = listed();
-  TGUI_Object& widget = *(*cell)->Widget;
-  GUI_MouseX = (*cell)->X + 10, GUI_MouseY = (*cell)->Y + 10;
-  widget.OnLeftDown(&widget);
-  GUI_MouseX += 10;
-  widget.OnDrag(&widget);
+  StartDragging(**cell);
   ASSERT_TRUE(DragDrop.Dragging);
   ASSERT_EQ(DragDrop.Kind, dkItem);
   TArmyPanel& army = *Building_ArmyPanel();
@@ -826,11 +831,7 @@ TEST_F(BuildingFrame, ASaleStaysSoldWhenAnItemIsDroppedOnAPortraitAfterIt) {
   // The other copy dragged onto roster place 2's portrait.
   const auto dragged = cellOf();
   ASSERT_NE(dragged, list.Cells.end());
-  TGUI_Object& widget = *(*dragged)->Widget;
-  GUI_MouseX = (*dragged)->X + 10, GUI_MouseY = (*dragged)->Y + 10;
-  widget.OnLeftDown(&widget);
-  GUI_MouseX += 10;
-  widget.OnDrag(&widget);
+  StartDragging(**dragged);
   ASSERT_TRUE(DragDrop.Dragging);
   TArmyPanel& army = *Building_ArmyPanel();
   const auto taker = std::find_if(army.Places.begin(), army.Places.end(),
