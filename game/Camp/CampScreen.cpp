@@ -305,7 +305,7 @@ void ApplyPageVariables(const TTentPageVariables& v) {
 }
 
 void RefillList() {
-  if (!Camp->Items || Camp->Items->FilterType == 0) return;
+  if (!Camp || !Camp->Items || Camp->Items->FilterType == 0) return;
   Camp->Items->LoadFrom(HeroArmy);
   Camp->Items->Rebuild();
   Camp->Items->Layout(true);
