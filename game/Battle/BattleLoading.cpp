@@ -21,6 +21,7 @@
 #include "game/Battle/BattleState.h"
 #include "game/Saves/SaveGame.h"
 #include "game/Shell/Console.h"
+#include "game/Shell/DecisionLog.h"
 #include "game/Shell/GameSession.h"
 #include "game/Shell/Loading.h"
 #include "game/Shell/Music.h"
@@ -199,7 +200,10 @@ bool BattleLoading_Prepare(TGameSession& session, int32_t opponent) {
   ArenaKind = TBattleTerrain{0, 0};
   Battle_SampleTerrain(session.Map, hero.CellX, hero.CellY, ArenaKind);
   Arena_ChooseScene(ArenaKind);
+  // The cells the armies stand in are put in order on the campaign itself.
+  DecisionLog_Line("arrange", state.GameClock, player);
   Army_ArrangeFormation(state, player);
+  DecisionLog_Line("arrange", state.GameClock, opponent);
   Army_ArrangeFormation(state, opponent);
   TBattleScreenModel& model = BattleModel();
   Battle_PrepareSide(session.Campaign, session.Rules, player, false, model.Sides[0]);

@@ -305,7 +305,7 @@ void ApplyPageVariables(const TTentPageVariables& v) {
 }
 
 void RefillList() {
-  if (!Camp->Items || Camp->Items->FilterType == 0) return;
+  if (!Camp || !Camp->Items || Camp->Items->FilterType == 0) return;
   Camp->Items->LoadFrom(HeroArmy);
   Camp->Items->Rebuild();
   Camp->Items->Layout(true);
@@ -327,10 +327,7 @@ void BindScreenHooks() {
     if (const TUnit* unit = place >= 0 && place < 12 ? panel.Places[size_t(place)].Unit : nullptr)
       ShowInfo(*unit);
   };
-  ArmyPanelHooks.ItemsHandedBack = [](TArmyPanel&, const std::vector<int32_t>& items) {
-    Units().Inventory_Append(HeroArmy, items);
-    RefillList();
-  };
+  ArmyPanelHooks.Banished = [](TArmyPanel&) { RefillList(); };
   ArmyPanelHooks.TopBarRefresh = Map_UpdateTopBar;
 }
 

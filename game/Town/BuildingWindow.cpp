@@ -23,11 +23,11 @@
 #include "engine/Tv6_Render/Scene.h"
 #include "engine/Tv6_Render/Sprite.h"
 #include "engine/Tv6_System/IniFile.h"
+#include "engine/Tv6_System/Random.h"
 #include "game/Camp/CampModel.h"
 #include "game/Events/EventMapResults.h"
 #include "game/Events/EventMarkup.h"
 #include "game/Events/EventWindow.h"
-#include "engine/Tv6_System/Random.h"
 #include "game/Front/OptionsScreen.h"
 #include "game/Map/MapInput.h"
 #include "game/Map/MapMenu.h"
@@ -538,6 +538,9 @@ void Trade(bool sell, TGUI_Object* button) {
   }
   Log(std::string(sell ? "sold" : "bought") + " price " + std::to_string(price) + " gold " +
       std::to_string(before) + " -> " + std::to_string(player ? player->Gold : 0));
+  // The gold has moved: the lists go to the campaign at once, so that an item drop, which shows
+  // them anew from the campaign, neither undoes the trade nor misses a bought item.
+  StoreItems();
   TopBar();
 }
 
@@ -902,7 +905,11 @@ void Shown() {
   ItemScreen.RefreshPersonage = ShowEquipment;
   ItemScreen_UseDescriptions();
   ArmyPanelHooks.Selected = [](TArmyPanel&) { Refresh(); };
-  ArmyPanelHooks.Banished = [](TArmyPanel&) { Refresh(); };
+  ArmyPanelHooks.Banished = [](TArmyPanel&) {
+    // The items the banished unit handed back join the list the folder stores back.
+    if (Building_Folder == FolderMarket || Building_Folder == FolderHire) Screen->ArmyItems->Reload();
+    Refresh();
+  };
   // Units move between the army and the garrison, and items onto personages, by dragging.
   ArmyPanel_BindDragHooks([](const TArmyPanel& panel) -> TArmyDragPanel* {
     return &panel == Screen->Army.get()       ? &Screen->ArmyDrag

@@ -17,9 +17,9 @@
 #include "engine/Tv6_Render/Sprite.h"
 #include "game/Saves/Telemetry.h"
 #include "game/Shell/GameSession.h"
-#include "game/Shell/SoundTables.h"
 #include "game/Shell/Loading.h"
 #include "game/Shell/ScreenText.h"
+#include "game/Shell/SoundTables.h"
 #include "game/Widgets/Descriptions.h"
 #include "game/Widgets/DragDrop.h"
 #include "game/Widgets/Hints.h"
@@ -653,24 +653,17 @@ void TArmyPanel::Banish() {
   if (unit == nullptr || Army < 0) return;
   TGameSession& game = Game();
   const int32_t slot = Places[size_t(SelectedPlace)].Slot;
+  if (!Army_CanBanish(game.Units, Army, slot)) return;
   BetaLog_PlayerUnitAction(slot, game.State.ArmyTable.empty() ? 0 : game.State.ArmyTable[0].Building,
                            BetaKind_UnitBanished);
-  std::vector<int32_t> items;
-  Army_StoreUnitItems(game.Units, Army, slot, false, items);
+  Army_BanishUnit(game.Units, Army, slot);
   Places[size_t(SelectedPlace)].Unit = nullptr;
   SelectedPlace = -1;
   if (BanishButton != nullptr) BanishButton->Disabled = 1;
   if (PaymentButton != nullptr && !InBuildingWindow()) PaymentButton->Disabled = 1;
-  std::vector<int32_t> handed;
-  for (int32_t item : items)
-    if (item > 0) handed.push_back(item);
-  if (ArmyPanelHooks.ItemsHandedBack)
-    ArmyPanelHooks.ItemsHandedBack(*this, handed);
-  else if (!handed.empty())
-    game.Units.Inventory_Append(HeroArmy, handed);
   SetArmy(Army);
-  Army_RecalcLimits(game.Units, HeroArmy, -1);
   if (ArmyPanelHooks.TopBarRefresh) ArmyPanelHooks.TopBarRefresh();
+  // The screen's item list shows the handed-back items, its labels and hire slots the roster.
   if (ArmyPanelHooks.Banished) ArmyPanelHooks.Banished(*this);
   if (InBuildingWindow()) BanishState();
   DragDrop_Sound(isInvCharKick);
@@ -678,13 +671,8 @@ void TArmyPanel::Banish() {
 
 void TArmyPanel::Pay() {
   TUnit* unit = SelectedUnit();
-  if (unit == nullptr) return;
-  const int32_t debt = unit->UnpaidUpkeep;
-  if (debt >= PlayerGold()) return;
-  TGameArmy* army = Game().Units.Army(Army);
-  if (army == nullptr) return;
-  army->Gold -= debt;
-  unit->UnpaidUpkeep = 0;
+  if (unit == nullptr || SelectedPlace < 0 || PlayerGold() <= unit->UnpaidUpkeep) return;
+  if (!Army_PayUpkeep(Game().Units, Army, Places[size_t(SelectedPlace)].Slot)) return;
   if (PaymentButton != nullptr) PaymentButton->Disabled = 1;
   if (ArmyPanelHooks.TopBarRefresh) ArmyPanelHooks.TopBarRefresh();
 }

@@ -109,9 +109,8 @@ struct TArmyPanelHooks {
   std::function<void(TArmyPanel& panel, int32_t place, int32_t x, int32_t y)> ShowInfo;
   // The building window's refresh after a selection (item sorting, usable marks, folders).
   std::function<void(TArmyPanel& panel)> Selected;
-  // Items handed back by a banished unit (camp or building item list); empty: they go to the end
-  // of the player army's inventory. Then the screen's own refresh (labels, hire slots).
-  std::function<void(TArmyPanel& panel, const std::vector<int32_t>& items)> ItemsHandedBack;
+  // After a banish, whose items went to the end of the player army's inventory: the screen shows
+  // its item list and labels anew.
   std::function<void(TArmyPanel& panel)> Banished;
   std::function<void()> TopBarRefresh;
   // The battle's comparison of a unit with its reference record: 1 up, 2 down, 3 both arrows.

@@ -17,6 +17,7 @@
 #include "engine/Tv6_Render/Sprite.h"
 #include "game/Saves/Telemetry.h"
 #include "game/Shell/Console.h"
+#include "game/Shell/DecisionLog.h"
 #include "game/Shell/GameSession.h"
 #include "game/Shell/Loading.h"
 #include "game/Shell/ShellGlobals.h"
@@ -308,8 +309,8 @@ void SetRelation(TGUI_Label& label, TInfoRelation relation) {
 
 void DrawCoat(const TGUI_Window& window, int32_t coat, const char* owner, int32_t number) {
   if (coat != 0)
-    DrawAt(window, Coat_Sprite(Game().Rules.CoatSprites, coat, TCoatSize::Large, owner, number), window.X + 220,
-           window.Y + 60);
+    DrawAt(window, Coat_Sprite(Game().Rules.CoatSprites, coat, TCoatSize::Large, owner, number),
+           window.X + 220, window.Y + 60);
 }
 
 // The two halves, the title, relation and caption labels and the description list; the caption
@@ -553,6 +554,8 @@ void Info_ShowArmy(TInfoArmy& info, const std::string& scene, int32_t x, int32_t
   TGUI_GraphicWindow& window = *info.Window;
   info.Army = army;
   OpenAt(window, scene, x, y);
+  // Showing the army puts its cells in order on the campaign itself.
+  DecisionLog_Line("arrange", session.State.GameClock, army);
   Army_ArrangeFormation(session.State, army);
   info.Panel.Session = &session;
   info.Panel.SetArmy(army);
@@ -572,7 +575,8 @@ void Info_ArmyWindowProc(int32_t code, TGUI_Window* window) {
     DrawAt(*window, info.Bottom, window->X, window->Y + kBottomY);
     info.Panel.Draw();
     const auto& armies = Game().State.ArmyTable;
-    if (size_t(info.Army) < armies.size()) DrawCoat(*window, armies[size_t(info.Army)].CoatOfArms, "army", info.Army);
+    if (size_t(info.Army) < armies.size())
+      DrawCoat(*window, armies[size_t(info.Army)].CoatOfArms, "army", info.Army);
   });
 }
 

@@ -1,6 +1,7 @@
 #include "game/Widgets/ItemActions.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <iterator>
 #include <utility>
@@ -9,6 +10,7 @@
 #include "campaign/EconomySupport.h"
 #include "campaign/Hiring.h"
 #include "campaign/Prices.h"
+#include "game/Shell/DecisionLog.h"
 #include "game/Shell/ScreenText.h"
 
 namespace {
@@ -80,8 +82,15 @@ bool Inventory_RemoveEntry(const TUnitContext& context, int32_t army, int32_t en
   return true;
 }
 
-uint8_t Army_EquipFromInventory(const TUnitContext& context, int32_t army, int32_t place, int32_t item,
-                                int32_t slot, float factor) {
+namespace {
+
+int64_t Clock(const TUnitContext& context) { return context.Campaign.State.GameClock; }
+
+// The potion factor written whole: its bits, read back exactly.
+uint32_t FactorBits(float factor) { return std::bit_cast<uint32_t>(factor); }
+
+uint8_t EquipFromInventory(const TUnitContext& context, int32_t army, int32_t place, int32_t item,
+                           int32_t slot, float factor) {
   TUnit* unit = context.Place(army, place);
   const int32_t entry = Inventory_Find(context, army, item);
   if (!unit || unit->TypeIndex == 0 || entry == 0) return EquipUnknownKind;
@@ -94,7 +103,7 @@ uint8_t Army_EquipFromInventory(const TUnitContext& context, int32_t army, int32
   return EquipAllowed;
 }
 
-bool Army_UnequipToInventory(const TUnitContext& context, int32_t army, int32_t place, int32_t slot) {
+bool UnequipToInventory(const TUnitContext& context, int32_t army, int32_t place, int32_t slot) {
   TUnit* unit = context.Place(army, place);
   if (!unit || unit->TypeIndex == 0 || slot < 1 || slot > UnitEquipSlots) return false;
   const int32_t item = unit->Equipment[slot - 1];
@@ -104,6 +113,22 @@ bool Army_UnequipToInventory(const TUnitContext& context, int32_t army, int32_t 
   // The reset lists only what the recomputation took off besides the item itself.
   removed.insert(removed.begin(), item);
   context.Inventory_Append(army, removed);
+  return true;
+}
+
+}  // namespace
+
+uint8_t Army_EquipFromInventory(const TUnitContext& context, int32_t army, int32_t place, int32_t item,
+                                int32_t slot, float factor) {
+  const uint8_t reason = EquipFromInventory(context, army, place, item, slot, factor);
+  if (reason == EquipAllowed)
+    DecisionLog_Line("equip", Clock(context), army, place, item, slot, FactorBits(factor));
+  return reason;
+}
+
+bool Army_UnequipToInventory(const TUnitContext& context, int32_t army, int32_t place, int32_t slot) {
+  if (!UnequipToInventory(context, army, place, slot)) return false;
+  DecisionLog_Line("unequip", Clock(context), army, place, slot);
   return true;
 }
 
@@ -124,8 +149,10 @@ uint8_t Army_MoveEquipped(const TUnitContext& context, int32_t army, int32_t fro
   }
   const uint8_t reason = Unit_CanEquip(context.Rules, probe, item, toSlot);
   if (reason != EquipAllowed) return reason;
-  if (!Army_UnequipToInventory(context, army, fromPlace, fromSlot)) return EquipUnknownKind;
-  return Army_EquipFromInventory(context, army, toPlace, item, toSlot, factor);
+  if (!UnequipToInventory(context, army, fromPlace, fromSlot)) return EquipUnknownKind;
+  DecisionLog_Line("moveequipped", Clock(context), army, fromPlace, fromSlot, toPlace, toSlot,
+                   FactorBits(factor));
+  return EquipFromInventory(context, army, toPlace, item, toSlot, factor);
 }
 
 TTradeResult Market_BuyItem(const TUnitContext& context, int32_t army, int32_t building, int32_t goodsPlace) {
@@ -210,8 +237,10 @@ std::string_view Army_UnitMoveRefusal(const TUnitContext& context, int32_t sourc
   return refusal;
 }
 
-bool Army_MoveUnit(const TUnitContext& context, int32_t sourceArmy, int32_t sourceSlot, int32_t targetArmy,
-                   int32_t targetPlace) {
+namespace {
+
+bool MoveUnit(const TUnitContext& context, int32_t sourceArmy, int32_t sourceSlot, int32_t targetArmy,
+              int32_t targetPlace) {
   if (!Army_UnitMoveRefusal(context, sourceArmy, sourceSlot, targetArmy, targetPlace).empty()) return false;
   int32_t column = 0, row = 0;
   if (!PanelPlace_Cell(targetPlace, column, row)) return false;
@@ -261,5 +290,45 @@ bool Army_MoveUnit(const TUnitContext& context, int32_t sourceArmy, int32_t sour
     FormationCell(target, column, row) = g;
   }
   Armies_Recount(context, targetArmy, sourceArmy);
+  return true;
+}
+
+}  // namespace
+
+bool Army_MoveUnit(const TUnitContext& context, int32_t sourceArmy, int32_t sourceSlot, int32_t targetArmy,
+                   int32_t targetPlace) {
+  if (!MoveUnit(context, sourceArmy, sourceSlot, targetArmy, targetPlace)) return false;
+  DecisionLog_Line("moveunit", Clock(context), sourceArmy, sourceSlot, targetArmy, targetPlace);
+  return true;
+}
+
+bool Army_CanBanish(const TUnitContext& context, int32_t army, int32_t place) {
+  const TUnit* unit = context.Place(army, place);
+  return unit && unit->TypeIndex > 0 && !(army == HeroArmy && place == 1) && !Unit_HasAllyMark(*unit);
+}
+
+bool Army_BanishUnit(const TUnitContext& context, int32_t army, int32_t place) {
+  if (!Army_CanBanish(context, army, place)) return false;
+  DecisionLog_Line("banish", Clock(context), army, place);
+  std::vector<int32_t> items;
+  Army_StoreUnitItems(context, army, place, false, items);
+  // The player's army keeps what its banished unit wore; default items are none of its own.
+  std::vector<int32_t> handed;
+  for (int32_t item : items)
+    if (item > 0) handed.push_back(item);
+  if (!handed.empty()) context.Inventory_Append(HeroArmy, handed);
+  Army_RecalcLimits(context, HeroArmy, -1);
+  return true;
+}
+
+bool Army_PayUpkeep(const TUnitContext& context, int32_t army, int32_t place) {
+  TUnit* unit = context.Place(army, place);
+  TGameArmy* record = context.Army(army);
+  if (!unit || !record || unit->TypeIndex == 0) return false;
+  const int32_t debt = unit->UnpaidUpkeep;
+  if (debt <= 0 || debt >= record->Gold) return false;
+  DecisionLog_Line("pay", Clock(context), army, place);
+  record->Gold -= debt;
+  unit->UnpaidUpkeep = 0;
   return true;
 }

@@ -3,7 +3,8 @@
 // equipping from the army's inventory, taking an item off, moving an item between personages,
 // buying and selling in a market, and moving or exchanging units between two armies' formations.
 // Window-free: the widgets' handlers call them and tests call them headless. Each one checks
-// first and then changes the campaign, or refuses and changes nothing.
+// first and then changes the campaign, or refuses and changes nothing. A change that happens is
+// written to the decision log (equip, unequip, moveequipped, moveunit, banish, pay).
 #include <cstdint>
 #include <string_view>
 
@@ -55,5 +56,12 @@ std::string_view Army_UnitMoveRefusal(const TUnitContext& context, int32_t sourc
 // when nothing moved (refused, or no free roster place): the unit stays where it was.
 bool Army_MoveUnit(const TUnitContext& context, int32_t sourceArmy, int32_t sourceSlot, int32_t targetArmy,
                    int32_t targetPlace);
+// The banish button: the unit leaves the army, what it wore goes to the player's army's inventory.
+// False, with nothing changed, for an empty place, the hero, or a unit with the ally mark.
+bool Army_CanBanish(const TUnitContext& context, int32_t army, int32_t place);
+bool Army_BanishUnit(const TUnitContext& context, int32_t army, int32_t place);
+// The payment button: the army pays the unit's unpaid upkeep. False, with nothing changed, when
+// the unit owes nothing or the army's gold does not exceed the debt.
+bool Army_PayUpkeep(const TUnitContext& context, int32_t army, int32_t place);
 // The ally mark: a unit whose own story forbids giving it away.
 bool Unit_HasAllyMark(const TUnit& unit);

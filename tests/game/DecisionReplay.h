@@ -5,6 +5,8 @@
 // marker (save, load, ready) the replay's SavedTables_Hash is kept beside the one the game logged.
 // The ground's move costs are made as the game's map makes them; the buildings' cells, which the
 // game draws with the device, come from the grid file the game wrote where its log says "grid".
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/BattleSides.h"
 #include "campaign/AIRandom.h"
 #include "campaign/BattleOutcome.h"
 #include "campaign/CampaignDriver.h"
@@ -41,6 +44,7 @@
 #include "game/Town/BuildingWindow.h"
 #include "game/Town/Hire.h"
 #include "game/Town/Market.h"
+#include "game/Widgets/ItemActions.h"
 #include "game/Widgets/ItemLists.h"
 #include "gamedata/Global/CoatsAchievements.h"
 #include "landscape/Passability.h"
@@ -201,8 +205,8 @@ class TReplay {
   static bool GridFits(const std::string& bytes, int32_t side) {
     return bytes.size() == MapPassability_GridSize(side) && bytes.size() >= 8 &&
            bytes.compare(0, 4, MapPassability_GridMagic, 4) == 0 &&
-           (GridByte(bytes, 4) | GridByte(bytes, 5) << 8 | GridByte(bytes, 6) << 16 | GridByte(bytes, 7) << 24) ==
-               uint32_t(side);
+           (GridByte(bytes, 4) | GridByte(bytes, 5) << 8 | GridByte(bytes, 6) << 16 |
+            GridByte(bytes, 7) << 24) == uint32_t(side);
   }
 
   // The fitting grid's vertices into the map.
@@ -237,7 +241,8 @@ class TReplay {
     if (line.Int(2) != 0) return Fail("an assault's end is not replayed");
     std::string bytes;
     if (!ReadSideFile(line.Rest(3), bytes)) return Fail("no battle file " + line.Rest(3));
-    if (bytes.size() != 2 * sizeof(TBattleArmy)) return Fail("the battle file " + line.Rest(3) + " is not two sides");
+    if (bytes.size() != 2 * sizeof(TBattleArmy))
+      return Fail("the battle file " + line.Rest(3) + " is not two sides");
     const auto sides = std::make_unique<TBattleArmy[]>(2);
     std::memcpy(static_cast<void*>(sides.get()), bytes.data(), bytes.size());
     const TBattleEnd end{sides[0], sides[1], uint8_t(line.Int(1))};
@@ -260,7 +265,8 @@ class TReplay {
 
   bool Mark(const TDecisionLine& line) {
     if (line.Words.empty()) return Fail("no hash");
-    Marks.push_back({line.Verb, line.Number, line.Words[0], Hash(), game_saves::SavedTables_Bytes(Session->Campaign)});
+    Marks.push_back(
+        {line.Verb, line.Number, line.Words[0], Hash(), game_saves::SavedTables_Bytes(Session->Campaign)});
     return true;
   }
 
@@ -287,7 +293,8 @@ class TReplay {
       if (!Session) return Fail("a load before any start");
       float speed = 0;
       std::u16string hero;
-      if (!SaveGame_Read(*Session, line.Rest(1), speed, hero)) return Fail("save " + line.Rest(1) + " refused");
+      if (!SaveGame_Read(*Session, line.Rest(1), speed, hero))
+        return Fail("save " + line.Rest(1) + " refused");
       MapCommandQueue.clear();
       HireBuilding = 0;
       return Mark(line);
@@ -312,7 +319,8 @@ class TReplay {
       // A game-time wait that ended sets the clock when the step is computed.
       if (waiting) state.GameClock = line.Clock;
       if (state.GameClock != line.Clock)
-        return Fail("clock " + std::to_string(state.GameClock) + ", the game's " + std::to_string(line.Clock));
+        return Fail("clock " + std::to_string(state.GameClock) + ", the game's " +
+                    std::to_string(line.Clock));
       Map_CampaignStepBy(game, line.Int(0), waiting);
       return true;
     }
@@ -394,7 +402,8 @@ class TReplay {
     }
     if (verb == "scan") {
       const int32_t e = StoryEvent_ScanAll(game.Campaign);
-      return e == line.Int(0) || Fail("the scan found event " + std::to_string(e) + ", the game's " + line.Words[0]);
+      return e == line.Int(0) ||
+             Fail("the scan found event " + std::to_string(e) + ", the game's " + line.Words[0]);
     }
     if (verb == "answer") {
       StoryEvent_Execute(Event_StoryContext(game), int32_t(line.Int(0)), int32_t(line.Int(1)));
@@ -460,6 +469,47 @@ class TReplay {
       CampOpened.reset();
       return true;
     }
+    if (verb == "equip") {
+      if (!line.Ints(5) || !FactorFits(line, 4))
+        return Fail("not an army, a place, an item, a slot and a factor");
+      const uint8_t reason = Army_EquipFromInventory(game.Units, Word(line, 0), Word(line, 1), Word(line, 2),
+                                                     Word(line, 3), Factor(line, 4));
+      return ItemsChanged(reason == EquipAllowed, "refused with reason " + std::to_string(reason));
+    }
+    if (verb == "unequip") {
+      if (!line.Ints(3)) return Fail("not an army, a place and a slot");
+      return ItemsChanged(Army_UnequipToInventory(game.Units, Word(line, 0), Word(line, 1), Word(line, 2)),
+                          "nothing comes off slot " + line.Words[2]);
+    }
+    if (verb == "moveequipped") {
+      if (!line.Ints(6) || !FactorFits(line, 5))
+        return Fail("not an army, two places and slots and a factor");
+      const uint8_t reason = Army_MoveEquipped(game.Units, Word(line, 0), Word(line, 1), Word(line, 2),
+                                               Word(line, 3), Word(line, 4), Factor(line, 5));
+      return ItemsChanged(reason == EquipAllowed, "refused with reason " + std::to_string(reason));
+    }
+    if (verb == "moveunit") {
+      if (!line.Ints(4)) return Fail("not two armies, a roster place and a panel place");
+      return Army_MoveUnit(game.Units, Word(line, 0), Word(line, 1), Word(line, 2), Word(line, 3)) ||
+             Fail("the unit of place " + line.Words[1] + " stays");
+    }
+    if (verb == "banish") {
+      if (!line.Ints(2)) return Fail("not an army and a place");
+      return ItemsChanged(Army_BanishUnit(game.Units, Word(line, 0), Word(line, 1)),
+                          "no unit to banish in place " + line.Words[1]);
+    }
+    if (verb == "pay") {
+      if (!line.Ints(2)) return Fail("not an army and a place");
+      return Army_PayUpkeep(game.Units, Word(line, 0), Word(line, 1)) ||
+             Fail("no debt the gold pays in place " + line.Words[1]);
+    }
+    if (verb == "arrange") {
+      if (!line.Ints(1)) return Fail("not an army");
+      if (line.Int(0) < 0 || line.Int(0) >= int64_t(state.ArmyTable.size()))
+        return Fail("no army " + line.Words[0]);
+      Army_ArrangeFormation(state, Word(line, 0));
+      return true;
+    }
     if (verb == "mapresults") {
       Event_ApplyMapResults();
       // The queued map commands' campaign changes are logged lines of their own.
@@ -469,14 +519,35 @@ class TReplay {
     return Fail("unknown action");
   }
 
+  static int32_t Word(const TDecisionLine& line, size_t i) { return int32_t(line.Int(i)); }
+  // A potion factor is written as its bits.
+  static bool FactorFits(const TDecisionLine& line, size_t i) {
+    return line.Int(i) >= 0 && line.Int(i) <= int64_t(UINT32_MAX);
+  }
+  static float Factor(const TDecisionLine& line, size_t i) {
+    return std::bit_cast<float>(uint32_t(line.Int(i)));
+  }
+
+  // An inventory changed under the building's army list: the window shows it anew from the
+  // campaign, as the list its next store writes back.
+  bool ItemsChanged(bool changed, const std::string& refusal) {
+    if (!changed) return Fail(refusal);
+    if (ArmyItems && ArmyItems->Owner == HeroArmy) {
+      ArmyItems->LoadFrom(HeroArmy);
+      ArmyItems->PreviousPage = ArmyItems->CurrentPage;
+      ArmyItems->Rebuild();
+    }
+    return true;
+  }
+
   TMainAIOptions AI;
   TTerrainState Terrain;
-  std::string Grid;  // the logged grid while its pass runs
+  std::string Grid;           // the logged grid while its pass runs
   uint32_t Milliseconds = 0;  // the last logged
   std::unique_ptr<THireFolder> Hire = std::make_unique<THireFolder>();
-  int32_t HireBuilding = 0;  // whose rows Hire holds; 0: none
-  int32_t SortPlace = 0;      // the selected personage's roster place the lists are ordered by
-  bool MarketLoaded = false;  // the market's two lists are loaded
+  int32_t HireBuilding = 0;                // whose rows Hire holds; 0: none
+  int32_t SortPlace = 0;                   // the selected personage's roster place the lists are ordered by
+  bool MarketLoaded = false;               // the market's two lists are loaded
   std::unique_ptr<TArmyUnits> CampOpened;  // the hero's roster when the camp opened; null: closed
   std::unique_ptr<TGUI_Window> ListWindow;
   std::unique_ptr<TInventoryList> ArmyItems, Goods, CampItems;

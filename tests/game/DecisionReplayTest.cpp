@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -14,6 +16,7 @@
 #include "campaign/PathGrid.h"
 #include "game/Camp/CampModel.h"
 #include "game/Map/MapPassability.h"
+#include "game/Widgets/ItemActions.h"
 #include "tests/game/DecisionReplay.h"
 
 namespace {
@@ -127,7 +130,8 @@ TEST(DecisionReplay, MarkersKeepTheGamesHashBesideTheReplays) {
   const TCampaignState& state = replay.Session->State;
   ASSERT_GE(state.BuildingCount, 1);
   for (int32_t b = 1; b <= state.BuildingCount; ++b)
-    EXPECT_EQ(state.BuildingStateTable[size_t(b)].ScenarioValue392, replay.Map->MapBuildings[size_t(b)].UID) << b;
+    EXPECT_EQ(state.BuildingStateTable[size_t(b)].ScenarioValue392, replay.Map->MapBuildings[size_t(b)].UID)
+        << b;
 }
 
 // A grid file written beside the test's temporary folder.
@@ -153,7 +157,8 @@ TEST(DecisionReplay, ALoggedGridStandsForThePassWithTheBuildings) {
   const size_t at = 8 + (size_t(x) * size_t(n + 1) + size_t(z)) * MapPassability_GridVertexBytes;
   blocked[at] = blocked[at + 1] = blocked[at + 2] = 0;
   decision_replay::TReplay replay;
-  ASSERT_TRUE(replay.Run(std::string(kStart) + "grid 0 " + GridFile("blocked", blocked) + "\n")) << replay.Error;
+  ASSERT_TRUE(replay.Run(std::string(kStart) + "grid 0 " + GridFile("blocked", blocked) + "\n"))
+      << replay.Error;
   EXPECT_EQ(PathMap_GetCell(replay.Session->State, cell), 0);
   EXPECT_EQ(replay.Map->MapVertices(x, z).PassabilityCopy, 0);
 
@@ -162,11 +167,11 @@ TEST(DecisionReplay, ALoggedGridStandsForThePassWithTheBuildings) {
   otherSide[4] = char(uint8_t(otherSide[4]) ^ 1);
   std::string notGrid = bytes;
   notGrid[0] = 'X';
-  for (const auto& [name, file] : {std::pair{"short", GridFile("short", bytes.substr(0, bytes.size() - 1))},
-                                   std::pair{"long", GridFile("long", bytes + '\0')},
-                                   std::pair{"side", GridFile("side", otherSide)},
-                                   std::pair{"magic", GridFile("magic", notGrid)},
-                                   std::pair{"missing", GridFile("missing", "") + ".none"}}) {
+  for (const auto& [name, file] :
+       {std::pair{"short", GridFile("short", bytes.substr(0, bytes.size() - 1))},
+        std::pair{"long", GridFile("long", bytes + '\0')}, std::pair{"side", GridFile("side", otherSide)},
+        std::pair{"magic", GridFile("magic", notGrid)},
+        std::pair{"missing", GridFile("missing", "") + ".none"}}) {
     decision_replay::TReplay refused;
     EXPECT_FALSE(refused.Run(std::string(kStart) + "grid 0 " + file + "\n")) << name;
     EXPECT_NE(refused.Error.find("grid"), std::string::npos) << name << ": " << refused.Error;
@@ -188,14 +193,16 @@ TEST(DecisionReplay, ALoggedBattleEndBeatsTheLoser) {
   const std::string bytes(reinterpret_cast<const char*>(sides.get()), 2 * sizeof(TBattleArmy));
   const std::string line = "battle 0 " + std::to_string(kBandits) + " 1 ";
   decision_replay::TReplay replay;
-  ASSERT_TRUE(replay.Run(std::string(kStart) + line + "0 " + GridFile("battle", bytes) + "\n")) << replay.Error;
+  ASSERT_TRUE(replay.Run(std::string(kStart) + line + "0 " + GridFile("battle", bytes) + "\n"))
+      << replay.Error;
   const TGameArmy& bandits = replay.Session->State.ArmyTable[kBandits];
   EXPECT_EQ(+bandits.Defeated, 1);
   EXPECT_EQ(bandits.Victor, HeroArmy);
   EXPECT_EQ(started.Session->State.ArmyTable[kBandits].Defeated, 0);
 
-  for (const std::string& words : {"0 " + GridFile("half", bytes.substr(0, sizeof(TBattleArmy))),
-                                   "1 " + GridFile("assault", bytes), "0 " + GridFile("none", "") + ".none"}) {
+  for (const std::string& words :
+       {"0 " + GridFile("half", bytes.substr(0, sizeof(TBattleArmy))), "1 " + GridFile("assault", bytes),
+        "0 " + GridFile("none", "") + ".none"}) {
     decision_replay::TReplay refused;
     EXPECT_FALSE(refused.Run(std::string(kStart) + line + words + "\n")) << words;
     EXPECT_NE(refused.Error.find("battle"), std::string::npos) << words << ": " << refused.Error;
@@ -300,16 +307,220 @@ TEST(DecisionReplay, TheConsolesAndTheCampsLinesChangeWhatTheyName) {
   }
 }
 
+// A place of the hero's army with an item of its own (not a default) in an equipment slot.
+struct TWorn {
+  int32_t Place = 0, Slot = 0, Item = 0;
+};
+TWorn FirstWornItem(const TUnitContext& units) {
+  for (int32_t p = 2; p <= RosterPlaces; ++p)
+    if (const TUnit* unit = units.Place(HeroArmy, p); unit && unit->TypeIndex > 0)
+      for (int32_t s = 1; s <= UnitEquipSlots; ++s)
+        if (const int32_t item = unit->Equipment[s - 1];
+            item > 0 && (s > 4 || item != unit->DefaultEquipment[s - 1]) && unit->ImportantNPC == 0)
+          return {p, s, item};
+  return {};
+}
+
+int32_t InventoryCount(const TGameSession& game, int32_t item) {
+  const auto& list = game.State.ArmyItemsTable[HeroArmy];
+  const int32_t count = game.State.ArmyTable[HeroArmy].ItemCount;
+  return int32_t(std::count(list.begin() + 1, list.begin() + 1 + count, item));
+}
+
+std::string FactorOne() { return std::to_string(std::bit_cast<uint32_t>(1.0f)); }
+
+// What the camp's and the building's drops and buttons change, each logged line replayed after the
+// start and a set-up made on the replay's campaign: the state is another than before the line and
+// the change is the one the line names.
+TEST(DecisionReplay, TheItemAndUnitMovesChangeWhatTheyName) {
+  decision_replay::TReplay started;
+  ASSERT_TRUE(started.Run(kStart)) << started.Error;
+  const TUnitContext& units = started.Session->Units;
+  const TWorn worn = FirstWornItem(units);
+  ASSERT_GT(worn.Place, 0) << "a unit of the hero's army wears an item of its own";
+  // Another personage of the army, made in the set-ups a copy of the wearer without the item (in
+  // its own cell), so that it may wear it.
+  int32_t wearer = 0;
+  for (int32_t p = 2; p <= RosterPlaces && wearer == 0; ++p)
+    if (const TUnit* unit = units.Place(HeroArmy, p); p != worn.Place && unit && unit->TypeIndex > 0)
+      wearer = p;
+  ASSERT_GT(wearer, 0);
+  const auto copyWearer = [&](TGameSession& game) {
+    TUnit& target = *game.Units.Place(HeroArmy, wearer);
+    TUnit copy = *game.Units.Place(HeroArmy, worn.Place);
+    copy.Equipment[worn.Slot - 1] = worn.Slot <= 4 ? copy.DefaultEquipment[worn.Slot - 1] : 0;
+    copy.FormationColumn = target.FormationColumn, copy.FormationRow = target.FormationRow;
+    target = copy;
+    ASSERT_EQ(Unit_CanEquip(game.Rules, target, worn.Item, 0), EquipAllowed);
+  };
+  // An empty cell of the hero's formation.
+  int32_t emptyCell = -1;
+  for (int32_t place = 0; place < PanelPlaces && emptyCell < 0; ++place) {
+    int32_t column = 0, row = 0;
+    if (PanelPlace_Cell(place, column, row) && Army_UnitAtPanelPlace(units, HeroArmy, place) == 0)
+      emptyCell = place;
+  }
+  ASSERT_GE(emptyCell, 0);
+  const std::string army = "0 ", p = std::to_string(worn.Place), s = std::to_string(worn.Slot),
+                    w = std::to_string(wearer);
+  const std::string off = "unequip 0 " + army + p + " " + s + "\n";
+  const auto unitAt = [](const TGameSession& game, int32_t place) {
+    return *game.Units.Place(HeroArmy, place);
+  };
+  const auto wears = [](const TUnit& unit, int32_t item) {
+    return std::count(std::begin(unit.Equipment), std::end(unit.Equipment), item) > 0;
+  };
+  const TUnit before = unitAt(*started.Session, worn.Place);
+  const int32_t units0 = started.Session->State.ArmyTable[0].UnitCount;
+  const int32_t gold0 = started.Session->State.ArmyTable[0].Gold;
+  using TSetUp = std::function<void(TGameSession&)>;
+  using TCheck = std::function<void(const TGameSession&)>;
+  struct TCase {
+    std::string Lines;
+    TSetUp SetUp;
+    TCheck Check;
+  };
+  const std::vector<TCase> cases = {
+      {off, nullptr,
+       [&](const TGameSession& game) {
+         EXPECT_NE(unitAt(game, worn.Place).Equipment[worn.Slot - 1], worn.Item);
+         EXPECT_EQ(InventoryCount(game, worn.Item), InventoryCount(*started.Session, worn.Item) + 1);
+       }},
+      {"equip 0 " + army + w + " " + std::to_string(worn.Item) + " 0 " + FactorOne() + "\n",
+       [&](TGameSession& game) {
+         copyWearer(game);
+         ASSERT_TRUE(Army_UnequipToInventory(game.Units, HeroArmy, worn.Place, worn.Slot));
+       },
+       [&](const TGameSession& game) {
+         EXPECT_TRUE(wears(unitAt(game, wearer), worn.Item));
+         EXPECT_EQ(InventoryCount(game, worn.Item), InventoryCount(*started.Session, worn.Item));
+       }},
+      {"moveequipped 0 " + army + p + " " + s + " " + w + " 0 " + FactorOne() + "\n", copyWearer,
+       [&](const TGameSession& game) {
+         EXPECT_TRUE(wears(unitAt(game, wearer), worn.Item));
+         EXPECT_NE(unitAt(game, worn.Place).Equipment[worn.Slot - 1], worn.Item);
+       }},
+      {"moveunit 0 " + army + p + " 0 " + std::to_string(emptyCell) + "\n", nullptr,
+       [&](const TGameSession& game) {
+         int32_t column = 0, row = 0;
+         PanelPlace_Cell(emptyCell, column, row);
+         EXPECT_EQ(unitAt(game, worn.Place).FormationColumn, column);
+         EXPECT_EQ(unitAt(game, worn.Place).FormationRow, row);
+         EXPECT_EQ(game.State.ArmyTable[0].Formation[column - 1][row - 1], worn.Place);
+       }},
+      // The unit leaves, what it wore stays with the army.
+      {"banish 0 " + army + p + "\n", nullptr,
+       [&](const TGameSession& game) {
+         EXPECT_EQ(game.State.ArmyTable[0].UnitCount, units0 - 1);
+         EXPECT_EQ(InventoryCount(game, worn.Item), InventoryCount(*started.Session, worn.Item) + 1);
+       }},
+      {"pay 0 " + army + p + "\n",
+       [&](TGameSession& game) { game.Units.Place(HeroArmy, worn.Place)->UnpaidUpkeep = 12; },
+       [&](const TGameSession& game) {
+         EXPECT_EQ(unitAt(game, worn.Place).UnpaidUpkeep, 0);
+         EXPECT_EQ(game.State.ArmyTable[0].Gold, gold0 - 12);
+       }},
+      // A unit that lost its cell gets one again.
+      {"arrange 0 0\n",
+       [&](TGameSession& game) {
+         TUnit& unit = *game.Units.Place(HeroArmy, worn.Place);
+         game.State.ArmyTable[0].Formation[unit.FormationColumn - 1][unit.FormationRow - 1] = 0;
+         unit.FormationColumn = unit.FormationRow = 0;
+       },
+       [&](const TGameSession& game) {
+         const TUnit& unit = unitAt(game, worn.Place);
+         ASSERT_GE(unit.FormationColumn, 1);
+         ASSERT_GE(unit.FormationRow, 1);
+         EXPECT_EQ(game.State.ArmyTable[0].Formation[unit.FormationColumn - 1][unit.FormationRow - 1],
+                   worn.Place);
+       }},
+  };
+  ASSERT_GE(before.FormationColumn, 1);
+  ASSERT_GT(gold0, 12);
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Lines);
+    decision_replay::TReplay replay;
+    ASSERT_TRUE(replay.Run(kStart)) << replay.Error;
+    if (c.SetUp) c.SetUp(*replay.Session);
+    const std::string set = replay.Hash();
+    ASSERT_TRUE(replay.Run(c.Lines)) << replay.Error;
+    EXPECT_NE(replay.Hash(), set);
+    c.Check(*replay.Session);
+  }
+}
+
+// The moves as the camp's and the building's widgets make them, with the log open: the log the
+// calls wrote replays to the same state, and a refused move writes nothing.
+TEST(DecisionReplay, TheLoggedItemAndUnitMovesReplayToTheSameState) {
+  const std::string path = GridFile("moves", "") + ".log";
+  decision_replay::TReplay played;
+  ASSERT_TRUE(played.Run(kStart)) << played.Error;
+  const TUnitContext& units = played.Session->Units;
+  const TWorn worn = FirstWornItem(units);
+  ASSERT_GT(worn.Place, 0);
+  ASSERT_TRUE(DecisionLog_Open(path));
+  struct TClosing {
+    ~TClosing() { DecisionLog_Close(); }
+  } closing;
+  {
+    EXPECT_FALSE(Army_UnequipToInventory(units, HeroArmy, 14, 1));  // no unit: no line
+    EXPECT_TRUE(Army_UnequipToInventory(units, HeroArmy, worn.Place, worn.Slot));
+    EXPECT_EQ(Army_EquipFromInventory(units, HeroArmy, worn.Place, worn.Item, 0, 1.0f), EquipAllowed);
+    const TUnit& wearer = *units.Place(HeroArmy, worn.Place);
+    const int32_t slot =
+        int32_t(std::find(std::begin(wearer.Equipment), std::end(wearer.Equipment), worn.Item) -
+                wearer.Equipment) +
+        1;
+    EXPECT_EQ(Army_MoveEquipped(units, HeroArmy, worn.Place, slot, worn.Place, 0, 0.75f), EquipAllowed);
+    int32_t empty = 0;
+    while (empty < PanelPlaces && Army_UnitAtPanelPlace(units, HeroArmy, empty) != 0) ++empty;
+    EXPECT_TRUE(Army_MoveUnit(units, HeroArmy, worn.Place, HeroArmy, empty));
+    units.Place(HeroArmy, worn.Place)->UnpaidUpkeep = 3;
+    const std::string debt = played.Hash();
+    EXPECT_TRUE(Army_PayUpkeep(units, HeroArmy, worn.Place));
+    EXPECT_FALSE(Army_BanishUnit(units, HeroArmy, 1));  // the hero stays
+    EXPECT_TRUE(Army_BanishUnit(units, HeroArmy, worn.Place));
+    DecisionLog_Close();
+    // The debt was set by hand, not by a line: the replay is given it before the payment's line.
+    std::ifstream file(path);
+    const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    // One line of each, none of the refused ones.
+    const std::string lines = "\n" + text;
+    for (const char* verb :
+         {"\nunequip ", "\nequip ", "\nmoveequipped ", "\nmoveunit ", "\npay ", "\nbanish "}) {
+      const size_t at = lines.find(verb);
+      EXPECT_NE(at, std::string::npos) << verb;
+      EXPECT_EQ(lines.find(verb, at + 1), std::string::npos) << verb;
+    }
+    const size_t pay = text.find("\npay ");
+    ASSERT_NE(pay, std::string::npos);
+    decision_replay::TReplay upToPay;
+    ASSERT_TRUE(upToPay.Run(kStart + text.substr(0, pay + 1))) << upToPay.Error;
+    EXPECT_NE(upToPay.Hash(), debt);
+    upToPay.Session->Units.Place(HeroArmy, worn.Place)->UnpaidUpkeep = 3;
+    EXPECT_EQ(upToPay.Hash(), debt);
+    ASSERT_TRUE(upToPay.Run(text.substr(pay + 1))) << upToPay.Error;
+    EXPECT_EQ(upToPay.Hash(), played.Hash());
+  }
+}
+
 // A log file with a line the replay cannot read as its kind: refused, the error naming the file
 // and the line.
 TEST(DecisionReplay, AMalformedLineIsRefusedNamingTheFile) {
   const std::string start(kStart);
   // Words missing, too many or not numbers; a place without a unit or a horse; a difficulty, a
-  // variable or an amount that does not exist; a camp closed that was not opened.
+  // variable or an amount that does not exist; a camp closed that was not opened; a move the
+  // campaign refuses (no unit, an item not in the inventory, the hero banished, no debt).
   for (const char* bad :
        {"addgold 0 0\n", "addgold 0 0 ten\n", "addexp 0 0 1 400 9\n", "addexp 0 0 1 -5\n", "setlevel 0 9\n",
         "varset 0 0 1\n", "levelup 0 14 8\n", "levelup 0 x 8\n", "takehorse 0 0 14\n", "levelsseen 0 1\n",
-        "campopen 0 1\n", "campclose 0 1 1 0\n", "campopen 0\ncampclose 0 1 1\n"}) {
+        "campopen 0 1\n", "campclose 0 1 1 0\n", "campopen 0\ncampclose 0 1 1\n",
+        // An item or unit move, a banish or a payment the campaign refuses, or its words amiss.
+        "equip 0 0 2 5 0\n", "equip 0 0 2 5 0 x\n", "equip 0 0 2 5 0 -1\n",
+        "equip 0 0 2 99999 0 1065353216\n", "unequip 0 0 14 1\n", "unequip 0 0 2\n",
+        "moveequipped 0 0 2 1 3 0\n", "moveequipped 0 0 14 1 2 0 0\n", "moveunit 0 0 1 0\n",
+        "moveunit 0 0 14 0 5\n", "banish 0 0 1\n", "banish 0 0\n", "pay 0 0 2\n", "pay 0 0 2 1\n",
+        "arrange 0 999\n", "arrange 0\n"}) {
     const std::string path = GridFile("malformed", start + bad);
     decision_replay::TReplay replay;
     EXPECT_FALSE(replay.RunFile(path)) << bad;
@@ -322,7 +533,7 @@ TEST(DecisionReplay, AMalformedLineIsRefusedNamingTheFile) {
 
 TEST(DecisionReplay, RefusesWhatItCannotRepeat) {
   for (const std::string& log : {std::string("hire 0 1 1\n"),                  // no game started
-                                 std::string(kStart) + "teleport 0 1 2\n",      // unknown action
+                                 std::string(kStart) + "teleport 0 1 2\n",     // unknown action
                                  std::string(kStart) + "step 999 100000 0\n",  // another clock
                                  std::string("grid 0 somewhere.grid\n"),       // no game started
                                  std::string("start x\n")}) {                  // no clock

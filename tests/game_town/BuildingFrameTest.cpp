@@ -452,7 +452,6 @@ TEST_F(BuildingFrame, ATalkEndedInTheBuildingGoesBackToItsEncounters) {
   EXPECT_EQ(Building_Window->GetVariable("Enc.vis"), 1);
 }
 
-
 // A rectangle on the screen: left, top, right, bottom.
 struct TRect {
   float L, T, R, B;
@@ -507,7 +506,8 @@ TEST_F(BuildingFrame, PortraitsLieInsideTheirFramesAndTheHireCountBesideTheirPor
     const TGUI_Label& count = *counts[size_t(i)];
     ASSERT_EQ(count.Align, 1);
     ASSERT_GT(count.Width, 0);
-    const TRect text{float(count.X), float(count.Y), float(count.X + count.Width), float(count.Y + count.Height)};
+    const TRect text{float(count.X), float(count.Y), float(count.X + count.Width),
+                     float(count.Y + count.Height)};
     // The portrait's widget and its picture, drawn 1 px left and 5 px up of it.
     const TRect face{float(portrait->X - 1), float(portrait->Y - 5), float(portrait->X + portrait->Width),
                      float(portrait->Y + portrait->Height)};
@@ -726,6 +726,15 @@ TEST_F(BuildingFrame, ThePortraitsTakeUnitsDraggedBetweenTheArmyAndTheGarrison) 
   SaveFolder("05-garrison");
 }
 
+// Presses a list cell and moves the pointer far enough to drag its item.
+void StartDragging(TItemSlot& cell) {
+  TGUI_Object& widget = *cell.Widget;
+  GUI_MouseX = cell.X + 10, GUI_MouseY = cell.Y + 10;
+  widget.OnLeftDown(&widget);
+  GUI_MouseX += 10;
+  widget.OnDrag(&widget);
+}
+
 // In the hire folder a weapon or armour of the army's list dragged onto a personage's portrait is
 // worn by that personage and leaves the list; over a portrait that cannot take it nothing changes.
 TEST_F(BuildingFrame, AnItemDroppedOnAPortraitIsWornByThatPersonage) {
@@ -735,7 +744,8 @@ TEST_F(BuildingFrame, AnItemDroppedOnAPortraitIsWornByThatPersonage) {
   int32_t item = 0;
   for (int32_t g = 1; g <= units.Rules.ItemCount && item == 0; ++g) {
     const int32_t page = Item_Page(units.Rules, g);
-    if ((page == 1 || page == 2) && Unit_CanEquip(units.Rules, *units.Place(HeroArmy, 2), g, 0) == EquipAllowed)
+    if ((page == 1 || page == 2) &&
+        Unit_CanEquip(units.Rules, *units.Place(HeroArmy, 2), g, 0) == EquipAllowed)
       item = g;
   }
   ASSERT_NE(item, 0);
@@ -745,16 +755,12 @@ TEST_F(BuildingFrame, AnItemDroppedOnAPortraitIsWornByThatPersonage) {
   ASSERT_EQ(Building_Folder, FolderHire);
   Frame();
   TInventoryList& list = *Building_ArmyList();
-  const auto cell = std::find_if(list.Cells.begin(), list.Cells.end(),
-                                 [&](const auto& c) { return c->Item == item; });
+  const auto cell =
+      std::find_if(list.Cells.begin(), list.Cells.end(), [&](const auto& c) { return c->Item == item; });
   ASSERT_NE(cell, list.Cells.end());
   auto listed = [&] { return int32_t(std::count(list.Current()->begin(), list.Current()->end(), item)); };
   const int32_t before = listed();
-  TGUI_Object& widget = *(*cell)->Widget;
-  GUI_MouseX = (*cell)->X + 10, GUI_MouseY = (*cell)->Y + 10;
-  widget.OnLeftDown(&widget);
-  GUI_MouseX += 10;
-  widget.OnDrag(&widget);
+  StartDragging(**cell);
   ASSERT_TRUE(DragDrop.Dragging);
   ASSERT_EQ(DragDrop.Kind, dkItem);
   TArmyPanel& army = *Building_ArmyPanel();
@@ -787,6 +793,83 @@ TEST_F(BuildingFrame, AnItemDroppedOnAPortraitIsWornByThatPersonage) {
   EXPECT_EQ(worn(), wornBefore + 1);
   EXPECT_EQ(listed(), before - 1);
   Frame();
+}
+
+// The inventory's count of an item.
+int32_t Carried(const TCampaignState& state, int32_t item) {
+  const auto& list = state.ArmyItemsTable[HeroArmy];
+  return int32_t(std::count(list.begin() + 1, list.begin() + 1 + state.ArmyTable[HeroArmy].ItemCount, item));
+}
+
+// A sale, then an item dropped on a portrait, which shows the lists anew from the campaign: the
+// sold item stays sold (it came back to the army with its gold kept before the trades were written
+// at once).
+TEST_F(BuildingFrame, ASaleStaysSoldWhenAnItemIsDroppedOnAPortraitAfterIt) {
+  const TUnitContext& units = Sample.Session->Units;
+  int32_t item = 0;
+  for (int32_t g = 1; g <= units.Rules.ItemCount && item == 0; ++g)
+    if (Item_Page(units.Rules, g) <= 2 &&
+        Unit_CanEquip(units.Rules, *units.Place(HeroArmy, 2), g, 0) == EquipAllowed)
+      item = g;
+  ASSERT_NE(item, 0);
+  units.Inventory_Append(HeroArmy, {item, item});
+  Visit();
+  ASSERT_EQ(Building_Folder, FolderMarket);
+  TInventoryList& list = *Building_ArmyList();
+  const auto cellOf = [&] {
+    return std::find_if(list.Cells.begin(), list.Cells.end(), [&](const auto& c) { return c->Item == item; });
+  };
+  const auto sold = cellOf();
+  ASSERT_NE(sold, list.Cells.end());
+  ASSERT_TRUE((*sold)->TradeButton);
+  const int64_t gold = Hero().Gold;
+  const int32_t carried = Carried(State(), item), stock = GoodsCount();
+  (*sold)->TradeButton->OnLeftUp((*sold)->TradeButton.get());
+  const int64_t paid = Hero().Gold;
+  ASSERT_GT(paid, gold);
+  Frame();
+  // The other copy dragged onto roster place 2's portrait.
+  const auto dragged = cellOf();
+  ASSERT_NE(dragged, list.Cells.end());
+  StartDragging(**dragged);
+  ASSERT_TRUE(DragDrop.Dragging);
+  TArmyPanel& army = *Building_ArmyPanel();
+  const auto taker = std::find_if(army.Places.begin(), army.Places.end(),
+                                  [](const TPersIcon& icon) { return icon.Unit && icon.Slot == 2; });
+  ASSERT_NE(taker, army.Places.end());
+  army.PlaceEnter(int32_t(taker - army.Places.begin()));
+  taker->Widget->OnMove(taker->Widget.get());
+  ASSERT_FALSE(DragDrop.Dragging);
+  Button("b_Exit")->OnLeftUp(Button("b_Exit"));
+  EXPECT_EQ(Carried(State(), item), carried - 2);
+  EXPECT_EQ(Hero().Gold, paid);
+  EXPECT_EQ(GoodsCount(), stock + 1);
+}
+
+// A unit banished in the market: what it wore joins the army's list, and leaving writes the list
+// back with it.
+TEST_F(BuildingFrame, ABanishedUnitsItemsStayWithTheArmyAfterTheMarket) {
+  const TUnitContext& units = Sample.Session->Units;
+  TUnit& unit = *units.Place(HeroArmy, 2);
+  int32_t item = 0;
+  for (int32_t g = 1; g <= units.Rules.ItemCount && item == 0; ++g)
+    if (Item_Page(units.Rules, g) <= 2 && Unit_CanEquip(units.Rules, unit, g, 0) == EquipAllowed) item = g;
+  ASSERT_NE(item, 0);
+  units.Inventory_Append(HeroArmy, {item});
+  ASSERT_EQ(Army_EquipFromInventory(units, HeroArmy, 2, item, 0, 1.0f), EquipAllowed);
+  Visit();
+  ASSERT_EQ(Building_Folder, FolderMarket);
+  const int32_t carried = Carried(State(), item), count = Hero().UnitCount;
+  TArmyPanel& army = *Building_ArmyPanel();
+  const auto banished = std::find_if(army.Places.begin(), army.Places.end(),
+                                     [](const TPersIcon& icon) { return icon.Unit && icon.Slot == 2; });
+  ASSERT_NE(banished, army.Places.end());
+  banished->Widget->OnLeftDown(banished->Widget.get());
+  Button("b_Dismiss")->OnLeftUp(Button("b_Dismiss"));
+  EXPECT_EQ(Hero().UnitCount, count - 1);
+  EXPECT_EQ(Carried(State(), item), carried + 1);
+  Button("b_Exit")->OnLeftUp(Button("b_Exit"));
+  EXPECT_EQ(Carried(State(), item), carried + 1);
 }
 
 }  // namespace

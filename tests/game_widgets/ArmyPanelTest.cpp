@@ -296,17 +296,21 @@ TEST_F(ArmyPanels, BanishedUnitsHandTheirOwnItemsBackToThePlayersInventory) {
   ASSERT_EQ(army.ItemCount, 1);
   EXPECT_EQ(session_->State.ArmyItemsTable[0][1], 17);
 
-  // A screen that takes the items (the camp's item list) gets them instead.
-  std::vector<int32_t> handed;
-  ArmyPanelHooks.ItemsHandedBack = [&](TArmyPanel&, const std::vector<int32_t>& items) { handed = items; };
+  // A screen's own refresh (the camp's item list loaded anew) runs with the items already there.
+  std::vector<int32_t> shown;
+  ArmyPanelHooks.Banished = [&](TArmyPanel&) {
+    const TGameArmy& player = session_->State.ArmyTable[0];
+    const auto& items = session_->State.ArmyItemsTable[0];
+    shown.assign(items.begin() + 1, items.begin() + 1 + player.ItemCount);
+  };
   TUnit& other = AddUnit(0, 2, 1, 4);
   other.Equipment[1] = 23;
   Panel->SetArmy(0);
   Panel->PlaceLeftDown(3, 0, 0);
   Panel->Banish();
   ArmyPanelHooks = {};
-  EXPECT_EQ(handed, std::vector<int32_t>{23});
-  EXPECT_EQ(session_->State.ArmyTable[0].ItemCount, 1);
+  EXPECT_EQ(shown, (std::vector<int32_t>{17, 23}));
+  EXPECT_EQ(session_->State.ArmyTable[0].ItemCount, 2);
 }
 
 TEST_F(ArmyPanels, VictoryPanelsShowExperienceGainsUnderTheirUnits) {
@@ -361,9 +365,9 @@ TEST_F(ArmyPanels, ItemAndUnitMovesAreWrittenToTheTelemetry) {
   BetaLog_Close();
   ItemScreen = TItemScreenHooks{};
   const std::vector<uint8_t> records(data.begin() + long(before), data.end());
-  EXPECT_EQ(records, (std::vector<uint8_t>{7, 0, BetaKind_ItemEquipped, 17, 0, 0, 0,  //
-                                           15, 0, BetaKind_UnitMovedFromPlayer, 0, 0, 0, 0, 1, 0, 0, 0, 0,
-                                           0, 0, 0}));
+  EXPECT_EQ(records,
+            (std::vector<uint8_t>{7,  0, BetaKind_ItemEquipped,        17, 0, 0, 0,  //
+                                  15, 0, BetaKind_UnitMovedFromPlayer, 0,  0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0}));
 }
 
 // A unit being dragged follows the pointer as a portrait of its own, its class marked.
