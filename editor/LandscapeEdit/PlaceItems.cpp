@@ -11,6 +11,7 @@
 #include "engine/Tv6_Render/Scene.h"
 #include "landscape/Render/MapPipe.h"
 #include "landscape/Render/WorldResources.h"
+#include "landscape/Surface.h"
 #include "landscape/TerrainGrid.h"
 
 namespace {
@@ -146,6 +147,47 @@ void Tool_UpdatePreview(TToolContext& tool) {
   tool.SceneChanged();
 }
 
+void Tool_DragPreview(TToolContext& tool, TPreviewDrag drag) {
+  TPreviewState& p = tool.Preview;
+  if (p.Meshes.empty()) return;
+  const TVec3& cursor = tool.CursorPoint;
+  // The direction from the pointer to where the preview stood before the button went down.
+  const auto towardPreview = [&] { return std::atan2(p.LastPos.x - cursor.x, p.LastPos.z - cursor.z); };
+  if (drag == TPreviewDrag::Follow) {
+    p.Pos = Vec3_Add(cursor, p.GrabOffset);
+    p.LastPos = p.Pos;
+    p.GrabRefAngle = towardPreview();
+    if (const TMapState* map = tool.View.Map) {
+      p.Pos = Land_PointOnSurface(*map, TBridgeDecks{}, p.Pos, true);
+      const int32_t kind = p.MoveItemKind ? p.MoveItemKind : tool.EditToolMode;
+      if (kind == TOOL_BUILDING || kind == TOOL_POINT) {
+        const float water = SetXYpointToLandscape(*map, cursor, false).y;
+        if (water > cursor.y) p.Pos.y = water;
+      }
+    }
+    // Just under the surface, so the ground drawn over it does not flicker.
+    p.Pos.y -= 0.01f;
+  } else if (drag == TPreviewDrag::Turn) {
+    if (p.GrabRefAngle == 0) p.GrabRefAngle = towardPreview();
+    p.Angle = towardPreview() + p.GrabAngle - p.GrabRefAngle;
+    if (p.Angle < 0) p.Angle += 2 * kPi;
+  }
+  Tool_UpdatePreview(tool);
+}
+
+void Tool_ScalePreview(TToolContext& tool, int32_t wheelDelta) {
+  TPreviewState& p = tool.Preview;
+  if (p.Meshes.empty()) return;
+  p.Scale += float(wheelDelta) / 12000;
+  Tool_UpdatePreview(tool);
+}
+
+int32_t Tool_PreviewScalePercent(const TToolContext& tool) {
+  const TPreviewState& p = tool.Preview;
+  const float def = DefScale(tool, p.MoveItemKind ? p.MoveItemKind : tool.EditToolMode);
+  return def > 0 ? int32_t(std::lrint(p.Scale / def * 100)) : 0;
+}
+
 void Tool_HidePreview(TToolContext& tool) {
   T3D_Scene* scene = MapPipe_Scene(tool.View.Host);
   const TPreviewState& p = tool.Preview;
@@ -198,6 +240,9 @@ void Tool_BeginNewObject(TToolContext& tool) {
     return;
   }
   AddPreviewMeshes(tool, kind, *meshes, KindInfo(kind).NewName);
+  // A right-button turn starts from the angle the new item was given.
+  p.GrabAngle = p.Angle;
+  p.GrabRefAngle = 0;
   tool.SceneChanged();
 }
 
