@@ -117,8 +117,13 @@ void ShowInstances(TToolContext& tool, int32_t kind, int32_t index, bool visible
   T3D_Scene* scene = MapPipe_Scene(tool.View.Host);
   std::vector<int32_t>* instances = Tool_Instances(tool, kind, index);
   if (!scene || !instances) return;
+  // The passes redo Visible by culling every frame; a mesh they skip is one not drawable.
   for (const int32_t sm : *instances)
-    if (T3D_SceneMesh* mesh = scene->MeshAt(sm)) mesh->Visible = visible ? 1 : 0;
+    if (T3D_SceneMesh* mesh = scene->MeshAt(sm)) {
+      const T3D_Mesh* model = mesh->GetMesh();
+      mesh->Visible = visible ? 1 : 0;
+      mesh->Drawable = visible && model && model->VertexCount > 0 ? 1 : 0;
+    }
 }
 
 void EndPlacing(TToolContext& tool) {

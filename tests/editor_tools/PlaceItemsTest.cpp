@@ -124,6 +124,7 @@ TEST_F(PlaceItems, AMovedBuildingTakesItsCentreVertexAlong) {
   ASSERT_EQ(tool_.Preview.Meshes.size(), 1u);
   EXPECT_EQ(MeshName(tool_.Preview.Meshes[0]), "BuildingMoved001/0");
   EXPECT_EQ(Scene().MeshAt(items_.BuildingInstances[1][0])->Visible, 0);
+  EXPECT_EQ(Scene().MeshAt(items_.BuildingInstances[1][0])->Drawable, 0) << "culling would show it again";
   EXPECT_EQ(tool_.Preview.GrabOffset.x, -1);
   tool_.Preview.Pos = {90, 0, 100};
   tool_.Preview.Scale = 1.5f;
@@ -137,6 +138,7 @@ TEST_F(PlaceItems, AMovedBuildingTakesItsCentreVertexAlong) {
   EXPECT_EQ(+map_->MapVertices(90, 100).Building, 1);
   const T3D_SceneMesh* root = Scene().MeshAt(items_.BuildingInstances[1][0]);
   EXPECT_EQ(root->Visible, 1);
+  EXPECT_EQ(root->Drawable, 1);
   EXPECT_FLOAT_EQ(root->World(0, 3), 90);
   EXPECT_TRUE(tool_.Preview.Meshes.empty());
   EXPECT_EQ(tool_.Preview.MoveItemKind, 0);
