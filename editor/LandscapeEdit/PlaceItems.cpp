@@ -134,7 +134,18 @@ void EndPlacing(TToolContext& tool) {
 }  // namespace
 
 void Tool_DropPreview(TToolContext& tool) {
-  Tool_RemoveSceneMeshes(tool, tool.Preview.Meshes);
+  TPreviewState& p = tool.Preview;
+  Tool_RemoveSceneMeshes(tool, p.Meshes);
+  // A move given up leaves the item where it was, shown and marked on its centre vertex again.
+  const int32_t kind = p.MoveItemKind, index = p.MoveItemIndex;
+  p.MoveItemKind = 0;
+  p.MoveItemIndex = 0;
+  if (kind != 0 && Tool_ItemExists(tool, kind, index)) {
+    ShowInstances(tool, kind, index, true);
+    TMapVertex* centre = CentreVertex(*tool.View.Map, Tool_ItemPosition(tool, kind, index));
+    if (centre && kind == TOOL_BUILDING) centre->Building = uint16_t(index);
+    if (centre && kind == TOOL_OBJECT) centre->Object = uint16_t(index);
+  }
   tool.SceneChanged();
 }
 
@@ -371,7 +382,8 @@ void Tool_PlaceMovedObject(TToolContext& tool) {
   TPreviewState& p = tool.Preview;
   const int32_t kind = p.MoveItemKind, index = p.MoveItemIndex;
   tool.ViewReady = false;
-  Tool_DropPreview(tool);
+  Tool_RemoveSceneMeshes(tool, p.Meshes);
+  tool.SceneChanged();
   if (Tool_ItemExists(tool, kind, index)) {
     TMapState& map = *tool.View.Map;
     const size_t i = size_t(index);

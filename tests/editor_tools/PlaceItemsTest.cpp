@@ -195,6 +195,23 @@ TEST_F(PlaceItems, AMovedBuildingTurnsFromItsOwnAngleAboutWhereItWasGrabbed) {
   EXPECT_FLOAT_EQ(+map_->MapBuildings[1].X, 10);
 }
 
+TEST_F(PlaceItems, AMoveGivenUpLeavesTheItemShownAndMarkedWhereItWas) {
+  ASSERT_TRUE(Place(TOOL_BUILDING, 1, {10, 0, 20}));
+  const TMapBuilding before = map_->MapBuildings[1];
+  Tool_BeginMoveObject(tool_, TOOL_BUILDING, 1);
+  ASSERT_EQ(+map_->MapVertices(10, 20).Building, 0);
+  // Choosing another palette page drops the preview.
+  tool_.EditToolMode = TOOL_OBJECT, tool_.PaletteEntry = 7;
+  Tool_BeginNewObject(tool_);
+  EXPECT_EQ(tool_.Preview.MoveItemKind, 0);
+  EXPECT_EQ(tool_.Preview.MoveItemIndex, 0);
+  EXPECT_EQ(+map_->MapVertices(10, 20).Building, 1);
+  EXPECT_TRUE(map_->MapBuildings[1] == before);
+  const T3D_SceneMesh* root = Scene().MeshAt(items_.BuildingInstances[1][0]);
+  EXPECT_EQ(root->Visible, 1);
+  EXPECT_EQ(root->Drawable, 1);
+}
+
 TEST_F(PlaceItems, AnArmyMovedWithoutTurningKeepsItsAngle) {
   ASSERT_TRUE(Place(TOOL_ARMY, 3, {50, 0, 60}, 0.1f));
   const TMapArmy before = map_->MapArmies[1];
