@@ -11,6 +11,7 @@
 #include "engine/Tv6_Render/Scene.h"
 #include "landscape/Render/MapPipe.h"
 #include "landscape/Render/WorldResources.h"
+#include "landscape/Surface.h"
 #include "landscape/TerrainGrid.h"
 
 namespace {
@@ -116,8 +117,13 @@ void ShowInstances(TToolContext& tool, int32_t kind, int32_t index, bool visible
   T3D_Scene* scene = MapPipe_Scene(tool.View.Host);
   std::vector<int32_t>* instances = Tool_Instances(tool, kind, index);
   if (!scene || !instances) return;
+  // The passes redo Visible by culling every frame; a mesh they skip is one not drawable.
   for (const int32_t sm : *instances)
-    if (T3D_SceneMesh* mesh = scene->MeshAt(sm)) mesh->Visible = visible ? 1 : 0;
+    if (T3D_SceneMesh* mesh = scene->MeshAt(sm)) {
+      const T3D_Mesh* model = mesh->GetMesh();
+      mesh->Visible = visible ? 1 : 0;
+      mesh->Drawable = visible && model && model->VertexCount > 0 ? 1 : 0;
+    }
 }
 
 void EndPlacing(TToolContext& tool) {
@@ -128,7 +134,18 @@ void EndPlacing(TToolContext& tool) {
 }  // namespace
 
 void Tool_DropPreview(TToolContext& tool) {
-  Tool_RemoveSceneMeshes(tool, tool.Preview.Meshes);
+  TPreviewState& p = tool.Preview;
+  Tool_RemoveSceneMeshes(tool, p.Meshes);
+  // A move given up leaves the item where it was, shown and marked on its centre vertex again.
+  const int32_t kind = p.MoveItemKind, index = p.MoveItemIndex;
+  p.MoveItemKind = 0;
+  p.MoveItemIndex = 0;
+  if (kind != 0 && Tool_ItemExists(tool, kind, index)) {
+    ShowInstances(tool, kind, index, true);
+    TMapVertex* centre = CentreVertex(*tool.View.Map, Tool_ItemPosition(tool, kind, index));
+    if (centre && kind == TOOL_BUILDING) centre->Building = uint16_t(index);
+    if (centre && kind == TOOL_OBJECT) centre->Object = uint16_t(index);
+  }
   tool.SceneChanged();
 }
 
@@ -144,6 +161,47 @@ void Tool_UpdatePreview(TToolContext& tool) {
   root->World_Scale(p.Scale);
   root->World_TranslateVec(p.Pos);
   tool.SceneChanged();
+}
+
+void Tool_DragPreview(TToolContext& tool, TPreviewDrag drag) {
+  TPreviewState& p = tool.Preview;
+  if (p.Meshes.empty()) return;
+  const TVec3& cursor = tool.CursorPoint;
+  // The direction from the pointer to where the preview stood before the button went down.
+  const auto towardPreview = [&] { return std::atan2(p.LastPos.x - cursor.x, p.LastPos.z - cursor.z); };
+  if (drag == TPreviewDrag::Follow) {
+    p.Pos = Vec3_Add(cursor, p.GrabOffset);
+    p.LastPos = p.Pos;
+    p.GrabRefAngle = towardPreview();
+    if (const TMapState* map = tool.View.Map) {
+      p.Pos = Land_PointOnSurface(*map, TBridgeDecks{}, p.Pos, true);
+      const int32_t kind = p.MoveItemKind ? p.MoveItemKind : tool.EditToolMode;
+      if (kind == TOOL_BUILDING || kind == TOOL_POINT) {
+        const float water = SetXYpointToLandscape(*map, cursor, false).y;
+        if (water > cursor.y) p.Pos.y = water;
+      }
+    }
+    // Just under the surface, so the ground drawn over it does not flicker.
+    p.Pos.y -= 0.01f;
+  } else if (drag == TPreviewDrag::Turn) {
+    if (p.GrabRefAngle == 0) p.GrabRefAngle = towardPreview();
+    p.Angle = towardPreview() + p.GrabAngle - p.GrabRefAngle;
+    if (p.Angle < 0) p.Angle += 2 * kPi;
+  }
+  Tool_UpdatePreview(tool);
+}
+
+void Tool_ScalePreview(TToolContext& tool, int32_t wheelDelta) {
+  TPreviewState& p = tool.Preview;
+  if (p.Meshes.empty()) return;
+  p.Scale += float(wheelDelta) / 12000;
+  Tool_UpdatePreview(tool);
+}
+
+int32_t Tool_PreviewScalePercent(const TToolContext& tool) {
+  const TPreviewState& p = tool.Preview;
+  const float def = DefScale(tool, p.MoveItemKind ? p.MoveItemKind : tool.EditToolMode);
+  return def > 0 ? int32_t(std::lrint(p.Scale / def * 100)) : 0;
 }
 
 void Tool_HidePreview(TToolContext& tool) {
@@ -198,6 +256,9 @@ void Tool_BeginNewObject(TToolContext& tool) {
     return;
   }
   AddPreviewMeshes(tool, kind, *meshes, KindInfo(kind).NewName);
+  // A right-button turn starts from the angle the new item was given.
+  p.GrabAngle = p.Angle;
+  p.GrabRefAngle = 0;
   tool.SceneChanged();
 }
 
@@ -321,7 +382,8 @@ void Tool_PlaceMovedObject(TToolContext& tool) {
   TPreviewState& p = tool.Preview;
   const int32_t kind = p.MoveItemKind, index = p.MoveItemIndex;
   tool.ViewReady = false;
-  Tool_DropPreview(tool);
+  Tool_RemoveSceneMeshes(tool, p.Meshes);
+  tool.SceneChanged();
   if (Tool_ItemExists(tool, kind, index)) {
     TMapState& map = *tool.View.Map;
     const size_t i = size_t(index);

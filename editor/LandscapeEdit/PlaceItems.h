@@ -18,6 +18,16 @@ void Tool_PlaceMovedObject(TToolContext& tool);
 
 // The preview's turns, scale and position onto its root mesh.
 void Tool_UpdatePreview(TToolContext& tool);
+// What the pointer's buttons do to the preview as it moves: with none it follows the pointer (a
+// moved item keeps where it was grabbed) and stands on the ground, or on the water for buildings
+// and points; with the right button alone it turns to face away from the pointer, from the angle
+// it had when the turn began; with any other it stays.
+enum class TPreviewDrag : uint8_t { Follow, Turn, Stay };
+void Tool_DragPreview(TToolContext& tool, TPreviewDrag drag);
+// The wheel while the right button holds the preview: a notch of 120 scales it by 0.01.
+void Tool_ScalePreview(TToolContext& tool, int32_t wheelDelta);
+// The preview's scale against its kind's default, in percent, as the object box shows it.
+int32_t Tool_PreviewScalePercent(const TToolContext& tool);
 void Tool_DropPreview(TToolContext& tool);
 // Out of sight until the next move puts it back.
 void Tool_HidePreview(TToolContext& tool);

@@ -324,6 +324,8 @@ class TGameEdit : public QMainWindow {
   // chunks' passability and the later items' numbers in the grid follow.
   std::vector<int32_t> ItemChunks(int32_t kind, int32_t index);
   void AfterItemDeleted(int32_t kind, int32_t index, const std::vector<int32_t>& chunks);
+  // The object box shows the turn and scale of the preview being turned or scaled.
+  void ShowPreviewInBox();
   TBrushStamps BrushStamps;
   TTerrainColours TerrainColours;
   std::array<QImage, 6> PaletteSheets;  // pages 1..5, then armies and points
@@ -331,11 +333,18 @@ class TGameEdit : public QMainWindow {
   TReliefStroke Stroke;
   TEditorCamera CameraSnapshot;
   int32_t MouseDownX = 0, MouseDownY = 0, MouseX = 0, MouseY = 0, PickId = 0;
+  QString ViewHint;  // the caption of the item under the pointer in select mode, as shown
+  // The select tool's cursor and caption for the item under the pointer.
+  void ShowHoverHint(TMouseAction& action);
+  std::function<std::string(int32_t unitType)> UnitNames();
   bool GroundHit = false, PickBusy = false, ViewBusy = false;
   QToolButton *sbTextures = nullptr, *sbUpDown = nullptr, *sbForests = nullptr, *sbBuildings = nullptr,
               *sbObjects = nullptr, *sbArmies = nullptr, *sbInfo = nullptr, *sbDelete = nullptr,
               *sbMoveObject = nullptr, *sbDownBuilding = nullptr, *sbSetRoad = nullptr;
   QMenu* PopupMenuRoad = nullptr;
+  // The Edit menu's copies of the tool panel's choices.
+  QAction *MiInfo = nullptr, *MiTextures = nullptr, *MiHills = nullptr, *MiForests = nullptr,
+          *MiStructur = nullptr, *MiObjects = nullptr, *MiArmy = nullptr, *MiDel = nullptr, *MiMove = nullptr;
   void Icons_Load();
   bool PickAt(int32_t x, int32_t y, int32_t mode);
   void Panel3DMouseDown(uint32_t button, uint32_t keys, int32_t x, int32_t y);
@@ -485,6 +494,7 @@ class TGameEdit : public QMainWindow {
   void CreateLightPanel();
   void CreateItemComponents();
   void CreateMouseComponents();
+  void CreateToolMenu();
   void CreateGeneratorComponents();
   void CreatePickerComponents();
   void PickEventRef(TPickEdit* edit, int32_t kind);

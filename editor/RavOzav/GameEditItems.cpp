@@ -6,6 +6,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
+#include <QToolTip>
 #include <QMenuBar>
 #include <QSignalBlocker>
 #include <QSlider>
@@ -167,14 +168,31 @@ void TGameEdit::BuildBuildingMenu() {
   MiBuildingList->setEnabled(Scene->Map().MapBuildingCount > 0);
 }
 
+std::function<std::string(int32_t)> TGameEdit::UnitNames() {
+  const TRulesTables* rules = Scene ? &Scene->Rules() : nullptr;
+  return [rules](int32_t type) {
+    return rules && rules->UnitTypeNames.InRange(type) ? Wide_ToNarrow(rules->UnitTypeNames[type].Name)
+                                                       : std::string();
+  };
+}
+
+void TGameEdit::ShowHoverHint(TMouseAction& action) {
+  int32_t kind = 0, index = 0;
+  const bool picked = Tools.MoveItemKind == 0 && PickId_Item(PickId, kind, index);
+  if (GroundHit) action.Cursor = Select_HoverCursor(Tools, picked ? PickId : 0, sbDownBuilding->isChecked());
+  ViewHint = picked && Scene && Scene->HasMap()
+                 ? FromNarrow(Item_HoverText(Scene->Map(), kind, index, UnitNames()))
+                 : QString();
+  if (ViewHint.isEmpty())
+    QToolTip::hideText();
+  else
+    QToolTip::showText(Panel3D->mapToGlobal(QPoint(MouseX, MouseY)), ViewHint, Panel3D);
+}
+
 void TGameEdit::BuildPointMenu() {
   if (!MiPointList || !Scene || !Scene->HasMap()) return;
-  const TRulesTables& rules = Scene->Rules();
-  auto unitName = [&rules](int32_t type) {
-    return rules.UnitTypeNames.InRange(type) ? Wide_ToNarrow(rules.UnitTypeNames[type].Name) : std::string();
-  };
   const std::vector<TItemMenuEntry> entries =
-      PointMenu_Entries(Scene->Map(), Text("CaptionStartPoint").toStdString(), unitName);
+      PointMenu_Entries(Scene->Map(), Text("CaptionStartPoint").toStdString(), UnitNames());
   FillMenu(
       PointMenuItems, entries, [this](const TItemMenuEntry&) { return MiPointList; }, this,
       [this](int32_t tag) { MenuPointClick(tag); });

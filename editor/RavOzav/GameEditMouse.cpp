@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
@@ -103,10 +104,40 @@ void TGameEdit::CreateMouseComponents() {
   connect(sbSetRoad, &QToolButton::clicked, this, [this] { sbSetRoadClick(); });
   for (QSlider* track : {TrackBarSize, TrackBarForce})
     connect(track, &QSlider::valueChanged, this, [this] { SetBrushSize(0); });
-  connect(sbMoveObject, &QToolButton::clicked, this, [this] { Tools.MoveMode = !sbMoveObject->isChecked(); });
+  connect(sbMoveObject, &QToolButton::clicked, this, [this] {
+    Tools.MoveMode = !sbMoveObject->isChecked();
+    MiMove->setChecked(Tools.MoveMode);
+  });
+  CreateToolMenu();
   Panel3D->setMouseTracking(true);
   Panel3D->installEventFilter(this);
   PaletteImage->installEventFilter(this);
+}
+
+// The Edit menu repeats the tool panel: each entry clicks its button, so both stay alike.
+void TGameEdit::CreateToolMenu() {
+  QMenu* edit = menuBar()->findChild<QMenu*>("MiEdit");
+  if (!edit) return;
+  edit->addSeparator();
+  auto copy = [&](QAction*& action, const char* name, const char* caption, QToolButton* button) {
+    action = edit->addAction(QString::fromUtf8(caption));
+    action->setObjectName(QString::fromLatin1(name));
+    connect(action, &QAction::triggered, button, [button] { button->click(); });
+  };
+  copy(MiInfo, "MiInfo", "Выбор", sbInfo);
+  copy(MiTextures, "MiTextures", "Текстуры", sbTextures);
+  copy(MiHills, "MiHills", "Рельеф", sbUpDown);
+  copy(MiForests, "MiForests", "Леса", sbForests);
+  copy(MiStructur, "MiStructur", "Строения", sbBuildings);
+  copy(MiObjects, "MiObjects", "Объекты", sbObjects);
+  copy(MiArmy, "MiArmy", "Армии", sbArmies);
+  copy(MiDel, "MiDel", "Удаление", sbDelete);
+  edit->addSeparator();
+  copy(MiMove, "MiMove", "Перемещение", sbMoveObject);
+  MiMove->setCheckable(true);
+  MiMove->setChecked(Tools.MoveMode);
+  // A disabled button ignores its click; its entry shows that.
+  connect(edit, &QMenu::aboutToShow, this, [this] { MiDel->setEnabled(sbDelete->isEnabled()); });
 }
 
 void TGameEdit::Icons_Load() {
@@ -278,7 +309,8 @@ void TGameEdit::Panel3DMouseMove(uint32_t held, uint32_t keys, int32_t x, int32_
   TMouseAction a = Mouse_MoveWork(Tools, held, keys, Stroke, c);
   if (!GroundHit) a.Cursor = CursorDefault;
   if (ToolMode == ToolSelect || (ToolMode == ToolDelete && PaletteKind >= 4)) PickAt(x, y, 1);
-  if (ToolMode >= ToolBuilding && ToolMode <= ToolSelect) Call(MouseHooks.DragPreview);
+  if (ToolMode == ToolSelect) ShowHoverHint(a);
+  if (ToolMode >= ToolBuilding && ToolMode <= ToolSelect) Call(MouseHooks.DragPreview, held);
   if (ToolMode == ToolRoad)
     Call(MouseHooks.Tool_ShowRoadLine, Tools.RoadStartX, Tools.RoadStartZ, Tools.RoadEndX, Tools.RoadEndZ,
          Tools.RoadKind);
@@ -302,6 +334,7 @@ void TGameEdit::FormMouseWheel(int32_t delta) {
   if (ViewBusy || !ViewReady) return;
   if (Tools.RightHeld) {
     Panel3D->setCursor(Editor_Cursor(CursorRotate));
+    Call(MouseHooks.Tool_ScalePreview, delta);
   } else {
     Camera.Distance += float(delta * PixelSize(Camera));
     if (Settings.BlockCamera && Camera.Distance < 100) Camera.Distance = 100;

@@ -1,6 +1,9 @@
 // The terrain tools behind the view's mouse: the form keeps their context, fills it from the
 // opened map before each call and takes back what the tool changed in the mouse state.
+#include <QGroupBox>
 #include <QOpenGLContext>
+#include <QSignalBlocker>
+#include <QSlider>
 #include <algorithm>
 
 #include "editor/LandscapeEdit/BrushRelief.h"
@@ -141,16 +144,18 @@ void TGameEdit::BindTerrainTools() {
     run([&](TToolContext& c) { Tool_BeginMoveObject(c, kind, index); });
   };
   MouseHooks.Tool_PlaceMovedObject = [run] { run([](TToolContext& c) { Tool_PlaceMovedObject(c); }); };
-  // The preview follows the pointer; a moved item keeps where it was grabbed.
-  MouseHooks.DragPreview = [run] {
-    run([](TToolContext& c) {
-      TPreviewState& p = c.Preview;
-      if (p.Meshes.empty()) return;
-      const bool moving = p.MoveItemKind != 0;
-      p.Pos = {c.CursorPoint.x + (moving ? p.GrabOffset.x : 0), c.CursorPoint.y,
-               c.CursorPoint.z + (moving ? p.GrabOffset.z : 0)};
-      Tool_UpdatePreview(c);
-    });
+  // The preview follows the pointer with no button held and turns with the right one alone; the
+  // object box, when shown, follows its turn and scale.
+  MouseHooks.DragPreview = [this, run](uint32_t held) {
+    const TPreviewDrag drag = held == 0                ? TPreviewDrag::Follow
+                              : held == ButtonRight ? TPreviewDrag::Turn
+                                                    : TPreviewDrag::Stay;
+    run([drag](TToolContext& c) { Tool_DragPreview(c, drag); });
+    if (drag == TPreviewDrag::Turn) ShowPreviewInBox();
+  };
+  MouseHooks.Tool_ScalePreview = [this, run](int32_t delta) {
+    run([delta](TToolContext& c) { Tool_ScalePreview(c, delta); });
+    ShowPreviewInBox();
   };
   MouseHooks.Tool_LevelUnderBuilding = [this, run](int32_t index) {
     run([&](TToolContext& c) {
@@ -218,6 +223,16 @@ void TGameEdit::BindTerrainTools() {
     run([&](TToolContext& c) { Tool_ShowRoadLine(c, start, end, width); });
   };
   MouseHooks.Tool_HideRoadLine = [run] { run([](TToolContext& c) { Tool_HideRoadLine(c); }); };
+}
+
+void TGameEdit::ShowPreviewInBox() {
+  if (!sGroupBoxObjectEdit || !sGroupBoxObjectEdit->isVisible()) return;
+  const TPreviewState& p = TerrainTools.Preview;
+  // Only shown: the record changes when the item is set down.
+  const QSignalBlocker scale(XiTrackBarP), turn(XiTrackBarZ);
+  XiTrackBarZ->setValue(ObjectBox_Degrees(p.Angle));
+  if (p.MoveItemKind == ItemBuilding || p.MoveItemKind == ItemObject)
+    XiTrackBarP->setValue(Tool_PreviewScalePercent(TerrainTools));
 }
 
 std::vector<int32_t> TGameEdit::ItemChunks(int32_t kind, int32_t index) {

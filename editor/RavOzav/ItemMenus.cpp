@@ -1,10 +1,12 @@
 #include "editor/RavOzav/ItemMenus.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <numbers>
 
 #include "engine/Tv6_System/Random.h"
+#include "platform/System/CodePage.h"
 
 int32_t ArmyMenu_Submenu(uint8_t behaviour) {
   static constexpr int32_t submenus[12] = {0, 0, 1, 1, 2, 2, 3, 3, 4, 5, 6, 7};
@@ -74,6 +76,26 @@ bool ItemMenu_Target(const TMapScenario& map, int32_t kind, int32_t index, float
   if (kind == ItemBuilding && index <= std::min(map.MapBuildingCount, Map_MaxBuildings))
     return at(map.MapBuildings[size_t(index)]);
   return false;
+}
+
+std::string Item_HoverText(const TMapScenario& map, int32_t kind, int32_t index,
+                           const std::function<std::string(int32_t unitType)>& unitName) {
+  if (index < 1) return {};
+  const size_t i = size_t(index);
+  if (kind == ItemBuilding && index <= map.MapBuildingCount && i < map.BuildingTexts.size())
+    return map.BuildingTexts[i].Name;
+  if (kind == ItemPoint && index <= map.MapPointCount && i < map.PointTexts.size()) return map.PointTexts[i];
+  if (kind != ItemArmy || index > std::min(map.MapArmyCount, Map_MaxArmies)) return {};
+  std::string text = "#" + std::to_string(index) + " " + (i < map.ArmyTexts.size() ? map.ArmyTexts[i].Name : "");
+  static const std::string times = Wide_ToNarrow(u" х");
+  const TMapArmy& army = map.MapArmies[i];
+  for (int32_t slot = 0; slot < 7; ++slot) {
+    const TUnitSlot& unit = army.Units[slot];
+    if (unit.UnitType == 0) continue;
+    text += "\n" + (unitName ? unitName(unit.UnitType) : std::string());
+    if (slot > 0 && unit.UnitCount > 1) text += times + std::to_string(unit.UnitCount);
+  }
+  return text;
 }
 
 TCropMenu CropMenu_Visible(int32_t code) { return {code > 0, code > 0, code > 1, code > 2}; }

@@ -41,6 +41,12 @@ enum : int32_t { ItemBuilding = 4, ItemObject = 5, ItemArmy = 6, ItemPoint = 7 }
 // outside the kind's table or past its count.
 bool ItemMenu_Target(const TMapScenario& map, int32_t kind, int32_t index, float& targetX, float& targetZ);
 
+// The caption the view shows for the item under the pointer, narrow: a building's name, an army's
+// "#n name" and a line per unit slot in use (the unit's name, and " х" count after the leader's
+// slot when more than one), a point's text; nothing for an object or an item past its table.
+std::string Item_HoverText(const TMapScenario& map, int32_t kind, int32_t index,
+                           const std::function<std::string(int32_t unitType)>& unitName);
+
 // The crop submenu and its entries by the map's size code (512 .. 1280 as 0 .. 4): only sizes
 // smaller than the map.
 struct TCropMenu {

@@ -278,6 +278,13 @@ TMouseAction Mouse_MoveWork(TToolState& tool, uint32_t held, uint32_t keys, cons
   return a;
 }
 
+int32_t Select_HoverCursor(const TToolState& tool, int32_t pickId, bool downBuildingArmed) {
+  if (tool.MoveItemKind != 0) return tool.RightHeld ? CursorRotate : CursorMove;
+  int32_t kind = 0, index = 0;
+  if (!PickId_Item(pickId, kind, index)) return CursorArrow;
+  return kind == 4 && !downBuildingArmed ? CursorSet : CursorHelp;
+}
+
 TDragAngles Drag_Rotate(int32_t& dragState, const TDragAngles& snapshot, int32_t dx, int32_t dy,
                         bool rotateFree) {
   TDragAngles r = snapshot;

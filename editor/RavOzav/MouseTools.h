@@ -137,6 +137,10 @@ TMouseAction Mouse_Down(TToolState& tool, uint32_t button, uint32_t keys, TMouse
 TMouseAction Mouse_MoveWork(TToolState& tool, uint32_t held, uint32_t keys, const TReliefStroke& stroke,
                             TMouseContext& context);
 
+// The select tool's cursor over the item of pickId (0 none): an item being moved turns or moves;
+// an item asks for help, a building with the levelling button up offers to level.
+int32_t Select_HoverCursor(const TToolState& tool, int32_t pickId, bool downBuildingArmed);
+
 // A camera drag: the camera angles from the snapshot and the pointer's way since the press.
 struct TDragAngles {
   float Yaw = 0, Pitch = 0;
@@ -163,7 +167,10 @@ struct TMouseHooks {
   std::function<void(int32_t x0, int32_t z0, int32_t x1, int32_t z1, int32_t kind)> Brush_Road,
       Tool_ShowRoadLine;
   std::function<void()> Tool_PlaceNewObject, Tool_PlaceMovedObject, Tool_BeginNewObject, Tool_DropPreview,
-      Tool_HidePreview, Tool_HideRoadLine, DragPreview;
+      Tool_HidePreview, Tool_HideRoadLine;
+  // The preview under the pointer with these buttons held; the wheel's scale while it is held.
+  std::function<void(uint32_t held)> DragPreview;
+  std::function<void(int32_t wheelDelta)> Tool_ScalePreview;
   std::function<void(int32_t kind, int32_t index)> Tool_BeginMoveObject;
   std::function<void(int32_t index)> Tool_LevelUnderBuilding, Tool_ShowPatrolRoute;
 };

@@ -7,6 +7,7 @@
 
 #include "editor/RavOzav/ItemMenus.h"
 #include "engine/Tv6_System/Random.h"
+#include "platform/System/CodePage.h"
 
 namespace {
 
@@ -73,6 +74,38 @@ TEST(ItemMenus, StartPointsFirstThenNamedPoints) {
   EXPECT_EQ(PointMenu_Entries(*map, "Старт", unitName).size(), 3u);
   map->MapPoints[2].Kind = map->MapPoints[3].Kind = 2;  // no start point: no separator
   EXPECT_TRUE(PointMenu_Entries(*map, "Старт", unitName).empty());
+}
+
+TEST(ItemMenus, HoverCaptionsOfEachKind) {
+  auto map = std::make_unique<TMapScenario>();
+  map->MapBuildingCount = 1;
+  map->BuildingTexts[1].Name = "Millbrook";
+  map->MapPointCount = 1;
+  map->PointTexts[1] = "Well";
+  map->MapArmyCount = 2;
+  map->ArmyTexts[2].Name = "Red Hand";
+  TMapArmy& army = map->MapArmies[2];
+  // The leader's slot never shows a count, a single unit none either; an empty slot is left out.
+  const int16_t types[7] = {7, 0, 9, 0, 11, 0, 0};
+  const uint8_t counts[7] = {3, 0, 5, 0, 1, 8, 0};
+  for (int slot = 0; slot < 7; ++slot)
+    army.Units[slot].UnitType = types[slot], army.Units[slot].UnitCount = counts[slot];
+  auto unitName = [](int32_t t) { return "Unit" + std::to_string(t); };
+  const std::string times = Wide_ToNarrow(u" х");
+  struct Case {
+    int32_t kind, index;
+    std::string text;
+  } cases[] = {{ItemBuilding, 1, "Millbrook"},
+               {ItemPoint, 1, "Well"},
+               {ItemArmy, 2, "#2 Red Hand\nUnit7\nUnit9" + times + "5\nUnit11"},
+               {ItemArmy, 1, "#1 "},
+               {ItemObject, 1, ""},
+               {ItemBuilding, 2, ""},
+               {ItemArmy, 3, ""},
+               {ItemPoint, 0, ""},
+               {ItemArmy, -4, ""}};
+  for (const Case& c : cases)
+    EXPECT_EQ(Item_HoverText(*map, c.kind, c.index, unitName), c.text) << c.kind << " " << c.index;
 }
 
 TEST(ItemMenus, TargetsAndCropEntries) {

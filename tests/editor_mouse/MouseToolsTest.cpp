@@ -174,6 +174,26 @@ TEST(MouseDown, SelectAndDeleteTakeTheItemOfTheLastMove) {
   EXPECT_EQ(Mouse_Down(del, ButtonLeft, 0, c).Op, TMouseOp::EraseTrees);
 }
 
+TEST(MouseMove, SelectCursorAsksHelpOffersLevellingAndShowsAMove) {
+  struct Case {
+    int32_t pickId;
+    bool levelArmed;
+    int32_t moving;
+    bool rightHeld;
+    int32_t cursor;
+  } cases[] = {{0, true, 0, false, CursorArrow},       {6000, true, 0, false, CursorArrow},
+               {3, true, 0, false, CursorHelp},        {3, false, 0, false, CursorSet},
+               {3005, false, 0, false, CursorHelp},    {6002, false, 0, false, CursorHelp},
+               {9001, true, 0, false, CursorHelp},     {0, true, 4, false, CursorMove},
+               {3, false, 6, true, CursorRotate}};
+  for (const Case& c : cases) {
+    TToolState t = Tool(ToolSelect, 0, 4);
+    t.MoveItemKind = c.moving;
+    t.RightHeld = c.rightHeld;
+    EXPECT_EQ(Select_HoverCursor(t, c.pickId, c.levelArmed), c.cursor) << c.pickId << " " << c.moving;
+  }
+}
+
 TEST(MouseDrag, EmptyGroundDragsTheCameraByButtonAltAndInversion) {
   struct Case {
     uint32_t button, keys;

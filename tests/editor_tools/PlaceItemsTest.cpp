@@ -8,11 +8,14 @@
 
 #include "editor/LandscapeEdit/ItemScene.h"
 #include "editor/LandscapeEdit/PlaceItems.h"
+#include "landscape/Surface.h"
 #include "tests/editor_tools/ToolTestSupport.h"
 
 namespace {
 
 using namespace tooltest;
+
+constexpr float kPiF = std::numbers::pi_v<float>;
 
 class PlaceItems : public TToolFixture {
  protected:
@@ -121,6 +124,7 @@ TEST_F(PlaceItems, AMovedBuildingTakesItsCentreVertexAlong) {
   ASSERT_EQ(tool_.Preview.Meshes.size(), 1u);
   EXPECT_EQ(MeshName(tool_.Preview.Meshes[0]), "BuildingMoved001/0");
   EXPECT_EQ(Scene().MeshAt(items_.BuildingInstances[1][0])->Visible, 0);
+  EXPECT_EQ(Scene().MeshAt(items_.BuildingInstances[1][0])->Drawable, 0) << "culling would show it again";
   EXPECT_EQ(tool_.Preview.GrabOffset.x, -1);
   tool_.Preview.Pos = {90, 0, 100};
   tool_.Preview.Scale = 1.5f;
@@ -134,9 +138,78 @@ TEST_F(PlaceItems, AMovedBuildingTakesItsCentreVertexAlong) {
   EXPECT_EQ(+map_->MapVertices(90, 100).Building, 1);
   const T3D_SceneMesh* root = Scene().MeshAt(items_.BuildingInstances[1][0]);
   EXPECT_EQ(root->Visible, 1);
+  EXPECT_EQ(root->Drawable, 1);
   EXPECT_FLOAT_EQ(root->World(0, 3), 90);
   EXPECT_TRUE(tool_.Preview.Meshes.empty());
   EXPECT_EQ(tool_.Preview.MoveItemKind, 0);
+}
+
+TEST_F(PlaceItems, APreviewFollowsOnTheGroundTurnsWithTheRightButtonAndScalesByTheWheel) {
+  tool_.EditToolMode = TOOL_BUILDING, tool_.PaletteEntry = 1;
+  Tool_BeginNewObject(tool_);
+  tool_.CursorPoint = {20, 5, 30};
+  Tool_DragPreview(tool_, TPreviewDrag::Follow);
+  const float ground = SetXYpointToLandscape(*map_, {20, 0, 30}, true).y;
+  EXPECT_FLOAT_EQ(tool_.Preview.Pos.x, 20);
+  EXPECT_FLOAT_EQ(tool_.Preview.Pos.y, ground - 0.01f);
+  EXPECT_FLOAT_EQ(Scene().MeshAt(tool_.Preview.Meshes[0])->World(0, 3), 20);
+  // The right button turns it as the pointer goes round it, from the pointer's first direction;
+  // it stays where it was.
+  struct Case {
+    TVec3 cursor;
+    float angle;
+  } turns[] = {{{30, 0, 30}, 0}, {{20, 0, 20}, 0.5f * kPiF}, {{10, 0, 30}, kPiF}, {{20, 0, 40}, 1.5f * kPiF}};
+  for (const Case& c : turns) {
+    tool_.CursorPoint = c.cursor;
+    Tool_DragPreview(tool_, TPreviewDrag::Turn);
+    EXPECT_NEAR(tool_.Preview.Angle, c.angle, 1e-5f) << c.cursor.x << " " << c.cursor.z;
+    EXPECT_FLOAT_EQ(tool_.Preview.Pos.x, 20);
+  }
+  // Both buttons: neither follows nor turns.
+  tool_.CursorPoint = {60, 0, 60};
+  Tool_DragPreview(tool_, TPreviewDrag::Stay);
+  EXPECT_FLOAT_EQ(tool_.Preview.Pos.x, 20);
+  EXPECT_NEAR(tool_.Preview.Angle, 1.5f * kPiF, 1e-5f);
+  // Two notches up and one down: 0.01 over the default scale of 0.5, stored as 1.02.
+  Tool_ScalePreview(tool_, 120);
+  Tool_ScalePreview(tool_, 120);
+  Tool_ScalePreview(tool_, -120);
+  EXPECT_EQ(Tool_PreviewScalePercent(tool_), 102);
+  ASSERT_TRUE(Tool_PlaceNewObject(tool_));
+  EXPECT_NEAR(+map_->MapBuildings[1].Scale, 1.02f, 1e-5f);
+  EXPECT_NEAR(+map_->MapBuildings[1].Angle, 1.5f * kPiF, 1e-5f);
+}
+
+TEST_F(PlaceItems, AMovedBuildingTurnsFromItsOwnAngleAboutWhereItWasGrabbed) {
+  ASSERT_TRUE(Place(TOOL_BUILDING, 1, {10, 0, 20}, 0.5f));
+  tool_.CursorPoint = {11, 0, 20};
+  Tool_BeginMoveObject(tool_, TOOL_BUILDING, 1);
+  Tool_DragPreview(tool_, TPreviewDrag::Follow);
+  EXPECT_FLOAT_EQ(tool_.Preview.Pos.x, 10);
+  // The pointer goes round to the building's far side: half a turn on top of its own angle.
+  tool_.CursorPoint = {9, 0, 20};
+  Tool_DragPreview(tool_, TPreviewDrag::Turn);
+  EXPECT_NEAR(tool_.Preview.Angle, 0.5f + kPiF, 1e-5f);
+  Tool_PlaceMovedObject(tool_);
+  EXPECT_NEAR(+map_->MapBuildings[1].Angle, 0.5f + kPiF, 1e-5f);
+  EXPECT_FLOAT_EQ(+map_->MapBuildings[1].X, 10);
+}
+
+TEST_F(PlaceItems, AMoveGivenUpLeavesTheItemShownAndMarkedWhereItWas) {
+  ASSERT_TRUE(Place(TOOL_BUILDING, 1, {10, 0, 20}));
+  const TMapBuilding before = map_->MapBuildings[1];
+  Tool_BeginMoveObject(tool_, TOOL_BUILDING, 1);
+  ASSERT_EQ(+map_->MapVertices(10, 20).Building, 0);
+  // Choosing another palette page drops the preview.
+  tool_.EditToolMode = TOOL_OBJECT, tool_.PaletteEntry = 7;
+  Tool_BeginNewObject(tool_);
+  EXPECT_EQ(tool_.Preview.MoveItemKind, 0);
+  EXPECT_EQ(tool_.Preview.MoveItemIndex, 0);
+  EXPECT_EQ(+map_->MapVertices(10, 20).Building, 1);
+  EXPECT_TRUE(map_->MapBuildings[1] == before);
+  const T3D_SceneMesh* root = Scene().MeshAt(items_.BuildingInstances[1][0]);
+  EXPECT_EQ(root->Visible, 1);
+  EXPECT_EQ(root->Drawable, 1);
 }
 
 TEST_F(PlaceItems, AnArmyMovedWithoutTurningKeepsItsAngle) {
