@@ -434,39 +434,41 @@ TEST(EditorWindow, TheViewOptionsTakeEffectAtStartAndOnTheOptionsOK) {
   TGameEdit& form = editor.Form;
   ASSERT_TRUE(form.Render && form.Scene);
   const int most = form.Render->Caps.MultiSampleType;
+  const int multisampled = most > 1 ? most : 0;
 
   TViewState v = ReadViewState(form);
   ASSERT_TRUE(v.AnyTree);
-  EXPECT_EQ(v.Samples, most > 1 ? most : 0);
+  EXPECT_EQ(v.Samples, multisampled);
   EXPECT_EQ(v.ShadowTarget, 1024);
   EXPECT_TRUE(v.TreeCoverage);
 
-  const auto setViewOptions = [&](bool on) {
+  // The tree box is disabled for the user; what it holds is applied all the same.
+  const auto confirm = [&](bool antiAliasing, bool treeCoverage, bool goodShadow) {
     WhenOptionsDialogOpens(
-        [on](TOptions& d) {
-          d.findChild<QCheckBox*>("sCheckBoxAntiAliasing")->setChecked(on);
-          d.findChild<QCheckBox*>("sCheckBoxTreeAlphaATOC")->setChecked(on);
-          d.findChild<QCheckBox*>("sCheckBoxGoodShadow")->setChecked(!on);
+        [=](TOptions& d) {
+          d.findChild<QCheckBox*>("sCheckBoxAntiAliasing")->setChecked(antiAliasing);
+          d.findChild<QCheckBox*>("sCheckBoxTreeAlphaATOC")->setChecked(treeCoverage);
+          d.findChild<QCheckBox*>("sCheckBoxGoodShadow")->setChecked(goodShadow);
         },
         "bbSave");
     form.MiRavOzavOptionClick();
-    QTest::qWait(100);
+    QTest::qWait(200);
+    return ReadViewState(form);
   };
-  setViewOptions(false);
-  v = ReadViewState(form);
+  v = confirm(false, false, true);
   EXPECT_EQ(v.Samples, 0);
   EXPECT_EQ(v.ShadowTarget, 2048);
   EXPECT_EQ(v.ShadowMapSize, 2048);
   EXPECT_FALSE(v.TreeCoverage);
+  form.Redraw(3);
+  QTest::qWait(200);
   const QImage plain = form.GrabView();
   EXPECT_TRUE(plain.save(FramePath("editor_view_options_off.png")));
   EXPECT_GT(DistinctColours(plain), 40);
 
-  setViewOptions(true);
-  v = ReadViewState(form);
-  EXPECT_EQ(v.Samples, most > 1 ? most : 0);
-  EXPECT_EQ(v.ShadowTarget, 1024);
-  EXPECT_EQ(v.ShadowMapSize, 1024);
+  v = confirm(true, true, true);
+  EXPECT_EQ(v.Samples, multisampled);
+  EXPECT_EQ(v.ShadowTarget, 2048);
   EXPECT_TRUE(v.TreeCoverage);
   form.Redraw(3);
   QTest::qWait(200);
@@ -474,7 +476,11 @@ TEST(EditorWindow, TheViewOptionsTakeEffectAtStartAndOnTheOptionsOK) {
   EXPECT_TRUE(smooth.save(FramePath("editor_view_options.png")));
   EXPECT_GT(DistinctColours(smooth), 40);
   // Multisampling blends the edges: the same view gains in-between colours.
-  if (most > 1) EXPECT_NE(smooth, plain);
+  if (multisampled) EXPECT_NE(smooth, plain);
+
+  v = confirm(true, true, false);
+  EXPECT_EQ(v.ShadowTarget, 1024);
+  EXPECT_EQ(v.ShadowMapSize, 1024);
 }
 
 TEST(EditorWindow, ABrokenScenarioIsNamedAndTheShownMapStays) {
