@@ -460,21 +460,21 @@ TEST(EditorWindow, TheViewOptionsTakeEffectAtStartAndOnTheOptionsOK) {
   EXPECT_EQ(v.ShadowTarget, 2048);
   EXPECT_EQ(v.ShadowMapSize, 2048);
   EXPECT_FALSE(v.TreeCoverage);
-  form.Redraw(3);
-  QTest::qWait(200);
-  const QImage plain = form.GrabView();
-  EXPECT_TRUE(plain.save(FramePath("editor_view_options_off.png")));
-  EXPECT_GT(DistinctColours(plain), 40);
+  const auto frame = [&](const char* name) {
+    form.Redraw(3);
+    QTest::qWait(200);
+    const QImage view = form.GrabView();
+    EXPECT_TRUE(view.save(FramePath(name)));
+    EXPECT_GT(DistinctColours(view), 40);
+    return view;
+  };
+  const QImage plain = frame("editor_view_options_off.png");
 
   v = confirm(true, true, true);
   EXPECT_EQ(v.Samples, multisampled);
   EXPECT_EQ(v.ShadowTarget, 2048);
   EXPECT_TRUE(v.TreeCoverage);
-  form.Redraw(3);
-  QTest::qWait(200);
-  const QImage smooth = form.GrabView();
-  EXPECT_TRUE(smooth.save(FramePath("editor_view_options.png")));
-  EXPECT_GT(DistinctColours(smooth), 40);
+  const QImage smooth = frame("editor_view_options.png");
   // Multisampling blends the edges: the same view gains in-between colours.
   if (multisampled) EXPECT_NE(smooth, plain);
 
