@@ -28,9 +28,6 @@ bool TEditorScene::Create(T3D_Render& render, const std::string& programFolder, 
   Host.Folders = Folders_Build(programFolder);
   Host.Program = TMapProgram::Editor;
   Host.ProgressStep = progressStep;
-  // A shadow map narrower than the view leaves the view's far side undrawn: the view is never
-  // wider than this one.
-  Pipe.ShadowMapSize = 2048;
   Pipe.IndexMapSize = 256;
   if (!MapPipe_Create(Pipe, Host, viewWidth, viewHeight)) {
     error = "MapPipe_Create: " + Engine_ErrorText();
@@ -133,6 +130,17 @@ int32_t TEditorScene::MapSize() const { return mapOpen_ ? map_->MapInitRecord.Ma
 void TEditorScene::Resize(int32_t viewWidth, int32_t viewHeight) {
   MapPipe_Resize(Pipe, Host, viewWidth, viewHeight);
   MapPipe_UpdateCamera(Pipe);
+}
+
+void TEditorScene::SetViewOptions(int32_t shadowMapSize, bool treeAlphaToCoverage) {
+  items_.Render_ATOC = treeAlphaToCoverage;
+  if (!MapPipe_Scene(Host)) {
+    Pipe.ShadowMapSize = shadowMapSize;
+    return;
+  }
+  MapPipe_SetShadowMapSize(Pipe, Host, shadowMapSize);
+  MapScene_SetAlphaToCoverage(context_, treeAlphaToCoverage);
+  MarkSceneChanged();
 }
 
 void TEditorScene::SetCamera(const TEditorCamera& c) {

@@ -46,6 +46,9 @@ class TEditorScene {
   int32_t MapSize() const;
 
   void Resize(int32_t viewWidth, int32_t viewHeight);
+  // The view options: the shadow map's size (before Create: the size it is made at) and alpha to
+  // coverage for the trees.
+  void SetViewOptions(int32_t shadowMapSize, bool treeAlphaToCoverage);
   // The form's camera into the pipe (the map lies at negative x and z there, at positive here).
   void SetCamera(const TEditorCamera& camera);
   // Refresh flags of the view: the camera moved, the map items changed.

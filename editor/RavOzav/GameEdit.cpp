@@ -745,7 +745,7 @@ void TGameEdit::InitRender() {
   // Making the renderer probes the adapter on a context of its own: the view's comes back after.
   Panel3D->makeCurrent();
   if (!Render->Init_OnCurrentContext(std::max(s.width(), vw), std::max(s.height(), vh),
-                                     Panel3D->defaultFramebufferObject(), 0, D3DFMT_D24S8)) {
+                                     Panel3D->defaultFramebufferObject(), ViewMultiSample(), D3DFMT_D24S8)) {
     RenderError = "Graphics engine initialization error.";
     Render.reset();
     QMessageBox::critical(this, "Error", FromUtf8(RenderError));
@@ -753,7 +753,10 @@ void TGameEdit::InitRender() {
     QTimer::singleShot(0, this, [this] { close(); });
     return;
   }
+  // The adapter's multisample types may be known only now, from the view's context.
+  Render->SetMultiSample(ViewMultiSample());
   Scene = std::make_unique<TEditorScene>();
+  Scene->SetViewOptions(ViewShadowMapSize(), Settings.MapGraphTreeAlphaATOC);
   std::string error;
   if (!Scene->Create(
           *Render, EnginePathOf(Environment.ProgramFolder), vw, vh, [] { Splash_Step(); }, error)) {

@@ -137,6 +137,11 @@ class TGameEdit : public QMainWindow {
   void MiRavOzavLightClick();
   // Opens the options dialog; on OK the running editor and the settings file take its values.
   void MiRavOzavOptionClick();
+  // The view options of the settings: anti-aliasing (the back buffer's multisample type), the
+  // shadow map's size and the trees' alpha to coverage, applied to the running renderer.
+  int32_t ViewMultiSample() const;
+  int32_t ViewShadowMapSize() const { return Settings.MapGraphGoodShadow ? 2048 : 1024; }
+  void ApplyViewOptions();
   // The scenario settings dialog and the point dialog of point index (1..count).
   void MiMapOptionClick();
   bool MiPointClick(int32_t index);

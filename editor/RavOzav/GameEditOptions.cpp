@@ -3,6 +3,9 @@
 #include "editor/Option/Options.h"
 #include "editor/RavOzav/EditorScene.h"
 #include "editor/RavOzav/GameEdit.h"
+#include "engine/Tv6_Render/Render.h"
+#include "engine/Tv6_Render/Scene.h"
+#include "engine/Tv6_System/DebugLog.h"
 #include "landscape/Render/MapPipe.h"
 
 void TGameEdit::MiRavOzavOptionClick() {
@@ -22,7 +25,7 @@ void TGameEdit::MiRavOzavOptionClick() {
   run.EarlyZ = Scene && Scene->Pipe.EarlyZ;
   run.TreeAlphaATOC = Settings.MapGraphTreeAlphaATOC;
   run.AntiAliasing = Settings.MapGraphAntiAliasing;
-  run.ShadowMapSize = Settings.MapGraphGoodShadow ? 2048 : 1024;
+  run.ShadowMapSize = ViewShadowMapSize();
   run.SetEarlyZ = [this](bool on) {
     if (!Scene || Scene->Pipe.EarlyZ == on) return;
     Panel3D->makeCurrent();
@@ -48,5 +51,22 @@ void TGameEdit::MiRavOzavOptionClick() {
   Settings.MapGraphAntiAliasing = run.AntiAliasing;
   Settings.MapGraphGoodShadow = run.ShadowMapSize == 2048;
   ApplyCamera();
+  ApplyViewOptions();
   Redraw(3);
+}
+
+int32_t TGameEdit::ViewMultiSample() const {
+  // Before the renderer is made the caller asks again with it.
+  return Settings.MapGraphAntiAliasing && Render ? Render->Caps.MultiSampleType : 0;
+}
+
+void TGameEdit::ApplyViewOptions() {
+  if (!Render || !Scene) return;
+  Panel3D->makeCurrent();
+  if (!Render->SetMultiSample(ViewMultiSample()))
+    Log_App("Render.SetMultiSample(" + std::to_string(ViewMultiSample()) + ") refused", 6);
+  Scene->SetViewOptions(ViewShadowMapSize(), Settings.MapGraphTreeAlphaATOC);
+  // Foliage changed its states: "MAIN"'s draw order groups by them.
+  if (T3D_Scene* scene = MapPipe_Scene(Scene->Host)) scene->Mesh_Sort("MAIN");
+  Panel3D->doneCurrent();
 }

@@ -217,6 +217,20 @@ int32_t Render_ShaderVersionCode(int32_t Major, int32_t Minor, bool Pixel) {
 
 // ---- Create and Done ---------------------------------------------------------------------------
 
+namespace {
+
+void DeepestMultiSample(const TVideoAdapterInfo& adapter, T3D_Caps& caps) {
+  for (int32_t type = 16; type >= 1; --type) {
+    uint32_t quality = 0;
+    if (Video_CheckMultiSampleType(adapter, type, true, &quality)) {
+      caps.MultiSampleType = type, caps.MultiSampleQuality = int32_t(quality);
+      break;
+    }
+  }
+}
+
+}  // namespace
+
 T3D_Render::T3D_Render() {
   // The editor's build probes adapter 0 whatever the setting; its log hook marks that build.
   int32_t adapter = Render_LogProc ? 0 : AdapterNumber;
@@ -229,13 +243,7 @@ T3D_Render::T3D_Render() {
   Caps.PixelShaderVersion =
       Render_ShaderVersionCode(Adapter.pixelShaderMajor, Adapter.pixelShaderMinor, true);
   Caps.MaxAnisotropy = Adapter.maxAnisotropy;
-  for (int32_t type = 16; type >= 1; --type) {
-    uint32_t quality = 0;
-    if (Video_CheckMultiSampleType(Adapter, type, true, &quality)) {
-      Caps.MultiSampleType = type, Caps.MultiSampleQuality = int32_t(quality);
-      break;
-    }
-  }
+  DeepestMultiSample(Adapter, Caps);
   for (int i = 0; i < 8; ++i)
     Caps.RenderTargetFormats[i] =
         Video_CheckDeviceFormat(Adapter, D3DUSAGE_RENDERTARGET, D3DRTYPE_TEXTURE, TargetFormats[i]);
@@ -350,6 +358,9 @@ bool T3D_Render::Start(TVideoResult r, int32_t Width, int32_t Height, bool FullS
     return false;
   }
   Adapter = Device->Info();
+  // A probe without a context of its own (an offscreen video driver) found no multisample type;
+  // the device's context knows them.
+  if (Caps.MultiSampleType == 0) DeepestMultiSample(Adapter, Caps);
   if (Adapter.maxTextureSize > 0) Image_MaxDimension = Adapter.maxTextureSize;
   D3D_GUARD(OP_GETRENDERTARGET, Device->GetRenderTarget(0, &BackBuffer));
   D3D_GUARD(OP_GETDEPTHSTENCILSURFACE, Device->GetDepthStencilSurface(&DepthStencil));
@@ -367,6 +378,26 @@ bool T3D_Render::Start(TVideoResult r, int32_t Width, int32_t Height, bool FullS
     Workers->Init(2);
   }
   return true;
+}
+
+bool T3D_Render::SetMultiSample(int32_t MultiSample) {
+  if (!Device || DeviceState != DEVICE_READY) return false;
+  if (MultiSample == PresentParams.multiSampleType) return true;
+  TVideoPresentParams p = PresentParams;
+  p.multiSampleType = MultiSample, p.multiSampleQuality = 0;
+  const bool made = Device->Reset(p) == D3D_OK;
+  if (made)
+    PresentParams = p;
+  else
+    Device->Reset(PresentParams);
+  D3D_GUARD(OP_GETRENDERTARGET, Device->GetRenderTarget(0, &BackBuffer));
+  D3D_GUARD(OP_GETDEPTHSTENCILSURFACE, Device->GetDepthStencilSurface(&DepthStencil));
+  // The reset put the device's states back to their defaults; alpha to coverage is not among
+  // them and the forgotten alpha mode would no longer switch it off.
+  Device->SetRenderState(D3DRS_ADAPTIVETESS_Y, 0);
+  Device->SetRenderState(D3DRS_POINTSIZE, Video_CodeA2M0);
+  ForgetDeviceCaches();
+  return made;
 }
 
 void T3D_Render::SetVertexFormat(int32_t Format) {

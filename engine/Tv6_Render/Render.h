@@ -158,6 +158,9 @@ class T3D_Render {
   // is presented into the caller's framebuffer object.
   bool Init_OnCurrentContext(int32_t Width, int32_t Height, uint32_t Framebuffer, int32_t MultiSample,
                              int32_t DepthFormat);
+  // A new back buffer of the multisample type (0: none) on the running device; the other device
+  // objects stay. False, with the old back buffer kept, when the device refuses it.
+  bool SetMultiSample(int32_t MultiSample);
   // Once per frame before drawing: true when the device can draw now.
   bool CheckDevice();
   // Presents the back buffer. A lost device is left to CheckDevice instead of being retried.

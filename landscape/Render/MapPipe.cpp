@@ -327,6 +327,25 @@ void MapPipe_SetEarlyZ(TMapPipe& pipe, const TMapRenderHost& host, bool on) {
   }
 }
 
+void MapPipe_SetShadowMapSize(TMapPipe& pipe, const TMapRenderHost& host, int32_t size) {
+  pipe.ShadowMapSize = size;
+  pipe.MapCameraChanged = 1;
+  T3D_Scene* scene = MapPipe_Scene(host);
+  T3D_RenderPass* depth = scene ? scene->RenderPass_Find("1DEPTH") : nullptr;
+  T3D_Texture* target = depth ? host.Render->Texture_Get(depth->Target) : nullptr;
+  if (!target) return;
+  if (target->AllocWidth != size || target->AllocHeight != size) {
+    // The same slot keeps "MAIN"'s shadow input; only the device objects are made anew.
+    target->Release(false);
+    target->Setup(target->Name, TEXTURE_RENDERTARGET, size, size, 1, target->Format, target->DepthFormat);
+    target->Update(false);
+    depth->Width = depth->Height = size;
+    for (T3D_StageState& stage : host.Render->Stages)
+      if (stage.Texture == depth->Target) stage.Texture = -1;
+  }
+  depth->Set_RenderRegion(0, 0, size, size, "Proj");
+}
+
 void MapPipe_Invalidate(const TMapRenderHost& host) {
   T3D_Scene* scene = MapPipe_Scene(host);
   if (!scene) return;

@@ -68,6 +68,9 @@ bool MapPipe_Create(TMapPipe& pipe, const TMapRenderHost& host, int32_t viewWidt
 void MapPipe_Resize(TMapPipe& pipe, const TMapRenderHost& host, int32_t width, int32_t height);
 // The editor's early-depth option: "EARLY_Z" on or off and "MAIN"'s clear and depth writes.
 void MapPipe_SetEarlyZ(TMapPipe& pipe, const TMapRenderHost& host, bool on);
+// The editor's shadow option: the "1DEPTH" target made again at size x size, its region and the
+// shadow texel bias following; the shadows are fitted again at the next frame.
+void MapPipe_SetShadowMapSize(TMapPipe& pipe, const TMapRenderHost& host, int32_t size);
 // Marks the camera-dependent passes for rebuilding.
 void MapPipe_Invalidate(const TMapRenderHost& host);
 // Sends the pass's colour and depth into a texture slot (-1: back to the back buffer); a texture

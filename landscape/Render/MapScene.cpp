@@ -31,6 +31,11 @@ T3D_Scene* FindScene(const TMapSceneContext& context, const std::string& name) {
   return context.Host.Render ? context.Host.Render->Scene_Find(name) : nullptr;
 }
 
+// Foliage and trunks cut out with alpha to coverage, else with the alpha test.
+int32_t FoliageBlend(const TMapSceneContext& context) {
+  return context.Scene && context.Scene->Render_ATOC ? 0xA000000 : 0x4000000;
+}
+
 void ArmyShaders(const TMapSceneContext& context, T3D_SceneMesh& sm, const std::string& mainPass) {
   const std::string& folder = context.Host.Folders.LandscapeShadersFolder;
   sm.SetShader(folder + "Army_VS.bin", mainPass, VERTEX);
@@ -96,6 +101,15 @@ std::string MapScene_ItemName(const std::string& prefix, int32_t number, int32_t
   return name;
 }
 
+void MapScene_SetAlphaToCoverage(const TMapSceneContext& context, bool on) {
+  if (!context.Scene) return;
+  context.Scene->Render_ATOC = on;
+  T3D_Scene* scene = FindScene(context, MapSceneName);
+  if (!scene) return;
+  for (T3D_SceneMesh* sm : scene->Meshes)
+    if (sm && sm->Groups == GROUP_FOREST) sm->SetState(0xE000000, FoliageBlend(context));
+}
+
 void MapScene_SetShaders(const TMapSceneContext& context, const std::string& sceneName, int32_t sceneMesh,
                          int32_t kind, const std::string& passName, int32_t number) {
   T3D_Scene* scene = FindScene(context, sceneName);
@@ -107,8 +121,7 @@ void MapScene_SetShaders(const TMapSceneContext& context, const std::string& sce
     sm->SetShader(folder + vs, mainPass, VERTEX);
     sm->SetShader(folder + ps, mainPass, PIXEL);
   };
-  const bool atoc = context.Scene && context.Scene->Render_ATOC;
-  const int32_t foliageBlend = atoc ? 0xA000000 : 0x4000000;
+  const int32_t foliageBlend = FoliageBlend(context);
 
   if (kind < 16) {
     sm->Constants.SetMatrix(VERTEX, 4, "WORLD", -1);

@@ -115,6 +115,8 @@ void MapScene_AddLandscape(const TMapSceneContext& context);
 // Takes every map item out of "MAP" and frees the cell meshes.
 void MapScene_Clear(const TMapSceneContext& context);
 void MapScene_SetObjectVisible(const TMapSceneContext& context, int32_t object, bool visible);
+// The alpha-to-coverage option: foliage and trunks already in "MAP" and those added later.
+void MapScene_SetAlphaToCoverage(const TMapSceneContext& context, bool on);
 // Plays animation (i mod count) of animated instance i at time + i x 3000.
 void MapScene_AnimateObjects(const TMapSceneContext& context, int32_t time);
 

@@ -13,6 +13,7 @@
 #include "engine/Tv6_Render/Shader.h"
 #include "engine/Tv6_Render/Texture.h"
 #include "engine/Tv6_System/ErrorText.h"
+#include "platform/Video/VideoDevice.h"
 
 namespace fs = std::filesystem;
 
@@ -119,6 +120,31 @@ TEST_F(RenderDeviceTest, CreateAndInitFillCapsAndMakeTheCurrentRenderer) {
   for (int f = 1; f <= 10; ++f) EXPECT_NE(render_->Declarations[f], nullptr) << f;
   EXPECT_NE(render_->BackBuffer, nullptr);
   EXPECT_NE(render_->Workers, nullptr);
+}
+
+TEST_F(RenderDeviceTest, ANewMultisampleTypeKeepsTheDeviceObjectsAndSwitchesAlphaToCoverageOff) {
+  const int32_t type = render_->Caps.MultiSampleType;
+  if (type < 2) GTEST_SKIP() << "the adapter has no multisampling";
+  const int32_t slot = render_->Texture_Create(TEXTURE_RENDERTARGET, 16, 16, 1, D3DFMT_A8R8G8B8, 0);
+  const TVideoTexture* made = render_->Texture_Get(slot)->Texture;
+  ASSERT_NE(made, nullptr);
+  T3D_RenderStates coverage;
+  RenderState_SetField(RS_ALPHAMODE, 0x0A000000, coverage);
+  render_->States_Apply(coverage);
+  ASSERT_EQ(render_->Device->GetRenderState(D3DRS_ADAPTIVETESS_Y), Video_CodeATOC);
+
+  ASSERT_TRUE(render_->SetMultiSample(type));
+  EXPECT_EQ(render_->PresentParams.multiSampleType, type);
+  EXPECT_EQ(render_->Texture_Get(slot)->Texture, made);
+  EXPECT_NE(render_->Device->GetRenderState(D3DRS_ADAPTIVETESS_Y), Video_CodeATOC);
+  // The same states are applied again, not taken for the device's.
+  render_->States_Apply(coverage);
+  EXPECT_EQ(render_->Device->GetRenderState(D3DRS_ADAPTIVETESS_Y), Video_CodeATOC);
+  EXPECT_EQ(render_->Device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF204060u, 1.0f, 0), D3D_OK);
+  render_->Present(nullptr, nullptr);
+  EXPECT_EQ(D3D_LastResult(), D3D_OK);
+  ASSERT_TRUE(render_->SetMultiSample(0));
+  EXPECT_EQ(render_->PresentParams.multiSampleType, 0);
 }
 
 // A texture named without a folder is found again like any other file.

@@ -21,6 +21,8 @@
 #include <QStatusBar>
 #include <QSurfaceFormat>
 #include <QTest>
+#include <QOpenGLContext>
+#include <QOpenGLFunctions>
 #include <QTimer>
 #include <QToolButton>
 #include <algorithm>
@@ -39,12 +41,20 @@
 #include "editor/RavOzav/EditorScene.h"
 #include "editor/RavOzav/GameEdit.h"
 #include "editor/SteamWorkshop/WorkshopForm.h"
+#include "engine/Tv6_Render/Passes.h"
+#include "engine/Tv6_Render/Render.h"
+#include "engine/Tv6_Render/Scene.h"
+#include "engine/Tv6_Render/SceneMesh.h"
+#include "engine/Tv6_Render/Texture.h"
 #include "engine/Tv6_System/DatFile.h"
 #include "engine/Tv6_System/DebugLog.h"
 #include "engine/Tv6_System/Engine.h"
 #include "engine/Tv6_System/Files.h"
 #include "gamedata/Global/RulesTables.h"
+#include "landscape/Render/MapPipe.h"
+#include "landscape/Render/MapScene.h"
 #include "landscape/ScenarioReader.h"
+#include "platform/Video/VideoDevice.h"
 #include "launcher/MainLaunch.h"
 #include "tests/editor/EditorWindowHelpers.h"
 #include "tests/editor/WorkshopStandIn.h"
@@ -102,7 +112,8 @@ struct TOpenEditor {
   explicit TOpenEditor(const std::string& name,
                        const std::string& argument = ProgramDir + "Scenarios/Sample.Zvl",
                        const std::string& remembered = "")
-      : Form(Remembering(Environment(name, argument), remembered)) {
+      : TOpenEditor(Remembering(Environment(name, argument), remembered)) {}
+  explicit TOpenEditor(const TEditorEnvironment& environment) : Form(environment) {
     Application();
     Form.ShowError = [this](const QString& text) { Errors.push_back(text.toStdString()); };
     EXPECT_TRUE(Form.FormCreate());
@@ -366,6 +377,110 @@ TEST(EditorWindow, TheOptionsEntryChangesTheRunningEditorAndTheSettingsFile) {
   const QImage view = form.GrabView();
   EXPECT_TRUE(view.save(FramePath("editor_options_view.png")));
   EXPECT_GT(DistinctColours(view), 40);
+}
+
+// The settings file's [Option] key set to the value in place.
+void SetOption(const TEditorEnvironment& e, const std::string& key, const std::string& value) {
+  const std::string path = e.ProgramFolder + "Options_RavOzav.ini";
+  std::ifstream in(path);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const size_t at = text.find("\n" + key + "=");
+  ASSERT_NE(at, std::string::npos) << key;
+  text.replace(at + 1, text.find('\n', at + 1) - at - 1, key + "=" + value);
+  std::ofstream(path, std::ios::trunc) << text;
+}
+
+// What the view draws with, read back from the device: the back buffer's sample count, the
+// shadow map's size and whether a tree's states switch alpha to coverage on.
+struct TViewState {
+  int Samples = 0;
+  int ShadowTarget = 0;
+  int ShadowMapSize = 0;
+  bool TreeCoverage = false;
+  bool AnyTree = false;
+};
+
+TViewState ReadViewState(TGameEdit& form) {
+  TViewState v;
+  form.Panel3D->makeCurrent();
+  T3D_Render& render = *form.Render;
+  QOpenGLFunctions* gl = form.Panel3D->context()->functions();
+  render.Device->SetRenderTarget(0, render.BackBuffer);
+  render.Device->SetDepthStencilSurface(render.DepthStencil);
+  render.Device->Clear(0, nullptr, 0, 0, 1.0f, 0);  // binds the back buffer, clears nothing
+  gl->glGetIntegerv(GL_SAMPLES, &v.Samples);
+  T3D_Scene* scene = MapPipe_Scene(form.Scene->Host);
+  const T3D_RenderPass* depth = scene->RenderPass_Find("1DEPTH");
+  const T3D_Texture* target = render.Texture_Get(depth->Target);
+  v.ShadowTarget = target && target->Texture ? target->Texture->Width() : 0;
+  v.ShadowMapSize = form.Scene->Pipe.ShadowMapSize;
+  for (T3D_SceneMesh* sm : scene->Meshes)
+    if (sm && sm->Groups == GROUP_FOREST) {
+      render.States_Apply(sm->States);
+      v.TreeCoverage = gl->glIsEnabled(GL_SAMPLE_ALPHA_TO_COVERAGE);
+      v.AnyTree = true;
+      break;
+    }
+  form.Panel3D->doneCurrent();
+  return v;
+}
+
+TEST(EditorWindow, TheViewOptionsTakeEffectAtStartAndOnTheOptionsOK) {
+  const TEditorEnvironment e = Environment("viewopts", ProgramDir + "Scenarios/Sample.Zvl");
+  SetOption(e, "MapGraphAntiAliasing", "Yes");
+  SetOption(e, "MapGraphTreeAlphaATOC", "Yes");
+  SetOption(e, "MapGraphGoodShadow", "No");
+  TOpenEditor editor(e);
+  TGameEdit& form = editor.Form;
+  ASSERT_TRUE(form.Render && form.Scene);
+  const int most = form.Render->Caps.MultiSampleType;
+  const int multisampled = most > 1 ? most : 0;
+
+  TViewState v = ReadViewState(form);
+  ASSERT_TRUE(v.AnyTree);
+  EXPECT_EQ(v.Samples, multisampled);
+  EXPECT_EQ(v.ShadowTarget, 1024);
+  EXPECT_TRUE(v.TreeCoverage);
+
+  // The tree box is disabled for the user; what it holds is applied all the same.
+  const auto confirm = [&](bool antiAliasing, bool treeCoverage, bool goodShadow) {
+    WhenOptionsDialogOpens(
+        [=](TOptions& d) {
+          d.findChild<QCheckBox*>("sCheckBoxAntiAliasing")->setChecked(antiAliasing);
+          d.findChild<QCheckBox*>("sCheckBoxTreeAlphaATOC")->setChecked(treeCoverage);
+          d.findChild<QCheckBox*>("sCheckBoxGoodShadow")->setChecked(goodShadow);
+        },
+        "bbSave");
+    form.MiRavOzavOptionClick();
+    QTest::qWait(200);
+    return ReadViewState(form);
+  };
+  v = confirm(false, false, true);
+  EXPECT_EQ(v.Samples, 0);
+  EXPECT_EQ(v.ShadowTarget, 2048);
+  EXPECT_EQ(v.ShadowMapSize, 2048);
+  EXPECT_FALSE(v.TreeCoverage);
+  const auto frame = [&](const char* name) {
+    form.Redraw(3);
+    QTest::qWait(200);
+    const QImage view = form.GrabView();
+    EXPECT_TRUE(view.save(FramePath(name)));
+    EXPECT_GT(DistinctColours(view), 40);
+    return view;
+  };
+  const QImage plain = frame("editor_view_options_off.png");
+
+  v = confirm(true, true, true);
+  EXPECT_EQ(v.Samples, multisampled);
+  EXPECT_EQ(v.ShadowTarget, 2048);
+  EXPECT_TRUE(v.TreeCoverage);
+  const QImage smooth = frame("editor_view_options.png");
+  // Multisampling blends the edges: the same view gains in-between colours.
+  if (multisampled) EXPECT_NE(smooth, plain);
+
+  v = confirm(true, true, false);
+  EXPECT_EQ(v.ShadowTarget, 1024);
+  EXPECT_EQ(v.ShadowMapSize, 1024);
 }
 
 TEST(EditorWindow, ABrokenScenarioIsNamedAndTheShownMapStays) {

@@ -17,6 +17,7 @@
 #include "landscape/Render/MapPipe.h"
 #include "landscape/Render/MapSceneArmies.h"
 #include "landscape/Terrain.h"
+#include "platform/Video/VideoDevice.h"
 #include "tests/landscape_render/MapRenderTestSupport.h"
 
 namespace {
@@ -127,6 +128,24 @@ TEST_F(MapPipe, EditorHasNoGuiPassPickingAtPipeSizeAndTheEarlyDepthSwitch) {
   EXPECT_FALSE(Enabled("EARLY_Z"));
   EXPECT_EQ(Pass("MAIN").ClearFlags, 3);
   EXPECT_EQ(Pass("MAIN").States.Value & RS_ZWRITE, RS_ZWRITE);
+}
+
+TEST_F(MapPipe, TheShadowSwitchMakesTheDepthTargetAgainUnderTheSameSlot) {
+  Start(200, 100, TMapProgram::Editor);
+  ASSERT_TRUE(MapPipe_Create(pipe_, host_, 200, 100));
+  const int32_t slot = Pass("1DEPTH").Target;
+  for (const int32_t size : {2048, 1024}) {
+    MapPipe_SetShadowMapSize(pipe_, host_, size);
+    EXPECT_EQ(pipe_.ShadowMapSize, size);
+    EXPECT_EQ(pipe_.MapCameraChanged, 1);
+    ASSERT_EQ(Pass("1DEPTH").Target, slot);
+    const T3D_Texture* target = render_.Texture_Get(slot);
+    ASSERT_NE(target->Texture, nullptr);
+    EXPECT_EQ(target->Texture->Width(), size);
+    EXPECT_NE(target->DepthSurface, nullptr);
+    EXPECT_EQ(Pass("1DEPTH").Region.right, size);
+    EXPECT_FLOAT_EQ(Pass("1DEPTH").RegionFractions[2], 1.0f);
+  }
 }
 
 TEST_F(MapPipe, ResizeCentresTheViewInThePipe) {
