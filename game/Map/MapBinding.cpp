@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "battle/Render/ArenaPipe.h"
 #include "engine/Tv6_Render/Passes.h"
 #include "engine/Tv6_Render/Render.h"
 #include "engine/Tv6_Render/Scene.h"
@@ -361,6 +362,8 @@ void Map_BindGame() {
   context.Host.Program = TMapProgram::Game;
   context.Pipe = &GameMapPipe();
   context.Scene = &Items;
+  // The trees' edges follow the player's option, as the arena's figures do.
+  Items.Render_ATOC = GameArena().AlphaToCoverage;
   context.Map = &Game().Map;
   context.World = &GameWorld();
   context.Land = &Land;

@@ -69,8 +69,8 @@ std::string ConsoleLine(const std::string& line) {
 // walks into Eastmarch: a hire, a sale and a purchase there; back on the map the story's "Smoke over
 // Millbrook" is started from the console and answered by its choice; the army given experience by
 // the console, the bandits fought by clicks on the field (F3 resolves the rest) and the victory
-// closed, the time let run for the story's "gang broken" event; in the camp, opened by the army
-// button, a militia man becomes a spearman of his tree, then his equipment page is shown; the map
+// closed; the story's "gang broken" event, which the map looks for at once on its return; in the
+// camp, opened by the army button, a militia man becomes a spearman of his tree, then his equipment page is shown; the map
 // menu's save under a typed name; exit to the main menu (which waits a little: the test looks at
 // the user folder then); the save loaded from the main menu's load screen.
 std::string Script() {
@@ -133,8 +133,7 @@ wait 5
 keyuntil space Map_Window
 wait 3
 )" + ConsoleLine("addexp 3000") +
-         game_program::BattleByClicks(kBandits, 2) + R"(click cb_Go
-wait Event_Window 200
+         game_program::BattleByClicks(kBandits, 2) + R"(wait Event_Window 200
 keyuntil space Map_Window
 wait 3
 click b_Army

@@ -63,7 +63,11 @@ TEST_F(BattleProgram, ABattleFoughtByClicksAndF3EndsOnTheVictoryScreenAndBackOnT
   }
   const std::vector<std::string> expected = {"BattleLoading_Window", "Battle_Window", "Victory_Window",
                                              "Map_Window"};
-  EXPECT_EQ(order, expected) << Log();
+  ASSERT_GE(order.size(), expected.size()) << Log();
+  EXPECT_EQ(std::vector<std::string>(order.begin(), order.begin() + expected.size()), expected) << Log();
+  // Back on the map the story is looked at again at once: the beaten bandits may bring their gang's
+  // event before the script's last shot.
+  for (size_t i = expected.size(); i < order.size(); ++i) EXPECT_EQ(order[i], "Event_Window") << Log();
   // Each click decided a turn; F3 resolved the rest.
   EXPECT_NE(game_program::ReadText(output_).find("battle decided 2 player turns, then resolved at once"),
             std::string::npos)

@@ -2,6 +2,7 @@
 // every save carries the hero's name and the map's speed.
 #include <gtest/gtest.h>
 
+#include "battle/Render/ArenaPipe.h"
 #include "game/Front/ScenarioStart.h"
 #include "game/Front/SelectHero.h"
 #include "game/Map/AssaultPrompt.h"
@@ -15,6 +16,7 @@
 #include "game/Shell/GameSession.h"
 #include "game/Shell/Music.h"
 #include "game/Shell/ScriptDriver.h"
+#include "game/Shell/ShellGlobals.h"
 #include "game/Widgets/PersPanels.h"
 #include "landscape/Render/MapSceneArmies.h"
 #include "tests/landscape_render/MapSceneTestSupport.h"
@@ -141,6 +143,17 @@ TEST_F(MapGameBinding, ThePassKeepsTheScenesBridgeDecksForWhatStandsOnThem) {
   EXPECT_FLOAT_EQ(Map_PointOnSurface(*map_, {20, 0, 21}).y, 1.5f);
   EXPECT_FLOAT_EQ(Map_PointOnSurface(*map_, {10, 7, 10}).y, 0.0f);  // the ground, whatever the height was
   MapBridgeDecks() = {};
+}
+
+TEST_F(MapGameBinding, TheTreesEdgesFollowTheAlphaToCoverageOption) {
+  const bool kept = GameArena().AlphaToCoverage;
+  for (const bool on : {true, false}) {
+    GameArena().AlphaToCoverage = on;
+    Map_BindGame();
+    ASSERT_TRUE(MapSceneContext().Scene);
+    EXPECT_EQ(MapSceneContext().Scene->Render_ATOC, on);
+  }
+  GameArena().AlphaToCoverage = kept;
 }
 
 TEST_F(MapGameBinding, SavesCarryTheHerosNameAndTheMapsSpeed) {
