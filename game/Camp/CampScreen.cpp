@@ -580,8 +580,7 @@ void Tent_ShowPersonage(int32_t place) {
     PressPageButton(unit);
     Tent_FillEquipment();
     if (Camp->Army->BanishButton != nullptr)
-      Camp->Army->BanishButton->Disabled =
-          icon.Slot == 1 || (unit != nullptr && Unit_HasAllyMark(*unit)) ? 1 : 0;
+      Camp->Army->BanishButton->Disabled = Army_CanBanish(Units(), HeroArmy, icon.Slot) ? 0 : 1;
     if (Camp->Army->PaymentButton != nullptr) {
       const TGameArmy* army = Units().Army(HeroArmy);
       const int32_t debt = unit != nullptr ? unit->UnpaidUpkeep : 0;

@@ -613,10 +613,7 @@ void TArmyPanel::PlaceLeftDown(int32_t place, int32_t pointerX, int32_t pointerY
   const TPersIcon& icon = Places[size_t(place)];
   if (icon.Unit == nullptr) return;
   SelectedPlace = place;
-  if (BanishButton != nullptr) {
-    const bool hero = Army == HeroArmy && icon.Slot == 1;
-    BanishButton->Disabled = hero || Unit_HasAllyMark(*icon.Unit) ? 1 : 0;
-  }
+  if (BanishButton != nullptr) BanishButton->Disabled = Army_CanBanish(Game().Units, Army, icon.Slot) ? 0 : 1;
   const bool building = InBuildingWindow();
   if (PaymentButton != nullptr && !building) {
     const int32_t debt = icon.Unit->UnpaidUpkeep;
