@@ -119,6 +119,12 @@ function(tv_write_fuzzer_list)
   get_property(fuzzers GLOBAL PROPERTY TV_FUZZERS)
   string(REPLACE ";" "\n" text "${fuzzers}")
   file(WRITE ${CMAKE_BINARY_DIR}/fuzzers.txt "${text}\n")
+  # The fuzz run builds only what the fuzzers need, not the programs beside them.
+  list(TRANSFORM fuzzers REPLACE "\\|.*$" "")
+  if(fuzzers)
+    add_custom_target(fuzzers)
+    add_dependencies(fuzzers ${fuzzers})
+  endif()
 endfunction()
 
 # Every <Name>Fuzz.cpp (or <Name>Bench.cpp) of the calling folder becomes the target

@@ -8,7 +8,7 @@ build=${TV_FUZZ_BUILD_DIR:-$root/build-fuzz}
 seconds=${TV_FUZZ_SECONDS:-10}
 "$root/tools/setup.sh"
 CC=clang-14 CXX=clang++-14 cmake -S "$root" -B "$build" -G Ninja -DTV_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build "$build" -j "$(nproc)"
+cmake --build "$build" -j "$(nproc)" --target fuzzers
 export ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1
 failed=0
 count=0
