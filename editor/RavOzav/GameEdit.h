@@ -248,7 +248,7 @@ class TGameEdit : public QMainWindow {
   void UpdateMinimapCells(int32_t x, int32_t z, int32_t radius);
   // The translations beside the scenario, each checked for what it lacks.
   void MiTestLanguagesClick();
-  // The vertices of a plant model's parts for the tree check; none counted until it is set.
+  // The vertices of a plant model's parts for the tree check: the scene's loaded plant meshes.
   std::function<int64_t(int32_t treeKind, int32_t variant, int32_t part)> TreeVertexCount;
   std::u16string DefaultName();
 

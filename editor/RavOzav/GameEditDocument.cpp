@@ -93,6 +93,9 @@ void TGameEdit::CreateDocumentMenus(QMenu* file) {
   PanelProgress->resize(320, 64);
 
   SaveMap = [this](const std::string& fileName, int32_t mode) { SaveMapTo(fileName, mode); };
+  TreeVertexCount = [this](int32_t kind, int32_t variant, int32_t part) {
+    return Scene ? Scene->PlantVertexCount(kind, variant, part) : 0;
+  };
   CheckScenario = [this] {
     return Scene && Scene->HasMap() ? Check_Report(Scene->Map(), DefaultName(), TreeVertexCount)
                                     : std::string();
