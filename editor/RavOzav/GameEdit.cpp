@@ -1157,6 +1157,7 @@ void TGameEdit::closeEvent(QCloseEvent* event) {
                               Settings.EventWindowWidth, Settings.EventWindowHeight, Camera.ViewAngle);
   EditorSettings_SetCurrentFile(OptionsIni, Environment.UserName, CurrentFile);
   SettingsFile.Save();
+  CloseWorkshop();
   // The clipboard is the user's: closing leaves it as it is.
   IdleTimer->stop();
   event->accept();

@@ -260,6 +260,8 @@ class TGameEdit : public QMainWindow {
   std::vector<QAction*> WorkshopItems;
   std::vector<std::string> WorkshopItemFiles;  // the items' file names, "." as "_"
   void MiSteamConnectClick();
+  // On closing: the connection's shutdown when it was made, then the wrapper let go.
+  void CloseWorkshop();
   void FillWorkshopMenu(bool refresh);
   // Mode 1..3 publish the scenario, its campaign or the mod; 0 and below update item -mode.
   bool Show_Workshop(int32_t mode);

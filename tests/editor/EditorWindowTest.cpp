@@ -576,7 +576,11 @@ TEST(EditorWindow, TheLightPanelPreviewsStoresAndDiscards) {
 TEST(EditorWindow, ClosingLeavesTheClipboardAlone) {
   TOpenEditor editor("clipboard");
   QApplication::clipboard()->setText("the user's own text");
+  // A Workshop that was never connected is not shut down.
+  StandIn(editor.Form.Steam);
+  workshop_standin::Calls.clear();
   editor.Form.close();
+  EXPECT_TRUE(workshop_standin::Calls.empty()) << workshop_standin::Calls.front();
   EXPECT_EQ(QApplication::clipboard()->text(), "the user's own text");
   // The last file is kept for this user in the editor's settings.
   TIniFile ini;
@@ -765,6 +769,12 @@ TEST(EditorDocument, CropSaveAsAndReopenGiveTheSameTables) {
   EXPECT_FALSE(form.Modified);
   EXPECT_FALSE(form.sbSave->isEnabled());
   EXPECT_TRUE(form.MiCropTiny->isEnabled());
+  // The tree check counts the plant meshes of the editor's scene.
+  ASSERT_GT(form.Scene->Map().MapTreeCount, 0);
+  const TMapTree& tree = form.Scene->Map().MapTrees[1];
+  int64_t vertices = 0;
+  for (int32_t part = 0; part < 3; ++part) vertices += form.TreeVertexCount(tree.Kind, tree.Variant, part);
+  EXPECT_GT(vertices, 0) << "kind " << tree.Kind << " variant " << tree.Variant;
 
   // The story's rows name items by number: the crop renumbers them and the story stays.
   const int32_t events = form.Scene->Map().StoryEventCount;
@@ -942,7 +952,8 @@ TEST(EditorWorkshop, ConnectListsTheItemsAndPublishesTheScenarioWithItsFiles) {
   static std::string published;
   published = form.UploadName();
   ASSERT_TRUE(published.ends_with(".map")) << published;
-  form.Steam.Start = [] { return true; };
+  workshop_standin::Calls.clear();
+  form.Steam.Start = [] { return workshop_standin::Answer("start"); };
   form.Steam.CatchAllUserPublishedFiles = [] { return 2; };
   form.Steam.RequestedFile_GetFileName = [](int32_t i) { return i == 0 ? "other.map" : published.c_str(); };
   form.Steam.RequestedFile_GetTitle = [](int32_t i) { return i == 0 ? "Other" : "Mine"; };
@@ -960,7 +971,6 @@ TEST(EditorWorkshop, ConnectListsTheItemsAndPublishesTheScenarioWithItsFiles) {
   fs::create_directories(tmp);
   setenv("TMPDIR", tmp.c_str(), 1);
   std::ofstream(form.Environment.UserFolder + "Shot.jpg", std::ios::binary) << "jpeg";
-  workshop_standin::Calls.clear();
   std::vector<std::string> messages;
   form.RunWorkshop = [&](TWorkshop& workshop) {
     workshop.Wait = [](int32_t) {};
@@ -986,4 +996,14 @@ TEST(EditorWorkshop, ConnectListsTheItemsAndPublishesTheScenarioWithItsFiles) {
   EXPECT_TRUE(package.FindEntry("Scenarios\\Sample.Zvl"));
   EXPECT_TRUE(package.FindEntry("Scenarios\\Sample.Eng"));
   package.Done();
+
+  // Closing ends the connection once, after everything it carried.
+  form.AskQuestion = [] { return TAskAnswer::No; };
+  form.close();
+  const std::vector<std::string>& calls = workshop_standin::Calls;
+  ASSERT_GE(calls.size(), 3u);
+  EXPECT_EQ(calls.front(), "start");
+  EXPECT_TRUE(calls[calls.size() - 2].starts_with("publish ")) << calls[calls.size() - 2];
+  EXPECT_EQ(calls.back(), "shutdown");
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "shutdown"), 1);
 }
