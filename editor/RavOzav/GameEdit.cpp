@@ -759,12 +759,13 @@ void TGameEdit::InitRender() {
   Scene->SetViewOptions(ViewShadowMapSize(), Settings.MapGraphTreeAlphaATOC);
   std::string error;
   if (!Scene->Create(
-          *Render, EnginePathOf(Environment.ProgramFolder), vw, vh, [] { Splash_Step(); }, error)) {
+          *Render, EnginePathOf(Environment.ProgramFolder), vw, vh, [this] { SceneBuildStep(); }, error)) {
     RenderError = error;
     Scene.reset();
     Splash_Close();
     return;
   }
+  WorldLoaded = true;
   Log_App("Движок инициализирован", 6);
   BindTerrainTools();
   TimeSource = [](bool) { return Platform_Milliseconds(); };

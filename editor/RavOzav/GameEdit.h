@@ -192,7 +192,14 @@ class TGameEdit : public QMainWindow {
   void FitPaletteBox();
   void Progress_Start(int32_t maximum, const QString& caption);
   void Progress_Step();
+  // Steps to the maximum, which hides the bar.
+  void Progress_Finish();
   void ProcessPendingMessages();
+  // The scene's builders' steps: the splash's while the world loads, then the bar's while a load
+  // or a crop builds (BuildSteps), short of the last step. ViewLent: the build made the view's
+  // context current itself and lends it for the bar's repaint.
+  void SceneBuildStep();
+  bool WorldLoaded = false, BuildSteps = false, ViewLent = false;
   // The dialogs of the document; the tests answer them.
   std::function<TAskAnswer()> AskQuestion;
   std::function<std::string(const std::string&folder, const std::string&fileName)> OpenFileDialog,
@@ -531,7 +538,8 @@ class TGameEdit : public QMainWindow {
   void CopyMinimapPixels(int32_t i0, int32_t i1, int32_t row0, int32_t row1);
   void UpdateCropMenu();
   void UpdateTestLanguages();
-  bool RebuildScene(const std::function<bool()>& change);
+  // steps: the scene's builders step the progress bar (a load or a crop).
+  bool RebuildScene(const std::function<bool()>& change, bool steps = false);
   TLightControl* LightControl(int32_t item);
   bool created_ = false;  // the components exist: their events may be filtered
 };

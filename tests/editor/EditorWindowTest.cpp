@@ -861,6 +861,39 @@ TEST(EditorDocument, CropSaveAsAndReopenGiveTheSameTables) {
       form.MinimapBitmap.save(QString::fromStdString(std::string(TV_FRAMES_DIR) + "/editor_minimap.png")));
 }
 
+TEST(EditorDocument, OpeningStepsTheBarAsTheMapBuildsToItsMaximumAndViewsTheMiddle) {
+  TOpenEditor editor("loading");
+  TGameEdit& form = editor.Form;
+  // The sample under another name: the bar counts the new file's reading too.
+  const std::string other = form.Environment.UserFolder + "Other.Zvl";
+  for (const auto& entry : fs::directory_iterator(ProgramDir + "Scenarios"))
+    if (entry.path().stem() == "Sample")
+      fs::copy_file(entry.path(), form.Environment.UserFolder + "Other" + entry.path().extension().string());
+  std::vector<int> values;
+  QImage halfway;
+  QObject::connect(form.ProgressBarMap, &QProgressBar::valueChanged, [&](int value) {
+    if (value > 0) values.push_back(value);
+    if (value == 286 && halfway.isNull()) halfway = form.PanelProgress->grab().toImage();
+  });
+  for (const int maximum : {572, 561}) {  // another file's name, then the same again
+    values.clear();
+    form.Camera.TargetX = -30, form.Camera.TargetZ = -400, form.Camera.Distance = 5000;
+    ASSERT_TRUE(form.LoadMap(other)) << (editor.Errors.empty() ? "" : editor.Errors[0]);
+    ASSERT_EQ(form.Scene->MapSize(), 512);
+    EXPECT_EQ(form.ProgressBarMap->maximum(), maximum);
+    // Step by step while the map's meshes are built, then the last step to the maximum.
+    ASSERT_GT(values.size(), 100u) << maximum;
+    for (size_t i = 1; i + 1 < values.size(); ++i) EXPECT_EQ(values[i], values[i - 1] + 1) << i;
+    EXPECT_EQ(values.back(), maximum);
+    EXPECT_TRUE(form.PanelProgress->isHidden());
+    EXPECT_FLOAT_EQ(form.Camera.TargetX, -256);
+    EXPECT_FLOAT_EQ(form.Camera.TargetZ, -256);
+    EXPECT_FLOAT_EQ(form.Camera.Distance, 70 * form.Camera.InvViewAngle);
+  }
+  EXPECT_TRUE(editor.Errors.empty()) << editor.Errors[0];
+  EXPECT_TRUE(halfway.save(FramePath("editor_loading_bar.png")));
+}
+
 TEST(EditorDocument, HostileScenariosAreNamedAndChangeNothing) {
   TOpenEditor editor("hostile");
   TGameEdit& form = editor.Form;
