@@ -151,7 +151,10 @@ TEST(EditorWindow, DrawsTheSampleOnItsViewAndTakesTheViewKeys) {
   EXPECT_GT(DistinctColours(frame), 40);
   EXPECT_TRUE(
       form.window()->grab().save(QString::fromStdString(std::string(TV_FRAMES_DIR) + "/editor_main.png")));
-  EXPECT_TRUE(form.StatusPanels[1]->text().startsWith("Distance: 200"))
+  // The opened map is viewed at the first zoom's distance.
+  EXPECT_FLOAT_EQ(form.Camera.Distance, 70 * form.Camera.InvViewAngle);
+  EXPECT_TRUE(form.StatusPanels[1]->text().startsWith(
+      QString("Distance: %1").arg(std::lround(70 * form.Camera.InvViewAngle))))
       << form.StatusPanels[1]->text().toStdString();
 
   // Keys reach the camera through the form as typed.
@@ -160,6 +163,7 @@ TEST(EditorWindow, DrawsTheSampleOnItsViewAndTakesTheViewKeys) {
   EXPECT_GT(form.Camera.Pitch, pitch);
   QTest::keyClick(&form, Qt::Key_Left, Qt::AltModifier);
   EXPECT_NEAR(form.Camera.TargetX, x - 1, 1e-3);
+  form.Camera.Distance = 200;
   QTest::keyClick(&form, Qt::Key_Plus, Qt::KeypadModifier);
   EXPECT_FLOAT_EQ(form.Camera.Distance, 200 - 10 * form.Camera.InvViewAngle);
   form.sbZoomClick(3);
