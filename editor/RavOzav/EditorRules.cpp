@@ -210,6 +210,11 @@ void Camera_Zoom(TEditorCamera& camera, int32_t tag, int32_t cameraDeclination) 
   camera.Pitch = float(cameraDeclination) * Degree;
 }
 
+void Camera_CentreOnMap(TEditorCamera& camera, int32_t n) {
+  camera.TargetX = -float(n) * 0.5f, camera.TargetY = 0, camera.TargetZ = -float(n) * 0.5f;
+  camera.Distance = 70.0f * camera.InvViewAngle;
+}
+
 double PixelSize(const TEditorCamera& c) {
   return std::sin(double(c.ViewAngle)) * double(c.Distance) / double(std::max(c.ViewportHeight, 1));
 }

@@ -106,6 +106,8 @@ bool Camera_KeyDown(TEditorCamera& camera, int32_t key, uint32_t shift, const TV
 void Camera_SetViewAngle(TEditorCamera& camera, float viewAngle);
 // Zoom buttons with Tags 1, 3 and 5.
 void Camera_Zoom(TEditorCamera& camera, int32_t tag, int32_t cameraDeclination);
+// A map of side n just opened or cropped: the view on its middle at the first zoom's distance.
+void Camera_CentreOnMap(TEditorCamera& camera, int32_t n);
 // The world size of one pixel at the camera target.
 double PixelSize(const TEditorCamera& camera);
 // "FieldView" degrees as the start-up sets it: 0 gives 0.001 radians.

@@ -125,6 +125,11 @@ void TEditorScene::BuildMap() {
   mapOpen_ = true;
 }
 
+int64_t TEditorScene::PlantVertexCount(int32_t treeKind, int32_t variant, int32_t part) {
+  if (!Host.Render) return 0;
+  return Forest_PartVertexCount(world_, *Host.Render, Forest_TreeModel(world_, treeKind, variant), part);
+}
+
 int32_t TEditorScene::MapSize() const { return mapOpen_ ? map_->MapInitRecord.MapSide : 0; }
 
 void TEditorScene::Resize(int32_t viewWidth, int32_t viewHeight) {

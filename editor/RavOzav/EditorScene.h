@@ -68,6 +68,9 @@ class TEditorScene {
   bool DeleteItem(int32_t kind, int32_t index);
   const TRulesTables& Rules() const { return *rules_; }
   int32_t FirstInstance(int32_t building) const;
+  // The vertices a tree of the kind and variant adds to its cell's mesh of the part (0 crowns,
+  // 1 trunks, 2 grass), from the plant models the scene loaded; 0 for a tree that is not drawn.
+  int64_t PlantVertexCount(int32_t treeKind, int32_t variant, int32_t part);
 
   TMapRenderHost Host;
   TMapPipe Pipe;

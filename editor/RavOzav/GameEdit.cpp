@@ -759,12 +759,13 @@ void TGameEdit::InitRender() {
   Scene->SetViewOptions(ViewShadowMapSize(), Settings.MapGraphTreeAlphaATOC);
   std::string error;
   if (!Scene->Create(
-          *Render, EnginePathOf(Environment.ProgramFolder), vw, vh, [] { Splash_Step(); }, error)) {
+          *Render, EnginePathOf(Environment.ProgramFolder), vw, vh, [this] { SceneBuildStep(); }, error)) {
     RenderError = error;
     Scene.reset();
     Splash_Close();
     return;
   }
+  WorldLoaded = true;
   Log_App("Движок инициализирован", 6);
   BindTerrainTools();
   TimeSource = [](bool) { return Platform_Milliseconds(); };
@@ -1157,6 +1158,7 @@ void TGameEdit::closeEvent(QCloseEvent* event) {
                               Settings.EventWindowWidth, Settings.EventWindowHeight, Camera.ViewAngle);
   EditorSettings_SetCurrentFile(OptionsIni, Environment.UserName, CurrentFile);
   SettingsFile.Save();
+  CloseWorkshop();
   // The clipboard is the user's: closing leaves it as it is.
   IdleTimer->stop();
   event->accept();

@@ -192,7 +192,14 @@ class TGameEdit : public QMainWindow {
   void FitPaletteBox();
   void Progress_Start(int32_t maximum, const QString& caption);
   void Progress_Step();
+  // Steps to the maximum, which hides the bar.
+  void Progress_Finish();
   void ProcessPendingMessages();
+  // The scene's builders' steps: the splash's while the world loads, then the bar's while a load
+  // or a crop builds (BuildSteps), short of the last step. ViewLent: the build made the view's
+  // context current itself and lends it for the bar's repaint.
+  void SceneBuildStep();
+  bool WorldLoaded = false, BuildSteps = false, ViewLent = false;
   // The dialogs of the document; the tests answer them.
   std::function<TAskAnswer()> AskQuestion;
   std::function<std::string(const std::string&folder, const std::string&fileName)> OpenFileDialog,
@@ -248,7 +255,7 @@ class TGameEdit : public QMainWindow {
   void UpdateMinimapCells(int32_t x, int32_t z, int32_t radius);
   // The translations beside the scenario, each checked for what it lacks.
   void MiTestLanguagesClick();
-  // The vertices of a plant model's parts for the tree check; none counted until it is set.
+  // The vertices of a plant model's parts for the tree check: the scene's loaded plant meshes.
   std::function<int64_t(int32_t treeKind, int32_t variant, int32_t part)> TreeVertexCount;
   std::u16string DefaultName();
 
@@ -260,6 +267,8 @@ class TGameEdit : public QMainWindow {
   std::vector<QAction*> WorkshopItems;
   std::vector<std::string> WorkshopItemFiles;  // the items' file names, "." as "_"
   void MiSteamConnectClick();
+  // On closing: the connection's shutdown when it was made, then the wrapper let go.
+  void CloseWorkshop();
   void FillWorkshopMenu(bool refresh);
   // Mode 1..3 publish the scenario, its campaign or the mod; 0 and below update item -mode.
   bool Show_Workshop(int32_t mode);
@@ -529,7 +538,8 @@ class TGameEdit : public QMainWindow {
   void CopyMinimapPixels(int32_t i0, int32_t i1, int32_t row0, int32_t row1);
   void UpdateCropMenu();
   void UpdateTestLanguages();
-  bool RebuildScene(const std::function<bool()>& change);
+  // steps: the scene's builders step the progress bar (a load or a crop).
+  bool RebuildScene(const std::function<bool()>& change, bool steps = false);
   TLightControl* LightControl(int32_t item);
   bool created_ = false;  // the components exist: their events may be filtered
 };

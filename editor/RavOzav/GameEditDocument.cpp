@@ -16,6 +16,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "editor/About/AboutME.h"
 #include "editor/RavOzav/EditorScene.h"
 #include "editor/RavOzav/GameEdit.h"
 #include "editor/RavOzav/GeneratorPanel.h"
@@ -93,6 +94,9 @@ void TGameEdit::CreateDocumentMenus(QMenu* file) {
   PanelProgress->resize(320, 64);
 
   SaveMap = [this](const std::string& fileName, int32_t mode) { SaveMapTo(fileName, mode); };
+  TreeVertexCount = [this](int32_t kind, int32_t variant, int32_t part) {
+    return Scene ? Scene->PlantVertexCount(kind, variant, part) : 0;
+  };
   CheckScenario = [this] {
     return Scene && Scene->HasMap() ? Check_Report(Scene->Map(), DefaultName(), TreeVertexCount)
                                     : std::string();
@@ -140,9 +144,32 @@ void TGameEdit::Progress_Step() {
 }
 
 void TGameEdit::ProcessPendingMessages() {
-  // Inside the view's own paint (the first scenario opens there) the window paints afterwards.
-  if (Panel3D->context() && QOpenGLContext::currentContext() == Panel3D->context()) return;
+  if (Panel3D->context() && QOpenGLContext::currentContext() == Panel3D->context()) {
+    // Inside the view's own paint (the first scenario opens there) the window paints afterwards.
+    if (!ViewLent) return;
+    // A build that made the view's context current itself: the bar repaints alone, and no event
+    // runs that could reach the half-built scene.
+    Panel3D->doneCurrent();
+    PanelProgress->repaint();
+    Panel3D->makeCurrent();
+    return;
+  }
   QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void TGameEdit::SceneBuildStep() {
+  if (!WorldLoaded) return Splash_Step();
+  // The operation takes the last step itself, when it is done.
+  if (BuildSteps && Progress.Visible && Progress.Position + 1 < Progress.Maximum) Progress_Step();
+}
+
+void TGameEdit::Progress_Finish() {
+  if (Progress.Visible) {
+    Progress.Position = std::max(Progress.Position, Progress.Maximum - 1);
+    Progress_Step();
+  }
+  Progress.Visible = false;
+  PanelProgress->hide();
 }
 
 void TGameEdit::SetModified() {
@@ -210,7 +237,9 @@ bool TGameEdit::LoadMap(const std::string& path) {
   {
     const bool makeCurrent = Panel3D->context() && QOpenGLContext::currentContext() != Panel3D->context();
     if (makeCurrent) Panel3D->makeCurrent();
+    BuildSteps = true, ViewLent = makeCurrent;
     read = Scene->OpenScenario(NativeToEnginePath(path), error);
+    BuildSteps = ViewLent = false;
     if (makeCurrent) Panel3D->doneCurrent();
   }
   if (!read) {
@@ -234,14 +263,12 @@ bool TGameEdit::LoadMap(const std::string& path) {
   MiSaveAs->setEnabled(Editable);
   Modified = false;
   UpdateTestLanguages();
-  const int32_t n = Scene->MapSize();
-  Camera.TargetX = -float(n) / 2, Camera.TargetY = 0, Camera.TargetZ = -float(n) / 2;
+  Camera_CentreOnMap(Camera, Scene->MapSize());
   ApplyCamera();
   Redraw(1);
   UpdateCropMenu();
   BuildItemMenus();
-  Progress.Visible = false;
-  PanelProgress->hide();
+  Progress_Finish();
   return true;
 }
 
@@ -340,12 +367,14 @@ void TGameEdit::MiSaveToNewModClick() {
   UpdateCaption();
 }
 
-bool TGameEdit::RebuildScene(const std::function<bool()>& change) {
+bool TGameEdit::RebuildScene(const std::function<bool()>& change, bool steps) {
   const bool makeCurrent = Panel3D->context() && QOpenGLContext::currentContext() != Panel3D->context();
   if (makeCurrent) Panel3D->makeCurrent();
   Scene->ClearScene();
   const bool changed = change();
+  BuildSteps = steps, ViewLent = steps && makeCurrent;
   Scene->BuildScene();
+  BuildSteps = ViewLent = false;
   if (makeCurrent) Panel3D->doneCurrent();
   return changed;
 }
@@ -357,14 +386,15 @@ void TGameEdit::MiCropClick(int32_t tag) {
   Snapshot = Map_TakeSnapshot(Scene->Map());
   Progress_Step();
   ViewReady = false;
-  RebuildScene([&] {
-    Map_Crop(Scene->Map(), *Snapshot, tag, -Camera.TargetX, -Camera.TargetZ);
-    return true;
-  });
+  RebuildScene(
+      [&] {
+        Map_Crop(Scene->Map(), *Snapshot, tag, -Camera.TargetX, -Camera.TargetZ);
+        return true;
+      },
+      true);
   ApplyLight(LightAll);
   MakeMinimapBitmap();
-  const int32_t n = Scene->MapSize();
-  Camera.TargetX = -float(n) / 2, Camera.TargetY = 0, Camera.TargetZ = -float(n) / 2;
+  Camera_CentreOnMap(Camera, Scene->MapSize());
   ApplyCamera();
   UpdateCropMenu();
   BuildItemMenus();
@@ -372,9 +402,7 @@ void TGameEdit::MiCropClick(int32_t tag) {
   UpdateCaption();
   SetModified();
   Redraw(1);
-  Progress_Step();
-  Progress.Visible = false;
-  PanelProgress->hide();
+  Progress_Finish();
   Snapshot.reset();
   QApplication::restoreOverrideCursor();
 }

@@ -59,6 +59,13 @@ std::string TGameEdit::UploadName() {
   return Workshop_UploadName(Backslashed(Doc.ModFolder), map.ScenarioHeader, map.ScenarioTexts);
 }
 
+void TGameEdit::CloseWorkshop() {
+  // A connection that was made ends with the editor; the wrapper is let go either way.
+  if (SteamConnected && Steam.Shutdown) Steam.Shutdown();
+  SteamConnected = false;
+  SteamWrapper_Free(Steam);
+}
+
 void TGameEdit::MiSteamConnectClick() {
   if (!Steam.Bound) return;
   MiWorkshop->menuAction()->setVisible(true);

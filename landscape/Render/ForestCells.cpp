@@ -40,6 +40,28 @@ void Forest_BuildTreesByCell(TForestCells& cells, const TMapState& map) {
   }
 }
 
+int32_t Forest_TreeModel(const TWorldResources& world, int32_t kind, int32_t variant) {
+  if (kind < 1 || kind > TREE_KIND_COUNT) return 0;
+  const int32_t model = world.TreeModelRanges[size_t(kind)].First + variant;
+  if (model < 1 || model > world.TreeModelCount || size_t(model) >= world.TreeModels.size() ||
+      size_t(model) >= world.TreeModelParts.size())
+    return 0;
+  return model;
+}
+
+int64_t Forest_PartVertexCount(const TWorldResources& world, T3D_Render& render, int32_t model, int32_t part) {
+  if (model < 1 || size_t(model) >= world.TreeModels.size() || size_t(model) >= world.TreeModelParts.size() ||
+      part < 0 || part >= PLANT_PART_COUNT)
+    return 0;
+  const TIntArray& meshes = world.TreeModels[size_t(model)];
+  const std::vector<TPlantType>& parts = world.TreeModelParts[size_t(model)];
+  int64_t count = 0;
+  for (size_t s = 0; s < meshes.size() && s < parts.size(); ++s)
+    if (parts[s] == ForestPartTypes[size_t(part)])
+      if (const T3D_Mesh* mesh = render.Mesh_Get(meshes[s])) count += std::max(mesh->VertexCount, 0);
+  return count;
+}
+
 void Forest_AppendCell(const TForestCells& cells, const TForestInputs& in, const TMapRenderHost& host,
                        int32_t f, int32_t part, T3D_VertexArray& vertices, TWordArray& indices) {
   if (f < 1 || size_t(f) >= cells.TreesByCell.size() || !host.Render || !in.World || !in.Map) return;
@@ -54,11 +76,8 @@ void Forest_AppendCell(const TForestCells& cells, const TForestInputs& in, const
   }
   for (const uint16_t number : cells.TreesByCell[size_t(f)]) {
     const TMapTree& tree = map.MapTrees[number];
-    if (tree.Kind < 1 || tree.Kind > TREE_KIND_COUNT) continue;
-    const int32_t model = world.TreeModelRanges[size_t(tree.Kind)].First + tree.Variant;
-    if (model < 1 || model > world.TreeModelCount || size_t(model) >= world.TreeModels.size() ||
-        size_t(model) >= world.TreeModelParts.size())
-      continue;
+    const int32_t model = Forest_TreeModel(world, tree.Kind, tree.Variant);
+    if (model == 0) continue;
     const TIntArray& meshes = world.TreeModels[size_t(model)];
     const std::vector<TPlantType>& parts = world.TreeModelParts[size_t(model)];
     for (size_t s = 0; s < meshes.size() && s < parts.size(); ++s)

@@ -48,6 +48,11 @@ struct TForestCellGeometry {
 constexpr std::array<TPlantType, PLANT_PART_COUNT> ForestPartTypes = {ptFoliage, ptTrunk, ptGrass};
 
 void Forest_BuildTreesByCell(TForestCells& cells, const TMapState& map);
+// The world's model of a tree of kind 1..13 and its variant; 0 when there is none (not drawn).
+int32_t Forest_TreeModel(const TWorldResources& world, int32_t kind, int32_t variant);
+// The vertices of the model's sub-meshes of the part (0 crowns, 1 trunks, 2 grass) as the
+// renderer holds them: what one such tree adds to its cell's merged mesh.
+int64_t Forest_PartVertexCount(const TWorldResources& world, T3D_Render& render, int32_t model, int32_t part);
 // Appends the trees of forest cell f whose model sub-meshes are of the part's plant type.
 void Forest_AppendCell(const TForestCells& cells, const TForestInputs& in, const TMapRenderHost& host,
                        int32_t f, int32_t part, T3D_VertexArray& vertices, TWordArray& indices);

@@ -227,6 +227,20 @@ TEST(ViewKeys, ZoomButtonsAndViewAngle) {
   EXPECT_NEAR(PixelSize(c), std::sin(30 * Degree) * 200 / 600, 1e-6);
 }
 
+TEST(ViewKeys, AnOpenedMapIsViewedFromItsMiddleAtTheFirstZoom) {
+  // From wherever the last map left the view, and whatever the field of view.
+  for (const auto& [n, viewAngle] : {std::pair{512, 0.5f}, std::pair{1024, 1.2f}}) {
+    TEditorCamera c = StartCamera();
+    c.TargetX = 10, c.TargetY = 7, c.TargetZ = -900, c.Distance = 3000;
+    Camera_SetViewAngle(c, viewAngle);
+    Camera_CentreOnMap(c, n);
+    EXPECT_FLOAT_EQ(c.TargetX, -float(n) / 2);
+    EXPECT_FLOAT_EQ(c.TargetY, 0);
+    EXPECT_FLOAT_EQ(c.TargetZ, -float(n) / 2);
+    EXPECT_NEAR(c.Distance, 70 / viewAngle, 1e-3) << n;
+  }
+}
+
 TEST(ViewKeys, CheckReportPositionCentresOnlyOnAWholePosition) {
   int32_t x = 0, y = 0;
   EXPECT_TRUE(CheckReport_Position("Army 3 has no leader (X:12 Y:340) ", x, y));

@@ -151,7 +151,10 @@ TEST(EditorWindow, DrawsTheSampleOnItsViewAndTakesTheViewKeys) {
   EXPECT_GT(DistinctColours(frame), 40);
   EXPECT_TRUE(
       form.window()->grab().save(QString::fromStdString(std::string(TV_FRAMES_DIR) + "/editor_main.png")));
-  EXPECT_TRUE(form.StatusPanels[1]->text().startsWith("Distance: 200"))
+  // The opened map is viewed at the first zoom's distance.
+  EXPECT_FLOAT_EQ(form.Camera.Distance, 70 * form.Camera.InvViewAngle);
+  EXPECT_TRUE(form.StatusPanels[1]->text().startsWith(
+      QString("Distance: %1").arg(std::lround(70 * form.Camera.InvViewAngle))))
       << form.StatusPanels[1]->text().toStdString();
 
   // Keys reach the camera through the form as typed.
@@ -160,6 +163,7 @@ TEST(EditorWindow, DrawsTheSampleOnItsViewAndTakesTheViewKeys) {
   EXPECT_GT(form.Camera.Pitch, pitch);
   QTest::keyClick(&form, Qt::Key_Left, Qt::AltModifier);
   EXPECT_NEAR(form.Camera.TargetX, x - 1, 1e-3);
+  form.Camera.Distance = 200;
   QTest::keyClick(&form, Qt::Key_Plus, Qt::KeypadModifier);
   EXPECT_FLOAT_EQ(form.Camera.Distance, 200 - 10 * form.Camera.InvViewAngle);
   form.sbZoomClick(3);
@@ -576,7 +580,11 @@ TEST(EditorWindow, TheLightPanelPreviewsStoresAndDiscards) {
 TEST(EditorWindow, ClosingLeavesTheClipboardAlone) {
   TOpenEditor editor("clipboard");
   QApplication::clipboard()->setText("the user's own text");
+  // A Workshop that was never connected is not shut down.
+  StandIn(editor.Form.Steam);
+  workshop_standin::Calls.clear();
   editor.Form.close();
+  EXPECT_TRUE(workshop_standin::Calls.empty()) << workshop_standin::Calls.front();
   EXPECT_EQ(QApplication::clipboard()->text(), "the user's own text");
   // The last file is kept for this user in the editor's settings.
   TIniFile ini;
@@ -765,6 +773,12 @@ TEST(EditorDocument, CropSaveAsAndReopenGiveTheSameTables) {
   EXPECT_FALSE(form.Modified);
   EXPECT_FALSE(form.sbSave->isEnabled());
   EXPECT_TRUE(form.MiCropTiny->isEnabled());
+  // The tree check counts the plant meshes of the editor's scene.
+  ASSERT_GT(form.Scene->Map().MapTreeCount, 0);
+  const TMapTree& tree = form.Scene->Map().MapTrees[1];
+  int64_t vertices = 0;
+  for (int32_t part = 0; part < 3; ++part) vertices += form.TreeVertexCount(tree.Kind, tree.Variant, part);
+  EXPECT_GT(vertices, 0) << "kind " << tree.Kind << " variant " << tree.Variant;
 
   // The story's rows name items by number: the crop renumbers them and the story stays.
   const int32_t events = form.Scene->Map().StoryEventCount;
@@ -849,6 +863,39 @@ TEST(EditorDocument, CropSaveAsAndReopenGiveTheSameTables) {
   fs::create_directories(TV_FRAMES_DIR);
   EXPECT_TRUE(
       form.MinimapBitmap.save(QString::fromStdString(std::string(TV_FRAMES_DIR) + "/editor_minimap.png")));
+}
+
+TEST(EditorDocument, OpeningStepsTheBarAsTheMapBuildsToItsMaximumAndViewsTheMiddle) {
+  TOpenEditor editor("loading");
+  TGameEdit& form = editor.Form;
+  // The sample under another name: the bar counts the new file's reading too.
+  const std::string other = form.Environment.UserFolder + "Other.Zvl";
+  for (const auto& entry : fs::directory_iterator(ProgramDir + "Scenarios"))
+    if (entry.path().stem() == "Sample")
+      fs::copy_file(entry.path(), form.Environment.UserFolder + "Other" + entry.path().extension().string());
+  std::vector<int> values;
+  QImage halfway;
+  QObject::connect(form.ProgressBarMap, &QProgressBar::valueChanged, [&](int value) {
+    if (value > 0) values.push_back(value);
+    if (value == 286 && halfway.isNull()) halfway = form.PanelProgress->grab().toImage();
+  });
+  for (const int maximum : {572, 561}) {  // another file's name, then the same again
+    values.clear();
+    form.Camera.TargetX = -30, form.Camera.TargetZ = -400, form.Camera.Distance = 5000;
+    ASSERT_TRUE(form.LoadMap(other)) << (editor.Errors.empty() ? "" : editor.Errors[0]);
+    ASSERT_EQ(form.Scene->MapSize(), 512);
+    EXPECT_EQ(form.ProgressBarMap->maximum(), maximum);
+    // Step by step while the map's meshes are built, then the last step to the maximum.
+    ASSERT_GT(values.size(), 100u) << maximum;
+    for (size_t i = 1; i + 1 < values.size(); ++i) EXPECT_EQ(values[i], values[i - 1] + 1) << i;
+    EXPECT_EQ(values.back(), maximum);
+    EXPECT_TRUE(form.PanelProgress->isHidden());
+    EXPECT_FLOAT_EQ(form.Camera.TargetX, -256);
+    EXPECT_FLOAT_EQ(form.Camera.TargetZ, -256);
+    EXPECT_FLOAT_EQ(form.Camera.Distance, 70 * form.Camera.InvViewAngle);
+  }
+  EXPECT_TRUE(editor.Errors.empty()) << editor.Errors[0];
+  EXPECT_TRUE(halfway.save(FramePath("editor_loading_bar.png")));
 }
 
 TEST(EditorDocument, HostileScenariosAreNamedAndChangeNothing) {
@@ -942,7 +989,8 @@ TEST(EditorWorkshop, ConnectListsTheItemsAndPublishesTheScenarioWithItsFiles) {
   static std::string published;
   published = form.UploadName();
   ASSERT_TRUE(published.ends_with(".map")) << published;
-  form.Steam.Start = [] { return true; };
+  workshop_standin::Calls.clear();
+  form.Steam.Start = [] { return workshop_standin::Answer("start"); };
   form.Steam.CatchAllUserPublishedFiles = [] { return 2; };
   form.Steam.RequestedFile_GetFileName = [](int32_t i) { return i == 0 ? "other.map" : published.c_str(); };
   form.Steam.RequestedFile_GetTitle = [](int32_t i) { return i == 0 ? "Other" : "Mine"; };
@@ -960,7 +1008,6 @@ TEST(EditorWorkshop, ConnectListsTheItemsAndPublishesTheScenarioWithItsFiles) {
   fs::create_directories(tmp);
   setenv("TMPDIR", tmp.c_str(), 1);
   std::ofstream(form.Environment.UserFolder + "Shot.jpg", std::ios::binary) << "jpeg";
-  workshop_standin::Calls.clear();
   std::vector<std::string> messages;
   form.RunWorkshop = [&](TWorkshop& workshop) {
     workshop.Wait = [](int32_t) {};
@@ -986,4 +1033,14 @@ TEST(EditorWorkshop, ConnectListsTheItemsAndPublishesTheScenarioWithItsFiles) {
   EXPECT_TRUE(package.FindEntry("Scenarios\\Sample.Zvl"));
   EXPECT_TRUE(package.FindEntry("Scenarios\\Sample.Eng"));
   package.Done();
+
+  // Closing ends the connection once, after everything it carried.
+  form.AskQuestion = [] { return TAskAnswer::No; };
+  form.close();
+  const std::vector<std::string>& calls = workshop_standin::Calls;
+  ASSERT_GE(calls.size(), 3u);
+  EXPECT_EQ(calls.front(), "start");
+  EXPECT_TRUE(calls[calls.size() - 2].starts_with("publish ")) << calls[calls.size() - 2];
+  EXPECT_EQ(calls.back(), "shutdown");
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "shutdown"), 1);
 }

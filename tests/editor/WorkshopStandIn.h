@@ -30,5 +30,6 @@ inline void StandIn(TSteamWrapper& w) {
   w.FileUpdate = [](int32_t item, const char* file, const char* preview, const char*, const char*, int32_t) {
     return Answer("update " + std::to_string(item) + " " + file + (preview ? " preview" : ""));
   };
+  w.Shutdown = [] { Calls.push_back("shutdown"); };
   w.Bound = true;
 }

@@ -65,6 +65,8 @@ TEST(EditorBrushes, ReliefAndTextureDragsThenSaveAndReopen) {
   ASSERT_TRUE(WaitFor([&] { return form.Scene && form.Scene->HasMap() && form.ViewReady; }))
       << form.RenderError;
   TMapState& map = form.Scene->Map();
+  // The drags' length on the ground is the second zoom's (the map opens at the first).
+  form.sbZoomClick(2);
   const QPoint a(form.Panel3D->width() / 2 - 80, form.Panel3D->height() / 2 + 30);
   const QPoint b(a.x() + 160, a.y() - 20);
   const auto start = std::make_unique<TMapState>(map);
