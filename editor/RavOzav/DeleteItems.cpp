@@ -2,18 +2,71 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <utility>
 
-#include "editor/RavOzav/ScenarioDocument.h"
+#include "editor/RavOzav/StoryRowRefs.h"
 
 namespace {
 
-// Old number -> new number when item d of count goes: later ones move down, d itself names none.
-std::vector<int32_t> WithoutItem(int32_t d, int32_t count) {
-  std::vector<int32_t> table(size_t(count) + 1);
-  for (int32_t k = 1; k <= count; ++k) table[size_t(k)] = k < d ? k : k - 1;
-  table[size_t(d)] = 0;
-  return table;
+// Old number -> new number when item Index of Count goes: later ones move down, Index itself names
+// none; numbers outside 1..Count (none, the hero, the current armies) stay.
+struct TWithoutItem {
+  int32_t Index, Count;
+  template <class T>
+  T operator()(T r, T none) const {
+    if (r < 1 || r > Count) return r;
+    return r == Index ? none : static_cast<T>(r - (r > Index));
+  }
+};
+
+// The story rows' references to items of kind K. Only rows whose kind can name such an item are
+// looked into, and the visitor keeps only K's fields.
+template <TStoryRefKind K>
+void RowsWithoutItem(std::vector<TStoryEventRows>& events, TWithoutItem without) {
+  constexpr uint8_t bit = StoryRefBit(K);
+  auto visit = [without](TStoryRefKind kind, int32_t& value) {
+    if (kind == K) value = without(value, 0);
+  };
+  for (size_t e = 1; e < events.size(); ++e) {
+    for (TStoryRequire& row : events[e].Requires)
+      if (StoryRowItemKinds.Requires[row.Kind] & bit) VisitRequire(row, visit);
+    for (TStoryChoice& choice : events[e].Choices)
+      for (TStoryResult& row : choice.Results)
+        if (StoryRowItemKinds.Results[row.Kind] & bit) VisitResult(row, visit);
+  }
+}
+
+// Records 1..count of a table, never past its end.
+template <class T, class F>
+void EachRecord(TZeroedArray<T>& records, int32_t count, F&& f) {
+  const int32_t last = std::min<int64_t>(count, int64_t(records.size()) - 1);
+  for (int32_t k = 1; k <= last; ++k) f(records[size_t(k)]);
+}
+
+// Every reference to the kind's items once item `index` of `before` is gone and the records have
+// moved: the story rows, then the records' own fields (an owner army that is gone becomes none,
+// -1, since 0 would hand the item to the hero; a home building that is gone becomes 0).
+void ReferencesWithoutItem(TMapScenario& map, TStoryRefKind kind, int32_t index, int32_t before) {
+  const TWithoutItem without{index, before};
+  switch (kind) {
+    case TStoryRefKind::Building:
+      RowsWithoutItem<TStoryRefKind::Building>(map.StoryEventRows, without);
+      EachRecord(map.MapArmies, map.MapArmyCount,
+                 [&](TMapArmy& a) { a.HomeBuilding = without(a.HomeBuilding, int16_t(0)); });
+      break;
+    case TStoryRefKind::Army:
+      RowsWithoutItem<TStoryRefKind::Army>(map.StoryEventRows, without);
+      EachRecord(map.MapArmies, map.MapArmyCount, [&](TMapArmy& a) { a.Owner = without(a.Owner, int16_t(-1)); });
+      EachRecord(map.MapBuildings, map.MapBuildingCount,
+                 [&](TMapBuilding& b) { b.Owner = without(b.Owner, int16_t(-1)); });
+      break;
+    case TStoryRefKind::Point:
+      RowsWithoutItem<TStoryRefKind::Point>(map.StoryEventRows, without);
+      break;
+    default:
+      break;
+  }
 }
 
 void DropInstances(int32_t d, int32_t count, const TDeleteScene& scene) {
@@ -45,21 +98,16 @@ void MoveDown(TZeroedArray<T>& records, std::vector<Text>* texts, int32_t d, int
   --count;
 }
 
-// The common steps: the scene, the records with their texts, then the references of the kind
-// (table: which of the renumbering's tables, none for objects).
+// The common steps: the scene, the records with their texts, then the references to the kind
+// (refs: none for objects, which nothing names).
 template <class T, class Text>
 bool DeleteItem(TMapScenario& map, TZeroedArray<T>& records, std::vector<Text>* texts, int32_t& count,
-                int32_t capacity, int32_t index, const TDeleteScene& scene,
-                std::vector<int32_t> TItemRenumbering::*table) {
+                int32_t capacity, int32_t index, const TDeleteScene& scene, std::optional<TStoryRefKind> refs) {
   const int32_t before = count;
   if (index < 1 || index > before || before > capacity) return false;
   DropInstances(index, before, scene);
   MoveDown(records, texts, index, count);
-  if (table) {
-    TItemRenumbering renumbering;
-    renumbering.*table = WithoutItem(index, before);
-    Map_RenumberReferences(map, renumbering);
-  }
+  if (refs) ReferencesWithoutItem(map, *refs, index, before);
   return true;
 }
 
@@ -67,20 +115,20 @@ bool DeleteItem(TMapScenario& map, TZeroedArray<T>& records, std::vector<Text>* 
 
 bool DeleteBuilding(TMapScenario& map, int32_t index, const TDeleteScene& scene) {
   return DeleteItem(map, map.MapBuildings, &map.BuildingTexts, map.MapBuildingCount, Map_MaxBuildings, index,
-                    scene, &TItemRenumbering::Buildings);
+                    scene, TStoryRefKind::Building);
 }
 
 bool DeleteObject(TMapScenario& map, int32_t index, const TDeleteScene& scene) {
   return DeleteItem(map, map.MapObjects, static_cast<std::vector<int32_t>*>(nullptr), map.MapObjectCount,
-                    Map_MaxObjects, index, scene, nullptr);
+                    Map_MaxObjects, index, scene, std::nullopt);
 }
 
 bool DeleteArmy(TMapScenario& map, int32_t index, const TDeleteScene& scene) {
   return DeleteItem(map, map.MapArmies, &map.ArmyTexts, map.MapArmyCount, Map_MaxArmies, index, scene,
-                    &TItemRenumbering::Armies);
+                    TStoryRefKind::Army);
 }
 
 bool DeletePoint(TMapScenario& map, int32_t index, const TDeleteScene& scene) {
   return DeleteItem(map, map.MapPoints, &map.PointTexts, map.MapPointCount, Map_MaxPoints, index, scene,
-                    &TItemRenumbering::Points);
+                    TStoryRefKind::Point);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Which fields of a story row name something that renumbering must follow: map items, events and
 // event variables. The crop, deleting items and the event editor walk the rows through these.
+#include <array>
 #include <cstdint>
 
 #include "gamedata/Global/MapTables.h"
@@ -129,6 +130,33 @@ void VisitResult(TStoryResult& row, F&& visit) {
       break;
   }
 }
+
+// The row kinds whose fields can name each kind of map item, as bits 1 << TStoryRefKind: a pass
+// after one kind's items changed skips every other row without looking into it. Mirrors the
+// visitors above; a change there changes this table too.
+constexpr uint8_t StoryRefBit(TStoryRefKind kind) { return static_cast<uint8_t>(1u << unsigned(kind)); }
+struct TStoryRowItemKinds {
+  std::array<uint8_t, 256> Requires{}, Results{};
+};
+constexpr TStoryRowItemKinds MakeStoryRowItemKinds() {
+  TStoryRowItemKinds t;
+  constexpr uint8_t building = StoryRefBit(TStoryRefKind::Building), point = StoryRefBit(TStoryRefKind::Point),
+                    army = StoryRefBit(TStoryRefKind::Army);
+  t.Requires[3] = t.Requires[4] = army;
+  t.Requires[5] = building;
+  t.Requires[8] = army | building | point;
+  t.Requires[9] = army | building;
+  t.Requires[10] = army;
+  t.Results[0] = t.Results[1] = t.Results[2] = army;
+  t.Results[3] = army | building;
+  t.Results[4] = t.Results[13] = army | building | point;
+  t.Results[5] = army | building;
+  t.Results[8] = army | building | point;
+  t.Results[9] = army;
+  t.Results[11] = point;
+  return t;
+}
+inline constexpr TStoryRowItemKinds StoryRowItemKinds = MakeStoryRowItemKinds();
 
 // Every reference in the rows of one event.
 template <class F>
