@@ -2,10 +2,14 @@
 // and every reference follows.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include "editor/RavOzav/DeleteItems.h"
+#include "editor/RavOzav/ScenarioDocument.h"
+#include "editor/RavOzav/StoryRowRefs.h"
 
 namespace {
 
@@ -104,6 +108,150 @@ TEST(DeleteItems, StoryRowsFollowTheItems) {
     EXPECT_EQ(+after.Values[0], c.Value1) << c.Case;
     EXPECT_EQ(+after.Values[1], c.Value2) << c.Case;
   }
+}
+
+// Fields a case of the table above does not reach: the third value, targets of other actions,
+// the garrison of a building and the sides of a relation.
+TEST(DeleteItems, EveryReferenceFieldFollows) {
+  using D = TDelete;
+  auto with3 = [](TStoryRow row, int32_t v3) {
+    row.Values[2] = v3;
+    return row;
+  };
+  const struct {
+    const char* Case;
+    D What;
+    bool Result;
+    TStoryRow Before;
+    int32_t Values[3];  // after deleting item 3 of 5
+  } cases[] = {
+      {"calculation, army C of operator 4", D::Army, false, with3(Row(8, 0, 0, 0, 5, 5, 4), 4), {4, 5, 3}},
+      {"calculation, army C of operator 5", D::Army, false, with3(Row(8, 1, 0, 0, 3, 5, 5), 3), {0, 5, 0}},
+      {"calculation, operator 3 has no army C", D::Army, false, with3(Row(8, 0, 0, 0, 2, 5, 3), 5), {2, 5, 5}},
+      {"calculation, operand B a point, building deleted", D::Building, false, Row(8, 1, 0, 0, 5, 5), {5, 5, 0}},
+      {"state of army 5", D::Army, false, with3(Row(9, 0, 0, 0, 10, 0), 5), {10, 0, 4}},
+      {"state of building 5", D::Building, false, with3(Row(9, 0, 0, 0, 11, 0), 5), {11, 0, 4}},
+      {"state of another thing", D::Army, false, with3(Row(9, 0, 0, 0, 12, 0), 5), {12, 0, 5}},
+      {"diplomacy, first side only", D::Army, false, Row(10, 2, 0, 0, 5, 5), {4, 5, 0}},
+      {"experience to army 4", D::Army, true, Row(1, 0, 0, 0, 9, 4), {9, 3, 0}},
+      {"items to army 3", D::Army, true, Row(2, 0, 0, 0, 9, 3), {9, 0, 0}},
+      {"units to army 5", D::Army, true, Row(3, 0, 0, 0, 9, 5), {9, 4, 0}},
+      {"units to building 3's garrison", D::Building, true, Row(3, 0, 0, 0, 9, -3), {9, 0, 0}},
+      {"units to a garrison, army deleted", D::Army, true, Row(3, 0, 0, 0, 9, -5), {9, -5, 0}},
+      {"army action 5 to army 4", D::Army, true, Row(4, 5, 0, 3, 1, 4), {1, 3, 0}},
+      {"army action 5 to building 5", D::Building, true, Row(4, 5, 0, 1, 1, 5), {1, 4, 0}},
+      {"army action 1 has no target", D::Building, true, Row(4, 1, 0, 1, 1, 5), {1, 5, 0}},
+      {"building given to army 5", D::Army, true, Row(5, 7, 0, 0, 5, 5), {5, 4, 0}},
+      {"building result, action 6 has no army", D::Army, true, Row(5, 6, 0, 0, 5, 5), {5, 5, 0}},
+      {"journal target army", D::Army, true, Row(8, 2, 3, 0, 5, 0), {4, 0, 0}},
+      {"journal target point 3", D::Point, true, Row(8, 2, 2, 0, 3, 0), {0, 0, 0}},
+      {"diplomacy result, second side", D::Army, true, Row(9, 1, 0, 0, 4, 4), {4, 3, 0}},
+      {"hero target army, action 1", D::Army, true, Row(13, 1, 3, 0, 5, 0), {4, 0, 0}},
+      {"hero target point", D::Point, true, Row(13, 2, 2, 0, 4, 0), {3, 0, 0}},
+      {"hero action 3 has no target", D::Building, true, Row(13, 3, 1, 0, 4, 0), {4, 0, 0}},
+  };
+  for (const auto& c : cases) {
+    auto map = FiveOfEach();
+    TStoryEventRows& rows = map->StoryEventRows[1];
+    if (c.Result)
+      rows.Choices[0].Results.push_back(c.Before);
+    else
+      rows.Requires.push_back(c.Before);
+    ASSERT_TRUE(Delete(c.What, *map, 3)) << c.Case;
+    const TStoryRow& after = c.Result ? rows.Choices[0].Results[0] : rows.Requires[0];
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(after.Values[i], c.Values[i]) << c.Case << ", value " << i + 1;
+  }
+}
+
+// Rows of every kind with assorted bytes and values, for the two checks below.
+std::vector<TStoryRow> AssortedRows(uint32_t count) {
+  const int32_t values[] = {INT32_MIN, -7, -3, -1, 0, 1, 2, 3, 4, 6, 7, 10, 11, 12, 13, 40000};
+  const uint8_t bytes[] = {0, 1, 2, 3, 4, 5, 7, 0xFF};
+  std::vector<TStoryRow> rows;
+  uint32_t seed = 12345;
+  auto next = [&seed](uint32_t n) {
+    seed = seed * 1664525u + 1013904223u;
+    return (seed >> 8) % n;
+  };
+  for (uint32_t i = 0; i < count; ++i) {
+    TStoryRow row{};
+    row.Kind = uint8_t(i % 16);
+    for (uint8_t& p : row.Params) p = bytes[next(8)];
+    row.SubKind = bytes[next(8)];
+    for (int32_t& v : row.Values) v = values[next(16)];
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+// The deletion gives exactly what the general renumbering gives for the same change, on every row,
+// owner and home building: deleting item d of 12 is the renumbering that drops d.
+TEST(DeleteItems, SameAsTheGeneralRenumbering) {
+  using D = TDelete;
+  for (D what : {D::Building, D::Army, D::Point, D::Object})
+    for (int32_t d : {1, 3, 12}) {
+      auto twelve = [] {
+        auto map = FiveOfEach();
+        map->MapBuildingCount = map->MapArmyCount = map->MapPointCount = map->MapObjectCount = 12;
+        for (int32_t k = 1; k <= 12; ++k) {
+          map->MapArmies[k].Owner = int16_t(k % 14 - 1);
+          map->MapArmies[k].HomeBuilding = int16_t(13 - k);
+          map->MapBuildings[k].Owner = int16_t(k % 5 == 0 ? -1 : (k * 5) % 14);
+        }
+        map->StoryEventRows[1].Requires = AssortedRows(4000);
+        map->StoryEventRows[1].Choices[0].Results = AssortedRows(4000);
+        return map;
+      };
+      auto map = twelve(), expected = twelve();
+      const TStoryEventRows& rows = map->StoryEventRows[1];
+
+      ASSERT_TRUE(Delete(what, *map, d));
+      std::vector<int32_t> gone(13);
+      for (int32_t k = 1; k <= 12; ++k) gone[k] = k < d ? k : k == d ? 0 : k - 1;
+      TItemRenumbering renumbering;
+      if (what == D::Building) renumbering.Buildings = gone;
+      if (what == D::Army) renumbering.Armies = gone;
+      if (what == D::Point) renumbering.Points = gone;
+      if (what == D::Army) {  // the general pass sees the records already moved down
+        std::memmove(static_cast<void*>(&expected->MapArmies[d]), &expected->MapArmies[d + 1],
+                     sizeof(TMapArmy) * size_t(12 - d));
+        expected->MapArmies[12] = TMapArmy{};
+        expected->MapArmyCount = 11;
+      }
+      Map_RenumberReferences(*expected, renumbering);
+
+      const int whatNumber = int(what);
+      EXPECT_TRUE(rows == expected->StoryEventRows[1]) << whatNumber << " " << d;
+      for (int32_t k = 1; k <= 12; ++k) {
+        EXPECT_EQ(+map->MapArmies[k].Owner, +expected->MapArmies[k].Owner) << whatNumber << " " << d << " " << k;
+        EXPECT_EQ(+map->MapArmies[k].HomeBuilding, +expected->MapArmies[k].HomeBuilding) << whatNumber << " " << k;
+        if (what != D::Building) {
+          EXPECT_EQ(+map->MapBuildings[k].Owner, +expected->MapBuildings[k].Owner) << whatNumber << " " << k;
+        }
+      }
+    }
+}
+
+// The table of row kinds that can name an item agrees with the rows' visitors: a kind of row the
+// table leaves out names no item of that kind whatever its bytes, and one it lists does for some.
+TEST(DeleteItems, RowKindTableMatchesTheVisitors) {
+  const TStoryRefKind items[] = {TStoryRefKind::Building, TStoryRefKind::Point, TStoryRefKind::Army};
+  for (bool result : {false, true})
+    for (int kind = 0; kind < 256; ++kind) {
+      uint8_t named = 0;
+      for (TStoryRow row : AssortedRows(3000)) {
+        row.Kind = uint8_t(kind);
+        auto visit = [&named](TStoryRefKind k, int32_t&) { named |= StoryRefBit(k); };
+        if (result)
+          VisitResult(row, visit);
+        else
+          VisitRequire(row, visit);
+      }
+      const uint8_t listed = result ? StoryRowItemKinds.Results[kind] : StoryRowItemKinds.Requires[kind];
+      for (TStoryRefKind item : items)
+        EXPECT_EQ((named & StoryRefBit(item)) != 0, (listed & StoryRefBit(item)) != 0)
+            << (result ? "result " : "requirement ") << kind << ", item kind " << int(item);
+    }
 }
 
 TEST(DeleteItems, BuildingThreeOfFive) {
