@@ -58,6 +58,19 @@ bool Delete(TDelete what, TMapScenario& map, int32_t index, const TDeleteScene& 
   return false;
 }
 
+// One story row (a result, or else a requirement) in place while item 3 of five of a kind goes;
+// the row afterwards.
+TStoryRow AfterDeletingThree(TDelete what, bool result, const TStoryRow& before) {
+  auto map = FiveOfEach();
+  TStoryEventRows& rows = map->StoryEventRows[1];
+  if (result)
+    rows.Choices[0].Results.push_back(before);
+  else
+    rows.Requires.push_back(before);
+  EXPECT_TRUE(Delete(what, *map, 3));
+  return result ? rows.Choices[0].Results[0] : rows.Requires[0];
+}
+
 TEST(DeleteItems, StoryRowsFollowTheItems) {
   using D = TDelete;
   const struct {
@@ -97,14 +110,7 @@ TEST(DeleteItems, StoryRowsFollowTheItems) {
       {"objects are named by no row (result)", D::Object, true, Row(11, 0, 0, 0, 5, 5), 5, 5},
   };
   for (const auto& c : cases) {
-    auto map = FiveOfEach();
-    TStoryEventRows& rows = map->StoryEventRows[1];
-    if (c.Result)
-      rows.Choices[0].Results.push_back(c.Before);
-    else
-      rows.Requires.push_back(c.Before);
-    ASSERT_TRUE(Delete(c.What, *map, 3)) << c.Case;
-    const TStoryRow& after = c.Result ? rows.Choices[0].Results[0] : rows.Requires[0];
+    const TStoryRow after = AfterDeletingThree(c.What, c.Result, c.Before);
     EXPECT_EQ(+after.Values[0], c.Value1) << c.Case;
     EXPECT_EQ(+after.Values[1], c.Value2) << c.Case;
   }
@@ -151,14 +157,7 @@ TEST(DeleteItems, EveryReferenceFieldFollows) {
       {"hero action 3 has no target", D::Building, true, Row(13, 3, 1, 0, 4, 0), {4, 0, 0}},
   };
   for (const auto& c : cases) {
-    auto map = FiveOfEach();
-    TStoryEventRows& rows = map->StoryEventRows[1];
-    if (c.Result)
-      rows.Choices[0].Results.push_back(c.Before);
-    else
-      rows.Requires.push_back(c.Before);
-    ASSERT_TRUE(Delete(c.What, *map, 3)) << c.Case;
-    const TStoryRow& after = c.Result ? rows.Choices[0].Results[0] : rows.Requires[0];
+    const TStoryRow after = AfterDeletingThree(c.What, c.Result, c.Before);
     for (int i = 0; i < 3; ++i) EXPECT_EQ(after.Values[i], c.Values[i]) << c.Case << ", value " << i + 1;
   }
 }
