@@ -57,7 +57,8 @@ void ReferencesWithoutItem(TMapScenario& map, TStoryRefKind kind, int32_t index,
       break;
     case TStoryRefKind::Army:
       RowsWithoutItem<TStoryRefKind::Army>(map.StoryEventRows, without);
-      EachRecord(map.MapArmies, map.MapArmyCount, [&](TMapArmy& a) { a.Owner = without(a.Owner, int16_t(-1)); });
+      EachRecord(map.MapArmies, map.MapArmyCount,
+                 [&](TMapArmy& a) { a.Owner = without(a.Owner, int16_t(-1)); });
       EachRecord(map.MapBuildings, map.MapBuildingCount,
                  [&](TMapBuilding& b) { b.Owner = without(b.Owner, int16_t(-1)); });
       break;
@@ -102,7 +103,8 @@ void MoveDown(TZeroedArray<T>& records, std::vector<Text>* texts, int32_t d, int
 // (refs: none for objects, which nothing names).
 template <class T, class Text>
 bool DeleteItem(TMapScenario& map, TZeroedArray<T>& records, std::vector<Text>* texts, int32_t& count,
-                int32_t capacity, int32_t index, const TDeleteScene& scene, std::optional<TStoryRefKind> refs) {
+                int32_t capacity, int32_t index, const TDeleteScene& scene,
+                std::optional<TStoryRefKind> refs) {
   const int32_t before = count;
   if (index < 1 || index > before || before > capacity) return false;
   DropInstances(index, before, scene);

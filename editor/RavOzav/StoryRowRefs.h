@@ -140,8 +140,8 @@ struct TStoryRowItemKinds {
 };
 constexpr TStoryRowItemKinds MakeStoryRowItemKinds() {
   TStoryRowItemKinds t;
-  constexpr uint8_t building = StoryRefBit(TStoryRefKind::Building), point = StoryRefBit(TStoryRefKind::Point),
-                    army = StoryRefBit(TStoryRefKind::Army);
+  constexpr uint8_t building = StoryRefBit(TStoryRefKind::Building),
+                    point = StoryRefBit(TStoryRefKind::Point), army = StoryRefBit(TStoryRefKind::Army);
   t.Requires[3] = t.Requires[4] = army;
   t.Requires[5] = building;
   t.Requires[8] = army | building | point;

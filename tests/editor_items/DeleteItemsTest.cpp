@@ -133,8 +133,8 @@ TEST(DeleteItems, EveryReferenceFieldFollows) {
   } cases[] = {
       {"calculation, army C of operator 4", D::Army, false, with3(Row(8, 0, 0, 0, 5, 5, 4), 4), {4, 5, 3}},
       {"calculation, army C of operator 5", D::Army, false, with3(Row(8, 1, 0, 0, 3, 5, 5), 3), {0, 5, 0}},
-      {"calculation, operator 3 has no army C", D::Army, false, with3(Row(8, 0, 0, 0, 2, 5, 3), 5), {2, 5, 5}},
-      {"calculation, operand B a point, building deleted", D::Building, false, Row(8, 1, 0, 0, 5, 5), {5, 5, 0}},
+      {"calculation, operator 3: no army C", D::Army, false, with3(Row(8, 0, 0, 0, 2, 5, 3), 5), {2, 5, 5}},
+      {"calculation, operand B a point", D::Building, false, Row(8, 1, 0, 0, 5, 5), {5, 5, 0}},
       {"state of army 5", D::Army, false, with3(Row(9, 0, 0, 0, 10, 0), 5), {10, 0, 4}},
       {"state of building 5", D::Building, false, with3(Row(9, 0, 0, 0, 11, 0), 5), {11, 0, 4}},
       {"state of another thing", D::Army, false, with3(Row(9, 0, 0, 0, 12, 0), 5), {12, 0, 5}},
@@ -222,8 +222,10 @@ TEST(DeleteItems, SameAsTheGeneralRenumbering) {
       const int whatNumber = int(what);
       EXPECT_TRUE(rows == expected->StoryEventRows[1]) << whatNumber << " " << d;
       for (int32_t k = 1; k <= 12; ++k) {
-        EXPECT_EQ(+map->MapArmies[k].Owner, +expected->MapArmies[k].Owner) << whatNumber << " " << d << " " << k;
-        EXPECT_EQ(+map->MapArmies[k].HomeBuilding, +expected->MapArmies[k].HomeBuilding) << whatNumber << " " << k;
+        EXPECT_EQ(+map->MapArmies[k].Owner, +expected->MapArmies[k].Owner)
+            << whatNumber << " " << d << " " << k;
+        EXPECT_EQ(+map->MapArmies[k].HomeBuilding, +expected->MapArmies[k].HomeBuilding)
+            << whatNumber << " " << k;
         if (what != D::Building) {
           EXPECT_EQ(+map->MapBuildings[k].Owner, +expected->MapBuildings[k].Owner) << whatNumber << " " << k;
         }
