@@ -44,15 +44,24 @@ std::unique_ptr<TMapScenario> FullScenario() {
   return map;
 }
 
+// Every deletion starts from the same references: repeated deletions of building 1 would
+// otherwise bring every reference down to none, leaving nothing to renumber.
 void BM_DeleteFirstBuilding(benchmark::State& state) {
+  const auto pristine = FullScenario();
   auto map = FullScenario();
   for (auto _ : state) {
     DeleteBuilding(*map, 1);
-    map->MapBuildingCount = Map_MaxBuildings;
     benchmark::DoNotOptimize(map->MapBuildings.data());
+    // Only what names buildings is restored: the moved records' contents do not change the cost.
+    state.PauseTiming();
+    map->MapBuildingCount = Map_MaxBuildings;
+    for (int32_t a = 1; a <= Map_MaxArmies; ++a)
+      map->MapArmies[a].HomeBuilding = pristine->MapArmies[a].HomeBuilding;
+    map->StoryEventRows = pristine->StoryEventRows;
+    state.ResumeTiming();
   }
 }
-BENCHMARK(BM_DeleteFirstBuilding);
+BENCHMARK(BM_DeleteFirstBuilding)->Iterations(3000);
 
 // The move step of a deletion without its references: the records and their texts move down.
 void BM_MoveBuildingRecords(benchmark::State& state) {
