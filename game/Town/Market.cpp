@@ -26,7 +26,7 @@ bool Markable(const TInventoryList& list) {
 template <typename Test>
 void Mark(TInventoryList& list, Test test) {
   for (auto& cell : list.Cells) {
-    cell->Affordable = cell->Item != 0 && cell->Price > 0 && test(cell->Price);
+    cell->Affordable = cell->Item != 0 && cell->Price() > 0 && test(cell->Price());
     // A price the player cannot trade at shows in red: the reason is seen before the click.
     const int32_t colour = cell->Affordable ? kPriceBlack : kPriceRed;
     if (cell->PriceLabel && cell->PriceLabel->Color != colour) cell->PriceLabel->SetColor(colour);

@@ -201,7 +201,9 @@ void TItemSlot::Init(TGUI_Window* window, TInventoryList* list, int32_t x, int32
   List = list;
   Kind = kind;
   Partner = nullptr;
-  Item = Price = 0;
+  Item = 0;
+  PriceValue = MarkValue = 0;
+  PriceKnown = MarkKnown = true;
   T3D_Render* render = window ? window->Render : nullptr;
   const bool ownIcon = kind == ikDefault || (kind >= 11 && kind <= 16) || kind >= ikPopupLarge;
   Icon = ownIcon && render ? render->Sprite_Create(0, 0, 0) : -1;
@@ -209,7 +211,6 @@ void TItemSlot::Init(TGUI_Window* window, TInventoryList* list, int32_t x, int32
   Shown = false;
   X = x, Y = y;
   Flags = 0;
-  UseMark = 0;
   Widget = std::make_unique<TGUI_Object>(render);
   const int32_t size = ItemSlot_Size(kind);
   Widget->X = x, Widget->Y = y;
@@ -306,10 +307,15 @@ int32_t TItemSlot::IconSprite() const {
 void TItemSlot::SetItem(int32_t reference) {
   Item = reference;
   Extra = -1;
+  PriceKnown = MarkKnown = false;
+  if (Icon >= 0) CopyIcon();
+}
+
+void TItemSlot::CopyIcon() {
   T3D_Render* render = Window ? Window->Render : nullptr;
-  if (Icon >= 0 && render) {
+  if (render) {
     // A copy of the shared icon (its texture and coordinates), sized to the slot.
-    const TItems* item = Item_Of(ItemScreen_Units().Rules, reference);
+    const TItems* item = Item_Of(ItemScreen_Units().Rules, Item);
     const auto& icons = ItemScreen_Units().Rules.ItemIconSprites;
     const int32_t shared =
         item && item->Image >= 0 && size_t(item->Image) < icons.size() ? icons[size_t(item->Image)] : -1;
@@ -318,15 +324,31 @@ void TItemSlot::SetItem(int32_t reference) {
     const float side = float(ItemSlot_Size(Kind) - 2);
     if (T3D_Sprite* own = render->Sprite_Get(Icon); own && shared >= 0) own->SetSize(-1, side, side);
   }
-  const TItems* item = Item_Of(ItemScreen_Units().Rules, reference);
-  if (!item)
-    Price = 0;
-  else if (Kind == ikSellCell || Kind == ikBuyCell)
-    Price = Item_PlayerPrice(reference, Kind == ikSellCell);
+}
+
+int32_t TItemSlot::Price() const {
+  if (PriceKnown) return PriceValue;
+  PriceKnown = true;
+  const bool trade = Kind == ikSellCell || Kind == ikBuyCell;
+  const TItems* item = Item_Of(ItemScreen_Units().Rules, Item);
+  PriceValue = !item ? 0 : trade ? Item_PlayerPrice(Item, Kind == ikSellCell) : item->Cost;
+  if (trade && PriceLabel) PriceLabel->SetText(PriceValue > 0 ? Number_Text(PriceValue) : u"");
+  return PriceValue;
+}
+
+int32_t TItemSlot::UseMark() const {
+  if (MarkKnown) return MarkValue;
+  MarkKnown = true;
+  MarkValue = 0;
+  if (Item == 0 || List == nullptr || List->MarkUnit == nullptr) return MarkValue;
+  // Copies of one item sort next to each other and share their mark.
+  const TItemSlot* before =
+      Index > 0 && size_t(Index) <= List->Cells.size() ? List->Cells[size_t(Index - 1)].get() : nullptr;
+  if (before && before->Item == Item && before->MarkKnown)
+    MarkValue = before->MarkValue;
   else
-    Price = item->Cost;
-  if ((Kind == ikSellCell || Kind == ikBuyCell) && PriceLabel)
-    PriceLabel->SetText(Price > 0 ? Number_Text(Price) : u"");
+    MarkValue = Item_UseMark(*List->MarkUnit, Item);
+  return MarkValue;
 }
 
 void TItemSlot::SetPos(int32_t x, int32_t y) {
@@ -335,7 +357,7 @@ void TItemSlot::SetPos(int32_t x, int32_t y) {
   if (x == 0 && y == 0) return;
   if (Kind == ikSellCell || Kind == ikBuyCell) {
     CreateTradeButton();
-    const bool on = Price >= 1 && Item != 0;
+    const bool on = Item != 0 && Price() >= 1;
     TradeButton->Visible = on ? 1 : 0;
     TradeButton->Input = on ? 1 : 0;
     if (on && Affordable)
@@ -358,7 +380,7 @@ void TItemSlot::Hide() {
 
 void TItemSlot::Enable() {
   Widget->Input = 1;
-  if (TradeButton && Item != 0 && Price >= 1 && Affordable) TradeButton->Enable();
+  if (TradeButton && Item != 0 && Affordable && Price() >= 1) TradeButton->Enable();
 }
 
 void TItemSlot::Disable() {
@@ -399,10 +421,11 @@ void TItemSlot::Draw() {
   }
   if (Item == 0 || !Shown) return;
   const bool trade = Kind == ikSellCell || Kind == ikBuyCell;
-  const int32_t mark = UseMark > 0 ? 1 : UseMark < 0 ? 2 : 0;
+  const int32_t useMark = UseMark();
+  const int32_t mark = useMark > 0 ? 1 : useMark < 0 ? 2 : 0;
   DrawSprite(Window, trade ? s.ShopSlots[size_t(mark)] : s.InventorySlots[size_t(4 + mark)], X, Y, -1);
   DrawSprite(Window, IconSprite(), Widget->X + 2, Widget->Y + 2, -1);
-  if (trade && Price > 0 && Window) {
+  if (trade && Window && Price() > 0) {
     PriceLabel->X = X + 78, PriceLabel->Y = Y + 88 - 19;
     PriceLabel->Draw(Window->Layer);
     if (TradeButton) TradeButton->Draw(Window->Layer);
@@ -570,36 +593,38 @@ void TInventoryList::Rebuild() {
     }
   }
   CopySelectedPersonage();
-  const TUnit& reference = UseMarkReference();
+  if (!MarkUnit) MarkUnit = std::make_unique<TUnit>();
+  *MarkUnit = UseMarkReference();
+  const TUnit& reference = *MarkUnit;
   std::vector<int32_t>& page = Pages[size_t(CurrentPage)];
   const bool individual = ItemScreen_IndividualSort();
+  // Every item of the page is keyed on each rebuild: its record is looked up here, as Item_Of
+  // does, without two calls into the rules per item.
+  const int32_t last = std::min(rules.ItemCount, MaxItems);
   auto key = [&](int32_t ref) -> int64_t {
-    const TItems* item = Item_Of(rules, ref);
+    const int32_t index = int32_t((ref < 0 ? -int64_t(ref) : int64_t(ref)) & 0xFFFF);
+    const TItems* item = index >= 1 && index <= last ? &rules.ItemTable[index] : nullptr;
     const int64_t cost = item ? item->Cost : 0, strength = item ? item->Strength : 0;
-    const int64_t index = ItemRef_Index(ref);
     if (!individual) return (cost * 1000 + strength) * 1000 + index;
     return ((int64_t(Item_UseMark(reference, ref)) * 1000 + strength + 1000) * 10000 + cost) * 1000 + index;
   };
-  std::vector<std::pair<int64_t, int32_t>> keyed(page.size());
-  for (size_t i = 0; i < page.size(); ++i) keyed[i] = {key(page[i]), int32_t(i)};
-  // A fixed good and the same item on sale share a key: their places break the tie, so they
-  // keep their order.
-  std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
-    return a.first != b.first ? a.first > b.first : a.second < b.second;
-  });
-  const std::vector<int32_t> unsorted = page;
-  for (size_t i = 0; i < keyed.size(); ++i) page[i] = unsorted[size_t(keyed[i].second)];
+  struct TKeyed {
+    int64_t Key;
+    int32_t Reference;
+  };
+  std::vector<TKeyed> keyed(page.size());
+  // Copies of one item lie together once the page was sorted: they share the key.
+  for (size_t i = 0; i < page.size(); ++i)
+    keyed[i] = {i > 0 && page[i] == page[i - 1] ? keyed[i - 1].Key : key(page[i]), page[i]};
+  // A fixed good and the same item on sale share a key: a stable sort keeps their order.
+  std::stable_sort(keyed.begin(), keyed.end(), [](const TKeyed& a, const TKeyed& b) { return a.Key > b.Key; });
   if (ScrollBar) ScrollBar->SetPosition(PageScroll[size_t(CurrentPage)]);
   while (Cells.size() < page.size()) NewCell();
+  // The prices and marks follow when the cells are drawn or asked.
   for (size_t i = 0; i < Cells.size(); ++i) {
-    TItemSlot& cell = *Cells[i];
-    cell.Widget->Tag = int32_t(i);
-    cell.SetItem(i < page.size() ? page[i] : 0);
-    // Copies of one item sort next to each other and share their mark.
-    if (i > 0 && cell.Item != 0 && cell.Item == Cells[i - 1]->Item)
-      cell.UseMark = Cells[i - 1]->UseMark;
-    else
-      cell.UseMark = cell.Item != 0 ? Item_UseMark(reference, cell.Item) : 0;
+    const int32_t reference = i < page.size() ? keyed[i].Reference : 0;
+    if (i < page.size()) page[i] = reference;
+    Cells[i]->SetItem(reference);
   }
 }
 
@@ -607,6 +632,7 @@ TItemSlot& TInventoryList::NewCell() {
   auto cell = std::make_unique<TItemSlot>();
   cell->Init(Window, this, 0, 0, Kind);
   cell->Index = int32_t(Cells.size());
+  cell->Widget->Tag = cell->Index;
   cell->Partner = Partner;
   // Named for scripted input.
   static constexpr std::array<const char*, 3> kNames = {"ItemCell", "SellCell", "BuyCell"};
@@ -621,7 +647,9 @@ TItemSlot& TInventoryList::NewCell() {
 }
 
 void TInventoryList::MarkUsable(const TUnit& unit) {
-  for (auto& cell : Cells) cell->UseMark = cell->Item != 0 ? Item_UseMark(unit, cell->Item) : 0;
+  if (!MarkUnit) MarkUnit = std::make_unique<TUnit>();
+  *MarkUnit = unit;
+  for (auto& cell : Cells) cell->MarkKnown = false;
 }
 
 int32_t TInventoryList::ViewCells() const {

@@ -108,24 +108,29 @@ int32_t ItemSlot_Size(int32_t kind);
 
 // One list cell, trade cell or equipment slot.
 class TItemSlot {
+  // The price and the use mark, worked out when first asked (drawn, laid out, marked for trade),
+  // not when the item is set: a list of hundreds of items shows a few rows, and its rebuild would
+  // cost more than its sort. Setting the item or marking the list for another personage forgets
+  // them. Kept beside the item, which a rebuild sets in every cell too.
+  mutable int32_t PriceValue = 0, MarkValue = 0;
+  mutable bool PriceKnown = true, MarkKnown = true;
+
  public:
+  bool Affordable = false;
+  uint8_t Kind = 0;
+  int32_t Item = 0;
+  int32_t Icon = -1;   // own icon sprite (kinds 4, 11..16, 20, 21)
+  int32_t Extra = -1;  // drawn beside the cell at alpha 180
   TGUI_Window* Window = nullptr;
   TInventoryList* List = nullptr;     // nil for equipment slots
   TInventoryList* Partner = nullptr;  // receives the items taken off this slot
   std::unique_ptr<TGUI_Object> Widget;
   std::unique_ptr<TGUI_Button> TradeButton;
   std::unique_ptr<TGUI_Label> TradeLabel, PriceLabel;
-  bool Affordable = false;
-  uint8_t Kind = 0;
-  int32_t Item = 0;
-  int32_t Price = 0;
-  int32_t Icon = -1;   // own icon sprite (kinds 4, 11..16, 20, 21)
-  int32_t Extra = -1;  // drawn beside the cell at alpha 180
   bool Shown = false;
   int32_t X = 0, Y = 0;
   int32_t PressX = 0, PressY = 0;
   uint8_t Flags = 0;
-  int32_t UseMark = 0;
   int32_t Index = -1;  // the cell's index in its list
 
   TItemSlot();
@@ -146,9 +151,16 @@ class TItemSlot {
   bool IsEquipment() const { return Kind > ikTrophy; }
   // The icon drawn for the item: the slot's own copy or the item's shared icon.
   int32_t IconSprite() const;
+  // Integer gold: the item's cost, or for a trade cell the player's price where its army stands.
+  int32_t Price() const;
+  // -1 the list's personage cannot use the item, 0 neutral, 1 it would gain strength.
+  int32_t UseMark() const;
 
  private:
   void CreateTradeButton();
+  // Kinds with their own icon sprite: a copy of the item's shared icon.
+  void CopyIcon();
+  friend class TInventoryList;
 };
 
 class TInventoryList {
@@ -167,6 +179,8 @@ class TInventoryList {
   int32_t FilterType = 0, CurrentPage = 0, PreviousPage = 0, ScrollOffset = 0;
   int32_t X = 0, Y = 0, Width = 0, Height = 0;
   int32_t Owner = -1;  // the army or building last loaded
+  // The personage the cells' use marks are for, as it was at the last rebuild or marking.
+  std::unique_ptr<TUnit> MarkUnit;
 
   TInventoryList() = default;
   TInventoryList(const TInventoryList&) = delete;

@@ -43,6 +43,37 @@ class MarketTest : public ::testing::Test, protected TItemWidgetWorld {
   TInventoryList ArmyList, GoodsList;
 };
 
+// Prices are worked out when a cell is first drawn or asked: after the market's margins and the
+// gold change, every cell shows the new price and whether the gold covers it, in view or not.
+TEST_F(MarketTest, ARefreshShowsTheNewPriceAndAffordabilityInEveryCell) {
+  const int32_t sword = Make(TItemType::Sword, 1000), ring = Make(TItemType::Ring, 300);
+  std::vector<int32_t> goods;
+  for (int32_t i = 0; i < 10; ++i) goods.push_back(i % 2 ? ring : sword);  // four rows, three in view
+  Army().Gold = 100000;
+  Open({}, goods);
+  auto expectCells = [&](const char* step) {
+    const int64_t gold = Army().Gold;
+    for (const auto& cell : GoodsList.Cells) {
+      if (cell->Item == 0) continue;
+      const int32_t price = Item_PlayerPrice(cell->Item, false);
+      EXPECT_EQ(cell->Price(), price) << step << " cell " << cell->Index;
+      const std::string digits = price > 0 ? std::to_string(price) : "";
+      EXPECT_EQ(cell->PriceLabel->Text, std::u16string(digits.begin(), digits.end()))
+          << step << " cell " << cell->Index;
+      EXPECT_EQ(cell->Affordable, price > 0 && gold >= price) << step << " cell " << cell->Index;
+    }
+  };
+  expectCells("opened");
+  ASSERT_EQ(GoodsList.Cells[9]->Price(), 300);
+  Game.Map.MapBuildings[1].PriceMargins[0] = 150;  // swords dearer
+  Game.Map.MapBuildings[1].PriceMargins[2] = 50;   // rings cheaper
+  Army().Gold = 1200;                              // a sword no longer, a ring still
+  Market_Refresh(ArmyList, GoodsList);
+  ASSERT_EQ(GoodsList.Cells[9]->Price(), 150);
+  ASSERT_GT(GoodsList.Cells[0]->Price(), 1200);
+  expectCells("margins and gold changed");
+}
+
 TEST_F(MarketTest, ASaleAddsExactlyItsPriceAndABuySubtractsItsPriceIfTheGoldCoversIt) {
   const int32_t sword = Make(TItemType::Sword, 1000), ring = Make(TItemType::Ring, 300);
   Open({sword}, {ring});

@@ -154,7 +154,7 @@ TEST_F(ItemsFrame, AnItemListSlotsAndAMarketInACamp) {
   goods.Place(470, 90, 4 * 96, 2 * 144);
   goods.LoadFrom(1);
   goods.SetFilter(1);
-  for (auto& cell : goods.Cells) cell->Affordable = cell->Price <= army.Gold;
+  for (auto& cell : goods.Cells) cell->Affordable = cell->Price() <= army.Gold;
   goods.Layout(true);
   std::vector<std::unique_ptr<TItemSlot>> slots;
   const struct {

@@ -88,9 +88,45 @@ TEST_F(ItemListsTest, DearestFirstOrWhatTheSelectedPersonageGainsFirst) {
   list.SetFilter(1);
   OptionsIni = nullptr;
   EXPECT_EQ(Shown(list), (std::vector<int32_t>{cheapSword, ring, helm}));
-  EXPECT_EQ(list.Cells[0]->UseMark, 1);
-  EXPECT_EQ(list.Cells[1]->UseMark, 0);
-  EXPECT_EQ(list.Cells[2]->UseMark, -1);
+  EXPECT_EQ(list.Cells[0]->UseMark(), 1);
+  EXPECT_EQ(list.Cells[1]->UseMark(), 0);
+  EXPECT_EQ(list.Cells[2]->UseMark(), -1);
+}
+
+// The marks are worked out when a cell is first drawn or asked: each must be for the personage of
+// the list's last rebuild or marking, whether it was asked before or after the selection changed.
+TEST_F(ItemListsTest, CellMarksFollowThePersonageOfTheLastRebuildOrMarking) {
+  Enlist(HeroArmy, Soldier);
+  Type(Soldier).Armor = 0;
+  Recalc(Game.State.ArmyUnitsTable[HeroArmy].Place(1));
+  TUnit& ghost = Enlist(HeroArmy, Soldier);
+  ghost.Kind = uint8_t(TUnitKind::Ghost);
+  const TUnit soldier = Game.State.ArmyUnitsTable[HeroArmy].Place(1);
+  const int32_t sword = Make(TItemType::Sword, 5, 1), ring = Make(TItemType::Ring, 900);
+  const int32_t helm = Make(TItemType::Helm, 500, 50, 1);
+  Item(sword).Abs.AttackBlow = 6;
+  // Five rows of copies behind three rows in view: most cells are never drawn.
+  std::vector<int32_t> items;
+  for (int32_t i = 0; i < 7; ++i) items.insert(items.end(), {sword, ring, helm});
+  TInventoryList& list = List(items);
+  ASSERT_EQ(Item_UseMark(soldier, sword), 1);
+  ASSERT_EQ(Item_UseMark(ghost, sword), -1);
+  auto expectMarks = [&](const TUnit& unit, const char* step) {
+    for (const auto& cell : list.Cells)
+      EXPECT_EQ(cell->UseMark(), cell->Item != 0 ? Item_UseMark(unit, cell->Item) : 0)
+          << step << " cell " << cell->Index;
+  };
+  list.SetFilter(1);
+  EXPECT_EQ(list.Cells[20]->UseMark(), 1);  // the last of the swords, the cheapest, asked at once
+  SelectedPlace = 2;  // chosen after the rebuild: the list shown stays the soldier's
+  expectMarks(soldier, "asked after the selection changed");
+  list.SetFilter(1);
+  expectMarks(ghost, "rebuilt for the ghost");
+  list.MarkUsable(soldier);
+  expectMarks(soldier, "marked for the soldier");
+  list.RemoveItem(0, 8);  // a removal and a rebuild move every item one cell up
+  list.Rebuild();
+  expectMarks(ghost, "rebuilt after a removal");
 }
 
 TEST_F(ItemListsTest, MarksOfAGhostDrawNothingFromTheRulesGenerator) {
@@ -193,8 +229,8 @@ TEST_F(ItemListsTest, TradeCellsPriceTheirItemsAndShowAButtonOnlyWithAPrice) {
   sell.Init(Window.get(), nullptr, 0, 0, ikSellCell);
   buy.SetItem(sword);
   sell.SetItem(sword);
-  EXPECT_EQ(buy.Price, 1000);
-  EXPECT_EQ(sell.Price, Item_PlayerPrice(sword, true));
+  EXPECT_EQ(buy.Price(), 1000);
+  EXPECT_EQ(sell.Price(), Item_PlayerPrice(sword, true));
   buy.Affordable = true;
   buy.SetPos(10, 20);
   EXPECT_EQ(buy.TradeButton->Visible, 1);
@@ -203,7 +239,7 @@ TEST_F(ItemListsTest, TradeCellsPriceTheirItemsAndShowAButtonOnlyWithAPrice) {
   Game.State.ArmyTable[HeroArmy].Building = 0;  // outside a building nothing has a price
   buy.SetItem(sword);
   buy.SetPos(10, 20);
-  EXPECT_EQ(buy.Price, 0);
+  EXPECT_EQ(buy.Price(), 0);
   EXPECT_EQ(buy.TradeButton->Visible, 0);
   EXPECT_EQ(ItemSlot_EquipNumber(ikRightHand, true), 1);
   ItemScreen.TakeHorse = true;
