@@ -109,6 +109,15 @@ TVec3 Land_PointOnSurface(const TMapState& map, const TBridgeDecks& decks, const
   return Land_HeightOnBridge(map, decks, result, building);
 }
 
+void Land_PutArmyOnSurface(const TMapState& map, const TBridgeDecks& decks, float (&position)[3]) {
+  const TVec3 at = Land_PointOnSurface(map, decks, Vec3_Make(position[0], position[1], position[2]), true);
+  position[0] = at.x, position[1] = at.y, position[2] = at.z;
+}
+
+std::function<void(float (&position)[3])> Land_ArmySurface(const TMapState& map, TBridgeDecks decks) {
+  return [&map, decks = std::move(decks)](float (&position)[3]) { Land_PutArmyOnSurface(map, decks, position); };
+}
+
 void Tree_RandomTint(TMapState& map, int32_t tree) {
   const int32_t count = std::min<int32_t>(map.MapTreeCount, int32_t(map.MapTrees.size()) - 1);
   if (tree < 1 || tree > count) return;

@@ -24,6 +24,11 @@ TVec3 SetXYpointToLandscape(const TMapState& map, const TVec3& point, bool groun
 // SetXYpointToLandscape, then onto the deck when the nearest vertex is covered by a bridge.
 TVec3 Land_PointOnSurface(const TMapState& map, const TBridgeDecks& decks, const TVec3& point,
                           bool groundOnly);
+// An army's stored position put on the surface as the armies stand: the ground under it (never the
+// water surface), or a bridge's deck where one covers its nearest vertex.
+void Land_PutArmyOnSurface(const TMapState& map, const TBridgeDecks& decks, float (&position)[3]);
+// The campaign model's placing of armies over this map and these decks (kept by the function).
+std::function<void(float (&position)[3])> Land_ArmySurface(const TMapState& map, TBridgeDecks decks);
 // The point raised to the deck of bridge `building` where the deck is above it; never lowered.
 TVec3 Land_HeightOnBridge(const TMapState& map, const TBridgeDecks& decks, const TVec3& point,
                           int32_t building);

@@ -36,6 +36,7 @@
 #include "landscape/Render/MapSceneArmies.h"
 #include "landscape/Render/PassabilityMap.h"
 #include "landscape/Render/WorldResources.h"
+#include "landscape/Surface.h"
 #include "landscape/Terrain.h"
 #include "platform/Video/VideoDevice.h"
 
@@ -310,6 +311,12 @@ void BindSceneHooks() {
   scene.AddLandscape = [] {
     MapScene_AddLandscape(Context());
     TakeMaterialLists();
+    // The armies stand on the decks of the bridges just added from the start's first step on.
+    MapBridgeDecks() = MapScene_BridgeDecks(Context());
+  };
+  // An army's stored height follows the ground and the decks its figure is drawn on.
+  Game().Strategic.Services.Land_PointOnSurface = [](float (&position)[3]) {
+    Land_PutArmyOnSurface(Game().Map, MapBridgeDecks(), position);
   };
   scene.AddArmies = [] { MapScene_AddArmies(Context(), MapArmies(), Game().State.ArmyCount); };
   scene.UpdateArmy = Map_RequestArmyUpdate;

@@ -15,6 +15,7 @@
 #include "gamedata/Global/Colors.h"
 #include "gamedata/Global/MapTables.h"
 #include "landscape/PickCodes.h"
+#include "landscape/Render/BridgeDecks.h"
 #include "landscape/Render/EditorOverlays.h"
 #include "landscape/Render/ForestCells.h"
 #include "landscape/Render/LandCells.h"
@@ -139,7 +140,7 @@ void MapScene_SetShaders(const TMapSceneContext& context, const std::string& sce
   const std::string name = mesh ? mesh->MeshName : sm->MeshName;
   switch (kind) {
     case MK_BUILDING: {
-      const bool entrance = name.find("Enter") != std::string::npos;
+      const bool entrance = Model_IsEntrancePart(name);
       const bool collision = name.find("Collision") != std::string::npos;
       const bool bridge = context.Map && number >= 1 && number <= context.Map->MapBuildingCount &&
                           context.Map->MapBuildings[size_t(number)].Category == BRIDGE_CATEGORY;
@@ -353,50 +354,22 @@ bool MapScene_BuildingTop(const TMapSceneContext& context, int32_t building, flo
   return true;
 }
 
-namespace {
-
-// The positions (the first three floats of every vertex format) of a mesh that keeps its data.
-std::vector<TVec3> KeptPositions(const T3D_Mesh& mesh) {
-  std::vector<TVec3> positions;
-  const size_t count = size_t(std::max(0, mesh.VertexCount)), stride = size_t(std::max(0, mesh.VertexSize));
-  if (!mesh.KeepData || stride < 3 * sizeof(float) || mesh.VertexBlock.size() / stride < count)
-    return positions;
-  positions.resize(count);
-  for (size_t v = 0; v < count; ++v) {
-    float xyz[3];
-    std::memcpy(xyz, mesh.VertexBlock.data() + v * stride, sizeof xyz);
-    positions[v] = Vec3_Make(xyz[0], xyz[1], xyz[2]);
-  }
-  return positions;
-}
-
-}  // namespace
-
 TBridgeDecks MapScene_BridgeDecks(const TMapSceneContext& context) {
-  TBridgeDecks decks;
-  if (!context.Map || !context.Scene) return decks;
-  decks.DefBuildingScale = context.Scene->DefBuildingScale;
+  if (!context.Map || !context.Scene) return {};
   const T3D_Scene* scene = FindScene(context, MapSceneName);
-  if (!scene) return decks;
-  const TMapState& map = *context.Map;
+  if (!scene) return TBridgeDecks{context.Scene->DefBuildingScale, {}};
   const std::vector<std::vector<int32_t>>& instances = context.Scene->BuildingInstances;
-  const size_t count =
-      std::min({size_t(std::max(map.MapBuildingCount, 0)) + 1, map.MapBuildings.size(), instances.size()});
-  auto table = std::make_shared<std::vector<std::vector<TVec3>>>(count);
-  for (size_t b = 1; b < count; ++b) {
-    if (map.MapBuildings[b].Category != BRIDGE_CATEGORY) continue;
+  return Bridge_DecksTable(*context.Map, context.Scene->DefBuildingScale, [&](int32_t b) {
     const T3D_Mesh* deck = nullptr;
-    for (const int32_t index : instances[b])
-      if (const T3D_SceneMesh* sm = index >= 0 ? scene->MeshAt(index) : nullptr;
-          sm && (sm->Groups & GROUP_ENTRANCE) != 0)
-        deck = sm->GetMesh();  // the last such part wins
-    if (deck) (*table)[b] = KeptPositions(*deck);
-  }
-  decks.DeckVertices = [table](int32_t building) {
-    if (building < 1 || size_t(building) >= table->size()) return std::span<const TVec3>();
-    return std::span<const TVec3>((*table)[size_t(building)]);
-  };
-  return decks;
+    if (size_t(b) < instances.size())
+      for (const int32_t index : instances[size_t(b)])
+        if (const T3D_SceneMesh* sm = index >= 0 ? scene->MeshAt(index) : nullptr;
+            sm && (sm->Groups & GROUP_ENTRANCE) != 0)
+          deck = sm->GetMesh();  // the last such part wins
+    // Only a mesh that keeps its data still holds its vertices.
+    if (!deck || !deck->KeepData) return std::vector<TVec3>();
+    return Mesh_VertexPositions(deck->VertexBlock, deck->VertexCount, deck->VertexSize);
+  });
 }
 
 bool MapScene_BuildingInView(const TMapSceneContext& context, int32_t building) {

@@ -76,6 +76,32 @@ bool Text_Contains(const std::string& word, const std::string& text) {
   return Lower(text).find(Lower(word)) != std::string::npos;
 }
 
+bool Model_ReadD3D(const std::string& path, std::vector<uint8_t>& bytes, TStringArray& names,
+                   std::string& reason) {
+  names.clear();
+  if (!Platform_ReadFile(path, bytes)) {
+    reason = "FILE NOT READ";
+    return false;
+  }
+  const int32_t result = MeshFile_Names(bytes.data(), bytes.size(), names, reason);
+  if (result != MESHFILE_FOUND || names.empty() || names[0].empty()) {
+    if (result != MESHFILE_REFUSED) reason = "NO MESH IN FILE";
+    return false;
+  }
+  return true;
+}
+
+std::string Model_PartMeshName(const std::string& name, size_t partCount, size_t part,
+                               const std::string& subMesh) {
+  if (partCount <= 1) return name;
+  std::string meshName = name + "-" + std::to_string(part);
+  if (Text_Contains("Collision", subMesh)) meshName += " Collision";
+  if (Text_Contains("Enter", subMesh)) meshName += " Enter";
+  return meshName;
+}
+
+bool Model_IsEntrancePart(const std::string& meshName) { return meshName.find("Enter") != std::string::npos; }
+
 int32_t Models_ListFiles(TWorldResources& world, const TMapRenderHost& host, const std::string& prefix) {
   TStringArray& list = world.ListedFiles;
   list.clear();
@@ -132,13 +158,8 @@ bool Load_GraphData(TWorldResources& world, const TMapRenderHost& host, const st
     std::vector<uint8_t> bytes;
     TStringArray names;
     std::string reason;
-    if (!Platform_ReadFile(path, bytes)) {
-      Engine_AppendError("Load_GraphData", path, "FILE NOT READ");
-      return false;
-    }
-    const int32_t result = MeshFile_Names(bytes.data(), bytes.size(), names, reason);
-    if (result != MESHFILE_FOUND || names.empty() || names[0].empty()) {
-      Engine_AppendError("Load_GraphData", path, result == MESHFILE_REFUSED ? reason : "NO MESH IN FILE");
+    if (!Model_ReadD3D(path, bytes, names, reason)) {
+      Engine_AppendError("Load_GraphData", path, reason);
       return false;
     }
   }
@@ -164,12 +185,7 @@ bool Load_GraphData(TWorldResources& world, const TMapRenderHost& host, const st
     for (size_t i = 0; i < names.size(); ++i) {
       const std::string s = names[i];
       const bool isCollision = Text_Contains("Collision", s), isEnter = Text_Contains("Enter", s);
-      std::string meshName = namePrefix + base;
-      if (names.size() > 1) {
-        meshName += "-" + std::to_string(i);
-        if (isCollision) meshName += " Collision";
-        if (isEnter) meshName += " Enter";
-      }
+      std::string meshName = Model_PartMeshName(namePrefix + base, names.size(), i, s);
       int32_t f = format;
       if (format == MESH_TREECOMA) {
         TPlantType part = ptTrunk;

@@ -75,6 +75,17 @@ bool Load_GraphData(TWorldResources& world, const TMapRenderHost& host, const st
                     const std::string& fileName, int32_t format, uint8_t mode, const std::string& namePrefix);
 // Whether the lower-cased text contains the lower-cased word.
 bool Text_Contains(const std::string& word, const std::string& text);
+// A ".D3D" model file's bytes and the names of its sub-meshes in file order; false with the reason
+// ("FILE NOT READ", the reader's, "NO MESH IN FILE") for a file the world does not load.
+bool Model_ReadD3D(const std::string& path, std::vector<uint8_t>& bytes, TStringArray& names,
+                   std::string& reason);
+// The renderer mesh name of part `part` (sub-mesh `subMesh`) of a model named `name`: the name
+// itself for a one-part model, else name + "-" + part, marked " Collision" and " Enter" by the
+// sub-mesh's name.
+std::string Model_PartMeshName(const std::string& name, size_t partCount, size_t part,
+                               const std::string& subMesh);
+// Whether the map scene takes a building part of this mesh name for its entrance (a bridge's deck).
+bool Model_IsEntrancePart(const std::string& meshName);
 
 // Where a grass vertex bends to: the surface point under (x, z), or none (no bending).
 using TSurfaceProc = std::function<TVec3(const TVec3&)>;

@@ -48,6 +48,7 @@
 #include "game/Widgets/ItemLists.h"
 #include "gamedata/Global/CoatsAchievements.h"
 #include "landscape/Passability.h"
+#include "landscape/Render/BridgeDecks.h"
 #include "landscape/Terrain.h"
 #include "landscape/TerrainGrid.h"
 #include "tests/game_map/MapSampleGame.h"
@@ -153,6 +154,9 @@ class TReplay {
     Session->ProgramFolder = sampleworld::EnginePath("");
     // The armies turn on the milliseconds the game's AI read.
     Session->Strategic.Services.TimeSource = [this] { return Milliseconds; };
+    // They stand where the game's map stands them: the ground, or the decks its scene holds, read
+    // here from the same model files.
+    Session->Strategic.Services.Land_PointOnSurface = Bridge_ModelFilesArmySurface(*Map, Data.Folders);
     // The ground as the game's map builds it before the start; a save of another scenario
     // rebuilds it the same way.
     Land_CalkTexturesAndNormals(*Map, Terrain);

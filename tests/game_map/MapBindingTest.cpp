@@ -2,6 +2,8 @@
 // every save carries the hero's name and the map's speed.
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "battle/Render/ArenaPipe.h"
 #include "game/Front/ScenarioStart.h"
 #include "game/Front/SelectHero.h"
@@ -35,6 +37,8 @@ class MapGameBinding : public maptest::TMapSceneFixture {
     ScenarioStartHooks = {};
     AssaultHooks = {};
     GameSession().Scene = {};
+    GameSession().Strategic.Services.Land_PointOnSurface = nullptr;
+    MapBridgeDecks() = {};
     SaveLoad_Place.HeroName = nullptr;
     SaveLoad_Place.MapSpeed = nullptr;
     MapAmbience_Play = nullptr;
@@ -143,6 +147,36 @@ TEST_F(MapGameBinding, ThePassKeepsTheScenesBridgeDecksForWhatStandsOnThem) {
   EXPECT_FLOAT_EQ(Map_PointOnSurface(*map_, {20, 0, 21}).y, 1.5f);
   EXPECT_FLOAT_EQ(Map_PointOnSurface(*map_, {10, 7, 10}).y, 0.0f);  // the ground, whatever the height was
   MapBridgeDecks() = {};
+}
+
+// The game stands its armies where their figures stand: from the moment the landscape is in the
+// scene, an army's stored height is the deck's where a bridge covers its vertex, else the ground's.
+TEST_F(MapGameBinding, AnArmysStoredHeightFollowsTheGroundAndTheScenesDecks) {
+  BuildingModel(BRIDGE_CATEGORY, {Box("Bridge", {-1, 0, -4}, {1, 0.5f, 4}),
+                                  Box("Bridge_Enter", {-1, 1.5f, -4}, {1, 1.5f, 4})});
+  const int32_t bridge = AddBuilding(BRIDGE_CATEGORY, {20, 0, 20});
+  map_->MapVertices(20, 21).CoveringBuilding = uint16_t(bridge);
+  // The game's session plays this map for the test.
+  struct TPlayed {
+    TMapState& Game;
+    TMapState& Made;
+    TPlayed(TMapState& game, TMapState& made) : Game(game), Made(made) { std::swap(Game, Made); }
+    ~TPlayed() { std::swap(Game, Made); }
+  } played(GameSession().Map, *map_);
+  Map_BindGame();
+  MapSceneContext() = context_;
+  MapSceneContext().Map = &GameSession().Map;
+  ASSERT_TRUE(GameSession().Scene.AddLandscape);
+  GameSession().Scene.AddLandscape();
+  const auto& place = GameSession().Strategic.Services.Land_PointOnSurface;
+  ASSERT_TRUE(place);
+  float onDeck[3] = {20, 7, 21}, aside[3] = {10, 7, 10}, below[3] = {20, -3, 21};
+  place(onDeck), place(aside), place(below);
+  EXPECT_FLOAT_EQ(onDeck[1], 1.5f);
+  EXPECT_FLOAT_EQ(aside[1], 0.0f);  // the ground, whatever the height was
+  EXPECT_FLOAT_EQ(below[1], 1.5f);
+  EXPECT_FLOAT_EQ(onDeck[0], 20.0f);
+  EXPECT_FLOAT_EQ(onDeck[2], 21.0f);
 }
 
 TEST_F(MapGameBinding, TheTreesEdgesFollowTheAlphaToCoverageOption) {

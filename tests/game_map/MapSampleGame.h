@@ -12,6 +12,7 @@
 #include "gamedata/Global/GameData.h"
 #include "gamedata/Global/Items.h"
 #include "gamedata/Global/Units.h"
+#include "landscape/Render/BridgeDecks.h"
 #include "tests/sampleworld/SampleWorldTestSupport.h"
 
 namespace game_map {
@@ -46,6 +47,7 @@ struct TSampleGame {
     Session = std::make_unique<TGameSession>(*Map, *Rules);
     Session->Context.HeroType = 1;
     Session->Strategic.Services.TimeSource = [] { return 1000u; };
+    Session->Strategic.Services.Land_PointOnSurface = Bridge_ModelFilesArmySurface(*Map, Data.Folders);
     AI_SetRandomizeSource(&SampleRandomize);
     GameSession_StartNew(*Session, 5);
     AI_SetRandomizeSource(nullptr);

@@ -9,6 +9,7 @@
 #include "gamedata/Global/Units.h"
 #include "landscape/Passability.h"
 #include "landscape/PickCodes.h"
+#include "landscape/Render/BridgeDecks.h"
 #include "landscape/ScenarioReader.h"
 #include "landscape/Terrain.h"
 #include "landscape/TerrainGrid.h"
@@ -39,6 +40,8 @@ struct TBenchScenarioGame : campaign_battle::TCampaignBattleGame {
     if (!Loaded) return;
     Context.HeroType = 1;
     Land_CalkTexturesAndNormals(*Map, Terrain);
+    // The armies stand on the ground and on the bridge's deck, as the game's map stands them.
+    Strategic.Services.Land_PointOnSurface = Bridge_ModelFilesArmySurface(*Map, Data.Folders);
     // Terrain, trees and objects block the ground. Buildings come from the index picture that
     // the render side makes; here a picture of their entrances stands in for it, so that armies
     // enter, take and defend them. The bridge's deck is not in it: the river divides the map.

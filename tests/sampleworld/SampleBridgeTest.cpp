@@ -1,12 +1,15 @@
 // The "Sample" map's passability made through the MAP pipe with the generated world, as the game
 // makes it: the old bridge's deck carries an army's path over the river; without the decks the
-// river is crossed only far away, at the ford.
+// river is crossed only far away, at the ford. An army walking that path stands on the deck, at
+// the height the game's scene gives it and the headless runs read from the model file.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <memory>
 #include <vector>
 
+#include "campaign/ArmyMovement.h"
+#include "campaign/EconomySupport.h"
 #include "campaign/PathGrid.h"
 #include "engine/Tv6_PathFinder/Tv6_PathFinder.h"
 #include "engine/Tv6_Render/Render.h"
@@ -14,6 +17,7 @@
 #include "landscape/Light.h"
 #include "landscape/Render/LandCells.h"
 #include "landscape/Render/MapPipe.h"
+#include "landscape/Render/BridgeDecks.h"
 #include "landscape/Render/MapScene.h"
 #include "landscape/Render/PassabilityMap.h"
 #include "landscape/Render/WorldResources.h"
@@ -21,6 +25,7 @@
 #include "landscape/Terrain.h"
 #include "landscape/TerrainGrid.h"
 #include "tests/landscape_render/MapRenderTestSupport.h"
+#include "tests/sampleworld/BenchScenarioGame.h"
 #include "tests/sampleworld/SampleRules.h"
 
 namespace sampleworld {
@@ -147,6 +152,94 @@ TEST_F(SampleBridge, AnArmysPathCrossesTheRiverOverTheBridge) {
   if (!round.empty()) {
     EXPECT_GT(roundCost, 2 * cost);
   }
+}
+
+// The headless runs read the deck from the model file: the same vertices the scene holds.
+TEST_F(SampleBridge, TheModelFileGivesTheDeckTheSceneHolds) {
+  ASSERT_GT(bridge_, 0);
+  const TBridgeDecks scene = MapScene_BridgeDecks(context_);
+  const TBridgeDecks files = Bridge_DecksFromModelFiles(*map_, host_.Folders, items_.DefBuildingScale);
+  EXPECT_EQ(files.DefBuildingScale, scene.DefBuildingScale);
+  ASSERT_TRUE(files.DeckVertices);
+  for (int32_t b = 0; b <= map_->MapBuildingCount + 1; ++b) {
+    const std::span<const TVec3> want = scene.DeckVertices(b), got = files.DeckVertices(b);
+    ASSERT_EQ(got.size(), want.size()) << "building " << b;
+    for (size_t v = 0; v < want.size(); ++v)
+      EXPECT_TRUE(got[v].x == want[v].x && got[v].y == want[v].y && got[v].z == want[v].z) << v;
+  }
+  EXPECT_FALSE(files.DeckVertices(bridge_).empty());
+  // A folder without the models holds no deck.
+  TDataFolders elsewhere = host_.Folders;
+  elsewhere.BuildingsFolder += "Missing\\";
+  EXPECT_TRUE(Bridge_DecksFromModelFiles(*map_, elsewhere, 0.5f).DeckVertices(bridge_).empty());
+}
+
+// The campaign's army steps over the bridge on the real pass's path: the stored height is the
+// deck's (above the river) while the army is on it, the ground's before and after.
+TEST_F(SampleBridge, AnArmyWalkingOverTheBridgeStandsOnItsDeck) {
+  ASSERT_GT(bridge_, 0);
+  const TBridgeDecks decks = MapScene_BridgeDecks(context_);
+  int32_t cost = 0;
+  const std::vector<uint32_t> path = PathOverTheRiver(decks, cost);
+  ASSERT_GE(path.size(), 2u);
+
+  // The same scenario as a headless game, its ground cells the real pass's (as the replay of a
+  // game installs the grid the game drew).
+  TBenchScenarioGame game(EnginePath("Scenarios") + "\\Sample.Zvl");
+  ASSERT_TRUE(game.Loaded);
+  TMapState& played = *game.Map;
+  const int32_t n = Land_MapSide(*map_);
+  ASSERT_EQ(Land_MapSide(played), n);
+  game.Hooks.Land_CalkPassability = [&] {
+    for (int32_t x = 0; x <= n; ++x)
+      for (int32_t z = 0; z <= n; ++z) {
+        const TMapVertex& from = map_->MapVertices(x, z);
+        TMapVertex& to = played.MapVertices(x, z);
+        to.MoveCost = from.MoveCost, to.Passability = from.Passability;
+        to.PassabilityCopy = from.PassabilityCopy, to.CoveringBuilding = from.CoveringBuilding;
+      }
+  };
+  PathMap_Rebuild(game.Campaign);
+
+  // An army of the map put at the path's start, walking it.
+  const int32_t a = 1;
+  ASSERT_GE(game.State.ArmyCount, a);
+  TGameArmy& army = game.State.ArmyTable[size_t(a)];
+  army.Alive = 1, army.Building = 0, army.Hidden = 0;
+  army.Position[0] = float(MapPoint_X(path.front())), army.Position[2] = float(MapPoint_Y(path.front()));
+  army.Position[1] = 100;  // any height: the first step puts it on the surface
+  army.CellX = int16_t(MapPoint_X(path.front())), army.CellY = int16_t(MapPoint_Y(path.front()));
+  Army_SetWait(game.Strategic, a, false, 0);
+  if (army.Speed <= 0) army.Speed = 75000;
+  Army_SyncSpeed(game.State, a);
+  TPF_Tracker& tracker = game.State.Paths.ArmyTrackerTable[size_t(a)];
+  tracker.Reset(path.front());
+  tracker.WayPoints = path;
+  tracker.LastWayPoint = int32_t(path.size()) - 1;
+  Army_StartLeg(game.Strategic, a, false);
+
+  int32_t onDeck = 0, afterDeck = 0;
+  bool arrived = false;
+  for (int32_t step = 0; step < 5000 && !arrived; ++step) {
+    Army_Move(game.Strategic, a, 1000);
+    const TVec3 at = Vec3_Make(army.Position[0], army.Position[1], army.Position[2]);
+    const TVec3 ground = SetXYpointToLandscape(*map_, at, true);
+    const TMapVertex& nearest = map_->MapVertices(Land_RoundToGrid(at.x, n), Land_RoundToGrid(at.z, n));
+    // The game's figure stands on the scene's deck: the stored height is that one.
+    ASSERT_FLOAT_EQ(at.y, Land_PointOnSurface(*map_, decks, at, true).y) << "step " << step;
+    if (nearest.CoveringBuilding == bridge_ && at.y > ground.y) {
+      ++onDeck;
+      EXPECT_GT(at.y, nearest.WaterHeight) << "the deck is above the river, step " << step;
+      EXPECT_EQ(afterDeck, 0) << "one crossing";
+    } else {
+      EXPECT_FLOAT_EQ(at.y, ground.y) << "on the ground, step " << step;
+      if (onDeck > 0) ++afterDeck;
+    }
+    arrived = Army_MapPoint(army) == path.back();
+  }
+  EXPECT_TRUE(arrived) << "the army walked the whole path";
+  EXPECT_GE(onDeck, 4) << "steps on the deck";
+  EXPECT_GE(afterDeck, 2) << "steps on the far bank";
 }
 
 }  // namespace
