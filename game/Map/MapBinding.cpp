@@ -132,8 +132,9 @@ void BindPassability() {
            host.Render->Device->OnDeviceThread() && MapPipe_Scene(host) != nullptr;
   };
   links.Draw = [] {
-    // The decks are read from the scene the picture is drawn from, and kept for the figures.
-    MapBridgeDecks() = MapScene_BridgeDecks(Context());
+    // The decks are read from the scene the picture is drawn from, and kept for the figures and
+    // the armies; the landscape's start has read them already, and the model may be reading them.
+    if (!MapBridgeDecks().DeckVertices) MapBridgeDecks() = MapScene_BridgeDecks(Context());
     Land_CalkPassabilityOnMap(Game().Map, TTerrainState{}, {}, GameMapPipe(), Context().Host, &GameWorld(),
                               MapBridgeDecks());
   };
@@ -301,6 +302,7 @@ void BindSceneHooks() {
   scene.ClearArmies = [] { MapScene_ClearArmies(true); };
   scene.ClearMap = [] {
     MapScene_Clear(Context());
+    MapBridgeDecks() = {};  // the old map's bridges
     Leaders.clear();
     TakeMaterialLists();
   };

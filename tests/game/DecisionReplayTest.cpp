@@ -17,6 +17,7 @@
 #include "game/Camp/CampModel.h"
 #include "game/Map/MapPassability.h"
 #include "game/Widgets/ItemActions.h"
+#include "landscape/Surface.h"
 #include "tests/game/DecisionReplay.h"
 
 namespace {
@@ -132,6 +133,31 @@ TEST(DecisionReplay, MarkersKeepTheGamesHashBesideTheReplays) {
   for (int32_t b = 1; b <= state.BuildingCount; ++b)
     EXPECT_EQ(state.BuildingStateTable[size_t(b)].ScenarioValue392, replay.Map->MapBuildings[size_t(b)].UID)
         << b;
+}
+
+// The replay stands the armies where the game's map stands them: on a bridge's deck (read from the
+// model file the game's scene draws) where the bridge covers the vertex, on the ground elsewhere.
+TEST(DecisionReplay, ArmiesStandOnTheBridgesDeckAsInTheGame) {
+  decision_replay::TReplay replay;
+  ASSERT_TRUE(replay.Run(kStart)) << replay.Error;
+  TMapState& map = *replay.Map;
+  int32_t bridge = 0;
+  for (int32_t b = 1; b <= map.MapBuildingCount; ++b)
+    if (map.MapBuildings[size_t(b)].Category == BRIDGE_CATEGORY) bridge = b;
+  ASSERT_GT(bridge, 0) << "Sample has a bridge";
+  const TMapBuilding& record = map.MapBuildings[size_t(bridge)];
+  const int32_t x = int32_t(std::lrint(record.X)), z = int32_t(std::lrint(record.Z));
+  const auto& place = replay.Session->Strategic.Services.Land_PointOnSurface;
+  ASSERT_TRUE(place);
+  const float ground = SetXYpointToLandscape(map, Vec3_Make(float(x), 0, float(z)), true).y;
+  float uncovered[3] = {float(x), 50, float(z)};
+  place(uncovered);
+  EXPECT_FLOAT_EQ(uncovered[1], ground);
+  map.MapVertices(x, z).CoveringBuilding = uint16_t(bridge);
+  float covered[3] = {float(x), 0, float(z)};
+  place(covered);
+  EXPECT_GT(covered[1], ground + 0.5f);
+  EXPECT_GT(covered[1], map.MapVertices(x, z).WaterHeight) << "the deck is above the river";
 }
 
 // A grid file written beside the test's temporary folder.
