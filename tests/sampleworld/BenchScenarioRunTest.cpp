@@ -15,8 +15,9 @@ namespace {
 
 // The driver checks and answers the story events before every step, as the map screen does, and
 // the buildings' entrances cover their ground: armies enter and fight for them. Random way points
-// weigh their attitude's kept priority.
-constexpr uint64_t ThirtyDayHash = 0x29864c6b934dd52dULL;
+// weigh their attitude's kept priority. The armies' stored heights follow the ground they walk (the
+// run is otherwise the one of 0x29864c6b934dd52d, when the heights stayed the start's).
+constexpr uint64_t ThirtyDayHash = 0xdc55dddabc292e26ULL;
 
 TEST(BenchScenarioRun, ThirtyDaysGiveThePinnedHash) {
   Engine_ClearErrorText();
