@@ -115,7 +115,8 @@ void Land_PutArmyOnSurface(const TMapState& map, const TBridgeDecks& decks, floa
 }
 
 std::function<void(float (&position)[3])> Land_ArmySurface(const TMapState& map, TBridgeDecks decks) {
-  return [&map, decks = std::move(decks)](float (&position)[3]) { Land_PutArmyOnSurface(map, decks, position); };
+  return
+      [&map, decks = std::move(decks)](float(&position)[3]) { Land_PutArmyOnSurface(map, decks, position); };
 }
 
 void Tree_RandomTint(TMapState& map, int32_t tree) {

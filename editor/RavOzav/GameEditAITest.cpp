@@ -40,7 +40,8 @@ void TGameEdit::MiAImapClick() {
   }
   // The armies stand on the ground and on the bridges' decks as the game's map stands them; the
   // decks are read again at each opening, after whatever building the map got since.
-  session->Strategic.Services.Land_PointOnSurface = Bridge_ModelFilesArmySurface(Scene->Map(), GameData().Folders);
+  session->Strategic.Services.Land_PointOnSurface =
+      Bridge_ModelFilesArmySurface(Scene->Map(), GameData().Folders);
   // The battle buttons fill the battle test's own set-up and open its window over the two parties.
   TMapAITestContext context;
   context.Session = session.get();

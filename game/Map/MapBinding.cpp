@@ -317,7 +317,7 @@ void BindSceneHooks() {
     MapBridgeDecks() = MapScene_BridgeDecks(Context());
   };
   // An army's stored height follows the ground and the decks its figure is drawn on.
-  Game().Strategic.Services.Land_PointOnSurface = [](float (&position)[3]) {
+  Game().Strategic.Services.Land_PointOnSurface = [](float(&position)[3]) {
     Land_PutArmyOnSurface(Game().Map, MapBridgeDecks(), position);
   };
   scene.AddArmies = [] { MapScene_AddArmies(Context(), MapArmies(), Game().State.ArmyCount); };
