@@ -10,6 +10,7 @@
 #include "editor/LandscapeEdit/ToolData.h"
 #include "engine/Tv6_Render/Scene.h"
 #include "landscape/Render/MapPipe.h"
+#include "landscape/Render/PassabilityMap.h"
 #include "landscape/TerrainGrid.h"
 
 void TToolContext::SceneChanged() const {
@@ -68,12 +69,21 @@ void Tool_RebuildForestChunk(TToolContext& tool, int32_t cell) {
   tool.SceneChanged();
 }
 
+void Tool_CalkPassability(TToolContext& tool, std::span<const int32_t> chunks) {
+  if (!tool.View.Map || !tool.Terrain) return;
+  // The buildings, gates and bridges come from the view's own index picture, drawn on its device
+  // as the game draws it; the decks follow the buildings as they stand now.
+  Tool_RebuildDecks(tool);
+  Land_CalkPassabilityOnMap(*tool.View.Map, *tool.Terrain, chunks, tool.View.Pipe, tool.View.Host,
+                            tool.View.World, tool.Decks);
+}
+
 namespace {
 
 // Passability of the whole map, copied into the path grid.
 void CalkWholePassability(TToolContext& tool) {
   TMapState& map = *tool.View.Map;
-  Land_CalkPassability(map, *tool.Terrain, {}, tool.Passability);
+  Tool_CalkPassability(tool, {});
   if (tool.Paths && tool.Paths->Paths.PathGrid) {
     const int32_t limit = std::min(tool.Paths->Paths.MapLimit, Map_MaxSide);
     for (int32_t x = PathGrid_Band; x <= limit; ++x)
@@ -118,7 +128,7 @@ void Tool_RebuildForest(TToolContext& tool) {
 void Tool_UpdateBlocks(TToolContext& tool, std::span<const int32_t> chunks) {
   if (!tool.View.Map || !tool.Terrain || chunks.empty()) return;
   TMapState& map = *tool.View.Map;
-  Land_CalkPassability(map, *tool.Terrain, chunks, tool.Passability);
+  Tool_CalkPassability(tool, chunks);
   if (tool.Paths) PathMap_UpdateBlocks(*tool.Paths, map, tool.ChunksPerSide(), chunks);
 }
 

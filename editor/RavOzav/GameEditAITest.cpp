@@ -4,11 +4,11 @@
 
 #include "editor/AIBattle_Test/BattleTest.h"
 #include "editor/AIMain_Test/TestAImap.h"
+#include "editor/LandscapeEdit/ChunkRebuild.h"
+#include "editor/Option/EditorSettings.h"
 #include "editor/RavOzav/EditorScene.h"
 #include "editor/RavOzav/GameEdit.h"
-#include "editor/Option/EditorSettings.h"
 #include "gamedata/Global/GameData.h"
-#include "landscape/Passability.h"
 
 namespace {
 
@@ -31,10 +31,7 @@ void TGameEdit::MiAImapClick() {
     session = std::make_unique<TMapAISession>(Scene->Map(), Editor_LoadedRules(), &GameData());
     // The path grid follows the map as it stands, its buildings from the view's index picture.
     session->Hooks.Land_CalkPassability = [this] {
-      TMapState& map = Scene->Map();
-      RunTerrainTools([&map](TToolContext& tools) {
-        if (tools.Terrain) Land_CalkPassability(map, *tools.Terrain, {}, tools.Passability);
-      });
+      RunTerrainTools([](TToolContext& tools) { Tool_CalkPassability(tools, {}); });
     };
   }
   // The battle buttons fill the battle test's own set-up and open its window over the two parties.

@@ -133,7 +133,7 @@ void BindPassability() {
   links.Draw = [] {
     // The decks are read from the scene the picture is drawn from, and kept for the figures.
     MapBridgeDecks() = MapScene_BridgeDecks(Context());
-    Land_CalkPassabilityOnMap(Game().Map, TTerrainState{}, {}, GameMapPipe(), Context().Host, &GameWorld(),
+    Land_CalkPassabilityOnMap(Game().Map, TTerrainState{}, {}, &GameMapPipe(), Context().Host, &GameWorld(),
                               MapBridgeDecks());
   };
   links.Ground = [] {
