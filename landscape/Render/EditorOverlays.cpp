@@ -112,7 +112,8 @@ class TOverlayBuilder {
   }
 
   void Mark(int32_t x, int32_t z) {
-    const int32_t t = map_.MapVertices(x, z).MoveCost;
+    // The class is the passability the pass left, so buildings and bridge decks show.
+    const int32_t t = map_.MapVertices(x, z).Passability;
     const int32_t k = map_.MapCells(x, z).Kind;
     const float s = MarkSize(t);
     const uint32_t colour = MarkColour(t, k);
