@@ -44,7 +44,7 @@ void Tool_RebuildLandChunk(TToolContext& tool, int32_t chunk) {
   const TMapRenderHost& host = tool.View.Host;
   if (c <= tool.Overlays.LandCellCount) {
     if (grid) Cells_BuildGrid(tool.Overlays, map, perRow, c, host);
-    Cells_BuildMove(tool.Overlays, map, perRow, c, host);
+    Cells_BuildMove(tool.Overlays, map, perRow, c, host, &tool.Decks);
     Cells_BuildFlow(tool.Overlays, map, tool.Terrain->BlockGrid, perRow, c, host);
   }
   if (TLandCells* land = tool.View.Land; land && c <= land->LandCellCount) {
@@ -105,7 +105,7 @@ void Tool_CalkMoveAll(TToolContext& tool, const TGenLevels& levels) {
     for (int32_t z = 0; z <= n; ++z) Land_CalkMoveCost(map, x, z);
   CalkWholePassability(tool);
   TOverlayCells& lines = tool.Overlays;
-  Cells_BuildMove(lines, map, tool.Terrain->LandCellsPerRow, -1, tool.View.Host);
+  Cells_BuildMove(lines, map, tool.Terrain->LandCellsPerRow, -1, tool.View.Host, &tool.Decks);
   tool.View.Overlays = &lines;
   // Overlays already in the scene follow their rebuilt meshes; adding them again would draw twice.
   if (lines.MoveCellSceneMeshes.empty()) {
@@ -161,5 +161,5 @@ void Tool_UpdateItemPassability(TToolContext& tool, int32_t kind, int32_t index,
   Tool_UpdateBlocks(tool, list);
   if (tool.Overlays.LandCellCount > 0)
     for (const int32_t k : list)
-      Cells_BuildMove(tool.Overlays, *tool.View.Map, tool.ChunksPerSide(), k, tool.View.Host);
+      Cells_BuildMove(tool.Overlays, *tool.View.Map, tool.ChunksPerSide(), k, tool.View.Host, &tool.Decks);
 }

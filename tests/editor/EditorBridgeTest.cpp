@@ -30,8 +30,8 @@
 #include "landscape/Render/PassabilityMap.h"
 #include "landscape/ScenarioReader.h"
 #include "landscape/TerrainGrid.h"
-#include "platform/Video/VideoDevice.h"
 #include "tests/editor/EditorSampleView.h"
+#include "tests/support/BackBufferPixels.h"
 
 namespace {
 
@@ -163,29 +163,39 @@ class EditorBridge : public ::testing::Test {
     scene.MarkSceneChanged();
     scene.RenderFrame();
     EXPECT_TRUE(Engine_ErrorText().empty()) << Engine_ErrorText();
-    T3D_Render& render = view_->Render;
-    TVideoDevice* device = render.Device;
     const int32_t w = 320, h = 240;
-    TVideoSurface* copy = nullptr;
-    std::vector<uint8_t> rgb(size_t(w * h * 3));
-    if (device->CreateOffscreenPlainSurface(w, h, render.BackBuffer->Format(), D3DPOOL_SYSTEMMEM, &copy) !=
-            D3D_OK ||
-        device->GetRenderTargetData(render.BackBuffer, copy) != D3D_OK)
-      return {};
-    TVideoLockedRect locked{};
-    if (device->LockRect(copy, &locked, nullptr, D3DLOCK_READONLY) == D3D_OK) {
-      for (int32_t y = 0; y < h; ++y)
-        for (int32_t x = 0; x < w; ++x) {
-          const uint8_t* texel = static_cast<uint8_t*>(locked.bits) + y * locked.pitch + x * 4;
-          for (int k = 0; k < 3; ++k) rgb[size_t((y * w + x) * 3 + k)] = texel[2 - k];
-        }
-      device->UnlockRect(copy);
-    }
-    device->Release(copy);
+    const std::vector<uint8_t> rgb = BackBuffer_ReadRgb(view_->Render, w, h);
+    if (rgb.empty()) return rgb;
     const std::filesystem::path frames = std::filesystem::path(TV_BUILD_DIR) / "test-frames";
     std::filesystem::create_directories(frames);
     Png_Write((frames / name).string(), w, h, rgb);
     return rgb;
+  }
+
+  // The deck vertices whose marks a person sees in the frame: the overlay's blue near where the
+  // vertex shows on the deck, not the deck's stone.
+  int32_t MarksSeenOnTheDeck(const std::vector<uint8_t>& rgb, const std::vector<int32_t>& deck) {
+    const TMapPipe& pipe = view_->Scene.Pipe;
+    const TMatrix4 all =
+        Matrix_Multiply(Matrix_Multiply(pipe.MapCameraMatrix, pipe.MapViewMatrix), pipe.MapProjMatrix);
+    const int32_t n = Land_MapSide(Map()), w = pipe.ViewWidth, h = pipe.ViewHeight;
+    int32_t seen = 0;
+    for (const int32_t i : deck) {
+      const TVec3 ground = SetXYpointToLandscape(Map(), {float(i / (n + 1)), 0, float(i % (n + 1))}, false);
+      const TVec3 top = Land_HeightOnBridge(Map(), tool_.Decks, ground, bridge_);
+      const TVec4 c = Vec4_Transform({top.x, top.y, top.z, 1}, all);
+      const int32_t px = int32_t((c.x / c.w + 1) / 2 * float(w)),
+                    py = int32_t((1 - c.y / c.w) / 2 * float(h));
+      bool blue = false;
+      for (int32_t y = py - 2; y <= py + 2; ++y)
+        for (int32_t x = px - 2; x <= px + 2; ++x) {
+          if (x < 0 || y < 0 || x >= w || y >= h) continue;
+          const uint8_t* p = &rgb[size_t((y * w + x) * 3)];
+          blue = blue || (p[2] > p[0] + 40 && p[2] > p[1] + 40);
+        }
+      seen += blue;
+    }
+    return seen;
   }
 
   TPassGrid game_;
@@ -235,12 +245,13 @@ TEST_F(EditorBridge, TheEditorsPassabilityIsTheGamesWithBuildingsAndTheDeck) {
   const TMapRenderHost& host = tool_.View.Host;
   const int32_t perRow = tool_.ChunksPerSide();
   Cells_BuildGrid(tool_.Overlays, Map(), perRow, 0, host);
-  Cells_BuildMove(tool_.Overlays, Map(), perRow, 0, host);
+  Cells_BuildMove(tool_.Overlays, Map(), perRow, 0, host, &tool_.Decks);
   Cells_BuildFlow(tool_.Overlays, Map(), tool_.Terrain->BlockGrid, perRow, 0, host);
   tool_.View.Overlays = &tool_.Overlays;
   MapScene_AddOverlays(tool_.View);
   const std::vector<uint8_t> frame = OverlayFrame("editor_bridge_passability.png");
-  EXPECT_FALSE(frame.empty());
+  ASSERT_FALSE(frame.empty());
+  EXPECT_GE(MarksSeenOnTheDeck(frame, deck), int32_t(deck.size()) / 2) << "the deck's marks lie on the deck";
 }
 
 // Armies (6) and event points (7) over a walkable deck vertex stand on the deck, even with the
