@@ -164,8 +164,7 @@ class EditorBridge : public ::testing::Test {
     scene.RenderFrame();
     EXPECT_TRUE(Engine_ErrorText().empty()) << Engine_ErrorText();
     const int32_t w = 320, h = 240;
-    const std::vector<uint8_t> rgb = BackBuffer_ReadRgb(view_->Render, w, h);
-    if (rgb.empty()) return rgb;
+    const std::vector<uint8_t> rgb = Surface_ReadRgb(view_->Render.Device, view_->Render.BackBuffer, w, h);
     const std::filesystem::path frames = std::filesystem::path(TV_BUILD_DIR) / "test-frames";
     std::filesystem::create_directories(frames);
     Png_Write((frames / name).string(), w, h, rgb);
@@ -250,7 +249,6 @@ TEST_F(EditorBridge, TheEditorsPassabilityIsTheGamesWithBuildingsAndTheDeck) {
   tool_.View.Overlays = &tool_.Overlays;
   MapScene_AddOverlays(tool_.View);
   const std::vector<uint8_t> frame = OverlayFrame("editor_bridge_passability.png");
-  ASSERT_FALSE(frame.empty());
   EXPECT_GE(MarksSeenOnTheDeck(frame, deck), int32_t(deck.size()) / 2) << "the deck's marks lie on the deck";
 }
 
