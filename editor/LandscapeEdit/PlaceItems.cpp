@@ -165,7 +165,9 @@ void Tool_UpdatePreview(TToolContext& tool) {
 
 void Tool_DragPreview(TToolContext& tool, TPreviewDrag drag) {
   TPreviewState& p = tool.Preview;
-  if (p.Meshes.empty()) return;
+  // A new item whose model did not load still follows the pointer, or it would be placed far away.
+  const bool placing = tool.EditToolMode >= TOOL_BUILDING && tool.EditToolMode <= TOOL_POINT;
+  if (p.Meshes.empty() && !placing) return;
   const TVec3& cursor = tool.CursorPoint;
   // The direction from the pointer to where the preview stood before the button went down.
   const auto towardPreview = [&] { return std::atan2(p.LastPos.x - cursor.x, p.LastPos.z - cursor.z); };
