@@ -71,7 +71,7 @@ void BM_PassabilityWholeMap(benchmark::State& state) {
   context.World = &world;
   MapScene_AddLandscape(context);
 
-  for (auto _ : state) Land_CalkPassabilityOnMap(*map, terrain, {}, pipe, host, &world, {});
+  for (auto _ : state) Land_CalkPassabilityOnMap(*map, terrain, {}, &pipe, host, &world, {});
   int64_t blocked = 0;
   for (int32_t x = 0; x <= side; ++x)
     for (int32_t z = 0; z <= side; ++z) blocked += map->MapVertices(x, z).Passability == 0;

@@ -10,6 +10,7 @@
 #include "editor/LandscapeEdit/ToolData.h"
 #include "engine/Tv6_Render/Scene.h"
 #include "landscape/Render/MapPipe.h"
+#include "landscape/Render/PassabilityMap.h"
 #include "landscape/TerrainGrid.h"
 
 void TToolContext::SceneChanged() const {
@@ -43,7 +44,7 @@ void Tool_RebuildLandChunk(TToolContext& tool, int32_t chunk) {
   const TMapRenderHost& host = tool.View.Host;
   if (c <= tool.Overlays.LandCellCount) {
     if (grid) Cells_BuildGrid(tool.Overlays, map, perRow, c, host);
-    Cells_BuildMove(tool.Overlays, map, perRow, c, host);
+    Cells_BuildMove(tool.Overlays, map, perRow, c, host, &tool.Decks);
     Cells_BuildFlow(tool.Overlays, map, tool.Terrain->BlockGrid, perRow, c, host);
   }
   if (TLandCells* land = tool.View.Land; land && c <= land->LandCellCount) {
@@ -68,12 +69,21 @@ void Tool_RebuildForestChunk(TToolContext& tool, int32_t cell) {
   tool.SceneChanged();
 }
 
+void Tool_CalkPassability(TToolContext& tool, std::span<const int32_t> chunks) {
+  if (!tool.View.Map || !tool.Terrain) return;
+  // The buildings, gates and bridges come from the view's own index picture, drawn on its device
+  // as the game draws it; the decks follow the buildings as they stand now.
+  Tool_RebuildDecks(tool);
+  Land_CalkPassabilityOnMap(*tool.View.Map, *tool.Terrain, chunks, tool.View.Pipe, tool.View.Host,
+                            tool.View.World, tool.Decks);
+}
+
 namespace {
 
 // Passability of the whole map, copied into the path grid.
 void CalkWholePassability(TToolContext& tool) {
   TMapState& map = *tool.View.Map;
-  Land_CalkPassability(map, *tool.Terrain, {}, tool.Passability);
+  Tool_CalkPassability(tool, {});
   if (tool.Paths && tool.Paths->Paths.PathGrid) {
     const int32_t limit = std::min(tool.Paths->Paths.MapLimit, Map_MaxSide);
     for (int32_t x = PathGrid_Band; x <= limit; ++x)
@@ -95,7 +105,7 @@ void Tool_CalkMoveAll(TToolContext& tool, const TGenLevels& levels) {
     for (int32_t z = 0; z <= n; ++z) Land_CalkMoveCost(map, x, z);
   CalkWholePassability(tool);
   TOverlayCells& lines = tool.Overlays;
-  Cells_BuildMove(lines, map, tool.Terrain->LandCellsPerRow, -1, tool.View.Host);
+  Cells_BuildMove(lines, map, tool.Terrain->LandCellsPerRow, -1, tool.View.Host, &tool.Decks);
   tool.View.Overlays = &lines;
   // Overlays already in the scene follow their rebuilt meshes; adding them again would draw twice.
   if (lines.MoveCellSceneMeshes.empty()) {
@@ -118,7 +128,7 @@ void Tool_RebuildForest(TToolContext& tool) {
 void Tool_UpdateBlocks(TToolContext& tool, std::span<const int32_t> chunks) {
   if (!tool.View.Map || !tool.Terrain || chunks.empty()) return;
   TMapState& map = *tool.View.Map;
-  Land_CalkPassability(map, *tool.Terrain, chunks, tool.Passability);
+  Tool_CalkPassability(tool, chunks);
   if (tool.Paths) PathMap_UpdateBlocks(*tool.Paths, map, tool.ChunksPerSide(), chunks);
 }
 
@@ -151,5 +161,5 @@ void Tool_UpdateItemPassability(TToolContext& tool, int32_t kind, int32_t index,
   Tool_UpdateBlocks(tool, list);
   if (tool.Overlays.LandCellCount > 0)
     for (const int32_t k : list)
-      Cells_BuildMove(tool.Overlays, *tool.View.Map, tool.ChunksPerSide(), k, tool.View.Host);
+      Cells_BuildMove(tool.Overlays, *tool.View.Map, tool.ChunksPerSide(), k, tool.View.Host, &tool.Decks);
 }

@@ -9,6 +9,9 @@
 // Chunk c (1-based) with its grid lines; -c without them (the grid did not change).
 void Tool_RebuildLandChunk(TToolContext& tool, int32_t chunk);
 void Tool_RebuildForestChunk(TToolContext& tool, int32_t cell);
+// Passability of the chunks (empty: the whole map) with the buildings and bridge decks of the
+// view's scene; the view's device must be current.
+void Tool_CalkPassability(TToolContext& tool, std::span<const int32_t> chunks);
 // Passability and the path grid of the whole map, then every forest cell.
 void Tool_RebuildForest(TToolContext& tool);
 // The menu's recomputation of passability: levels and cliffs of the whole map (levels its caller's

@@ -169,5 +169,9 @@ void Tool_RebuildBuilding(TToolContext& tool, int32_t kind, int32_t index) {
   if (std::vector<int32_t>* instances = Tool_Instances(tool, kind, index))
     Tool_RemoveSceneMeshes(tool, *instances);
   MapScene_AddItem(tool.View, ITEM_BUILDING, index);
+  // A changed model may have brought or taken a deck.
+  Tool_RebuildDecks(tool);
   tool.SceneChanged();
 }
+
+void Tool_RebuildDecks(TToolContext& tool) { tool.Decks = MapScene_BridgeDecks(tool.View); }

@@ -28,3 +28,5 @@ void Tool_AddPointItem(TToolContext& tool, int32_t index);
 void Tool_UpdateObject(TToolContext& tool, int32_t kind, int32_t index);
 // A building shown anew, so that a changed category or model shows.
 void Tool_RebuildBuilding(TToolContext& tool, int32_t kind, int32_t index);
+// The bridge decks read again from the scene's buildings as they stand.
+void Tool_RebuildDecks(TToolContext& tool);

@@ -57,7 +57,7 @@ void Map_RebuildAll(TToolContext& tool, bool keepGeneratedForest, TProgressState
   }
   Tool_RebuildForest(tool);
   Cells_BuildGrid(tool.Overlays, map, perRow, 0, host);
-  Cells_BuildMove(tool.Overlays, map, perRow, 0, host);
+  Cells_BuildMove(tool.Overlays, map, perRow, 0, host, &tool.Decks);
   Cells_BuildFlow(tool.Overlays, map, tool.Terrain->BlockGrid, perRow, 0, host);
   MapScene_AddOverlays(tool.View);
   tool.SceneChanged();

@@ -165,7 +165,9 @@ void Tool_UpdatePreview(TToolContext& tool) {
 
 void Tool_DragPreview(TToolContext& tool, TPreviewDrag drag) {
   TPreviewState& p = tool.Preview;
-  if (p.Meshes.empty()) return;
+  // A new item whose model did not load still follows the pointer, or it would be placed far away.
+  const bool placing = tool.EditToolMode >= TOOL_BUILDING && tool.EditToolMode <= TOOL_POINT;
+  if (p.Meshes.empty() && !placing) return;
   const TVec3& cursor = tool.CursorPoint;
   // The direction from the pointer to where the preview stood before the button went down.
   const auto towardPreview = [&] { return std::atan2(p.LastPos.x - cursor.x, p.LastPos.z - cursor.z); };
@@ -174,12 +176,18 @@ void Tool_DragPreview(TToolContext& tool, TPreviewDrag drag) {
     p.LastPos = p.Pos;
     p.GrabRefAngle = towardPreview();
     if (const TMapState* map = tool.View.Map) {
-      p.Pos = Land_PointOnSurface(*map, TBridgeDecks{}, p.Pos, true);
+      p.Pos = Land_PointOnSurface(*map, tool.Decks, p.Pos, true);
       const int32_t kind = p.MoveItemKind ? p.MoveItemKind : tool.EditToolMode;
       if (kind == TOOL_BUILDING || kind == TOOL_POINT) {
         const float water = SetXYpointToLandscape(*map, cursor, false).y;
         if (water > cursor.y) p.Pos.y = water;
       }
+      // Armies and points over a walkable bridge stand on its deck, not on the water under it.
+      const int32_t n = Land_MapSide(*map);
+      const TMapVertex& under =
+          map->MapVertices(Land_RoundToGrid(cursor.x, n), Land_RoundToGrid(cursor.z, n));
+      if ((kind == TOOL_ARMY || kind == TOOL_POINT) && under.Passability != 0)
+        p.Pos = Land_HeightOnBridge(*map, tool.Decks, p.Pos, under.CoveringBuilding);
     }
     // Just under the surface, so the ground drawn over it does not flicker.
     p.Pos.y -= 0.01f;

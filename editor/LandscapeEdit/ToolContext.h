@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "engine/Tv6_Math/Tv6_Math.h"
-#include "landscape/Passability.h"
 #include "landscape/Render/EditorOverlays.h"
 #include "landscape/Render/ForestCells.h"
 #include "landscape/Render/LandCells.h"
 #include "landscape/Render/MapScene.h"
+#include "landscape/Surface.h"
 #include "landscape/Terrain.h"
 
 struct TCampaignState;
@@ -50,7 +50,9 @@ struct TToolContext {
   TMapSceneContext View;  // map, item lists, models, cell meshes, overlays, pipe
   TTerrainState* Terrain = nullptr;
   TCampaignState* Paths = nullptr;  // the path grid; none in a view without one
-  TPassabilitySources Passability;
+  // The bridge decks of the scene's buildings, for the passability pass and for what stands on a
+  // bridge; rebuilt whenever the buildings change (Tool_RebuildDecks).
+  TBridgeDecks Decks;
   TOverlayCells Overlays;  // the editor's grid, passability and flow lines
   float DefTreeScale = 0.6f;
 

@@ -28,7 +28,6 @@ bool TEditorScene::Create(T3D_Render& render, const std::string& programFolder, 
   Host.Folders = Folders_Build(programFolder);
   Host.Program = TMapProgram::Editor;
   Host.ProgressStep = progressStep;
-  Pipe.IndexMapSize = 256;
   if (!MapPipe_Create(Pipe, Host, viewWidth, viewHeight)) {
     error = "MapPipe_Create: " + Engine_ErrorText();
     return false;

@@ -4,11 +4,11 @@
 
 #include "editor/AIBattle_Test/BattleTest.h"
 #include "editor/AIMain_Test/TestAImap.h"
+#include "editor/LandscapeEdit/ChunkRebuild.h"
+#include "editor/Option/EditorSettings.h"
 #include "editor/RavOzav/EditorScene.h"
 #include "editor/RavOzav/GameEdit.h"
-#include "editor/Option/EditorSettings.h"
 #include "gamedata/Global/GameData.h"
-#include "landscape/Passability.h"
 #include "landscape/Render/BridgeDecks.h"
 
 namespace {
@@ -32,10 +32,7 @@ void TGameEdit::MiAImapClick() {
     session = std::make_unique<TMapAISession>(Scene->Map(), Editor_LoadedRules(), &GameData());
     // The path grid follows the map as it stands, its buildings from the view's index picture.
     session->Hooks.Land_CalkPassability = [this] {
-      TMapState& map = Scene->Map();
-      RunTerrainTools([&map](TToolContext& tools) {
-        if (tools.Terrain) Land_CalkPassability(map, *tools.Terrain, {}, tools.Passability);
-      });
+      RunTerrainTools([](TToolContext& tools) { Tool_CalkPassability(tools, {}); });
     };
   }
   // The armies stand on the ground and on the bridges' decks as the game's map stands them; the

@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 
 #include "editor/About/AboutME.h"
+#include "editor/LandscapeEdit/ItemScene.h"
 #include "editor/RavOzav/EditorScene.h"
 #include "editor/RavOzav/GameEdit.h"
 #include "editor/RavOzav/GeneratorPanel.h"
@@ -239,6 +240,8 @@ bool TGameEdit::LoadMap(const std::string& path) {
     if (makeCurrent) Panel3D->makeCurrent();
     BuildSteps = true, ViewLent = makeCurrent;
     read = Scene->OpenScenario(NativeToEnginePath(path), error);
+    // What stands on a bridge stands on its deck from the start.
+    if (read) Tool_RebuildDecks(SyncTerrainTools());
     BuildSteps = ViewLent = false;
     if (makeCurrent) Panel3D->doneCurrent();
   }
@@ -374,6 +377,7 @@ bool TGameEdit::RebuildScene(const std::function<bool()>& change, bool steps) {
   const bool changed = change();
   BuildSteps = steps, ViewLent = steps && makeCurrent;
   Scene->BuildScene();
+  Tool_RebuildDecks(SyncTerrainTools());
   BuildSteps = ViewLent = false;
   if (makeCurrent) Panel3D->doneCurrent();
   return changed;

@@ -21,6 +21,7 @@
 
 #include "campaign/PathGrid.h"
 #include "editor/LandscapeEdit/BuildingGeneration.h"
+#include "editor/LandscapeEdit/ChunkRebuild.h"
 #include "editor/LandscapeEdit/EditorRandom.h"
 #include "editor/LandscapeEdit/ForestGeneration.h"
 #include "editor/LandscapeEdit/MapBakes.h"
@@ -465,9 +466,7 @@ void TGameEdit::sbGenerateBuildingToMapClick() {
   const TClock::time_point start = TClock::now();
   TMapState& map = Scene->Map();
   // The free ground follows the passability of the map as it is now.
-  RunTerrainTools([&](TToolContext& tools) {
-    if (tools.Terrain) Land_CalkPassability(map, *tools.Terrain, {}, tools.Passability);
-  });
+  RunTerrainTools([](TToolContext& tools) { Tool_CalkPassability(tools, {}); });
   const auto grid = Gen_BuildingGround(map);
   TBuildingGenInput input;
   input.PathGrid = grid.get();

@@ -247,6 +247,8 @@ std::vector<int32_t> TGameEdit::ItemChunks(int32_t kind, int32_t index) {
 
 void TGameEdit::AfterItemDeleted(int32_t kind, int32_t index, const std::vector<int32_t>& chunks) {
   if (!Scene || !Scene->HasMap() || (kind != ItemBuilding && kind != ItemObject)) return;
+  // The passability repairs draw the index picture.
+  TViewContext current(Panel3D);
   TToolContext& t = SyncTerrainTools();
   TMapState& map = Scene->Map();
   const int32_t n = Land_MapSide(map);
@@ -265,6 +267,8 @@ void TGameEdit::AfterItemDeleted(int32_t kind, int32_t index, const std::vector<
       else
         vertex.Object = renumber(vertex.Object);
     }
+  // The decks are numbered by building: the later ones moved down.
+  if (kind == ItemBuilding) Tool_RebuildDecks(t);
   Tool_UpdateBlocks(t, chunks);
   for (int32_t i = index; i <= count; ++i) Tool_UpdateItemPassability(t, kind, i);
   Scene->Pipe.PickSceneChanged = 1;

@@ -135,7 +135,7 @@ void BindPassability() {
     // The decks are read from the scene the picture is drawn from, and kept for the figures and
     // the armies; the landscape's start has read them already, and the model may be reading them.
     if (!MapBridgeDecks().DeckVertices) MapBridgeDecks() = MapScene_BridgeDecks(Context());
-    Land_CalkPassabilityOnMap(Game().Map, TTerrainState{}, {}, GameMapPipe(), Context().Host, &GameWorld(),
+    Land_CalkPassabilityOnMap(Game().Map, TTerrainState{}, {}, &GameMapPipe(), Context().Host, &GameWorld(),
                               MapBridgeDecks());
   };
   links.Ground = [] {

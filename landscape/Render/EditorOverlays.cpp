@@ -27,8 +27,8 @@ float SurfaceHeight(const TMapState& map, int32_t x, int32_t z) {
 // The lines of one cell, block by block.
 class TOverlayBuilder {
  public:
-  TOverlayBuilder(const TMapState& map, TOverlayGeometry& out)
-      : map_(map), out_(out), n_(Land_MapSide(map)) {}
+  TOverlayBuilder(const TMapState& map, TOverlayGeometry& out, const TBridgeDecks* decks)
+      : map_(map), out_(out), decks_(decks), n_(Land_MapSide(map)) {}
 
   void Grid(int32_t bx, int32_t bz) {
     shared_.assign(17 * 17, -1);
@@ -112,11 +112,12 @@ class TOverlayBuilder {
   }
 
   void Mark(int32_t x, int32_t z) {
-    const int32_t t = map_.MapVertices(x, z).MoveCost;
+    // The class is the passability the pass left, so buildings and bridge decks show.
+    const int32_t t = map_.MapVertices(x, z).Passability;
     const int32_t k = map_.MapCells(x, z).Kind;
     const float s = MarkSize(t);
     const uint32_t colour = MarkColour(t, k);
-    const float h = SurfaceHeight(map_, x, z);
+    const float h = MarkHeight(x, z);
     const TVec3 centre{float(x), h, float(z)};
     const int32_t middle = Add(centre, colour);
     TVec3 previous = centre;
@@ -125,7 +126,7 @@ class TOverlayBuilder {
       const int32_t nx = x + NeighbourDX[size_t(d)], nz = z + NeighbourDZ[size_t(d)];
       TVec3 p{previous.x, h, previous.z};
       if (nx >= 0 && nx <= n_ && nz >= 0 && nz <= n_)
-        p = {float(x) + float(NeighbourDX[size_t(d)]) * s, h + (SurfaceHeight(map_, nx, nz) - h) / 3.0f,
+        p = {float(x) + float(NeighbourDX[size_t(d)]) * s, h + (MarkHeight(nx, nz) - h) / 3.0f,
              float(z) + float(NeighbourDZ[size_t(d)]) * s};
       sides[d - 1] = Add(p, colour);
       previous = p;
@@ -136,7 +137,17 @@ class TOverlayBuilder {
   }
 
   const TMapState& map_;
+  // The surface, or the deck of the bridge that covers the vertex.
+  float MarkHeight(int32_t x, int32_t z) const {
+    const float h = SurfaceHeight(map_, x, z);
+    if (!decks_) return h;
+    return Land_HeightOnBridge(map_, *decks_, {float(x), h, float(z)},
+                               map_.MapVertices(x, z).CoveringBuilding)
+        .y;
+  }
+
   TOverlayGeometry& out_;
+  const TBridgeDecks* decks_;
   int32_t n_;
   std::vector<int32_t> shared_;
   int32_t bx_ = 0, bz_ = 0;
@@ -158,7 +169,8 @@ std::vector<int32_t>& SceneSlots(TOverlayCells& cells, int32_t overlay) {
 }
 
 void BuildOverlay(TOverlayCells& cells, const TMapState& map, const TBlockGrid& blocks,
-                  int32_t landCellsPerRow, int32_t overlay, int32_t cell, const TMapRenderHost& host) {
+                  int32_t landCellsPerRow, int32_t overlay, int32_t cell, const TMapRenderHost& host,
+                  const TBridgeDecks* decks = nullptr) {
   T3D_Render* render = host.Render;
   if (!render) return;
   int32_t first = cell, last = cell;
@@ -173,7 +185,7 @@ void BuildOverlay(TOverlayCells& cells, const TMapState& map, const TBlockGrid& 
   std::vector<int32_t>& slots = Slots(cells, overlay);
   TOverlayGeometry g;
   for (int32_t c = first; c <= last; ++c) {
-    Cell_BuildOverlayGeometry(map, blocks, cells.LandCellsPerRow, overlay, c, g);
+    Cell_BuildOverlayGeometry(map, blocks, cells.LandCellsPerRow, overlay, c, g, decks);
     if (cell == 0)
       slots[size_t(c)] = render->Mesh_Create(MESH_GRID, kOverlayNames[overlay] + std::to_string(c), 1);
     T3D_Mesh* mesh = render->Mesh_Get(slots[size_t(c)]);
@@ -192,12 +204,13 @@ void BuildOverlay(TOverlayCells& cells, const TMapState& map, const TBlockGrid& 
 }  // namespace
 
 void Cell_BuildOverlayGeometry(const TMapState& map, const TBlockGrid& blocks, int32_t landCellsPerRow,
-                               int32_t overlay, int32_t cell, TOverlayGeometry& out) {
+                               int32_t overlay, int32_t cell, TOverlayGeometry& out,
+                               const TBridgeDecks* decks) {
   out.Vertices.clear(), out.Indices.clear(), out.BlockIndexCounts.fill(0);
   if (landCellsPerRow <= 0 || cell < 1 || cell > landCellsPerRow * landCellsPerRow) return;
   const int32_t x0 = ((cell - 1) / landCellsPerRow) * LAND_CELL_SIZE,
                 z0 = ((cell - 1) % landCellsPerRow) * LAND_CELL_SIZE;
-  TOverlayBuilder builder(map, out);
+  TOverlayBuilder builder(map, out, decks);
   for (int32_t w = 0; w < LAND_BLOCKS_PER_CELL; ++w) {
     const int32_t a = LandBlockOrder[size_t(w)];
     const int32_t bx = x0 + BLOCK_SIZE * (a / 4), bz = z0 + BLOCK_SIZE * (a % 4);
@@ -217,8 +230,8 @@ void Cells_BuildGrid(TOverlayCells& cells, const TMapState& map, int32_t landCel
   BuildOverlay(cells, map, {}, landCellsPerRow, OVERLAY_GRID, cell, host);
 }
 void Cells_BuildMove(TOverlayCells& cells, const TMapState& map, int32_t landCellsPerRow, int32_t cell,
-                     const TMapRenderHost& host) {
-  BuildOverlay(cells, map, {}, landCellsPerRow, OVERLAY_MOVE, cell, host);
+                     const TMapRenderHost& host, const TBridgeDecks* decks) {
+  BuildOverlay(cells, map, {}, landCellsPerRow, OVERLAY_MOVE, cell, host, decks);
 }
 void Cells_BuildFlow(TOverlayCells& cells, const TMapState& map, const TBlockGrid& blocks,
                      int32_t landCellsPerRow, int32_t cell, const TMapRenderHost& host) {

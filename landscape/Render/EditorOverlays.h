@@ -10,6 +10,8 @@
 #include "landscape/BlockGrid.h"
 #include "landscape/Render/MapRender.h"
 
+struct TBridgeDecks;
+
 struct TOverlayCells {
   int32_t LandCellsPerRow = 0;
   int32_t LandCellCount = 0;
@@ -26,13 +28,15 @@ struct TOverlayGeometry {
   std::array<int32_t, 16> BlockIndexCounts{};
 };
 
+// With decks, the passability marks of vertices on a bridge deck lie on the deck, where they show.
 void Cell_BuildOverlayGeometry(const TMapState& map, const TBlockGrid& blocks, int32_t landCellsPerRow,
-                               int32_t overlay, int32_t cell, TOverlayGeometry& out);
+                               int32_t overlay, int32_t cell, TOverlayGeometry& out,
+                               const TBridgeDecks* decks = nullptr);
 
 // Cell 0: every cell into new meshes; below 0: every cell into its meshes; 1 and up: that cell.
 void Cells_BuildGrid(TOverlayCells& cells, const TMapState& map, int32_t landCellsPerRow, int32_t cell,
                      const TMapRenderHost& host);
 void Cells_BuildMove(TOverlayCells& cells, const TMapState& map, int32_t landCellsPerRow, int32_t cell,
-                     const TMapRenderHost& host);
+                     const TMapRenderHost& host, const TBridgeDecks* decks = nullptr);
 void Cells_BuildFlow(TOverlayCells& cells, const TMapState& map, const TBlockGrid& blocks,
                      int32_t landCellsPerRow, int32_t cell, const TMapRenderHost& host);

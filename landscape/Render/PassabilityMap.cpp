@@ -19,7 +19,7 @@ bool Building_ModelCollision(const TMapState& map, const TWorldResources& world,
 }
 
 void Land_CalkPassabilityOnMap(TMapState& map, const TTerrainState& terrain, std::span<const int32_t> cells,
-                               TMapPipe& pipe, const TMapRenderHost& host, const TWorldResources* world,
+                               TMapPipe* pipe, const TMapRenderHost& host, const TWorldResources* world,
                                const TBridgeDecks& decks) {
   TPassabilitySources sources;
   sources.Decks = decks;
@@ -29,11 +29,11 @@ void Land_CalkPassabilityOnMap(TMapState& map, const TTerrainState& terrain, std
       return Building_ModelCollision(map, *world, building);
     };
   T3D_Render* render = host.Render;
-  const T3D_Texture* copy = render ? render->Texture_Get(pipe.IndexMapCopy) : nullptr;
+  const T3D_Texture* copy = render && pipe ? render->Texture_Get(pipe->IndexMapCopy) : nullptr;
   bool locked = false;
   sources.RenderIndexPicture = [&](TIndexPicture& picture) {
     if (!copy || !copy->OffScreenSurface || !render->Device) return false;
-    MapPipe_RenderIndexMap(pipe, host, Land_MapSide(map), true);
+    MapPipe_RenderIndexMap(*pipe, host, Land_MapSide(map), true);
     TVideoLockedRect rect{};
     if (render->Device->LockRect(copy->OffScreenSurface, &rect, nullptr, D3DLOCK_READONLY) != D3D_OK)
       return false;

@@ -18,6 +18,7 @@
 #include "engine/Tv6_Render/Scene.h"
 #include "engine/Tv6_Render/SceneMesh.h"
 #include "tests/landscape_render/MapRenderTestSupport.h"
+#include "tests/support/BackBufferPixels.h"
 
 namespace {
 
@@ -83,23 +84,7 @@ class ArenaFrame : public ::testing::Test {
   }
   T3D_Scene& Scene() { return *Arena_Scene(arena_); }
   std::vector<uint8_t> ReadBack(int32_t w, int32_t h) {
-    TVideoDevice* device = render_.Device;
-    TVideoSurface* copy = nullptr;
-    std::vector<uint8_t> rgb(size_t(w * h * 3));
-    if (device->CreateOffscreenPlainSurface(w, h, render_.BackBuffer->Format(), D3DPOOL_SYSTEMMEM, &copy) !=
-        D3D_OK)
-      return rgb;
-    EXPECT_EQ(device->GetRenderTargetData(render_.BackBuffer, copy), D3D_OK);
-    TVideoLockedRect locked{};
-    EXPECT_EQ(device->LockRect(copy, &locked, nullptr, D3DLOCK_READONLY), D3D_OK);
-    for (int32_t y = 0; y < h; ++y)
-      for (int32_t x = 0; x < w; ++x) {
-        const uint8_t* texel = static_cast<uint8_t*>(locked.bits) + y * locked.pitch + x * 4;
-        for (int k = 0; k < 3; ++k) rgb[size_t((y * w + x) * 3 + k)] = texel[2 - k];
-      }
-    device->UnlockRect(copy);
-    device->Release(copy);
-    return rgb;
+    return Surface_ReadRgb(render_.Device, render_.BackBuffer, w, h);
   }
   T3D_SceneMesh& MeshOf(int32_t object) {
     return *Scene().MeshAt(arena_.Info.Objects[size_t(object)].SceneMesh);

@@ -11,25 +11,9 @@
 #include "engine/Tv6_System/Files.h"
 #include "landscape/Render/ForestCells.h"
 #include "landscape/TerrainGrid.h"
+#include "tests/editor/EditorSampleView.h"
 
 namespace {
-
-struct TSampleView {
-  T3D_Render Render;
-  TEditorScene Scene;
-  std::string Error;
-  bool Ready = false;
-  TSampleView() {
-    Engine_Startup();
-    if (!Render.Init(nullptr, 320, 240, false, 0, 0, D3DFMT_D24S8)) {
-      Error = "no offscreen device";
-      return;
-    }
-    const std::string folder = NativeToEnginePath(TV_PROGRAM_DIR);
-    Ready = Scene.Create(Render, folder, 320, 240, {}, Error) &&
-            Scene.OpenScenario(folder + "Scenarios\\Sample.Zvl", Error);
-  }
-};
 
 // The crown model of most vertices among every kind's first variant.
 struct TCrown {

@@ -255,4 +255,21 @@ TEST_F(PlaceItems, RockEntriesDrawANewRockEachTimeAndBadEntriesEndTheTool) {
   EXPECT_TRUE(tool_.PointInstances[1].empty());
 }
 
+// Placed by the pointer, an item whose figure or marker did not load goes where the pointer is.
+TEST_F(PlaceItems, AnItemWithoutAModelStillFollowsThePointer) {
+  for (const int32_t kind : {TOOL_ARMY, TOOL_POINT}) {
+    SCOPED_TRACE(kind);
+    tool_.EditToolMode = kind, tool_.PaletteEntry = 1;  // unit 63 has no figure; marker 1 no model
+    Tool_BeginNewObject(tool_);
+    ASSERT_TRUE(tool_.Preview.Meshes.empty());
+    tool_.CursorPoint = {20, 0, 30};
+    Tool_DragPreview(tool_, TPreviewDrag::Follow);
+    ASSERT_TRUE(Tool_PlaceNewObject(tool_));
+  }
+  EXPECT_NEAR(map_->MapArmies[1].X, 20, 1e-4);
+  EXPECT_NEAR(map_->MapArmies[1].Z, 30, 1e-4);
+  EXPECT_NEAR(map_->MapPoints[1].X, 20, 1e-4);
+  EXPECT_NEAR(map_->MapPoints[1].Z, 30, 1e-4);
+}
+
 }  // namespace

@@ -155,8 +155,10 @@ TEST_F(ForestAndOverlays, PassabilityMarksAndFlowArrowsPerBlock) {
   TTerrainState terrain;
   Land_CalkTexturesAndNormals(*map, terrain);
   for (int32_t x = 0; x <= 64; ++x)
-    for (int32_t z = 0; z <= 64; ++z) map->MapVertices(x, z).MoveCost = 2;
-  map->MapVertices(5, 5).MoveCost = 0;
+    for (int32_t z = 0; z <= 64; ++z)
+      map->MapVertices(x, z).MoveCost = map->MapVertices(x, z).Passability = 2;
+  // Blocked by an obstacle on open ground: the mark shows the passability, not the bare cost.
+  map->MapVertices(5, 5).Passability = 0;
   TOverlayGeometry g;
   Cell_BuildOverlayGeometry(*map, {}, 1, OVERLAY_MOVE, 1, g);
   // Every vertex: five points and four segments; the blocked one a crossed red mark of size 0.4.

@@ -15,6 +15,7 @@
 #include "landscape/Render/LandCells.h"
 #include "landscape/Render/Shadow.h"
 #include "tests/landscape_render/MapSceneTestSupport.h"
+#include "tests/support/BackBufferPixels.h"
 
 namespace {
 
@@ -99,21 +100,7 @@ class MapSceneFrame : public TMapSceneFixture {
     y = int32_t((0.5f - c.y / c.w * 0.5f) * float(pipe_.ViewHeight));
   }
   std::vector<uint8_t> ReadBack(TVideoSurface* surface, int32_t w, int32_t h) {
-    TVideoDevice* device = render_.Device;
-    TVideoSurface* copy = nullptr;
-    EXPECT_EQ(device->CreateOffscreenPlainSurface(w, h, surface->Format(), D3DPOOL_SYSTEMMEM, &copy), D3D_OK);
-    EXPECT_EQ(device->GetRenderTargetData(surface, copy), D3D_OK);
-    TVideoLockedRect locked{};
-    EXPECT_EQ(device->LockRect(copy, &locked, nullptr, D3DLOCK_READONLY), D3D_OK);
-    std::vector<uint8_t> rgb(size_t(w * h * 3));
-    for (int32_t y = 0; y < h; ++y)
-      for (int32_t x = 0; x < w; ++x) {
-        const uint8_t* texel = static_cast<uint8_t*>(locked.bits) + y * locked.pitch + x * 4;
-        for (int k = 0; k < 3; ++k) rgb[size_t((y * w + x) * 3 + k)] = texel[2 - k];
-      }
-    device->UnlockRect(copy);
-    device->Release(copy);
-    return rgb;
+    return Surface_ReadRgb(render_.Device, surface, w, h);
   }
 
   TLandCells land_;

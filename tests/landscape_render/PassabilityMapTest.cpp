@@ -32,7 +32,7 @@ TEST_F(PassabilityMap, FootprintEntranceBridgeDeckAndObjectFromTheIndexMap) {
     for (int32_t z = 0; z <= n; ++z) map_->MapVertices(x, z).MoveCost = 5;
 
   // The deck comes from the scene: the bridge's "Enter" part, 0.9 to 1 above the ground.
-  Land_CalkPassabilityOnMap(*map_, terrain_, {}, pipe_, host_, &world_, MapScene_BridgeDecks(context_));
+  Land_CalkPassabilityOnMap(*map_, terrain_, {}, &pipe_, host_, &world_, MapScene_BridgeDecks(context_));
   EXPECT_TRUE(Engine_ErrorText().empty()) << Engine_ErrorText();
 
   // The picture holds the codes where the projection puts them.

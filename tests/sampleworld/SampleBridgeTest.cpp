@@ -79,7 +79,7 @@ class SampleBridge : public ::testing::Test {
   // The pass with these decks, then an army's path over its grid between two points on the line
   // through the bridge, 12 units either side of it; empty when there is none.
   std::vector<uint32_t> PathOverTheRiver(const TBridgeDecks& decks, int32_t& cost) {
-    Land_CalkPassabilityOnMap(*map_, terrain_, {}, pipe_, host_, &world_, decks);
+    Land_CalkPassabilityOnMap(*map_, terrain_, {}, &pipe_, host_, &world_, decks);
     const int32_t n = Land_MapSide(*map_);
     TPF_Grid* grid = PF_CreateGrid(int16_t(n + 1), int16_t(n + 1));
     for (int32_t x = 0; x <= n; ++x)

@@ -31,6 +31,7 @@
 #include "tests/landscape_render/MapRenderTestSupport.h"
 #include "tests/sampleworld/SampleMapArmies.h"
 #include "tests/sampleworld/SampleWorldTestSupport.h"
+#include "tests/support/BackBufferPixels.h"
 
 namespace sampleworld {
 namespace {
@@ -102,23 +103,7 @@ class SampleFrame : public ::testing::Test {
     pipe_.MapCameraChanged = 1;
     MapPipe_RenderFrame(pipe_, host_, inputs_);
     EXPECT_TRUE(Engine_ErrorText().empty()) << Engine_ErrorText();
-    TVideoDevice* device = render_.Device;
-    TVideoSurface* surface = render_.BackBuffer;
-    TVideoSurface* copy = nullptr;
-    EXPECT_EQ(
-        device->CreateOffscreenPlainSurface(kWidth, kHeight, surface->Format(), D3DPOOL_SYSTEMMEM, &copy),
-        D3D_OK);
-    EXPECT_EQ(device->GetRenderTargetData(surface, copy), D3D_OK);
-    TVideoLockedRect locked{};
-    EXPECT_EQ(device->LockRect(copy, &locked, nullptr, D3DLOCK_READONLY), D3D_OK);
-    std::vector<uint8_t> rgb(size_t(kWidth * kHeight * 3));
-    for (int32_t y = 0; y < kHeight; ++y)
-      for (int32_t x = 0; x < kWidth; ++x) {
-        const uint8_t* texel = static_cast<uint8_t*>(locked.bits) + y * locked.pitch + x * 4;
-        for (int k = 0; k < 3; ++k) rgb[size_t((y * kWidth + x) * 3 + k)] = texel[2 - k];
-      }
-    device->UnlockRect(copy);
-    device->Release(copy);
+    const std::vector<uint8_t> rgb = Surface_ReadRgb(render_.Device, render_.BackBuffer, kWidth, kHeight);
     if (png) maptest::WritePng(png, kWidth, kHeight, rgb);
     return rgb;
   }
