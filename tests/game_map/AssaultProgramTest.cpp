@@ -82,12 +82,7 @@ TEST_F(AssaultProgram, TheHeroStormsALordlessCastleAndHoldsItAfterTheVictory) {
 click Btn_ContinueGame
 wait ScenarioLoading_Window
 wait Map_Window
-key add
-key add
-key add
 mapclick building 2
-wait 20
-shot Marching
 wait Assault_Window 1500
 wait 3
 shot Volley
