@@ -1,17 +1,18 @@
 // The game program by script through an assault: a save made in code from "Sample" puts the hero on
-// the road before Greywall Castle, whose lord is gone and whose walls hold; the script continues it
-// from the main menu, marches to the gate, reads the prompt with the defenders' opening volley,
-// storms, resolves the battle with F3, takes the victory screen's Continue and quick-saves on the
-// map. The quick save, read back, shows the castle the hero's. Each window reached is written to
-// build/test-frames for a person to look at.
+// the road before Eastmarch, whose lord is gone, whose walls hold and whose garrison is down to two;
+// the script continues it from the main menu, sends the hero into the town by a click on it, reads
+// the prompt with the defenders' opening volley, storms, resolves the battle with F3, takes the
+// victory screen's Continue, leaves the town's screen that opens for the winner and quick-saves on
+// the map. The quick save, read back, shows the town the hero's. Each window reached is written to
+// build/test-frames (in the small window) for a person to look at.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include "campaign/Relations.h"
 #include "engine/Tv6_System/DatFile.h"
 #include "engine/Tv6_System/ErrorText.h"
 #include "engine/Tv6_System/Files.h"
@@ -22,6 +23,7 @@
 #include "platform/System/NamedLock.h"
 #include "tests/SanitizedBuild.h"
 #include "tests/game_map/MapSampleGame.h"
+#include "tests/game_map/SmallWindowOptions.h"
 #include "tests/support/GameProgramRun.h"
 #include "tests/support/TestSupport.h"
 
@@ -31,26 +33,36 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-constexpr int32_t kCastle = 2;
+constexpr int32_t kTown = 1;  // Eastmarch, a walled town
 constexpr char kTest[] = "AssaultProgram";
 
-// The save the script continues: the castle lordless behind walls that hold, the hero a few cells
-// down the road from its gate. False when no free cell lies there.
+// The save the script continues: Eastmarch lordless behind walls that hold, the hero on the road a
+// few cells before its gate. The march to a building ends at its middle; at the map's building
+// scale a gate's lane is one vertex wide, and Eastmarch stands on the grid, so its middle lies on
+// the lane (Greywall Castle's, off the grid, lies on the keep beside it, where no march can end).
+// False when no free cell lies there.
 bool WriteAssaultSave(const fs::path& path) {
   TSampleGame game;
   if (!game.Start()) return false;
   fs::create_directories(path.parent_path());
   TCampaignState& state = game.Session->State;
-  TGameBuilding& walls = state.BuildingStateTable[kCastle];
+  TGameBuilding& walls = state.BuildingStateTable[kTown];
   walls.OwnerArmy = walls.OwnerFaction = -1;
   walls.SiegeValue = 40;
+  // Two defenders are left, so that F3's battle goes the hero's way and the town can pass to him.
+  const int32_t defenders = Target_Index(state, kTown);
+  TArmyUnits& garrison = state.ArmyUnitsTable[size_t(defenders)];
+  int32_t kept = 0;
+  for (int32_t place = 1; place <= RosterPlaces; ++place)
+    if (garrison.Place(place).TypeIndex != 0 && ++kept > 2) garrison.Place(place) = TUnit{};
+  state.ArmyTable[size_t(defenders)].UnitCount = uint8_t(std::min(kept, 2));
   // The ground, trees and objects as the map's first frame marks them.
   TTerrainState terrain;
   Land_CalkTexturesAndNormals(*game.Map, terrain);
   Land_CalkPassability(*game.Map, terrain, {}, TPassabilitySources{});
-  const TMapBuilding& castle = game.Map->MapBuildings[kCastle];
-  for (int32_t d = 16; d < 40; ++d) {
-    const int32_t x = castle.CellX, z = castle.CellZ + d;
+  const TMapBuilding& town = game.Map->MapBuildings[kTown];
+  for (int32_t d = 7; d < 30; ++d) {
+    const int32_t x = town.CellX, z = town.CellZ + d;
     const TMapVertex& cell = game.Map->MapVertices(x, z);
     if (cell.Passability == 0 || cell.CoveringBuilding != 0) continue;
     TGameArmy& hero = state.ArmyTable[HeroArmy];
@@ -70,21 +82,20 @@ class AssaultProgram : public game_program::TProgramTest {
   const fs::path framesDir_ = game_program::FramesFolder();
 };
 
-// Off until the hero's march from the saved road cell reaches the gate: in the runs so far the
-// order gave no path and the prompt never opened.
-TEST_F(AssaultProgram, DISABLED_TheHeroStormsALordlessCastleAndHoldsItAfterTheVictory) {
+TEST_F(AssaultProgram, TheHeroStormsALordlessTownAndHoldsItAfterTheVictory) {
   if (SanitizedBuild) GTEST_SKIP() << "too slow under the address sanitizer";
   TNamedLock handshake;
   ASSERT_TRUE(handshake.TryAcquire(StartHandshakeName));
   TScopedEnv user("USERNAME", "tester");
   for (const fs::path& file : game_program::Frames(framesDir_, kTest)) fs::remove(file);
   const fs::path folder = user_ / "Thornvale";
+  game_program::WriteQuietRunOptions(user_);
   ASSERT_TRUE(WriteAssaultSave(folder / "Assault.sav")) << Engine_ErrorText();
   const std::string script = R"(wait MainMenu_Window
 click Btn_ContinueGame
 wait ScenarioLoading_Window
 wait Map_Window
-mapclick building 2
+mapclick building 1
 wait Assault_Window 1500
 wait 3
 shot Volley
@@ -94,8 +105,10 @@ wait 3
 key f3
 wait Victory_Window 2000
 click b_Close
+wait Building_Window 200
+wait 45
+click b_Exit
 wait Map_Window 200
-wait 3
 key f5
 wait 5
 )";
@@ -109,14 +122,18 @@ wait 5
   for (const auto& [name, hash] : Shown())
     if (name.find("_Window") != std::string::npos && (order.empty() || order.back() != name))
       order.push_back(name);
-  const std::vector<std::string> expected = {"Loading_Window", "MainMenu_Window",      "ScenarioLoading_Window",
-                                             "Map_Window",     "Assault_Window",       "BattleLoading_Window",
-                                             "Battle_Window",  "Victory_Window",       "Map_Window"};
+  // The winner stands in the town he marched to: back on the map its screen opens.
+  const std::vector<std::string> expected = {
+      "Loading_Window", "MainMenu_Window", "ScenarioLoading_Window", "Map_Window",      "Assault_Window",
+      "BattleLoading_Window", "Battle_Window", "Victory_Window", "Map_Window", "Building_Window", "Map_Window"};
   EXPECT_EQ(order, expected) << Log();
-  for (const char* window : {"Volley", "Battle_Window", "Victory_Window"})
+  EXPECT_NE(game_program::ReadText(output_).find("battle decided 0 player turns, then resolved at once"),
+            std::string::npos)
+      << Log();
+  for (const char* window : {"Volley", "Battle_Window", "Victory_Window", "Building_Window"})
     EXPECT_EQ(game_program::Frames(framesDir_, kTest, window).size(), 1u) << window;
 
-  // The quick save after the return to the map: the castle is the hero's.
+  // The quick save after the return to the map: the town is the hero's.
   const fs::path quick = folder / "tester 001 (quicksave).sav";
   ASSERT_TRUE(fs::exists(quick)) << Log();
   TSaveGameData data;
@@ -125,8 +142,10 @@ wait 5
   ASSERT_TRUE(file.Open(NativeToEnginePath(quick.string())) && SaveGame_ReadData(file, data))
       << Engine_ErrorText();
   file.Done();
-  ASSERT_GT(data.Tables->BuildingStateTable.size(), size_t(kCastle));
-  EXPECT_EQ(data.Tables->BuildingStateTable[kCastle].OwnerArmy, HeroArmy) << Log();
+  ASSERT_GT(data.Tables->BuildingStateTable.size(), size_t(kTown));
+  const TGameBuilding& town = data.Tables->BuildingStateTable[kTown];
+  EXPECT_EQ(town.OwnerArmy, HeroArmy) << Log();
+  EXPECT_EQ(town.OwnerFaction, data.Tables->ArmyTable[HeroArmy].Faction) << Log();
 }
 
 }  // namespace
