@@ -115,7 +115,7 @@ wait 5
   const fs::path scriptPath = folder_.Path() / "assault.script";
   game_program::WriteText(scriptPath, script);
   ASSERT_EQ(game_program::Run(game_program::GameProgram(), {"--script", scriptPath.string(), "--test", kTest},
-                              output_, errors_, 1100s),
+                              output_, errors_, 840s),
             0)
       << Log();
   std::vector<std::string> order;
