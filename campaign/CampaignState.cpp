@@ -82,6 +82,7 @@ void TPathTables::RebindTrackers() {
     }
     tracker.Cost = PathFinderMap.Cost;
     tracker.EffectiveCost = PathFinderMap.EffectiveCost;
+    tracker.PenaltiesOnly = false;
     tracker.Distance = PathFinderMap.Distance;
     tracker.Fronts = PathFinderMap.Fronts;
     tracker.OwnsMap = false;

@@ -246,6 +246,7 @@ bool PlanFinish(TStrategicAI& ai, const TPlanWave& wave) {
 
 void BindTracker(TPF_Tracker& tracker, const TPF_Map& map) {
   tracker.EffectiveCost = map.EffectiveCost;
+  tracker.PenaltiesOnly = false;
   tracker.Distance = map.Distance;
   tracker.Fronts = map.Fronts;
 }
@@ -320,7 +321,7 @@ void PlanQueueSideBySide(TStrategicAI& ai, const std::vector<int32_t>& armies) {
     }
     TPF_Tracker& tracker = state.Paths.ArmyTrackerTable[size_t(a)];
     const size_t slot = batch.Waves.size();
-    tracker.EffectiveCost = slots.Penalties[slot];
+    tracker.UsePenaltyGrid(slots.Penalties[slot], slots.PenaltiesReset[slot] != 0);
     TPlanWave wave;
     const bool planned = PlanGoals(ai, a, wave, slots.PenaltiesReset[slot] != 0);
     slots.PenaltiesReset[slot] = 0;

@@ -1,6 +1,7 @@
 #include "engine/Tv6_PathFinder/Tv6_PathFinder.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 
@@ -64,7 +65,12 @@ uint16_t PF_GetCell(const TPF_Grid* grid, int32_t x, int32_t y) {
 }
 
 void PF_SetCell(TPF_Grid* grid, int32_t x, int32_t y, uint16_t value) {
-  if (Grid_Inside(grid, x, y)) grid->Cells[size_t(y) * grid->Width + x] = value;
+  if (!Grid_Inside(grid, x, y)) return;
+  uint16_t& cell = grid->Cells[size_t(y) * grid->Width + x];
+  if (cell == value) return;
+  cell = value;
+  static std::atomic<uint64_t> stamps{0};
+  grid->Stamp = stamps.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
 int32_t PF_Distance(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
@@ -166,9 +172,23 @@ void TPF_Tracker::Init(const TPF_Map& map, int32_t origin, bool ownsMap) {
   LastWayPoint = -1;
 }
 
+void TPF_Tracker::UsePenaltyGrid(TPF_Grid* penalties, bool allOnes) {
+  EffectiveCost = penalties;
+  PenaltiesOnly = true;
+  PenaltyLeft = PenaltyTop = 0;
+  PenaltyRight = PenaltyBottom = allOnes ? 0 : -1;
+}
+
 void TPF_Tracker::ResetPenalty() {
   if (Width == 0) return;
-  std::fill(EffectiveCost->Cells.begin(), EffectiveCost->Cells.end(), uint16_t(1));
+  if (PenaltiesOnly && PenaltyRight >= 0) {
+    for (int32_t r = PenaltyTop; r < PenaltyBottom; ++r)
+      std::fill_n(EffectiveCost->Cells.data() + size_t(r) * Width + PenaltyLeft, PenaltyRight - PenaltyLeft,
+                  uint16_t(1));
+  } else {
+    std::fill(EffectiveCost->Cells.begin(), EffectiveCost->Cells.end(), uint16_t(1));
+  }
+  PenaltyLeft = PenaltyTop = PenaltyRight = PenaltyBottom = 0;
 }
 
 void TPF_Tracker::AddPenalty(uint32_t centre, int32_t radius, int32_t divisor) {
@@ -188,6 +208,14 @@ void TPF_Tracker::AddPenalty(uint32_t centre, int32_t radius, int32_t divisor) {
   top = static_cast<int32_t>(std::max<int64_t>(top, y - reach));
   right = static_cast<int32_t>(std::min<int64_t>(right, x + reach + 1));
   bottom = static_cast<int32_t>(std::min<int64_t>(bottom, y + reach + 1));
+  if (left >= right || top >= bottom) return;
+  if (PenaltyRight >= 0) {
+    const bool empty = PenaltyRight <= PenaltyLeft || PenaltyBottom <= PenaltyTop;
+    PenaltyLeft = empty ? left : std::min(PenaltyLeft, left);
+    PenaltyTop = empty ? top : std::min(PenaltyTop, top);
+    PenaltyRight = empty ? right : std::max(PenaltyRight, right);
+    PenaltyBottom = empty ? bottom : std::max(PenaltyBottom, bottom);
+  }
   for (int32_t r = top; r < bottom; ++r)
     for (int32_t c = left; c < right; ++c) {
       int32_t dc = std::abs(x - c), dr = std::abs(y - r);
@@ -219,7 +247,12 @@ int32_t TPF_Tracker::AddSource(uint32_t cell, int32_t startDistance) {
 
 bool TPF_Tracker::Spread(uint32_t target, bool useSources) {
   if (Width == 0) return false;
-  Fronts->Prepare(*EffectiveCost, *Cost);
+  if (!PenaltiesOnly)
+    Fronts->Prepare(*EffectiveCost, *Cost);
+  else if (PenaltyRight < 0)
+    Fronts->PrepareSteps(*EffectiveCost, *Cost, 0, 0, Width, Height);
+  else
+    Fronts->PrepareSteps(*EffectiveCost, *Cost, PenaltyLeft, PenaltyTop, PenaltyRight, PenaltyBottom);
 
   int32_t tx = int32_t(target & 0xFFFF) - Origin;
   int32_t ty = int32_t(target >> 16) - Origin;
@@ -262,10 +295,16 @@ bool TPF_Tracker::BuildPath(uint32_t start, bool smooth) {
   LastWayPoint = -1;
   if (PathSteps.empty()) return false;
   const uint16_t* dist = Distance->Cells.data();
-  const uint16_t* eff = EffectiveCost->Cells.data();
+  const uint16_t* penalty = EffectiveCost->Cells.data();
+  const uint16_t* cost = Cost->Cells.data();
+  const bool product = PenaltiesOnly;
+  // The effective cost as a spread leaves it: cost x penalty, 16-bit.
+  auto eff = [penalty, cost, product](int32_t i) -> uint16_t {
+    return product ? static_cast<uint16_t>(penalty[i] * cost[i]) : penalty[i];
+  };
   PathSteps[0] = {int16_t(x), int16_t(y), -1};
   int32_t d = dist[y * Width + x];
-  int32_t c = eff[y * Width + x];
+  int32_t c = eff(y * Width + x);
   bool fits = true;
   while (d != 0) {
     int32_t best = -1, bestDistance = d;
@@ -291,7 +330,7 @@ bool TPF_Tracker::BuildPath(uint32_t start, bool smooth) {
     y += PF_DirY[best];
     PathSteps[++StepCount] = {int16_t(x), int16_t(y), -1};
     d = bestDistance;
-    c = eff[y * Width + x];
+    c = eff(y * Width + x);
   }
   if (!fits) {
     // Too long for the path's room: the army keeps a one-cell path where it stands.
@@ -300,7 +339,7 @@ bool TPF_Tracker::BuildPath(uint32_t start, bool smooth) {
     PathLength = 0;
     PathSteps[0].Direction = -1;
   }
-  auto effAt = [&](int32_t px, int32_t py) { return eff[py * Width + px]; };
+  auto effAt = [&](int32_t px, int32_t py) { return eff(py * Width + px); };
   WayPoints.push_back(Pack(PathSteps[0].X, PathSteps[0].Y));
 
   if (smooth && StepCount > 0) {

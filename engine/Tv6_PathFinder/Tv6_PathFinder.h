@@ -13,6 +13,10 @@ struct TPF_Grid {
   int16_t Width = 0;
   int16_t Height = 0;
   std::vector<uint16_t> Cells;
+  // Taken afresh by every PF_SetCell that changes a cell: grids with the same stamp above 0 hold
+  // the same cells (a copy keeps it), so work derived from them can be kept. 0: not known; code
+  // that writes Cells itself sets 0.
+  uint64_t Stamp = 0;
 };
 
 // A cell that the wave has not reached.
@@ -86,7 +90,17 @@ struct TPF_Tracker {
   // Packed cells: the start and the end of every straight segment.
   std::vector<uint32_t> WayPoints;
 
+  // A private penalty grid (waves side by side): cost x penalty is worked out where a cell is
+  // read instead of written over the grid, so it keeps the penalties alone, and ResetPenalty sets
+  // 1 again only inside the box AddPenalty raised. Spreads and paths come out the same.
+  bool PenaltiesOnly = false;
+  // Cells [PenaltyLeft, PenaltyRight) x [PenaltyTop, PenaltyBottom) hold every penalty above 1;
+  // the whole grid when PenaltyRight is -1 (not known).
+  int32_t PenaltyLeft = 0, PenaltyTop = 0, PenaltyRight = -1, PenaltyBottom = -1;
+
   void Init(const TPF_Map& map, int32_t origin, bool ownsMap);
+  // Works on penalties as a private penalty grid of the map's size (allOnes: it holds only 1s).
+  void UsePenaltyGrid(TPF_Grid* penalties, bool allOnes);
   void ResetPenalty();
   void AddPenalty(uint32_t centre, int32_t radius, int32_t divisor);
   void ClearSources();

@@ -29,6 +29,7 @@ void TPF_FrontBuffers::Resize(int32_t width, int32_t height) {
   size_t padded = size_t(Pitch) * size_t(Height + 2);
   Dist.assign(padded, 0);
   Step.assign(padded, 0xFFFF);
+  StepsOf = nullptr;
   // Nothing is known of a new distance grid: the first run resets and stores every row.
   TouchedLow = Index(0, 0);
   TouchedHigh = Index(Width - 1, Height - 1);
@@ -50,6 +51,7 @@ void TPF_FrontBuffers::Resize(int32_t width, int32_t height) {
 }
 
 void TPF_FrontBuffers::Prepare(TPF_Grid& effectiveCost, const TPF_Grid& cost) {
+  StepsOf = nullptr;
   for (int32_t y = 0; y < Height; ++y) {
     uint16_t* __restrict eff = effectiveCost.Cells.data() + size_t(y) * Width;
     const uint16_t* __restrict base = cost.Cells.data() + size_t(y) * Width;
@@ -60,6 +62,41 @@ void TPF_FrontBuffers::Prepare(TPF_Grid& effectiveCost, const TPF_Grid& cost) {
       step[x] = product == 0 ? 0xFFFF : product;
     }
   }
+  ResetTouched();
+}
+
+void TPF_FrontBuffers::PrepareSteps(const TPF_Grid& penalties, const TPF_Grid& cost, int32_t left, int32_t top,
+                                    int32_t right, int32_t bottom) {
+  const auto costSteps = [this, &cost](int32_t y, int32_t from, int32_t to) {
+    const uint16_t* __restrict base = cost.Cells.data() + size_t(y) * Width;
+    uint16_t* __restrict step = Step.data() + Index(0, y);
+    for (int32_t x = from; x < to; ++x) step[x] = base[x] == 0 ? 0xFFFF : base[x];
+  };
+  if (StepsOf == &cost && cost.Stamp != 0 && cost.Stamp == StepsStamp) {
+    for (int32_t y = StepsTop; y < StepsBottom; ++y) costSteps(y, StepsLeft, StepsRight);
+  } else {
+    for (int32_t y = 0; y < Height; ++y) costSteps(y, 0, Width);
+  }
+  for (int32_t y = top; y < bottom; ++y) {
+    const uint16_t* __restrict base = cost.Cells.data() + size_t(y) * Width;
+    const uint16_t* __restrict pen = penalties.Cells.data() + size_t(y) * Width;
+    uint16_t* __restrict step = Step.data() + Index(0, y);
+    for (int32_t x = left; x < right; ++x) {
+      const uint16_t product = static_cast<uint16_t>(pen[x] * base[x]);
+      step[x] = product == 0 ? 0xFFFF : product;
+    }
+  }
+  StepsOf = &cost;
+  StepsStamp = cost.Stamp;
+  StepsLeft = left;
+  StepsTop = top;
+  StepsRight = right;
+  StepsBottom = bottom;
+  ResetTouched();
+}
+
+// Makes every distance unreached again (only the rows the last run touched hold any).
+void TPF_FrontBuffers::ResetTouched() {
   if (TouchedHigh >= TouchedLow) {
     const int32_t top = std::max(TouchedLow / Pitch - 1, 0);
     const int32_t bottom = std::min(TouchedHigh / Pitch - 1, Height - 1);

@@ -64,12 +64,22 @@ struct TPF_FrontBuffers {
   // Levels whose ring slots may still hold entries: a wave that stops at its target leaves the
   // levels after its own. The next run empties only those slots.
   int32_t LeftFrom = 0, LeftTo = kRing - 1;
+  // The step grid holds the steps of this cost grid at this stamp outside the box (penalties
+  // applied inside it); no grid: the steps are not known.
+  const TPF_Grid* StepsOf = nullptr;
+  uint64_t StepsStamp = 0;
+  int32_t StepsLeft = 0, StepsTop = 0, StepsRight = 0, StepsBottom = 0;
 
   void Resize(int32_t width, int32_t height);
   int32_t Index(int32_t x, int32_t y) const { return (y + 1) * Pitch + x + 1; }
   // Multiplies the effective cost by the cost (both grids of Width x Height), takes the step
   // costs from the product and makes every distance unreached.
   void Prepare(TPF_Grid& effectiveCost, const TPF_Grid& cost);
+  // The same steps from a penalty grid that holds 1 outside [left, right) x [top, bottom), which
+  // it leaves as it is. While the cost grid keeps its stamp, only the boxes of this and the last
+  // such call are written again.
+  void PrepareSteps(const TPF_Grid& penalties, const TPF_Grid& cost, int32_t left, int32_t top, int32_t right,
+                    int32_t bottom);
   // Copies the distances into the map's distance grid (the rows the last two runs touched).
   void Store(TPF_Grid& distance);
   // Fills every cell that the seeds reach; order-free.
@@ -89,6 +99,7 @@ struct TPF_FrontBuffers {
     ++EntriesMade;
   }
   void BringNear(int32_t level);
+  void ResetTouched();
   void SortLevel(std::vector<TFrontEntry>& entries);
   void Respace(int32_t level, std::vector<TFrontEntry>& current, std::size_t entry);
   void Touch(int32_t cell) {

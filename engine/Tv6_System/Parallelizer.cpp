@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#if defined(__linux__)
+#include <sched.h>
+#endif
+
 void TParallelEvent::Set() {
   {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -18,6 +22,14 @@ void TParallelEvent::Wait() {
 
 int32_t Parallel_ProcessorCount() {
   unsigned count = std::thread::hardware_concurrency();
+#if defined(__linux__)
+  // A process held to some processors (taskset, a container's share) counts only those: more
+  // workers than it may run would wait on each other.
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  if (sched_getaffinity(0, sizeof(allowed), &allowed) == 0 && CPU_COUNT(&allowed) > 0)
+    count = static_cast<unsigned>(CPU_COUNT(&allowed));
+#endif
   return count == 0 ? 1 : static_cast<int32_t>(std::min<unsigned>(count, 1024));
 }
 

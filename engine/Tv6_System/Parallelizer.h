@@ -68,5 +68,5 @@ struct TParallelizer {
   std::vector<std::unique_ptr<TWorker>> workers_;
 };
 
-// The number of processors the pool sizes itself by (at least 1).
+// The number of processors the pool sizes itself by: those the process may run on (at least 1).
 int32_t Parallel_ProcessorCount();

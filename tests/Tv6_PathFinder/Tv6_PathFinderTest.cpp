@@ -379,6 +379,73 @@ TEST(PathFinderPenalty, SpreadMultipliesPenaltiesByCosts) {
   EXPECT_EQ(PF_GetCell(t->EffectiveCost, 1, 0), 27);
 }
 
+// Plans on a private penalty grid (waves side by side) against plans on the map's own grid: the
+// same distances, paths, costs and way points, and the private grid all 1s again after each reset,
+// whether it started known clean or not. Penalties reach the edges and wrap 16 bits; cells of the
+// cost grid change between some plans.
+TEST(PathFinderPenalty, APrivatePenaltyGridPlansAsTheMapsOwnGrid) {
+  std::mt19937 random(20261216);
+  for (int round = 0; round < 120; ++round) {
+    const int w = 8 + int(random() % 90), h = 8 + int(random() % 90);
+    TPF_Grid* cost = PF_CreateGrid(int16_t(w), int16_t(h));
+    const auto roll = [&random] {
+      const int r = int(random() % 100);
+      return r < 12 ? uint16_t(0) : r < 15 ? uint16_t(2000 + random() % 30000) : uint16_t(1 + random() % 6);
+    };
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) PF_SetCell(cost, x, y, roll());
+    TPF_Map own = PF_CreateMap(cost), work = PF_CreateMap(cost);
+    TPF_Grid* penalties = PF_CreateGrid(int16_t(w), int16_t(h));
+    std::fill(penalties->Cells.begin(), penalties->Cells.end(), uint16_t(round % 3 == 0 ? 7 : 1));
+    TPF_Tracker plain, sideBySide;
+    plain.Init(own, 0, false);
+    sideBySide.Init(work, 0, false);
+    sideBySide.UsePenaltyGrid(penalties, round % 3 != 0);
+    for (int plan = 0; plan < 4; ++plan) {
+      plain.ResetPenalty();
+      if (plan == 0) sideBySide.ResetPenalty();
+      if (plan == 2)
+        for (int i = 0; i < 20; ++i) PF_SetCell(cost, int(random() % w), int(random() % h), roll());
+      plain.ClearSources();
+      sideBySide.ClearSources();
+      for (int p = int(random() % 5); p > 0; --p) {
+        const uint32_t centre = Packed(int(random() % w) - 3, int(random() % h) - 3);
+        const int32_t radius = random() % 6 == 0 ? 200 : int32_t(random() % 20);
+        const int32_t divisor = random() % 6 == 0 ? 1 : 1 + int32_t(random() % 4);
+        plain.AddPenalty(centre, radius, divisor);
+        sideBySide.AddPenalty(centre, radius, divisor);
+      }
+      for (int i = int(random() % 5); i > 0; --i) {
+        const uint32_t source = Packed(int(random() % w), int(random() % h));
+        const int32_t distance = int32_t(random() % 60);
+        plain.AddSource(source, distance);
+        sideBySide.AddSource(source, distance);
+      }
+      const uint32_t start = Packed(int(random() % w), int(random() % h));
+      const bool reached = plain.Spread(start, true);
+      const std::string where = "round " + std::to_string(round) + " plan " + std::to_string(plan);
+      ASSERT_EQ(sideBySide.Spread(start, true), reached) << where;
+      ASSERT_EQ(work.Distance->Cells, own.Distance->Cells) << where;
+      if (reached) {
+        const bool fits = plain.BuildPath(start, true);
+        ASSERT_EQ(sideBySide.BuildPath(start, true), fits) << where;
+        EXPECT_EQ(PathCells(sideBySide), PathCells(plain)) << where;
+        EXPECT_EQ(sideBySide.WayPoints, plain.WayPoints) << where;
+        EXPECT_EQ(sideBySide.PathCost, plain.PathCost) << where;
+        EXPECT_EQ(sideBySide.PathLength, plain.PathLength) << where;
+      }
+      sideBySide.ResetPenalty();
+      ASSERT_EQ(std::count(penalties->Cells.begin(), penalties->Cells.end(), 1), w * h) << where;
+    }
+    plain.Done();
+    sideBySide.Done();
+    PF_FreeMap(own);
+    PF_FreeMap(work);
+    PF_FreeGrid(penalties);
+    PF_FreeGrid(cost);
+  }
+}
+
 TEST(PathFinderPath, WalksDownhillWithCostAndLength) {
   TrackerOn t({"55555555", "55555555", "55555555", "55555555"});
   t->AddSource(Packed(0, 0), 0);
