@@ -100,9 +100,10 @@ void BM_PipeFrameMoving(benchmark::State& state) { Run(state, false, true); }
 void BM_RedrawMode0Moving(benchmark::State& state) { Run(state, true, true); }
 BENCHMARK(BM_PipeFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_RedrawMode0)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-// p99 against median needs many frames: the moving camera runs for a minute.
-BENCHMARK(BM_PipeFrameMoving)->Unit(benchmark::kMillisecond)->MinTime(60.0);
-BENCHMARK(BM_RedrawMode0Moving)->Unit(benchmark::kMillisecond)->MinTime(60.0);
+// The moving camera over a fixed count of frames: the offscreen software device takes seconds a
+// frame on a busy machine, where a minute of frames outgrew any run.
+BENCHMARK(BM_PipeFrameMoving)->Unit(benchmark::kMillisecond)->Iterations(40);
+BENCHMARK(BM_RedrawMode0Moving)->Unit(benchmark::kMillisecond)->Iterations(40);
 
 }  // namespace
 
