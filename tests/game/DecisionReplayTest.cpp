@@ -135,6 +135,17 @@ TEST(DecisionReplay, MarkersKeepTheGamesHashBesideTheReplays) {
         << b;
 }
 
+// A log's outcome is pinned, so every build that runs this (plain, address sanitizer) must reach
+// the same state from it: a float or an order that differs between builds moves the hash.
+TEST(DecisionReplay, TheSameLogGivesThePinnedStateInEveryBuild) {
+  std::string answer;
+  const std::string log = Started(answer) + answer + Steps(24);
+  const TOutcome played = Replay(log);
+  // Pinned from the plain build; moved only by a change to the rules, the world or the replay.
+  EXPECT_EQ(played.Hash, "18126500893964825344");
+  EXPECT_GT(played.Fired, 0);
+}
+
 // The replay stands the armies where the game's map stands them: on a bridge's deck (read from the
 // model file the game's scene draws) where the bridge covers the vertex, on the ground elsewhere.
 TEST(DecisionReplay, ArmiesStandOnTheBridgesDeckAsInTheGame) {
