@@ -60,19 +60,22 @@ std::string Erase(int count) {
   return lines;
 }
 
-// The console's line typed and run, the console closed again.
-std::string ConsoleLine(const std::string& line) {
-  return "key 192\nwait 12\ntype " + line + "\nkey enter\nkey 192\nwait 12\n";
+// The map's speed changed by presses of its key: each press a step of a half.
+std::string SpeedKeys(const std::string& key, int presses) {
+  std::string lines;
+  for (int i = 0; i < presses; ++i) lines += "key " + key + "\n";
+  return lines;
 }
 
 // Main menu -> new game -> Sample, the knight named by typing, difficulty 2 -> the map; the hero
-// walks into Eastmarch: a hire, a sale and a purchase there; back on the map the story's "Smoke over
-// Millbrook" is started from the console and answered by its choice; the army given experience by
-// the console, the bandits fought by clicks on the field (F3 resolves the rest) and the victory
-// closed; the story's "gang broken" event, which the map looks for at once on its return; in the
-// camp, opened by the army button, a militia man becomes a spearman of his tree, then his equipment page is shown; the map
-// menu's save under a typed name; exit to the main menu (which waits a little: the test looks at
-// the user folder then); the save loaded from the main menu's load screen.
+// walks into Eastmarch at three times the speed (the map draws in software: a third of the frames),
+// the speed set back on his return: a hire, a sale and a purchase there; back on the map the story's
+// "Smoke over Millbrook" is started from the console and answered by its choice; the army given
+// experience by the console that then starts the battle, the bandits fought by clicks on the field
+// (F3 resolves the rest) and the victory closed; the story's "gang broken" event, which the map looks for at
+// once on its return; in the camp, opened by the army button, a militia man becomes a spearman of his tree,
+// then his equipment page is shown; the map menu's save under a typed name; exit to the main menu (which
+// waits a little: the test looks at the user folder then); the save loaded from the main menu's load screen.
 std::string Script() {
   return std::string(R"(wait MainMenu_Window
 click Btn_NewGame
@@ -95,7 +98,8 @@ click b_Next
 wait ScenarioLoading_Window
 wait Map_Window 3000
 wait 3
-mapclick building 1
+)" + SpeedKeys("add", 4) +
+         R"(mapclick building 1
 wait Building_Window 900
 # a window takes clicks once it is active: its picture is taken then
 shot Entered
@@ -121,7 +125,8 @@ shot Traded
 click b_Exit
 wait Map_Window 60
 wait 3
-)" + ConsoleLine("eventrun 2") +
+)" + SpeedKeys("subtract", 4) +
+         game_program::ConsoleLine("eventrun 2") +
          R"(wait Event_Window 100
 key space
 wait 5
@@ -132,8 +137,8 @@ click b_Close
 wait 5
 keyuntil space Map_Window
 wait 3
-)" + ConsoleLine("addexp 3000") +
-         game_program::BattleByClicks(kBandits, 2) + R"(wait Event_Window 200
+)" + game_program::BattleByClicks(kBandits, 2, {"addexp 3000"}) +
+         R"(wait Event_Window 200
 keyuntil space Map_Window
 wait 3
 click b_Army
@@ -253,17 +258,33 @@ TEST_F(Playthrough, SampleFromTheMainMenuToASaveLoadedAgain) {
   std::vector<std::string> windows;
   for (const auto& [name, hash] : steps)
     if (name.ends_with("_Window") && (windows.empty() || windows.back() != name)) windows.push_back(name);
-  const std::vector<std::string> expected = {
-      "Loading_Window",    "MainMenu_Window",    "SelectScenario_Window",
-      "SelectHero_Window", "SelectLevel_Window", "ScenarioLoading_Window",
-      "Map_Window",        "Building_Window",    "Map_Window",
-      "Event_Window",      "Map_Window",         "BattleLoading_Window",
-      "Battle_Window",     "Victory_Window",     "Map_Window",
-      "Event_Window",      "Map_Window",         "Tent_Window",
-      "Map_Window",        "MapMenu_Window",
-      "SaveLoad_Window",   "Map_Window",         "MapMenu_Window",
-      "MainMenu_Window",   "SaveLoad_Window",    "ScenarioLoading_Window",
-      "Map_Window"};
+  const std::vector<std::string> expected = {"Loading_Window",
+                                             "MainMenu_Window",
+                                             "SelectScenario_Window",
+                                             "SelectHero_Window",
+                                             "SelectLevel_Window",
+                                             "ScenarioLoading_Window",
+                                             "Map_Window",
+                                             "Building_Window",
+                                             "Map_Window",
+                                             "Event_Window",
+                                             "Map_Window",
+                                             "BattleLoading_Window",
+                                             "Battle_Window",
+                                             "Victory_Window",
+                                             "Map_Window",
+                                             "Event_Window",
+                                             "Map_Window",
+                                             "Tent_Window",
+                                             "Map_Window",
+                                             "MapMenu_Window",
+                                             "SaveLoad_Window",
+                                             "Map_Window",
+                                             "MapMenu_Window",
+                                             "MainMenu_Window",
+                                             "SaveLoad_Window",
+                                             "ScenarioLoading_Window",
+                                             "Map_Window"};
   EXPECT_EQ(windows, expected) << Log();
 
   // The town: a hire, one sale, one purchase (the log lines are written only for paid trades).
@@ -429,7 +450,8 @@ TEST_F(Playthrough, SampleFromTheMainMenuToASaveLoadedAgain) {
   // which fields.
   for (const decision_replay::TMark& mark : replay.Marks) {
     const std::string name = mark.Verb + "_line_" + std::to_string(mark.Line);
-    RecordProperty(name, mark.Logged + (mark.Replayed == mark.Logged ? " replayed" : " replayed as " + mark.Replayed));
+    RecordProperty(
+        name, mark.Logged + (mark.Replayed == mark.Logged ? " replayed" : " replayed as " + mark.Replayed));
     EXPECT_EQ(mark.Replayed, mark.Logged) << name << "\n" << savedTables(mark);
   }
   // The same log replayed again: the same hash at every marker.

@@ -37,11 +37,6 @@ constexpr char kTest[] = "Story_Sample";
 // How an event is answered on screen.
 enum class TAnswer { First, Clicked, No };
 
-// Console line typed and run, the console closed again.
-std::string Console(const std::string& line) {
-  return "key 192\nwait 12\ntype " + line + "\nkey enter\nkey 192\nwait 12\n";
-}
-
 // The event's window awaited, each of its pages pictured and stepped with Space, the answer given
 // on the last one, its answer text pictured, and Space until the window named is on top.
 std::string Play(int32_t e, int32_t pages, TAnswer answer, const std::string& until = "Map_Window") {
@@ -60,16 +55,19 @@ std::string Play(int32_t e, int32_t pages, TAnswer answer, const std::string& un
   return lines + "wait 3\nshot " + name + "-answered\nkeyuntil space " + until + "\nwait 5\n";
 }
 
-std::string Run(int32_t e, int32_t pages, TAnswer answer = TAnswer::First, const std::string& until = "Map_Window") {
-  return Console("eventrun " + std::to_string(e)) + Play(e, pages, answer, until);
+std::string Run(int32_t e, int32_t pages, TAnswer answer = TAnswer::First,
+                const std::string& until = "Map_Window") {
+  return game_program::ConsoleLine("eventrun " + std::to_string(e)) + Play(e, pages, answer, until);
 }
 
-// F5 on the map, the writer given time to finish.
-constexpr char kQuickSave[] = "key f5\nwait 30\n";
+// F5 on the map. The press copies the tables; the writer packs and writes them beside the frames
+// that follow, long done when F8 comes.
+constexpr char kQuickSave[] = "key f5\nwait 3\n";
 // F8: the last quick save loaded again.
 constexpr char kQuickLoad[] = "key f8\nwait ScenarioLoading_Window 200\nwait Map_Window 3000\nwait 20\n";
 // A battle the answer started, resolved by F3, its outcome pictured.
-constexpr char kBattle[] = "wait Battle_Window 2000\nwait 3\nkey f3\nwait Victory_Window 2000\nwait 3\nshot outcome\n";
+constexpr char kBattle[] =
+    "wait Battle_Window 2000\nwait 3\nkey f3\nwait Victory_Window 2000\nwait 3\nshot outcome\n";
 // The victory closed: back on the paused map its keys work again (F8 next).
 constexpr char kBackToTheMap[] = "click b_Close\nwait Map_Window 200\nwait 5\n";
 
@@ -83,8 +81,9 @@ std::string BothAnswers(int32_t e, int32_t pages, TAnswer second) {
 // tutorials off) and at difficulty 2, where the hero's army wins the Red Hand's battles.
 std::string ToTheMap() {
   std::string path = game_program::kToTheSampleMap;
-  for (const auto& [from, to] : {std::pair<std::string, std::string>{"wait TutorReminder_Window\nclick b_No\n", ""},
-                                 std::pair<std::string, std::string>{"b_DL3", "b_DL2"}}) {
+  for (const auto& [from, to] :
+       {std::pair<std::string, std::string>{"wait TutorReminder_Window\nclick b_No\n", ""},
+        std::pair<std::string, std::string>{"b_DL3", "b_DL2"}}) {
     const size_t at = path.find(from);
     if (at != std::string::npos) path.replace(at, from.size(), to);
   }
@@ -105,16 +104,16 @@ std::string Script() {
   script += Run(Letter, 1);
   script += Run(Bounty, 1);
   // The toll paid, Gerd comes back for more and attacks; then, from the quick save, steel drawn.
-  script += kQuickSave + Run(Gerd, 3, TAnswer::Clicked) + Run(TollNotEnough, 3, TAnswer::First, "Battle_Window") +
-            kBattle + kBackToTheMap + kQuickLoad + Run(Gerd, 3, TAnswer::First, "Battle_Window") + kBattle +
-            kBackToTheMap;
+  script += kQuickSave + Run(Gerd, 3, TAnswer::Clicked) +
+            Run(TollNotEnough, 3, TAnswer::First, "Battle_Window") + kBattle + kBackToTheMap + kQuickLoad +
+            Run(Gerd, 3, TAnswer::First, "Battle_Window") + kBattle + kBackToTheMap;
   return script + Run(Dawn, 1, TAnswer::First, "ScenarioEnd_Window");
 }
 
 // A second game: the marsh lights, the Barrow King rising after them by himself, and his attack,
 // whatever its outcome, which ends the run.
 std::string BarrowsScript() {
-  return ToTheMap() + "wait 20\n" + Console("eventrun " + std::to_string(MarshLights)) +
+  return ToTheMap() + "wait 20\n" + game_program::ConsoleLine("eventrun " + std::to_string(MarshLights)) +
          Play(MarshLights, 1, TAnswer::First, "Event_Window") + "key space\nwait 5\n" +
          Play(TheBarrowKing, 3, TAnswer::First, "Battle_Window") + kBattle;
 }
@@ -171,8 +170,9 @@ TEST_F(StoryProgram, EverySampleEventPlaysThroughTheScreensAndAnswersAsTheModel)
     const fs::path scriptPath = folder_.Path() / (test + ".script"), log = folder_.Path() / (test + ".log");
     game_program::WriteText(scriptPath, script);
     TScopedEnv decisions{DecisionLog_Variable, log.c_str()};
-    const int code = game_program::Run(game_program::GameProgram(), {"--script", scriptPath.string(), "--test", test},
-                                       output_, errors_, 1700s);
+    const int code =
+        game_program::Run(game_program::GameProgram(), {"--script", scriptPath.string(), "--test", test},
+                          output_, errors_, 1700s);
     const std::string text = game_program::ReadText(log);
     game_program::WriteText(frames / (test + "-decisions.log"), text);
     EXPECT_EQ(code, 0) << Log();
@@ -185,7 +185,8 @@ TEST_F(StoryProgram, EverySampleEventPlaysThroughTheScreensAndAnswersAsTheModel)
   for (int32_t e = Commission; e <= VillagesStand; ++e)
     if (e != MarshLights && e != TheBarrowKing) EXPECT_TRUE(story.Answers.count({e, 0})) << e;
   // Each choice's second answer was taken too, from the same quick save.
-  for (int32_t e : {Smoke, FerrymansDaughter, Harvest, Court, Gerd}) EXPECT_TRUE(story.Answers.count({e, 1})) << e;
+  for (int32_t e : {Smoke, FerrymansDaughter, Harvest, Court, Gerd})
+    EXPECT_TRUE(story.Answers.count({e, 1})) << e;
   EXPECT_EQ(story.Loads, 5);
   // Unbidden: the commission at the start (in both games) and the slingers after the seed corn.
   for (int32_t e : {Commission, VillagesStand}) {

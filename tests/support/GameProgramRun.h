@@ -165,6 +165,12 @@ wait ScenarioLoading_Window
 wait Map_Window
 )";
 
+// The console opened, a line typed and run, the console closed again: the next line waits until it
+// has slid away, as the windows over the map take no keys while it is open.
+inline std::string ConsoleLine(const std::string& line) {
+  return "key 192\nwait 12\ntype " + line + "\nkey enter\nkey 192\nwait 12\n";
+}
+
 // Script lines that only let frames pass (the console slides in and out over a few).
 inline std::string IdleFrames(int n) {
   std::string lines;
@@ -175,13 +181,17 @@ inline std::string IdleFrames(int n) {
 // From the map, the console's "battle <army>" (as an encounter would start it), the field's
 // choices made by clicks on the target, the rest resolved by F3; the victory screen closed and back
 // on the map. The console is closed once the field is up: a stroke during the loading can fall on
-// a frame that draws no console.
-inline std::string BattleByClicks(int32_t army, int32_t clicks) {
-  std::string lines = "key 192\n" + IdleFrames(12) + "type battle " + std::to_string(army) +
-                      "\nkey enter down\nwheel 0\nkey enter up\nwait Battle_Window 2000\nwait 3\nkey 192\n" +
-                      IdleFrames(12);
+// a frame that draws no console. Lines given in before run in the same console first (the map
+// draws slowly here: one console opened instead of two).
+inline std::string BattleByClicks(int32_t army, int32_t clicks, const std::vector<std::string>& before = {}) {
+  std::string lines = "key 192\n" + IdleFrames(12);
+  for (const std::string& line : before) lines += "type " + line + "\nkey enter\n";
+  lines += "type battle " + std::to_string(army) +
+           "\nkey enter down\nwheel 0\nkey enter up\nwait Battle_Window 2000\nwait 3\nkey 192\n" +
+           IdleFrames(12);
   for (int32_t i = 0; i < clicks; ++i) lines += "fieldclick target\n";
-  return lines + "shot clicked\nkey f3\nwait Victory_Window 2000\nclick b_Close\nwait Map_Window 200\nwait 5\n";
+  return lines +
+         "shot clicked\nkey f3\nwait Victory_Window 2000\nclick b_Close\nwait Map_Window 200\nwait 5\n";
 }
 
 // In the open camp: the first row's militia man chosen, which opens his line's tree, and the
