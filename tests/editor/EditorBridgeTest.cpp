@@ -64,7 +64,7 @@ TPassGrid GridOf(const TMapState& map) {
       const TMapVertex& v = map.MapVertices(x, z);
       grid.Passability.push_back(v.Passability);
       grid.Copy.push_back(v.PassabilityCopy);
-      grid.Covering.push_back(v.CoveringBuilding);
+      grid.Covering.push_back(uint16_t(v.CoveringBuilding));  // a copy: the record is packed
     }
   return grid;
 }

@@ -168,7 +168,7 @@ TEST(DecisionReplay, ArmiesStandOnTheBridgesDeckAsInTheGame) {
   float covered[3] = {float(x), 0, float(z)};
   place(covered);
   EXPECT_GT(covered[1], ground + 0.5f);
-  EXPECT_GT(covered[1], map.MapVertices(x, z).WaterHeight) << "the deck is above the river";
+  EXPECT_GT(covered[1], float(map.MapVertices(x, z).WaterHeight)) << "the deck is above the river";
 }
 
 // A grid file written beside the test's temporary folder.

@@ -229,7 +229,7 @@ TEST_F(SampleBridge, AnArmyWalkingOverTheBridgeStandsOnItsDeck) {
     ASSERT_FLOAT_EQ(at.y, Land_PointOnSurface(*map_, decks, at, true).y) << "step " << step;
     if (nearest.CoveringBuilding == bridge_ && at.y > ground.y) {
       ++onDeck;
-      EXPECT_GT(at.y, nearest.WaterHeight) << "the deck is above the river, step " << step;
+      EXPECT_GT(at.y, float(nearest.WaterHeight)) << "the deck is above the river, step " << step;
       EXPECT_EQ(afterDeck, 0) << "one crossing";
     } else {
       EXPECT_FLOAT_EQ(at.y, ground.y) << "on the ground, step " << step;
