@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -346,6 +347,17 @@ bool InitVideo() {
 }
 
 
+}  // namespace
+
+bool Video_IsSoftwareRenderer(const char* renderer) {
+  if (!renderer) return false;
+  const std::string name = renderer;
+  return name.find("llvmpipe") != std::string::npos || name.find("softpipe") != std::string::npos ||
+         name.find("Software Rasterizer") != std::string::npos;
+}
+
+namespace {
+
 void ReadAdapterFromContext(TVideoAdapterInfo& info) {
   GLint v = 0;
   glGetIntegerv(GL_MAX_TEXTURE_SIZE, &v);
@@ -354,8 +366,13 @@ void ReadAdapterFromContext(TVideoAdapterInfo& info) {
   glGetIntegerv(GL_MAX_SAMPLES, &v);
   info.maxSamples = v;
   info.maxAnisotropy = 1;
-  if (epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") ||
-      epoxy_has_gl_extension("GL_ARB_texture_filter_anisotropic")) {
+  // A software rasterizer's anisotropic filter takes up to sixteen probes a pixel on the CPU: one
+  // forest draw over a shadow map then costs seconds where it costs a tenth of that with a linear
+  // filter. Such a device offers no anisotropy, so the renderer's anisotropic filter is linear there.
+  info.software = Video_IsSoftwareRenderer(reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+  if (!info.software &&
+      (epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") ||
+       epoxy_has_gl_extension("GL_ARB_texture_filter_anisotropic"))) {
     GLfloat a = 1;
     glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &a);
     info.maxAnisotropy = std::max(1, int32_t(a));

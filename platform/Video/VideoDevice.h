@@ -40,6 +40,7 @@ struct TVideoAdapterInfo {
   int32_t maxTextureSize = 0;
   int32_t maxSamples = 0;
   bool compressedS3TC = false;
+  bool software = false;  // drawn on the CPU
   bool valid = false;
 };
 
@@ -47,6 +48,8 @@ struct TVideoAdapterInfo {
 // memory to the end: loading them again for every context costs time, and the leak checker needs
 // their code mapped at exit to name the blocks they keep.
 void Video_KeepDriverLoaded();
+// Mesa's CPU drivers by their GL_RENDERER string.
+bool Video_IsSoftwareRenderer(const char* renderer);
 // Opens a short-lived hidden context to read what the adapter offers. False without OpenGL 3.3.
 bool Video_ProbeAdapter(int32_t adapter, TVideoAdapterInfo& info);
 // Format support as the renderer asks for it (usage 0 or D3DUSAGE_RENDERTARGET; texture or surface).

@@ -418,6 +418,16 @@ TEST(VideoAdapterTest, ProbeReportsWhatTheRendererChecks) {
   EXPECT_TRUE(Video_CheckMultiSampleType(info, 1, true, &quality));
   EXPECT_EQ(quality, 1u);
   EXPECT_FALSE(Video_CheckMultiSampleType(info, info.maxSamples + 1, true, &quality));
+  // A CPU driver offers no anisotropic filter (its cost per pixel is the frame's).
+  if (info.software) EXPECT_EQ(info.maxAnisotropy, 1);
+}
+
+TEST(VideoAdapterTest, MesasCpuDriversAreSoftware) {
+  for (const char* name : {"llvmpipe (LLVM 15.0.6, 256 bits)", "softpipe", "Mesa X11 Software Rasterizer"})
+    EXPECT_TRUE(Video_IsSoftwareRenderer(name)) << name;
+  for (const char* name : {"AMD Radeon RX 6600 (radeonsi, navi23, LLVM 15.0.6)", "Mesa Intel(R) UHD Graphics 620", ""})
+    EXPECT_FALSE(Video_IsSoftwareRenderer(name)) << name;
+  EXPECT_FALSE(Video_IsSoftwareRenderer(nullptr));
 }
 
 TEST(VideoBlockDecodeTest, PunchThroughAlphaOnlyInTheThreeColourMode) {
