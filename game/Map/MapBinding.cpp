@@ -154,7 +154,8 @@ void Map_ResetCamera() {
   const TCampaignState& state = Game().State;
   if (!state.ArmyTable.empty()) {
     const TGameArmy& hero = state.ArmyTable[0];
-    pipe.MapCameraPos = {hero.Position[0], 0, hero.Position[2]};
+    // At the hero's height: on high ground a pivot at 0 puts the eye inside the hills and woods.
+    pipe.MapCameraPos = {hero.Position[0], hero.Position[1], hero.Position[2]};
   }
   pipe.MapCameraDistance = 100;
   pipe.MapCameraYaw = 0;

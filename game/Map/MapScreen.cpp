@@ -645,8 +645,8 @@ void Map_BindScreenParts() {
     const TCampaignState& state = Game().State;
     if (state.ArmyTable.empty()) return;
     TMapPipe& pipe = GameMapPipe();
-    pipe.MapCameraPos.x = state.ArmyTable[0].Position[0];
-    pipe.MapCameraPos.z = state.ArmyTable[0].Position[2];
+    const TGameArmy& hero = state.ArmyTable[0];
+    pipe.MapCameraPos = {hero.Position[0], hero.Position[1], hero.Position[2]};
     Map_ClampCamera();
   };
   MapFrameLinks.CameraAnimating = Map_CameraAnimating;
