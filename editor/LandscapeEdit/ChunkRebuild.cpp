@@ -60,7 +60,7 @@ void Tool_RebuildLandChunk(TToolContext& tool, int32_t chunk) {
 void Tool_RebuildForestChunk(TToolContext& tool, int32_t cell) {
   TForestCells* forest = tool.View.Forest;
   if (!tool.View.Map || !forest || cell < 1 || cell > forest->ForestCellCount) return;
-  const TForestInputs inputs{tool.View.Map, tool.View.World, tool.DefTreeScale, nullptr};
+  const TForestInputs inputs{tool.View.Map, tool.View.World, tool.DefTreeScale, &tool.Decks};
   Cell_BuildForest(*forest, inputs, cell, false, tool.View.Host);
   T3D_Scene* scene = MapPipe_Scene(tool.View.Host);
   ShowCell(scene, forest->PlantTrunkMeshes, forest->PlantTrunkSceneMeshes, cell);

@@ -28,6 +28,7 @@
 #include "gamedata/Global/GameData.h"
 #include "gamedata/Support/SupportRender.h"
 #include "landscape/Light.h"
+#include "landscape/Render/BridgeDecks.h"
 #include "landscape/Render/ForestCells.h"
 #include "landscape/Render/Frame.h"
 #include "landscape/Render/LandCells.h"
@@ -114,7 +115,11 @@ void BuildTerrain() {
   TTerrainState terrain;
   Land_CalkTexturesAndNormals(map, terrain);
   Cells_BuildLand(Land, map, terrain.LandCellsPerRow, Context().Host);
-  Cells_BuildForest(Forest, {&map, &GameWorld(), 1.0f, nullptr}, terrain.ForestCellsPerRow,
+  // The bridges enter the scene after the terrain: the decks the grass bends onto come from the
+  // same model files.
+  const float scale = Context().Scene ? Context().Scene->DefBuildingScale : TMapScene{}.DefBuildingScale;
+  const TBridgeDecks decks = Bridge_DecksFromModelFiles(map, Context().Host.Folders, scale);
+  Cells_BuildForest(Forest, {&map, &GameWorld(), 1.0f, &decks}, terrain.ForestCellsPerRow,
                     terrain.LandCellsPerRow, Context().Host);
   TakeMaterialLists();
 }

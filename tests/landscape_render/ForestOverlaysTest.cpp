@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <span>
+#include <vector>
 
 #include "landscape/Render/EditorOverlays.h"
+#include "landscape/Surface.h"
 #include "landscape/Render/ForestCells.h"
 #include "landscape/Terrain.h"
 #include "tests/landscape_render/MapRenderTestSupport.h"
@@ -86,6 +90,40 @@ TEST_F(ForestAndOverlays, EditorForestCellsMergeTheirTreesInTreeOrderAndRebuildA
   EXPECT_FLOAT_EQ(first, 22.0f);
   EXPECT_EQ(Mesh(cells.PlantFoliageMeshes[1]).VertexBlock, cell1);
   EXPECT_TRUE(cells.TreesByCell.empty());
+}
+
+// Grass bends with the surface under it: on a vertex a bridge covers, that is the bridge's deck when
+// the decks are given.
+TEST_F(ForestAndOverlays, GrassOnAVertexUnderABridgeStandsOnItsDeck) {
+  world_.TreeModelRanges[4] = {1, 1};
+  world_.TreeModelCount = 1;
+  const int32_t tuft = render_.Mesh_Create(MESH_GRASS, "Tuft", 1);
+  T3D_VertexArray v(3);
+  for (int i = 0; i < 3; ++i) v[size_t(i)].Position = {0.2f * float(i), 0.5f, 0}, v[size_t(i)].Normal = {0, 1, 0};
+  ASSERT_TRUE(render_.Mesh_Get(tuft)->ImportGeometry(v, {0, 1, 2}));
+  world_.TreeModels.push_back({tuft});
+  world_.TreeModelParts.push_back({ptGrass});
+  auto map = FlatMap(64);
+  TTerrainState terrain;
+  Land_CalkTexturesAndNormals(*map, terrain);  // the vertices' positions
+  Tree(*map, 20, 20, 6);
+  map->MapBuildingCount = 1;
+  TMapBuilding& bridge = map->MapBuildings[1];
+  bridge.X = 20, bridge.Z = 20, bridge.Scale = 1, bridge.Category = BRIDGE_CATEGORY;
+  map->MapVertices(20, 20).CoveringBuilding = 1;
+  const std::vector<TVec3> deck = {{-1, 1.5f, -4}, {1, 1.5f, -4}, {-1, 1.5f, 4}, {1, 1.5f, 4}};
+  TBridgeDecks decks{1.0f, [&](int32_t) { return std::span<const TVec3>(deck); }};
+  auto tuftHeight = [&](const TBridgeDecks* given) {
+    TForestCells cells;
+    Cells_BuildForest(cells, {map.get(), &world_, 1.0f, given}, 4, 1, host_);
+    const T3D_Mesh& grass = Mesh(cells.PlantGrassMeshes[6]);
+    EXPECT_EQ(grass.VertexCount, 3);
+    float position[3] = {};
+    if (grass.VertexBlock.size() >= sizeof(position)) std::memcpy(position, grass.VertexBlock.data(), sizeof(position));
+    return position[1];
+  };
+  EXPECT_FLOAT_EQ(tuftHeight(&decks), 2.0f);   // the deck and the blade's own half unit
+  EXPECT_FLOAT_EQ(tuftHeight(nullptr), 0.5f);  // the ground
 }
 
 TEST_F(ForestAndOverlays, GameForestCellsFollowTheLandCellWithASubMeshPerBlock) {

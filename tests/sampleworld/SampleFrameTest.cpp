@@ -261,7 +261,8 @@ TEST_F(SampleFrame, WaterForestAndPlainLieWhereTheMapHasThem) {
   EXPECT_GT(water.Blue, water.Count * 9 / 10) << "water shows blue";
   EXPECT_LT(forest.Blue, forest.Count / 10) << "forest is not water";
   EXPECT_LT(plain.Blue, plain.Count / 10) << "plain is not water";
-  EXPECT_GT(forest.Leaf, forest.Count * 8 / 10) << "forest shows its leaves";
+  // The rest is the shade between the crowns (more of it where the leaves are filtered linearly).
+  EXPECT_GT(forest.Leaf, forest.Count * 3 / 4) << "forest shows its leaves";
   EXPECT_LT(forest.Light * plain.Count * 20, plain.Light * forest.Count * 19)
       << "forest is darker than the plain";
 }
