@@ -29,7 +29,6 @@
 #include "gamedata/Global/Units.h"
 #include "platform/Handshake/StartHandshake.h"
 #include "platform/System/NamedLock.h"
-#include "tests/SanitizedBuild.h"
 #include "tests/game/DecisionReplay.h"
 #include "tests/game_map/MapSampleGame.h"
 #include "tests/game_map/SmallWindowOptions.h"
@@ -246,7 +245,6 @@ class Playthrough : public game_program::TProgramTest {
 };
 
 TEST_F(Playthrough, SampleFromTheMainMenuToASaveLoadedAgain) {
-  if (SanitizedBuild) GTEST_SKIP() << "too slow under the address sanitizer";
   TScopedEnv user("USERNAME", "tester");
   // The user folder as the exit to the menu leaves it, taken while the menu waits: the load
   // changes nothing in it.

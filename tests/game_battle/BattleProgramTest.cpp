@@ -12,7 +12,6 @@
 #include "game/Shell/ScriptDriver.h"
 #include "platform/Handshake/StartHandshake.h"
 #include "platform/System/NamedLock.h"
-#include "tests/SanitizedBuild.h"
 #include "tests/support/GameProgramRun.h"
 #include "tests/support/TestSupport.h"
 
@@ -49,7 +48,6 @@ class BattleProgram : public game_program::TProgramTest {
 // The bandits of "Sample" are army 10. The console's "battle 10" starts the battle as an
 // encounter on the map would; every choice after that is the mouse's or F3's.
 TEST_F(BattleProgram, ABattleFoughtByClicksAndF3EndsOnTheVictoryScreenAndBackOnTheMap) {
-  if (SanitizedBuild) GTEST_SKIP() << "too slow under the address sanitizer";
   TNamedLock handshake;
   ASSERT_TRUE(handshake.TryAcquire(StartHandshakeName));
   const std::string script = "wait 5\nshot before\n" + game_program::BattleByClicks(10, 2) + "shot after\n";

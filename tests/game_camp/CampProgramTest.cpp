@@ -16,7 +16,6 @@
 #include "game/Saves/SaveGame.h"
 #include "platform/Handshake/StartHandshake.h"
 #include "platform/System/NamedLock.h"
-#include "tests/SanitizedBuild.h"
 #include "tests/support/GameFrame.h"
 #include "tests/support/GameProgramRun.h"
 #include "tests/support/TestSupport.h"
@@ -139,7 +138,6 @@ TEST_F(CampProgram, TheCampShowsBothPagesAndALevelUpIsSpentOnATalent) {
 // which opens his line's tree, and the spearman above him is clicked. The quick save written back
 // on the map holds the army as the camp left it.
 TEST_F(CampProgram, AUnitSpendsALevelUpInItsUpgradeTree) {
-  if (SanitizedBuild) GTEST_SKIP() << "too slow under the address sanitizer";
   TNamedLock handshake;
   ASSERT_TRUE(handshake.TryAcquire(StartHandshakeName));
   TScopedEnv user("USERNAME", "tester");
@@ -175,7 +173,6 @@ TEST_F(CampProgram, AUnitSpendsALevelUpInItsUpgradeTree) {
 // his portrait (drunk at once, which a hale hero does not need: nothing changes), then on his belt,
 // where he wears it. The quick save written back on the map has it there and the baggage empty.
 TEST_F(CampProgram, AnItemDraggedOntoAUnitIsWornByIt) {
-  if (SanitizedBuild) GTEST_SKIP() << "too slow under the address sanitizer";
   TNamedLock handshake;
   ASSERT_TRUE(handshake.TryAcquire(StartHandshakeName));
   TScopedEnv user("USERNAME", "tester");

@@ -12,7 +12,6 @@
 
 #include "platform/Handshake/StartHandshake.h"
 #include "platform/System/NamedLock.h"
-#include "tests/SanitizedBuild.h"
 #include "tests/game_map/SmallWindowOptions.h"
 #include "tests/support/GameProgramRun.h"
 #include "tests/support/TestSupport.h"
@@ -42,7 +41,6 @@ std::string RunEvent(int32_t e, const char* until) {
 }
 
 TEST_F(EventsProgram, AnEventOfEachKindPlaysThroughItsWindowAndChangesTheCampaign) {
-  if (SanitizedBuild) GTEST_SKIP() << "too slow under the address sanitizer";
   // A small window: the map draws in software.
   game_program::WriteSmallWindowOptions(user_);
   const fs::path frames = game_program::FramesFolder();

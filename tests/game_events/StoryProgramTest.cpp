@@ -159,6 +159,7 @@ class StoryProgram : public game_program::TProgramTest {
 };
 
 TEST_F(StoryProgram, EverySampleEventPlaysThroughTheScreensAndAnswersAsTheModel) {
+  // Every Sample event played through the screens: a quarter of an hour under the sanitizer.
   if (SanitizedBuild) GTEST_SKIP() << "too slow under the address sanitizer";
   game_program::WriteQuietRunOptions(user_);
   const fs::path frames = game_program::FramesFolder();

@@ -21,7 +21,6 @@
 #include "landscape/Terrain.h"
 #include "platform/Handshake/StartHandshake.h"
 #include "platform/System/NamedLock.h"
-#include "tests/SanitizedBuild.h"
 #include "tests/game_map/MapSampleGame.h"
 #include "tests/game_map/SmallWindowOptions.h"
 #include "tests/support/GameProgramRun.h"
@@ -83,7 +82,6 @@ class AssaultProgram : public game_program::TProgramTest {
 };
 
 TEST_F(AssaultProgram, TheHeroStormsALordlessTownAndHoldsItAfterTheVictory) {
-  if (SanitizedBuild) GTEST_SKIP() << "too slow under the address sanitizer";
   TNamedLock handshake;
   ASSERT_TRUE(handshake.TryAcquire(StartHandshakeName));
   TScopedEnv user("USERNAME", "tester");

@@ -13,7 +13,6 @@
 
 #include "platform/Handshake/StartHandshake.h"
 #include "platform/System/NamedLock.h"
-#include "tests/SanitizedBuild.h"
 #include "tests/game_map/SmallWindowOptions.h"
 #include "tests/support/GameProgramRun.h"
 #include "tests/support/TestSupport.h"
@@ -164,9 +163,6 @@ using game_program::WriteSmallWindowOptions;
 // rebuilds the garrisons' rosters, so the loaded game is compared with a second load of the same
 // save, not with the game as it was saved.
 TEST_F(MapProgram, KeysAndAGroundClickReachTheMap) {
-  // Under the address sanitizer the software-drawn frames would outlast the run's limit; the
-  // plain build checks the same paths.
-  if (SanitizedBuild) GTEST_SKIP() << "too slow under the address sanitizer";
   test_ = "MapKeys_Sample";
   TNamedLock handshake;
   ASSERT_TRUE(handshake.TryAcquire(StartHandshakeName));
