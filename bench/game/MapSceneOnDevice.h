@@ -48,15 +48,19 @@ struct TMapSceneOnDevice {
   static void NoSleep(int32_t) {}
 
   bool Open(int32_t width, int32_t height, int32_t shadowSize, int32_t indexSize) {
-    using sampleworld::EnginePath;
     D3D_SleepProc = NoSleep;
+    if (!Render.Init(nullptr, width, height, false, 0, 0, D3DFMT_D24S8)) return false;
+    return OpenOn(Render, width, height, shadowSize, indexSize);
+  }
+
+  bool OpenOn(T3D_Render& render, int32_t width, int32_t height, int32_t shadowSize, int32_t indexSize) {
+    using sampleworld::EnginePath;
     GameData_Init(Data, EnginePath(""));
     Load_Bonuses(*Rules, Data, false);
     Load_Spells(*Rules, Data, false);
     Load_Items(*Rules, Data, false);
     Load_Units(*Rules, Data, false, false);
-    if (!Render.Init(nullptr, width, height, false, 0, 0, D3DFMT_D24S8)) return false;
-    Host.Render = &Render;
+    Host.Render = &render;
     Host.Folders = Folders_Build(EnginePath("") + "\\");
     Host.Program = TMapProgram::Game;
     Pipe.ShadowMapSize = shadowSize;
