@@ -23,6 +23,7 @@
 #include "engine/Tv6_GUI/WindowDescription.h"
 #include "engine/Tv6_Render/Passes.h"
 #include "engine/Tv6_Render/Scene.h"
+#include "game/Map/MapBinding.h"
 #include "game/Map/MapOverlay.h"
 #include "game/Map/MapScreen.h"
 #include "game/Shell/GameSession.h"
@@ -149,18 +150,10 @@ struct TOverlayBench {
   // alone draws them on a clear see-through target, as the map's frame does before the map.
   void OverlayFrame(bool count) {
     T3D_Render& render = *SupportRender().Render;
-    T3D_Scene* windows = render.Scene_Get(GuiScene);
-    T3D_RenderPass* gui = windows != nullptr ? windows->RenderPass_Find("GUI") : nullptr;
-    if (gui == nullptr) return;
     Map_DrawOverlay("MAP");
-    if (count) CountDrawn(windows->Overlay.Items);
-    const uint8_t ownQuad = gui->OwnQuad;
-    const uint32_t clear = gui->ClearColour;
-    gui->OwnQuad = 0, gui->ClearColour = 0;
-    windows->RenderPass_Enable("MAIN", false);
-    windows->Render(false);
-    windows->RenderPass_Enable("MAIN", true);
-    gui->OwnQuad = ownQuad, gui->ClearColour = clear;
+    if (count)
+      if (const T3D_Scene* windows = render.Scene_Get(GuiScene)) CountDrawn(windows->Overlay.Items);
+    Map_RenderWindowSprites(&render);
     render.Present(nullptr, nullptr);
   }
 

@@ -224,18 +224,7 @@ void RenderScene(bool picking) {
     RenderMapImage();
   }
   // The windows' sprites of this frame into the GUI target first; the map's quad shows them.
-  T3D_Scene* windows =
-      Context().Host.Render != nullptr ? Context().Host.Render->Scene_Find(GuiSceneName) : nullptr;
-  if (T3D_RenderPass* gui = GuiPass(); windows != nullptr && gui != nullptr) {
-    // Only the sprites, on a clear see-through target: the backdrop is the map itself.
-    const uint8_t ownQuad = gui->OwnQuad;
-    const uint32_t clear = gui->ClearColour;
-    gui->OwnQuad = 0, gui->ClearColour = 0;
-    windows->RenderPass_Enable("MAIN", false);
-    windows->Render(false);
-    windows->RenderPass_Enable("MAIN", true);
-    gui->OwnQuad = ownQuad, gui->ClearColour = clear;
-  }
+  Map_RenderWindowSprites(Context().Host.Render);
   T3D_Scene* scene = MapPipe_Scene(Context().Host);
   if (scene == nullptr) return;
   if (picking) {
@@ -364,6 +353,20 @@ void BindOverlayHooks() {
 }
 
 }  // namespace
+
+void Map_RenderWindowSprites(T3D_Render* render) {
+  T3D_Scene* windows = render != nullptr ? render->Scene_Find(GuiSceneName) : nullptr;
+  T3D_RenderPass* gui = windows != nullptr ? windows->RenderPass_Find("GUI") : nullptr;
+  if (gui == nullptr) return;
+  // Only the sprites, on a clear see-through target: the backdrop is the map itself.
+  const uint8_t ownQuad = gui->OwnQuad;
+  const uint32_t clear = gui->ClearColour;
+  gui->OwnQuad = 0, gui->ClearColour = 0;
+  windows->RenderPass_Enable("MAIN", false);
+  windows->Render(false);
+  windows->RenderPass_Enable("MAIN", true);
+  gui->OwnQuad = ownQuad, gui->ClearColour = clear;
+}
 
 void Map_RequestMapImage() {
   MapImageDue = true;
