@@ -32,7 +32,9 @@ bool MapPassability_Finish(TGameSession& session) {
   if (!BuildingsDue.load() || !links.CanDraw || !links.CanDraw()) return false;
   BuildingsDue = false;
   // The hook is called again, now where it draws. A logged run keeps what it drew: a replay has
-  // no device to draw the buildings with.
+  // no device to draw the buildings with. The armies' plans after it start their turns at this
+  // frame's clock, which the replay must read as well.
+  GameSession_LogMilliseconds(session);
   MapPassability_Redo(session, [&session] {
     if (!DecisionLog_On()) return;
     const std::string path = DecisionLog_SideFile("grid", MapPassability_GridBytes(session.Map));

@@ -36,10 +36,8 @@ constexpr int32_t kTown = 1;  // Eastmarch, a walled town
 constexpr char kTest[] = "AssaultProgram";
 
 // The save the script continues: Eastmarch lordless behind walls that hold, the hero on the road a
-// few cells before its gate. The march to a building ends at its middle; at the map's building
-// scale a gate's lane is one vertex wide, and Eastmarch stands on the grid, so its middle lies on
-// the lane (Greywall Castle's, off the grid, lies on the keep beside it, where no march can end).
-// False when no free cell lies there.
+// few cells before its gate. The march to a building ends at its middle, which its gate's lane
+// holds. False when no free cell lies there.
 bool WriteAssaultSave(const fs::path& path) {
   TSampleGame game;
   if (!game.Start()) return false;

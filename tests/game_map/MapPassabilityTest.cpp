@@ -3,11 +3,18 @@
 // with the event points' blocks laid over them again.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "campaign/PathGrid.h"
 #include "game/Map/MapPassability.h"
+#include "game/Shell/DecisionLog.h"
+#include "game/Shell/GameSession.h"
 #include "landscape/Passability.h"
 #include "landscape/PickCodes.h"
 #include "landscape/Terrain.h"
@@ -96,6 +103,30 @@ TEST_F(MapPassability, BuildingsLeftOutByTheLoadingThreadReachTheGridAtTheFirstF
   EXPECT_EQ(draws_, 2);
   Frame();
   EXPECT_EQ(draws_, 2);
+}
+
+// The plans after the first frame's pass start the armies' turns at the frame's milliseconds: the
+// decision log holds them before the grid, so that a replay plans at the same moment.
+TEST_F(MapPassability, TheFirstFramesMillisecondsAreLoggedBeforeItsGrid) {
+  const std::filesystem::path path = std::filesystem::path(testing::TempDir()) / "first-frame-decisions.log";
+  ASSERT_TRUE(DecisionLog_Open(path.string()));
+  RebuildOnLoadingThread();
+  VirtualClock = 4321;
+  const uint32_t ms = GameSession_Milliseconds(*World->Session);
+  ASSERT_TRUE(MapPassability_Finish(*World->Session));
+  DecisionLog_Close();
+  std::ifstream file(path);
+  const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  std::vector<TDecisionLine> lines;
+  std::string error;
+  ASSERT_TRUE(DecisionLog_Parse(text, lines, error)) << error;
+  const auto grid =
+      std::find_if(lines.begin(), lines.end(), [](const TDecisionLine& l) { return l.Verb == "grid"; });
+  ASSERT_NE(grid, lines.end()) << text;
+  const auto lastMs = std::find_if(std::make_reverse_iterator(grid), lines.rend(),
+                                   [](const TDecisionLine& l) { return l.Verb == "ms"; });
+  ASSERT_NE(lastMs, lines.rend()) << text;
+  EXPECT_EQ(lastMs->Int(0), int64_t(ms)) << text;
 }
 
 TEST_F(MapPassability, WithoutADeviceTheGroundIsAllAndNothingIsLeftDue) {

@@ -12,20 +12,12 @@
 #include "campaign/EconomySupport.h"
 #include "campaign/PathGrid.h"
 #include "engine/Tv6_PathFinder/Tv6_PathFinder.h"
-#include "engine/Tv6_Render/Render.h"
 #include "engine/Tv6_System/ErrorText.h"
-#include "landscape/Light.h"
-#include "landscape/Render/BridgeDecks.h"
-#include "landscape/Render/LandCells.h"
-#include "landscape/Render/MapPipe.h"
-#include "landscape/Render/MapScene.h"
-#include "landscape/Render/PassabilityMap.h"
-#include "landscape/Render/WorldResources.h"
+#include "gamedata/Global/Folders.h"
 #include "landscape/ScenarioReader.h"
-#include "landscape/Terrain.h"
-#include "landscape/TerrainGrid.h"
-#include "tests/landscape_render/MapRenderTestSupport.h"
+#include "landscape/Surface.h"
 #include "tests/sampleworld/BenchScenarioGame.h"
+#include "tests/sampleworld/SampleMapPass.h"
 #include "tests/sampleworld/SampleRules.h"
 
 namespace sampleworld {
@@ -36,29 +28,13 @@ class SampleBridge : public ::testing::Test {
   void SetUp() override {
     Engine_ClearErrorText();
     SampleWorld_LoadRules(data_, *rules_);
-    ASSERT_TRUE(render_.Init(nullptr, 64, 64, false, 0, 0, D3DFMT_D24S8));
-    host_.Render = &render_;
-    host_.Folders = Folders_Build(EnginePath("") + "\\");
-    host_.Program = TMapProgram::Game;
-    pipe_.ShadowMapSize = 512;
-    ASSERT_TRUE(MapPipe_Create(pipe_, host_, 64, 64));
-    Load_WorldResources(world_, host_, rules_.get(), [] {});
+    ASSERT_TRUE(pass_.Open(rules_.get()));
     TScenarioReadContext read;
     read.Data = &data_;
     read.Rules = rules_.get();
     ASSERT_TRUE(Map_ReadScenario(*map_, EnginePath("Scenarios") + "\\Sample.Zvl", read))
         << Engine_ErrorText();
-    Land_CalkTexturesAndNormals(*map_, terrain_);
-    Load_RavOzavOptions(light_, EnginePath("") + "\\");
-    items_.DefBuildingScale = light_.DefBuildingScale;
-    context_.Host = host_;
-    context_.Pipe = &pipe_;
-    context_.Scene = &items_;
-    context_.Map = map_.get();
-    context_.World = &world_;
-    Cells_BuildLand(land_, *map_, terrain_.LandCellsPerRow, host_);
-    context_.Land = &land_;
-    MapScene_AddLandscape(context_);
+    pass_.AddMap(*map_);
     for (int32_t b = 1; b <= map_->MapBuildingCount; ++b)
       if (map_->MapBuildings[size_t(b)].Category == BRIDGE_CATEGORY) bridge_ = b;
   }
@@ -79,7 +55,7 @@ class SampleBridge : public ::testing::Test {
   // The pass with these decks, then an army's path over its grid between two points on the line
   // through the bridge, 12 units either side of it; empty when there is none.
   std::vector<uint32_t> PathOverTheRiver(const TBridgeDecks& decks, int32_t& cost) {
-    Land_CalkPassabilityOnMap(*map_, terrain_, {}, &pipe_, host_, &world_, decks);
+    pass_.Calk(*map_, decks);
     const int32_t n = Land_MapSide(*map_);
     TPF_Grid* grid = PF_CreateGrid(int16_t(n + 1), int16_t(n + 1));
     for (int32_t x = 0; x <= n; ++x)
@@ -111,21 +87,13 @@ class SampleBridge : public ::testing::Test {
   TGameData data_;
   std::unique_ptr<TRulesTables> rules_ = std::make_unique<TRulesTables>();
   std::unique_ptr<TMapState> map_ = std::make_unique<TMapState>();
-  TTerrainState terrain_;
-  T3D_Render render_;
-  TMapRenderHost host_;
-  TMapPipe pipe_;
-  TWorldResources world_;
-  TLightState light_;
-  TMapScene items_;
-  TLandCells land_;
-  TMapSceneContext context_;
+  TSampleMapPass pass_;
   int32_t bridge_ = 0;
 };
 
 TEST_F(SampleBridge, AnArmysPathCrossesTheRiverOverTheBridge) {
   ASSERT_GT(bridge_, 0) << "Sample has a bridge";
-  const TBridgeDecks decks = MapScene_BridgeDecks(context_);
+  const TBridgeDecks decks = MapScene_BridgeDecks(pass_.Context);
   ASSERT_FALSE(decks.DeckVertices(bridge_).empty()) << "the bridge model has a deck part with kept data";
 
   int32_t cost = 0;
@@ -157,8 +125,9 @@ TEST_F(SampleBridge, AnArmysPathCrossesTheRiverOverTheBridge) {
 // The headless runs read the deck from the model file: the same vertices the scene holds.
 TEST_F(SampleBridge, TheModelFileGivesTheDeckTheSceneHolds) {
   ASSERT_GT(bridge_, 0);
-  const TBridgeDecks scene = MapScene_BridgeDecks(context_);
-  const TBridgeDecks files = Bridge_DecksFromModelFiles(*map_, host_.Folders, items_.DefBuildingScale);
+  const TBridgeDecks scene = MapScene_BridgeDecks(pass_.Context);
+  const TBridgeDecks files =
+      Bridge_DecksFromModelFiles(*map_, pass_.Host.Folders, pass_.Items.DefBuildingScale);
   EXPECT_EQ(files.DefBuildingScale, scene.DefBuildingScale);
   ASSERT_TRUE(files.DeckVertices);
   for (int32_t b = 0; b <= map_->MapBuildingCount + 1; ++b) {
@@ -169,7 +138,7 @@ TEST_F(SampleBridge, TheModelFileGivesTheDeckTheSceneHolds) {
   }
   EXPECT_FALSE(files.DeckVertices(bridge_).empty());
   // A folder without the models holds no deck.
-  TDataFolders elsewhere = host_.Folders;
+  TDataFolders elsewhere = pass_.Host.Folders;
   elsewhere.BuildingsFolder += "Missing\\";
   EXPECT_TRUE(Bridge_DecksFromModelFiles(*map_, elsewhere, 0.5f).DeckVertices(bridge_).empty());
 }
@@ -178,7 +147,7 @@ TEST_F(SampleBridge, TheModelFileGivesTheDeckTheSceneHolds) {
 // deck's (above the river) while the army is on it, the ground's before and after.
 TEST_F(SampleBridge, AnArmyWalkingOverTheBridgeStandsOnItsDeck) {
   ASSERT_GT(bridge_, 0);
-  const TBridgeDecks decks = MapScene_BridgeDecks(context_);
+  const TBridgeDecks decks = MapScene_BridgeDecks(pass_.Context);
   int32_t cost = 0;
   const std::vector<uint32_t> path = PathOverTheRiver(decks, cost);
   ASSERT_GE(path.size(), 2u);

@@ -205,6 +205,17 @@ TEST_F(SampleFrame, TheOldBridgeSpansTheRiver) {
   EXPECT_TRUE(Engine_ErrorText().empty()) << Engine_ErrorText();
 }
 
+// The town's and the castle's gates from the road before them: the gate as wide as the lane an
+// army walks in by, its towers beside it.
+TEST_F(SampleFrame, TheTownAndCastleGatesFromTheRoad) {
+  const char* pictures[] = {"", "sample_frame_town.png", "sample_frame_castle.png"};
+  for (int32_t building : {1, 2}) {
+    const TMapBuilding& b = map_.MapBuildings[size_t(building)];
+    ASSERT_LE(b.Category, 4) << "a walled building";
+    ExpectVaried(Frame({b.X, b.Y, b.Z + 2}, 22, 0.45f, 3.14159265f, pictures[building]), pictures[building]);
+  }
+}
+
 // Straight down over the map's edge: where no ground lies the frame shows the sky, the clear
 // colour of the blended light, and the ground beside it. (A view along the ground to the horizon
 // shows the same sky, but makes the shadow cascades take the whole map: minutes on a software

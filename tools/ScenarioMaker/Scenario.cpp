@@ -146,6 +146,11 @@ void Scenario_Make(const TScenarioSpec& spec, const TRulesTables& rules, TMapSce
   }
   plan.Roads = {{0, 1}, {0, 2}, {1, 3}, {3, 4}, {2, 4}};
   for (int32_t k = 5; k < int32_t(plan.Sites.size()); ++k) plan.Roads.push_back({k, k - 1});
+  // The mill beside the first village stands in a clearing that meets the village's, so that no
+  // wood shuts it in.
+  const TSite& millbrook = plan.Sites[2];
+  const TSite mill{millbrook.X + 14, millbrook.Z - 10, 8};
+  plan.Clearings.push_back(mill);
   const TPoint2 crossing = Terrain_Make(map, plan);
 
   // ---- Buildings ----------------------------------------------------------------------------
@@ -218,8 +223,8 @@ void Scenario_Make(const TScenarioSpec& spec, const TRulesTables& rules, TMapSce
     addBuilding(kinds[size_t(k)], plan.Sites[size_t(k)].X, plan.Sites[size_t(k)].Z, 0, kinds[size_t(k)].Name,
                 k);
   // The mill beside the first village, the bridge where the road crosses the river.
-  addBuilding({32, 19, T(u"Windmill", u"Ветряная мельница"), 2.3f, false, false}, plan.Sites[2].X + 14,
-              plan.Sites[2].Z - 10, 0.4f, T(u"Millbrook Windmill", u"Мельница Мельничного Ручья"), 5);
+  addBuilding({32, 19, T(u"Windmill", u"Ветряная мельница"), 2.3f, false, false}, mill.X, mill.Z, 0.4f,
+              T(u"Millbrook Windmill", u"Мельница Мельничного Ручья"), 5);
   addBuilding({31, 18, T(u"Bridge", u"Мост"), 0, false, false}, crossing.x, crossing.y, kPi / 2,
               T(u"Old Bridge", u"Старый мост"), 6);
   for (int32_t k = 0; k < extra; ++k) {

@@ -29,6 +29,8 @@ struct TTerrainPlan {
   float WaterLevel = 2.0f;
   std::vector<TSite> Sites;
   std::vector<std::pair<int32_t, int32_t>> Roads;  // site pairs joined by a road
+  // Ground kept free of trees, neither levelled nor textured: a building outside the settlements.
+  std::vector<TSite> Clearings;
   float TreeDensity = 1;
   // Armies walk only the inner square: the path grid leaves out a band along every edge, which
   // stays scenery. The place at fraction f of the inner square's side.

@@ -152,6 +152,7 @@ TPoint2 Terrain_Make(TMapScenario& map, const TTerrainPlan& plan) {
       if (RoadDistance(plan, x, z) < 4) continue;
       bool inSite = false;
       for (const TSite& s : plan.Sites) inSite |= std::hypot(x - s.X, z - s.Z) < s.Radius * 1.3f;
+      for (const TSite& s : plan.Clearings) inSite |= std::hypot(x - s.X, z - s.Z) < s.Radius;
       if (inSite) continue;
       const float forest = Noise_Fractal(plan.Seed + 5, x / float(n) * 6, z / float(n) * 6, 6, 4);
       const float r = Hash_Unit(plan.Seed, id, 3);

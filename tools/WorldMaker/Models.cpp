@@ -99,18 +99,27 @@ void Wall(TMeshBuilder& m, float x0, float z0, float x1, float z1, float thick, 
   m.Place = saved;
 }
 
-// Walls round a square of half size s with a gate gap on the +z side and towers at the corners.
+// Half the width of the lane through an enterable building's gate. A click on the building sends
+// an army to the grid vertex nearest its middle, and a vertex is walkable there only when the
+// index picture's texels it reads (up to 9/8 grid steps beside and behind it) all lie on the
+// entrance: at the world's building scale (0.5) that takes 3 model units either way, wherever
+// the building stands. The lane then also holds two whole columns of vertices.
+constexpr float kGateHalfWidth = 3;
+
+// Walls round a square of half size s with a gate as wide as the lane on the +z side and towers
+// at the corners; gate towers flank it where they clear the corner towers.
 void Enclosure(TMeshBuilder& m, float s, float h, float towerR, bool towers, const TUvRect& uv) {
   Wall(m, -s, -s, s, -s, 0.5f, h, uv);
   Wall(m, s, -s, s, s, 0.5f, h, uv);
   Wall(m, -s, s, -s, -s, 0.5f, h, uv);
-  Wall(m, s, s, 1.2f, s, 0.5f, h, uv);
-  Wall(m, -1.2f, s, -s, s, 0.5f, h, uv);
+  Wall(m, s, s, kGateHalfWidth, s, 0.5f, h, uv);
+  Wall(m, -kGateHalfWidth, s, -s, s, 0.5f, h, uv);
   if (towers) {
     for (float x : {-s, s})
       for (float z : {-s, s}) Tower(m, x, z, towerR, h + 1.5f, true, uv);
-    Tower(m, -1.5f, s, towerR * 0.8f, h + 0.8f, false, uv);
-    Tower(m, 1.5f, s, towerR * 0.8f, h + 0.8f, false, uv);
+    const float gateR = towerR * 0.8f, gateX = kGateHalfWidth + gateR;
+    if (gateX + gateR < s - towerR)
+      for (float x : {-gateX, gateX}) Tower(m, x, s, gateR, h + 0.8f, false, uv);
   }
 }
 
@@ -126,20 +135,20 @@ struct TBuildingParts {
 };
 
 // Footprint box and entrance pad. Armies march to the building's position, its middle: the pad of
-// an enterable building runs from the gate to past the middle through a lane left open in the
-// footprint, wide enough for whole grid cells.
+// an enterable building runs from the gate to the lane's half width past the middle, through a
+// lane left open in the footprint (over the whole of a narrower building).
 void Marks(TBuildingParts& b, float halfX, float halfZ, bool enter, float enterZ) {
   if (!enter) {
     b.Collision.Box({-halfX, 0, -halfZ}, {halfX, 0.5f, halfZ}, kStone);
     return;
   }
-  // The back wall stays, also behind the pad of a building no wider than the lane.
-  const float lane = std::min(1.5f, halfX), back = std::min(1.5f, halfZ - 0.4f);
+  // The back wall stays, also behind the pad of a building shorter than it.
+  const float lane = kGateHalfWidth, back = kGateHalfWidth, rear = std::max(halfZ, back + 0.4f);
   if (lane < halfX) {
     b.Collision.Box({-halfX, 0, -halfZ}, {-lane, 0.5f, halfZ}, kStone);
     b.Collision.Box({lane, 0, -halfZ}, {halfX, 0.5f, halfZ}, kStone);
   }
-  b.Collision.Box({-lane, 0, -halfZ}, {lane, 0.5f, -back}, kStone);
+  b.Collision.Box({-lane, 0, -rear}, {lane, 0.5f, -back}, kStone);
   const float front = std::max(enterZ + 2, back);
   b.Enter.Quad({-lane, 0.05f, front}, {lane, 0.05f, front}, {lane, 0.05f, -back}, {-lane, 0.05f, -back},
                kStone);
@@ -184,8 +193,7 @@ void Building(int32_t category, TBuildingParts& b) {
     case 5: {  // fort: a timber palisade with a hall
       Enclosure(m, 4, 1.8f, 0.7f, false, kWood);
       House(m, 0, -1, 3, 4, 2, 0, true, kWood);
-      Tower(m, -1.5f, 4, 0.6f, 3, true, kWood);
-      Tower(m, 1.5f, 4, 0.6f, 3, true, kWood);
+      for (float x : {-kGateHalfWidth - 0.6f, kGateHalfWidth + 0.6f}) Tower(m, x, 4, 0.6f, 3, true, kWood);
       Marks(b, 4.5f, 4.5f, true, 4.2f);
       break;
     }
