@@ -50,7 +50,12 @@ struct TSampleGame : THeadlessCampaign {
     State.Paths.PathFindingOn = 1;
     State.Paths.PassabilityCopyOn = 1;
     PathMap_Rebuild(Campaign);
+    // The new game draws from the seed, not from the processor's clock: each case is one game.
+    static int32_t startSeed;
+    startSeed = seed;
+    AI_SetRandomizeSource([] { Random_State() = uint32_t(startSeed); });
     AI_StartScenario(Strategic, 0, seed);
+    AI_SetRandomizeSource(nullptr);
   }
 };
 
