@@ -59,7 +59,10 @@ void StartCommand(TMapCommand& head, int32_t now) {
       const bool path = MapCommandLinks.StartMarch &&
                         MapCommandLinks.StartMarch(head.Extra, static_cast<int32_t>(head.Argument));
       // The march stays at the head until the hero stops; without a path it leaves after its 1 ms.
-      if (path) head.Duration = 1000000000;
+      // No game time runs under a march outside a free-flow scene, so there the hero could never
+      // arrive and the map's keys would stay locked: the march leaves at once and the hero walks
+      // his new path as after a march order.
+      if (path) head.Duration = MapFreeFlow ? 1000000000 : 0;
       break;
     }
     case 12:

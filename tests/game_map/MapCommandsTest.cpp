@@ -81,9 +81,10 @@ TEST_F(MapWorld, MarchToTheHerosOwnBuildingEndsAfterOneMillisecond) {
   EXPECT_TRUE(MapCommandQueue.empty());
 }
 
-// A march to a map point has nothing at the point that stops the hero: it ends when his path
-// does, and the queue lets the map go on.
+// A march to a map point in a free-flow scene has nothing at the point that stops the hero: it
+// ends when his path does, and the queue lets the map go on.
 TEST_F(MapWorld, MarchToAMapPointEndsOnArrival) {
+  MapFreeFlow = true;
   TPF_Tracker& tracker = State().Paths.ArmyTrackerTable[0];
   MapFrameLinks.StartMarch = [&](const std::array<float, 3>& point, int32_t army, int32_t building) {
     EXPECT_EQ(point[0], float(game_saves::WorldSide / 2));
@@ -102,6 +103,26 @@ TEST_F(MapWorld, MarchToAMapPointEndsOnArrival) {
   Frame();
   EXPECT_TRUE(MapCommandQueue.empty());
   EXPECT_TRUE(MapInputEnabled);
+}
+
+// A story that sends the hero without a free-flow scene: under the march no game time would run,
+// so he would never arrive and the keys would stay locked. The march leaves the queue at once,
+// his path kept, and the map's time and keys are back.
+TEST_F(MapWorld, MarchOutsideAFreeFlowSceneLeavesTheHeroHisPathAndTheKeys) {
+  TPF_Tracker& tracker = State().Paths.ArmyTrackerTable[0];
+  int32_t marches = 0;
+  MapFrameLinks.StartMarch = [&](const std::array<float, 3>&, int32_t, int32_t) {
+    ++marches;
+    tracker.PathLength = 12;
+    return true;
+  };
+  ASSERT_FALSE(MapFreeFlow);
+  MapCommand_Add(11, 1, 1, 2);
+  Frame();
+  EXPECT_EQ(marches, 1);
+  EXPECT_TRUE(MapCommandQueue.empty());
+  EXPECT_TRUE(MapCommand_TimeRuns());
+  EXPECT_EQ(tracker.PathLength, 12);
 }
 
 TEST_F(MapWorld, MarchToATargetNotOnTheMapIsSkipped) {
