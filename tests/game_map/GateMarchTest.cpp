@@ -109,8 +109,10 @@ TEST_P(SampleGates, AClickOnEveryEnterableBuildingMarchesTheHeroInThroughItsGate
       EXPECT_EQ(end, session.Context.PlayerDestination) << name;
       // An army goes in on a vertex of the building it may stand on.
       const TMapVertex& last = map.MapVertices(MapPoint_X(end), MapPoint_Y(end));
-      EXPECT_EQ(last.CoveringBuilding, b) << name << ": the march ends outside it";
-      EXPECT_NE(last.PassabilityCopy, 0) << name;
+      // Copies: the vertex record is packed, and the checks take their values by reference.
+      const int32_t covering = last.CoveringBuilding, passability = last.PassabilityCopy;
+      EXPECT_EQ(covering, b) << name << ": the march ends outside it";
+      EXPECT_NE(passability, 0) << name;
     }
     Army_ResetPath(state, 0);
   }
