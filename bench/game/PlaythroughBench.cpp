@@ -2,7 +2,8 @@
 // reads without the program around it. The program runs once as a child process at 320 x 240 on
 // the offscreen device with "--frame-times" (each frame's length on its output):
 // - BM_PipeFrameAlone: the MAP pipe frame of Bench's scene alone on this process's offscreen
-//   device, same size and shadows, at the camera the map starts with (the hero, 100 units away).
+//   device, same size and shadows, at the camera the map starts with (the hero, 100 units away)
+//   and in the light of the game's first hour (the sun's height sets what the shadow pass draws).
 // - BM_ScriptedMinute: the scripted minute's walks, speed changes and map menus opened and closed,
 //   in 120 map frames (the software device makes 2400 take most of an hour).
 //   median_over_pipe (the median frame over the pipe frame alone) should be at most 1.2, and
@@ -73,23 +74,32 @@ double Median(std::vector<double> frames) {
   return frames[frames.size() / 2];
 }
 
-// Where the hero stands when Bench starts: the map's first camera looks at him.
-std::array<float, 3> HeroStart() {
-  static const std::array<float, 3> at = [] {
-    std::array<float, 3> position{};
+// Where the hero stands when Bench starts, and the game's clock then: the map's first camera looks
+// at him, under that hour's light.
+struct TBenchStart {
+  std::array<float, 3> Hero{};
+  int64_t Clock = 0;
+};
+
+const TBenchStart& BenchStart() {
+  static const TBenchStart start = [] {
+    TBenchStart at;
     sampleworld::TBenchScenarioGame game;
-    if (!game.Loaded) return position;
+    if (!game.Loaded) return at;
     TGameSession session(*game.Map, *game.Rules);
     session.Hooks.Land_CalkPassability = game.Hooks.Land_CalkPassability;
     session.Context.HeroType = 1;
     session.Strategic.Services.TimeSource = [] { return 1000u; };
     GameSession_StartNew(session, 5);
     if (!session.State.ArmyTable.empty())
-      for (size_t i = 0; i < 3; ++i) position[i] = session.State.ArmyTable[0].Position[i];
-    return position;
+      for (size_t i = 0; i < 3; ++i) at.Hero[i] = session.State.ArmyTable[0].Position[i];
+    at.Clock = session.State.GameClock;
+    return at;
   }();
-  return at;
+  return start;
 }
+
+std::array<float, 3> HeroStart() { return BenchStart().Hero; }
 
 // Bench's scene on this process's device, the time its read and build took.
 struct TBenchScene : game_bench::TMapSceneOnDevice {
@@ -103,6 +113,8 @@ struct TBenchScene : game_bench::TMapSceneOnDevice {
     if (!Build("Bench.Zvl")) return;
     BuildMs = Ms(Clock::now() - start);
     LookAt(hero[0], hero[1], hero[2]);
+    Light_SetTimeOfDay(Light, BenchStart().Clock);
+    Light.LightChanged = true;
     Ready = true;
   }
 };
