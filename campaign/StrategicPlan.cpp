@@ -222,8 +222,7 @@ bool PlanGoals(TStrategicAI& ai, int32_t a, TPlanWave& wave, bool penaltiesReset
 void PlanWave(const TCampaignState& state, TPF_Tracker& tracker, TPlanWave& wave) {
   // No wave can enter a blocked cell, so an army standing on one is never reached: spare the
   // spread that would fill the whole grid to learn it.
-  wave.Reached = PathMap_GetCell(state, wave.Own) != 0 && tracker.Spread(wave.Own, true);
-  if (wave.Reached) tracker.BuildPath(wave.Own, true);
+  wave.Reached = PathMap_GetCell(state, wave.Own) != 0 && tracker.FindPath(wave.Own, true);
 }
 
 // The rest of steps 8 and 9.

@@ -148,6 +148,25 @@ void BM_SpreadToFarTarget(benchmark::State& state) {
 }
 BENCHMARK(BM_SpreadToFarTarget)->Unit(benchmark::kMillisecond);
 
+// The same wave and the path walked back from the target, as the campaign's plans find them: no
+// front order is kept and the map's distance grid is not written.
+void BM_FindPathToFarTarget(benchmark::State& state) {
+  TPF_Tracker& t = World().tracker;
+  auto plan = [&t] {
+    t.ResetPenalty();
+    t.ClearSources();
+    t.AddSource(Packed(100, 100), 0);
+    return t.FindPath(Packed(950, 950), true);
+  };
+  bool reached = plan();
+  int64_t before = g_allocations.load();
+  for (auto _ : state) reached = plan();
+  CountAllocations(state, before);
+  state.counters["reached"] = reached;
+  state.counters["path_cost"] = t.PathCost;
+}
+BENCHMARK(BM_FindPathToFarTarget)->Unit(benchmark::kMillisecond);
+
 // The first spread on a new work area, as when a scenario starts or the planning workers start.
 void BM_FirstSpreadToFarTarget(benchmark::State& state) {
   TPF_Grid* cost = World().cost;

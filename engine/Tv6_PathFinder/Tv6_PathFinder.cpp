@@ -246,6 +246,10 @@ int32_t TPF_Tracker::AddSource(uint32_t cell, int32_t startDistance) {
 }
 
 bool TPF_Tracker::Spread(uint32_t target, bool useSources) {
+  return SpreadWave(target, useSources, true, true);
+}
+
+bool TPF_Tracker::SpreadWave(uint32_t target, bool useSources, bool frontOrder, bool store) {
   if (Width == 0) return false;
   if (!PenaltiesOnly)
     Fronts->Prepare(*EffectiveCost, *Cost);
@@ -273,17 +277,34 @@ bool TPF_Tracker::Spread(uint32_t target, bool useSources) {
     // A target that no step can enter is never reached: the whole wave runs, and its order is moot.
     if (targetCell < 0 || Fronts->Step[targetCell] == 0xFFFF)
       Fronts->RunLoose(seeds, seedCount);
-    else
+    else if (frontOrder)
       reached = Fronts->RunOrdered(seeds, seedCount, targetCell);
+    else
+      reached = Fronts->RunToTarget(seeds, seedCount, targetCell);
   } else if (targetInside) {
     seeds[seedCount++] = {tx, ty, 0};
     Fronts->RunLoose(seeds, seedCount);
   }
-  Fronts->Store(*Distance);
+  if (store) Fronts->Store(*Distance);
   return reached;
 }
 
 bool TPF_Tracker::BuildPath(uint32_t start, bool smooth) {
+  const uint16_t* dist = Distance ? Distance->Cells.data() : nullptr;
+  const int32_t width = Width;
+  return WalkPath(start, smooth, [dist, width](int32_t x, int32_t y) { return dist[y * width + x]; });
+}
+
+bool TPF_Tracker::FindPath(uint32_t target, bool smooth) {
+  if (!SpreadWave(target, true, false, false)) return false;
+  const TPF_FrontBuffers& fronts = *Fronts;
+  WalkPath(target, smooth,
+           [&fronts](int32_t x, int32_t y) { return fronts.Dist[size_t(fronts.Index(x, y))]; });
+  return true;
+}
+
+template <typename TDistanceAt>
+bool TPF_Tracker::WalkPath(uint32_t start, bool smooth, TDistanceAt distanceAt) {
   StepCount = 0;
   PathCost = 0;
   PathLength = 0;
@@ -294,7 +315,6 @@ bool TPF_Tracker::BuildPath(uint32_t start, bool smooth) {
   WayPoints.clear();
   LastWayPoint = -1;
   if (PathSteps.empty()) return false;
-  const uint16_t* dist = Distance->Cells.data();
   const uint16_t* penalty = EffectiveCost->Cells.data();
   const uint16_t* cost = Cost->Cells.data();
   const bool product = PenaltiesOnly;
@@ -303,7 +323,7 @@ bool TPF_Tracker::BuildPath(uint32_t start, bool smooth) {
     return product ? static_cast<uint16_t>(penalty[i] * cost[i]) : penalty[i];
   };
   PathSteps[0] = {int16_t(x), int16_t(y), -1};
-  int32_t d = dist[y * Width + x];
+  int32_t d = distanceAt(x, y);
   int32_t c = eff(y * Width + x);
   bool fits = true;
   while (d != 0) {
@@ -311,7 +331,7 @@ bool TPF_Tracker::BuildPath(uint32_t start, bool smooth) {
     for (int32_t k = 0; k < 8; ++k) {
       int32_t nx = x + PF_DirX[k], ny = y + PF_DirY[k];
       if (nx < 0 || ny < 0 || nx >= Width || ny >= Height) continue;
-      int32_t nd = dist[ny * Width + nx];
+      int32_t nd = distanceAt(nx, ny);
       if (nd > 0 && nd < bestDistance) {
         best = k;
         bestDistance = nd;

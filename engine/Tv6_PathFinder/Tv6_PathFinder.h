@@ -110,6 +110,12 @@ struct TPF_Tracker {
   // With useSources the wave starts from the sources and stops when it first reaches target (true);
   // without, it starts at target alone and fills every reachable cell (false).
   bool Spread(uint32_t target, bool useSources);
+  // Spread(target, true) and, when it reached the target, BuildPath(target, smooth): the same
+  // path, costs and way points. The walk down from the target only meets distances up to its
+  // nearest neighbour's, and those do not depend on the order the wave takes inside a distance,
+  // so this wave keeps none, and the walk reads the work area: the map's distance grid is left as
+  // it was. False when the target was not reached (the path is left as it was then).
+  bool FindPath(uint32_t target, bool smooth);
   // False when start lies outside the grid (the way points are left as they were) or the walk
   // needs more cells than the path holds.
   bool BuildPath(uint32_t start, bool smooth);
@@ -117,4 +123,10 @@ struct TPF_Tracker {
   void Done();
 
   int32_t PathCapacity() const { return static_cast<int32_t>(PathSteps.size()); }
+
+ private:
+  bool SpreadWave(uint32_t target, bool useSources, bool frontOrder, bool store);
+  // BuildPath over the distances distanceAt(x, y) gives.
+  template <typename TDistanceAt>
+  bool WalkPath(uint32_t start, bool smooth, TDistanceAt distanceAt);
 };

@@ -48,6 +48,13 @@ void TPF_FrontBuffers::Resize(int32_t width, int32_t height) {
     level.resize(perLevel);
     level.clear();
   }
+  CellRing.resize(kRing);
+  CellsLeftFrom = 0;
+  CellsLeftTo = kRing - 1;
+  for (std::vector<int32_t>& level : CellRing) {
+    level.resize(perLevel);
+    level.clear();
+  }
 }
 
 void TPF_FrontBuffers::Prepare(TPF_Grid& effectiveCost, const TPF_Grid& cost) {
@@ -65,8 +72,8 @@ void TPF_FrontBuffers::Prepare(TPF_Grid& effectiveCost, const TPF_Grid& cost) {
   ResetTouched();
 }
 
-void TPF_FrontBuffers::PrepareSteps(const TPF_Grid& penalties, const TPF_Grid& cost, int32_t left, int32_t top,
-                                    int32_t right, int32_t bottom) {
+void TPF_FrontBuffers::PrepareSteps(const TPF_Grid& penalties, const TPF_Grid& cost, int32_t left,
+                                    int32_t top, int32_t right, int32_t bottom) {
   const auto costSteps = [this, &cost](int32_t y, int32_t from, int32_t to) {
     const uint16_t* __restrict base = cost.Cells.data() + size_t(y) * Width;
     uint16_t* __restrict step = Step.data() + Index(0, y);
@@ -121,29 +128,75 @@ void TPF_FrontBuffers::Store(TPF_Grid& distance) {
 }
 
 void TPF_FrontBuffers::RunLoose(const TPF_WaveSeed* seeds, int32_t count) {
+  RunUnordered<false>(seeds, count, -1);
+}
+
+bool TPF_FrontBuffers::RunToTarget(const TPF_WaveSeed* seeds, int32_t count, int32_t target) {
+  return RunUnordered<true>(seeds, count, target);
+}
+
+template <bool StopAtTarget>
+bool TPF_FrontBuffers::RunUnordered(const TPF_WaveSeed* seeds, int32_t count, int32_t target) {
   int32_t low = kLevels, high = -1;
-  StartFront(seeds, count, low, high);
+  StartCellFront(seeds, count, low, high);
   uint16_t* dist = Dist.data();
   const uint16_t* step = Step.data();
   for (int32_t level = low; level <= high; ++level) {
     // Far entries come near every half ring, before their level can be reached.
-    if (!Far.empty() && (level - low) % (kRing / 2) == 0) BringNear(level);
-    std::vector<TFrontEntry>& current = Ring[size_t(level & (kRing - 1))];
+    if (!FarCells.empty() && (level - low) % (kRing / 2) == 0) BringCellsNear(level);
+    std::vector<int32_t>& current = CellRing[size_t(level & (kRing - 1))];
     for (size_t s = 0; s < current.size(); ++s) {
-      const int32_t cell = current[s].Cell;
+      const int32_t cell = current[s];
       if (dist[cell] < level) continue;  // improved since: its better entry has spread already
       for (int32_t k = 7; k >= 0; --k) {
         const int32_t n = cell + Offsets[k];
         const int32_t candidate = level + int32_t(step[n]) * PF_DirWeight[k];
         if (candidate < dist[n]) {
           dist[n] = static_cast<uint16_t>(candidate);
-          PushEntry(level, candidate, {0, n, 0});
+          if (StopAtTarget && n == target) {
+            Touch(n);
+            CellsLeftFrom = level;
+            CellsLeftTo = high;
+            return true;
+          }
+          PushCell(level, candidate, n);
           if (candidate > high) high = candidate;
         }
       }
     }
     current.clear();
   }
+  return false;
+}
+
+// StartFront for the unordered runs' front (no order line to share).
+void TPF_FrontBuffers::StartCellFront(const TPF_WaveSeed* seeds, int32_t count, int32_t& low, int32_t& high) {
+  if (CellRing.size() != size_t(kRing)) CellRing.resize(kRing);
+  for (int32_t level = CellsLeftFrom; level <= std::min(CellsLeftTo, CellsLeftFrom + kRing - 1); ++level)
+    CellRing[size_t(level & (kRing - 1))].clear();
+  CellsLeftFrom = 0;
+  CellsLeftTo = -1;
+  FarCells.clear();
+  for (int32_t i = 0; i < count; ++i) {
+    low = std::min(low, seeds[i].Distance);
+    high = std::max(high, seeds[i].Distance);
+  }
+  for (int32_t i = 0; i < count; ++i) {
+    const int32_t cell = Index(seeds[i].X, seeds[i].Y);
+    Dist[cell] = static_cast<uint16_t>(seeds[i].Distance);
+    PushCell(low, seeds[i].Distance, cell);
+  }
+}
+
+void TPF_FrontBuffers::BringCellsNear(int32_t level) {
+  size_t kept = 0;
+  for (const TFarCell& far : FarCells) {
+    if (far.Level - level < kRing)
+      CellRing[size_t(far.Level & (kRing - 1))].push_back(far.Cell);
+    else
+      FarCells[kept++] = far;
+  }
+  FarCells.resize(kept);
 }
 
 // Empties the front and puts the seeds into it, in order, sharing the order line evenly; low and

@@ -7,8 +7,9 @@
 // Order inside a distance matters only when the wave has a target: the first entry that touches
 // the target ends the spread there and then, and which neighbours were improved by that moment,
 // and by which entry, follows from the front order. The ordered runner keeps that order with
-// spans of an order line that children cut from their parent; the loose runner ignores it and
-// serves waves without a target, whose final distances do not depend on it.
+// spans of an order line that children cut from their parent; the unordered runners ignore it:
+// the loose one serves waves without a target, whose final distances do not depend on it, and
+// the one to a target serves callers that read only the distances the order cannot change.
 #include <cstddef>
 #include <cstdint>
 #include <utility>
@@ -49,6 +50,13 @@ struct TPF_FrontBuffers {
     TFrontEntry Entry;
   };
   std::vector<TFarEntry> Far;
+  // The front of the unordered runs, the same way by level: cells alone, a quarter of an
+  // ordered entry's bytes to write and read back.
+  std::vector<std::vector<int32_t>> CellRing;
+  struct TFarCell {
+    int32_t Level, Cell;
+  };
+  std::vector<TFarCell> FarCells;
   std::vector<TFrontEntry> MergeScratch;
   std::vector<std::pair<uint64_t, TFrontEntry*>> Live;
   std::vector<std::size_t> Runs, MergedRuns;
@@ -64,6 +72,7 @@ struct TPF_FrontBuffers {
   // Levels whose ring slots may still hold entries: a wave that stops at its target leaves the
   // levels after its own. The next run empties only those slots.
   int32_t LeftFrom = 0, LeftTo = kRing - 1;
+  int32_t CellsLeftFrom = 0, CellsLeftTo = kRing - 1;  // the same for the unordered runs' slots
   // The step grid holds the steps of this cost grid at this stamp outside the box (penalties
   // applied inside it); no grid: the steps are not known.
   const TPF_Grid* StepsOf = nullptr;
@@ -86,9 +95,25 @@ struct TPF_FrontBuffers {
   void RunLoose(const TPF_WaveSeed* seeds, int32_t count);
   // Runs in front order until the target cell (a padded index) is first given a distance.
   bool RunOrdered(const TPF_WaveSeed* seeds, int32_t count, int32_t target);
+  // The same wave in any order inside a level, until the target is first given a distance. It
+  // stops in the level of the target's nearest neighbour with every level below complete, so
+  // every distance up to that level is the ordered run's; larger ones and the target's may differ.
+  bool RunToTarget(const TPF_WaveSeed* seeds, int32_t count, int32_t target);
 
  private:
+  template <bool StopAtTarget>
+  bool RunUnordered(const TPF_WaveSeed* seeds, int32_t count, int32_t target);
   void StartFront(const TPF_WaveSeed* seeds, int32_t count, int32_t& low, int32_t& high);
+  void StartCellFront(const TPF_WaveSeed* seeds, int32_t count, int32_t& low, int32_t& high);
+  void PushCell(int32_t level, int32_t distance, int32_t cell) {
+    if (distance - level < kRing)
+      CellRing[static_cast<std::size_t>(distance & (kRing - 1))].push_back(cell);
+    else
+      FarCells.push_back({distance, cell});
+    Touch(cell);
+    ++EntriesMade;
+  }
+  void BringCellsNear(int32_t level);
   // Entries join their level's slot while that level lies within the ring of the one expanded.
   void PushEntry(int32_t level, int32_t distance, const TFrontEntry& entry) {
     if (distance - level < kRing)

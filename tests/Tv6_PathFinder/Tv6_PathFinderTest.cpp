@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/Tv6_PathFinder/Tv6_PathFinder.h"
+#include "engine/Tv6_PathFinder/Wavefront.h"
 
 namespace {
 
@@ -727,6 +728,79 @@ TEST(PathFinderSpread, MatchesTheRoundsOnRandomGrids) {
     tracker.Done();
     PF_FreeGrid(cost);
   }
+}
+
+// FindPath's wave keeps no front order and its walk reads the work area, yet it finds the same
+// path as the ordered wave and the walk over the map's distance grid, with the same distances up
+// to the target's nearest neighbour's, and leaves that grid as it was. Many equal costs and many
+// sources give many ties inside a level; several waves in a row share each work area.
+TEST(PathFinderPath, FindPathWalksTheOrderedWavesPath) {
+  std::mt19937 random(7741);
+  int64_t reachedWaves = 0;
+  for (int round = 0; round < 300; ++round) {
+    const int side = round < 200 ? 24 : 140;
+    const int w = 4 + int(random() % side), h = 4 + int(random() % side);
+    TPF_Grid* cost = PF_CreateGrid(int16_t(w), int16_t(h));
+    const int style = int(random() % 3);
+    for (auto& c : cost->Cells) {
+      const int roll = int(random() % 100);
+      c = roll < 12    ? 0
+          : style == 0 ? 1
+          : style == 1 ? uint16_t(1 + random() % 3)
+                       : uint16_t(1 + random() % 40);
+    }
+    TPF_Map ordered = PF_CreateMap(cost), loose = PF_CreateMap(cost);
+    TPF_Tracker exact, found;
+    exact.Init(ordered, 0, true);
+    found.Init(loose, 0, true);
+    for (int wave = 0; wave < 3; ++wave) {
+      const std::string where = "round " + std::to_string(round) + " wave " + std::to_string(wave);
+      for (TPF_Tracker* t : {&exact, &found}) {
+        t->ResetPenalty();
+        t->ClearSources();
+      }
+      if (random() % 2) {
+        const uint32_t centre = Packed(int(random() % w), int(random() % h));
+        for (TPF_Tracker* t : {&exact, &found}) t->AddPenalty(centre, 6, 2);
+      }
+      for (int i = 0, n = 1 + int(random() % 24); i < n; ++i) {
+        const uint32_t cell = Packed(int(random() % w), int(random() % h));
+        const int start = int(random() % 3) * 5;
+        for (TPF_Tracker* t : {&exact, &found}) t->AddSource(cell, start);
+      }
+      const int tx = int(random() % w), ty = int(random() % h);
+      const std::vector<uint16_t> distancesBefore = loose.Distance->Cells;
+      const bool reached = exact.Spread(Packed(tx, ty), true);
+      ASSERT_EQ(found.FindPath(Packed(tx, ty), true), reached) << where;
+      ASSERT_EQ(loose.Distance->Cells, distancesBefore) << where;
+      if (!reached) continue;
+      ++reachedWaves;
+      int nearest = PF_UNREACHED;
+      for (int k = 0; k < 8; ++k) {
+        const int nx = tx + PF_DirX[k], ny = ty + PF_DirY[k];
+        if (nx >= 0 && ny >= 0 && nx < w && ny < h)
+          nearest = std::min<int>(nearest, PF_GetCell(ordered.Distance, nx, ny));
+      }
+      for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+          const uint16_t a = PF_GetCell(ordered.Distance, x, y),
+                         b = loose.Fronts->Dist[size_t(loose.Fronts->Index(x, y))];
+          if (a <= nearest || b <= nearest) {
+            ASSERT_EQ(b, a) << where << " cell " << x << ", " << y;
+          }
+        }
+      exact.BuildPath(Packed(tx, ty), true);
+      ASSERT_EQ(PathCells(found), PathCells(exact)) << where;
+      ASSERT_EQ(found.WayPoints, exact.WayPoints) << where;
+      ASSERT_EQ(found.LastWayPoint, exact.LastWayPoint) << where;
+      ASSERT_EQ(found.PathCost, exact.PathCost) << where;
+      ASSERT_EQ(found.PathLength, exact.PathLength) << where;
+    }
+    exact.Done();
+    found.Done();
+    PF_FreeGrid(cost);
+  }
+  EXPECT_GT(reachedWaves, 600);
 }
 
 }  // namespace
