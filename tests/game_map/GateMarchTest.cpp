@@ -1,8 +1,9 @@
 // The sample world's scenarios on their passability as the game draws it (the MAP pipe's index
 // picture of the generated models at the world's building scale, on the offscreen device): a
 // click on any building an army can enter, from the open ground before its gate, gives the hero a
-// march that ends inside it. A click sends the hero to the vertex under the building's middle,
-// so the lane through the gate must hold that vertex wherever the building stands.
+// march that ends inside it, and that ground is reached on foot from the hero's start. A click
+// sends the hero to the vertex under the building's middle, so the lane through the gate must
+// hold that vertex wherever the building stands.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -80,6 +81,11 @@ TEST_P(SampleGates, AClickOnEveryEnterableBuildingMarchesTheHeroInThroughItsGate
   MapPassability_Redo(session, nullptr);
   Map_BindSession(&session);
   Map_ResetState();
+  // Every building is reached on foot from where the hero starts: no river without its bridge,
+  // no cliff between.
+  const TGameArmy& heroAtStart = state.ArmyTable[0];
+  const int32_t home = PathMap_Region(state, MapPoint_Pack(heroAtStart.CellX, heroAtStart.CellY));
+  ASSERT_NE(home, 0) << "the hero starts on ground no army may stand on";
 
   int32_t enterable = 0;
   for (int32_t b = 1; b <= map.MapBuildingCount; ++b) {
@@ -95,6 +101,7 @@ TEST_P(SampleGates, AClickOnEveryEnterableBuildingMarchesTheHeroInThroughItsGate
     // Open country, not a clearing that a wood or the water shuts in.
     int32_t walkable = 0;
     EXPECT_GE(RegionCells(start, walkable), walkable / 10) << name << ": its gate is shut in";
+    EXPECT_EQ(PathMap_Region(state, start), home) << name << ": the hero cannot walk there from his start";
     TGameArmy& hero = state.ArmyTable[0];
     hero.Position[0] = float(MapPoint_X(start)), hero.Position[2] = float(MapPoint_Y(start));
     hero.CellX = int16_t(MapPoint_X(start)), hero.CellY = int16_t(MapPoint_Y(start));

@@ -107,6 +107,9 @@ void Scenario_Make(const TScenarioSpec& spec, const TRulesTables& rules, TMapSce
   // villages, the rest (Bench) spread over the inner square.
   TTerrainPlan plan;
   plan.Side = n, plan.Seed = spec.Seed, plan.TreeDensity = n > 512 ? 0.6f : 1.0f;
+  // The campaign maps' river runs between high hills: without a gentler fall their banks are
+  // cliffs, and the bridge leads nowhere. Sample and Bench keep the relief their tests know.
+  if (spec.Campaign > 0) plan.RiverBankGrade = 0.6f;
   const float inner = plan.InnerSide();
   auto at = [&plan](float u, float v, float radius) {
     return TSite{plan.Inner(u), plan.Inner(v), radius};

@@ -32,6 +32,9 @@ struct TTerrainPlan {
   // Ground kept free of trees, neither levelled nor textured: a building outside the settlements.
   std::vector<TSite> Clearings;
   float TreeDensity = 1;
+  // The steepest the ground may fall to the river, as rise over run; 0 leaves the banks as the
+  // hills make them, which beside a high hill is a cliff.
+  float RiverBankGrade = 0;
   // Armies walk only the inner square: the path grid leaves out a band along every edge, which
   // stays scenery. The place at fraction f of the inner square's side.
   float Inner(float f) const { return float(PathGrid_Band) + f * InnerSide(); }

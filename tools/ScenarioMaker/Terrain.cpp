@@ -38,6 +38,7 @@ float RawHeight(const TTerrainPlan& plan, float x, float z) {
   float h = 3.0f + 10 * base * base + 24 * hills * (0.6f + 0.4f * base);
   const float d = std::fabs(x - Terrain_RiverX(plan, z));
   h = 0.6f + (h - 0.6f) * Step(0, 12, d);
+  if (plan.RiverBankGrade > 0) h = std::min(h, 0.6f + plan.RiverBankGrade * d);
   return h;
 }
 
