@@ -12,6 +12,14 @@ constexpr int32_t ChildShiftCut[9] = {0, 0, 1, 2, 2, 3, 3, 3, 3};
 
 int32_t FloorLog2(uint64_t v) { return 63 - __builtin_clzll(v | 1); }
 
+// The smallest and largest seed distance into low and high.
+void SeedLevels(const TPF_WaveSeed* seeds, int32_t count, int32_t& low, int32_t& high) {
+  for (int32_t i = 0; i < count; ++i) {
+    low = std::min(low, seeds[i].Distance);
+    high = std::max(high, seeds[i].Distance);
+  }
+}
+
 // Live entries never share a Low value. (A function object, so that the sorts inline it.)
 struct TByLow {
   bool operator()(const TPF_FrontBuffers::TFrontEntry& a, const TPF_FrontBuffers::TFrontEntry& b) const {
@@ -36,25 +44,11 @@ void TPF_FrontBuffers::Resize(int32_t width, int32_t height) {
   StoredTop = 0;
   StoredBottom = Height - 1;
   for (int k = 0; k < 8; ++k) Offsets[k] = PF_DirX[k] + PF_DirY[k] * Pitch;
-  // Room for a level's entries up front, touched now: a new work area otherwise grows thousands
-  // of level slots entry by entry in its first long waves, on fresh pages (a wave of 120,000
-  // entries across the 1024 map took three times as long as the same wave later). Most levels
-  // of such a wave hold fewer than 64 entries.
-  Ring.resize(kRing);
-  LeftFrom = 0;
-  LeftTo = kRing - 1;
+  // A wave of 120,000 entries across the 1024 map took three times as long in a new work area
+  // as the same wave later. Most levels of such a wave hold fewer than 64 entries.
   const size_t perLevel = std::min<size_t>(64, size_t(Width + Height) / 16);
-  for (std::vector<TFrontEntry>& level : Ring) {
-    level.resize(perLevel);
-    level.clear();
-  }
-  CellRing.resize(kRing);
-  CellsLeftFrom = 0;
-  CellsLeftTo = kRing - 1;
-  for (std::vector<int32_t>& level : CellRing) {
-    level.resize(perLevel);
-    level.clear();
-  }
+  Front.Reserve(perLevel);
+  CellFront.Reserve(perLevel);
 }
 
 void TPF_FrontBuffers::Prepare(TPF_Grid& effectiveCost, const TPF_Grid& cost) {
@@ -142,9 +136,8 @@ bool TPF_FrontBuffers::RunUnordered(const TPF_WaveSeed* seeds, int32_t count, in
   uint16_t* dist = Dist.data();
   const uint16_t* step = Step.data();
   for (int32_t level = low; level <= high; ++level) {
-    // Far entries come near every half ring, before their level can be reached.
-    if (!FarCells.empty() && (level - low) % (kRing / 2) == 0) BringCellsNear(level);
-    std::vector<int32_t>& current = CellRing[size_t(level & (kRing - 1))];
+    CellFront.BringNearInTime(level, low);
+    std::vector<int32_t>& current = CellFront.Slot(level);
     for (size_t s = 0; s < current.size(); ++s) {
       const int32_t cell = current[s];
       if (dist[cell] < level) continue;  // improved since: its better entry has spread already
@@ -155,11 +148,11 @@ bool TPF_FrontBuffers::RunUnordered(const TPF_WaveSeed* seeds, int32_t count, in
           dist[n] = static_cast<uint16_t>(candidate);
           if (StopAtTarget && n == target) {
             Touch(n);
-            CellsLeftFrom = level;
-            CellsLeftTo = high;
+            CellFront.LeftFrom = level;
+            CellFront.LeftTo = high;
             return true;
           }
-          PushCell(level, candidate, n);
+          Push(CellFront, level, candidate, n, n);
           if (candidate > high) high = candidate;
         }
       }
@@ -171,65 +164,26 @@ bool TPF_FrontBuffers::RunUnordered(const TPF_WaveSeed* seeds, int32_t count, in
 
 // StartFront for the unordered runs' front (no order line to share).
 void TPF_FrontBuffers::StartCellFront(const TPF_WaveSeed* seeds, int32_t count, int32_t& low, int32_t& high) {
-  if (CellRing.size() != size_t(kRing)) CellRing.resize(kRing);
-  for (int32_t level = CellsLeftFrom; level <= std::min(CellsLeftTo, CellsLeftFrom + kRing - 1); ++level)
-    CellRing[size_t(level & (kRing - 1))].clear();
-  CellsLeftFrom = 0;
-  CellsLeftTo = -1;
-  FarCells.clear();
-  for (int32_t i = 0; i < count; ++i) {
-    low = std::min(low, seeds[i].Distance);
-    high = std::max(high, seeds[i].Distance);
-  }
+  CellFront.Empty();
+  SeedLevels(seeds, count, low, high);
   for (int32_t i = 0; i < count; ++i) {
     const int32_t cell = Index(seeds[i].X, seeds[i].Y);
     Dist[cell] = static_cast<uint16_t>(seeds[i].Distance);
-    PushCell(low, seeds[i].Distance, cell);
+    Push(CellFront, low, seeds[i].Distance, cell, cell);
   }
-}
-
-void TPF_FrontBuffers::BringCellsNear(int32_t level) {
-  size_t kept = 0;
-  for (const TFarCell& far : FarCells) {
-    if (far.Level - level < kRing)
-      CellRing[size_t(far.Level & (kRing - 1))].push_back(far.Cell);
-    else
-      FarCells[kept++] = far;
-  }
-  FarCells.resize(kept);
 }
 
 // Empties the front and puts the seeds into it, in order, sharing the order line evenly; low and
 // high become the smallest and largest seed distance.
 void TPF_FrontBuffers::StartFront(const TPF_WaveSeed* seeds, int32_t count, int32_t& low, int32_t& high) {
-  if (Ring.size() != size_t(kRing)) Ring.resize(kRing);
-  for (int32_t level = LeftFrom; level <= std::min(LeftTo, LeftFrom + kRing - 1); ++level)
-    Ring[size_t(level & (kRing - 1))].clear();
-  LeftFrom = 0;
-  LeftTo = -1;
-  Far.clear();
-  for (int32_t i = 0; i < count; ++i) {
-    low = std::min(low, seeds[i].Distance);
-    high = std::max(high, seeds[i].Distance);
-  }
+  Front.Empty();
+  SeedLevels(seeds, count, low, high);
   const int32_t seedShift = FloorLog2(kOrderLine / uint64_t(std::max(count, 1)));
   for (int32_t i = 0; i < count; ++i) {
     const int32_t cell = Index(seeds[i].X, seeds[i].Y);
     Dist[cell] = static_cast<uint16_t>(seeds[i].Distance);
-    PushEntry(low, seeds[i].Distance, {uint64_t(i) << seedShift, cell, seedShift});
+    Push(Front, low, seeds[i].Distance, {uint64_t(i) << seedShift, cell, seedShift}, cell);
   }
-}
-
-// Moves the far entries whose level has come within the ring into their slots.
-void TPF_FrontBuffers::BringNear(int32_t level) {
-  size_t kept = 0;
-  for (const TFarEntry& far : Far) {
-    if (far.Level - level < kRing)
-      Ring[size_t(far.Level & (kRing - 1))].push_back(far.Entry);
-    else
-      Far[kept++] = far;
-  }
-  Far.resize(kept);
 }
 
 // Puts a level's entries into front order. They joined the level in front order level by level,
@@ -274,8 +228,8 @@ void TPF_FrontBuffers::Respace(int32_t level, std::vector<TFrontEntry>& current,
   Live.clear();
   for (size_t s = entry; s < current.size(); ++s) Live.emplace_back(current[s].Low, &current[s]);
   for (int32_t l = level + 1; l < level + kRing; ++l)
-    for (TFrontEntry& e : Ring[size_t(l & (kRing - 1))]) Live.emplace_back(e.Low, &e);
-  for (TFarEntry& far : Far) Live.emplace_back(far.Entry.Low, &far.Entry);
+    for (TFrontEntry& e : Front.Slot(l)) Live.emplace_back(e.Low, &e);
+  for (auto& far : Front.Far) Live.emplace_back(far.Item.Low, &far.Item);
   std::sort(Live.begin(), Live.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   const int32_t shift = FloorLog2(kOrderLine / uint64_t(Live.size()));
   uint64_t low = 0;
@@ -296,9 +250,8 @@ bool TPF_FrontBuffers::RunOrdered(const TPF_WaveSeed* seeds, int32_t count, int3
     int32_t Cell, Distance;
   };
   for (int32_t level = low; level <= high; ++level) {
-    // Far entries come near every half ring, before their level can be reached.
-    if (!Far.empty() && (level - low) % (kRing / 2) == 0) BringNear(level);
-    std::vector<TFrontEntry>& current = Ring[size_t(level & (kRing - 1))];
+    Front.BringNearInTime(level, low);
+    std::vector<TFrontEntry>& current = Front.Slot(level);
     if (current.empty()) continue;
     if (current.size() > 1) SortLevel(current);
     for (size_t s = 0; s < current.size(); ++s) {
@@ -316,8 +269,8 @@ bool TPF_FrontBuffers::RunOrdered(const TPF_WaveSeed* seeds, int32_t count, int3
             // The spread ends here: the cells improved so far keep their distances.
             Touch(n);
             for (int32_t i = 0; i < childCount; ++i) Touch(children[i].Cell);
-            LeftFrom = level;
-            LeftTo = high;
+            Front.LeftFrom = level;
+            Front.LeftTo = high;
             return true;
           }
           children[childCount++] = {n, candidate};
@@ -332,7 +285,8 @@ bool TPF_FrontBuffers::RunOrdered(const TPF_WaveSeed* seeds, int32_t count, int3
       const uint64_t span = uint64_t(1) << shift;
       const uint64_t base = current[s].Low;
       for (int32_t i = 0; i < childCount; ++i) {
-        PushEntry(level, children[i].Distance, {base + span * uint64_t(i), children[i].Cell, shift});
+        Push(Front, level, children[i].Distance, {base + span * uint64_t(i), children[i].Cell, shift},
+             children[i].Cell);
         if (children[i].Distance > high) high = children[i].Distance;
       }
     }

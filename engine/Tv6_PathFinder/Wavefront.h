@@ -10,6 +10,7 @@
 // spans of an order line that children cut from their parent; the unordered runners ignore it:
 // the loose one serves waves without a target, whose final distances do not depend on it, and
 // the one to a target serves callers that read only the distances the order cannot change.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <utility>
@@ -20,6 +21,62 @@
 struct TPF_WaveSeed {
   int32_t X, Y;
   int32_t Distance;
+};
+
+// A wave's front by distance: the levels within kRing of the one being expanded each in its own
+// slot (in the order they joined), the farther ones in Far with their level.
+template <typename Entry>
+struct TPF_LevelRing {
+  static constexpr int32_t kRing = 4096;
+  struct TFar {
+    int32_t Level;
+    Entry Item;
+  };
+  std::vector<std::vector<Entry>> Slots;
+  std::vector<TFar> Far;
+  // Levels whose slots may still hold entries: a wave that stops at its target leaves the levels
+  // after its own. The next run empties only those slots.
+  int32_t LeftFrom = 0, LeftTo = kRing - 1;
+
+  std::vector<Entry>& Slot(int32_t level) { return Slots[std::size_t(level & (kRing - 1))]; }
+  // Room for perLevel entries in every slot up front, touched now: a new work area otherwise
+  // grows thousands of slots entry by entry in its first long waves, on fresh pages.
+  void Reserve(std::size_t perLevel) {
+    Slots.resize(kRing);
+    LeftFrom = 0;
+    LeftTo = kRing - 1;
+    for (std::vector<Entry>& level : Slots) {
+      level.resize(perLevel);
+      level.clear();
+    }
+  }
+  // Empties the slots the last run left and the far entries.
+  void Empty() {
+    if (Slots.size() != std::size_t(kRing)) Slots.resize(kRing);
+    for (int32_t level = LeftFrom; level <= std::min(LeftTo, LeftFrom + kRing - 1); ++level) Slot(level).clear();
+    LeftFrom = 0;
+    LeftTo = -1;
+    Far.clear();
+  }
+  // Entries join their level's slot while that level lies within the ring of the one expanded.
+  void Push(int32_t level, int32_t distance, const Entry& entry) {
+    if (distance - level < kRing)
+      Slot(distance).push_back(entry);
+    else
+      Far.push_back({distance, entry});
+  }
+  // Far entries come near every half ring from the first level, before their level can be reached.
+  void BringNearInTime(int32_t level, int32_t first) {
+    if (Far.empty() || (level - first) % (kRing / 2) != 0) return;
+    std::size_t kept = 0;
+    for (const TFar& far : Far) {
+      if (far.Level - level < kRing)
+        Slot(far.Level).push_back(far.Item);
+      else
+        Far[kept++] = far;
+    }
+    Far.resize(kept);
+  }
 };
 
 struct TPF_FrontBuffers {
@@ -41,22 +98,11 @@ struct TPF_FrontBuffers {
     int32_t Cell;
     int32_t Shift;
   };
-  // The front by distance: the levels within kRing of the one being expanded each in
-  // its own slot (in the order they joined), the farther ones in Far with their level.
-  static constexpr int32_t kRing = 4096;
-  std::vector<std::vector<TFrontEntry>> Ring;
-  struct TFarEntry {
-    int32_t Level;
-    TFrontEntry Entry;
-  };
-  std::vector<TFarEntry> Far;
-  // The front of the unordered runs, the same way by level: cells alone, a quarter of an
-  // ordered entry's bytes to write and read back.
-  std::vector<std::vector<int32_t>> CellRing;
-  struct TFarCell {
-    int32_t Level, Cell;
-  };
-  std::vector<TFarCell> FarCells;
+  static constexpr int32_t kRing = TPF_LevelRing<TFrontEntry>::kRing;
+  TPF_LevelRing<TFrontEntry> Front;
+  // The front of the unordered runs: cells alone, a quarter of an ordered entry's bytes to write
+  // and read back.
+  TPF_LevelRing<int32_t> CellFront;
   std::vector<TFrontEntry> MergeScratch;
   std::vector<std::pair<uint64_t, TFrontEntry*>> Live;
   std::vector<std::size_t> Runs, MergedRuns;
@@ -69,10 +115,6 @@ struct TPF_FrontBuffers {
   int64_t EntriesMade = 0;
   // Rows of the distance grid that may hold a distance: only spreads write that grid.
   int32_t StoredTop = 0, StoredBottom = -1;
-  // Levels whose ring slots may still hold entries: a wave that stops at its target leaves the
-  // levels after its own. The next run empties only those slots.
-  int32_t LeftFrom = 0, LeftTo = kRing - 1;
-  int32_t CellsLeftFrom = 0, CellsLeftTo = kRing - 1;  // the same for the unordered runs' slots
   // The step grid holds the steps of this cost grid at this stamp outside the box (penalties
   // applied inside it); no grid: the steps are not known.
   const TPF_Grid* StepsOf = nullptr;
@@ -105,25 +147,12 @@ struct TPF_FrontBuffers {
   bool RunUnordered(const TPF_WaveSeed* seeds, int32_t count, int32_t target);
   void StartFront(const TPF_WaveSeed* seeds, int32_t count, int32_t& low, int32_t& high);
   void StartCellFront(const TPF_WaveSeed* seeds, int32_t count, int32_t& low, int32_t& high);
-  void PushCell(int32_t level, int32_t distance, int32_t cell) {
-    if (distance - level < kRing)
-      CellRing[static_cast<std::size_t>(distance & (kRing - 1))].push_back(cell);
-    else
-      FarCells.push_back({distance, cell});
+  template <typename Entry>
+  void Push(TPF_LevelRing<Entry>& front, int32_t level, int32_t distance, const Entry& entry, int32_t cell) {
+    front.Push(level, distance, entry);
     Touch(cell);
     ++EntriesMade;
   }
-  void BringCellsNear(int32_t level);
-  // Entries join their level's slot while that level lies within the ring of the one expanded.
-  void PushEntry(int32_t level, int32_t distance, const TFrontEntry& entry) {
-    if (distance - level < kRing)
-      Ring[static_cast<std::size_t>(distance & (kRing - 1))].push_back(entry);
-    else
-      Far.push_back({distance, entry});
-    Touch(entry.Cell);
-    ++EntriesMade;
-  }
-  void BringNear(int32_t level);
   void ResetTouched();
   void SortLevel(std::vector<TFrontEntry>& entries);
   void Respace(int32_t level, std::vector<TFrontEntry>& current, std::size_t entry);
