@@ -70,8 +70,11 @@ struct TStrategicServices {
 // Work grids over the path grid for waves that run side by side: a penalty grid for each plan of
 // a batch and, per worker, a distance grid with its work area. Memory only.
 struct TPlanWaveSlots {
-  // A batch holds this many plans per worker, so that workers done early take the next wave.
+  // A batch holds this many plans per worker, so that workers done early take the next wave, and
+  // at least MinBatchPlans: every batch waits for its longest wave, and with 12 plans a batch on
+  // four workers the slowest step of a world of 240 armies took a fifth longer in those waits.
   static constexpr int32_t PlansPerWorker = 3;
+  static constexpr int32_t MinBatchPlans = 32;
 
   TPlanWaveSlots() = default;
   TPlanWaveSlots(const TPlanWaveSlots&) = delete;
