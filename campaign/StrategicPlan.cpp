@@ -346,7 +346,8 @@ bool TPlanWaveSlots::Fit(TPF_Grid* grid, int32_t workers) {
   Width = grid->Width;
   Height = grid->Height;
   for (int32_t i = 0; i < workers; ++i) WorkerMaps.push_back(PF_CreateMap(grid));
-  for (int32_t i = 0; i < std::max(workers * PlansPerWorker, MinBatchPlans); ++i) {
+  const int32_t plans = std::max(workers * PlansPerWorker, MinBatchPlans);
+  for (int32_t i = 0; i < plans; ++i) {
     Penalties.push_back(PF_CreateGrid(grid->Width, grid->Height));
     std::fill(Penalties.back()->Cells.begin(), Penalties.back()->Cells.end(), uint16_t(1));
   }
