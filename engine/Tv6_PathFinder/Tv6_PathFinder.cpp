@@ -251,19 +251,11 @@ bool TPF_Tracker::Spread(uint32_t target, bool useSources) {
 
 bool TPF_Tracker::SpreadWave(uint32_t target, bool useSources, bool frontOrder, bool store) {
   if (Width == 0) return false;
-  if (!PenaltiesOnly)
-    Fronts->Prepare(*EffectiveCost, *Cost);
-  else if (PenaltyRight < 0)
-    Fronts->PrepareSteps(*EffectiveCost, *Cost, 0, 0, Width, Height);
-  else
-    Fronts->PrepareSteps(*EffectiveCost, *Cost, PenaltyLeft, PenaltyTop, PenaltyRight, PenaltyBottom);
-
-  int32_t tx = int32_t(target & 0xFFFF) - Origin;
-  int32_t ty = int32_t(target >> 16) - Origin;
-  bool targetInside = tx >= 0 && ty >= 0 && tx < Width && ty < Height;
+  const int32_t tx = int32_t(target & 0xFFFF) - Origin;
+  const int32_t ty = int32_t(target >> 16) - Origin;
+  const bool targetInside = tx >= 0 && ty >= 0 && tx < Width && ty < Height;
   TPF_WaveSeed seeds[PF_MAX_SOURCES];
   int32_t seedCount = 0;
-  bool reached = false;
   if (useSources) {
     int32_t kept = 0;
     for (int32_t i = 0; i < SourceCount; ++i) {
@@ -273,14 +265,27 @@ bool TPF_Tracker::SpreadWave(uint32_t target, bool useSources, bool frontOrder, 
       Sources[kept++] = s;
     }
     SourceCount = kept;
-    int32_t targetCell = targetInside ? Fronts->Index(tx, ty) : -1;
+    // Nothing to spread and nothing to store: a private penalty grid keeps no product, so the
+    // work area's preparation (a pass over the whole grid once its cost changed) can wait.
+    if (seedCount == 0 && !store && PenaltiesOnly) return false;
+  }
+  if (!PenaltiesOnly)
+    Fronts->Prepare(*EffectiveCost, *Cost);
+  else if (PenaltyRight < 0)
+    Fronts->PrepareSteps(*EffectiveCost, *Cost, 0, 0, Width, Height);
+  else
+    Fronts->PrepareSteps(*EffectiveCost, *Cost, PenaltyLeft, PenaltyTop, PenaltyRight, PenaltyBottom);
+
+  bool reached = false;
+  if (useSources) {
+    const int32_t targetCell = targetInside ? Fronts->Index(tx, ty) : -1;
     // A target that no step can enter is never reached: the whole wave runs, and its order is moot.
     if (targetCell < 0 || Fronts->Step[targetCell] == 0xFFFF)
       Fronts->RunLoose(seeds, seedCount);
     else if (frontOrder)
       reached = Fronts->RunOrdered(seeds, seedCount, targetCell);
     else
-      reached = Fronts->RunToTarget(seeds, seedCount, targetCell);
+      reached = Fronts->RunGuided(seeds, seedCount, targetCell);
   } else if (targetInside) {
     seeds[seedCount++] = {tx, ty, 0};
     Fronts->RunLoose(seeds, seedCount);
@@ -292,19 +297,21 @@ bool TPF_Tracker::SpreadWave(uint32_t target, bool useSources, bool frontOrder, 
 bool TPF_Tracker::BuildPath(uint32_t start, bool smooth) {
   const uint16_t* dist = Distance ? Distance->Cells.data() : nullptr;
   const int32_t width = Width;
-  return WalkPath(start, smooth, [dist, width](int32_t x, int32_t y) { return dist[y * width + x]; });
+  return WalkPath(start, smooth, [dist, width](int32_t x, int32_t y) { return dist[y * width + x]; },
+                  [](int32_t, int32_t, int32_t) {});
 }
 
 bool TPF_Tracker::FindPath(uint32_t target, bool smooth) {
   if (!SpreadWave(target, true, false, false)) return false;
-  const TPF_FrontBuffers& fronts = *Fronts;
-  WalkPath(target, smooth,
-           [&fronts](int32_t x, int32_t y) { return fronts.Dist[size_t(fronts.Index(x, y))]; });
+  TPF_FrontBuffers& fronts = *Fronts;
+  WalkPath(
+      target, smooth, [&fronts](int32_t x, int32_t y) { return fronts.Dist[size_t(fronts.Index(x, y))]; },
+      [&fronts](int32_t x, int32_t y, int32_t below) { fronts.SettleNear(x, y, below); });
   return true;
 }
 
-template <typename TDistanceAt>
-bool TPF_Tracker::WalkPath(uint32_t start, bool smooth, TDistanceAt distanceAt) {
+template <typename TDistanceAt, typename TBeforeStep>
+bool TPF_Tracker::WalkPath(uint32_t start, bool smooth, TDistanceAt distanceAt, TBeforeStep beforeStep) {
   StepCount = 0;
   PathCost = 0;
   PathLength = 0;
@@ -327,6 +334,7 @@ bool TPF_Tracker::WalkPath(uint32_t start, bool smooth, TDistanceAt distanceAt) 
   int32_t c = eff(y * Width + x);
   bool fits = true;
   while (d != 0) {
+    beforeStep(x, y, d);
     int32_t best = -1, bestDistance = d;
     for (int32_t k = 0; k < 8; ++k) {
       int32_t nx = x + PF_DirX[k], ny = y + PF_DirY[k];

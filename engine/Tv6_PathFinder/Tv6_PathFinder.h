@@ -111,10 +111,11 @@ struct TPF_Tracker {
   // without, it starts at target alone and fills every reachable cell (false).
   bool Spread(uint32_t target, bool useSources);
   // Spread(target, true) and, when it reached the target, BuildPath(target, smooth): the same
-  // path, costs and way points. The walk down from the target only meets distances up to its
-  // nearest neighbour's, and those do not depend on the order the wave takes inside a distance,
-  // so this wave keeps none, and the walk reads the work area: the map's distance grid is left as
-  // it was. False when the target was not reached (the path is left as it was then).
+  // path, costs and way points. The walk down from the target only compares distances below the
+  // cell it stands on, and those do not depend on the order the wave takes inside a distance, so
+  // this wave keeps none: it is guided toward the target and reaches only the cells the walk
+  // needs, and the walk reads the work area: the map's distance grid is left as it was. False
+  // when the target was not reached (the path is left as it was then).
   bool FindPath(uint32_t target, bool smooth);
   // False when start lies outside the grid (the way points are left as they were) or the walk
   // needs more cells than the path holds.
@@ -126,7 +127,8 @@ struct TPF_Tracker {
 
  private:
   bool SpreadWave(uint32_t target, bool useSources, bool frontOrder, bool store);
-  // BuildPath over the distances distanceAt(x, y) gives.
-  template <typename TDistanceAt>
-  bool WalkPath(uint32_t start, bool smooth, TDistanceAt distanceAt);
+  // BuildPath over the distances distanceAt(x, y) gives; beforeStep(x, y, d) is called before
+  // the walk reads the neighbours of (x, y), whose distance is d.
+  template <typename TDistanceAt, typename TBeforeStep>
+  bool WalkPath(uint32_t start, bool smooth, TDistanceAt distanceAt, TBeforeStep beforeStep);
 };

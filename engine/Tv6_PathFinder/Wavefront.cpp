@@ -1,6 +1,8 @@
 #include "engine/Tv6_PathFinder/Wavefront.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <limits>
 
 namespace {
 
@@ -9,6 +11,13 @@ constexpr int32_t kLevels = 0x10000;  // distances are 16-bit
 constexpr uint64_t kOrderLine = uint64_t(1) << 62;
 // Bits a span loses when shared among 1..8 children: the rounded-up base-2 logarithm.
 constexpr int32_t ChildShiftCut[9] = {0, 0, 1, 2, 2, 3, 3, 3, 3};
+// The guided run's bound counts at most this for a step: a grid of costly cells only would
+// otherwise spread its levels far apart, each taken in turn, for a bound that helps no more.
+constexpr int32_t kMaxBoundStep = 16;
+// The ring bound stops growing here: its levels, like the distances, stay within 16 bits.
+constexpr int32_t kMaxRingBound = 0xFFFF;
+// Rings scanned at most: farther rings count the cheapest step of the grid, which needs no scan.
+constexpr int32_t kMaxScannedRings = 256;
 
 int32_t FloorLog2(uint64_t v) { return 63 - __builtin_clzll(v | 1); }
 
@@ -53,6 +62,7 @@ void TPF_FrontBuffers::Resize(int32_t width, int32_t height) {
 
 void TPF_FrontBuffers::Prepare(TPF_Grid& effectiveCost, const TPF_Grid& cost) {
   StepsOf = nullptr;
+  uint16_t low = 0xFFFF;
   for (int32_t y = 0; y < Height; ++y) {
     uint16_t* __restrict eff = effectiveCost.Cells.data() + size_t(y) * Width;
     const uint16_t* __restrict base = cost.Cells.data() + size_t(y) * Width;
@@ -61,22 +71,30 @@ void TPF_FrontBuffers::Prepare(TPF_Grid& effectiveCost, const TPF_Grid& cost) {
       const uint16_t product = static_cast<uint16_t>(eff[x] * base[x]);
       eff[x] = product;
       step[x] = product == 0 ? 0xFFFF : product;
+      low = std::min(low, step[x]);
     }
   }
+  StepLow = low;
   ResetTouched();
 }
 
 void TPF_FrontBuffers::PrepareSteps(const TPF_Grid& penalties, const TPF_Grid& cost, int32_t left,
                                     int32_t top, int32_t right, int32_t bottom) {
-  const auto costSteps = [this, &cost](int32_t y, int32_t from, int32_t to) {
+  uint16_t low = 0xFFFF;
+  const auto costSteps = [this, &cost, &low](int32_t y, int32_t from, int32_t to) {
     const uint16_t* __restrict base = cost.Cells.data() + size_t(y) * Width;
     uint16_t* __restrict step = Step.data() + Index(0, y);
-    for (int32_t x = from; x < to; ++x) step[x] = base[x] == 0 ? 0xFFFF : base[x];
+    for (int32_t x = from; x < to; ++x) {
+      step[x] = base[x] == 0 ? 0xFFFF : base[x];
+      low = std::min(low, step[x]);
+    }
   };
   if (StepsOf == &cost && cost.Stamp != 0 && cost.Stamp == StepsStamp) {
     for (int32_t y = StepsTop; y < StepsBottom; ++y) costSteps(y, StepsLeft, StepsRight);
+    low = uint16_t(CostStepLow);
   } else {
     for (int32_t y = 0; y < Height; ++y) costSteps(y, 0, Width);
+    CostStepLow = low;
   }
   for (int32_t y = top; y < bottom; ++y) {
     const uint16_t* __restrict base = cost.Cells.data() + size_t(y) * Width;
@@ -85,8 +103,10 @@ void TPF_FrontBuffers::PrepareSteps(const TPF_Grid& penalties, const TPF_Grid& c
     for (int32_t x = left; x < right; ++x) {
       const uint16_t product = static_cast<uint16_t>(pen[x] * base[x]);
       step[x] = product == 0 ? 0xFFFF : product;
+      low = std::min(low, step[x]);
     }
   }
+  StepLow = low;
   StepsOf = &cost;
   StepsStamp = cost.Stamp;
   StepsLeft = left;
@@ -122,15 +142,6 @@ void TPF_FrontBuffers::Store(TPF_Grid& distance) {
 }
 
 void TPF_FrontBuffers::RunLoose(const TPF_WaveSeed* seeds, int32_t count) {
-  RunUnordered<false>(seeds, count, -1);
-}
-
-bool TPF_FrontBuffers::RunToTarget(const TPF_WaveSeed* seeds, int32_t count, int32_t target) {
-  return RunUnordered<true>(seeds, count, target);
-}
-
-template <bool StopAtTarget>
-bool TPF_FrontBuffers::RunUnordered(const TPF_WaveSeed* seeds, int32_t count, int32_t target) {
   int32_t low = kLevels, high = -1;
   StartCellFront(seeds, count, low, high);
   uint16_t* dist = Dist.data();
@@ -146,12 +157,6 @@ bool TPF_FrontBuffers::RunUnordered(const TPF_WaveSeed* seeds, int32_t count, in
         const int32_t candidate = level + int32_t(step[n]) * PF_DirWeight[k];
         if (candidate < dist[n]) {
           dist[n] = static_cast<uint16_t>(candidate);
-          if (StopAtTarget && n == target) {
-            Touch(n);
-            CellFront.LeftFrom = level;
-            CellFront.LeftTo = high;
-            return true;
-          }
           Push(CellFront, level, candidate, n, n);
           if (candidate > high) high = candidate;
         }
@@ -159,7 +164,119 @@ bool TPF_FrontBuffers::RunUnordered(const TPF_WaveSeed* seeds, int32_t count, in
     }
     current.clear();
   }
-  return false;
+}
+
+// A cell enters the guided front at its distance plus its bound. The bound never falls by more
+// than a step can cost, so a cell's children never enter below it, and a cell is taken with
+// its final distance: every cell whose distance plus bound lies below the level being taken
+// has been taken, as in the plain wave, only the cells far off the target's way wait longer.
+bool TPF_FrontBuffers::RunGuided(const TPF_WaveSeed* seeds, int32_t count, int32_t target) {
+  CellFront.Empty();
+  Guided = {};
+  Guided.TargetX = target % Pitch;
+  Guided.TargetY = target / Pitch;
+  Guided.BoundStep = std::min(StepLow, kMaxBoundStep);
+  // The rings out to the nearest seed's hold the ground that every way to the target crosses.
+  int32_t scanned = kMaxScannedRings;
+  for (int32_t i = 0; i < count; ++i)
+    scanned = std::min(scanned, std::max(std::abs(seeds[i].X + 1 - Guided.TargetX),
+                                         std::abs(seeds[i].Y + 1 - Guided.TargetY)));
+  MeasureRings(scanned);
+  int32_t low = std::numeric_limits<int32_t>::max(), high = -1;
+  for (int32_t i = 0; i < count; ++i) {
+    const int32_t level = seeds[i].Distance + GuideBound(seeds[i].X + 1, seeds[i].Y + 1);
+    low = std::min(low, level);
+    high = std::max(high, level);
+  }
+  for (int32_t i = 0; i < count; ++i) {
+    const int32_t x = seeds[i].X + 1, y = seeds[i].Y + 1;
+    const int32_t cell = y * Pitch + x;
+    Dist[cell] = static_cast<uint16_t>(seeds[i].Distance);
+    Push(CellFront, low, seeds[i].Distance + GuideBound(x, y), x | y << 16, cell);
+  }
+  Guided.Level = Guided.First = low;
+  Guided.High = high;
+  return AdvanceGuided(std::numeric_limits<int32_t>::max(), target);
+}
+
+void TPF_FrontBuffers::MeasureRings(int32_t scanned) {
+  const int32_t tx = Guided.TargetX, ty = Guided.TargetY, rows = Height + 2;
+  const int32_t rings = std::max(Pitch, rows);
+  RingBound.resize(size_t(rings) + 1);
+  RingBound[0] = 0;
+  const uint16_t* step = Step.data();
+  for (int32_t r = 0; r < rings; ++r) {
+    int32_t cheapest = Guided.BoundStep;
+    if (r < scanned) {
+      // Ring r: rows ty - r and ty + r, columns tx - r and tx + r between them, inside the work
+      // grid (its border is blocked and lowers nothing).
+      uint16_t low = 0xFFFF;
+      const int32_t left = std::max(tx - r, 0), right = std::min(tx + r, Pitch - 1);
+      const int32_t top = std::max(ty - r + 1, 0), bottom = std::min(ty + r - 1, rows - 1);
+      for (const int32_t y : {ty - r, ty + r}) {
+        if (y < 0 || y >= rows) continue;
+        for (int32_t x = left; x <= right; ++x) low = std::min(low, step[y * Pitch + x]);
+        if (r == 0) break;
+      }
+      for (const int32_t x : {tx - r, tx + r}) {
+        if (r == 0 || x < 0 || x >= Pitch) continue;
+        for (int32_t y = top; y <= bottom; ++y) low = std::min(low, step[y * Pitch + x]);
+      }
+      cheapest = low;
+    }
+    RingBound[size_t(r) + 1] = std::min(RingBound[size_t(r)] + 2 * cheapest, kMaxRingBound);
+  }
+}
+
+void TPF_FrontBuffers::SettleNear(int32_t x, int32_t y, int32_t below) {
+  int32_t bound = 0;
+  for (int32_t k = 0; k < 8; ++k) bound = std::max(bound, GuideBound(x + 1 + PF_DirX[k], y + 1 + PF_DirY[k]));
+  const int32_t through = below - 1 + bound;
+  if (through >= Guided.Level) AdvanceGuided(through, -1);
+}
+
+bool TPF_FrontBuffers::AdvanceGuided(int32_t through, int32_t target) {
+  uint16_t* dist = Dist.data();
+  const uint16_t* step = Step.data();
+  // The run's place in locals: the front's pushes would otherwise make the compiler read it back.
+  const TGuidedRun start = Guided;
+  const int32_t* rings = RingBound.data();
+  int32_t level = start.Level, high = start.High;
+  size_t next = size_t(start.Next);
+  bool reached = false;
+  for (; level <= high && level <= through; ++level, next = 0) {
+    if (next == 0) CellFront.BringNearInTime(level, start.First);
+    std::vector<int32_t>& current = CellFront.Slot(level);
+    // Children whose bound falls by their step's full cost join this same level while it is taken.
+    while (next < current.size()) {
+      const int32_t x = current[next] & 0xFFFF, y = current[next] >> 16;
+      ++next;
+      const int32_t cell = y * Pitch + x;
+      const int32_t distance = level - GuideBound(start, rings, x, y);
+      if (dist[cell] < distance) continue;  // improved since: its better entry has spread already
+      for (int32_t k = 7; k >= 0; --k) {
+        const int32_t n = cell + Offsets[k];
+        const int32_t candidate = distance + int32_t(step[n]) * PF_DirWeight[k];
+        if (candidate < dist[n]) {
+          dist[n] = static_cast<uint16_t>(candidate);
+          reached = reached || n == target;
+          const int32_t nx = x + PF_DirX[k], ny = y + PF_DirY[k];
+          const int32_t childLevel = candidate + GuideBound(start, rings, nx, ny);
+          Push(CellFront, level, childLevel, nx | ny << 16, n);
+          if (childLevel > high) high = childLevel;
+        }
+      }
+      if (reached) break;
+    }
+    if (reached) break;
+    current.clear();
+  }
+  Guided.Level = level;
+  Guided.Next = int32_t(next);
+  Guided.High = high;
+  CellFront.LeftFrom = level;
+  CellFront.LeftTo = high;
+  return reached;
 }
 
 // StartFront for the unordered runs' front (no order line to share).

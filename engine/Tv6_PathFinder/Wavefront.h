@@ -1,5 +1,5 @@
 #pragma once
-// The spread's work area and its two wave runners.
+// The spread's work area and its wave runners.
 //
 // The wave expands its front in rounds: each round takes every front entry with the smallest
 // distance, in front order, and replaces it in place by the neighbours it improved (directions 7
@@ -7,9 +7,11 @@
 // Order inside a distance matters only when the wave has a target: the first entry that touches
 // the target ends the spread there and then, and which neighbours were improved by that moment,
 // and by which entry, follows from the front order. The ordered runner keeps that order with
-// spans of an order line that children cut from their parent; the unordered runners ignore it:
-// the loose one serves waves without a target, whose final distances do not depend on it, and
-// the one to a target serves callers that read only the distances the order cannot change.
+// spans of an order line that children cut from their parent; the loose runner ignores it, as
+// waves without a target end with the same distances in any order. The guided runner serves the
+// callers that read only a path's distances: it takes cells by distance plus a lower bound of
+// what is left to the target, so that it reaches far fewer cells, and goes on further only where
+// the path walk asks.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -88,6 +90,9 @@ struct TPF_FrontBuffers {
   std::vector<uint16_t> Dist;
   // Padded step costs: a blocked cell holds 0xFFFF, which can never give a storable distance.
   std::vector<uint16_t> Step;
+  // The cheapest step in Step (0xFFFF when every cell is blocked), and that of the cost grid
+  // alone while it keeps StepsStamp.
+  int32_t StepLow = 1, CostStepLow = 1;
 
   // An entry of the ordered front owns the span [Low, Low + 2^Shift) of the order line; spans
   // of live entries never overlap, so their Low values give the front order. An expanded entry
@@ -100,9 +105,23 @@ struct TPF_FrontBuffers {
   };
   static constexpr int32_t kRing = TPF_LevelRing<TFrontEntry>::kRing;
   TPF_LevelRing<TFrontEntry> Front;
-  // The front of the unordered runs: cells alone, a quarter of an ordered entry's bytes to write
-  // and read back.
+  // The front of the loose and guided runs: four bytes an entry, a quarter of an ordered entry's
+  // bytes to write and read back. The loose run keeps padded cells, the guided run padded x and
+  // y (y in the high half), which its bound needs.
   TPF_LevelRing<int32_t> CellFront;
+  // Where the last guided run stands, kept for the walk that goes on with it: the level being
+  // taken and the next entry in it, the highest level in the front, the first level, the
+  // target's padded place and the step cost its bound counts for each step left.
+  struct TGuidedRun {
+    int32_t Level = 0, Next = 0, High = -1, First = 0;
+    int32_t TargetX = 0, TargetY = 0;
+    int32_t BoundStep = 0;
+  } Guided;
+  // The guided run's second bound by ring around the target (cells r steps away at the most, in
+  // x or y): a way in from ring r enters a cell of every ring inside it, each for at least twice
+  // its cheapest step. Dear ground around the target, a ford or a crowd, raises it far above the
+  // bound by the cheapest step of the whole grid.
+  std::vector<int32_t> RingBound;
   std::vector<TFrontEntry> MergeScratch;
   std::vector<std::pair<uint64_t, TFrontEntry*>> Live;
   std::vector<std::size_t> Runs, MergedRuns;
@@ -137,14 +156,31 @@ struct TPF_FrontBuffers {
   void RunLoose(const TPF_WaveSeed* seeds, int32_t count);
   // Runs in front order until the target cell (a padded index) is first given a distance.
   bool RunOrdered(const TPF_WaveSeed* seeds, int32_t count, int32_t target);
-  // The same wave in any order inside a level, until the target is first given a distance. It
-  // stops in the level of the target's nearest neighbour with every level below complete, so
-  // every distance up to that level is the ordered run's; larger ones and the target's may differ.
-  bool RunToTarget(const TPF_WaveSeed* seeds, int32_t count, int32_t target);
+  // Runs until the target cell (a padded index) is given a distance, in order of distance plus
+  // the least that the steps left to the target can cost. Every cell taken holds the ordered
+  // wave's distance; the others hold that or more, or none.
+  bool RunGuided(const TPF_WaveSeed* seeds, int32_t count, int32_t target);
+  // Goes on with the last guided run until every neighbour of (x, y) whose distance lies below
+  // below holds it: a walk down from (x, y) then steps where it would after the ordered wave.
+  void SettleNear(int32_t x, int32_t y, int32_t below);
 
  private:
-  template <bool StopAtTarget>
-  bool RunUnordered(const TPF_WaveSeed* seeds, int32_t count, int32_t target);
+  // The guided run's bound at padded (x, y): BoundStep times the steps to the target, weighted
+  // like the wave's steps (2 straight, 3 diagonal), or the ring bound when larger. Either never
+  // falls by more than a step into the cell costs, and so neither does the larger.
+  static int32_t GuideBound(const TGuidedRun& run, const int32_t* rings, int32_t x, int32_t y) {
+    const int32_t dx = x > run.TargetX ? x - run.TargetX : run.TargetX - x;
+    const int32_t dy = y > run.TargetY ? y - run.TargetY : run.TargetY - y;
+    const int32_t ring = dx > dy ? dx : dy;
+    const int32_t steps = run.BoundStep * (dx + dy + ring);
+    return steps > rings[ring] ? steps : rings[ring];
+  }
+  int32_t GuideBound(int32_t x, int32_t y) const { return GuideBound(Guided, RingBound.data(), x, y); }
+  // Fills RingBound for the target of Guided, scanning the rings out to the nearest seed's.
+  void MeasureRings(int32_t scanned);
+  // Takes the guided front's levels up to through; with a target, stops once the entry that
+  // first gives the target a distance has spread (true).
+  bool AdvanceGuided(int32_t through, int32_t target);
   void StartFront(const TPF_WaveSeed* seeds, int32_t count, int32_t& low, int32_t& high);
   void StartCellFront(const TPF_WaveSeed* seeds, int32_t count, int32_t& low, int32_t& high);
   template <typename Entry>

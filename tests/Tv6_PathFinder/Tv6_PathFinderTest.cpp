@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -730,64 +731,72 @@ TEST(PathFinderSpread, MatchesTheRoundsOnRandomGrids) {
   }
 }
 
-// FindPath's wave keeps no front order and its walk reads the work area, yet it finds the same
-// path as the ordered wave and the walk over the map's distance grid, with the same distances up
-// to the target's nearest neighbour's, and leaves that grid as it was. Many equal costs and many
-// sources give many ties inside a level; several waves in a row share each work area.
+// FindPath's wave keeps no front order, is guided toward its target and its walk reads the work
+// area, yet it finds the same path as the ordered wave and the walk over the map's distance grid,
+// with no cell below the ordered wave's distances, reaching fewer cells, and
+// leaves that grid as it was. Many equal costs and many sources give many ties inside a level;
+// cheap roads through dear ground leave the guide a weak bound; a target amid a dear patch, a
+// ford or a crowd, raises its bound by ring; several waves in a row share each work area.
 TEST(PathFinderPath, FindPathWalksTheOrderedWavesPath) {
   std::mt19937 random(7741);
-  int64_t reachedWaves = 0;
+  int64_t reachedWaves = 0, orderedCells = 0, guidedCells = 0;
   for (int round = 0; round < 300; ++round) {
     const int side = round < 200 ? 24 : 140;
     const int w = 4 + int(random() % side), h = 4 + int(random() % side);
     TPF_Grid* cost = PF_CreateGrid(int16_t(w), int16_t(h));
-    const int style = int(random() % 3);
-    for (auto& c : cost->Cells) {
-      const int roll = int(random() % 100);
-      c = roll < 12    ? 0
-          : style == 0 ? 1
-          : style == 1 ? uint16_t(1 + random() % 3)
-                       : uint16_t(1 + random() % 40);
-    }
-    TPF_Map ordered = PF_CreateMap(cost), loose = PF_CreateMap(cost);
-    TPF_Tracker exact, found;
+    const int style = int(random() % 5);
+    const int cx = int(random() % w), cy = int(random() % h), patch = 1 + int(random() % 6);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        const int roll = int(random() % 100);
+        const bool inPatch = std::abs(x - cx) <= patch && std::abs(y - cy) <= patch;
+        cost->Cells[size_t(y * w + x)] = roll < 12    ? 0
+                                         : style == 0 ? 1
+                                         : style == 1 ? uint16_t(1 + random() % 3)
+                                         : style == 2 ? uint16_t(1 + random() % 40)
+                                         : style == 3 ? uint16_t(roll < 30 ? 2 : 5 + random() % 4)
+                                         : inPatch    ? uint16_t(20 + random() % 40)
+                                                      : uint16_t(2 + random() % 3);
+      }
+    TPF_Map ordered = PF_CreateMap(cost), loose = PF_CreateMap(cost), whole = PF_CreateMap(cost);
+    TPF_Tracker exact, found, full;
     exact.Init(ordered, 0, true);
     found.Init(loose, 0, true);
+    full.Init(whole, 0, true);
     for (int wave = 0; wave < 3; ++wave) {
       const std::string where = "round " + std::to_string(round) + " wave " + std::to_string(wave);
-      for (TPF_Tracker* t : {&exact, &found}) {
+      for (TPF_Tracker* t : {&exact, &found, &full}) {
         t->ResetPenalty();
         t->ClearSources();
       }
       if (random() % 2) {
         const uint32_t centre = Packed(int(random() % w), int(random() % h));
-        for (TPF_Tracker* t : {&exact, &found}) t->AddPenalty(centre, 6, 2);
+        for (TPF_Tracker* t : {&exact, &found, &full}) t->AddPenalty(centre, 6, 2);
       }
       for (int i = 0, n = 1 + int(random() % 24); i < n; ++i) {
         const uint32_t cell = Packed(int(random() % w), int(random() % h));
         const int start = int(random() % 3) * 5;
-        for (TPF_Tracker* t : {&exact, &found}) t->AddSource(cell, start);
+        for (TPF_Tracker* t : {&exact, &found, &full}) t->AddSource(cell, start);
       }
-      const int tx = int(random() % w), ty = int(random() % h);
+      int tx = int(random() % w), ty = int(random() % h);
+      if (style == 4 && random() % 2) {
+        tx = cx;
+        ty = cy;
+      }
       const std::vector<uint16_t> distancesBefore = loose.Distance->Cells;
       const bool reached = exact.Spread(Packed(tx, ty), true);
       ASSERT_EQ(found.FindPath(Packed(tx, ty), true), reached) << where;
       ASSERT_EQ(loose.Distance->Cells, distancesBefore) << where;
       if (!reached) continue;
       ++reachedWaves;
-      int nearest = PF_UNREACHED;
-      for (int k = 0; k < 8; ++k) {
-        const int nx = tx + PF_DirX[k], ny = ty + PF_DirY[k];
-        if (nx >= 0 && ny >= 0 && nx < w && ny < h)
-          nearest = std::min<int>(nearest, PF_GetCell(ordered.Distance, nx, ny));
-      }
+      full.Spread(Packed(w, h), true);  // a target outside: every cell gets its distance
       for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
           const uint16_t a = PF_GetCell(ordered.Distance, x, y),
                          b = loose.Fronts->Dist[size_t(loose.Fronts->Index(x, y))];
-          if (a <= nearest || b <= nearest) {
-            ASSERT_EQ(b, a) << where << " cell " << x << ", " << y;
-          }
+          ASSERT_GE(b, PF_GetCell(whole.Distance, x, y)) << where << " cell " << x << ", " << y;
+          orderedCells += a != PF_UNREACHED;
+          guidedCells += b != PF_UNREACHED;
         }
       exact.BuildPath(Packed(tx, ty), true);
       ASSERT_EQ(PathCells(found), PathCells(exact)) << where;
@@ -798,9 +807,11 @@ TEST(PathFinderPath, FindPathWalksTheOrderedWavesPath) {
     }
     exact.Done();
     found.Done();
+    full.Done();
     PF_FreeGrid(cost);
   }
   EXPECT_GT(reachedWaves, 600);
+  EXPECT_LT(guidedCells, orderedCells * 3 / 4);
 }
 
 }  // namespace
