@@ -194,6 +194,7 @@ bool TPF_FrontBuffers::RunGuided(const TPF_WaveSeed* seeds, int32_t count, int32
     Dist[cell] = static_cast<uint16_t>(seeds[i].Distance);
     Push(CellFront, low, seeds[i].Distance + GuideBound(x, y), x | y << 16, cell);
   }
+  if (count == 0) low = 0;  // nothing to take: the front is empty from the first level on
   Guided.Level = Guided.First = low;
   Guided.High = high;
   return AdvanceGuided(std::numeric_limits<int32_t>::max(), target);
