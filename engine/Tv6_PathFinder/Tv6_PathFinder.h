@@ -113,8 +113,8 @@ struct TPF_Tracker {
   // Spread(target, true) and, when it reached the target, BuildPath(target, smooth): the same
   // path, costs and way points. The walk down from the target only compares distances below the
   // cell it stands on, and those do not depend on the order the wave takes inside a distance, so
-  // this wave keeps none: it is guided toward the target and reaches only the cells the walk
-  // needs, and the walk reads the work area: the map's distance grid is left as it was. False
+  // this wave keeps none: it is guided toward the target and goes on only where the walk asks,
+  // and the walk reads the work area: the map's distance grid is left as it was. False
   // when the target was not reached (the path is left as it was then).
   bool FindPath(uint32_t target, bool smooth);
   // False when start lies outside the grid (the way points are left as they were) or the walk

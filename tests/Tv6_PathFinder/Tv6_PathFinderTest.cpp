@@ -733,7 +733,7 @@ TEST(PathFinderSpread, MatchesTheRoundsOnRandomGrids) {
 
 // FindPath's wave keeps no front order, is guided toward its target and its walk reads the work
 // area, yet it finds the same path as the ordered wave and the walk over the map's distance grid,
-// with no cell below the ordered wave's distances, reaching fewer cells, and
+// holds no cell below its distance in a full wave, reaches fewer cells than the ordered wave, and
 // leaves that grid as it was. Many equal costs and many sources give many ties inside a level;
 // cheap roads through dear ground leave the guide a weak bound; a target amid a dear patch, a
 // ford or a crowd, raises its bound by ring; several waves in a row share each work area.
