@@ -1,5 +1,6 @@
 #include "battle/Render/ArenaObjects.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/Tv6_Render/Meshes.h"
@@ -361,4 +362,53 @@ void Arena_SetTags(TArena& arena, const std::string& tagList) {
   for (TObjectInfo& o : arena.Info.Objects)
     if (T3D_SceneMesh* sm = SceneMeshOf(arena, o)) sm->Visible = o.Visible ? 1 : 0;
   arena.PassesDirty = arena.PipeDirty = arena.SortPending = true;
+}
+
+namespace {
+
+// The share of the way from a to b that t has gone.
+float Ramp(int32_t t, int32_t a, int32_t b) { return float(int64_t(t) - a) / float(int64_t(b) - a); }
+
+}  // namespace
+
+void Arena_AnimateObjects(TArena& arena, int32_t t) {
+  T3D_Scene* scene = Arena_Scene(arena);
+  if (scene == nullptr) return;
+  for (TObjectInfo& o : arena.Info.Objects) {
+    T3D_SceneMesh* sm = scene->MeshAt(o.SceneMesh);
+    if (sm == nullptr) continue;
+    if (o.TransparencyShowTo > 0 || o.TransparencyHideTo > 0 || o.TextureShowTo > 0 || o.TextureHideTo > 0) {
+      // Between the spans the last value stands.
+      float alpha = -1;
+      if (o.TransparencyShowFrom < t && t < o.TransparencyShowTo)
+        alpha = Ramp(t, o.TransparencyShowFrom, o.TransparencyShowTo);
+      else if (o.TransparencyHideFrom < t && t < o.TransparencyHideTo)
+        alpha = 1 - Ramp(t, o.TransparencyHideFrom, o.TransparencyHideTo);
+      else if (o.TransparencyShowTo < t && t < o.TransparencyHideFrom)
+        alpha = 1;
+      else if (t > o.TransparencyHideTo)
+        alpha = 0;
+      if (alpha >= 0) sm->Constants.SetFloat(PIXEL, 22, "k_Alpha", alpha, ARENA_SHADER_GROUPS);
+    }
+    // Objects without a grid keep the still frame their material set.
+    const int32_t f = o.TextureAnimationFrequency;
+    if (f >= 1 && (o.TextureAnimationGridCol > 1 || o.TextureAnimationGridRow > 1)) {
+      const int32_t cells = std::max(o.TextureAnimationGridCol, 1) * std::max(o.TextureAnimationGridRow, 1);
+      const double frame = double(t) / (1000.0 / double(f));
+      const double whole = std::trunc(frame);
+      const double shown = std::fmod(whole, double(cells)) + (frame - whole);
+      sm->Constants.SetVector4(PIXEL, 23, "k_TexAnimation", float(shown), float(o.TextureAnimationGridRow),
+                               float(o.TextureAnimationGridCol), 1, ARENA_SHADER_GROUPS);
+    }
+    if (!o.TextureModification.empty() && o.TextureShowFrom < t && t <= o.TextureHideTo) {
+      float level = 1;
+      if (t < o.TextureShowTo)
+        level = Ramp(t, o.TextureShowFrom, o.TextureShowTo);
+      else if (o.TextureHideFrom < t)
+        level = 1 - Ramp(t, o.TextureHideFrom, o.TextureHideTo);
+      sm->Constants.SetVector4(PIXEL, 24, "k_TextureFX", 0, o.GlowBorder ? float(o.GlowBorderStrength) : 0,
+                               float(o.BorderHardPercent) / 100, std::clamp(level, 0.0f, 1.0f),
+                               ARENA_SHADER_GROUPS);
+    }
+  }
 }

@@ -34,3 +34,7 @@ bool Arena_LoadScene(TArena& arena, const std::string& fileName);
 bool Arena_LoadSceneSettings(TArena& arena, const std::string& fileName);
 // The tag filter, written into the scene meshes too.
 void Arena_SetTags(TArena& arena, const std::string& tagList);
+// The objects' timed looks at the engine's clock t (ms): fades in and out ("k_Alpha"), the frame of
+// a texture animation grid ("k_TexAnimation") and the level of a texture modification
+// ("k_TextureFX").
+void Arena_AnimateObjects(TArena& arena, int32_t t);

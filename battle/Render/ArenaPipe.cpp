@@ -199,6 +199,7 @@ bool Arena_CreatePipe(TArena& arena) {
     scene->Constants.Add(VERTEX, 16 + 4 * c, "Shadow" + std::to_string(c + 1),
                          info.Cascades[size_t(c)].TextureMatrix.m, ARENA_SHADER_GROUPS);
   scene->Constants.Add(PIXEL, 29, "CameraPos", &info.CameraPosition.x, ARENA_SHADER_GROUPS);
+  scene->Constants.Add(VERTEX, 8, "_vView", &info.CameraPosition.x, ARENA_SHADER_GROUPS);
 
   arena.PickIndexCopy =
       render->Texture_Create(TEXTURE_OFFSCREEN, ArenaPickSize, ArenaPickSize, 1, D3DFMT_R5G6B5, 0);
@@ -404,4 +405,21 @@ void Arena_UpdateView(TArena& arena, bool camera, bool sun) {
   SetAll(arena, VERTEX, 28, "LightP", {away.x, away.y, away.z, 0.00026f * length});
   arena.PassesDirty = true;
   arena.PipeDirty = true;
+}
+
+void Arena_SetPassTarget(TArena& arena, const std::string& passName, int32_t target) {
+  T3D_Scene* scene = Arena_Scene(arena);
+  T3D_RenderPass* pass = scene != nullptr ? scene->RenderPass_Find(passName) : nullptr;
+  if (pass == nullptr) return;
+  pass->Target = target;
+  if (target != -1) pass->SetOverlay(false);
+  pass->Invalidate();
+  if (target == -1 || arena.ScreenWidth <= 0) {
+    pass->NonSquare = 0;
+    pass->UVScale = Matrix_Identity();
+    return;
+  }
+  const float s = float(arena.ScreenHeight) / float(arena.ScreenWidth);
+  pass->NonSquare = 1;
+  pass->UVScale = Matrix_Multiply(Matrix_Scaling(1, s, 1), Matrix_Translation(0, 1 - s, 0));
 }

@@ -54,6 +54,10 @@ void Arena_SetSunLight(TArena& arena);
 void Arena_SetExposure(TArena& arena, float value);
 void Arena_SetViewport(TArena& arena, int32_t width, int32_t height);
 void Arena_SetProjection(TArena& arena, int32_t shiftX, int32_t shiftY);
+// The pass draws into a square target of the screen's width (-1: the screen again) with the screen's
+// picture in its top part: its projection squeezed to the screen's height over its width and moved
+// up; its overlay off while it draws elsewhere.
+void Arena_SetPassTarget(TArena& arena, const std::string& passName, int32_t target);
 // Recomputes the sun and/or the camera with its cascades, then the constants derived from both.
 void Arena_UpdateView(TArena& arena, bool camera, bool sun);
 // (0, 0, amount) turned by the inverse camera rotation.

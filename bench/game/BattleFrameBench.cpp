@@ -25,6 +25,8 @@
 #include "engine/Tv6_System/Files.h"
 #include "game/Battle/BattleLoading.h"
 #include "game/Battle/BattleScene.h"
+#include "game/Battle/EffectPlay.h"
+#include "game/Battle/EffectsManager.h"
 #include "game/Shell/ShellGlobals.h"
 #include "gamedata/Global/GameData.h"
 #include "gamedata/Global/RulesTables.h"
@@ -79,10 +81,25 @@ struct TArenaBench {
     ArenaKind = TBattleTerrain{};
     BattleSideA = 1, BattleSideB = 2;
     BattleScene_Install();
+    // The spell whose effect the spell frame plays: the first effect file's.
+    Effects_LoadDefinitions(
+        arena.ProgramFolder, *Tables,
+        [&arena](const std::string& folder, const std::string& effect, int32_t index, TEffectPart& part) {
+          EffectPart_Load(arena, folder, effect, index, part);
+        });
+    if (!EffectDefs.empty()) {
+      Tables->SpellCount = 1;
+      Tables->SpellTable[1].Name = u"Glow";
+      Tables->SpellTable[1].VideoEffect = EffectDefs[0].Name;
+      Effects_LinkSpells(*Tables);
+    }
     Ready = true;
   }
   ~TArenaBench() {
     if (Copy != nullptr) GameArena().Render->Device->Release(Copy);
+    BattleEffects.Clear();
+    EffectDefs.clear();
+    SpellEffects.clear();
     ArenaScene_ClearAll();
     TBattleScreenModel& model = BattleModel();
     model.Rules = nullptr;
@@ -120,7 +137,7 @@ void TimeFrames(benchmark::State& state, TDraw draw) {
   bench.LoadDirectly();
   TArena& arena = GameArena();
   T3D_Scene& scene = *Arena_Scene(arena);
-  BattleScene_Pass(arena);
+  BattleScene_Pass(arena, 1000);
   auto frame = [&] {
     arena.Info.Angle_Y += 0.001f;
     Arena_UpdateView(arena, true, false);
@@ -137,12 +154,31 @@ void BM_BattleFrame12v12(benchmark::State& state) {
   TimeFrames(state, [](TArena& arena, T3D_Scene& scene) {
     arena.PassesDirty = true;
     BattleScene_EnablePick(arena, true);
-    BattleScene_Pass(arena);
+    BattleScene_Pass(arena, 1000);
     scene.Render(false);
     BattleScene_CopyPick(arena);
   });
 }
 BENCHMARK(BM_BattleFrame12v12)->Unit(benchmark::kMillisecond)->Iterations(60);
+
+// The same frame while a spell's glow plays on a figure: the effect's parts are loaded from the
+// program folder as at start, played on the first unit and left showing for every timed frame
+// (the clock stands still before the effect's end).
+void BM_BattleFrame12v12WithSpell(benchmark::State& state) {
+  TimeFrames(state, [](TArena& arena, T3D_Scene& scene) {
+    if (BattleEffects.Tasks.empty()) {
+      if (EffectDefs.empty() || SpellEffects.size() < 2 || SpellEffects[1] < 0) return;
+      Effect_Play(1000, BattleEffects.PersonageEntry(BattleSideA, 1), 1);
+    }
+    arena.PassesDirty = true;
+    BattleScene_EnablePick(arena, true);
+    BattleScene_Pass(arena, 1000);
+    scene.Render(false);
+    BattleScene_CopyPick(arena);
+  });
+  if (EffectDefs.empty()) state.SkipWithError("no effect files");
+}
+BENCHMARK(BM_BattleFrame12v12WithSpell)->Unit(benchmark::kMillisecond)->Iterations(60);
 
 void BM_ArenaRenderAlone12v12(benchmark::State& state) {
   TimeFrames(state, [](TArena&, T3D_Scene& scene) {

@@ -11,6 +11,7 @@
 #include "engine/Tv6_GUI/StringList.h"
 #include "game/Battle/BattleState.h"
 #include "game/Battle/BattleStep.h"
+#include "game/Saves/Telemetry.h"
 #include "game/Widgets/Descriptions.h"
 #include "game/Widgets/Hints.h"
 #include "game/Widgets/WidgetHelpers.h"
@@ -124,8 +125,11 @@ bool ActionSlot_Apply(TBattle& battle, TBattleTurn& turn, int32_t slot) {
       s.PlainInput = false;
     }
   }
+  const TUnit* unit = Battle_Unit(battle.State, turn.Side, turn.Unit);
   switch (clicked.Kind) {
     case SlotSpell:
+      if (unit != nullptr && clicked.Param >= 1 && clicked.Param <= UnitSpellBookSize)
+        BetaLog_PlayerValue(turn.Unit, BetaKind_BattleSpell, unit->SpellBook[clicked.Param - 1].Spell);
       Remembered(turn.Unit) = slot;
       turn.Param1 = clicked.Param;
       Spell_CalkTargets(battle, turn.Side, turn.Unit, clicked.Param);
@@ -140,22 +144,32 @@ bool ActionSlot_Apply(TBattle& battle, TBattleTurn& turn, int32_t slot) {
       turn.Action = mWait;
       turn.TargetSide = turn.TargetUnit = 0;
       turn.CellX = turn.CellY = 0;
+      BetaLog_PlayerValue(turn.Unit, BetaKind_BattleWait, mWait);
       return true;
     case SlotRetreat:
       turn.CellX = turn.Cell2X;
       turn.CellY = turn.Cell2Y;
       turn.Action = mRetreat;
+      BetaLog_PlayerValue(turn.Unit, BetaKind_BattleWait, mRetreat);
       return true;
     case SlotAbility:
       turn.Action = mAction;
       turn.Param2 = clicked.Param;
       turn.TargetSide = turn.TargetUnit = 0;
       turn.CellX = turn.CellY = 0;
+      if (unit != nullptr && clicked.Param >= 1 && clicked.Param <= std::min(unit->AbilityCount, 5))
+        BetaLog_PlayerValue(turn.Unit, BetaKind_BattleAbility, unit->Abilities[clicked.Param - 1]);
       return true;
-    case SlotItem:
+    case SlotItem: {
       turn.Action = mPotion;
       turn.Param3 = clicked.Param;
+      const int32_t belt = unit != nullptr && clicked.Param >= 1 && clicked.Param <= 2
+                               ? unit->PotionBeltSlot[clicked.Param - 1]
+                               : 0;
+      const int32_t reference = belt >= 1 && belt <= 2 ? unit->Equipment[7 + belt] : 0;
+      if (reference != 0) BetaLog_PlayerValue(turn.Unit, BetaKind_BattleItem, ItemRef_Index(reference));
       return true;
+    }
     default:
       return false;
   }

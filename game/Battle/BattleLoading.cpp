@@ -20,6 +20,7 @@
 #include "engine/Tv6_System/IniFile.h"
 #include "game/Battle/BattleState.h"
 #include "game/Saves/SaveGame.h"
+#include "game/Saves/Telemetry.h"
 #include "game/Shell/Console.h"
 #include "game/Shell/DecisionLog.h"
 #include "game/Shell/GameSession.h"
@@ -228,6 +229,7 @@ bool BattleLoading_Prepare(TGameSession& session, int32_t opponent) {
   FastResolveRequested = false;
   AnimationsDoneLatch = 0;
   BattleDecisions.clear();
+  BattleTurnsPlayed = BattleLastSide = BattleLastUnit = 0;
   return true;
 }
 
@@ -300,6 +302,7 @@ void BattleLoadingShow(TGUI_GraphicWindow& window) {
   ModelsLoadEstimate = int32_t(std::min<int64_t>(INT32_MAX, BattleLoading_ModelsEstimate(types, {})));
   BarSprite = window.FindSprite("s_Bar");
   SetBar(window, 1);
+  BetaLog_Battle(HeroArmy, BattleOpponent, uint8_t(ArenaKind.SceneKind));
 }
 
 void BattleLoadingFrame(TGUI_GraphicWindow& window) {

@@ -1,13 +1,17 @@
 #include "game/Battle/BattleMenu.h"
 
+#include "battle/Render/ArenaPipe.h"
 #include "engine/Tv6_GUI/Button.h"
 #include "engine/Tv6_GUI/Processor.h"
 #include "engine/Tv6_GUI/WindowDescription.h"
+#include "engine/Tv6_Render/Passes.h"
 #include "engine/Tv6_Render/Render.h"
 #include "engine/Tv6_Render/Scene.h"
+#include "engine/Tv6_Render/SceneMesh.h"
 #include "engine/Tv6_Sound/Sound.h"
 #include "engine/Tv6_System/IniFile.h"
 #include "game/Battle/BattleStep.h"
+#include "game/Saves/Telemetry.h"
 #include "game/Shell/Console.h"
 #include "game/Shell/Loading.h"
 #include "game/Shell/ScreenText.h"
@@ -16,6 +20,7 @@
 #include "game/Widgets/Hints.h"
 #include "game/Widgets/WidgetHelpers.h"
 #include "gamedata/Support/SupportRender.h"
+#include "landscape/Render/MapPipe.h"
 #include "platform/Video/VirtualKeys.h"
 
 bool BattleMenuOpen = false;
@@ -33,6 +38,17 @@ void Call(const std::function<void()>& f) {
 
 void SetWindowState(const char* name, int32_t state) {
   if (TGUI_GraphicWindow* w = Screen_FindWindow(name)) w->SetState(state);
+}
+
+void SetBlur(bool on) {
+  if (T3D_Render* render = SupportRender().Render.get())
+    if (T3D_Scene* scene = render->Scene_Get(GuiScene)) scene->RenderPass_Enable("BLUR", on);
+}
+
+void HideMenu() {
+  BattleMenuOpen = false;
+  BattleMenuCloseHeld = false;
+  if (MenuWindow) MenuWindow->SetState(GUI_WND_HIDE);
 }
 
 void PlayUi(TInterfaceSound sound) {
@@ -85,6 +101,8 @@ void BattleMenu_WindowProc(int32_t code, TGUI_Window* window) {
   switch (code) {
     case GUI_WND_SHOW:
       CursorKind = 1;
+      BattleMenu_RenderBackdrop();
+      SetBlur(true);
       PlayUi(isWindowMAppear);
       break;
     case GUI_WND_ACTIVE: {
@@ -93,6 +111,8 @@ void BattleMenu_WindowProc(int32_t code, TGUI_Window* window) {
       Console_Draw();
       if (T3D_Render* render = SupportRender().Render.get())
         if (T3D_Scene* scene = render->Scene_Get(GuiScene)) scene->Render(true);
+      // Blurred once: the target keeps the picture for the frames after.
+      SetBlur(false);
       if (!Console_IsOpen()) {
         BattleMenu_Frame(GUI_Keys[VK_SPACE].Held || GUI_Keys[VK_ESCAPE].Held,
                          GUI_Keys[VK_SPACE].Released || GUI_Keys[VK_ESCAPE].Released);
@@ -110,10 +130,42 @@ void BattleMenu_WindowProc(int32_t code, TGUI_Window* window) {
   }
 }
 
+void BattleMenu_RenderBackdrop() {
+  TArena& arena = GameArena();
+  T3D_Scene* scene = Arena_Scene(arena);
+  T3D_RenderPass* main = scene != nullptr ? scene->RenderPass_Find("MAIN") : nullptr;
+  const int32_t target = GameMapPipe().BackdropTarget;
+  if (main == nullptr || target < 0) return;
+  T3D_SceneMesh* quad = scene->MeshAt(SupportRender().ArenaGuiQuad);
+  const bool gui = quad != nullptr && scene->RenderPass_Find("GUI") != nullptr;
+  const uint8_t overlay = main->Overlay;
+  auto rebuild = [&] {
+    if (T3D_RenderPass* pipe = scene->RenderPass_Find("PIPE")) pipe->Pipeline_Calculate();
+  };
+  // The field alone: the windows' picture stays out of what the blur shows behind the menu.
+  if (gui) {
+    scene->RenderPass_Enable("GUI", false);
+    quad->Drawable = 0;
+    rebuild();
+  } else {
+    main->SetOverlay(false);
+  }
+  Arena_SetPassTarget(arena, "MAIN", target);
+  scene->Render(false);
+  Arena_SetPassTarget(arena, "MAIN", -1);
+  main->SetOverlay(overlay != 0);
+  if (gui) {
+    scene->RenderPass_Enable("GUI", true);
+    quad->Drawable = 1;
+    rebuild();
+  }
+}
+
 void BattleMenu_Show() {
   BattleMenuCloseHeld = false;
   BattleMenuOpen = true;
   if (MenuWindow) MenuWindow->SetState(GUI_WND_SHOW);
+  BetaLog_GuiEvent("BattleMenu_Window", GUI_WND_SHOW);
 }
 
 void BattleMenu_Frame(bool closeKeyDown, bool closeKeyReleased) {
@@ -132,7 +184,7 @@ void BattleMenu_Frame(bool closeKeyDown, bool closeKeyReleased) {
 }
 
 void BattleMenu_LoadGame() {
-  BattleMenu_Close();
+  HideMenu();
   Battle_Finish(0);
   Call(BattleMenuCalls.HideBattle);
   Call(BattleMenuCalls.ShowMainMenu);
@@ -140,7 +192,7 @@ void BattleMenu_LoadGame() {
 }
 
 void BattleMenu_Options() {
-  BattleMenu_Close();
+  HideMenu();
   Call(BattleMenuCalls.ShowOptions);
 }
 
@@ -154,7 +206,6 @@ void BattleMenu_ExitToMenu() {
 }
 
 void BattleMenu_Close() {
-  BattleMenuOpen = false;
-  BattleMenuCloseHeld = false;
-  if (MenuWindow) MenuWindow->SetState(GUI_WND_HIDE);
+  HideMenu();
+  BetaLog_GuiEvent("BattleMenu_Window", GUI_WND_HIDE);
 }

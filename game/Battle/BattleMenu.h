@@ -24,6 +24,9 @@ TGUI_GraphicWindow* BattleMenu_CreateWindow();
 void BattleMenu_WindowProc(int32_t code, TGUI_Window* window);
 
 void BattleMenu_Show();
+// The battle as it stands, once, into the target the "2D" scene's blur reads, without the windows'
+// picture: the menu shows it blurred behind its panel.
+void BattleMenu_RenderBackdrop();
 // One frame of the open menu: close key (Space or Escape) down now, released in this frame.
 void BattleMenu_Frame(bool closeKeyDown, bool closeKeyReleased);
 void BattleMenu_LoadGame();

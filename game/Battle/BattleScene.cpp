@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <random>
 
 #include "battle/BattleField3D.h"
 #include "battle/HitsSupport.h"
+#include "battle/Render/ArenaObjects.h"
 #include "battle/Render/ArenaPipe.h"
 #include "campaign/CampaignState.h"
 #include "campaign/UnitRecalc.h"
@@ -20,18 +22,23 @@
 #include "engine/Tv6_Render/SceneMesh.h"
 #include "engine/Tv6_System/ErrorText.h"
 #include "engine/Tv6_System/Files.h"
+#include "engine/Tv6_System/GameClock.h"
 #include "game/Battle/BattleField.h"
 #include "game/Battle/BattleLoading.h"
 #include "game/Battle/BattleLog.h"
 #include "game/Battle/BattleStep.h"
 #include "game/Battle/BattleWindow.h"
+#include "game/Battle/EffectPlay.h"
+#include "game/Battle/EffectsManager.h"
+#include "game/Saves/Telemetry.h"
 #include "game/Shell/GameSession.h"
+#include "game/Shell/Loading.h"
 #include "game/Shell/ScreenText.h"
 #include "game/Shell/ScriptDriver.h"
 #include "game/Shell/ShellGlobals.h"
+#include "game/Shell/SoundTables.h"
 #include "game/Widgets/ArmyPanel.h"
 #include "game/Widgets/Coats.h"
-#include "game/Widgets/EffectsManager.h"
 #include "game/Widgets/WidgetHelpers.h"
 #include "gamedata/Global/Colors.h"
 #include "gamedata/Global/RulesTables.h"
@@ -41,8 +48,9 @@ namespace {
 
 // Constant banks and the packed state fields' values of the arena's meshes.
 enum : uint8_t { PIXEL = 0, VERTEX = 1 };
-constexpr int32_t CULL_NONE = 0, ALPHA_BLEND = 0x2000000, ALPHA_TEST = 0x4000000;
-constexpr int32_t BLEND_SRCALPHA = 2, DEST_INVSRCALPHA = 2;
+constexpr int32_t CULL_NONE = 0, CULL_CW = 4, CULL_CCW = 8;
+constexpr int32_t ALPHA_BLEND = 0x2000000, ALPHA_TEST = 0x4000000, ALPHA_COVERAGE = 0xA000000;
+constexpr int32_t BLEND_SRCALPHA = 2, DEST_ONE = 0, DEST_INVSRCALPHA = 2;
 constexpr int32_t SubHexCount = 18;
 constexpr int32_t MarkerLayer = 73;
 // A figure's group bits are its own bit beside the shadow bit its material's flag chooses (513 or
@@ -288,6 +296,23 @@ bool LoadModelWith(TArena& arena, const TRulesTables* rules, const std::string& 
   return true;
 }
 
+// The items of a figure: each a scene mesh that wears its unit type's material, as the body does.
+TEquipmentCreate ItemMeshMaker(TArena& arena, const TRulesTables& rules, int32_t unitType, int32_t code) {
+  const TMaterialSettings material = rules.UnitTypeTable[unitType].Material;
+  return [&arena, material, code](int32_t, int32_t meshSlot, int32_t, const std::string& itemName) {
+    T3D_Scene* scene = Arena_Scene(arena);
+    if (scene == nullptr) return -1;
+    const int32_t index = scene->Mesh_Add(meshSlot, itemName);
+    // A piece with bones is posed from its hard point's bone in its own joints: drawn without them it
+    // would stand at the body's origin, its feet.
+    if (T3D_SceneMesh* sm = scene->MeshAt(index)) {
+      const T3D_Mesh* mesh = sm->GetMesh();
+      SetupBody(arena, *sm, code, mesh != nullptr && !mesh->Skin.Bones.empty(), material, false);
+    }
+    return index;
+  };
+}
+
 }  // namespace
 
 bool Personage_LoadModel(TArena& arena, const std::string& name, int32_t unitType,
@@ -301,21 +326,8 @@ bool Personage_Create(TArena& arena, const TRulesTables& rules, const std::strin
   T3D_Render& render = *arena.Render;
   const TPersonageRules personage{&rules, {}};
   Personage_InitAnimations(render, ArenaSceneName, personage, u, model);
-  T3D_Scene& scene = *Arena_Scene(arena);
-  // The items wear their unit type's material, as the body does.
-  const TMaterialSettings material = rules.UnitTypeTable[unitType].Material;
   Personage_Build(render, ArenaSceneName, personage, u, model, code,
-                  [&](int32_t, int32_t meshSlot, int32_t, const std::string& itemName) {
-                    const int32_t index = scene.Mesh_Add(meshSlot, itemName);
-                    // A piece with bones is posed from its hard point's bone in its own joints: drawn
-                    // without them it would stand at the body's origin, its feet.
-                    if (T3D_SceneMesh* sm = scene.MeshAt(index)) {
-                      const T3D_Mesh* mesh = sm->GetMesh();
-                      SetupBody(arena, *sm, code, mesh != nullptr && !mesh->Skin.Bones.empty(), material,
-                                false);
-                    }
-                    return index;
-                  });
+                  ItemMeshMaker(arena, rules, unitType, code));
   return true;
 }
 
@@ -399,6 +411,105 @@ void Personage_Remove(TArena& arena, TPersRenderAnimationData& model) {
   }
 }
 
+void EffectPart_Load(TArena& arena, const std::string& effectsFolder, const std::string& effect,
+                     int32_t index, TEffectPart& part) {
+  T3D_Render* render = arena.Render;
+  if (render == nullptr) return;
+  const bool animated = !part.Animation.empty();
+  const std::string slotName = effect + ".MESH[" + std::to_string(index) + "]";
+  std::string file = effectsFolder + part.MeshFile + ".D3D";
+  if (!FileFound(file)) file = effectsFolder + part.MeshFile + ".DAE";
+  // A missing file leaves the slot empty with the loader's own error line: the part is not shown.
+  if (!FileFound(file)) {
+    Engine_AppendError("Effects_LoadDefinitions", file, "FILE NOT FOUND");
+    return;
+  }
+  part.MeshSlot = render->Mesh_Create(animated ? MESH_SKINNED : MESH_NORMALMAPPED, slotName, 0);
+  render->Mesh_Load(part.MeshSlot, file, part.MeshName, 1);
+  T3D_Mesh* mesh = render->Mesh_Get(part.MeshSlot);
+  if (mesh == nullptr) return;
+  if (animated) {
+    if (mesh->Skin.Animations.empty())
+      mesh->LoadAnimation(effectsFolder + part.Animation, "anim");
+    else
+      mesh->Skin.Animations[0].Name = "anim";
+  }
+  if (!part.Texture.empty() && FileFound(effectsFolder + part.Texture + ".TGA"))
+    mesh->SetTexture(effectsFolder + part.Texture + ".TGA", 0, 0);
+  if (!part.TextureModification.empty() && FileFound(effectsFolder + part.TextureModification + ".TGA"))
+    mesh->SetTexture(effectsFolder + part.TextureModification + ".TGA", 7, 0);
+  constexpr float DegToRad = 0.017453292519943295f;
+  mesh->World_Reset();
+  if (part.Scale > 0) mesh->World_Scale(float(part.Scale) / 100);
+  if (part.RotateG != 0) mesh->World_Rotate(0, float(part.RotateG) * DegToRad);
+  if (part.RotateV != 0) mesh->World_Rotate(1, float(part.RotateV) * DegToRad);
+  mesh->World_Translate(part.X, part.Y + 0.1f, part.Z);
+}
+
+int32_t EffectMesh_Add(TArena& arena, const TEffectPart& part, const std::string& name) {
+  T3D_Scene* scene = Arena_Scene(arena);
+  if (scene == nullptr || part.MeshSlot < 0 || arena.Render->Mesh_Get(part.MeshSlot) == nullptr) return -1;
+  const int32_t index = scene->Mesh_Add(part.MeshSlot, name);
+  T3D_SceneMesh& sm = *scene->MeshAt(index);
+  const T3D_Mesh* mesh = sm.GetMesh();
+  const bool skinned = mesh != nullptr && !mesh->Skin.Bones.empty();
+  // Pick code 0: an effect never stands for a unit under the pointer.
+  ViewConstants(arena, sm, *scene, 0);
+  if (skinned)
+    for (size_t b = 0; b < sm.SkinningMatrices.size() && b < size_t(ARENA_JOINT_SLOTS); ++b)
+      sm.Constants.Add(VERTEX, 32 + 3 * int32_t(b), "Joint" + std::to_string(b), sm.SkinningMatrices[b]->m,
+                       ARENA_SHADER_GROUPS);
+  sm.Constants.SetVector4(PIXEL, 0, "k_AGSO", float(part.Ambient) / 100, float(part.Gamma) / 100, 1,
+                          float(part.Occlusion) / 100, ARENA_SHADER_GROUPS);
+  sm.Constants.SetVector4(PIXEL, 8, "k_NormalGloss", float(part.Normal) / 100, float(part.Specular) / 100, 0,
+                          0, ARENA_SHADER_GROUPS);
+  sm.Constants.SetFloat(PIXEL, SREnergyRegister, "k_SREnergy", 1.0f, ARENA_SHADER_GROUPS);
+  const TVec4 tint = Arena_NormalizeColor(Arena_ColorVector(int32_t(part.TintColor)));
+  sm.Constants.SetVector4(PIXEL, 21, "clr_str", tint.x, tint.y, tint.z, float(part.TintStrength) / 100,
+                          ARENA_SHADER_GROUPS);
+  sm.Constants.SetFloat(PIXEL, 22, "k_Alpha", 1, ARENA_SHADER_GROUPS);
+  sm.Constants.SetVector4(PIXEL, 23, "k_TexAnimation", 0, 1, 1, 0, ARENA_SHADER_GROUPS);
+  sm.Constants.SetVector4(PIXEL, 24, "k_TextureFX", 0, 0, 0, 0, ARENA_SHADER_GROUPS);
+  sm.SetState(RS_CULL, part.Sides == 1 ? CULL_NONE : part.Sides == 2 ? CULL_CCW : CULL_CW);
+  sm.SetState(RS_ZFUNC, 1);
+  const bool blended = part.Blending == ebAlphaBlend || part.Blending == ebLinearAdd;
+  // Out of both pick passes; blended parts are drawn after the figures they glow over.
+  sm.Groups = agNoShadow | agArena | (blended ? agBlended : 0);
+  sm.SortLayer = blended ? BlendedBodyLayer : part.Shadow ? 10 : 9;
+  sm.SetShader(Shader(arena, skinned ? "Skinned_VS.bin" : "Normaled_VS.bin"), "MAIN", 1);
+  sm.SetShader(Shader(arena, part.Blending == ebLinearAdd ? "Over_PS.bin" : "Normaled_PS.bin"), "MAIN", 0);
+  sm.SetShader(Shader(arena, skinned ? "Picking_Skinned_VS.bin" : "Picking_VS.bin"), "CP_INDEX", 1);
+  sm.SetShader(Shader(arena, part.Blending == ebNone ? "Picking_Index_PS.bin" : "Picking_Index_Alpha_PS.bin"),
+               "CP_INDEX", 0);
+  for (const char* pass : {"1DEPTH", "2DEPTH", "3DEPTH"}) {
+    sm.SetShader(Shader(arena, skinned ? "Depth_Skinned_VS.bin" : "Depth_VS.bin"), pass, 1);
+    sm.SetShader(Shader(arena, part.Blending == ebNone ? "Depth_PS.bin" : "Depth_Alpha_PS.bin"), pass, 0);
+  }
+  switch (part.Blending) {
+    case ebAlphaTest:
+      sm.SetState(RS_ALPHAMODE, arena.Info.UseAlfaTestATOC ? ALPHA_COVERAGE : ALPHA_TEST);
+      sm.SetState(RS_ZWRITE, 1);
+      break;
+    case ebAlphaBlend:
+      Blended(sm);
+      sm.SetState(RS_ZWRITE, 1);
+      break;
+    case ebLinearAdd:
+      // Added to what lies behind, writing no depth: the figure inside the glow still shows.
+      sm.SetState(RS_ALPHAMODE, ALPHA_BLEND);
+      sm.SetState(RS_SRCBLEND, BLEND_SRCALPHA), sm.SetState(RS_DESTBLEND, DEST_ONE);
+      sm.SetState(RS_ZWRITE, 0);
+      break;
+    default:
+      sm.SetState(RS_ALPHAMODE, 0);
+      sm.SetState(RS_ZWRITE, 1);
+      break;
+  }
+  // Hidden until its show task.
+  sm.Drawable = 0;
+  return index;
+}
+
 void BattleScene_BuildIn(TArena& arena) {
   BattleLog_Clear();
   if (BattleCalls.InitiativeBar_Refresh) BattleCalls.InitiativeBar_Refresh();
@@ -462,6 +573,7 @@ void BattleScene_BuildIn(TArena& arena) {
   // Sorted by the screen at its next frame, on the main thread.
   arena.SortPending = true;
   BattleLog.Queue.clear();
+  BetaLog_GuiEvent("Battle_Window", GUI_WND_SHOW);
 }
 
 namespace {
@@ -538,7 +650,208 @@ void BattlePersonage_Fallen(TArena& arena, int32_t side, int32_t unit) {
   arena.SortPending = true;
 }
 
+namespace {
+
+// The effects manager's arena with the battle's figures: a unit's personage is the entry of its
+// side's model list, placed at the battle position the rules keep for it.
+class TBattleEffectsWorld : public TArenaEffectsWorld {
+ public:
+  TBattleEffectsWorld(TArena& arena, const TPersonageRules& rules) : TArenaEffectsWorld(arena, rules) {}
+  TPersRenderAnimationData* Personage(int32_t side, int32_t unit) override {
+    TPersRenderAnimationData* model = Battle_Model(side, unit);
+    return model != nullptr && model->BodySceneMesh >= 0 ? model : nullptr;
+  }
+  bool UnitPlace(int32_t side, int32_t unit, TVec3& position, int32_t& angle) override {
+    const TUnit* u = Battle_Unit(BattleModel().Record, side, unit);
+    if (u == nullptr) return false;
+    position = {u->Position[0], u->Position[1], u->Position[2]};
+    angle = int32_t(std::clamp<int64_t>(u->Facing, INT32_MIN, INT32_MAX));
+    return true;
+  }
+  void RebuildPersonage(int32_t side, int32_t unit, int32_t pick, TPersRenderAnimationData& record) override {
+    const TRulesTables* rules = Rules();
+    const TUnit* u = Battle_Unit(BattleModel().Record, side, unit);
+    if (rules == nullptr || u == nullptr || arena_.Render == nullptr || record.UnitType < -MaxUnitTypes ||
+        record.UnitType > MaxUnitTypes)
+      return;
+    const TPersonageRules personage{rules, {}};
+    Personage_Build(*arena_.Render, ArenaSceneName, personage, *u, record, pick,
+                    ItemMeshMaker(arena_, *rules, record.UnitType, pick));
+  }
+};
+
+// The scale of a figure comes from its unit type's material, as the scene build places it.
+const TPersonageRules& BattlePersonageRules() {
+  static TPersonageRules rules;
+  rules.Rules = Rules();
+  return rules;
+}
+
+// The idle starts of the standing figures: the screens' own generator, never the rules'.
+std::mt19937 IdleRandom(24680);
+
+}  // namespace
+
+void Personages_AnimateAll(TArena& arena, int32_t now) {
+  if (arena.Render == nullptr || Arena_Scene(arena) == nullptr) return;
+  for (auto* list : {&HeroModels, &EnemyModels})
+    for (TPersRenderAnimationData& model : *list) {
+      if (model.BodySceneMesh < 0) continue;
+      const TAllAnimData& body = model.Body;
+      const TAnimData* current = body.Current >= 0 && size_t(body.Current) < body.List.size()
+                                     ? &body.List[size_t(body.Current)]
+                                     : nullptr;
+      if (current != nullptr && body.Current == model.StandIndex) {
+        // A figure that stood long enough fidgets; each waits its own while.
+        if (now - current->StartTime > 2500 + int32_t(IdleRandom() % 1000) && !model.IdleName.empty())
+          Personage_SetAnimation(model, model.IdleName, now, true);
+      } else if (current != nullptr && body.Current != model.DeathIndex && current->EndTime < now &&
+                 !model.StandName.empty()) {
+        Personage_SetAnimation(model, model.StandName, now, true);
+      }
+      current = body.Current >= 0 && size_t(body.Current) < body.List.size()
+                    ? &body.List[size_t(body.Current)]
+                    : nullptr;
+      // The fallen keep their last pose.
+      const bool still = current == nullptr || (body.Current == model.DeathIndex && current->EndTime < now);
+      Personage_Animate(*arena.Render, ArenaSceneName, model, now, still ? 2 : 0);
+    }
+}
+
+namespace {
+
+std::string Fixed(float v) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.3f", double(v));
+  return text;
+}
+
+// The unit's figure on the screen: the box from its feet to above its head, as shares of the
+// screen; empty when it is out of view.
+std::string FigureBox(const TArena& arena, int32_t side, int32_t unit) {
+  const TUnit* u = Battle_Unit(BattleModel().Record, side, unit);
+  float fx = 0, fy = 0, hx = 0, hy = 0;
+  if (u == nullptr ||
+      !Arena_ProjectPoint(arena, {u->Position[0] - 1, u->Position[1], u->Position[2]}, fx, fy) ||
+      !Arena_ProjectPoint(arena, {u->Position[0] - 1, u->Position[1] + 2.2f, u->Position[2]}, hx, hy))
+    return {};
+  const float half =
+      std::fabs(fy - hy) * 0.45f * float(arena.ScreenHeight) / float(std::max(arena.ScreenWidth, 1));
+  return Fixed(std::min(fx, hx) - half) + "," + Fixed(hy) + "," + Fixed(std::max(fx, hx) + half) + "," +
+         Fixed(fy);
+}
+
+// "report battle": what the battle screen is doing, for the program tests.
+std::string BattleReport() {
+  TGUI_GraphicWindow* window = BattleWindow.Window.get();
+  if (window == nullptr || (window->State != GUI_WND_ACTIVE && window->State != GUI_WND_COVERED))
+    return "none settled";
+  const TArena& arena = GameArena();
+  const TBattleState& record = BattleModel().Record;
+  std::string out = "state=" + std::to_string(BattleStepState) + " over=" + (Battle_IsOver() ? "1" : "0") +
+                    " turns=" + std::to_string(BattleTurnsPlayed) +
+                    " tasks=" + std::to_string(BattleEffects.Tasks.size()) +
+                    " timeline=" + std::to_string(record.TimelineCount) +
+                    " pages=" + std::to_string(BattleLog.Pages.size());
+  int32_t pending = 0;
+  for (const TBattleLog::TEntry& e : BattleLog.Queue) pending += e.Due > 0;
+  out += " logpending=" + std::to_string(pending);
+  // Settled: the field awaits the player with every step played out, or the battle is over.
+  if (Battle_IsOver() || (BattleStepState == 1 && BattleEffects.Tasks.empty() && record.TimelineCount == 0))
+    out += " settled";
+  const TSceneInfo& info = arena.Info;
+  uint64_t hash = 1469598103934665603ull;
+  for (float v : info.CameraMatrix.m) {
+    uint32_t bits = 0;
+    std::memcpy(&bits, &v, sizeof bits);
+    hash = (hash ^ bits) * 1099511628211ull;
+  }
+  out += " camera=" + std::to_string(hash);
+  const int32_t side = BattleLastSide, unit = BattleLastUnit;
+  const TPersRenderAnimationData* model = Battle_Model(side, unit);
+  const T3D_SceneMesh* body = model != nullptr && Arena_Scene(arena) != nullptr
+                                  ? Arena_Scene(arena)->MeshAt(model->BodySceneMesh)
+                                  : nullptr;
+  if (body != nullptr && Battle_Unit(record, side, unit) != nullptr) {
+    const TCell cell = BattleUnit_Cell(record, side, unit);
+    const TVec3 at = Cell_ToWorld(cell.X, cell.Y);
+    const std::string& anim =
+        model->Body.Current >= 0 && size_t(model->Body.Current) < model->Body.List.size()
+            ? model->Body.List[size_t(model->Body.Current)].Name
+            : std::string();
+    out += " actor=" + std::to_string(side) + ":" + std::to_string(unit) +
+           " body=" + Fixed(body->World(0, 3)) + "," + Fixed(body->World(2, 3)) + " cell=" + Fixed(at.x - 1) +
+           "," + Fixed(at.z) + " walking=" + (anim.find("walk") != std::string::npos ? "1" : "0") +
+           " blow=" + (anim.find("attack") != std::string::npos ? "1" : "0");
+  }
+  // A spell's effect part shown on a figure, and where that figure stands on the screen.
+  for (const TEffectEntry& e : BattleEffects.Entries) {
+    if (e.Kind != ekMesh || !e.InUse || !e.Visible || e.Target < 0 ||
+        size_t(e.Target) >= BattleEffects.Entries.size())
+      continue;
+    const T3D_SceneMesh* part = Arena_Scene(arena) != nullptr ? Arena_Scene(arena)->MeshAt(e.Value) : nullptr;
+    if (part == nullptr || part->Drawable == 0) continue;
+    const TEffectEntry& target = BattleEffects.Entries[size_t(e.Target)];
+    const std::string box = target.Kind == ekPersonage ? FigureBox(arena, target.Value, target.Unit) : "";
+    if (box.empty()) continue;
+    return out + " effect=on effectunit=" + std::to_string(target.Value) + ":" + std::to_string(target.Unit) +
+           " effectbox=" + box;
+  }
+  return out + " effect=off";
+}
+
+// "report telemetry": the battle's records in the play record so far: battles, the hero's army
+// after them, the battle window shown and hidden, the battle menu's, and the action bar's values.
+std::string TelemetryReport() {
+  const std::vector<uint8_t> data = BetaLog_StatData();
+  int32_t battles = 0, after = 0, shown = 0, hidden = 0, menu = 0, actions = 0;
+  const int32_t whole = BetaLog_WholeRecords(data.data(), int32_t(data.size()));
+  for (int32_t at = 0; at + 3 <= whole;) {
+    uint16_t length = 0;
+    std::memcpy(&length, data.data() + at, 2);
+    const uint8_t kind = data[size_t(at) + 2];
+    // A window record names its window after length, kind, stamp, minutes and code.
+    const std::string name =
+        length > 15 ? std::string(data.begin() + at + 15, data.begin() + at + length) : "";
+    battles += kind == BetaKind_BattleStart;
+    after += kind == BetaKind_ArmyAfterBattle;
+    shown += kind == BetaKind_WindowShow && name == "Battle_Window";
+    hidden += kind == BetaKind_WindowHide && name == "Battle_Window";
+    menu += (kind == BetaKind_WindowShow || kind == BetaKind_WindowHide) && name == "BattleMenu_Window";
+    actions += kind == BetaKind_BattleWait || kind == BetaKind_BattleItem || kind == BetaKind_BattleSpell ||
+               kind == BetaKind_BattleAbility;
+    at += length;
+  }
+  return "battles=" + std::to_string(battles) + " armyafter=" + std::to_string(after) +
+         " battleshown=" + std::to_string(shown) + " battlehidden=" + std::to_string(hidden) +
+         " menu=" + std::to_string(menu) + " actions=" + std::to_string(actions);
+}
+
+}  // namespace
+
 void BattleScene_Install() {
+  Script_Reporters["battle"] = BattleReport;
+  Script_Reporters["telemetry"] = TelemetryReport;
+  static TBattleEffectsWorld world(GameArena(), BattlePersonageRules());
+  BattleEffects.World = &world;
+  EffectMeshMaker = [](const TEffectDef&, const TEffectPart& part, const std::string& name) {
+    return EffectMesh_Add(GameArena(), part, name);
+  };
+  // The spells' effects are read with the rules at start, their sounds with the other sounds.
+  LoadingHooks.LoadEffects = [] {
+    TArena& arena = GameArena();
+    Effects_LoadDefinitions(
+        arena.ProgramFolder, GameRules(),
+        [&arena](const std::string& folder, const std::string& effect, int32_t index, TEffectPart& part) {
+          EffectPart_Load(arena, folder, effect, index, part);
+        });
+  };
+  LoadingHooks.LoadEffectSounds = [] {
+    std::vector<std::string> names;
+    for (const TEffectDef& def : EffectDefs) names.push_back(def.Name);
+    const std::vector<int32_t> sounds = Sound_LoadEffectSounds(names);
+    for (size_t i = 0; i < EffectDefs.size() && i < sounds.size(); ++i) EffectDefs[i].Sound = sounds[i];
+  };
   Script_FieldPoint = ScriptFieldPoint;
   BattleScene_Build = [](int32_t) { BattleScene_BuildIn(GameArena()); };
   Marker_Apply = ApplyMarker;
@@ -567,7 +880,18 @@ namespace {
 const char* const PickPasses[2] = {"CP_INDEX", "CP_DIRECT"};
 }  // namespace
 
-void BattleScene_Pass(TArena& arena) {
+void BattleScene_Pass(TArena& arena, int32_t now) {
+  // The timeline's tasks first: they start the animations and move the figures this frame shows.
+  BattleEffects.Update(now);
+  BattleLog_Update(now);
+  Personages_AnimateAll(arena, now);
+  Arena_AnimateObjects(arena, int32_t(GetGameTime(false)));
+  ArenaScene_Refresh(arena);
+  // The victory screen stands over the field once the battle is over.
+  if (!Battle_IsOver()) UnitOverlay_DrawAll(arena);
+}
+
+void ArenaScene_Refresh(TArena& arena) {
   T3D_Scene* scene = Arena_Scene(arena);
   if (scene == nullptr) return;
   scene->UpdateAttachments();
@@ -583,6 +907,18 @@ void BattleScene_Pass(TArena& arena) {
   arena.SortPending = arena.PassesDirty = arena.PipeDirty = false;
 }
 
+bool Arena_ProjectPoint(const TArena& arena, const TVec3& point, float& sx, float& sy) {
+  // World to the camera's frame, the eye's look, then the projection: as the passes draw.
+  const TSceneInfo& info = arena.Info;
+  const TMatrix4 m = Matrix_Multiply(Matrix_Multiply(info.CameraMatrix, info.ViewMatrix), info.ProjMatrix);
+  const TVec4 clip = Vec4_Transform({point.x, point.y, point.z, 1}, m);
+  const float w = std::fabs(clip.w);
+  if (w == 0) return false;
+  sx = (clip.x / w + 1) / 2, sy = 1 - (clip.y / w + 1) / 2;
+  const float sz = (clip.z / w + 1) / 2;
+  return sz > 0 && sz < 1;
+}
+
 bool UnitOverlay_Place(const TArena& arena, int32_t side, int32_t unit, int32_t& x, int32_t& y) {
   const TUnit* u = Battle_Unit(BattleModel().Record, side, unit);
   if (u == nullptr || u->Health <= 0 || arena.GuiWidth <= 0 || arena.GuiHeight <= 0) return false;
@@ -591,14 +927,9 @@ bool UnitOverlay_Place(const TArena& arena, int32_t side, int32_t unit, int32_t&
       rules && u->TypeIndex >= -MaxUnitTypes && u->TypeIndex <= MaxUnitTypes)
     if (const int32_t scale = rules->UnitTypeTable[u->TypeIndex].Material.Scale; scale != 0 && scale != 100)
       head = head * float(scale) / 100;
-  // World to the camera's frame, the eye's look, then the projection: as the passes draw.
-  const TSceneInfo& info = arena.Info;
-  const TMatrix4 m = Matrix_Multiply(Matrix_Multiply(info.CameraMatrix, info.ViewMatrix), info.ProjMatrix);
-  const TVec4 clip = Vec4_Transform({u->Position[0] - 1, u->Position[1] + head + 0.2f, u->Position[2], 1}, m);
-  const float w = std::fabs(clip.w);
-  if (w == 0) return false;
-  const float sx = (clip.x / w + 1) / 2, sy = 1 - (clip.y / w + 1) / 2, sz = (clip.z / w + 1) / 2;
-  if (!(sz > 0 && sz < 1)) return false;
+  float sx = 0, sy = 0;
+  if (!Arena_ProjectPoint(arena, {u->Position[0] - 1, u->Position[1] + head + 0.2f, u->Position[2]}, sx, sy))
+    return false;
   x = int32_t(std::lrint(float(arena.GuiWidth) * sx)) - 32;
   y = int32_t(std::lrint(float(arena.GuiHeight) * sy - 4));
   return true;

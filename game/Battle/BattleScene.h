@@ -39,6 +39,15 @@ void BattlePersonage_Fallen(TArena& arena, int32_t side, int32_t unit);
 // (it defends), any other with 0.
 bool Unit_ShootsDouble(const TUnit& unit);
 char Unit_SpecialAction(const TUnit& unit);
+// An effect part's mesh slot made at start from the effects folder: its mesh file (".D3D", else
+// ".DAE"), its animation as "anim", its textures and its place; a missing file leaves the slot -1
+// with one error line.
+struct TEffectPart;
+void EffectPart_Load(TArena& arena, const std::string& effectsFolder, const std::string& effect,
+                     int32_t index, TEffectPart& part);
+// The part's scene mesh in the arena under the name, hidden, with its material, blending and
+// shaders; -1 when its mesh was never made.
+int32_t EffectMesh_Add(TArena& arena, const TEffectPart& part, const std::string& name);
 // Takes a personage out of the arena; the type's mesh is freed when no other personage uses it.
 void Personage_Remove(TArena& arena, TPersRenderAnimationData& model);
 // Builds everything the battle draws over the arena for the battle model's record.
@@ -47,11 +56,23 @@ void BattleScene_BuildIn(TArena& arena);
 // these.
 void BattleScene_Install();
 
-// The scene's part of a battle frame, before it is drawn: attachments follow their bones, and the
-// requests of the scene build, the step, the effects and the camera are carried out (the draw
-// order sorted by "PIPE", the passes rebuilt, the "PIPE" pipeline recalculated) and cleared.
-void BattleScene_Pass(TArena& arena);
+// The scene's part of a battle frame at the screens' clock now, before it is drawn: the effects
+// manager's tasks, the log's due lines, the figures' animations, the arena objects' timed looks,
+// the refresh below, then the bars over the living figures.
+void BattleScene_Pass(TArena& arena, int32_t now);
+// The refresh every screen that draws the arena runs before it draws: attachments follow their
+// bones, and the requests of the scene build, the step, the effects and the camera are carried out
+// (the draw order sorted by "PIPE", the passes rebuilt, the "PIPE" pipeline recalculated) and
+// cleared.
+void ArenaScene_Refresh(TArena& arena);
+// Every figure of both sides at now: a figure that stood long enough starts its idle, one whose
+// animation ended (but its death) stands again, and each is posed (the fallen hold their last
+// frame).
+void Personages_AnimateAll(TArena& arena, int32_t now);
 
+// A world point on the screen as shares of its width and height (0..1 on the screen), as the
+// arena's passes draw it; false outside the view's depth.
+bool Arena_ProjectPoint(const TArena& arena, const TVec3& point, float& sx, float& sy);
 // Where the unit's bars go on the GUI's virtual screen (their left end, their top): the point
 // above its head projected as the arena's passes draw it; false for a dead unit or a point
 // outside the view's depth.

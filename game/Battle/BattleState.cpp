@@ -41,3 +41,5 @@ int32_t BattleAmbience = 0;
 TComplexActionList ComplexActionList;
 std::array<int32_t, BattleGroupCount> GroupStartTimes{};
 std::vector<TBattleTurn> BattleDecisions;
+int32_t BattleTurnsPlayed = 0;
+int32_t BattleLastSide = 0, BattleLastUnit = 0;

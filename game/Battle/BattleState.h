@@ -121,3 +121,6 @@ extern TComplexActionList ComplexActionList;
 extern std::array<int32_t, BattleGroupCount> GroupStartTimes;
 // The player's decisions of this battle in order, for a replay.
 extern std::vector<TBattleTurn> BattleDecisions;
+// The turns the screen has carried out and played in this battle, and the unit that acted last.
+extern int32_t BattleTurnsPlayed;
+extern int32_t BattleLastSide, BattleLastUnit;

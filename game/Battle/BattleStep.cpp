@@ -24,8 +24,10 @@
 #include "game/Battle/BattleScene.h"
 #include "game/Battle/BattleWindow.h"
 #include "game/Battle/EffectPlay.h"
+#include "game/Battle/EffectsManager.h"
 #include "game/Battle/StepSounds.h"
 #include "game/Front/PendingBattles.h"
+#include "game/Saves/Telemetry.h"
 #include "game/Shell/Console.h"
 #include "game/Shell/DecisionLog.h"
 #include "game/Shell/GameSession.h"
@@ -34,7 +36,6 @@
 #include "game/Shell/ScriptDriver.h"
 #include "game/Shell/ShellGlobals.h"
 #include "game/Shell/SoundTables.h"
-#include "game/Widgets/EffectsManager.h"
 #include "game/Widgets/Hints.h"
 
 namespace {
@@ -278,6 +279,8 @@ bool Battle_Step(int32_t now) {
     TActionList list;
     Battle_DoAction(battle, CurrentTurn, list);
     ComplexActionList = ComplexAction_Build(list);
+    ++BattleTurnsPlayed;
+    BattleLastSide = CurrentTurn.Side, BattleLastUnit = CurrentTurn.Unit;
     GroupStartTimes.fill(0);
     for (TComplexAction& action : ComplexActionList) ComplexAction_Play(action, now);
     BattleStepState = 0;
@@ -375,6 +378,8 @@ void Battle_Finish(int32_t result) {
   }
   Call(BattleCalls.Map_UpdateTopBar);
   BattleEffects.Clear();
+  BetaLog_GuiEvent("Battle_Window", GUI_WND_HIDE);
+  BetaLog_HeroAfterBattle();
 }
 
 void Battle_AssaultFinish(TGameSession& session, uint8_t playerOutcome) {
@@ -430,16 +435,28 @@ void BattleShow() {
   }
 }
 
+// The wheel zooms and a right-drag turns the camera: both reach the view, with its clamps, before
+// the frame is drawn.
+void BattleCamera(TArena& arena) {
+  if (GUI_MouseWheel != 0) {
+    arena.Info.WheelAmount = GUI_MouseWheel * 3;
+    CameraDrag.Changed = true;
+  }
+  if (!CameraDrag.Changed) return;
+  Arena_UpdateView(arena, true, false);
+  CameraDrag.Changed = false;
+  arena.PassesDirty = true;
+}
+
 void BattleFrame(TGUI_GraphicWindow& window) {
   TArena& arena = GameArena();
-  if (GUI_MouseWheel != 0) arena.PassesDirty = true;
-  Battle_Step(Clock_GetTime(true));
+  BattleCamera(arena);
+  const int32_t now = Clock_GetTime(true);
+  Battle_Step(now);
   // The field is picked only while the player chooses and the camera stands still.
   const bool pick = BattleStepState == 1 && !CameraDrag.Dragging;
   BattleScene_EnablePick(arena, pick);
-  BattleScene_Pass(arena);
-  // The victory screen stands over the field once the battle is over.
-  if (!Battle_IsOver()) UnitOverlay_DrawAll(arena);
+  BattleScene_Pass(arena, now);
   BattleOverlay_Draw(window);
   Hints_DrawAll();
   Console_Draw();
@@ -484,6 +501,10 @@ void Battle_WindowProc(int32_t code, TGUI_Window* window) {
   auto& graphic = *static_cast<TGUI_GraphicWindow*>(window);
   if (code == GUI_WND_SHOW) BattleShow();
   if (code == GUI_WND_ACTIVE) BattleFrame(graphic);
-  if (code == GUI_WND_COVERED) BattleOverlay_Draw(graphic);
+  if (code == GUI_WND_COVERED) {
+    // Under the menu the steps already played go on; nothing new is decided.
+    BattleScene_Pass(GameArena(), Clock_GetTime(true));
+    if (!Battle_IsOver()) BattleOverlay_Draw(graphic);
+  }
   if (code == GUI_WND_HIDE) BattleHide(graphic);
 }

@@ -26,6 +26,7 @@
 #include "game/Battle/BattleScene.h"
 #include "game/Battle/BattleState.h"
 #include "game/Battle/BattleStep.h"
+#include "game/Battle/EffectsManager.h"
 #include "game/Battle/StepSounds.h"
 #include "game/Front/Tutorials.h"
 #include "game/Shell/Console.h"
@@ -33,12 +34,12 @@
 #include "game/Shell/ScreenText.h"
 #include "game/Shell/ShellGlobals.h"
 #include "game/Widgets/ArmyPanel.h"
-#include "game/Widgets/EffectsManager.h"
 #include "game/Widgets/WidgetHelpers.h"
 #include "gamedata/Global/Config.h"
 #include "gamedata/Global/GameData.h"
 #include "gamedata/Support/Fonts.h"
 #include "gamedata/Support/SupportRender.h"
+#include "platform/System/CodePage.h"
 
 void BattleLog_UseRules();
 
@@ -303,6 +304,14 @@ void CreateLogWidgets(TGUI_GraphicWindow& window) {
     BattleLog_PlaceWidgets();
   };
   window.AddObject(p.LogToggle.get(), "BattleLogToggle", 3);
+  const auto& fonts = SupportRender().Fonts;
+  p.LogConsole =
+      std::make_unique<TGUI_ConsoleHelper>(window.Render, fonts.Candara[font15], fonts.Candara[font15]);
+  // Inside the paper's margins: a long line is cut at the paper's edge rather than run past it.
+  p.LogConsole->X = p.LogPaper->X + 13;
+  p.LogConsole->Width = p.LogPaper->Width - 26;
+  p.LogConsole->Height = p.LogPaper->Height - 10;
+  p.LogRowsWritten = 0;
   BattleLog_PlaceWidgets();
 }
 
@@ -499,6 +508,7 @@ void BattleOverlay_Draw(TGUI_GraphicWindow& window) {
     }
   }
   window.Draw();
+  BattleLog_Draw(window);
 }
 
 std::function<void(int32_t slot, TGUI_Object* owner)> BattleSlotHint;
@@ -514,6 +524,24 @@ void BattleLog_PlaceWidgets() {
   p.LogPaper->Y = top + 20;
   p.LogBottom->Y = top + 265;
   p.LogPaper->Visible = p.LogBottom->Visible = BattleLog.Open ? 1 : 0;
+  if (p.LogConsole) p.LogConsole->Y = p.LogPaper->Y + 5;
+}
+
+void BattleLog_Draw(TGUI_GraphicWindow& window) {
+  TBattleWindowParts& p = BattleWindow;
+  if (!p.LogConsole || !p.LogPaper) return;
+  TGUI_ConsoleHelper& console = *p.LogConsole;
+  // A new battle's log starts empty.
+  if (BattleLog.Pages.size() < p.LogRowsWritten) {
+    console.Clear();
+    p.LogRowsWritten = 0;
+  }
+  for (; p.LogRowsWritten < BattleLog.Pages.size(); ++p.LogRowsWritten) {
+    console.NewLine();
+    for (const TBattleLogLine& line : BattleLog.Pages[p.LogRowsWritten])
+      console.Write(Wide_ToNarrow(line.Text), int32_t(0xFF000000u | line.Colour));
+  }
+  if (p.LogPaper->Visible != 0 && window.Render != nullptr) console.Draw(window.Layer);
 }
 
 TGUI_GraphicWindow* Battle_CreateWindow() {

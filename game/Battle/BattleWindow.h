@@ -4,6 +4,8 @@
 #include <functional>
 #include <memory>
 
+#include "engine/Tv6_GUI/ConsoleHelper.h"
+
 class TGUI_Button;
 class TGUI_CheckBox;
 class TGUI_GraphicWindow;
@@ -26,6 +28,9 @@ struct TBattleWindowParts {
   std::unique_ptr<TGUI_Object> LogTop, LogPaper, LogBottom;
   std::unique_ptr<TGUI_Label> LogTitle;
   std::unique_ptr<TGUI_CheckBox> LogToggle;
+  // The log's pages on the paper, one row each; the pages already written into it.
+  std::unique_ptr<TGUI_ConsoleHelper> LogConsole;
+  size_t LogRowsWritten = 0;
 };
 extern TBattleWindowParts BattleWindow;
 TGUI_GraphicWindow* Battle_CreateWindow();
@@ -39,6 +44,9 @@ int32_t SlotLook_Sprite(const struct TSlotLook& look);
 
 // Places the log's widgets on its base line and shows the paper while it is open.
 void BattleLog_PlaceWidgets();
+// The log's new pages written into its console, and the console drawn on the paper while it is
+// open.
+void BattleLog_Draw(TGUI_GraphicWindow& window);
 // The action slot's hint on pointer entry and the pointer's move over the field; empty: nothing.
 extern std::function<void(int32_t slot, TGUI_Object* owner)> BattleSlotHint;
 extern std::function<void(int32_t x, int32_t y)> BattleFieldHover;

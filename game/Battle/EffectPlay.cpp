@@ -6,9 +6,9 @@
 #include "engine/Tv6_System/ErrorText.h"
 #include "engine/Tv6_System/Files.h"
 #include "game/Battle/BattleState.h"
+#include "game/Battle/EffectsManager.h"
 #include "game/Shell/ShellGlobals.h"
 #include "game/Shell/SoundTables.h"
-#include "game/Widgets/EffectsManager.h"
 #include "platform/System/FileSystem.h"
 
 std::vector<TEffectDef> EffectDefs;

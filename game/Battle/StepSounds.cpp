@@ -10,10 +10,10 @@
 #include "campaign/EquipmentOps.h"
 #include "engine/Tv6_System/IniFile.h"
 #include "game/Battle/BattleState.h"
+#include "game/Battle/EffectsManager.h"
 #include "game/Shell/ScreenText.h"
 #include "game/Shell/ShellGlobals.h"
 #include "game/Shell/SoundTables.h"
-#include "game/Widgets/EffectsManager.h"
 #include "gamedata/Global/RulesNames.h"
 
 int32_t FloatTextHealthIcon = 0;

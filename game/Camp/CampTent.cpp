@@ -276,7 +276,7 @@ int32_t TentScene_Frame(TGUI_Window& window) {
   const int32_t now = Clock_GetTime(false);
   for (TTentModel& m : Models)
     if (m.Shown) Personage_Animate(*arena.Render, ArenaSceneName, m.Model, now, 0);
-  BattleScene_Pass(arena);
+  ArenaScene_Refresh(arena);
   return arena.Scene;
 }
 

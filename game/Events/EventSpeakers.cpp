@@ -211,7 +211,7 @@ int32_t EventSpeakers_Frame(TGUI_Window& window) {
   const int32_t now = Clock_GetTime(false);
   for (TSpeakerModel& speaker : Models)
     if (speaker.Shown) Personage_Animate(*arena.Render, ArenaSceneName, speaker.Model, now, 0);
-  BattleScene_Pass(arena);
+  ArenaScene_Refresh(arena);
   return arena.Scene;
 }
 

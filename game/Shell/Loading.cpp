@@ -271,6 +271,7 @@ void LoadRules() {
   Load_Spells(rules, data, true);
   Load_Items(rules, data, true);
   Load_Units(rules, data, true, false);
+  if (LoadingHooks.LoadEffects) LoadingHooks.LoadEffects();
   TGameSession& session = GameSession();
   Load_MainAIOptions(session.AI, data, rules, Unit_TypeRecalcHook(rules, session.AI));
   for (int32_t slot : rules.ItemIconSprites)
@@ -600,6 +601,7 @@ void LoadWindows() {
 
 void LoadSounds() {
   Sound_LoadAll();
+  if (LoadingHooks.LoadEffectSounds) LoadingHooks.LoadEffectSounds();
   if (LoadingHooks.UpdateOptionControls) LoadingHooks.UpdateOptionControls();
   OptionsIni->SelectSection("Main");
   BetaLog_Settings(DifficultyLevel, OptionsIni->ReadInteger("Music_MusicVolume", -1, 0),

@@ -104,6 +104,9 @@ struct TLoadingHooks {
   // The options screen's state: read after the texts, shown on its controls after the sounds.
   std::function<void()> LoadOptions;
   std::function<void()> UpdateOptionControls;
+  // The battle's effect definitions after the rules, and their sounds after the other sounds.
+  std::function<void()> LoadEffects;
+  std::function<void()> LoadEffectSounds;
 };
 extern TLoadingHooks LoadingHooks;
 // A window made from "<name>.ini" of the interface folder (the mod's first) on the "2D" scene,

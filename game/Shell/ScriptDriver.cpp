@@ -18,6 +18,7 @@
 #include "engine/Tv6_System/Random.h"
 #include "game/Shell/FrameHooks.h"
 #include "game/Shell/PngWrite.h"
+#include "game/Shell/ShellGlobals.h"
 #include "gamedata/Global/TimeSource.h"
 #include "platform/System/CodePage.h"
 #include "platform/System/FileSystem.h"
@@ -28,6 +29,7 @@ std::function<TGUI_Window*(std::string_view)> Script_FindWindow;
 std::function<bool(std::string_view item, int32_t& x, int32_t& y)> Script_MapPoint;
 std::function<int32_t(std::string_view item, int32_t& x, int32_t& y)> Script_FieldPoint;
 std::function<uint64_t()> Script_StateHash;
+std::map<std::string, std::function<std::string()>, std::less<>> Script_Reporters;
 
 namespace {
 
@@ -51,6 +53,9 @@ struct TScriptRun {
   bool CloseDue = false;     // failed before the game window existed
   int32_t SettleFrames = 0;  // frames left before the next action
   int32_t KeyUpDue = -1;     // the key of a press whose release goes out with the next frame
+  std::vector<std::string> Watched;       // reports printed after every frame
+  std::vector<TScriptAction> ShotsArmed;  // shotwhen lines still waiting for their word
+  std::vector<std::string> ShotsTaken;    // the labels shotwhen has taken
 };
 TScriptRun Run;
 
@@ -151,6 +156,16 @@ bool TargetCentre(std::string_view name, int32_t& x, int32_t& y) {
   x = int32_t((target->X + target->Width / 2.0) / GUI_ZoomX);
   y = int32_t((target->Y + target->Height / 2.0) / GUI_ZoomY);
   return true;
+}
+
+std::string Reported(const std::string& name) {
+  const auto reporter = Script_Reporters.find(name);
+  return reporter != Script_Reporters.end() && reporter->second ? reporter->second() : "-";
+}
+
+// The report holds the word, as a whole word.
+bool ReportHolds(const std::string& name, const std::string& word) {
+  return (" " + Reported(name) + " ").find(" " + word + " ") != std::string::npos;
 }
 
 // Runs the current action; true when it is finished.
@@ -260,6 +275,47 @@ bool Act(const TScriptAction& a) {
         Window_InjectMouseButton(0, false, x, y);
         return true;
       }
+      return false;
+    }
+    case TScriptAction::RightDrag: {
+      const int32_t step = Run.WaitedFrames++;
+      const int32_t cx = int32_t(GuiWidth / 2 / GUI_ZoomX), cy = int32_t(GuiHeight / 2 / GUI_ZoomY);
+      const int32_t tx = int32_t((GuiWidth / 2 + a.DX) / GUI_ZoomX),
+                    ty = int32_t((GuiHeight / 2 + a.DY) / GUI_ZoomY);
+      Run.SettleFrames = 2;
+      if (step == 0) {
+        Window_InjectMouseMove(cx, cy);
+        Window_InjectMouseButton(1, true, cx, cy);
+      } else if (step == 1) {
+        Window_InjectMouseMove((cx + tx) / 2, (cy + ty) / 2);
+      } else if (step == 2) {
+        Window_InjectMouseMove(tx, ty);
+      } else {
+        Window_InjectMouseButton(1, false, tx, ty);
+        return true;
+      }
+      return false;
+    }
+    case TScriptAction::Report: {
+      std::printf("report %s %s\n", a.Text.c_str(), Reported(a.Text).c_str());
+      std::fflush(stdout);
+      return true;
+    }
+    case TScriptAction::Watch:
+      if (std::find(Run.Watched.begin(), Run.Watched.end(), a.Text) == Run.Watched.end())
+        Run.Watched.push_back(a.Text);
+      return true;
+    case TScriptAction::Unwatch:
+      std::erase(Run.Watched, a.Text);
+      return true;
+    case TScriptAction::ShotWhen:
+      Run.ShotsArmed.push_back(a);
+      return true;
+    case TScriptAction::WaitUntil: {
+      if (ReportHolds(a.Text, a.To)) return true;
+      if (++Run.WaitedFrames >= a.Number)
+        Fail(where + "waituntil " + a.Text + " " + a.To + " timed out after " + std::to_string(a.Number) +
+             " frames (last report: " + Reported(a.Text) + ")");
       return false;
     }
     case TScriptAction::Shot: {
@@ -404,6 +460,36 @@ bool Script_Parse(std::string_view text, std::vector<TScriptAction>& out, std::s
       if (!ParseInt(line, a.Number)) return bad("wheel needs a whole number");
     } else if (verb == "close") {
       a.Kind = TScriptAction::Close;
+    } else if (verb == "rightdrag") {
+      a.Kind = TScriptAction::RightDrag;
+      if (!ParseInt(TakeWord(line), a.DX) || !ParseInt(line, a.DY))
+        return bad("rightdrag needs two whole numbers");
+    } else if (verb == "waituntil") {
+      a.Kind = TScriptAction::WaitUntil;
+      a.Text = std::string(TakeWord(line));
+      a.To = std::string(TakeWord(line));
+      a.Number = Script_DefaultWaitFrames;
+      if (a.Text.empty() || a.To.empty()) return bad("waituntil needs a report and a word");
+      if (!line.empty() && (!ParseInt(line, a.Number) || a.Number < 1)) return bad("bad frame limit");
+    } else if (verb == "watch" || verb == "unwatch") {
+      a.Kind = verb == "watch" ? TScriptAction::Watch : TScriptAction::Unwatch;
+      a.Text = std::string(line);
+      if (a.Text.empty()) return bad(verb + " needs a name");
+    } else if (verb == "shotwhen") {
+      a.Kind = TScriptAction::ShotWhen;
+      a.Text = std::string(TakeWord(line));
+      a.To = std::string(TakeWord(line));
+      a.Label = std::string(TakeWord(line));
+      if (!line.empty()) {
+        if (Lower(TakeWord(line)) != "after" || line.empty()) return bad("shotwhen takes \"after <label>\"");
+        a.After = std::string(line);
+      }
+      if (a.Text.empty() || a.To.empty() || a.Label.empty())
+        return bad("shotwhen needs a report, a word and a label");
+    } else if (verb == "report") {
+      a.Kind = TScriptAction::Report;
+      a.Text = std::string(line);
+      if (a.Text.empty()) return bad("report needs a name");
     } else if (verb == "drag") {
       a.Kind = TScriptAction::Drag;
       a.Text = std::string(TakeWord(line));
@@ -511,6 +597,24 @@ void Script_BeforeGui() {
 }
 
 void Script_AfterGui() {
+  // The frame just drawn shows what the reports say now: an armed shot takes this very frame.
+  if (Run.ShotWindow == nullptr)
+    for (auto armed = Run.ShotsArmed.begin(); armed != Run.ShotsArmed.end(); ++armed)
+      if ((armed->After.empty() ||
+           std::find(Run.ShotsTaken.begin(), Run.ShotsTaken.end(), armed->After) != Run.ShotsTaken.end()) &&
+          ReportHolds(armed->Text, armed->To) && Top() != nullptr) {
+        Run.ShotsTaken.push_back(armed->Label);
+        const uint64_t hash = Script_StateHash ? Script_StateHash() : 0;
+        std::printf("shot %s %llu\n", armed->Label.c_str(), static_cast<unsigned long long>(hash));
+        Run.ShotWindow = Top();
+        Run.ShotLabel = armed->Label;
+        Run.ShotTries = 0;
+        Run.ShotsArmed.erase(armed);
+        break;
+      }
+  for (const std::string& name : Run.Watched)
+    std::printf("report %s %s\n", name.c_str(), Reported(name).c_str());
+  if (!Run.Watched.empty()) std::fflush(stdout);
   if (Run.ShotWindow != nullptr && Run.ShotWindow == Top() && Run.ShotWindow->State == GUI_WND_ACTIVE) {
     if (WriteShot(*Run.ShotWindow)) {
       Run.ShotWindow = nullptr;

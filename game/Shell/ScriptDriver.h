@@ -29,8 +29,20 @@
 //   drag <from> <to>             the top window's objects by name (as "click" finds them): press at
 //                                the centre of the first, move a few pixels, move to the centre of
 //                                the second and let go there, each step in a frame of its own
+//   rightdrag <dx> <dy>          the right button pressed at the screen's centre, the pointer moved
+//                                by (dx, dy) virtual-screen pixels and let go there, a frame a step
+//   report <what>                "report <what> <text>" on standard output, the text from the
+//                                reporter a screen registered under that name (Script_Reporters);
+//                                "-" while none is registered
+//   waituntil <what> <word> [frames]   until the reporter's text holds the word (at most frames,
+//                                default 2000)
+//   watch <what> / unwatch <what>   the report after every frame from now on / no longer
+//   shotwhen <what> <word> <label> [after <label>]   the first frame after which the reporter's
+//                                text holds the word (and, with "after", once that shot is taken)
+//                                is written as a shot of that label; the script goes on meanwhile
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,14 +62,23 @@ struct TScriptAction {
     Shot,
     KeyUntil,
     FieldClick,
-    Drag
+    Drag,
+    RightDrag,
+    Report,
+    WaitUntil,
+    Watch,
+    Unwatch,
+    ShotWhen
   };
   TKind Kind = Close;
   int32_t Line = 0;
   std::string Text;     // window name, object name or text, typed text
   int32_t Number = 0;   // wait: frame limit; key, keyuntil: virtual key; wheel: notches
   uint8_t KeyMode = 0;  // 0 press and release, 1 down, 2 up
-  std::string To;       // drag: the object let go over
+  std::string To;       // drag: the object let go over; waituntil, shotwhen: the word
+  std::string Label;    // shotwhen: the picture's name
+  std::string After;    // shotwhen: the shot taken before it, empty none
+  int32_t DX = 0, DY = 0;  // rightdrag: the move
 };
 
 constexpr int32_t Script_DefaultWaitFrames = 2000;
@@ -101,5 +122,7 @@ extern std::function<bool(std::string_view item, int32_t& x, int32_t& y)> Script
 // act on): 1 with the point, 0 while the field awaits no choice yet, -1 when no battle is shown.
 // Set by the battle screen.
 extern std::function<int32_t(std::string_view item, int32_t& x, int32_t& y)> Script_FieldPoint;
+// What "report <name>" prints of the running program: a screen registers a line of its state.
+extern std::map<std::string, std::function<std::string()>, std::less<>> Script_Reporters;
 // The campaign state hash printed with each window; unset or 0: no campaign loaded.
 extern std::function<uint64_t()> Script_StateHash;

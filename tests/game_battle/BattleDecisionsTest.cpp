@@ -9,8 +9,8 @@
 #include "game/Battle/BattleLog.h"
 #include "game/Battle/BattleStep.h"
 #include "game/Battle/BattleWindow.h"
+#include "game/Battle/EffectsManager.h"
 #include "game/Shell/Console.h"
-#include "game/Widgets/EffectsManager.h"
 #include "tests/game_saves/SaveWorld.h"
 
 namespace {

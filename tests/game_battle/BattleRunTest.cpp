@@ -10,8 +10,8 @@
 #include "engine/Tv6_System/ErrorText.h"
 #include "game/Battle/BattleLoading.h"
 #include "game/Battle/BattleStep.h"
+#include "game/Battle/EffectsManager.h"
 #include "game/Front/PendingBattles.h"
-#include "game/Widgets/EffectsManager.h"
 #include "tests/game_saves/SaveWorld.h"
 
 namespace {

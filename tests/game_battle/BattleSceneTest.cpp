@@ -22,7 +22,8 @@
 #include "engine/Tv6_Render/Sprite.h"
 #include "game/Battle/BattleCards.h"
 #include "game/Battle/BattleState.h"
-#include "game/Widgets/EffectsManager.h"
+#include "game/Battle/EffectPlay.h"
+#include "game/Battle/EffectsManager.h"
 #include "gamedata/Global/TimeSource.h"
 #include "tests/game_battle/BattleArenaSupport.h"
 #include "tests/landscape_render/MapRenderTestSupport.h"
@@ -761,7 +762,7 @@ TEST_F(BattleSceneTest, TheFallenLieInTheirOwnLayerAndWhatAFallThrowsOffStaysWhe
   EXPECT_TRUE(arena.SortPending);
 
   // The standing unit's helmet taken off by the effects, after a pass put it on the head.
-  BattleScene_Pass(arena);
+  ArenaScene_Refresh(arena);
   const int32_t thrown = standing.HardPoints[HP_HELMET].SceneMesh;
   T3D_SceneMesh& helmet = *scene.MeshAt(thrown);
   const TMatrix4 drawnAt = Matrix_Multiply(helmet.World, helmet.AttachmentResult);
@@ -774,10 +775,83 @@ TEST_F(BattleSceneTest, TheFallenLieInTheirOwnLayerAndWhatAFallThrowsOffStaysWhe
   EXPECT_EQ(helmet.SortLayer, FallenLayer);
   EXPECT_TRUE(arena.SortPending);
   // Off the body, it no longer follows the head, and lies where it was drawn.
-  BattleScene_Pass(arena);
+  ArenaScene_Refresh(arena);
   const TMatrix4 now = Matrix_Multiply(helmet.World, helmet.AttachmentResult);
   for (size_t i = 0; i < 16; ++i) EXPECT_NEAR(now.m[i], drawnAt.m[i], 1e-4f) << i;
   BattleCalls = saved;
+  EXPECT_TRUE(Engine_ErrorText().empty()) << Engine_ErrorText();
+}
+
+}  // namespace
+
+namespace {
+
+// The mean brightness of the frame inside a box of the GUI's virtual screen.
+double BoxBrightness(const std::vector<uint8_t>& rgb, int32_t w, int32_t h, const TArena& arena, int32_t x0,
+                     int32_t y0, int32_t x1, int32_t y1) {
+  const auto fx = [&](int32_t x) { return std::clamp(x * w / arena.GuiWidth, 0, w - 1); };
+  const auto fy = [&](int32_t y) { return std::clamp(y * h / arena.GuiHeight, 0, h - 1); };
+  double sum = 0;
+  int64_t n = 0;
+  for (int32_t y = fy(y0); y <= fy(y1); ++y)
+    for (int32_t x = fx(x0); x <= fx(x1); ++x, ++n) {
+      const uint8_t* p = &rgb[(size_t(y) * size_t(w) + size_t(x)) * 3];
+      sum += (p[0] + p[1] + p[2]) / 3.0;
+    }
+  return n > 0 ? sum / double(n) : 0;
+}
+
+// A spell played on a figure through the battle window's frame: the effect files the start-up reads,
+// the glow's part put into the arena, shown over the figure while it lasts and gone after its end.
+TEST_F(BattleSceneTest, ASpellsGlowLightsItsFigureWhileItLasts) {
+  if (!SampleWorldBuilt()) GTEST_SKIP() << "no sample world";
+  StartArena(640, 480);
+  BuildBattle();
+  TArena& arena = GameArena();
+  TGUI_GraphicWindow* window = OpenWindow();
+  ASSERT_NE(window, nullptr);
+  Effects_LoadDefinitions(
+      arena.ProgramFolder, *world->Rules,
+      [&arena](const std::string& folder, const std::string& effect, int32_t index, TEffectPart& part) {
+        EffectPart_Load(arena, folder, effect, index, part);
+      });
+  ASSERT_FALSE(EffectDefs.empty()) << "no effect files";
+  ASSERT_FALSE(EffectDefs[0].Parts.empty());
+  EXPECT_GE(EffectDefs[0].Parts[0].MeshSlot, 0);
+  world->Rules->SpellCount = std::max(world->Rules->SpellCount, 1);
+  world->Rules->SpellTable[1].VideoEffect = EffectDefs[0].Name;
+  Effects_LinkSpells(*world->Rules);
+  uint32_t now = 100000;
+  TimeSource = [&now](bool) { return now; };
+  for (int i = 0; i < 3; ++i) WindowFrame(*window);
+  const std::vector<uint8_t> bare = WindowFrame(*window);
+  Effect_Play(int32_t(now), BattleEffects.PersonageEntry(BattleSideA, 1), 1);
+  const std::vector<uint8_t> lit = WindowFrame(*window);
+  std::filesystem::create_directories(std::string(TV_BUILD_DIR) + "/test-frames");
+  maptest::WritePng("test-frames/battle_spell_glow.png", width, height, lit);
+  // The figure's box on the screen, from its feet to above its head.
+  const TUnit* u = Battle_Unit(BattleModel().Record, BattleSideA, 1);
+  ASSERT_NE(u, nullptr);
+  int32_t fx = 0, fy = 0, hx = 0, hy = 0;
+  ASSERT_TRUE(ScreenPoint(arena, {u->Position[0] - 1, u->Position[1], u->Position[2]}, fx, fy));
+  ASSERT_TRUE(ScreenPoint(arena, {u->Position[0] - 1, u->Position[1] + 2.2f, u->Position[2]}, hx, hy));
+  const int32_t half = std::abs(fy - hy) / 2;
+  const auto box = [&](const std::vector<uint8_t>& rgb) {
+    return BoxBrightness(rgb, width, height, arena, std::min(fx, hx) - half, hy, std::max(fx, hx) + half, fy);
+  };
+  EXPECT_GT(box(lit), box(bare) + 5) << "the glow does not show over its figure";
+  // Once the glow has played out its part is hidden and released.
+  now += 5000;
+  const std::vector<uint8_t> after = WindowFrame(*window);
+  EXPECT_LT(box(after), box(lit) - 3);
+  for (const TEffectEntry& e : BattleEffects.Entries)
+    if (e.Kind == ekMesh) {
+      EXPECT_FALSE(e.InUse);
+    }
+  TimeSource_Reset();
+  BattleEffects.Clear();
+  EffectDefs.clear();
+  SpellEffects.clear();
   EXPECT_TRUE(Engine_ErrorText().empty()) << Engine_ErrorText();
 }
 

@@ -8,10 +8,10 @@
 #include "engine/Tv6_System/IniFile.h"
 #include "game/Battle/BattleScene.h"
 #include "game/Battle/BattleStep.h"
+#include "game/Battle/EffectsManager.h"
 #include "game/Battle/StepSounds.h"
 #include "game/Shell/ShellGlobals.h"
 #include "game/Shell/SoundTables.h"
-#include "game/Widgets/EffectsManager.h"
 
 namespace {
 

@@ -10,24 +10,25 @@
 #include "engine/Tv6_GUI/Button.h"
 #include "engine/Tv6_GUI/CheckBox.h"
 #include "engine/Tv6_GUI/Label.h"
-#include "engine/Tv6_GUI/WindowDescription.h"
 #include "engine/Tv6_GUI/StringList.h"
+#include "engine/Tv6_GUI/WindowDescription.h"
+#include "engine/Tv6_Render/Scene.h"
 #include "engine/Tv6_Render/Sprite.h"
 #include "engine/Tv6_System/IniFile.h"
 #include "game/Battle/BattleCards.h"
-#include "game/Battle/BattleLog.h"
-#include "game/Battle/BattleStep.h"
-#include "game/Battle/BattleWindow.h"
 #include "game/Battle/BattleField.h"
 #include "game/Battle/BattleLoading.h"
+#include "game/Battle/BattleLog.h"
 #include "game/Battle/BattleMenu.h"
 #include "game/Battle/BattleState.h"
+#include "game/Battle/BattleStep.h"
+#include "game/Battle/BattleWindow.h"
+#include "game/Battle/EffectsManager.h"
 #include "game/Battle/StepSounds.h"
 #include "game/Saves/SaveGame.h"
 #include "game/Shell/Loading.h"
 #include "game/Shell/ShellGlobals.h"
 #include "game/Widgets/ArmyPanel.h"
-#include "game/Widgets/EffectsManager.h"
 #include "tests/game_saves/SaveWorld.h"
 #include "tests/game_widgets/HintTestSupport.h"
 
@@ -110,6 +111,45 @@ TEST_F(BattleWindowTest, TheLogPanelOpensAndClosesWithItsToggle) {
     EXPECT_EQ(p.LogPaper->Visible, c.open ? 1 : 0);
     EXPECT_EQ(p.LogBottom->Visible, c.open ? 1 : 0);
   }
+}
+
+TEST_F(BattleWindowTest, TheOpenLogShowsOneRowPerPageOnItsPaper) {
+  Start(1024, 768);
+  TGUI_GraphicWindow* window = Battle_CreateWindow();
+  ASSERT_NE(window, nullptr);
+  window->Layer = Layer;
+  T3D_Scene& scene = *Render->Scene_Get(Layer);
+  BattleLog_Clear();
+  BattleLog.Pages = {{{u"Hero ", 0x008000}, {u"-> Sword -> ", 0}, {u"Bandit", 0x800000}},
+                     {{u"Hero ", 0x008000}, {u"-> Health -5", 0}}};
+  const TBattleWindowParts& p = BattleWindow;
+  auto drawn = [&] {
+    scene.Overlay.Items.clear();
+    BattleLog_Draw(*window);
+    std::vector<T3D_OverlayItem> sprites;
+    for (const T3D_OverlayItem& item : scene.Overlay.Items)
+      if (item.Kind == 1) sprites.push_back(item);
+    return sprites;
+  };
+  // Closed: the pages wait, nothing is drawn.
+  EXPECT_TRUE(drawn().empty());
+  p.LogToggle->IsChecked = 1;
+  p.LogToggle->OnLeftUp(p.LogToggle.get());
+  const std::vector<T3D_OverlayItem> sprites = drawn();
+  ASSERT_EQ(sprites.size(), 5u);  // three segments of the first page, two of the second
+  for (const T3D_OverlayItem& s : sprites) {
+    EXPECT_GE(s.B, p.LogPaper->X);
+    EXPECT_LT(s.B, p.LogPaper->X + p.LogPaper->Width);
+    EXPECT_GE(s.C, p.LogPaper->Y);
+    EXPECT_LT(s.C, p.LogPaper->Y + p.LogPaper->Height);
+  }
+  // The second page is the row below the first, its segments side by side.
+  EXPECT_EQ(sprites[0].C, sprites[1].C);
+  EXPECT_GT(sprites[3].C, sprites[0].C);
+  EXPECT_GT(sprites[1].B, sprites[0].B);
+  // A new battle's log starts empty.
+  BattleLog_Clear();
+  EXPECT_TRUE(drawn().empty());
 }
 
 TEST_F(BattleWindowTest, FloatingTextsAreBuiltIntoSpritesCentredOnTheirPoint) {

@@ -11,7 +11,7 @@
 #include "game/Battle/BattleState.h"
 #include "game/Battle/EffectFiles.h"
 #include "game/Battle/EffectPlay.h"
-#include "game/Widgets/EffectsManager.h"
+#include "game/Battle/EffectsManager.h"
 #include "gamedata/Global/RulesTables.h"
 
 namespace {

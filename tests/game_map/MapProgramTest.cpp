@@ -2,7 +2,6 @@
 // shows the 3D map (terrain, water, forest, the hero's figure) under the top bar. The frames and
 // the map image of the start are written to build/test-frames for a person to look at.
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <algorithm>
 #include <chrono>
@@ -14,6 +13,7 @@
 #include "platform/Handshake/StartHandshake.h"
 #include "platform/System/NamedLock.h"
 #include "tests/game_map/SmallWindowOptions.h"
+#include "tests/support/FramePng.h"
 #include "tests/support/GameProgramRun.h"
 #include "tests/support/TestSupport.h"
 
@@ -23,38 +23,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-uint32_t BigEndian(const std::string& bytes, size_t at) {
-  return uint32_t(uint8_t(bytes[at])) << 24 | uint32_t(uint8_t(bytes[at + 1])) << 16 |
-         uint32_t(uint8_t(bytes[at + 2])) << 8 | uint8_t(bytes[at + 3]);
-}
-
-// The frames' PNGs are 8-bit RGB rows without filters (the script driver's writer): RGB rows back.
-bool ReadRgbPng(const fs::path& path, int32_t& width, int32_t& height, std::vector<uint8_t>& rgb) {
-  const std::string bytes = game_program::ReadText(path);
-  if (bytes.size() < 33 || bytes.compare(1, 3, "PNG") != 0) return false;
-  width = int32_t(BigEndian(bytes, 16)), height = int32_t(BigEndian(bytes, 20));
-  std::string packed;
-  for (size_t at = 8; at + 12 <= bytes.size();) {
-    const uint32_t length = BigEndian(bytes, at);
-    if (at + 12 + length > bytes.size()) return false;
-    if (bytes.compare(at + 4, 4, "IDAT") == 0) packed += bytes.substr(at + 8, length);
-    at += 12 + length;
-  }
-  const size_t row = size_t(width) * 3 + 1;
-  std::vector<uint8_t> raw(row * size_t(height));
-  uLongf rawSize = uLongf(raw.size());
-  if (uncompress(raw.data(), &rawSize, reinterpret_cast<const Bytef*>(packed.data()), uLong(packed.size())) !=
-          Z_OK ||
-      rawSize != raw.size())
-    return false;
-  rgb.clear();
-  for (int32_t y = 0; y < height; ++y) {
-    if (raw[size_t(y) * row] != 0) return false;
-    rgb.insert(rgb.end(), raw.begin() + std::ptrdiff_t(size_t(y) * row + 1),
-               raw.begin() + std::ptrdiff_t(size_t(y + 1) * row));
-  }
-  return true;
-}
+using game_program::ReadRgbPng;
 
 struct TColours {
   int32_t Water = 0, Green = 0, Distinct = 0, Pixels = 0;

@@ -12,16 +12,21 @@
 
 namespace game_program {
 
-inline void WriteSmallWindowOptions(const std::filesystem::path& user) {
+// The program's options with the window of the given size ("w,h") and small shadows.
+inline void WriteWindowOptions(const std::filesystem::path& user, const char* resolution) {
   std::string options = ReadText(std::filesystem::path(TV_PROGRAM_DIR) / "Options_Game.ini");
   for (const auto& [key, value] :
-       {std::pair{"ScreenResolution=", "400,300"}, std::pair{"Render_ShadowsResolution=", "256"}}) {
+       {std::pair{"ScreenResolution=", resolution}, std::pair{"Render_ShadowsResolution=", "256"}}) {
     const size_t at = options.find(key);
     ASSERT_NE(at, std::string::npos) << key;
     const size_t from = at + std::string(key).size();
     options.replace(from, options.find_first_of("\r\n", from) - from, value);
   }
   WriteText(user / "Thornvale" / "Options_Game.ini", options);
+}
+
+inline void WriteSmallWindowOptions(const std::filesystem::path& user) {
+  WriteWindowOptions(user, "400,300");
 }
 
 // The small window, and the options a scripted run through the story wants: English, no tutorials

@@ -106,6 +106,13 @@ TEST(ScriptParseTest, NamesTheFirstBadLine) {
       {"keyuntil space", "line 1: keyuntil needs a window name"},
       {"keyuntil nokey Map_Window", "line 1: unknown key"},
       {"drag ItemCell0", "line 1: drag needs two objects"},
+      {"rightdrag 10", "line 1: rightdrag needs two whole numbers"},
+      {"report", "line 1: report needs a name"},
+      {"watch", "line 1: watch needs a name"},
+      {"waituntil battle", "line 1: waituntil needs a report and a word"},
+      {"waituntil battle settled soon", "line 1: bad frame limit"},
+      {"shotwhen battle walking=1", "line 1: shotwhen needs a report, a word and a label"},
+      {"shotwhen battle effect=off plain before spell", "line 1: shotwhen takes \"after <label>\""},
   };
   for (const auto& c : cases) {
     std::vector<TScriptAction> actions;
@@ -123,6 +130,33 @@ TEST(ScriptParseTest, ADragNamesWhatItTakesAndWhereItLetsGo) {
   EXPECT_EQ(actions[0].Kind, TScriptAction::Drag);
   EXPECT_EQ(actions[0].Text, "ItemCell0");
   EXPECT_EQ(actions[0].To, "ArmyPersIcon2");
+}
+
+TEST(ScriptParseTest, ReportsWatchesAndShotsOnAReportsWord) {
+  std::vector<TScriptAction> actions;
+  std::string error;
+  ASSERT_TRUE(
+      Script_Parse("rightdrag 90 -40\nreport battle\nwatch battle\nunwatch battle\n"
+                   "waituntil battle settled 300\nshotwhen battle effect=on spell\n"
+                   "shotwhen battle effect=off plain after spell\n",
+                   actions, error))
+      << error;
+  ASSERT_EQ(actions.size(), 7u);
+  EXPECT_EQ(actions[0].Kind, TScriptAction::RightDrag);
+  EXPECT_EQ(actions[0].DX, 90);
+  EXPECT_EQ(actions[0].DY, -40);
+  EXPECT_EQ(actions[1].Kind, TScriptAction::Report);
+  EXPECT_EQ(actions[2].Kind, TScriptAction::Watch);
+  EXPECT_EQ(actions[3].Kind, TScriptAction::Unwatch);
+  EXPECT_EQ(actions[3].Text, "battle");
+  EXPECT_EQ(actions[4].Kind, TScriptAction::WaitUntil);
+  EXPECT_EQ(actions[4].To, "settled");
+  EXPECT_EQ(actions[4].Number, 300);
+  EXPECT_EQ(actions[5].Kind, TScriptAction::ShotWhen);
+  EXPECT_EQ(actions[5].Label, "spell");
+  EXPECT_TRUE(actions[5].After.empty());
+  EXPECT_EQ(actions[6].Label, "plain");
+  EXPECT_EQ(actions[6].After, "spell");
 }
 
 TEST(ScriptParseTest, KeyNames) {

@@ -1,4 +1,4 @@
-#include "game/Widgets/EffectsManager.h"
+#include "game/Battle/EffectsManager.h"
 
 #include <algorithm>
 #include <cmath>
@@ -61,7 +61,8 @@ void TArenaEffectsWorld::DetachAll(int32_t sceneMesh) {
 }
 
 void TArenaEffectsWorld::SetMeshVisible(int32_t sceneMesh, bool visible) {
-  if (T3D_SceneMesh* mesh = ArenaMesh(arena_, sceneMesh)) mesh->Visible = visible ? 1 : 0;
+  // Shown or hidden by joining or leaving the pipe: a pass's culling sets Visible anew each time.
+  if (T3D_SceneMesh* mesh = ArenaMesh(arena_, sceneMesh)) mesh->Drawable = visible ? 1 : 0;
 }
 
 void TArenaEffectsWorld::PlayMeshAnimation(int32_t sceneMesh, const std::string& name, int32_t time,

@@ -9,9 +9,9 @@
 #include "battle/Render/ArenaPipe.h"
 #include "engine/Tv6_Render/Render.h"
 #include "engine/Tv6_Render/Scene.h"
+#include "game/Battle/EffectsManager.h"
 #include "game/Shell/ShellGlobals.h"
 #include "game/Shell/SoundTables.h"
-#include "game/Widgets/EffectsManager.h"
 #include "landscape/Render/Personage.h"
 
 namespace {
@@ -330,8 +330,11 @@ TEST_F(ArenaEffectsWorldTest, EffectPartsHangOnTheSceneAndLeaveItOneByOne) {
     if (node.Mesh == body)
       for (const int32_t child : node.Children) attached.push_back(Scene().AttachNodes[size_t(child)].Mesh);
   EXPECT_EQ(attached, std::vector<int32_t>{first});
+  // Hidden by leaving the pipe: the passes' culling writes Visible at every rebuild.
   world.SetMeshVisible(first, false);
-  EXPECT_EQ(Scene().MeshAt(first)->Visible, 0);
+  EXPECT_EQ(Scene().MeshAt(first)->Drawable, 0);
+  world.SetMeshVisible(first, true);
+  EXPECT_EQ(Scene().MeshAt(first)->Drawable, 1);
   EXPECT_FALSE(world.MeshInstances(first, 3));
   EXPECT_FALSE(world.MeshInstances(99, -1));
   world.MarkChanged();
