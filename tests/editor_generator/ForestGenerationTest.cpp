@@ -169,8 +169,9 @@ TEST(ForestGeneration, RepeatsWhateverWasDrawnBefore) {
   EXPECT_EQ(TreeHash(*a.Map), TreeHash(*b.Map));
 }
 
-// Without the forest stage no tree of the map before stays, nor its forest floor.
-TEST(ForestGeneration, AMapWithoutForestKeepsNoEarlierTree) {
+// Without the forest stage the generator leaves the trees as they stand, for the empty map and a
+// numbered one alike: confirming the map settings is what empties the table.
+TEST(ForestGeneration, WithoutTheForestStageTheTreesStay) {
   for (const int32_t number : {0, 774691862}) {
     TGenMap m(512);
     m.Map->MapInitRecord.MapNumber = number;
@@ -184,9 +185,9 @@ TEST(ForestGeneration, AMapWithoutForestKeepsNoEarlierTree) {
     TGenRun run;
     run.Forest = false;
     ASSERT_TRUE(Gen_RunStages(m.Context, run, 0, 0, ""));
-    EXPECT_EQ(m.Map->MapTreeCount, 0) << number;
-    EXPECT_EQ(int32_t(m.Map->MapVertices(256, 256).Tree), 0) << number;
-    EXPECT_NE(int32_t(m.Cell(256, 256).TextureWeights[TexGrassForest - 1]), 100) << number;
+    EXPECT_EQ(m.Map->MapTreeCount, 1) << number;
+    EXPECT_EQ(+m.Map->MapTrees[1].Kind, TreePine) << number;
+    EXPECT_EQ(int32_t(m.Map->MapVertices(256, 256).Tree), 1) << number;
   }
 }
 

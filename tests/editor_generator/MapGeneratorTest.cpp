@@ -126,12 +126,29 @@ TEST(MapGenerator, ASideTheGridsCannotHoldIsRefused) {
   EXPECT_EQ(int32_t(m.Cell(3, 3).Height), 1234);
 }
 
-TEST(MapGenerator, SmoothingFromAScenarioIsHeld) {
+// The generator takes the settings record as it stands (the panel stores its own, held to its
+// controls, before a generation), and rewrites none of them.
+TEST(MapGenerator, SettingsOfTheRecordAreUsedAsTheyStand) {
   TGenMap m(512);
   Prepare(m, 0);
   GenInit_SetInt(m.Map->MapInitRecord, GenInit_Smoothing, 1000);
+  GenInit_SetInt(m.Map->MapInitRecord, GenInit_Hills, 70);
+  m.Map->MapInitRecord.CliffAngle = 2;
   ASSERT_TRUE(Gen_RunStages(m.Context, StampedRun(), 0, 0, ""));
-  EXPECT_EQ(GenInit_Int(m.Map->MapInitRecord, GenInit_Smoothing), 4);
+  EXPECT_EQ(GenInit_Int(m.Map->MapInitRecord, GenInit_Smoothing), 1000);
+  EXPECT_EQ(GenInit_Int(m.Map->MapInitRecord, GenInit_Hills), 70);
+  EXPECT_EQ(m.Map->MapInitRecord.CliffAngle, 2);
+}
+
+// The empty map builds no mode layers: what they held before stays for its levels and textures.
+TEST(MapGenerator, NumberZeroLeavesTheModeLayers) {
+  TGenMap m(512);
+  Prepare(m, 0);
+  for (int32_t layer = 2; layer <= 4; ++layer) FillWorkLayer(layer, int16_t(100 * layer + 7));
+  ASSERT_TRUE(Gen_RunStages(m.Context, StampedRun(), 0, 0, ""));
+  for (int32_t layer = 2; layer <= 4; ++layer)
+    for (const int32_t at : {0, WorkIndex(256, 300), WorkIndex(512, 512)})
+      EXPECT_EQ(WorkLayer(layer)[at], 100 * layer + 7) << layer << " " << at;
 }
 
 TEST(MapGenerator, AnEmptyZonePanelGetsOneBin) {
@@ -179,6 +196,8 @@ TEST(MapGenerator, GoldenMapsRepeatWhateverWasDrawnBefore) {
     Prepare(m, c.Number);
     GenInit_SetInt(m.Map->MapInitRecord, GenInit_SizeCode, c.Side == 1024 ? 3 : 0);
     EdRandom_SetSeed(uint32_t(c.Number) * 7 + 99);  // whatever came before
+    // The empty map reads the mode layers as they are: here, as a map loaded with number 0 has them.
+    if (c.Number == 0) Gen_ModeLayers(m.Context, 0);
     ASSERT_TRUE(Gen_RunStages(m.Context, StampedRun(), c.Type, c.Type % 4, ""));
     const uint64_t hash = CellHash(*m.Map);
     WriteReliefPicture(*m.Map, c.Number == 774691862 ? "editor_generated_" + std::to_string(c.Type)
