@@ -175,9 +175,10 @@ void Hero_ApplyCarryOver(const TUnitContext& context) {
 
   auto& names = campaign.Map.EventVariableNames;
   auto& values = campaign.Map.EventVariableValues;
-  for (size_t v = 1; v < names.size() && v < values.size(); ++v)
-    for (size_t k = 1; k < kept.EventVariableNames.size() && k < kept.EventVariableValues.size(); ++k)
-      if (kept.EventVariableNames[k] == names[v]) values[v] = kept.EventVariableValues[k];
+  // Variable v is named by entry v + 1 of the names; its value is entry v.
+  for (size_t v = 0; v + 1 < names.size() && v < values.size(); ++v)
+    for (size_t k = 0; k + 1 < kept.EventVariableNames.size() && k < kept.EventVariableValues.size(); ++k)
+      if (kept.EventVariableNames[k + 1] == names[v + 1]) values[v] = kept.EventVariableValues[k];
 
   kept.Items.assign(1, 0);
   Army_RecalcLimits(context, 0, -1);

@@ -23,6 +23,9 @@ struct TWorkingEvent {
   std::vector<std::u16string> Captions, ResultTexts, LogTexts;
 };
 
+// The largest repetition limit the event's spin box offers.
+inline constexpr int32_t EventRepetitionMax = 99;
+
 // What the event-level controls hold.
 struct TEventForm {
   std::u16string Title, Question, ResultMemo, LogMemo;
@@ -32,7 +35,7 @@ struct TEventForm {
   std::vector<std::u16string> LoadedCaptions;
   std::u16string LoadedChoicesText;
   bool RepetitionLimited = false;
-  int32_t RepetitionValue = 0;
+  int32_t RepetitionValue = 0;  // 0..EventRepetitionMax
   bool UserSelect = false, OnceDay = false, SharedText = false, Quest = false, Log = false;
   int32_t SelectMode = 0;
   int32_t Variable = 0;

@@ -230,7 +230,7 @@ TEditEvents::TEditEvents(QWidget* parent, TMapScenario& map, TIniFile& texts, TE
   check(CheckBoxRepetitionCount, "CheckBoxRepetitionCount");
   SpinEditRepetition = new QSpinBox(this);
   SpinEditRepetition->setObjectName("SpinEditRepetition");
-  SpinEditRepetition->setRange(0, 9999);
+  SpinEditRepetition->setRange(0, EventRepetitionMax);
   flags->addWidget(SpinEditRepetition);
   flags->addStretch(1);
   work->addLayout(flags);

@@ -114,8 +114,8 @@ void TBonusesEditor::Store(const TBonusFields& f) {
   b.Name = f.Name, b.Descript = f.Descript, b.FileName = f.FileName;
   if (f.TypeLine >= 0 && f.TypeLine < int32_t(TypeCodes.size())) b.Type = TypeCodes[size_t(f.TypeLine)];
   b.Value = f.Value;
-  // Groups without a Previous list keep theirs.
-  if (PreviousCount > 0 && f.PreviousLine >= 0) b.Previous = f.PreviousLine;
+  // The Previous list's line; a group without the list stores -1.
+  b.Previous = PreviousCount > 0 ? f.PreviousLine : -1;
   b.Active = f.Active;
   b.WindowIcon = f.Icon;
 }

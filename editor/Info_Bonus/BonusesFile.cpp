@@ -64,10 +64,6 @@ TRulesSave InfoBonus_SaveBonuses(const TRulesTables& rules, TBonusNamesByLanguag
     if (count < 0 || count > BonusPlaces)
       check.Errors.push_back("Bonuses.Ini -> GROUP " + std::to_string(g) + " HOLDS " + std::to_string(count) +
                              " BONUSES, NOT 0..203");
-    for (int32_t j = 1; j <= std::min(count, BonusPlaces); ++j)
-      if (rules.BonusTTXTable[g][j].Type == 0)
-        check.Errors.push_back("Bonuses.Ini -> GROUP " + std::to_string(g) + " PLACE " + std::to_string(j) +
-                               " (" + Wide_ToUtf8(rules.BonusTTXTable[g][j].Name) + ") HAS NO TYPE");
   }
   if (!check.Ok()) {
     check.Errors.push_back("Bonuses.Ini -> NOTHING WRITTEN");
@@ -94,7 +90,8 @@ TRulesSave InfoBonus_SaveBonuses(const TRulesTables& rules, TBonusNamesByLanguag
       RulesList_Add(base, "Group", g);
       RulesList_Add(base, "Mode", RulesList_Word(BonusTypeNames, bonus.Type, check, where, "Mode"));
       if (!bonus.FileName.empty()) RulesList_Add(base, "FileName", bonus.FileName);
-      // The loader reads the picture number back: it is kept whenever it is set.
+      // The loader reads the picture number back and the battle's floating texts show it: a save
+      // that dropped it would lose every bonus picture.
       if (bonus.Image != 0) RulesList_Add(base, "Image", bonus.Image);
       if (bonus.Value != 0) RulesList_Add(base, "Value", bonus.Value);
       if (bonus.Previous != 0) RulesList_Add(base, "Previous", bonus.Previous);

@@ -310,7 +310,6 @@ void Gen_GenerateMap(TGenContext& context, const TGenRun& run, int32_t mapNumber
         Gen_SetVertex(map, x, z);
       }
     Gen_MountainBorder(context, run);
-    Gen_ModeLayers(context, mapNumber);
     Log_App("Карта очищена", 6);
   } else {
     Log_App("Cтарт автогенерации карты " + std::to_string(n), 5);
@@ -356,8 +355,7 @@ void Gen_GenerateMap(TGenContext& context, const TGenRun& run, int32_t mapNumber
 }
 
 // The three mode layers, as a loaded map makes them again from its number. The empty map makes
-// them too (after its border, whose draws come first), so that its levels and textures never
-// read what an earlier map left in them.
+// none: its levels and textures read what the layers hold.
 void Gen_ModeLayers(TGenContext& context, int32_t mapNumber) {
   const int32_t n = context.Side();
   for (int32_t layer = 2; layer <= 4; ++layer)
@@ -373,24 +371,6 @@ bool Gen_RunStages(TGenContext& context, const TGenRun& run, int32_t reliefType,
     Log_App("ERROR map side " + std::to_string(n) + " cannot be generated", 2);
     return false;
   }
-  // Settings read from a scenario are held to the panel's ranges, as the panel's own are.
-  TGenSettings held;
-  held.Smoothing = GenInit_Int(init, GenInit_Smoothing);
-  held.Complexity = GenInit_Int(init, GenInit_Complexity);
-  held.Hills = GenInit_Int(init, GenInit_Hills);
-  held.BreakAngle = init.CliffAngle;
-  held.LowLand = context.Levels.LowLandLevel;
-  held.HighLand = context.Levels.HighLandLevel;
-  const std::string repaired = Gen_ClampSettings(held);
-  if (!repaired.empty()) {
-    Log_App(repaired, 2);
-    GenInit_SetInt(init, GenInit_Smoothing, held.Smoothing);
-    GenInit_SetInt(init, GenInit_Complexity, held.Complexity);
-    GenInit_SetInt(init, GenInit_Hills, held.Hills);
-    init.CliffAngle = held.BreakAngle;
-    context.Levels = GenLevels_Make(held.LowLand, held.HighLand);
-  }
-
   const int32_t mapNumber = init.MapNumber;
   GenInit_SetInt(init, GenInit_ChunkCount, (n / 64) * (n / 64));
   GenInit_SetInt(init, GenInit_VertexCount, (n + 1) * (n + 1));
@@ -406,12 +386,9 @@ bool Gen_RunStages(TGenContext& context, const TGenRun& run, int32_t reliefType,
       run.ForestStage(context);
     else
       Gen_Forest(context, run.TreeModels);
-  } else {
-    // The trees of an earlier map would stand in the air and paint this map's ground.
-    map.MapTreeCount = 0;
-    for (int32_t x = 0; x <= n; ++x)
-      for (int32_t z = 0; z <= n; ++z) map.MapVertices(x, z).Tree = 0;
   }
+  // Without the forest stage the trees stay as they were: confirming the map settings empties
+  // the tree table (Map_RebuildAll).
   Gen_TextureLandscape(context, mapNumber > 0 ? 0 : -1, 0, 0, 0, 0);
   if (run.Terrain) {
     TLandPassOptions options;

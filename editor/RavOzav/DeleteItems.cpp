@@ -9,8 +9,9 @@
 
 namespace {
 
-// Old number -> new number when item Index of Count goes: later ones move down, Index itself names
-// none; numbers outside 1..Count (none, the hero, the current armies) stay.
+// Old number -> new number when item Index of Count goes: later ones move down; numbers outside
+// 1..Count (none, the hero, the current armies) stay. Adjusting makes Index itself name none;
+// lowering leaves it naming the item that moved into its place.
 struct TWithoutItem {
   int32_t Index, Count;
   template <class T>
@@ -18,22 +19,28 @@ struct TWithoutItem {
     if (r < 1 || r > Count) return r;
     return r == Index ? none : static_cast<T>(r - (r > Index));
   }
+  int32_t Lowered(int32_t r) const { return r < 1 || r > Count ? r : r - (r > Index); }
 };
 
 // The story rows' references to items of kind K. Only rows whose kind can name such an item are
-// looked into, and the visitor keeps only K's fields.
+// looked into, and the visitor keeps only K's fields. Event points are lowered, and so is the
+// army a kind-4 result moves; every other reference is adjusted.
 template <TStoryRefKind K>
 void RowsWithoutItem(std::vector<TStoryEventRows>& events, TWithoutItem without) {
   constexpr uint8_t bit = StoryRefBit(K);
-  auto visit = [without](TStoryRefKind kind, int32_t& value) {
-    if (kind == K) value = without(value, 0);
+  auto visitor = [without](const int32_t* lowered) {
+    return [without, lowered](TStoryRefKind kind, int32_t& value) {
+      if (kind != K) return;
+      value = K == TStoryRefKind::Point || &value == lowered ? without.Lowered(value) : without(value, 0);
+    };
   };
   for (size_t e = 1; e < events.size(); ++e) {
     for (TStoryRequire& row : events[e].Requires)
-      if (StoryRowItemKinds.Requires[row.Kind] & bit) VisitRequire(row, visit);
+      if (StoryRowItemKinds.Requires[row.Kind] & bit) VisitRequire(row, visitor(nullptr));
     for (TStoryChoice& choice : events[e].Choices)
       for (TStoryResult& row : choice.Results)
-        if (StoryRowItemKinds.Results[row.Kind] & bit) VisitResult(row, visit);
+        if (StoryRowItemKinds.Results[row.Kind] & bit)
+          VisitResult(row, visitor(K == TStoryRefKind::Army && row.Kind == 4 ? &row.Values[0] : nullptr));
   }
 }
 
@@ -45,8 +52,8 @@ void EachRecord(TZeroedArray<T>& records, int32_t count, F&& f) {
 }
 
 // Every reference to the kind's items once item `index` of `before` is gone and the records have
-// moved: the story rows, then the records' own fields (an owner army that is gone becomes none,
-// -1, since 0 would hand the item to the hero; a home building that is gone becomes 0).
+// moved: the story rows, then the records' own fields (an owner army or a home building that is
+// gone becomes 0).
 void ReferencesWithoutItem(TMapScenario& map, TStoryRefKind kind, int32_t index, int32_t before) {
   const TWithoutItem without{index, before};
   switch (kind) {
@@ -58,9 +65,9 @@ void ReferencesWithoutItem(TMapScenario& map, TStoryRefKind kind, int32_t index,
     case TStoryRefKind::Army:
       RowsWithoutItem<TStoryRefKind::Army>(map.StoryEventRows, without);
       EachRecord(map.MapArmies, map.MapArmyCount,
-                 [&](TMapArmy& a) { a.Owner = without(a.Owner, int16_t(-1)); });
+                 [&](TMapArmy& a) { a.Owner = without(a.Owner, int16_t(0)); });
       EachRecord(map.MapBuildings, map.MapBuildingCount,
-                 [&](TMapBuilding& b) { b.Owner = without(b.Owner, int16_t(-1)); });
+                 [&](TMapBuilding& b) { b.Owner = without(b.Owner, int16_t(0)); });
       break;
     case TStoryRefKind::Point:
       RowsWithoutItem<TStoryRefKind::Point>(map.StoryEventRows, without);

@@ -1,8 +1,9 @@
 #pragma once
 // Deleting a building, landscape object, army or event point. The item tables have no gaps, so
 // the later items move down one place, their scene instances pick as their new numbers, and every
-// reference to an item of that kind follows it: one to the deleted item names none (0 in story
-// rows and home buildings, -1 for an owning army). A deletion is final.
+// reference to an item of that kind follows it: one to the deleted item names none (0), except
+// references to event points and the army a kind-4 result moves, which keep their number and so
+// name the item that moved into its place. A deletion is final.
 #include <cstdint>
 #include <functional>
 #include <vector>

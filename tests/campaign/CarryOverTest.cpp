@@ -20,7 +20,7 @@ struct CarryOverTest : TUnitCampaignFixture, testing::Test {
     Quest = AddItem(TItemType::Item);
     Item(Quest).Cost = 0;
     Game.Map.EventVariableNames = {u"", u"Saved", u"Dropped"};
-    Game.Map.EventVariableValues = {0, 5, 6};
+    Game.Map.EventVariableValues = {5, 6, 0};  // variable k is named by entry k + 1
     // The old game: a hero unit with experience, a follower, a recruit, a ring and a quest item.
     TUnit& hero = Enlist(0, Soldier);
     hero.HireClass = 5;
@@ -42,7 +42,7 @@ struct CarryOverTest : TUnitCampaignFixture, testing::Test {
     GiveItems(0, {});
     Game.State.ArmyTable[0].Gold = 100;
     Game.Map.EventVariableNames = {u"", u"Saved", u"New"};
-    Game.Map.EventVariableValues = {0, 0, 7};
+    Game.Map.EventVariableValues = {0, 7, 0};
     Game.Map.ScenarioHeader.StartDate = 1440 * 9 + 420;  // 07:00
     Game.Map.ScenarioHeader.DayDelay = 2;
   }
@@ -76,9 +76,9 @@ TEST_F(CarryOverTest, SwitchesDecideWhatComesAlong) {
     EXPECT_EQ(hero.Health, hero.CurrentStats.Hits);
     // The calendar goes on: day 3 of the old game, 2 days between, from its start day 2, at 07:00.
     EXPECT_EQ(Game.State.GameStartMinute, (3 + 2 + 2) * 1440 + 420);
-    EXPECT_EQ(Game.Map.EventVariableValues, (std::vector<int32_t>{0, 5, 7}));
+    EXPECT_EQ(Game.Map.EventVariableValues, (std::vector<int32_t>{5, 7, 0}));
     Game.State = fresh;
-    Game.Map.EventVariableValues = {0, 0, 7};
+    Game.Map.EventVariableValues = {0, 7, 0};
   }
 }
 

@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTabBar>
 #include <QTest>
 #include <QTimer>
@@ -62,6 +63,8 @@ TEST(EventEditorWindow, OnlyTheEditsReachTheSavedSample) {
   TEditEvents window(nullptr, *map, Texts(), {});
   window.show();
   ASSERT_EQ(window.CurrentEvent(), 1);
+  EXPECT_EQ(window.SpinEditRepetition->minimum(), 0);
+  EXPECT_EQ(window.SpinEditRepetition->maximum(), 99);  // the repetition limit's range
   Select(window, e);  // event 1 is committed unedited on the way
   ASSERT_EQ(window.CurrentEvent(), e);
   window.EditTitle->setText("The toll gate");

@@ -56,7 +56,11 @@ TEST(RequirementRows, ShowingAndStoringKeepsEveryValidRow) {
     const TRequireRowView view = f.Show(row);
     EXPECT_FALSE(view.Failed) << int(row.Kind) << " " << row.Values[0];
     EXPECT_EQ(view.State, RowComplete) << int(row.Kind);
-    TStoryRequire stored = row;
+    // Onto a blank row every field the kind uses is written back (a kind the editor does not
+    // know writes none).
+    TStoryRequire stored{};
+    if (row.Kind > 11) stored = row;
+    std::memcpy(stored.Carried5, row.Carried5, sizeof stored.Carried5);
     Require_Store(view, f.lists, stored);
     EXPECT_TRUE(stored == row) << int(row.Kind) << " " << row.Values[0] << " -> " << stored.Values[0] << " "
                                << stored.Values[1] << " " << stored.Values[2] << " p" << int(stored.Params[0])
@@ -150,7 +154,8 @@ TEST(RequirementRows, EditedControlsStoreTheirCodes) {
     TRequireRowView view = f.Show(c.row);
     ASSERT_FALSE(view.Failed) << c.name;
     c.edit(view, f.lists);
-    TStoryRequire row = c.row;
+    TStoryRequire row{};  // blank: a field the store forgets stays 0
+    std::memcpy(row.Carried5, c.row.Carried5, sizeof row.Carried5);
     Require_Store(view, f.lists, row);
     EXPECT_EQ((std::array<int32_t, 4>{row.Params[0], row.Params[1], row.Params[2], row.SubKind}), c.params)
         << c.name;

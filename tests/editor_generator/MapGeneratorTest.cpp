@@ -126,12 +126,29 @@ TEST(MapGenerator, ASideTheGridsCannotHoldIsRefused) {
   EXPECT_EQ(int32_t(m.Cell(3, 3).Height), 1234);
 }
 
-TEST(MapGenerator, SmoothingFromAScenarioIsHeld) {
+// The generator takes the settings record as it stands (the panel stores its own, held to its
+// controls, before a generation), and rewrites none of them.
+TEST(MapGenerator, SettingsOfTheRecordAreUsedAsTheyStand) {
   TGenMap m(512);
   Prepare(m, 0);
   GenInit_SetInt(m.Map->MapInitRecord, GenInit_Smoothing, 1000);
+  GenInit_SetInt(m.Map->MapInitRecord, GenInit_Hills, 70);
+  m.Map->MapInitRecord.CliffAngle = 2;
   ASSERT_TRUE(Gen_RunStages(m.Context, StampedRun(), 0, 0, ""));
-  EXPECT_EQ(GenInit_Int(m.Map->MapInitRecord, GenInit_Smoothing), 4);
+  EXPECT_EQ(GenInit_Int(m.Map->MapInitRecord, GenInit_Smoothing), 1000);
+  EXPECT_EQ(GenInit_Int(m.Map->MapInitRecord, GenInit_Hills), 70);
+  EXPECT_EQ(m.Map->MapInitRecord.CliffAngle, 2);
+}
+
+// The empty map builds no mode layers: what they held before stays for its levels and textures.
+TEST(MapGenerator, NumberZeroLeavesTheModeLayers) {
+  TGenMap m(512);
+  Prepare(m, 0);
+  for (int32_t layer = 2; layer <= 4; ++layer) FillWorkLayer(layer, int16_t(100 * layer + 7));
+  ASSERT_TRUE(Gen_RunStages(m.Context, StampedRun(), 0, 0, ""));
+  for (int32_t layer = 2; layer <= 4; ++layer)
+    for (const int32_t at : {0, WorkIndex(256, 300), WorkIndex(512, 512)})
+      EXPECT_EQ(WorkLayer(layer)[at], 100 * layer + 7) << layer << " " << at;
 }
 
 TEST(MapGenerator, AnEmptyZonePanelGetsOneBin) {
@@ -168,17 +185,19 @@ TEST(MapGenerator, GoldenMapsRepeatWhateverWasDrawnBefore) {
     int32_t Number, Side, Type;
     uint64_t Hash;
   } const cases[] = {
-      {0, 512, 0, 0x5d4b60c0c16ea4f6ull},         {774691862, 512, 0, 0x88dc09dfc01a8a58ull},
-      {774691862, 512, 1, 0x4f248f966181d20cull}, {774691862, 512, 2, 0x7d1c538af9b48915ull},
-      {774691862, 512, 3, 0xff8fcc3b31366e88ull}, {774691862, 512, 4, 0xa21b529d1c324a11ull},
-      {774691862, 512, 5, 0x5b838c0a7e1a059cull}, {774691862, 512, 6, 0xdaacf2e1b34146abull},
-      {1, 1024, 3, 0xd6ef4f0cabcb577aull},
+      {0, 512, 0, 0x5d4b60c0c16ea4f6ull},         {774691862, 512, 0, 0xdb2bb8226f2619e8ull},
+      {774691862, 512, 1, 0x630b8440dc8fc3fcull}, {774691862, 512, 2, 0xdbf7384517c3e0adull},
+      {774691862, 512, 3, 0xa7873873dd3f6790ull}, {774691862, 512, 4, 0xda28cb261a4248f5ull},
+      {774691862, 512, 5, 0xc77f003178d41fc8ull}, {774691862, 512, 6, 0x7a1a5972b898f14bull},
+      {1, 1024, 3, 0x215aa81fdd28941eull},
   };
   for (const auto& c : cases) {
     TGenMap m(c.Side);
     Prepare(m, c.Number);
     GenInit_SetInt(m.Map->MapInitRecord, GenInit_SizeCode, c.Side == 1024 ? 3 : 0);
     EdRandom_SetSeed(uint32_t(c.Number) * 7 + 99);  // whatever came before
+    // The empty map reads the mode layers as they are: here, as a map loaded with number 0 has them.
+    if (c.Number == 0) Gen_ModeLayers(m.Context, 0);
     ASSERT_TRUE(Gen_RunStages(m.Context, StampedRun(), c.Type, c.Type % 4, ""));
     const uint64_t hash = CellHash(*m.Map);
     WriteReliefPicture(*m.Map, c.Number == 774691862 ? "editor_generated_" + std::to_string(c.Type)
@@ -215,7 +234,7 @@ TEST(MapGenerator, HighMountainsAndMountainBorders) {
   // Print the new value with --gtest_filter=MapGenerator.HighMountains*.
   char text[32];
   std::snprintf(text, sizeof text, "0x%016llxull", static_cast<unsigned long long>(CellHash(*high.Map)));
-  EXPECT_EQ(CellHash(*high.Map), 0x01a5292fe2e4b0a3ull) << text;
+  EXPECT_EQ(CellHash(*high.Map), 0xf4943029ac65fb2full) << text;
 }
 
 TEST(MapGenerator, FourWorkersMakeTheSameMap) {

@@ -76,7 +76,7 @@ TEST(BonusesEditor, ClosedGroupsAreRefusedEmptyOnesGetANewBonus) {
   EXPECT_NE(error.find("203"), std::string::npos) << error;
 }
 
-TEST(BonusesEditor, ViewingAndStoringKeepWhatTheListsCannotShow) {
+TEST(BonusesEditor, ViewingAndStoringKeepWhatTheListsCannotShowButPrevious) {
   TBonusesFixture f;
   f.Add(9, "Regeneration", u"Regeneration", 4);  // a plain group has no Previous list
   f.Add(9, "r04", u"Reserved");                  // shown, not offered
@@ -88,7 +88,7 @@ TEST(BonusesEditor, ViewingAndStoringKeepWhatTheListsCannotShow) {
   EXPECT_EQ(fields.PreviousLine, -1);
   fields.Value = 30;
   editor.Store(fields);
-  EXPECT_EQ(f.At(9, 1).Previous, 4);
+  EXPECT_EQ(f.At(9, 1).Previous, -1);  // the empty Previous list's line
   EXPECT_EQ(f.At(9, 1).Value, 30);
   fields = editor.Show(1);
   EXPECT_EQ(fields.TypeLine, -1);
@@ -101,6 +101,9 @@ TEST(BonusesEditor, ViewingAndStoringKeepWhatTheListsCannotShow) {
   fields.PreviousLine = 0;
   editor.Store(fields);
   EXPECT_EQ(f.At(20, second).Previous, 0);
+  fields.PreviousLine = -1;  // nothing chosen in the list
+  editor.Store(fields);
+  EXPECT_EQ(f.At(20, second).Previous, -1);
 }
 
 TEST(BonusesEditor, DeletingMovesPlacesLinksAndTextsAndKeepsTheLine) {

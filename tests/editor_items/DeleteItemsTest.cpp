@@ -97,12 +97,12 @@ TEST(DeleteItems, StoryRowsFollowTheItems) {
       {"diplomacy, both sides armies", D::Army, false, Row(10, 3, 0, 0, 5, 3), 4, 0},
       {"diplomacy, second side only", D::Army, false, Row(10, 1, 0, 0, 5, 5), 5, 4},
       {"gold to army 5", D::Army, true, Row(0, 0, 0, 0, 100, 5), 100, 4},
-      {"army result naming 3 names none", D::Army, true, Row(4, 0, 0, 0, 3, 0), 0, 0},
+      {"army result naming 3 keeps the number", D::Army, true, Row(4, 0, 0, 0, 3, 0), 3, 0},
       {"army result naming 5", D::Army, true, Row(4, 2, 0, 3, 5, 4), 4, 3},
       {"journal of an event keeps it (army)", D::Army, true, Row(8, 1, 3, 0, 4, 0), 4, 0},
       {"diplomacy result, first side", D::Army, true, Row(9, 2, 0, 0, 4, 4), 3, 4},
       {"point calculation naming 5", D::Point, false, Row(8, 1, 0, 0, 1, 5), 1, 4},
-      {"point calculation naming 3 names none", D::Point, false, Row(8, 1, 0, 0, 1, 3), 1, 0},
+      {"point calculation naming 3 keeps the number", D::Point, false, Row(8, 1, 0, 0, 1, 3), 1, 3},
       {"army to point 4", D::Point, true, Row(4, 2, 0, 2, 1, 4), 1, 3},
       {"point result", D::Point, true, Row(11, 0, 0, 0, 5, 0), 4, 0},
       {"journal of an event keeps it (point)", D::Point, true, Row(8, 1, 2, 0, 5, 0), 5, 0},
@@ -150,7 +150,11 @@ TEST(DeleteItems, EveryReferenceFieldFollows) {
       {"building given to army 5", D::Army, true, Row(5, 7, 0, 0, 5, 5), {5, 4, 0}},
       {"building result, action 6 has no army", D::Army, true, Row(5, 6, 0, 0, 5, 5), {5, 5, 0}},
       {"journal target army", D::Army, true, Row(8, 2, 3, 0, 5, 0), {4, 0, 0}},
-      {"journal target point 3", D::Point, true, Row(8, 2, 2, 0, 3, 0), {0, 0, 0}},
+      {"journal target point 3", D::Point, true, Row(8, 2, 2, 0, 3, 0), {3, 0, 0}},
+      {"army to point 3", D::Point, true, Row(4, 2, 0, 2, 1, 3), {1, 3, 0}},
+      {"point result 3", D::Point, true, Row(11, 0, 0, 0, 3, 0), {3, 0, 0}},
+      {"hero target point 3", D::Point, true, Row(13, 1, 2, 0, 3, 0), {3, 0, 0}},
+      {"army 3 moved to army 3", D::Army, true, Row(4, 2, 0, 3, 3, 3), {3, 0, 0}},
       {"diplomacy result, second side", D::Army, true, Row(9, 1, 0, 0, 4, 4), {4, 3, 0}},
       {"hero target army, action 1", D::Army, true, Row(13, 1, 3, 0, 5, 0), {4, 0, 0}},
       {"hero target point", D::Point, true, Row(13, 2, 2, 0, 4, 0), {3, 0, 0}},
@@ -183,8 +187,10 @@ std::vector<TStoryRow> AssortedRows(uint32_t count) {
   return rows;
 }
 
-// The deletion gives exactly what the general renumbering gives for the same change, on every row,
-// owner and home building: deleting item d of 12 is the renumbering that drops d.
+// The deletion gives what the general renumbering gives for the same change, on every row, owner
+// and home building: deleting item d of 12 is the renumbering that drops d, except that event
+// points and the army of a kind-4 result are lowered (d keeps its number) and a deleted owner
+// army becomes 0.
 TEST(DeleteItems, SameAsTheGeneralRenumbering) {
   using D = TDelete;
   for (D what : {D::Building, D::Army, D::Point, D::Object})
@@ -205,19 +211,40 @@ TEST(DeleteItems, SameAsTheGeneralRenumbering) {
       const TStoryEventRows& rows = map->StoryEventRows[1];
 
       ASSERT_TRUE(Delete(what, *map, d));
-      std::vector<int32_t> gone(13);
-      for (int32_t k = 1; k <= 12; ++k) gone[k] = k < d ? k : k == d ? 0 : k - 1;
+      // Adjusted: d names none; lowered: d keeps its number.
+      std::vector<int32_t> gone(13), lowered(13);
+      for (int32_t k = 1; k <= 12; ++k) {
+        gone[k] = k < d ? k : k == d ? 0 : k - 1;
+        lowered[k] = k <= d ? k : k - 1;
+      }
       TItemRenumbering renumbering;
       if (what == D::Building) renumbering.Buildings = gone;
       if (what == D::Army) renumbering.Armies = gone;
-      if (what == D::Point) renumbering.Points = gone;
+      if (what == D::Point) renumbering.Points = lowered;
       if (what == D::Army) {  // the general pass sees the records already moved down
         std::memmove(static_cast<void*>(&expected->MapArmies[d]), &expected->MapArmies[d + 1],
                      sizeof(TMapArmy) * size_t(12 - d));
         expected->MapArmies[12] = TMapArmy{};
         expected->MapArmyCount = 11;
       }
+      const auto before = twelve();
+      std::vector<int16_t> armyOwners(13), buildingOwners(13);
+      for (int32_t k = 1; k <= 12; ++k)
+        armyOwners[k] = expected->MapArmies[k].Owner, buildingOwners[k] = expected->MapBuildings[k].Owner;
       Map_RenumberReferences(*expected, renumbering);
+      if (what == D::Army) {
+        // The army a kind-4 result moves is lowered; an owner that is gone becomes 0, not none.
+        auto& results = expected->StoryEventRows[1].Choices[0].Results;
+        const auto& old = before->StoryEventRows[1].Choices[0].Results;
+        for (size_t i = 0; i < results.size(); ++i) {
+          const int32_t v = old[i].Values[0];
+          if (results[i].Kind == 4) results[i].Values[0] = v >= 1 && v <= 12 ? lowered[size_t(v)] : v;
+        }
+        for (int32_t k = 1; k <= 12; ++k) {
+          if (armyOwners[k] == d) expected->MapArmies[k].Owner = 0;
+          if (buildingOwners[k] == d) expected->MapBuildings[k].Owner = 0;
+        }
+      }
 
       const int whatNumber = int(what);
       EXPECT_TRUE(rows == expected->StoryEventRows[1]) << whatNumber << " " << d;
@@ -282,7 +309,7 @@ TEST(DeleteItems, BuildingThreeOfFive) {
   EXPECT_EQ(+map->MapArmies[2].HomeBuilding, 4);
 }
 
-TEST(DeleteItems, OwnersOfADeletedArmyBecomeNone) {
+TEST(DeleteItems, OwnersOfADeletedArmyBecomeZero) {
   auto map = FiveOfEach();
   map->MapArmies[1].Owner = 3;
   map->MapArmies[2].Owner = 5;
@@ -294,10 +321,10 @@ TEST(DeleteItems, OwnersOfADeletedArmyBecomeNone) {
   EXPECT_EQ(map->MapArmyCount, 4);
   EXPECT_EQ(+map->MapArmies[3].Gold, 4);
   EXPECT_EQ(map->ArmyTexts[4].Name, "a5");
-  EXPECT_EQ(+map->MapArmies[1].Owner, -1);
+  EXPECT_EQ(+map->MapArmies[1].Owner, 0);
   EXPECT_EQ(+map->MapArmies[2].Owner, 4);
-  EXPECT_EQ(+map->MapArmies[3].Owner, -1);
-  EXPECT_EQ(+map->MapBuildings[1].Owner, -1);
+  EXPECT_EQ(+map->MapArmies[3].Owner, -1);  // none before, none still
+  EXPECT_EQ(+map->MapBuildings[1].Owner, 0);
   EXPECT_EQ(+map->MapBuildings[2].Owner, 3);
   EXPECT_EQ(+map->MapBuildings[3].Owner, 0);
 

@@ -314,12 +314,14 @@ TEST_F(RulesWriters, BonusesNumberAcrossGroupsAndListThemselves) {
             Lines({"Living", "==========================", "Lance", "  ", "Undead", "  Rises 3 times 3", "",
                    "Defence", "==========================", "Shield", "  ", ""}));
 
-  // A bonus without a type would be skipped on reading, moving every place behind it: refused.
+  // A bonus without a type does not hold the save back: it is written with the keyword "No",
+  // and the others follow it.
   lance.Type = 0;
-  const TRulesSave refused = InfoBonus_SaveBonuses(rules_, *set_.Bonuses, mod_.Data, kEng, {});
-  ASSERT_FALSE(refused.Ok());
-  EXPECT_NE(refused.Errors.front().find("GROUP 1 PLACE 1 (Lance) HAS NO TYPE"), std::string::npos);
-  EXPECT_NE(mod_.Config("Bonuses.Ini").find("Mode=bLance"), std::string::npos);
+  ASSERT_TRUE(InfoBonus_SaveBonuses(rules_, *set_.Bonuses, mod_.Data, kEng, {}).Ok());
+  const std::string written = mod_.Config("Bonuses.Ini");
+  EXPECT_EQ(written.rfind(Lines({"[1]", "Name=Lance", "Group=1", "Mode=No", "", "[2]", "Name=Undead"}), 0), 0u)
+      << written;
+  EXPECT_NE(written.find("Mode=BigShield"), std::string::npos);
 }
 
 TEST_F(RulesWriters, AFileThatCannotBeWrittenIsReportedAndKept) {

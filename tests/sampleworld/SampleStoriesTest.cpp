@@ -85,11 +85,12 @@ struct TReach {
   // kept by name.
   TReach(const TMapState& map, const TRulesTables& rules, const TReach* previous = nullptr)
       : Map(map), Rules(rules) {
-    for (int32_t v = 1; v <= map.EventVariableCount; ++v) {
+    // Rows name variable v by its 0-based place; its name is entry v + 1.
+    for (int32_t v = 0; v < map.EventVariableCount; ++v) {
       Values[v] = {0};
       if (!previous) continue;
-      for (int32_t u = 1; u <= previous->Map.EventVariableCount; ++u)
-        if (previous->Map.EventVariableNames[size_t(u)] == map.EventVariableNames[size_t(v)])
+      for (int32_t u = 0; u < previous->Map.EventVariableCount; ++u)
+        if (previous->Map.EventVariableNames[size_t(u + 1)] == map.EventVariableNames[size_t(v + 1)])
           Values[v].insert(previous->Values.at(u).begin(), previous->Values.at(u).end());
     }
     for (bool grew = true; grew;) {

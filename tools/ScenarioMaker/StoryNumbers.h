@@ -15,7 +15,8 @@ namespace sample {
 enum : int32_t { Eastmarch = Town, Greywall = Castle, Millbrook = FirstVillage, Ashford = SecondVillage };
 enum : int32_t { Thornby = ThirdVillage, Windmill = Mill, OldBridge = Bridge };
 enum : int32_t { RedHand = 10, BarrowKing = 15 };
-enum : int32_t { Trust = 1, Toll = 2 };
+// Variables count from 0, as the rows name them: variable k is the k + 1st name.
+enum : int32_t { Trust = 0, Toll = 1 };
 enum : int32_t {
   Commission = 1,
   Smoke,
@@ -37,7 +38,7 @@ enum : int32_t {
 }  // namespace sample
 
 // The variables both campaign maps keep by name, and the second map's own.
-enum : int32_t { Regard = 1, Spared = 2, Proof = 3, MalricsFate = 4 };
+enum : int32_t { Regard = 0, Spared = 1, Proof = 2, MalricsFate = 3 };
 
 // The first campaign map, "The Salt Road".
 namespace saltroad {
