@@ -11,4 +11,6 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build "$build" -j "$jobs"
 cd "$build"
 . "$root/tools/ctest-run.sh"
+# The build makes the sample world: a test that finds it missing fails here instead of skipping.
+export TV_REQUIRE_SAMPLE_WORLD=1
 run_ctest "$jobs" 600
