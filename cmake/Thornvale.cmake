@@ -11,12 +11,15 @@ set(TV_SANITIZER_FLAGS -fsanitize=address,undefined -fno-omit-frame-pointer -fno
 add_library(tv_options INTERFACE)
 target_include_directories(tv_options INTERFACE ${PROJECT_SOURCE_DIR})
 target_compile_options(tv_options INTERFACE $<$<COMPILE_LANGUAGE:CXX>:${TV_WARNINGS}>)
+# The sanitizer builds keep line tables only (after the build type's -g, so they win): a report
+# still names every frame's file and line, inlined ones too, while the objects shrink to a fraction
+# and they compile and link faster.
 if(TV_FUZZ)
-  target_compile_options(tv_options INTERFACE -fsanitize=fuzzer-no-link ${TV_SANITIZER_FLAGS} -g -O1)
+  target_compile_options(tv_options INTERFACE -fsanitize=fuzzer-no-link ${TV_SANITIZER_FLAGS} -gline-tables-only -O1)
   target_link_options(tv_options INTERFACE ${TV_SANITIZER_FLAGS})
   target_compile_definitions(tv_options INTERFACE TV_FUZZING=1)
 elseif(TV_SANITIZE)
-  target_compile_options(tv_options INTERFACE ${TV_SANITIZER_FLAGS})
+  target_compile_options(tv_options INTERFACE ${TV_SANITIZER_FLAGS} -g1)
   target_link_options(tv_options INTERFACE ${TV_SANITIZER_FLAGS})
 endif()
 
@@ -52,7 +55,9 @@ function(tv_add_test name)
   endif()
   # A fresh checkout has no record of the tests' times: the ones allowed longest start first, so the
   # minutes-long program runs do not begin when everything else has finished.
-  set(properties TIMEOUT ${ARG_TIMEOUT} COST ${ARG_TIMEOUT})
+  # Each test carries its folder's name as a label, so a run can choose folders (ctest -L).
+  get_filename_component(folder ${CMAKE_CURRENT_SOURCE_DIR} NAME)
+  set(properties TIMEOUT ${ARG_TIMEOUT} COST ${ARG_TIMEOUT} LABELS ${folder})
   if(ARG_ENVIRONMENT)
     list(LENGTH ARG_ENVIRONMENT count)
     if(count GREATER 1)

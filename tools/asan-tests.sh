@@ -9,7 +9,19 @@ build=${TV_ASAN_BUILD_DIR:-$root/build-asan}
 jobs=${TV_JOBS:-$(nproc)}
 "$root/tools/setup.sh"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTV_SANITIZE=ON -DTV_BENCH=OFF
-cmake --build "$build" -j "$jobs"
+# TV_ASAN_LIGHT=1 (.ci/run where the whole stage does not fit): only the test programs of the
+# model and the file readers are built and run; the program and window tests are left out.
+light=(Calculator Tv6_Math Tv6_PathFinder Tv6_System Tv6_Sound platform_System gamedata landscape campaign
+       battle campaign_battle game_saves)
+chosen=()
+if [ "${TV_ASAN_LIGHT:-0}" = 1 ]; then
+  targets=()
+  for folder in "${light[@]}"; do targets+=("tests/$folder/all"); done
+  cmake --build "$build" -j "$jobs" --target "${targets[@]}"
+  chosen=(-L "^($(IFS='|'; echo "${light[*]}"))\$")
+else
+  cmake --build "$build" -j "$jobs"
+fi
 # This runtime's __tls_get_addr hook takes a dynamic TLS block that happens to start 16 bytes into
 # a page for one with an old glibc header, and reads a bogus range from before it; the leak
 # checker's tracer then dies scanning it after a test has passed. The hook is only needed for that
@@ -27,4 +39,6 @@ export SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-offscreen} ALSOFT_DRIVERS=${ALSOFT_DRI
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 cd "$build"
 . "$root/tools/ctest-run.sh"
-run_ctest "$jobs" 900
+# The build makes the sample world: a test that finds it missing fails here instead of skipping.
+export TV_REQUIRE_SAMPLE_WORLD=1
+run_ctest "$jobs" 900 "${chosen[@]}"

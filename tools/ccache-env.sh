@@ -4,4 +4,7 @@
 if command -v ccache >/dev/null 2>&1; then
   export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$root}
   export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-1}
+  # Room for the four trees of a CI run (plain, both sanitizers, fuzz): at ccache's own 5 GB the
+  # last trees pushed the first ones out, and a run after a warm session compiled everything again.
+  export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-25G}
 fi

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds every fuzz target with clang and the sanitizers, then runs each over its seed corpus
-# and for a few more seconds of new inputs.
+# and for a few more seconds of new inputs (TV_FUZZ_SECONDS), as many side by side as cores.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 . "$root/tools/ccache-env.sh"
@@ -8,21 +8,37 @@ build=${TV_FUZZ_BUILD_DIR:-$root/build-fuzz}
 seconds=${TV_FUZZ_SECONDS:-10}
 "$root/tools/setup.sh"
 CC=clang-14 CXX=clang++-14 cmake -S "$root" -B "$build" -G Ninja -DTV_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build "$build" -j "$(nproc)" --target fuzzers
+cmake --build "$build" -j "${TV_JOBS:-$(nproc)}" --target fuzzers
 export ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1
-failed=0
-count=0
-while IFS='|' read -r name corpus; do
-  [ -n "$name" ] || continue
-  count=$((count + 1))
+# One fuzzer a core, side by side: each runs in one process of its own.
+jobs=${TV_JOBS:-$(nproc)}
+fuzz_one() {
+  local name=$1 corpus=$2 work
   work=$(mktemp -d)
   [ -d "$corpus" ] && cp -r "$corpus"/. "$work"/ 2>/dev/null || true
-  echo "== fuzz $name (${seconds}s)"
-  if ! "$build/fuzz_bin/$name" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 \
+  if "$build/fuzz_bin/$name" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 \
        -print_final_stats=0 "$work" > "$build/$name.log" 2>&1; then
-    echo "FAILED: $name"; tail -40 "$build/$name.log"; failed=$((failed + 1))
+    echo "== fuzz $name (${seconds}s): passed"
+  else
+    echo "== fuzz $name (${seconds}s): FAILED"
+    touch "$build/$name.failed"
   fi
   rm -rf "$work"
+}
+rm -f "$build"/*.failed
+names=()
+while IFS='|' read -r name corpus; do
+  [ -n "$name" ] || continue
+  names+=("$name")
+  while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do wait -n || true; done
+  fuzz_one "$name" "$corpus" &
 done < "$build/fuzzers.txt"
-echo "fuzz: $((count - failed)) passed, $failed failed"
+wait
+failed=0
+for name in "${names[@]}"; do
+  if [ -e "$build/$name.failed" ]; then
+    echo "FAILED: $name"; tail -40 "$build/$name.log"; failed=$((failed + 1))
+  fi
+done
+echo "fuzz: $((${#names[@]} - failed)) passed, $failed failed"
 [ "$failed" -eq 0 ]

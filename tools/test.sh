@@ -7,8 +7,17 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/tools/setup.sh"
 build=${TV_BUILD_DIR:-$root/build}
 jobs=$(nproc)
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+lean=()
+# TV_LEAN_BUILD=1 (.ci/run on a machine too small for the whole run): every test still builds and
+# runs, but the benchmarks are not built and the objects keep line tables only.
+if [ "${TV_LEAN_BUILD:-0}" = 1 ]; then
+  lean=(-DTV_BENCH=OFF "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG"
+        "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG")
+fi
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${lean[@]}"
 cmake --build "$build" -j "$jobs"
 cd "$build"
 . "$root/tools/ctest-run.sh"
+# The build makes the sample world: a test that finds it missing fails here instead of skipping.
+export TV_REQUIRE_SAMPLE_WORLD=1
 run_ctest "$jobs" 600

@@ -73,6 +73,21 @@ struct TMenu {
     Ready = true;
   }
 
+  // The screens go as the game's shut-down frees them, before the renderer and before main
+  // returns: a window left to the program's static destruction unlinks itself from lists that
+  // may be gone by then.
+  ~TMenu() {
+    Hints_FreeTable();
+    MainMenu_FreeWindows();
+    Loading_Free();
+    Owner.reset();
+    if (GUI_Processor == Processor.get()) GUI_Processor = nullptr;
+    Processor.reset();
+    Support_Shutdown(SupportRender());
+  }
+  TMenu(const TMenu&) = delete;
+  TMenu& operator=(const TMenu&) = delete;
+
   void Frame() {
     Now += 25;
     SupportRender().Render->Scene_Get(GuiScene)->Overlay.Items.clear();
@@ -119,9 +134,12 @@ struct TMenu {
   }
 };
 
+// Made by the first benchmark that needs it, freed by main after the last.
+std::unique_ptr<TMenu> TheMenu;
+
 TMenu& Menu() {
-  static TMenu menu;
-  return menu;
+  if (!TheMenu) TheMenu = std::make_unique<TMenu>();
+  return *TheMenu;
 }
 
 // The menu with no pop-up and the console as asked; null (the run skipped) when it was not built.
@@ -204,5 +222,7 @@ BENCHMARK(BM_MainMenuFrame_HintRelaid)->Arg(0)->Arg(1)->Unit(benchmark::kMicrose
 
 int main(int argc, char** argv) {
   Engine_Startup();
-  return game_bench::RunBenchmarks(argc, argv, Scratch());
+  const int result = game_bench::RunBenchmarks(argc, argv, Scratch());
+  TheMenu.reset();
+  return result;
 }

@@ -59,11 +59,16 @@ struct TStartWorld {
     fs::create_directories(User);
     UserFolder = NativeToEnginePath(User.string()) + "\\";
     PlayerName = "bench";
+  }
+  // What the start reads, set again by each benchmark that starts: another one run before it (the
+  // loading screen's frees its screens, the scenario list with them) leaves none chosen.
+  void Choose() {
     TScenarioRow row;
     row.Folder = Program + "Scenarios\\";
     row.FileName = "Sample.Zvl";
     MainScenarioList.Data.Rows = {row};
     ChosenScenarioRow = 0;
+    ChosenHero = 1;
     ScenarioStart_Session = Session.get();
     ScenarioStart_Seed = 5;
   }
@@ -106,8 +111,7 @@ BENCHMARK(BM_CampaignStart)->Unit(benchmark::kMillisecond);
 
 // The thread's whole work: header, scenario, campaign, the restart copy handed to its writer.
 void BM_StartThread(benchmark::State& state) {
-  World();
-  ChosenHero = 1;
+  World().Choose();
   for (auto _ : state) {
     Scenario_StartThread();
     // The restart copy is written on the save writer's thread, beside the loading screen's frames.
@@ -134,7 +138,7 @@ void BM_LoadingScreenFrames(benchmark::State& state) {
   Loading_CreateScene2D();
   TGUI_GraphicWindow* window = ScenarioLoading_CreateWindow();
   std::vector<double> frames;
-  ChosenHero = 1;
+  world.Choose();
   for (auto _ : state) {
     ScenarioLoading_WindowProc(GUI_WND_SHOW, window);
     for (int32_t frame = 0; frame < 100000; ++frame) {
@@ -142,6 +146,7 @@ void BM_LoadingScreenFrames(benchmark::State& state) {
       if (StartState == 4 && SupportRender().Render->Deferred_IsEmpty()) break;
     }
     SaveGame_Finish();
+    if (!ScenarioStart_Succeeded) state.SkipWithError("start refused");
   }
   ScenarioStart_FreeScreens();
   Loading_Free();

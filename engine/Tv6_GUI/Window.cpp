@@ -10,24 +10,28 @@ std::vector<TGUI_Window*> GUI_Windows;
 
 namespace {
 // Every live window, open or not, so that a destroyed one can be unlinked from the others.
-std::vector<TGUI_Window*>& LiveWindows() {
-  static std::vector<TGUI_Window*> windows;
-  return windows;
-}
+std::vector<TGUI_Window*> Live;
+// Set when the two lists above are destroyed at the program's end (this guard is defined after
+// them, so it goes first): a window whose static owner frees it later has nothing to unlink from.
+bool ListsGone = false;
+struct TListsGuard {
+  ~TListsGuard() { ListsGone = true; }
+} ListsGuard;
 }  // namespace
 
 TGUI_Window::TGUI_Window(T3D_Render* render, std::string_view name)
     : Render(render), Name(name), WindowProc(GUI_DefaultWindowProc) {
-  LiveWindows().push_back(this);
+  Live.push_back(this);
 }
 
 TGUI_Window::~TGUI_Window() {
   // Nothing may keep pointing at a destroyed window: the chain of previous windows closes over it.
-  GUI_Windows.erase(std::remove(GUI_Windows.begin(), GUI_Windows.end(), this), GUI_Windows.end());
-  auto& live = LiveWindows();
-  live.erase(std::remove(live.begin(), live.end(), this), live.end());
-  for (TGUI_Window* w : live)
-    if (w->PrevWindow == this) w->PrevWindow = PrevWindow;
+  if (!ListsGone) {
+    GUI_Windows.erase(std::remove(GUI_Windows.begin(), GUI_Windows.end(), this), GUI_Windows.end());
+    Live.erase(std::remove(Live.begin(), Live.end(), this), Live.end());
+    for (TGUI_Window* w : Live)
+      if (w->PrevWindow == this) w->PrevWindow = PrevWindow;
+  }
   if (GUI_Processor != nullptr) {
     if (GUI_Processor->TopWindow == this) GUI_Processor->TopWindow = nullptr;
     for (TGUI_StateRequest& request : GUI_Processor->Queue)

@@ -216,11 +216,11 @@ int32_t StandFigure(T3D_Render& render, T3D_Scene& scene, const TArena& arena, c
 
 TEST_F(ArenaFrame, TwoArmiesStandOnTheRoadArena) {
   const std::string personages = std::string(TV_BUILD_DIR) + "/bin/Personages";
-  if (!std::filesystem::exists(personages + "/Archer01.D3D")) GTEST_SKIP() << "no sample world figures";
+  if (!std::filesystem::exists(personages + "/Archer01.D3D")) TV_SKIP_WITHOUT_SAMPLE_WORLD("no sample world figures");
   const int32_t w = 480, h = 320;
   Start(w, h);
   const std::string file = NativeToEnginePath(std::string(TV_BUILD_DIR) + "/bin/Arenas/Plain/Plain.aes");
-  if (!FileFound(file)) GTEST_SKIP() << "no sample world arenas";
+  if (!FileFound(file)) TV_SKIP_WITHOUT_SAMPLE_WORLD("no sample world arenas");
   ASSERT_TRUE(Arena_LoadScene(arena_, file));
   EXPECT_TRUE(Engine_ErrorText().empty()) << Engine_ErrorText();
   Arena_SetTags(arena_, "road field -collision");
@@ -299,7 +299,7 @@ namespace {
 // speakers' place: the map shows behind the event window.
 TEST_F(ArenaFrame, EveryProjectArenaLoadsAndDraws) {
   const std::string arenas = std::string(TV_BUILD_DIR) + "/bin/Arenas";
-  if (!std::filesystem::exists(arenas + "/Plain/Plain.aes")) GTEST_SKIP() << "no sample world arenas";
+  if (!std::filesystem::exists(arenas + "/Plain/Plain.aes")) TV_SKIP_WITHOUT_SAMPLE_WORLD("no sample world arenas");
   const int32_t w = 240, h = 160;
   Start(w, h);
   const char* kinds[] = {

@@ -40,7 +40,7 @@ class BattleCoats : public BattleArenaFixture {
 };
 
 TEST_F(BattleCoats, ASideShowsItsArmysCoatOrItsGarrisonsBuildings) {
-  if (!SampleWorldBuilt()) GTEST_SKIP() << "no sample world";
+  if (!SampleWorldBuilt()) TV_SKIP_WITHOUT_SAMPLE_WORLD("no sample world");
   StartArena(640, 480);
   BuildBattle(false);
   LoadCoats();
@@ -70,7 +70,7 @@ TEST_F(BattleCoats, ASideShowsItsArmysCoatOrItsGarrisonsBuildings) {
 // Where each living unit's coat goes (left of its bars) the frame with coats differs from the one
 // without; a bad index draws nothing there.
 TEST_F(BattleCoats, TheCoatsStandBesideTheBars) {
-  if (!SampleWorldBuilt()) GTEST_SKIP() << "no sample world";
+  if (!SampleWorldBuilt()) TV_SKIP_WITHOUT_SAMPLE_WORLD("no sample world");
   StartArena(1024, 768);
   BuildBattle();
   TGUI_GraphicWindow* window = OpenWindow();

@@ -33,7 +33,7 @@ namespace {
 using BattleSceneTest = game_battle::BattleArenaFixture;
 
 TEST_F(BattleSceneTest, UnitsAndCellsStandOnThePlainArena) {
-  if (!SampleWorldBuilt()) GTEST_SKIP() << "no sample world";
+  if (!SampleWorldBuilt()) TV_SKIP_WITHOUT_SAMPLE_WORLD("no sample world");
   const int32_t w = 640, h = 480;
   StartArena(w, h);
   TArena& arena = GameArena();
@@ -103,7 +103,7 @@ TEST_F(BattleSceneTest, UnitsAndCellsStandOnThePlainArena) {
 // A unit the rules summon mid-battle comes onto the field with its personage and marker when its
 // summoning step plays, idling like the others.
 TEST_F(BattleSceneTest, ASummonedUnitGetsItsPersonageWhenTheSummonPlays) {
-  if (!SampleWorldBuilt()) GTEST_SKIP() << "no sample world";
+  if (!SampleWorldBuilt()) TV_SKIP_WITHOUT_SAMPLE_WORLD("no sample world");
   StartArena(320, 240);
   TArena& arena = GameArena();
   BuildBattle();
@@ -155,7 +155,7 @@ float SREnergy(const T3D_SceneMesh& sm) {
 // not to draw black; a cell's ring is drawn into the marker pick only; the parts' texture lies
 // flat over the whole ring instead of once on every part.
 TEST_F(BattleSceneTest, MarkerRingsShowWithTheirFrameAndCellRingsAreOnlyPicked) {
-  if (!SampleWorldBuilt()) GTEST_SKIP() << "no sample world";
+  if (!SampleWorldBuilt()) TV_SKIP_WITHOUT_SAMPLE_WORLD("no sample world");
   StartArena(320, 240);
   TArena& arena = GameArena();
   BuildBattle();
@@ -261,7 +261,7 @@ bool ScreenPoint(const TArena& arena, const TVec3& p, int32_t& x, int32_t& y) {
 // polls as the loading screen does; every device object is made on the main thread, and the battle
 // is whole once the queue is worked off.
 TEST_F(BattleSceneTest, TheLoadingThreadMakesNoDeviceCallAndTheQueueFinishesTheBattle) {
-  if (!SampleWorldBuilt()) GTEST_SKIP() << "no sample world";
+  if (!SampleWorldBuilt()) TV_SKIP_WITHOUT_SAMPLE_WORLD("no sample world");
   StartArena(320, 240);
   BuildBattle(false);
   ArenaScene_ClearAll();
@@ -305,7 +305,7 @@ class TProjectionOnly : public TArenaEffectsWorld {
 // The pick passes read back under a unit and a cell; a unit's bars and the effects' texts are
 // projected onto the drawn body.
 TEST_F(BattleSceneTest, ThePickPassesGiveTheUnitAndTheCellUnderThePointer) {
-  if (!SampleWorldBuilt()) GTEST_SKIP() << "no sample world";
+  if (!SampleWorldBuilt()) TV_SKIP_WITHOUT_SAMPLE_WORLD("no sample world");
   StartArena(640, 480);
   TArena& arena = GameArena();
   BuildBattle();
@@ -388,7 +388,7 @@ TEST_F(BattleSceneTest, ThePickPassesGiveTheUnitAndTheCellUnderThePointer) {
 
 // Body and items take their unit type's material: its share of the scene's sky and sun, its tint.
 TEST_F(BattleSceneTest, PersonagesWearTheirUnitTypesMaterial) {
-  if (!SampleWorldBuilt()) GTEST_SKIP() << "no sample world";
+  if (!SampleWorldBuilt()) TV_SKIP_WITHOUT_SAMPLE_WORLD("no sample world");
   StartArena(320, 240);
   AdjustMaterial = [](TMaterialSettings& m) { m.Ambient = 150, m.Gamma = 80, m.ColorizationStrength = 25; };
   BuildBattle();
@@ -415,7 +415,7 @@ TEST_F(BattleSceneTest, PersonagesWearTheirUnitTypesMaterial) {
 // does: their pale cloth and faces keep their shading instead of burning white, and a grass cell
 // nobody stands on stays green.
 TEST_F(BattleSceneTest, FiguresAreLitLikeTheFieldWithinWhite) {
-  if (!SampleWorldBuilt()) GTEST_SKIP() << "no sample world";
+  if (!SampleWorldBuilt()) TV_SKIP_WITHOUT_SAMPLE_WORLD("no sample world");
   StartArena(640, 480);
   TArena& arena = GameArena();
   BuildBattle();
@@ -467,7 +467,7 @@ TEST_F(BattleSceneTest, FiguresAreLitLikeTheFieldWithinWhite) {
 namespace {
 
 TEST_F(BattleSceneTest, TheActionBarShowsItsSlotsOverTheField) {
-  if (!SampleWorldBuilt()) GTEST_SKIP() << "no sample world";
+  if (!SampleWorldBuilt()) TV_SKIP_WITHOUT_SAMPLE_WORLD("no sample world");
   StartArena(1024, 768);
   BuildBattle();
   TGUI_GraphicWindow* window = OpenWindow();
@@ -524,7 +524,7 @@ TEST_F(BattleSceneTest, TheActionBarShowsItsSlotsOverTheField) {
 // The cards show the acting and the hovered unit with their portraits, and the initiative bar's
 // portraits slide in from the left edge to their places.
 TEST_F(BattleSceneTest, TheCardsAndTheInitiativeBarAreDrawnOverTheField) {
-  if (!SampleWorldBuilt()) GTEST_SKIP() << "no sample world";
+  if (!SampleWorldBuilt()) TV_SKIP_WITHOUT_SAMPLE_WORLD("no sample world");
   StartArena(1024, 768);
   BuildBattle();
   TGUI_GraphicWindow* window = OpenWindow();
@@ -586,7 +586,7 @@ void MakeItemOneAHelmet(TArena& arena, TRulesTables& rules) {
 }
 
 TEST_F(BattleSceneTest, FiguresTakeTheirShaderAndBlendingByMaterialAndAttackClass) {
-  if (!SampleWorldBuilt()) GTEST_SKIP() << "no sample world";
+  if (!SampleWorldBuilt()) TV_SKIP_WITHOUT_SAMPLE_WORLD("no sample world");
   StartArena(320, 240);
   TArena& arena = GameArena();
   BuildBattle(false);
@@ -643,7 +643,7 @@ TEST_F(BattleSceneTest, FiguresTakeTheirShaderAndBlendingByMaterialAndAttackClas
 // body. Every shader compiles and takes the figures' constants; none of them is drawn black or burnt
 // white; the blended ones are drawn over the field (after it) without covering it beyond their shape.
 TEST_F(BattleSceneTest, FiguresOfEveryMaterialKindStandLitOnTheField) {
-  if (!SampleWorldBuilt()) GTEST_SKIP() << "no sample world";
+  if (!SampleWorldBuilt()) TV_SKIP_WITHOUT_SAMPLE_WORLD("no sample world");
   StartArena(640, 480);
   TArena& arena = GameArena();
   BuildBattle(false);
@@ -722,7 +722,7 @@ namespace {
 // rider's horse, weapon and shield) leaves the body but stays in the scene, in the fallen layer, on
 // the spot where it was drawn.
 TEST_F(BattleSceneTest, TheFallenLieInTheirOwnLayerAndWhatAFallThrowsOffStaysWhereItWas) {
-  if (!SampleWorldBuilt()) GTEST_SKIP() << "no sample world";
+  if (!SampleWorldBuilt()) TV_SKIP_WITHOUT_SAMPLE_WORLD("no sample world");
   StartArena(320, 240);
   TArena& arena = GameArena();
   BuildBattle();

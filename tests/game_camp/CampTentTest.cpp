@@ -43,7 +43,7 @@ class CampTentUi : public FrontWindowFixture {
     FrontWindowFixture::SetUp();
     if (!std::filesystem::exists(Bin() + "/Arenas/Tent/Tent.aes") ||
         !std::filesystem::exists(Bin() + "/Personages/Archer01.D3D"))
-      GTEST_SKIP() << "no sample world";
+      TV_SKIP_WITHOUT_SAMPLE_WORLD("no sample world");
     World = std::make_unique<game_saves::TSaveWorld>(
         ::testing::UnitTest::GetInstance()->current_test_info()->name());
     // Soldiers wear the archer, the fourth type the axeman; type 3 has no figure at all.

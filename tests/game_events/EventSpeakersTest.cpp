@@ -46,7 +46,7 @@ class EventSpeakersUi : public FrontWindowFixture {
     FrontWindowFixture::SetUp();
     if (!std::filesystem::exists(Bin() + "/Arenas/Event/Event.aes") ||
         !std::filesystem::exists(Bin() + "/Personages/Archer01.D3D"))
-      GTEST_SKIP() << "no sample world";
+      TV_SKIP_WITHOUT_SAMPLE_WORLD("no sample world");
     World = std::make_unique<game_saves::TSaveWorld>(
         ::testing::UnitTest::GetInstance()->current_test_info()->name());
     World->WriteScenario(*game_saves::MakeScenario(3, 2), "Speakers");

@@ -102,9 +102,11 @@ struct TStillClock {
   ~TStillClock() { TimeSource_Reset(); }
 };
 
-TEST(SampleBanditBattle, TheStartingArmyBeatsTheRedHandAtAnyHourButNotUnhurt) {
+// Thirty new games (seeds 1 to 30), each fought at four hours of its first day: the first fight
+// is meant to be won by every start, not by a lucky one.
+TEST(SampleBanditBattle, TheStartingArmyBeatsTheRedHandWithWoundsAtFourHoursOfThirtyStarts) {
   const TStillClock clock;
-  for (int32_t seed : {5, 77, 20261213}) {
+  for (int32_t seed = 1; seed <= 30; ++seed) {
     auto g = std::make_unique<TSampleGame>();
     ASSERT_TRUE(g->Read()) << Engine_ErrorText();
     g->Start(seed);

@@ -56,3 +56,26 @@ class TTestFolder {
  private:
   std::filesystem::path path_;
 };
+
+// Whether a test that needs the sample world (built by the tools beside the programs) fails
+// without it instead of skipping: the test scripts and CI build it, so there its absence is a
+// fault (TV_REQUIRE_SAMPLE_WORLD=1, or CI=true as CI services set it). A developer who builds
+// only some targets gets a skip.
+inline bool SampleWorldRequired() {
+  const auto set = [](const char* name, const char* value) {
+    const char* got = std::getenv(name);
+    return got != nullptr && std::string(got) == value;
+  };
+  return set("TV_REQUIRE_SAMPLE_WORLD", "1") || set("CI", "true");
+}
+
+// Skips the running test for a missing sample world, or fails it where the world is required.
+// Returns from the calling function (a test body or SetUp) either way.
+#define TV_SKIP_WITHOUT_SAMPLE_WORLD(what)                                        \
+  do {                                                                           \
+    if (SampleWorldRequired()) {                                                 \
+      FAIL() << what << " (the sample world must be built where it is required)"; \
+    } else {                                                                     \
+      GTEST_SKIP() << what;                                                      \
+    }                                                                            \
+  } while (false)
