@@ -550,8 +550,14 @@ void TGameEdit::CreateLightPanel() {
   // by the factor's name.
   static constexpr const char* kindSuffix[4] = {"L", "B", "T", "A"};
   static constexpr const char* factors[6] = {"Amb", "Gam", "Sky", "Ssh", "Nor", "Spe"};
-  for (int32_t k = 0; k < 4; ++k)
-    kindGrid->addWidget(label(QString("LabelKind") + kindSuffix[k], kinds), 0, k + 1, Qt::AlignCenter);
+  // The column heads in a smaller hand, so that four columns fit beside the factors' names.
+  for (int32_t k = 0; k < 4; ++k) {
+    QLabel* head = label(QString("LabelKind") + kindSuffix[k], kinds);
+    QFont small = head->font();
+    small.setPointSizeF(small.pointSizeF() - 1.5);
+    head->setFont(small);
+    kindGrid->addWidget(head, 0, k + 1, Qt::AlignCenter);
+  }
   for (int32_t f = 0; f < 6; ++f) kindGrid->addWidget(label(QString("LabelFactor") + factors[f], kinds), f + 1, 0);
   int row = 0;
   for (const TLightControlInfo& info : LightControlTable) {
@@ -585,7 +591,7 @@ void TGameEdit::CreateLightPanel() {
                                              [&](const char* x) { return factor == x; }) -
                                 std::begin(factors));
       c.UpDown->setButtonSymbols(QAbstractSpinBox::NoButtons);
-      c.UpDown->setFixedWidth(44);
+      c.UpDown->setFixedWidth(40);
       kindGrid->addWidget(control, f + 1, info.Tag - 2);
     } else {
       // The label's key: the control's name with "Label" for its kind; the colourisation
@@ -595,7 +601,7 @@ void TGameEdit::CreateLightPanel() {
       if (c.UpDown && key.endsWith("Colorisation")) key += "S";
       c.Label = label("Label" + key, scene);
       c.Label->setBuddy(control);
-      if (c.UpDown) c.UpDown->setFixedWidth(72);
+      if (c.UpDown) c.UpDown->setFixedWidth(64);
       sceneGrid->addWidget(c.Label, row, 0);
       sceneGrid->addWidget(control, row++, 1, Qt::AlignRight);
     }

@@ -149,7 +149,9 @@ QString TGameEdit::PaletteCellName(int32_t x, int32_t y) {
     case 7:
       if (cell <= 3) return item("PalettePoints", cell);
       if (cell > ArmyPictureCells) return {};
-      return QString::fromStdString(UnitNames()(TerrainTools.ArmyPaletteUnits[size_t(cell - 3)]));
+      if (const std::string unit = UnitNames()(TerrainTools.ArmyPaletteUnits[size_t(cell - 3)]); !unit.empty())
+        return QString::fromStdString(unit);
+      return item("PaletteArmy", 1).replace('#', QString::number(cell - 3));
     default:
       return {};
   }
@@ -529,5 +531,8 @@ void TGameEdit::FillPalette() {
   }
   painter.end();
   PaletteImage->setFixedSize(picture.size());
+  // A label keeps its picture when the new one looks like the same pixmap to it (a copy of the
+  // same page's sheet): emptied first, it takes the new marks.
+  PaletteImage->clear();
   PaletteImage->setPixmap(picture);
 }

@@ -21,6 +21,8 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSlider>
 #include <QStatusBar>
 #include <QTabBar>
@@ -241,6 +243,10 @@ TEST(EditorEnglish, EveryTextOfTheMainWindowAndItsWindowsIsEnglish) {
     form.sbObjects->click();
     QTest::qWait(100);
     if (l.Language == 1) ExpectEnglish(form, "main window");
+    // The tool buttons' faces are glyphs, whatever the language's hints.
+    for (QWidget* bar : {form.MainToolBar, static_cast<QWidget*>(form.sGroupBoxTools)})
+      for (QToolButton* b : bar->findChildren<QToolButton*>())
+        EXPECT_LE(b->text().size(), 3) << b->objectName().toStdString() << ": " << b->text().toStdString();
     EXPECT_TRUE(form.grab().save(FramePath(std::string(l.Prefix) + "main")));
     for (const TWindowEntry& entry : MenuWindows) {
       SCOPED_TRACE(entry.Action);
@@ -362,6 +368,40 @@ TEST(EditorEnglish, TheBrushsFirstStrokeAfterStartUpChangesTheMap) {
   Click(form, middle + QPoint(40, 0));
   EXPECT_FALSE(SameCells(*painted, map)) << "the first relief stroke changed nothing";
   EXPECT_TRUE(editor.Errors.empty()) << editor.Errors.front();
+}
+
+TEST(EditorEnglish, ThePaletteFramesTheClickedCellAndNamesItsCells) {
+  TShownEditor editor("english_palette", 1);
+  TGameEdit& form = editor.Form;
+  form.sbTextures->click();
+  QScrollBar* bar = form.WorkScrollBox->verticalScrollBar();
+  bar->setValue(PaletteRowHeight);
+  // The second row's middle cell: texture 5.
+  const QPoint cell(PaletteRowHeight + PaletteRowHeight / 2, PaletteRowHeight + PaletteRowHeight / 2);
+  QTest::mouseClick(form.PaletteImage, Qt::LeftButton, {}, cell);
+  QTest::qWait(100);
+  EXPECT_EQ(form.PaletteEntry, 5);
+  EXPECT_EQ(bar->value(), PaletteRowHeight) << "a click moved the palette under the pointer";
+  const QImage shown = form.PaletteImage->pixmap().toImage();
+  const QRgb frame = form.palette().color(QPalette::Highlight).rgb();
+  EXPECT_EQ(shown.pixel(PaletteRowHeight + 1, PaletteRowHeight + 45), frame) << "no frame on the clicked cell";
+  EXPECT_NE(shown.pixel(1, 45), frame) << "the frame stayed on the first cell";
+  EXPECT_TRUE(form.grab().save(FramePath("editor_english_palette")));
+  // Every cell of every page says what it is, in English.
+  for (QToolButton* page : {form.sbTextures, form.sbUpDown, form.sbForests, form.sbBuildings, form.sbObjects,
+                            form.sbArmies}) {
+    page->click();
+    const int rows = form.PaletteImage->pixmap().height() / PaletteRowHeight;
+    for (int y = 0; y < rows; ++y)
+      for (int x = 0; x < 3; ++x) {
+        const QString name = form.PaletteCellName(x * PaletteRowHeight + 20, y * PaletteRowHeight + 20);
+        // Past the relief page's level cells and the army picture's cells nothing is chosen.
+        if ((page == form.sbArmies && y * 3 + x >= ArmyPictureCells) || (page == form.sbUpDown && y * 3 + x >= 19))
+          continue;
+        EXPECT_FALSE(name.isEmpty()) << page->objectName().toStdString() << " cell " << y * 3 + x + 1;
+        EXPECT_FALSE(HasCyrillic(name)) << name.toStdString();
+      }
+  }
 }
 
 TEST(EditorEnglish, AStrokeThatChangesNothingLeavesTheScenarioUnmodified) {
