@@ -171,6 +171,14 @@ TInfoUnit::TInfoUnit(QWidget* parent, TRulesTables& rules, TIniFile& texts, TInf
   main->addWidget(Make<QLabel>(this, "LabelLineName", "Line"), row, 4);
   main->addWidget(ComboBoxLineName, row, 5, 1, 2);
   ++row;
+  // The statistics' columns: base and growth, the estimate with the equipment and after one to
+  // three level-ups, then the bonus lists.
+  static constexpr const char* columns[8][2] = {
+      {"LabelColumnBase", "Base"},         {"LabelColumnGrowth", "Growth"},     {"LabelColumnNow", "Equipped"},
+      {"LabelColumnLevel1", "Level +1"},   {"LabelColumnLevel2", "Level +2"},   {"LabelColumnLevel3", "Level +3"},
+      {"LabelColumnBonus", "Bonuses"},     {"LabelColumnBonusAdd", "Added bonuses"}};
+  for (int32_t c = 0; c < 8; ++c) main->addWidget(Make<QLabel>(this, columns[c][0], columns[c][1]), row, 2 + c);
+  ++row;
   for (int32_t s = 0; s < 8; ++s, ++row) {
     const std::string name = StatNames[s];
     StatCaptions[size_t(s)] = Make<QLabel>(this, ("Label" + name).c_str(), StatNames[s]);

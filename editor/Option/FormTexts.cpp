@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
+#include <QSpinBox>
 #include <QToolButton>
 #include <QWidget>
 
@@ -47,6 +48,13 @@ void ApplyFormTexts(QWidget& form, TIniFile& texts, TFormKind kind) {
   for (QObject* object : form.findChildren<QObject*>()) {
     const std::string key = object->objectName().toStdString();
     if (key.empty()) continue;
+    // A number field says what it holds before its number: the key of its name and "_Label".
+    if (auto* spin = qobject_cast<QAbstractSpinBox*>(object); spin && texts.KeyExists(key + "_Label")) {
+      const QString prefix = Q(texts.ReadWideString(key + "_Label", -1)) + " ";
+      if (auto* whole = qobject_cast<QSpinBox*>(spin)) whole->setPrefix(prefix);
+      if (auto* real = qobject_cast<QDoubleSpinBox*>(spin)) real->setPrefix(prefix);
+      continue;
+    }
     const TComponentTexts t = EditorTexts_Read(texts, key, EditorTexts_Layout(KindOf(object), kind));
     if (!t.Found) continue;
     if (auto* action = qobject_cast<QAction*>(object)) {

@@ -7,8 +7,10 @@
 #include <QComboBox>
 #include <QCursor>
 #include <QFileInfo>
+#include <QBoxLayout>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
@@ -24,7 +26,9 @@
 #include <QSlider>
 #include <QSpinBox>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTimer>
+#include <QToolTip>
 #include <QToolButton>
 #include <cmath>
 #include <cstdio>
@@ -49,12 +53,14 @@
 
 namespace {
 
-constexpr int32_t WorkPanelWidth = 300;
+constexpr int32_t WorkPanelWidth = 310;
 constexpr int32_t ToolBarHeight = 34;
 constexpr int32_t StatusBarHeight = 22;
 constexpr int32_t MinimapSide = 290;
 // A pass's clear flags.
 constexpr int32_t ClearColour = 1, ClearDepth = 2;
+// The brush bars hold their positions in ten-thousandths of a step.
+constexpr int32_t BrushScale = 10000;
 
 QString FromUtf8(const std::string& text) { return QString::fromUtf8(text.data(), int(text.size())); }
 
@@ -328,12 +334,15 @@ void TGameEdit::CreateComponents() {
   MiRavOzavLight->setCheckable(true);
   MiShowTimeLight = AddAction(options, "MiShowTimeLight", "Время суток");
   MiRavOzavOption = AddAction(options, "MiRavOzavOption", "Настройка редактора");
+  options->addSeparator();
+  MiArtefact = AddAction(options, "MiArtefact", "Редактор предметов");
+  MiUnit = AddAction(options, "MiUnit", "Редактор юнитов");
+  MiBonus = AddAction(options, "MiBonus", "Редактор бонусов");
+  MiSpells = AddAction(options, "MiSpells", "Редактор заклинаний");
   MiWorkshop = AddMenu(menuBar(), "MiWorkshop", "Workshop");
   MiWorkshop->menuAction()->setVisible(false);
   QMenu* help = AddMenu(menuBar(), "MiHelp", "Помощь");
   MiAbout = AddAction(help, "MiAbout", "О программе");
-  // The editors these open come later; until then their entries are off.
-  for (QAction* a : {MiEvents, MiMapOption, MiItems, MiPeople, MiBattle, MiAImap}) a->setEnabled(false);
   QObject::connect(MiRavOzavOption, &QAction::triggered, this, [this] { MiRavOzavOptionClick(); });
   QObject::connect(MiShadow, &QAction::triggered, this, [this] { MiShadowClick(); });
   QObject::connect(MiSound, &QAction::triggered, this, [this] { MiSoundClick(); });
@@ -377,7 +386,8 @@ void TGameEdit::CreateComponents() {
   LabelMod->move(x + 4, 9);
   for (QToolButton* b : {sbShowGrid, sbGridMove, sbShowBuilding, sbShowTree, sbShowObject})
     b->setCheckable(true);
-  for (QToolButton* b : {sbLoad, sbSave, sbStoryOption, sbEvents, sbItems, sbPeople}) b->setEnabled(false);
+  // Saving waits for a change.
+  sbSave->setEnabled(false);
   CreateStoryMenus();
   CreateRulesMenus();
   CreateBattleTestMenus();
@@ -425,34 +435,64 @@ void TGameEdit::CreateComponents() {
   ImageMap->installEventFilter(this);
   sGroupBoxTools = new QGroupBox(PanelWorkMain);
   sGroupBoxTools->setObjectName("sGroupBoxTools");
-  sGroupBoxTools->setGeometry(2, MinimapSide + 10, WorkPanelWidth - 4, 400);
+  // The palette's three columns whole beside the scroll bar; under it the brush panel, at the
+  // foot the page buttons. The box keeps whole rows above the brush panel (FitPaletteBox).
+  constexpr int32_t paletteTop = 18, paletteHeight = 3 * PaletteRowHeight + 5, brushHeight = 64;
+  constexpr int32_t brushTop = paletteTop + paletteHeight + 9;
+  sGroupBoxTools->setGeometry(2, MinimapSide + 10, WorkPanelWidth - 4, brushTop + brushHeight + 32);
   WorkScrollBox = new QScrollArea(sGroupBoxTools);
   WorkScrollBox->setObjectName("WorkScrollBox");
-  WorkScrollBox->setGeometry(4, 16, WorkPanelWidth - 12, 3 * PaletteRowHeight);
-  WorkScrollBox->viewport()->installEventFilter(this);
+  WorkScrollBox->setFrameShape(QFrame::NoFrame);
+  WorkScrollBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  WorkScrollBox->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  WorkScrollBox->setGeometry(
+      4, paletteTop,
+      PaletteColumns * PaletteRowHeight + WorkScrollBox->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 2,
+      paletteHeight);
   WorkScrollBox->verticalScrollBar()->installEventFilter(this);
+  // A scroll step is a row of cells.
+  WorkScrollBox->verticalScrollBar()->setSingleStep(PaletteRowHeight);
+  WorkScrollBox->verticalScrollBar()->setPageStep(PaletteRowHeight * 3);
   PaletteImage = new QLabel;
   PaletteImage->setObjectName("PaletteImage");
-  PaletteImage->setFixedSize(WorkPanelWidth - 32, 12 * PaletteRowHeight);
+  PaletteImage->setFixedSize(PaletteColumns * PaletteRowHeight, 12 * PaletteRowHeight);
   WorkScrollBox->setWidget(PaletteImage);
   PanelBrush = new QWidget(sGroupBoxTools);
   PanelBrush->setObjectName("PanelBrush");
-  PanelBrush->setGeometry(4, 20 + 3 * PaletteRowHeight, WorkPanelWidth - 12, 80);
+  PanelBrush->setGeometry(4, brushTop, WorkPanelWidth - 12, brushHeight);
   LabelSize = new QLabel("Размер", PanelBrush);
   LabelSize->setObjectName("LabelSize");
   LabelSize->move(0, 4);
   TrackBarSize = new QSlider(Qt::Horizontal, PanelBrush);
   TrackBarSize->setObjectName("TrackBarSize");
-  TrackBarSize->setGeometry(70, 0, WorkPanelWidth - 90, 24);
-  TrackBarSize->setRange(10000, 200000);
   LabelForce = new QLabel("Сила", PanelBrush);
   LabelForce->setObjectName("LabelForce");
-  LabelForce->move(0, 40);
+  LabelForce->move(0, 36);
   TrackBarForce = new QSlider(Qt::Horizontal, PanelBrush);
   TrackBarForce->setObjectName("TrackBarForce");
   TrackBarForce->setGeometry(70, 36, WorkPanelWidth - 90, 24);
-  TrackBarForce->setRange(10000, 1000000);
+  // Positions in ten-thousandths: size 1..20 from 10, force 10..100% in steps of 10 from 10.
+  const struct {
+    QSlider* Bar;
+    int32_t Min, Max, Start, Step;
+  } bars[] = {{TrackBarSize, 1, 20, 10, 1}, {TrackBarForce, 10, 100, 10, 10}};
+  for (const auto& b : bars) {
+    b.Bar->setRange(b.Min * BrushScale, b.Max * BrushScale);
+    b.Bar->setValue(b.Start * BrushScale);
+    b.Bar->setSingleStep(b.Step * BrushScale);
+    b.Bar->setPageStep(b.Step * BrushScale);
+    b.Bar->setTickInterval(b.Step * BrushScale);
+    b.Bar->setTickPosition(QSlider::TicksBelow);
+  }
+  // The bars' values, as the track bars caption them.
+  LabelSizeValue = new QLabel(PanelBrush);
+  LabelSizeValue->setGeometry(WorkPanelWidth - 18 - 40, 0, 40, 24);
+  LabelForceValue = new QLabel(PanelBrush);
+  LabelForceValue->setGeometry(WorkPanelWidth - 18 - 40, 36, 40, 24);
+  TrackBarSize->setGeometry(70, 0, WorkPanelWidth - 90 - 40, 24);
+  TrackBarForce->setGeometry(70, 36, WorkPanelWidth - 90 - 40, 24);
   SetBrushSize(999);
+  ShowBrushValues();
 
   CreateLightPanel();
   CreateItemComponents();
@@ -461,7 +501,7 @@ void TGameEdit::CreateComponents() {
   CreatePickerComponents();
 
   IdleTimer = new QTimer(this);
-  IdleTimer->setInterval(0);
+  IdleTimer->setInterval(IdleInterval());
   connect(IdleTimer, &QTimer::timeout, this, [this] { AppIdle(); });
   created_ = true;
 }
@@ -470,50 +510,109 @@ void TGameEdit::CreateLightPanel() {
   sGroupBoxMapLight = new QGroupBox("Освещение", PanelWorkMain);
   sGroupBoxMapLight->setObjectName("sGroupBoxMapLight");
   sGroupBoxMapLight->setGeometry(2, MinimapSide + 10, WorkPanelWidth - 4, 620);
-  auto* grid = new QGridLayout(sGroupBoxMapLight);
-  grid->setContentsMargins(4, 4, 4, 4);
-  grid->setVerticalSpacing(1);
+  auto* outer = new QVBoxLayout(sGroupBoxMapLight);
+  outer->setContentsMargins(4, 4, 4, 4);
   ComboBoxLightMode = new QComboBox(sGroupBoxMapLight);
   ComboBoxLightMode->setObjectName("ComboBoxLightMode");
-  grid->addWidget(ComboBoxLightMode, 0, 0, 1, 4);
-  int row = 1, column = 0;
+  outer->addWidget(ComboBoxLightMode);
+  // The scene's values a row each, then the per-kind factors as a table; they scroll when the
+  // panel is short.
+  auto* scroll = new QScrollArea(sGroupBoxMapLight);
+  scroll->setObjectName("LightScrollBox");
+  scroll->setWidgetResizable(true);
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  auto* inner = new QWidget;
+  auto* column = new QVBoxLayout(inner);
+  column->setContentsMargins(0, 0, 0, 0);
+  auto* scene = new QGroupBox("Сцена", inner);
+  scene->setObjectName("sGroupBoxScena");
+  auto* sceneGrid = new QGridLayout(scene);
+  sceneGrid->setContentsMargins(4, 2, 4, 2);
+  sceneGrid->setVerticalSpacing(1);
+  auto* kinds = new QGroupBox("Объекты", inner);
+  kinds->setObjectName("sGroupBoxObject");
+  auto* kindGrid = new QGridLayout(kinds);
+  kindGrid->setContentsMargins(2, 2, 2, 2);
+  kindGrid->setVerticalSpacing(1);
+  kindGrid->setHorizontalSpacing(2);
+  column->addWidget(scene);
+  column->addWidget(kinds);
+  column->addStretch();
+  scroll->setWidget(inner);
+  outer->addWidget(scroll, 1);
+  auto label = [](const QString& name, QWidget* parent) {
+    auto* l = new QLabel(name, parent);
+    l->setObjectName(name);
+    return l;
+  };
+  // The per-kind table: its columns (relief, objects, trees, armies) by apply group, its rows
+  // by the factor's name.
+  static constexpr const char* kindSuffix[4] = {"L", "B", "T", "A"};
+  static constexpr const char* factors[6] = {"Amb", "Gam", "Sky", "Ssh", "Nor", "Spe"};
+  // The column heads in a smaller hand, so that four columns fit beside the factors' names.
+  for (int32_t k = 0; k < 4; ++k) {
+    QLabel* head = label(QString("LabelKind") + kindSuffix[k], kinds);
+    QFont small = head->font();
+    small.setPointSizeF(small.pointSizeF() - 1.5);
+    head->setFont(small);
+    kindGrid->addWidget(head, 0, k + 1, Qt::AlignCenter);
+  }
+  for (int32_t f = 0; f < 6; ++f) kindGrid->addWidget(label(QString("LabelFactor") + factors[f], kinds), f + 1, 0);
+  int row = 0;
   for (const TLightControlInfo& info : LightControlTable) {
     TLightControl c;
     c.Item = info.Item, c.Tag = info.Tag;
-    auto* name =
-        new QLabel(QString::fromLatin1(info.Name).remove("sUpDown").remove("Shape"), sGroupBoxMapLight);
-    name->setProperty("Tag", info.Tag);
-    c.Label = new QLabel(sGroupBoxMapLight);
+    const QString name = QString::fromLatin1(info.Name);
+    const bool perKind = info.Tag >= 3;
+    QWidget* box = perKind ? static_cast<QWidget*>(kinds) : scene;
     if (LightValue_IsColour(info.Item)) {
-      c.Swatch = new QLabel(sGroupBoxMapLight);
-      c.Swatch->setObjectName(QString::fromLatin1(info.Name));
+      c.Swatch = new QLabel(box);
+      c.Swatch->setObjectName(name);
       c.Swatch->setFixedSize(28, 14);
       c.Swatch->setProperty("Tag", 1 + int(LightControls.size()));
       c.Swatch->installEventFilter(this);
-      grid->addWidget(name, row, column * 2);
-      grid->addWidget(c.Swatch, row, column * 2 + 1);
     } else {
-      c.UpDown = new QSpinBox(sGroupBoxMapLight);
-      c.UpDown->setObjectName(QString::fromLatin1(info.Name));
+      c.UpDown = new QSpinBox(box);
+      c.UpDown->setObjectName(name);
       c.UpDown->setRange(-32768, 32767);
       c.UpDown->setProperty("Tag", info.Tag);
       c.UpDown->setSuffix(QString::fromUtf8(info.Unit));
-      grid->addWidget(name, row, column * 2);
-      grid->addWidget(c.UpDown, row, column * 2 + 1);
       connect(c.UpDown, &QSpinBox::valueChanged, this, [this, item = info.Item, tag = info.Tag](int value) {
         LightValues[size_t(item - 1)] = value;
         ApplyLight(tag);
       });
     }
-    delete c.Label;
-    c.Label = name;
+    QWidget* control = c.Swatch ? static_cast<QWidget*>(c.Swatch) : c.UpDown;
+    if (perKind) {
+      // sUpDownAmbL: factor "Amb", kind "L".
+      const QString factor = name.mid(7, 3);
+      const int32_t f = int32_t(std::find_if(std::begin(factors), std::end(factors),
+                                             [&](const char* x) { return factor == x; }) -
+                                std::begin(factors));
+      c.UpDown->setButtonSymbols(QAbstractSpinBox::NoButtons);
+      c.UpDown->setFixedWidth(40);
+      kindGrid->addWidget(control, f + 1, info.Tag - 2);
+    } else {
+      // The label's key: the control's name with "Label" for its kind; the colourisation
+      // strengths are told from the swatches by an "S".
+      QString key = name;
+      key.remove("sUpDown").remove("Shape");
+      if (c.UpDown && key.endsWith("Colorisation")) key += "S";
+      c.Label = label("Label" + key, scene);
+      c.Label->setBuddy(control);
+      if (c.UpDown) c.UpDown->setFixedWidth(64);
+      sceneGrid->addWidget(c.Label, row, 0);
+      sceneGrid->addWidget(control, row++, 1, Qt::AlignRight);
+    }
     LightControls.push_back(c);
-    if (++column == 2) column = 0, ++row;
   }
   sbSaveLight = MakeButton(sGroupBoxMapLight, "sbSaveLight", "Сохранить");
   sbLightExit = MakeButton(sGroupBoxMapLight, "sbLightExit", "Выйти");
-  grid->addWidget(sbSaveLight, row + 1, 0, 1, 2);
-  grid->addWidget(sbLightExit, row + 1, 2, 1, 2);
+  auto* buttons = new QHBoxLayout;
+  buttons->addWidget(sbSaveLight);
+  buttons->addWidget(sbLightExit);
+  outer->addLayout(buttons);
   connect(sbSaveLight, &QToolButton::clicked, this, [this] { StoreLightSet(); });
   connect(sbLightExit, &QToolButton::clicked, this, [this] { MiRavOzavLightClick(); });
   connect(ComboBoxLightMode, &QComboBox::activated, this, [this] { LoadLightSet(); });
@@ -531,7 +630,7 @@ void TGameEdit::CreateLightPanel() {
   TrackBarTime->setValue(12);
   TrackBarTime->setGeometry(6, 40, WorkPanelWidth - 80, 22);
   TrackBarTime->setEnabled(false);
-  LabelTime = new QLabel("12 ч.", sGroupBoxTime);
+  LabelTime = new QLabel(sGroupBoxTime);
   LabelTime->setObjectName("LabelTime");
   LabelTime->move(WorkPanelWidth - 66, 42);
   connect(sCheckBoxUsetime, &QCheckBox::clicked, this, [this] { sCheckBoxUsetimeClick(); });
@@ -548,6 +647,26 @@ TLightControl* TGameEdit::LightControl(int32_t item) {
 QString TGameEdit::Text(const char* key) {
   TextsIni.SelectSection("MainWindow");
   return FromUtf8(TextsIni.ReadString(key));
+}
+
+QString TGameEdit::TextOr(const char* key, const char* fallback) {
+  const QString text = Text(key);
+  return text.isEmpty() ? QString::fromUtf8(fallback) : text;
+}
+
+TCheckTexts TGameEdit::CheckTexts() {
+  TCheckTexts t;
+  const std::pair<const char*, std::string*> keys[] = {
+      {"CheckParameters", &t.Parameters},       {"CheckArmyLeaders", &t.ArmyLeaders},
+      {"CheckBuildingOwners", &t.BuildingOwners}, {"CheckBuildingNames", &t.BuildingNames},
+      {"CheckBuildingTrade", &t.BuildingTrade}, {"CheckStartPoints", &t.StartPoints},
+      {"CheckTreeVertices", &t.TreeVertices}};
+  for (const auto& [key, text] : keys)
+    if (const QString value = Text(key); !value.isEmpty()) *text = value.toStdString();
+  const QStringList parts = Text("CheckTreeParts").split(',');
+  if (parts.size() == 3)
+    for (int i = 0; i < 3; ++i) t.TreeParts[size_t(i)] = parts[i].trimmed().toStdString();
+  return t;
 }
 
 bool TGameEdit::FormCreate() {
@@ -650,6 +769,7 @@ bool TGameEdit::FormCreate() {
   // Every component named as a key takes its texts in the text language.
   TextsIni.SelectSection("MainWindow");
   ApplyFormTexts(*this, TextsIni, TFormKind::Main);
+  ShowTimeOfDay();
   LoadItemDefaults();
   Icons_Load();
   LoadPickerPictures();
@@ -709,6 +829,15 @@ void TGameEdit::FormResize() {
   MainToolBar->setGeometry(0, 0, w - WorkPanelWidth, ToolBarHeight);
   sStatusBar->setGeometry(0, h - StatusBarHeight, w - WorkPanelWidth, StatusBarHeight);
   Panel3D->setGeometry(0, ToolBarHeight, w - WorkPanelWidth, h - ToolBarHeight - StatusBarHeight);
+  LayoutWorkPanel();
+}
+
+void TGameEdit::LayoutWorkPanel() {
+  // The time of day keeps the panel's foot; the light panel reaches down to it.
+  const int h = PanelWorkMain->height(), timeHeight = 70;
+  sGroupBoxTime->setGeometry(2, h - timeHeight - 2, WorkPanelWidth - 4, timeHeight);
+  const int bottom = sGroupBoxTime->isVisibleTo(PanelWorkMain) ? sGroupBoxTime->y() - 2 : h - 2;
+  sGroupBoxMapLight->setGeometry(2, MinimapSide + 10, WorkPanelWidth - 4, std::max(200, bottom - MinimapSide - 10));
 }
 
 bool TGameEdit::eventFilter(QObject* watched, QEvent* event) {
@@ -721,9 +850,18 @@ bool TGameEdit::eventFilter(QObject* watched, QEvent* event) {
     if (m->buttons() == Qt::LeftButton && m->modifiers() == Qt::NoModifier)
       ImageMapMouseDown(int(m->position().x()), int(m->position().y()));
   }
-  if ((watched == WorkScrollBox->viewport() || watched == WorkScrollBox->verticalScrollBar()) &&
-      event->type() == QEvent::MouseButtonRelease)
+  // The box snaps to whole rows when its scroll bar is let go; a click on a cell leaves it.
+  if (watched == WorkScrollBox->verticalScrollBar() && event->type() == QEvent::MouseButtonRelease)
     WorkScrollBoxMouseUp();
+  if (watched == PaletteImage && event->type() == QEvent::ToolTip) {
+    const auto* help = static_cast<QHelpEvent*>(event);
+    const QString name = PaletteCellName(help->pos().x(), help->pos().y());
+    if (name.isEmpty())
+      QToolTip::hideText();
+    else
+      QToolTip::showText(help->globalPos(), name, PaletteImage);
+    return true;
+  }
   if (watched == Panel3D && Panel3DEvent(event)) return true;
   if (watched == PaletteImage && event->type() == QEvent::MouseButtonPress) {
     const QPointF p = static_cast<QMouseEvent*>(event)->position();
@@ -995,21 +1133,29 @@ void TGameEdit::sbShowGridClick(int32_t tag) {
 
 void TGameEdit::SetBrushSize(int32_t delta) {
   const bool on = delta != 999;
-  for (QWidget* w : std::initializer_list<QWidget*>{LabelSize, TrackBarSize, LabelForce, TrackBarForce})
+  for (QWidget* w : std::initializer_list<QWidget*>{LabelSize, TrackBarSize, LabelForce, TrackBarForce,
+                                                    LabelSizeValue, LabelForceValue})
     w->setEnabled(on);
   if (!on) {
     BrushSize = 0;
     return;
   }
   const QSignalBlocker block(TrackBarSize);
-  TrackBarSize->setValue(TrackBarSize->value() + delta * 10000);
-  BrushSize = int32_t(std::lrint(TrackBarSize->value() / 10000.0));
-  BrushForce = int32_t(std::lrint(TrackBarForce->value() / 10000.0));
+  TrackBarSize->setValue(TrackBarSize->value() + delta * BrushScale);
+  BrushSize = int32_t(std::lrint(TrackBarSize->value() / double(BrushScale)));
+  BrushForce = int32_t(std::lrint(TrackBarForce->value() / double(BrushScale)));
+  ShowBrushValues();
 }
 
 void TGameEdit::AddBrushForce(int32_t delta) {
-  TrackBarForce->setValue(TrackBarForce->value() + delta * 10000);
-  BrushForce = int32_t(std::lrint(TrackBarForce->value() / 10000.0));
+  TrackBarForce->setValue(TrackBarForce->value() + delta * BrushScale);
+  BrushForce = int32_t(std::lrint(TrackBarForce->value() / double(BrushScale)));
+  ShowBrushValues();
+}
+
+void TGameEdit::ShowBrushValues() {
+  LabelSizeValue->setText(QString::number(std::lrint(TrackBarSize->value() / double(BrushScale))));
+  LabelForceValue->setText(QString("%1%").arg(std::lrint(TrackBarForce->value() / double(BrushScale))));
 }
 
 void TGameEdit::sbFpsClick() {
@@ -1055,6 +1201,13 @@ void TGameEdit::AppIdle() {
   const TEditSave save = AutoSave_Check(NextAutoSaveTime, TimeSource ? int64_t(TimeSource(false)) : 0, in);
   if (save == TEditSave::ClickSave) sbSave->click();
   if (save == TEditSave::WriteAutoSave && SaveMap) SaveMap(CurrentFile, 2);
+  // The options or the fly-over may have switched the view's animation on or off.
+  if (IdleTimer->interval() != IdleInterval()) IdleTimer->setInterval(IdleInterval());
+}
+
+int32_t TGameEdit::IdleInterval() const {
+  const bool animating = (Mode == TEditorMode::Show && ShowFlight) || Settings.MapAnimation;
+  return animating ? AnimationFrameMs : RestingIdleMs;
 }
 
 void TGameEdit::AppActivate() {
@@ -1130,11 +1283,15 @@ void TGameEdit::MiRavOzavLightClick() {
   sGroupBoxTools->setVisible(!MiRavOzavLight->isChecked());
 }
 
-void TGameEdit::MiShowTimeLightClick() { sGroupBoxTime->show(); }
+void TGameEdit::MiShowTimeLightClick() {
+  sGroupBoxTime->show();
+  LayoutWorkPanel();
+}
 
 void TGameEdit::sCheckBoxUsetimeClick() {
   TrackBarTime->setEnabled(sCheckBoxUsetime->isChecked());
   sGroupBoxTime->setVisible(TrackBarTime->isEnabled());
+  LayoutWorkPanel();
   if (sCheckBoxUsetime->isChecked())
     TrackBarTimeChange();
   else
@@ -1142,10 +1299,16 @@ void TGameEdit::sCheckBoxUsetimeClick() {
 }
 
 void TGameEdit::TrackBarTimeChange() {
-  LabelTime->setText(QString("%1 ч.").arg(TrackBarTime->value()));
+  ShowTimeOfDay();
   if (!Scene || !sCheckBoxUsetime->isChecked()) return;
   Light_SetTimeOfDay(Scene->Light, int64_t(TrackBarTime->value()) * 60 * 10000);
   Redraw(3);
+}
+
+void TGameEdit::ShowTimeOfDay() {
+  QString caption = Text("TimeHours");
+  if (!caption.contains('#')) caption = QString::fromUtf8("# ч.");
+  LabelTime->setText(caption.replace('#', QString::number(TrackBarTime->value())));
 }
 
 void TGameEdit::closeEvent(QCloseEvent* event) {

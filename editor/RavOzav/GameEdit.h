@@ -27,6 +27,7 @@
 #include "editor/RavOzav/MouseTools.h"
 #include "editor/RavOzav/Palette.h"
 #include "editor/RavOzav/Progress.h"
+#include "editor/RavOzav/ScenarioChecks.h"
 #include "editor/RavOzav/ScenarioDocument.h"
 #include "editor/RavOzav/WeaponMenu.h"
 #include "editor/SelectList/SelectList.h"
@@ -116,6 +117,10 @@ class TGameEdit : public QMainWindow {
   // The view's context exists: the renderer, the world, the first scenario, the light.
   void InitRender();
   void AppIdle();
+  // The idle turn's period: a frame of an animated view (the map's animation, the fly-over), else
+  // the resting check of the timed autosave. Between them the view draws only what changed.
+  static constexpr int32_t AnimationFrameMs = 25, RestingIdleMs = 200;
+  int32_t IdleInterval() const;
   // Takes a second start's hand-over text (as the activation takes the clipboard text).
   void AppActivate();
   void HandleEditError();
@@ -126,6 +131,7 @@ class TGameEdit : public QMainWindow {
   void sbShowGridClick(int32_t tag);
   void SetBrushSize(int32_t delta);
   void AddBrushForce(int32_t delta);
+  void ShowBrushValues();
   void DrawMinimapFrame();
   void ImageMapMouseDown(int32_t x, int32_t y);
   void WorkScrollBoxMouseUp();
@@ -155,6 +161,12 @@ class TGameEdit : public QMainWindow {
   // The spell and bonus database windows, the same way.
   void MiSpellClick();
   void MiBonusClick();
+  // The Settings menu's editors: the item, unit, bonus and spell windows.
+  void MiArtefactClick() { MiItemsClick(); }
+  // The scenario's references follow a changed number of named characters: it is marked
+  // modified as from the people entry.
+  void MiUnitClick() { MiPeopleClick(); }
+  void MiSpellsClick() { MiSpellClick(); }
   // The unit database window (the scenario menu's people entry, the "Units" mode); a changed
   // number of named characters marks the scenario modified, whose references followed.
   void MiPeopleClick();
@@ -168,6 +180,8 @@ class TGameEdit : public QMainWindow {
   void MiShowTimeLightClick();
   void sCheckBoxUsetimeClick();
   void TrackBarTimeChange();
+  // The hour of the time track bar in the text language's caption ("# h.").
+  void ShowTimeOfDay();
   void CenterProgressPanel();
   void Screen_WorkArea(TWorkRect& r) const;
   // Opens a scenario in the view; a refused file leaves the shown one and says why.
@@ -345,6 +359,7 @@ class TGameEdit : public QMainWindow {
   std::array<QImage, 6> PaletteSheets;  // pages 1..5, then armies and points
   TStringArray ToolErrors;              // sheets, colours and strokes refused, as logged
   TReliefStroke Stroke;
+  bool StrokeWitnessed = false;  // a brush works whose change CarryOut judges
   TEditorCamera CameraSnapshot;
   int32_t MouseDownX = 0, MouseDownY = 0, MouseX = 0, MouseY = 0, PickId = 0;
   QString ViewHint;  // the caption of the item under the pointer in select mode, as shown
@@ -375,6 +390,9 @@ class TGameEdit : public QMainWindow {
   // The road button's glyph (cell 0 the tool, 1..4 the road kinds) and the road menu's pictures.
   void ShowRoadPictures(int32_t cell);
   void FillPalette();
+  void ShowMoveLock();
+  // The name of the palette cell under (x, y) of the current page; empty past its cells.
+  QString PaletteCellName(int32_t x, int32_t y);
 
   // The weapon choice menu, the weapon pictures, the list cards and the event pickers
   // (GameEditPickers.cpp). A picture sheet that is missing leaves its cells empty.
@@ -477,7 +495,7 @@ class TGameEdit : public QMainWindow {
   QScrollArea* WorkScrollBox;
   QLabel* PaletteImage;
   QWidget* PanelBrush;
-  QLabel *LabelSize, *LabelForce;
+  QLabel *LabelSize, *LabelForce, *LabelSizeValue, *LabelForceValue;
   QSlider *TrackBarSize, *TrackBarForce;
   QGroupBox* sGroupBoxMapLight;
   QComboBox* ComboBoxLightMode;
@@ -489,6 +507,8 @@ class TGameEdit : public QMainWindow {
   QLabel* LabelTime;
   QAction *MiExit, *MiUndo, *MiRedo, *MiGrid, *MiGridMove, *MiRavOzavLight, *MiShowTimeLight, *MiAbout,
       *MiEvents, *MiItems, *MiPeople, *MiMapOption, *MiBattle, *MiAImap, *MiRavOzavOption;
+  // The Settings menu's rules editors: items, the unit table, bonuses, spells.
+  QAction *MiArtefact, *MiUnit, *MiBonus, *MiSpells;
   QMenu* MiWorkshop;
   QAction *MiNew = nullptr, *MiOpen = nullptr, *MiSave = nullptr, *MiSaveAs = nullptr,
           *MiSaveToNewMod = nullptr, *MiCropTiny = nullptr, *MiCropSmall = nullptr, *MiCropMedium = nullptr,
@@ -506,6 +526,7 @@ class TGameEdit : public QMainWindow {
   friend class TPanel3D;
   void CreateComponents();
   void CreateLightPanel();
+  void LayoutWorkPanel();
   void CreateItemComponents();
   void CreateMouseComponents();
   void CreateToolMenu();
@@ -524,6 +545,9 @@ class TGameEdit : public QMainWindow {
   void ShowItemErrors(const std::vector<std::string>& errors);
   TObjectBox ObjectBoxOfSliders() const;
   QString Text(const char* key);
+  QString TextOr(const char* key, const char* fallback);
+  // The scenario checks' headings in the text language.
+  TCheckTexts CheckTexts();
   void PaintView();
   void MakeViewOpaque();
   void ApplyCamera();

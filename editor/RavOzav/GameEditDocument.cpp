@@ -99,7 +99,7 @@ void TGameEdit::CreateDocumentMenus(QMenu* file) {
     return Scene ? Scene->PlantVertexCount(kind, variant, part) : 0;
   };
   CheckScenario = [this] {
-    return Scene && Scene->HasMap() ? Check_Report(Scene->Map(), DefaultName(), TreeVertexCount)
+    return Scene && Scene->HasMap() ? Check_Report(Scene->Map(), DefaultName(), TreeVertexCount, CheckTexts())
                                     : std::string();
   };
   AskQuestion = [this] {
@@ -137,10 +137,12 @@ void TGameEdit::Progress_Step() {
   ProgressBarMap->setValue(std::min(Progress.Position, ProgressBarMap->maximum()));
   PanelProgress->setVisible(Progress.Visible);
   // What the renderer holds in textures and meshes, as the work loads it.
-  if (Render)
-    StatusPanels[6]->setText(QString("Video Mem = %1 Mb  %2 Mb")
-                                 .arg(Render->TextureBytes / 1000000)
-                                 .arg(Render->MeshBytes.load() / 1000000));
+  if (Render) {
+    QString text = TextOr("StatusBar_VideoMem", "Video Mem = # Mb  # Mb");
+    for (const int64_t mb : {int64_t(Render->TextureBytes / 1000000), int64_t(Render->MeshBytes.load() / 1000000)})
+      if (const int at = text.indexOf('#'); at >= 0) text.replace(at, 1, QString::number(mb));
+    StatusPanels[6]->setText(text);
+  }
   ProcessPendingMessages();
 }
 
@@ -219,7 +221,8 @@ void TGameEdit::UpdateTestLanguages() {
 }
 
 void TGameEdit::FitPaletteBox() {
-  const int32_t h = FitPaletteBox_Height(sGroupBoxTools->height(), WorkScrollBox->y(), 0);
+  // Whole rows down to the brush panel.
+  const int32_t h = FitPaletteBox_Height(PanelBrush->y(), WorkScrollBox->y(), 0);
   WorkScrollBox->resize(WorkScrollBox->width(), std::max(h, PaletteRowHeight + 5));
 }
 
@@ -462,5 +465,5 @@ void TGameEdit::MiTestLanguagesClick() {
     ShowError(FromUtf8(t.File + "\n" + t.Missing));
   }
   if (tested.empty())
-    QMessageBox::information(this, CaptionText, QString::fromUtf8("Тест переводов завершен успешно."));
+    QMessageBox::information(this, CaptionText, TextOr("TestLanguagesDone", "Тест переводов завершен успешно."));
 }

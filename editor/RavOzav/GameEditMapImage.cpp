@@ -68,6 +68,6 @@ bool TGameEdit::MiSaveImageClick() {
   QApplication::restoreOverrideCursor();
   Panel3D->setCursor(Editor_Cursor(100));
   Redraw(1);
-  if (!saved) ShowError(QString::fromUtf8("Изображение карты не записано: ") + QString::fromStdString(path));
+  if (!saved) ShowError(TextOr("ErrorMapImage", "Изображение карты не записано:") + " " + QString::fromStdString(path));
   return saved;
 }

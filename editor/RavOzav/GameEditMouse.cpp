@@ -20,6 +20,7 @@
 #include "editor/RavOzav/GameEdit.h"
 #include "editor/RavOzav/MouseTools.h"
 #include "editor/RavOzav/Palette.h"
+#include "editor/RavOzav/StrokeWitness.h"
 
 namespace {
 
@@ -41,6 +42,12 @@ uint32_t KeysOf(Qt::KeyboardModifiers m) {
          Bit(m & Qt::ControlModifier, CtrlKey);
 }
 
+// The strokes that change the ground or the trees.
+bool Brush_Op(TMouseOp op) {
+  return op == TMouseOp::Texture || op == TMouseOp::AutoTexture || op == TMouseOp::Relief ||
+         op == TMouseOp::Trees || op == TMouseOp::EraseTrees || op == TMouseOp::RoadLay;
+}
+
 template <class F, class... A>
 void Call(const F& hook, A... args) {
   if (hook) hook(args...);
@@ -60,7 +67,7 @@ void TGameEdit::CreateMouseComponents() {
     b->setText(QString::fromUtf8(caption));
     b->setCheckable(true);
     b->setAutoRaise(true);
-    b->setGeometry(x, sGroupBoxTools->height() - 26, 30, 24);
+    b->setGeometry(x, sGroupBoxTools->height() - 28, 30, 24);
     x += 32;
     if (tag > 0) connect(b, &QToolButton::clicked, this, [this, tag] { sbSelectClick(tag); });
   };
@@ -107,12 +114,51 @@ void TGameEdit::CreateMouseComponents() {
   connect(sbMoveObject, &QToolButton::clicked, this, [this] {
     Tools.MoveMode = !sbMoveObject->isChecked();
     MiMove->setChecked(Tools.MoveMode);
+    ShowMoveLock();
   });
+  ShowMoveLock();
   CreateToolMenu();
   Panel3D->setMouseTracking(true);
   Panel3D->installEventFilter(this);
   PaletteImage->installEventFilter(this);
 }
+
+QString TGameEdit::PaletteCellName(int32_t x, int32_t y) {
+  const QPixmap picture = PaletteImage->pixmap();
+  if (x < 0 || y < 0 || x >= PaletteColumns * PaletteCell || y >= picture.height()) return {};
+  const int32_t cell = y / PaletteCell * PaletteColumns + x / PaletteCell + 1;
+  auto item = [this](const char* key, int32_t n) {
+    const QStringList names = Text(key).split(',');
+    return n >= 1 && n <= names.size() ? names[n - 1].trimmed() : QString();
+  };
+  auto model = [&](int32_t n) { return item("PaletteModel", 1).replace('#', QString::number(n)); };
+  switch (PaletteKind) {
+    case 1:
+      return item("PaletteTextures", cell);
+    case 2:
+      if (cell == 10 || cell == 11) return item("PaletteReliefModes", x / (PaletteCell / 2) + 1);
+      if (cell == 12) return item("PaletteReliefSwitch", (y % PaletteCell) < PaletteCell / 2 ? 1 : 2);
+      return cell <= 9 ? item("PaletteRelief", cell) : item("PaletteReliefLevels", cell - 12);
+    case 3:
+      return cell <= 13 ? item("PaletteForests", cell) : model(cell - 13);
+    case 4:
+      return model(cell);
+    case 5:
+      return cell <= 6 ? item("PaletteObjects", cell) : model(cell - 4);
+    case 6:
+    case 7:
+      if (cell <= 3) return item("PalettePoints", cell);
+      if (cell > ArmyPictureCells) return {};
+      if (const std::string unit = UnitNames()(TerrainTools.ArmyPaletteUnits[size_t(cell - 3)]); !unit.empty())
+        return QString::fromStdString(unit);
+      return item("PaletteArmy", 1).replace('#', QString::number(cell - 3));
+    default:
+      return {};
+  }
+}
+
+// The button down locks the items in place: its face is then the struck-through arrow.
+void TGameEdit::ShowMoveLock() { sbMoveObject->setText(QString::fromUtf8(sbMoveObject->isChecked() ? "↮" : "↔")); }
 
 // The Edit menu repeats the tool panel: each entry clicks its button, so both stay alike.
 void TGameEdit::CreateToolMenu() {
@@ -198,7 +244,19 @@ void TGameEdit::CarryOut(const TMouseAction& a) {
   if (a.Op == TMouseOp::None) return;
   const int32_t x = CursorX, z = CursorZ, r = BrushSize;
   try {
-    if (a.SetModified) SetModified();
+    // A brush marks an unmodified scenario only when its stroke changed something; an item
+    // deleted always did.
+    const bool brush = Brush_Op(a.Op);
+    TStrokeWitness witness;
+    if (brush && !Modified && Scene && Scene->HasMap()) {
+      if (a.Op == TMouseOp::RoadLay)
+        witness.Take(Scene->Map(), Tools.RoadStartX - Tools.RoadKind, Tools.RoadStartZ - Tools.RoadKind,
+                     Tools.RoadEndX + Tools.RoadKind, Tools.RoadEndZ + Tools.RoadKind);
+      else
+        witness.Take(Scene->Map(), x - r, z - r, x + r, z + r);
+    }
+    if (a.SetModified && !brush) SetModified();
+    StrokeWitnessed = witness.Taken();
     if (a.StopsView) ViewReady = false;
     switch (a.Op) {
       case TMouseOp::Texture:
@@ -257,12 +315,15 @@ void TGameEdit::CarryOut(const TMouseAction& a) {
       default:
         break;
     }
+    StrokeWitnessed = false;
+    if (brush && (witness.Taken() ? witness.Changed(Scene->Map()) : a.SetModified || !Modified)) SetModified();
     if (a.ReadyAfter) ViewReady = true;
     if (a.Redraw >= 0) Redraw(a.Redraw);
     if (a.Op == TMouseOp::RoadLay) DrawMinimapFrame();
     if (a.Op == TMouseOp::Texture || a.Op == TMouseOp::AutoTexture || a.Op == TMouseOp::Relief)
       UpdateMinimapCells(x, z, r);
   } catch (const std::exception&) {
+    StrokeWitnessed = false;
     HandleEditError();
   }
 }
@@ -470,5 +531,8 @@ void TGameEdit::FillPalette() {
   }
   painter.end();
   PaletteImage->setFixedSize(picture.size());
+  // A label keeps its picture when the new one looks like the same pixmap to it (a copy of the
+  // same page's sheet): emptied first, it takes the new marks.
+  PaletteImage->clear();
   PaletteImage->setPixmap(picture);
 }

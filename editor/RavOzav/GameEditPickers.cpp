@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QFont>
 #include <QMenu>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QToolButton>
 
@@ -94,8 +95,16 @@ QFont Font(int32_t pointSize, bool bold) {
 }
 
 // The two lines of a card: the name in bold, the figures under it.
+// The bold name's font, smaller (and at last plain) until the whole name fits the card.
+QFont NameFont(const QString& name, int32_t width) {
+  QFont f = Font(9, true);
+  while (QFontMetricsF(f).horizontalAdvance(name) > width && f.pointSizeF() > 6.5) f.setPointSizeF(f.pointSizeF() - 0.5);
+  if (QFontMetricsF(f).horizontalAdvance(name) > width) f.setBold(false);
+  return f;
+}
+
 void DrawLines(QPainter& p, const std::array<int32_t, 5>& colours, const QString& name, const QString& figures) {
-  p.setFont(Font(9, true));
+  p.setFont(NameFont(name, CardWidth - 28));
   p.setPen(Rgb(colours[2]));
   p.drawText(28, -1, CardWidth - 28, 14, Qt::AlignLeft | Qt::AlignTop, name);
   QFont small(CardFont);

@@ -82,11 +82,14 @@ TRulesTables& Editor_LoadedRules() {
 }
 
 void TGameEdit::CreateRulesMenus() {
-  MiItems->setEnabled(true);
   connect(MiItems, &QAction::triggered, this, [this] { MiItemsClick(); });
-  MiPeople->setEnabled(true);
+  connect(sbItems, &QToolButton::clicked, this, [this] { MiItemsClick(); });
   connect(MiPeople, &QAction::triggered, this, [this] { MiPeopleClick(); });
-  MiAImap->setEnabled(true);
+  connect(sbPeople, &QToolButton::clicked, this, [this] { MiPeopleClick(); });
+  connect(MiArtefact, &QAction::triggered, this, [this] { MiArtefactClick(); });
+  connect(MiUnit, &QAction::triggered, this, [this] { MiUnitClick(); });
+  connect(MiBonus, &QAction::triggered, this, [this] { MiBonusClick(); });
+  connect(MiSpells, &QAction::triggered, this, [this] { MiSpellsClick(); });
   connect(MiAImap, &QAction::triggered, this, [this] { MiAImapClick(); });
   connect(sbMainAItest, &QToolButton::clicked, this, [this] { MiAImapClick(); });
 }

@@ -77,7 +77,10 @@ void TGameEdit::BindTerrainTools() {
   t.DefTreeScale = TEditorScene::TreeScale;
   t.Random = [](int32_t n) { return EdRandom(n); };
   t.RandomFraction = [] { return double(EdRandom_Real()); };
-  t.SetModified = [this] { SetModified(); };
+  // A brush's stroke is judged by what it changed (CarryOut): it marks nothing itself.
+  t.SetModified = [this] {
+    if (!StrokeWitnessed) SetModified();
+  };
   t.FillPalette = [this] { FillPalette(); };
   t.BuildArmyMenu = [this] { BuildArmyMenu(); };
   t.PickingChanged = [this] {

@@ -40,7 +40,8 @@ void AddEntry(std::string& list, int32_t number, const std::string& name) {
 
 }  // namespace
 
-std::string Check_Parameters(const TMapScenario& map, const std::u16string& defaultName) {
+std::string Check_Parameters(const TMapScenario& map, const std::u16string& defaultName,
+                             const TCheckTexts& texts) {
   const TMapStory& h = map.ScenarioHeader;
   bool bad = map.ScenarioTexts.Name == defaultName;
   bool offered = false;
@@ -48,17 +49,17 @@ std::string Check_Parameters(const TMapScenario& map, const std::u16string& defa
     offered = offered || h.HeroClassOffered[kind - 1] != 0;
     if (h.HeroClasses[kind - 1].Units[0].UnitType != kind) bad = true;
   }
-  return bad || !offered ? "Ошибка в параметрах сценария" : "";
+  return bad || !offered ? texts.Parameters : "";
 }
 
-std::string Check_ArmyLeaders(const TMapScenario& map) {
+std::string Check_ArmyLeaders(const TMapScenario& map, const TCheckTexts& texts) {
   std::string list;
   for (int32_t a = 1; a <= map.MapArmyCount; ++a)
     if (map.MapArmies[size_t(a)].Units[0].UnitType == 0) AddEntry(list, a, map.ArmyTexts[size_t(a)].Name);
-  return list.empty() ? "" : "Отсутсвует предводитель армий\n" + list;
+  return list.empty() ? "" : texts.ArmyLeaders + "\n" + list;
 }
 
-std::string Check_Buildings(const TMapScenario& map) {
+std::string Check_Buildings(const TMapScenario& map, const TCheckTexts& texts) {
   std::string owners, names, trade;
   const int32_t n = map.MapSide();
   for (int32_t i = 1; i <= map.MapBuildingCount; ++i) {
@@ -80,13 +81,13 @@ std::string Check_Buildings(const TMapScenario& map) {
     if (list.empty()) return;
     out += (out.empty() ? "" : "\n") + title + list;
   };
-  section("Неверный индекс владельца строения\n", owners);
-  section("Отсутсвует название для целевого строения\n", names);
-  section("Ошибки настройки торговли для строений\n", trade);
+  section(texts.BuildingOwners + "\n", owners);
+  section(texts.BuildingNames + "\n", names);
+  section(texts.BuildingTrade + "\n", trade);
   return out;
 }
 
-std::string Check_StartPoints(const TMapScenario& map) {
+std::string Check_StartPoints(const TMapScenario& map, const TCheckTexts& texts) {
   std::array<bool, 7> has{};
   for (int32_t p = 1; p <= map.MapPointCount; ++p) {
     const TMapPoint& point = map.MapPoints[size_t(p)];
@@ -95,12 +96,12 @@ std::string Check_StartPoints(const TMapScenario& map) {
   if (has[0]) return "";
   for (int32_t c = 1; c <= 6; ++c)
     if (map.ScenarioHeader.HeroClassOffered[c - 1] != 0 && !has[size_t(c)])
-      return "Не заданы стартовые точки героев";
+      return texts.StartPoints;
   return "";
 }
 
 std::string Check_TreeVertices(const TMapScenario& map, const TPlantVertexCount& vertices,
-                               std::vector<TTreeOverflow>* overflows) {
+                               std::vector<TTreeOverflow>* overflows, const TCheckTexts& texts) {
   const int32_t perSide = map.MapSide() / 64;
   if (perSide <= 0 || !vertices) return "";
   std::vector<std::vector<int32_t>> byBlock;
@@ -110,7 +111,6 @@ std::string Check_TreeVertices(const TMapScenario& map, const TPlantVertexCount&
     if (size_t(block) >= byBlock.size()) byBlock.resize(size_t(block) + 1);
     byBlock[size_t(block)].push_back(t);
   }
-  static constexpr const char* letters[3] = {"к", "c", "т"};
   std::string out;
   for (int32_t part = 0; part < 3; ++part)
     for (int32_t chunk = 1; chunk <= perSide * perSide; ++chunk) {
@@ -126,8 +126,8 @@ std::string Check_TreeVertices(const TMapScenario& map, const TPlantVertexCount&
             sum += vertices(map.MapTrees[size_t(t)].Kind, map.MapTrees[size_t(t)].Variant, part);
         }
       if (sum < 65535) continue;
-      if (out.empty()) out = "Переполнение вершин для деревьев в ячейках\n";
-      out += std::string(letters[part]) + std::to_string(chunk) + "(X:" + std::to_string(column * 64) + "-" +
+      if (out.empty()) out = texts.TreeVertices + "\n";
+      out += texts.TreeParts[size_t(part)] + std::to_string(chunk) + "(X:" + std::to_string(column * 64) + "-" +
              std::to_string(column * 64 + 64) + " Y:" + std::to_string(row * 64) + "-" +
              std::to_string(row * 64 + 64) + ")";
       if (overflows) overflows->push_back({chunk, part, column * 64 + 32, row * 64 + 32});
@@ -136,13 +136,16 @@ std::string Check_TreeVertices(const TMapScenario& map, const TPlantVertexCount&
 }
 
 std::string Check_Report(const TMapScenario& map, const std::u16string& defaultName,
-                         const TPlantVertexCount& vertices) {
-  return Joined({Check_Parameters(map, defaultName), Check_ArmyLeaders(map), Check_Buildings(map),
-                 Check_StartPoints(map), Check_TreeVertices(map, vertices)});
+                         const TPlantVertexCount& vertices, const TCheckTexts& texts) {
+  return Joined({Check_Parameters(map, defaultName, texts), Check_ArmyLeaders(map, texts),
+                 Check_Buildings(map, texts), Check_StartPoints(map, texts),
+                 Check_TreeVertices(map, vertices, nullptr, texts)});
 }
 
-std::string Check_BeforeSave(const TMapScenario& map, const std::u16string& defaultName) {
-  return Joined({Check_Parameters(map, defaultName), Check_ArmyLeaders(map), Check_StartPoints(map)});
+std::string Check_BeforeSave(const TMapScenario& map, const std::u16string& defaultName,
+                             const TCheckTexts& texts) {
+  return Joined({Check_Parameters(map, defaultName, texts), Check_ArmyLeaders(map, texts),
+                 Check_StartPoints(map, texts)});
 }
 
 std::vector<TLanguageTest> Language_Test(const TMapScenario& map, const std::string& scenarioPath) {

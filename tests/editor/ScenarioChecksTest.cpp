@@ -1,6 +1,7 @@
 // The scenario checks, the language test on a scratch copy, and the unique numbers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <memory>
 
@@ -65,6 +66,29 @@ TEST(ScenarioChecks, ParametersAndStartPoints) {
     EXPECT_EQ(Check_StartPoints(*map), c.StartPoints ? "Не заданы стартовые точки героев" : "") << c.Case;
     EXPECT_EQ(Check_BeforeSave(*map, u"New map").empty(), !c.Parameters && !c.StartPoints) << c.Case;
   }
+}
+
+TEST(ScenarioChecks, TheReportSpeaksTheTextLanguage) {
+  TCheckTexts english;
+  english.Parameters = "Error in the scenario settings";
+  english.ArmyLeaders = "Armies without a leader";
+  english.StartPoints = "No start points for the heroes";
+  english.TreeParts = {"f", "t", "g"};
+  english.TreeVertices = "Too many tree vertices";
+  auto map = Playable();
+  map->ScenarioTexts.Name = u"New map";
+  map->MapPointCount = 0;
+  map->MapArmyCount = 1;
+  map->ArmyTexts.resize(2);
+  map->ArmyTexts[1].Name = "Watch";
+  const std::string report =
+      Check_Report(*map, u"New map", [](int32_t, int32_t, int32_t) { return 70000; }, english);
+  EXPECT_EQ(report.find("Error in the scenario settings"), 0u) << report;
+  EXPECT_NE(report.find("Armies without a leader\n#1 Watch"), std::string::npos) << report;
+  EXPECT_NE(report.find("No start points for the heroes"), std::string::npos) << report;
+  EXPECT_TRUE(std::none_of(report.begin(), report.end(), [](char c) { return uint8_t(c) >= 0x80; })) << report;
+  EXPECT_EQ(Check_BeforeSave(*map, u"New map", english),
+            "Error in the scenario settings Armies without a leader\n#1 Watch No start points for the heroes");
 }
 
 TEST(ScenarioChecks, LeadersAndBuildingsListed) {
