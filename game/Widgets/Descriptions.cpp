@@ -256,9 +256,10 @@ void ItemHint_Show(const TItemSlotView& slot) {
 }
 
 void ItemScreen_UseDescriptions() {
-  ItemScreen.ShowItemHint = [](int32_t item, TGUI_Object* owner) {
+  ItemScreen.ShowItemHint = [](int32_t item, int32_t kind, TGUI_Object* owner) {
     TItemSlotView view;
-    view.Item = item, view.Widget = owner;
+    // A trade cell shows its own trading price; its hint tells no list price beside it.
+    view.Item = item, view.Kind = kind, view.Widget = owner;
     ItemHint_Show(view);
   };
   ItemScreen.EquipRefusalText = [](uint8_t reason) { return EquipRefusal_Text(reason); };

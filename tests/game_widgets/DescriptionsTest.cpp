@@ -11,6 +11,7 @@
 #include "engine/Tv6_GUI/Label.h"
 #include "engine/Tv6_System/IniFile.h"
 #include "game/Widgets/Descriptions.h"
+#include "game/Widgets/ItemLists.h"
 #include "gamedata/Global/RulesTables.h"
 #include "tests/game_widgets/HintTestSupport.h"
 
@@ -276,6 +277,32 @@ TEST_F(Descriptions, ItemSlotHintsNameTheOwnItemAndThePrice) {
   slot.Shown = true;
   ItemHint_Show(HintTable[0], *rules_, slot);
   EXPECT_EQ(ListText(HintTable[0]), u"Weapon (empty)");
+}
+
+TEST_F(Descriptions, TheItemWidgetsHintTellsTheListPriceOnlyOffTheTradeCells) {
+  // The widgets' hook describes by the game's own tables; a market cell shows its trading price
+  // itself, so its hint must not name another.
+  TRulesTables& game = GameRules();
+  const TItems savedItem = game.ItemTable[7];
+  const std::u16string savedName = game.ItemNames[7].Name;
+  game.ItemTable[7] = TItems{}, game.ItemTable[7].Cost = 650, game.ItemTable[7].Unique = 1;
+  game.ItemNames[7].Name = u"Lamp";
+  const TItemScreenHooks savedHooks = ItemScreen;
+  ItemScreen_UseDescriptions();
+  const struct {
+    uint8_t Kind;
+    bool Priced;
+  } cases[] = {
+      {ikListCell, true}, {ikSellCell, false}, {ikBuyCell, false}, {ikRightHand, true}, {ikAmulet1, true}};
+  for (const auto& c : cases) {
+    ItemScreen.ShowItemHint(7, c.Kind, Owners[0].get());
+    const std::vector<std::u16string> lines = Lines(HintTable[0]);
+    ASSERT_FALSE(lines.empty()) << int(c.Kind);
+    EXPECT_EQ(lines.back() == u"0||Price: 650", c.Priced) << int(c.Kind);
+    EXPECT_EQ(lines.front(), u"0|Lamp|") << int(c.Kind);
+  }
+  ItemScreen = savedHooks;
+  game.ItemTable[7] = savedItem, game.ItemNames[7].Name = savedName;
 }
 
 TEST_F(Descriptions, SignHintsDescribeBonusesWithTheirNumbersInParts) {
