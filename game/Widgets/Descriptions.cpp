@@ -368,8 +368,9 @@ void StatHint_Show(THint& hint, const TRulesTables& rules, TGUI_Object* widget) 
   } else if (tag == 0) {
     AddTextLine(hint, u"");
   } else if (tag > 0) {
+    // The claw and the paw (132, 133) are no weapons a personage holds: they carry no title.
     const bool attack =
-        (tag >= Bt(B::bSword) && tag <= Bt(B::bPaw)) || (tag >= Bt(B::bSling) && tag <= Bt(B::bCanon));
+        (tag >= Bt(B::bSword) && tag < Bt(B::bClaws)) || (tag >= Bt(B::bSling) && tag <= Bt(B::bCanon));
     const bool spell = tag >= Bt(B::bHand) && tag <= Bt(B::bBook5);
     AddTextLine(hint, attack  ? Description_Text("Hints", "Attack")
                       : spell ? Description_Text("Hints", "Spell")

@@ -198,6 +198,26 @@ TEST_F(Descriptions, StatHintsShowTheStatTextOrTheWeaponBonus) {
   EXPECT_EQ(Lines(HintTable[0]), std::vector<std::u16string>{});
 }
 
+// The title over a weapon bonus, by type: every type from the sword to the book.
+TEST_F(Descriptions, TheStatHintsTitleFollowsTheBonusTypeRanges) {
+  TGUI_Object& icon = *Owners[0];
+  auto title = [&](int32_t type) {
+    // Every type gets a description here, so only the title differs.
+    rules_->BonusTypeIndex[uint8_t(type)] = {3, type - 100};
+    TBonusTTX& ttx = rules_->BonusTTXTable[3][type - 100];
+    ttx.Type = uint8_t(type), ttx.Name = u"B", ttx.Descript = u"d";
+    icon.Tag = type;
+    StatHint_Show(HintTable[0], *rules_, &icon);
+    const std::vector<std::u16string> lines = Lines(HintTable[0]);
+    return lines.empty() || lines.front() == u"---" ? std::u16string() : lines.front();
+  };
+  for (int32_t type = 110; type <= 165; ++type) {
+    const bool attack = (type >= 114 && type <= 131) || (type >= 134 && type <= 138);
+    const bool spell = type >= 139 && type <= 162;
+    EXPECT_EQ(title(type), attack ? u"0||Attack" : spell ? u"0||Spell" : u"") << type;
+  }
+}
+
 TEST_F(Descriptions, SeparatedTextsBecomeLinesWithSeparators) {
   struct TCase {
     std::u16string Text;
