@@ -601,10 +601,12 @@ bool Tent_NodeClick(TUpgradeTree& tree, int32_t node) {
   const int32_t slot = Tent_SelectedRosterSlot();
   TUnit* unit = SelectedUnit();
   if (!Camp || unit == nullptr || node < 0 || size_t(node) >= tree.Nodes.size()) return false;
-  const int32_t type = unit->TypeIndex;
   if (tree.Nodes[size_t(node)].State != NodeAvailable) return false;
-  if (!UpgradeTree_NodeClick(tree, Units(), node, slot)) return false;
-  BetaLog_PlayerUnitAction(slot, type, 0);
+  // The testers' record names the unit as it was before the upgrade.
+  if (!UpgradeTree_NodeClick(tree, Units(), node, slot, [slot] {
+        BetaLog_PlayerUnitAction(slot, BetaLog_UpgradeValue, BetaKind_UnitUpgraded);
+      }))
+    return false;
   RefillList();
   if (slot == 1) {
     Tent_ShowPage(1);
