@@ -1,5 +1,6 @@
 #include "game/Camp/CampScreen.h"
 
+#include <algorithm>
 #include <array>
 #include <map>
 #include <memory>
@@ -13,6 +14,7 @@
 #include "engine/Tv6_GUI/Processor.h"
 #include "engine/Tv6_GUI/StringList.h"
 #include "engine/Tv6_GUI/WindowDescription.h"
+#include "engine/Tv6_Render/Font.h"
 #include "engine/Tv6_Render/Render.h"
 #include "engine/Tv6_Render/Scene.h"
 #include "engine/Tv6_Render/Sprite.h"
@@ -83,10 +85,24 @@ struct TCamp {
 };
 std::unique_ptr<TCamp> Camp;
 
-// A talent's name: two lines of the small font in the column under its symbol.
-constexpr int32_t TentTalentNameWidth = 90, TentTalentNameHeight = 40;
+// A talent's name: up to three lines of the small font in the column under its symbol.
+constexpr int32_t TentTalentNameWidth = 100, TentTalentNameHeight = 48;
 constexpr int32_t kTalentNameColour = int32_t(0xFFFAE6B4u);
 int32_t Font(TCandaraFont font) { return SupportRender().Fonts.Candara[font]; }
+
+// The small font, or the smallest where a word of the name would not fit the column whole.
+TCandaraFont TalentNameFont(const std::u16string& name) {
+  const T3D_Font* font = SupportRender().Render ? SupportRender().Render->Font_Get(Font(font13)) : nullptr;
+  if (font == nullptr) return font13;
+  for (size_t from = 0; from < name.size();) {
+    const size_t end = std::min(name.find(u' ', from), name.size());
+    int32_t width = 0, height = 0;
+    font->TextWidth(name.substr(from, end - from), width, false, -1000, height);
+    if (width > TentTalentNameWidth) return font11;
+    from = end + 1;
+  }
+  return font13;
+}
 
 TGUI_GraphicWindow& Window() { return *Tent_Window; }
 
@@ -289,6 +305,7 @@ void BuildTalentTree(int32_t heroType) {
     name.Clear();
     name.Input = 0;
     name.Shown = 1;
+    name.Blending = 2;  // light writing: blended by its glyphs' alpha
     name.Width = TentTalentNameWidth;
     name.SetHeight(TentTalentNameHeight);
     name.X = button->X + (button->Width - TentTalentNameWidth) / 2;
@@ -296,7 +313,8 @@ void BuildTalentTree(int32_t heroType) {
     if (i < Camp->Talents.Nodes.size()) {
       TBonusTTX ttx;
       Bonus_GetTTX(Units().Rules, uint8_t(Camp->Talents.Nodes[i].Talent), ttx);
-      name.AddText(Text_CutAtHash(ttx.Name), Font(font15), -1, 2, kTalentNameColour, -1000);
+      const std::u16string text = Text_CutAtHash(ttx.Name);
+      name.AddText(text, Font(TalentNameFont(text)), -1, 2, kTalentNameColour, -1000);
     }
   }
   Camp->TalentHeroType = heroType;
