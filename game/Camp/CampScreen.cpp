@@ -86,7 +86,7 @@ struct TCamp {
 std::unique_ptr<TCamp> Camp;
 
 // A talent's name: up to three lines of the small font in the column under its symbol.
-constexpr int32_t TentTalentNameWidth = 100, TentTalentNameHeight = 48;
+constexpr int32_t TentTalentNameWidth = 104, TentTalentNameHeight = 48;
 constexpr int32_t kTalentNameColour = int32_t(0xFFFAE6B4u);
 int32_t Font(TCandaraFont font) { return SupportRender().Fonts.Candara[font]; }
 
