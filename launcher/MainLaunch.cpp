@@ -19,6 +19,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cstdio>
+#include <sys/wait.h>
 
 #include "engine/Tv6_System/ErrorText.h"
 #include "launcher/Execfile.h"
@@ -167,7 +168,11 @@ TLauncher::TLauncher(const TLauncherEnvironment& environment) : Environment(envi
   FormCreate();
 }
 
-TLauncher::~TLauncher() { SteamWrapper_Free(Wrapper); }
+TLauncher::~TLauncher() {
+  // A program that has already ended leaves no zombie behind while this process lives on.
+  ReapChild();
+  SteamWrapper_Free(Wrapper);
+}
 
 void TLauncher::CreateComponents() {
   setObjectName("Launcher");
@@ -623,7 +628,7 @@ void TLauncher::bbRunClick() {
         hide();
         ProcessMessages();
       },
-      error);
+      error, &ChildPid);
   if (!started) {
     // Say so on the form and stay open: the lock is already released.
     AddMemoLine(FromUtf8(error));
@@ -632,7 +637,7 @@ void TLauncher::bbRunClick() {
     return;
   }
   Started = true;
-  close();
+  EndAfterStart();
 }
 
 void TLauncher::bbEditorClick() {
@@ -650,8 +655,24 @@ void TLauncher::bbEditorClick() {
     return;
   }
   Started = true;
+  ChildPid = exec.ProcessId();
   hide();
+  EndAfterStart();
+}
+
+void TLauncher::EndAfterStart() {
   close();
+  // A window hidden before its close never counts as the last one closed, so the loop is left
+  // here; the launcher ends and its started program is reaped by the system, never left a zombie.
+  QCoreApplication::exit(0);
+}
+
+int TLauncher::ReapChild() {
+  if (ChildPid <= 0) return -1;
+  int status = 0;
+  if (waitpid(ChildPid, &status, WNOHANG) != ChildPid) return -1;
+  ChildPid = 0;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
 void TLauncher::bbExitClick() { close(); }

@@ -70,6 +70,8 @@ class TLauncher : public QWidget {
   void bbEditorClick();
   void bbExitClick();
   void bbUpdateClick();
+  // Reaps the started program when it has ended: its exit code, else -1.
+  int ReapChild();
 
   std::string LangKey(const std::string& base);
   // The whole value of the key for base in the current language, as shown.
@@ -80,6 +82,8 @@ class TLauncher : public QWidget {
   // Widens the controls whose captions or lists outgrow the design sizes (other fonts, longer
   // translations); the design places and sizes are the least, the neighbours move along.
   void FitToTexts();
+  // After a start: closes the form and leaves the event loop, so the launcher ends.
+  void EndAfterStart();
   void UpdateMessageBox();
   bool SaveOptions();
   void UpdateSubscribes();
@@ -97,8 +101,10 @@ class TLauncher : public QWidget {
   bool SteamStarted = false;
   TSteamWrapper Wrapper;
   TLauncherEnvironment Environment;
-  // Set once the game or the editor was started; the form closes then.
+  // Set once the game or the editor was started; the form closes and the launcher ends then.
   bool Started = false;
+  // The started program's process id (0 before a start).
+  int ChildPid = 0;
   // The client width: the design's 436, or more when the texts need it.
   int FormWidth = 436;
 

@@ -38,8 +38,9 @@ bool TakeHandshake(TNamedLock& handshake, uint32_t waitMs, std::string& error) {
 }  // namespace
 
 bool Launcher_StartGame(const std::string& gamePath, uint32_t startDelayMs, uint32_t lockWaitMs,
-                        const std::function<void()>& onStarted, std::string& error) {
+                        const std::function<void()>& onStarted, std::string& error, int* pidOut) {
   error.clear();
+  if (pidOut) *pidOut = 0;
   TNamedLock handshake;
   if (!TakeHandshake(handshake, lockWaitMs, error)) return false;
   TExecFile exec;
@@ -49,6 +50,7 @@ bool Launcher_StartGame(const std::string& gamePath, uint32_t startDelayMs, uint
     error = "cannot start " + gamePath + ": " + std::strerror(exec.ErrorCode());
     return false;
   }
+  if (pidOut) *pidOut = exec.ProcessId();
   if (onStarted) onStarted();
   Platform_SleepMs(startDelayMs);
   handshake.Release();

@@ -1,5 +1,6 @@
 #include "game/Camp/CampScreen.h"
 
+#include <algorithm>
 #include <array>
 #include <map>
 #include <memory>
@@ -11,7 +12,9 @@
 #include "engine/Tv6_GUI/Button.h"
 #include "engine/Tv6_GUI/CheckBox.h"
 #include "engine/Tv6_GUI/Processor.h"
+#include "engine/Tv6_GUI/StringList.h"
 #include "engine/Tv6_GUI/WindowDescription.h"
+#include "engine/Tv6_Render/Font.h"
 #include "engine/Tv6_Render/Render.h"
 #include "engine/Tv6_Render/Scene.h"
 #include "engine/Tv6_Render/Sprite.h"
@@ -43,6 +46,7 @@
 #include "game/Widgets/PersPanels.h"
 #include "game/Widgets/WidgetHelpers.h"
 #include "gamedata/Global/RulesTables.h"
+#include "gamedata/Support/Fonts.h"
 #include "gamedata/Support/SupportRender.h"
 #include "platform/Video/VirtualKeys.h"
 
@@ -65,8 +69,9 @@ struct TCamp {
   TTentTrees Trees;
   // The unit-line nodes' input areas, one list per tree.
   std::vector<std::vector<std::unique_ptr<TGUI_Object>>> NodeWidgets;
-  // The talent buttons of the talent tree's nodes.
+  // The talent buttons of the talent tree's nodes, and each talent's name under its button.
   std::vector<TGUI_Button*> TalentWidgets;
+  std::vector<std::unique_ptr<TGUI_StringList>> TalentNames;
   TGUI_Button *Exit = nullptr, *Equip = nullptr, *Tree = nullptr;
   TGUI_CheckBox* TakeHorse = nullptr;
   std::vector<TGUI_CheckBox*> Filters;
@@ -79,6 +84,25 @@ struct TCamp {
   std::map<int32_t, int32_t> NodePortraits;
 };
 std::unique_ptr<TCamp> Camp;
+
+// A talent's name: up to three lines of the small font in the column under its symbol.
+constexpr int32_t TentTalentNameWidth = 104, TentTalentNameHeight = 48;
+constexpr int32_t kTalentNameColour = int32_t(0xFFFAE6B4u);
+int32_t Font(TCandaraFont font) { return SupportRender().Fonts.Candara[font]; }
+
+// The small font, or the smallest where a word of the name would not fit the column whole.
+TCandaraFont TalentNameFont(const std::u16string& name) {
+  const T3D_Font* font = SupportRender().Render ? SupportRender().Render->Font_Get(Font(font13)) : nullptr;
+  if (font == nullptr) return font13;
+  for (size_t from = 0; from < name.size();) {
+    const size_t end = std::min(name.find(u' ', from), name.size());
+    int32_t width = 0, height = 0;
+    font->TextWidth(name.substr(from, end - from), width, false, -1000, height);
+    if (width > TentTalentNameWidth) return font11;
+    from = end + 1;
+  }
+  return font13;
+}
 
 TGUI_GraphicWindow& Window() { return *Tent_Window; }
 
@@ -206,6 +230,9 @@ void ShowTreeWidgets(size_t tree, bool shown) {
 void ShowTalentWidgets(bool shown) {
   // The layout shows a hero type's buttons; a hidden tree takes no clicks.
   for (TGUI_Button* button : Camp->TalentWidgets) button->Input = shown ? button->Visible : 0;
+  for (size_t i = 0; i < Camp->TalentNames.size(); ++i)
+    Camp->TalentNames[i]->Visible =
+        shown && i < Camp->TalentWidgets.size() && Camp->TalentWidgets[i]->Visible ? 1 : 0;
 }
 
 // The personage pop-up at the pointer.
@@ -269,6 +296,26 @@ void BuildTalentTree(int32_t heroType) {
       if (Tent_SelectedRosterSlot() != 1 || i >= Camp->Talents.Nodes.size()) return;
       Hint_ShowText(Bonus_Description(Units().UnitRules(), uint8_t(Camp->Talents.Nodes[i].Talent)), sender);
     };
+    // The talent's name under its symbol, in the gap between the rows.
+    if (Camp->TalentNames.size() <= i) {
+      Camp->TalentNames.push_back(std::make_unique<TGUI_StringList>(Window().Render, 4));
+      Window().AddObject(Camp->TalentNames.back().get(), "c_TalentName" + std::to_string(i), 2);
+    }
+    TGUI_StringList& name = *Camp->TalentNames[i];
+    name.Clear();
+    name.Input = 0;
+    name.Shown = 1;
+    name.Blending = 2;  // light writing: blended by its glyphs' alpha
+    name.Width = TentTalentNameWidth;
+    name.SetHeight(TentTalentNameHeight);
+    name.X = button->X + (button->Width - TentTalentNameWidth) / 2;
+    name.Y = button->Y + button->Height + 4;
+    if (i < Camp->Talents.Nodes.size()) {
+      TBonusTTX ttx;
+      Bonus_GetTTX(Units().Rules, uint8_t(Camp->Talents.Nodes[i].Talent), ttx);
+      const std::u16string text = Text_CutAtHash(ttx.Name);
+      name.AddText(text, Font(TalentNameFont(text)), -1, 2, kTalentNameColour, -1000);
+    }
   }
   Camp->TalentHeroType = heroType;
 }
@@ -349,11 +396,16 @@ TGUI_GraphicWindow* Tent_CreateWindow() {
   TGUI_GraphicWindow& window = MapPopup_LoadWindow("Tent", Camp->OwnWindow);
   Tent_Window = &window;
   window.WindowProc = Tent_WindowProc;
-  static constexpr std::pair<const char*, const char*> kLabels[] = {{"c_Inventory", "Tent_Inventory"},
-                                                                    {"c_Character", "Tent_Character"},
-                                                                    {"c_Upgrade", "Tent_Upgrade"},
-                                                                    {"c_Skills", "Tent_Skills"},
-                                                                    {"c_Equip", "Tent_Army"}};
+  static constexpr std::pair<const char*, const char*> kLabels[] = {
+      {"c_Inventory", "Tent_Inventory"},
+      {"c_Character", "Tent_Character"},
+      {"c_Upgrade", "Tent_Upgrade"},
+      {"c_Skills", "Tent_Skills"},
+      {"c_Equip", "Tent_Army"},
+      {"c_TalentsCommon", "Tent_TalentsCommon"},
+      {"c_TalentsKnight", "Tent_TalentsKnight"},
+      {"c_TalentsMystic", "Tent_TalentsMystic"},
+      {"c_TalentsBaroness", "Tent_TalentsBaroness"}};
   if (TextsIni != nullptr) {
     TextsIni->SelectSection("Texts");
     for (auto [label, key] : kLabels) Window_SetLabelText(window, label, Text_Get(*TextsIni, key));
@@ -500,6 +552,7 @@ void Tent_FillEquipment() {
   Camp->Stats->Fill(*unit);
   Camp->Stats->Place(window.GetVariable("Window.X") - 10, window.GetVariable("Window.Y") + 347, 1);
   Camp->Stats->Shown = !Camp->UpgradePage;
+  if (Camp->UpgradePage) Camp->Stats->HideHints();
   Camp->Signs->Fill(*unit, 0, 1);
   if (Camp->UpgradePage)
     Camp->Signs->Hide();
@@ -524,6 +577,9 @@ void Tent_ShowPage(int32_t n) {
   if (n > 0) {
     Camp->Signs->Hide();
     Camp->Stats->Shown = false;
+    // The figures' icons belong to the equipment page: over the tree page they would stand on the
+    // map, their panel and values gone.
+    Camp->Stats->HideHints();
     if (slot == 1) {
       for (size_t t = 0; t < Camp->Trees.Lines.size(); ++t)
         Camp->Trees.Lines[t].Hide(), ShowTreeWidgets(t, false);
@@ -601,10 +657,12 @@ bool Tent_NodeClick(TUpgradeTree& tree, int32_t node) {
   const int32_t slot = Tent_SelectedRosterSlot();
   TUnit* unit = SelectedUnit();
   if (!Camp || unit == nullptr || node < 0 || size_t(node) >= tree.Nodes.size()) return false;
-  const int32_t type = unit->TypeIndex;
   if (tree.Nodes[size_t(node)].State != NodeAvailable) return false;
-  if (!UpgradeTree_NodeClick(tree, Units(), node, slot)) return false;
-  BetaLog_PlayerUnitAction(slot, type, 0);
+  // The testers' record names the unit as it was before the upgrade.
+  if (!UpgradeTree_NodeClick(tree, Units(), node, slot, [slot] {
+        BetaLog_PlayerUnitAction(slot, BetaLog_UpgradeValue, BetaKind_UnitUpgraded);
+      }))
+    return false;
   RefillList();
   if (slot == 1) {
     Tent_ShowPage(1);

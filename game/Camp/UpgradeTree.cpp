@@ -283,8 +283,8 @@ void Tent_BuildTalentTree(TUpgradeTree& tree, const TRulesTables& rules, int32_t
   tree.Link(rules);
 }
 
-bool UpgradeTree_NodeClick(const TUpgradeTree& tree, const TUnitContext& context, int32_t node,
-                           int32_t place) {
+bool UpgradeTree_NodeClick(const TUpgradeTree& tree, const TUnitContext& context, int32_t node, int32_t place,
+                           const std::function<void()>& beforeChange) {
   TUnit* unit = context.Place(HeroArmy, place);
   if (!unit || node < 0 || size_t(node) >= tree.Nodes.size()) return false;
   // A talent choice read as a unit type (or back) would spend the level-up on something else.
@@ -294,6 +294,7 @@ bool UpgradeTree_NodeClick(const TUpgradeTree& tree, const TUnitContext& context
   if (target.State != NodeAvailable) return false;
   const int32_t choice = place == 1 ? target.Group * 100 + target.Place : target.UnitType;
   const int32_t pending = unit->PendingUpgrades, type = unit->TypeIndex;
+  if (beforeChange) beforeChange();
   Tent_SpendLevelUp(context, place, choice);
   return unit->PendingUpgrades != pending || unit->TypeIndex != type;
 }

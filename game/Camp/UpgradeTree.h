@@ -98,9 +98,10 @@ void Tent_BuildTalentTree(TUpgradeTree& tree, const TRulesTables& rules, int32_t
 // The level-up of a left press on node `node` for roster place `place` of the player's army: the
 // hero learns the node's talent, another unit becomes the node's type. Nothing for a node that is
 // not available, for a tree of the other kind than the place's (talents for the hero in place 1)
-// or for a hero whose next talent would pass the 24th. True when a level-up was spent.
-bool UpgradeTree_NodeClick(const TUpgradeTree& tree, const TUnitContext& context, int32_t node,
-                           int32_t place);
+// or for a hero whose next talent would pass the 24th. True when a level-up was spent. beforeChange,
+// when given, runs once the level-up is sure, before the unit changes.
+bool UpgradeTree_NodeClick(const TUpgradeTree& tree, const TUnitContext& context, int32_t node, int32_t place,
+                           const std::function<void()>& beforeChange = {});
 // The level-up itself, window-free (the node's press calls it, and the decision log's replay):
 // roster place `place` of the player's army takes the choice (a talent as group x 100 + place, or
 // a unit type) and the army's limits are recomputed.

@@ -194,6 +194,9 @@ bool EventSpeakers_Open(TGUI_Window& window) {
       Arena_LightFileForTime(arena.Folders.ArenasFolder, SceneName, Map_Session().State.GameClock);
   const bool ours = SceneReady && (Loaded.GuiQuad < 0 || ArenaWindow_SceneKept(arena, Loaded));
   if (!ours || file != SceneFile) LoadScene(*scene, file);
+  // Another screen may have shifted the arena's picture aside (the camp's tent does): the speakers
+  // stand in the middle of the whole screen.
+  Arena_SetProjection(arena, 0, 0);
   TSceneInfo& info = arena.Info;
   info.Angle_X = 0, info.Angle_Y = 0, info.Distance = -0.2f;
   info.Target_pos = {0, -1.5f, 4.278f};

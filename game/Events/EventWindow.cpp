@@ -654,7 +654,9 @@ void Event_WindowProc(int32_t code, TGUI_Window* window) {
       break;
     }
     case GUI_WND_SHOW:
-      if (!BuildingOpen()) MapPipe_RenderBackdrop();
+      // The map lies behind the building window too: a talk begun there stands before the same
+      // blurred map as one met on the road, not before whatever the blur last read.
+      MapPipe_RenderBackdrop();
       MapPopup_SetBlur(true);
       if (Event_Window != nullptr) EventSpeakers_Open(*Event_Window);
       Event_LoadPersonages();

@@ -61,6 +61,19 @@ void Victory_Prepare(TVictoryScreen& screen, int32_t guiWidth) {
   }
 }
 
+std::array<std::array<int32_t, 2>, 3> Victory_ArmyRows(int32_t x, int32_t y, int32_t width, int32_t height) {
+  int32_t cardWidth = 0, cardHeight = 0;
+  PersIcon_Size(PersIconVictory, cardWidth, cardHeight);
+  // The experience plate hangs below the portrait; the gain is written on it.
+  cardHeight += Victory_ExpPlateHeight - 4;
+  constexpr int32_t kRowGap = 30;
+  const int32_t gap = std::max(0, (height - 2 * cardHeight) / 3);
+  const int32_t first = x + (width - 5 * cardWidth) / 2;
+  const int32_t second = x + (width - 7 * cardWidth - kRowGap) / 2;
+  const int32_t top = y + gap, bottom = top + cardHeight + gap;
+  return {{{first, top}, {second, bottom}, {second + 4 * cardWidth + kRowGap, bottom}}};
+}
+
 void Victory_LayTrophies(TVictoryScreen& screen, int32_t listX, int32_t listY, int32_t listHeight) {
   const TVictoryResult& r = screen.Result;
   const int32_t x = listX + 10, y = listY;
@@ -230,7 +243,9 @@ void ApplyShow(TGUI_GraphicWindow& w) {
       Victory_TrophySlots[i].Object->Tag =
           i < screen.Result.Trophies.size() ? ItemRef_Index(screen.Result.Trophies[i]) : 0;
   if (VictoryPanel) {
-    VictoryPanel->Place(w.GetVariable("s_Back.X") + 46, w.GetVariable("s_Back.Y") + 110, 120, 40);
+    VictoryPanel->PlaceRows(Victory_ArmyRows(w.GetVariable("s_ArmyArea.X"), w.GetVariable("s_ArmyArea.Y"),
+                                             w.GetVariable("s_ArmyArea.Width"),
+                                             w.GetVariable("s_ArmyArea.Height")));
     VictoryPanel->SetShown(true);
   }
   Victory_ShowTrophies();

@@ -14,6 +14,8 @@ struct TGameSession;
 constexpr int32_t Victory_SlotCount = 50;
 constexpr int32_t Victory_SlotWidth = 96;
 constexpr int32_t Victory_ShownTrophies = 4;
+// The experience plate under each army card ("Exp_Place").
+constexpr int32_t Victory_ExpPlateHeight = 22;
 // The trophy that stands for the gold taken.
 constexpr uint16_t Victory_GoldTrophy = 39321;
 
@@ -55,6 +57,10 @@ struct TVictoryScreen {
 void Victory_Prepare(TVictoryScreen& screen, int32_t guiWidth);
 // The trophy slots from the list's corner (x, y) and height, and the outcome line.
 void Victory_LayTrophies(TVictoryScreen& screen, int32_t listX, int32_t listY, int32_t listHeight);
+// The left top corners of the army's formation rows in the layout's army area (x, y, width,
+// height): the front row centred on the first line, the middle and back rows side by side on the
+// second, so that no card, experience plate or gain lies over another.
+std::array<std::array<int32_t, 2>, 3> Victory_ArmyRows(int32_t x, int32_t y, int32_t width, int32_t height);
 // One trophy back or on; false when the list is at its end.
 bool Victory_StepLeft(TVictoryScreen& screen);
 bool Victory_StepRight(TVictoryScreen& screen);

@@ -75,9 +75,12 @@ int32_t Assault_EnemyArmy() {
   return 0;
 }
 
-void Assault_OpeningVolley(TGameSession& session, int32_t enemy, TArmyUnits& hero, TArmyUnits& foe) {
+TAssaultForecast Assault_OpeningVolley(TGameSession& session, int32_t enemy, TArmyUnits& hero,
+                                       TArmyUnits& foe) {
   TCampaignState& state = session.State;
-  if (enemy <= HeroArmy || size_t(enemy) >= state.ArmyTable.size() || state.ArmyTable.empty()) return;
+  TAssaultForecast forecast;
+  if (enemy <= HeroArmy || size_t(enemy) >= state.ArmyTable.size() || state.ArmyTable.empty())
+    return forecast;
   auto sides = std::make_unique<std::array<TBattleArmy, 2>>();
   Battle_PrepareSide(session.Campaign, session.Rules, HeroArmy, false, (*sides)[0]);
   Battle_PrepareSide(session.Campaign, session.Rules, enemy, true, (*sides)[1]);
@@ -107,8 +110,16 @@ void Assault_OpeningVolley(TGameSession& session, int32_t enemy, TArmyUnits& her
       const TUnit& after = side.Units[k - 1];
       unit.Health = after.Health;
       unit.CurrentStats.Hits = after.CurrentStats.Hits;
+      // The portrait shows the unit as the volley leaves it, with no stun or fear of an earlier
+      // fight.
+      unit.StunLevel = unit.FearLevel = 0;
+      unit.Fate = after.Fate;
     }
   }
+  Battle_CalkResults(battle, (*sides)[0], (*sides)[1], false);
+  for (size_t s = 0; s < 2; ++s)
+    forecast.Strength[s] = (*sides)[s].Strength, forecast.StrengthLeft[s] = (*sides)[s].StrengthLeft;
+  return forecast;
 }
 
 TGUI_GraphicWindow* Assault_CreateWindow() {

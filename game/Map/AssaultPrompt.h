@@ -32,10 +32,17 @@ void Assault_Retreat();
 // saved rosters put back (every close of the prompt does).
 void Assault_SaveAndSimulate();
 void Assault_RestoreRosters();
+// The two sides' strengths as the battle results count them after the opening volley.
+struct TAssaultForecast {
+  int32_t Strength[2] = {0, 0};      // side 0 the hero's, side 1 the enemy's
+  int32_t StrengthLeft[2] = {0, 0};  // what stands after the volley
+};
 // The defenders' opening volley of the battle between the hero and enemy, simulated on copies of
-// both sides: each living unit's health and hit points afterwards written into the rosters given
-// (the hero's, the enemy's). The game's Simulate hook.
+// both sides: each living unit's health, hit points and standing (its fate) afterwards written into
+// the rosters given (the hero's, the enemy's), its stun and fear cleared; then the sides' battle
+// results. The game's Simulate hook.
 struct TGameSession;
-void Assault_OpeningVolley(TGameSession& session, int32_t enemy, TArmyUnits& hero, TArmyUnits& foe);
+TAssaultForecast Assault_OpeningVolley(TGameSession& session, int32_t enemy, TArmyUnits& hero,
+                                       TArmyUnits& foe);
 // The enemy army of the prepared battle (side 1); 0 when none.
 int32_t Assault_EnemyArmy();

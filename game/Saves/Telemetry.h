@@ -55,7 +55,7 @@ enum : uint8_t {
   BetaKind_ItemEquippedInBuilding = 39,
   BetaKind_ItemToListInBuilding = 40,
   BetaKind_ItemTakenOffInBuilding = 41,
-  BetaKind_UnitHired = 44,
+  BetaKind_UnitHired = 44,  // value the building the player's army is in
   BetaKind_UnitUpgraded = 45,
   BetaKind_UnitBanished = 46,
   BetaKind_UnitMovedFromPlayer = 47,

@@ -552,6 +552,7 @@ void HireRow(int32_t row) {
   DecisionLog_Line("hire", Clock(), Building_Current, row);
   const THireOutcome outcome = Hire_Buy(Screen->Hire, Units(), row);
   if (outcome.Result != HireDone) return;
+  BetaLog_PlayerUnitAction(outcome.Place, player->Building, BetaKind_UnitHired);
   Log("hired row " + std::to_string(row) + " price " + std::to_string(price) + " gold " +
       std::to_string(before) + " -> " + std::to_string(player->Gold) + " units " + std::to_string(units) +
       " -> " + std::to_string(player->UnitCount));
@@ -932,6 +933,7 @@ void Shown() {
   Screen->FlightStart = Clock_GetTime(true);
   Building_Window->SetState(StateOpening);
   BetaLog_GuiEvent("Building_Window", GUI_WND_SHOW);
+  BetaLog_HeroInBuilding();
 }
 
 void Hidden() {

@@ -514,12 +514,16 @@ void TArmyPanel::PlaceUnit(int32_t army, int32_t slot, const TPersIcon* fromIcon
 }
 
 void TArmyPanel::Place(int32_t x, int32_t y, int32_t rowStepX, int32_t rowStepY) {
+  PlaceRows({{{x, y}, {x + rowStepX, y + rowStepY}, {x + 2 * rowStepX, y + 2 * rowStepY}}});
+}
+
+void TArmyPanel::PlaceRows(const std::array<std::array<int32_t, 2>, 3>& rowOrigins) {
   static constexpr int32_t kRowStart[3] = {0, 5, 9};
   int32_t width = 0, height = 0;
   PersIcon_Size(Style, width, height);
   for (int32_t i = 0; i < 12; ++i) {
     const int32_t r = Army_SlotRow(i) - 1, c = i - kRowStart[r];
-    Places[size_t(i)].MoveTo(x + c * width + r * rowStepX, y + r * rowStepY);
+    Places[size_t(i)].MoveTo(rowOrigins[size_t(r)][0] + c * width, rowOrigins[size_t(r)][1]);
   }
 }
 

@@ -156,6 +156,8 @@ class TArmyPanel {
   // fromIcon: a hire slot's portrait the placed one slides from (nil: no slide).
   void PlaceUnit(int32_t army, int32_t slot, const TPersIcon* fromIcon);
   void Place(int32_t x, int32_t y, int32_t rowStepX, int32_t rowStepY);
+  // Each formation row from its own left top corner (front, middle, back), its portraits side by side.
+  void PlaceRows(const std::array<std::array<int32_t, 2>, 3>& rowOrigins);
   void SetShown(bool shown);
   void Draw();
   void ShowGain(int32_t slot, int32_t amount);

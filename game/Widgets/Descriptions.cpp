@@ -256,9 +256,10 @@ void ItemHint_Show(const TItemSlotView& slot) {
 }
 
 void ItemScreen_UseDescriptions() {
-  ItemScreen.ShowItemHint = [](int32_t item, TGUI_Object* owner) {
+  ItemScreen.ShowItemHint = [](int32_t item, int32_t kind, TGUI_Object* owner) {
     TItemSlotView view;
-    view.Item = item, view.Widget = owner;
+    // A trade cell shows its own trading price; its hint tells no list price beside it.
+    view.Item = item, view.Kind = kind, view.Widget = owner;
     ItemHint_Show(view);
   };
   ItemScreen.EquipRefusalText = [](uint8_t reason) { return EquipRefusal_Text(reason); };
@@ -367,8 +368,9 @@ void StatHint_Show(THint& hint, const TRulesTables& rules, TGUI_Object* widget) 
   } else if (tag == 0) {
     AddTextLine(hint, u"");
   } else if (tag > 0) {
+    // The claw and the paw (132, 133) are no weapons a personage holds: they carry no title.
     const bool attack =
-        (tag >= Bt(B::bSword) && tag <= Bt(B::bPaw)) || (tag >= Bt(B::bSling) && tag <= Bt(B::bCanon));
+        (tag >= Bt(B::bSword) && tag < Bt(B::bClaws)) || (tag >= Bt(B::bSling) && tag <= Bt(B::bCanon));
     const bool spell = tag >= Bt(B::bHand) && tag <= Bt(B::bBook5);
     AddTextLine(hint, attack  ? Description_Text("Hints", "Attack")
                       : spell ? Description_Text("Hints", "Spell")

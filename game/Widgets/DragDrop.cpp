@@ -142,13 +142,13 @@ void SlotEnter(TItemSlot& slot) {
       slot.Flags |= isRefused;
       if (ItemScreen.EquipRefusalText) ShowHint(ItemScreen.EquipRefusalText(reason), slot.Widget.get());
     } else if (ItemScreen.ShowItemHint) {
-      ItemScreen.ShowItemHint(DragDrop.Item, slot.Widget.get());
+      ItemScreen.ShowItemHint(DragDrop.Item, slot.Kind, slot.Widget.get());
     }
     return;
   }
   if (slot.Item == 0) return;
   slot.Flags |= isHovered;
-  if (ItemScreen.ShowItemHint) ItemScreen.ShowItemHint(slot.Item, slot.Widget.get());
+  if (ItemScreen.ShowItemHint) ItemScreen.ShowItemHint(slot.Item, slot.Kind, slot.Widget.get());
 }
 
 void SlotMove(TItemSlot& slot) {
@@ -159,7 +159,7 @@ void SlotMove(TItemSlot& slot) {
   if (!DragDrop.Dragging || DragDrop.Kind != dkItem) return;
   if (slot.Flags & isRefused) {
     slot.Flags &= uint8_t(~isRefused);
-    if (ItemScreen.ShowItemHint) ItemScreen.ShowItemHint(DragDrop.Item, slot.Widget.get());
+    if (ItemScreen.ShowItemHint) ItemScreen.ShowItemHint(DragDrop.Item, slot.Kind, slot.Widget.get());
     return;  // the release then puts the item back
   }
   int32_t army = 0, place = 0;

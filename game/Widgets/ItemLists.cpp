@@ -220,7 +220,7 @@ void TItemSlot::Init(TGUI_Window* window, TInventoryList* list, int32_t x, int32
   Widget->Tag = 0;
   if (kind == ikDefault || kind >= ikPopupLarge) {
     Widget->OnEnter = [this](TGUI_Object* sender) {
-      if (Item != 0 && ItemScreen.ShowItemHint) ItemScreen.ShowItemHint(Item, sender);
+      if (Item != 0 && ItemScreen.ShowItemHint) ItemScreen.ShowItemHint(Item, Kind, sender);
     };
   } else {
     DragDrop_BindSlot(*this);
@@ -626,6 +626,7 @@ void TInventoryList::Rebuild() {
     if (i < page.size()) page[i] = reference;
     Cells[i]->SetItem(reference);
   }
+  CellsChanged = true;
 }
 
 TItemSlot& TInventoryList::NewCell() {
@@ -681,7 +682,9 @@ void TInventoryList::Layout(bool force) {
     if (ScrollBar) ScrollBar->Input = 0;
     fade(130);
   }
-  if (force || offset != ScrollOffset) {
+  // New cells stand nowhere yet and a trade button shows by its cell's new item: both want placing.
+  if (force || CellsChanged || offset != ScrollOffset) {
+    CellsChanged = false;
     for (size_t i = 0; i < Cells.size(); ++i) {
       TItemSlot& cell = *Cells[i];
       const int32_t top = Y + int32_t(i / ItemCellsPerRow) * row - offset;

@@ -70,8 +70,9 @@ struct TItemScreenHooks {
   std::function<void()> RefreshPersonage;
   // After a drop into a list: the building window's market and army list.
   std::function<void()> RefreshMarket;
-  // The item's hint over its widget (the item description texts).
-  std::function<void(int32_t item, TGUI_Object* owner)> ShowItemHint;
+  // The item's hint over the widget of a slot of the given kind (the item description texts; the
+  // kind decides whether the item's list price is told).
+  std::function<void(int32_t item, int32_t kind, TGUI_Object* owner)> ShowItemHint;
   // The text of an equipment refusal (a Unit_CanEquip reason).
   std::function<std::u16string(uint8_t reason)> EquipRefusalText;
   // The telemetry's item action: 0 equipped, 1 dropped into a list, 2 returned to a list.
@@ -177,6 +178,8 @@ class TInventoryList {
   std::array<std::vector<int32_t>, ItemListPages + 1> Pages;  // 1..8
   std::array<float, ItemListPages + 1> PageScroll{};
   int32_t FilterType = 0, CurrentPage = 0, PreviousPage = 0, ScrollOffset = 0;
+  // A rebuild gave the cells other items (or added cells): the next layout places them all.
+  bool CellsChanged = false;
   int32_t X = 0, Y = 0, Width = 0, Height = 0;
   int32_t Owner = -1;  // the army or building last loaded
   // The personage the cells' use marks are for, as it was at the last rebuild or marking.

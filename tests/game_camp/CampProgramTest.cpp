@@ -18,6 +18,7 @@
 #include "platform/System/NamedLock.h"
 #include "tests/support/GameFrame.h"
 #include "tests/support/GameProgramRun.h"
+#include "tests/support/SavedTelemetry.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -167,6 +168,18 @@ TEST_F(CampProgram, AUnitSpendsALevelUpInItsUpgradeTree) {
   EXPECT_EQ(spearmen[0]->Experience, militia[0]->Experience);
   EXPECT_EQ(spearmen[0]->PendingUpgrades, militia[0]->PendingUpgrades - 1);
   EXPECT_NE(spearmen[0]->CurrentStats.Hits, militia[0]->CurrentStats.Hits);
+
+  // The testers' record of the upgrade names the unit as it was before it: one record, the
+  // player's army, the militia man, the upgrade's mark.
+  std::vector<game_program::TStatRecord> upgrades;
+  for (const game_program::TStatRecord& record : game_program::SavedStatRecords(user_))
+    if (record.Kind == 45 || (record.Kind == 0 && record.Bytes.size() == 15)) upgrades.push_back(record);
+  ASSERT_EQ(upgrades.size(), 1u);
+  EXPECT_EQ(upgrades[0].Kind, 45);
+  ASSERT_EQ(upgrades[0].Bytes.size(), 15u);
+  EXPECT_EQ(upgrades[0].Int(3), 0);
+  EXPECT_EQ(upgrades[0].Int(7), kMilitia);
+  EXPECT_EQ(upgrades[0].Int(11), int32_t(0xC0000000u));
 }
 
 // The potion the army carries at the start is dragged from the camp's baggage onto the hero: on

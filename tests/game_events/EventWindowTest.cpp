@@ -14,6 +14,7 @@
 #include "game/Events/EventResults.h"
 #include "game/Events/EventWindow.h"
 #include "game/Map/MapCommands.h"
+#include "game/Map/MapScene.h"
 #include "game/Map/MapScreen.h"
 #include "game/Shell/Console.h"
 #include "game/Shell/PngWrite.h"
@@ -116,6 +117,25 @@ class EventWindowUi : public FrontWindowFixture {
   std::unique_ptr<game_saves::TSaveWorld> World;
   std::string savedSuffix_;
 };
+
+// A talk begun in a building stands before the blurred map as one met on the road does: the map is
+// drawn into the backdrop whichever screen the window opens over.
+TEST_F(EventWindowUi, TheMapIsTheBackdropAlsoOverTheBuilding) {
+  int32_t drawn = 0;
+  const auto savedHook = MapSceneHooks.RenderBackdrop;
+  const auto savedOpen = EventLinks.BuildingOpen;
+  MapSceneHooks.RenderBackdrop = [&drawn] { ++drawn; };
+  for (const bool building : {false, true}) {
+    SCOPED_TRACE(building ? "over the building" : "over the map");
+    EventLinks.BuildingOpen = [building] { return building; };
+    drawn = 0;
+    Event_Window->WindowProc(GUI_WND_SHOW, Event_Window);
+    EXPECT_EQ(drawn, 1);
+    Event_Window->WindowProc(GUI_WND_HIDE, Event_Window);
+  }
+  MapSceneHooks.RenderBackdrop = savedHook;
+  EventLinks.BuildingOpen = savedOpen;
+}
 
 }  // namespace
 

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <array>
+#include <vector>
+
 #include "game/Events/Victory.h"
 
 namespace game_journal {
@@ -123,6 +126,30 @@ TEST(Victory, TheOutcomeLineNamesAllButAVictory) {
     EXPECT_EQ(screen.OutcomeKey, key) << int(outcome);
     // The form depends on the defeated mark alone.
     EXPECT_EQ(screen.DefeatMode, 0) << int(outcome);
+  }
+}
+
+// The army's twelve cards with their experience plates stand side by side in the layout's army
+// area, none over another, none outside it, at both screen sizes' areas.
+TEST(Victory, TheArmyCardsAndTheirGainsLieInTheAreaWithoutOverlapping) {
+  constexpr int32_t kCardWidth = 78, kCardHeight = 88 + Victory_ExpPlateHeight - 4;
+  for (const auto& area : {std::array<int32_t, 4>{290, 146, 700, 232}, std::array<int32_t, 4>{0, 0, 700, 232}}) {
+    const auto rows = Victory_ArmyRows(area[0], area[1], area[2], area[3]);
+    std::vector<std::array<int32_t, 2>> cards;
+    const int32_t counts[3] = {5, 4, 3};
+    for (int32_t r = 0; r < 3; ++r)
+      for (int32_t c = 0; c < counts[r]; ++c) cards.push_back({rows[size_t(r)][0] + c * kCardWidth, rows[size_t(r)][1]});
+    for (size_t i = 0; i < cards.size(); ++i) {
+      EXPECT_GE(cards[i][0], area[0]) << i;
+      EXPECT_GE(cards[i][1], area[1]) << i;
+      EXPECT_LE(cards[i][0] + kCardWidth, area[0] + area[2]) << i;
+      EXPECT_LE(cards[i][1] + kCardHeight, area[1] + area[3]) << i;
+      for (size_t j = i + 1; j < cards.size(); ++j) {
+        const bool apart = cards[i][0] + kCardWidth <= cards[j][0] || cards[j][0] + kCardWidth <= cards[i][0] ||
+                           cards[i][1] + kCardHeight <= cards[j][1] || cards[j][1] + kCardHeight <= cards[i][1];
+        EXPECT_TRUE(apart) << i << " and " << j;
+      }
+    }
   }
 }
 

@@ -72,13 +72,16 @@ TEST(MapSample, TheCastlesOpeningVolleyWoundsTheHerosUnitsInTheRostersShown) {
   ASSERT_GT(state.ArmyTable[size_t(defenders)].UnitCount, 0);
   const TArmyUnits heroBefore = state.ArmyUnitsTable[0], foeBefore = state.ArmyUnitsTable[size_t(defenders)];
   std::array<TArmyUnits, 2> hero{heroBefore, heroBefore}, foe{foeBefore, foeBefore};  // without, with
+  std::array<TAssaultForecast, 2> forecast{};
+  // Stun and fear of an earlier fight are no part of what the prompt shows.
+  for (int32_t p = 1; p <= RosterPlaces; ++p) hero[1].Place(p).StunLevel = hero[1].Place(p).FearLevel = 3;
   for (const bool assault : {false, true}) {
     state.SiegeInfo = TSiegeInfo{SiegeInfo_NoAssault, SiegeInfo_NoAssault, 0, 0, 0, {0, 0, 0}};
     if (assault)
       Siege_Begin(state, 0, kCastle,
                   [&state](int32_t j, int32_t t, uint8_t d) { return Relation_Get(state, j, t, d); });
     ASSERT_EQ(state.SiegeInfo.Volley > 0, assault);
-    Assault_OpeningVolley(*game.Session, defenders, hero[assault], foe[assault]);
+    forecast[assault] = Assault_OpeningVolley(*game.Session, defenders, hero[assault], foe[assault]);
     EXPECT_EQ(std::memcmp(&state.ArmyUnitsTable[0], &heroBefore, sizeof heroBefore), 0);
     EXPECT_EQ(std::memcmp(&state.ArmyUnitsTable[size_t(defenders)], &foeBefore, sizeof foeBefore), 0);
   }
@@ -86,8 +89,22 @@ TEST(MapSample, TheCastlesOpeningVolleyWoundsTheHerosUnitsInTheRostersShown) {
   for (int32_t p = 1; p <= RosterPlaces; ++p) {
     EXPECT_LE(hero[1].Place(p).Health, hero[0].Place(p).Health) << p;
     wounded += hero[1].Place(p).Health < hero[0].Place(p).Health;
+    const TUnit& unit = hero[1].Place(p);
+    if (unit.TypeIndex <= 0 || heroBefore.Place(p).Health <= 1) continue;
+    EXPECT_EQ(unit.StunLevel, 0) << p;
+    EXPECT_EQ(unit.FearLevel, 0) << p;
+    // Standing, wounded, routed or knocked out: the volley's own verdict on the unit.
+    EXPECT_TRUE(unit.Fate == 0 || (unit.Fate >= 2 && unit.Fate <= 6)) << p << " fate " << int(unit.Fate);
   }
   EXPECT_GT(wounded, 0);
+  // The battle results count both sides; the volley leaves the hero's side less than it had, and
+  // less than a battle without the volley.
+  for (const TAssaultForecast& f : forecast)
+    for (int32_t s = 0; s < 2; ++s) {
+      EXPECT_GT(f.Strength[s], 0) << s;
+      EXPECT_LE(f.StrengthLeft[s], f.Strength[s]) << s;
+    }
+  EXPECT_LT(forecast[1].StrengthLeft[0], forecast[1].Strength[0]);
 }
 
 // Sample's town, castle, villages and mill are the crown's, and the hero is on good terms with it:

@@ -15,6 +15,7 @@
 #include "platform/System/NamedLock.h"
 #include "tests/game_map/SmallWindowOptions.h"
 #include "tests/support/GameProgramRun.h"
+#include "tests/support/SavedTelemetry.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -42,7 +43,7 @@ TEST_F(BuildingProgram, TheHeroWalksIntoTheTownAndLeavesIt) {
   const std::string script =
       "wait 3\nmapclick building 1\nwait 30\nshot walking\nwait Building_Window 400\nwait 3\nshot market\n"
       "click b_Hire\nwait 3\nshot hire\nclick b_Recruit3\nwait 3\nclick b_Recruit2\nwait 3\nshot hired\n"
-      "click b_Exit\nwait Map_Window 60\n";
+      "click b_Exit\nwait Map_Window 60\nkey f5\nwait 3\n";
   ASSERT_EQ(Run("BuildingProgram", script), 0) << Log();
   // The town's screen was shown and drawn, the hero left the town, and the run ends on the map.
   EXPECT_FALSE(LogLines("window Building_Window").empty()) << Log();
@@ -62,6 +63,23 @@ TEST_F(BuildingProgram, TheHeroWalksIntoTheTownAndLeavesIt) {
     EXPECT_GT(price, 0) << line;
     EXPECT_EQ(left, gold - price) << line;
     EXPECT_EQ(after, units + 1) << line;
+  }
+  // The testers' records: the army as it entered the town, then one record per hire naming the
+  // hired unit's type and the town.
+  const std::vector<game_program::TStatRecord> records = game_program::SavedStatRecords(user_);
+  int32_t snapshots = 0;
+  std::vector<game_program::TStatRecord> hired;
+  for (const game_program::TStatRecord& record : records) {
+    snapshots += record.Kind == 38;
+    if (record.Kind == 44) hired.push_back(record);
+  }
+  EXPECT_EQ(snapshots, 1);
+  ASSERT_EQ(hired.size(), hires.size()) << Log();
+  for (const game_program::TStatRecord& record : hired) {
+    ASSERT_EQ(record.Bytes.size(), 15u);
+    EXPECT_EQ(record.Int(3), 0);   // the player's army
+    EXPECT_GT(record.Int(7), 6);   // a hired unit, no hero type
+    EXPECT_EQ(record.Int(11), 1);  // the town
   }
   const std::vector<std::string> windows = LogLines("window ");
   ASSERT_FALSE(windows.empty());

@@ -245,4 +245,51 @@ TEST_F(MarketTest, RandomSalesAndPurchasesKeepEveryItemAndTheGoldAccount) {
   EXPECT_EQ(stored, total);
 }
 
+// After each trade both lists show what they hold at once: every item of the page stands in its
+// cell's place, in view, with its trade button exactly when it has a price.
+TEST_F(MarketTest, AfterEachTradeEveryItemStandsInItsCellWithItsButton) {
+  const int32_t sword = Make(TItemType::Sword, 1000), ring = Make(TItemType::Ring, 300),
+                helm = Make(TItemType::Helm, 120), potion = Make(TItemType::Potion, 40);
+  Open({sword, potion}, {ring, helm});
+  Army().Gold = 5000;
+  // Off the screen's corner: a cell placed at (0, 0) is only marked shown.
+  ArmyList.Place(20, 10, 4 * 96, 3 * 144);
+  ArmyList.Layout(true);
+  auto expectShown = [&](const TInventoryList& list, const std::string& step) {
+    const std::vector<int32_t>& page = list.Pages[8];
+    ASSERT_GE(list.Cells.size(), page.size()) << step;
+    for (size_t i = 0; i < list.Cells.size(); ++i) {
+      const TItemSlot& cell = *list.Cells[i];
+      const std::string where = step + " list " + std::to_string(list.Kind) + " cell " + std::to_string(i);
+      if (i >= page.size()) {
+        EXPECT_EQ(cell.Item, 0) << where;
+        EXPECT_EQ(cell.TradeButton->Visible, 0) << where;
+        continue;
+      }
+      EXPECT_EQ(cell.Item, page[i]) << where;
+      EXPECT_TRUE(cell.Shown) << where;
+      EXPECT_EQ(cell.Widget->X, list.X + int32_t(i % 4) * 96) << where;
+      EXPECT_EQ(cell.Widget->Y, list.Y + int32_t(i / 4) * 144) << where;
+      EXPECT_EQ(cell.Widget->Input, 1) << where;
+      EXPECT_EQ(cell.TradeButton->Visible, cell.Price() >= 1 ? 1 : 0) << where;
+      EXPECT_EQ(cell.TradeButton->Input, cell.Price() >= 1 ? 1 : 0) << where;
+      EXPECT_EQ(cell.TradeButton->Disabled, cell.Affordable ? 0 : 1) << where;
+    }
+  };
+  expectShown(ArmyList, "opened");
+  // A buy adds a cell the army list never had; a sale empties one the next buy fills again.
+  ASSERT_EQ(Market_Buy(ArmyList, GoodsList, 0), TradeDone);
+  expectShown(ArmyList, "bought a ring");
+  expectShown(GoodsList, "bought a ring");
+  ASSERT_EQ(ArmyList.Pages[8].size(), 3u);
+  ASSERT_EQ(Market_Sell(ArmyList, GoodsList, 2), TradeDone);
+  expectShown(ArmyList, "sold the potion");
+  expectShown(GoodsList, "sold the potion");
+  ASSERT_EQ(Market_Buy(ArmyList, GoodsList, 0), TradeDone);
+  ASSERT_EQ(Market_Buy(ArmyList, GoodsList, 0), TradeDone);
+  expectShown(ArmyList, "bought two more");
+  expectShown(GoodsList, "bought two more");
+  EXPECT_EQ(ArmyList.Pages[8].size(), 4u);
+}
+
 }  // namespace

@@ -11,6 +11,7 @@
 #include "engine/Tv6_GUI/Label.h"
 #include "engine/Tv6_System/IniFile.h"
 #include "game/Widgets/Descriptions.h"
+#include "game/Widgets/ItemLists.h"
 #include "gamedata/Global/RulesTables.h"
 #include "tests/game_widgets/HintTestSupport.h"
 
@@ -197,6 +198,26 @@ TEST_F(Descriptions, StatHintsShowTheStatTextOrTheWeaponBonus) {
   EXPECT_EQ(Lines(HintTable[0]), std::vector<std::u16string>{});
 }
 
+// The title over a weapon bonus, by type: every type from the sword to the book.
+TEST_F(Descriptions, TheStatHintsTitleFollowsTheBonusTypeRanges) {
+  TGUI_Object& icon = *Owners[0];
+  auto title = [&](int32_t type) {
+    // Every type gets a description here, so only the title differs.
+    rules_->BonusTypeIndex[uint8_t(type)] = {3, type - 100};
+    TBonusTTX& ttx = rules_->BonusTTXTable[3][type - 100];
+    ttx.Type = uint8_t(type), ttx.Name = u"B", ttx.Descript = u"d";
+    icon.Tag = type;
+    StatHint_Show(HintTable[0], *rules_, &icon);
+    const std::vector<std::u16string> lines = Lines(HintTable[0]);
+    return lines.empty() || lines.front() == u"---" ? std::u16string() : lines.front();
+  };
+  for (int32_t type = 110; type <= 165; ++type) {
+    const bool attack = (type >= 114 && type <= 131) || (type >= 134 && type <= 138);
+    const bool spell = type >= 139 && type <= 162;
+    EXPECT_EQ(title(type), attack ? u"0||Attack" : spell ? u"0||Spell" : u"") << type;
+  }
+}
+
 TEST_F(Descriptions, SeparatedTextsBecomeLinesWithSeparators) {
   struct TCase {
     std::u16string Text;
@@ -276,6 +297,32 @@ TEST_F(Descriptions, ItemSlotHintsNameTheOwnItemAndThePrice) {
   slot.Shown = true;
   ItemHint_Show(HintTable[0], *rules_, slot);
   EXPECT_EQ(ListText(HintTable[0]), u"Weapon (empty)");
+}
+
+TEST_F(Descriptions, TheItemWidgetsHintTellsTheListPriceOnlyOffTheTradeCells) {
+  // The widgets' hook describes by the game's own tables; a market cell shows its trading price
+  // itself, so its hint must not name another.
+  TRulesTables& game = GameRules();
+  const TItems savedItem = game.ItemTable[7];
+  const std::u16string savedName = game.ItemNames[7].Name;
+  game.ItemTable[7] = TItems{}, game.ItemTable[7].Cost = 650, game.ItemTable[7].Unique = 1;
+  game.ItemNames[7].Name = u"Lamp";
+  const TItemScreenHooks savedHooks = ItemScreen;
+  ItemScreen_UseDescriptions();
+  const struct {
+    uint8_t Kind;
+    bool Priced;
+  } cases[] = {
+      {ikListCell, true}, {ikSellCell, false}, {ikBuyCell, false}, {ikRightHand, true}, {ikAmulet1, true}};
+  for (const auto& c : cases) {
+    ItemScreen.ShowItemHint(7, c.Kind, Owners[0].get());
+    const std::vector<std::u16string> lines = Lines(HintTable[0]);
+    ASSERT_FALSE(lines.empty()) << int(c.Kind);
+    EXPECT_EQ(lines.back() == u"0||Price: 650", c.Priced) << int(c.Kind);
+    EXPECT_EQ(lines.front(), u"0|Lamp|") << int(c.Kind);
+  }
+  ItemScreen = savedHooks;
+  game.ItemTable[7] = savedItem, game.ItemNames[7].Name = savedName;
 }
 
 TEST_F(Descriptions, SignHintsDescribeBonusesWithTheirNumbersInParts) {

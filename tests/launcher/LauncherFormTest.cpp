@@ -10,9 +10,12 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTimer>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 
+#include "launcher/LauncherOptions.h"
 #include "launcher/MainLaunch.h"
 #include "platform/Handshake/StartHandshake.h"
 #include "platform/System/Clock.h"
@@ -354,4 +357,47 @@ TEST(LauncherForm, TheEditorButtonSaysPlainlyWhenTheEditorIsMissing) {
   EXPECT_TRUE(form.isVisible());
   EXPECT_FALSE(form.GroupBoxMessage->isHidden());
   EXPECT_EQ(form.Memo->toPlainText(), "The map editor is not installed.");
+}
+
+// The state letter of a process of ours in /proc ('Z' for a zombie), or 0 once it is gone.
+char ProcessState(int pid) {
+  const std::string stat = Test_ReadFile("/proc/" + std::to_string(pid) + "/stat");
+  const size_t close = stat.rfind(')');
+  return close == std::string::npos || close + 2 >= stat.size() ? 0 : stat[close + 2];
+}
+
+// The form runs in the application's loop as in the program: a start ends the loop, and the
+// started program, once it has ended, is reaped with the form.
+TEST(LauncherForm, AStartedProgramEndsTheLauncherAndLeavesNoZombie) {
+  for (const bool editor : {false, true}) {
+    SCOPED_TRACE(editor ? "editor" : "game");
+    TFolders f = MakeFolders();
+    const std::string program = f.Program + (editor ? LauncherEditorProgram : std::string("Thornvale"));
+    fs::remove(program);
+    fs::copy_file(STANDIN_GAME, program);
+    int pid = 0;
+    {
+      auto form = std::make_unique<TLauncher>(f.Environment);
+      QPushButton* button = editor ? form->bbEditor : form->bbRun;
+      QTimer::singleShot(0, button, [button] { QTest::mouseClick(button, Qt::LeftButton); });
+      // A launcher that stays in its loop fails here instead of hanging the test.
+      QTimer guard;
+      guard.setSingleShot(true);
+      QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(7); });
+      guard.start(15000);
+      const uint32_t before = Platform_Milliseconds();
+      EXPECT_EQ(QApplication::exec(), 0);
+      EXPECT_LT(Platform_Milliseconds() - before, 10000u);
+      EXPECT_TRUE(form->Started);
+      EXPECT_FALSE(form->isVisible());
+      pid = form->ChildPid;
+      ASSERT_GT(pid, 0);
+      // The stand-in ends once the handshake is free; the form outlives it here.
+      for (uint32_t start = Platform_Milliseconds();
+           ProcessState(pid) != 'Z' && Platform_Milliseconds() - start < 10000;)
+        Platform_SleepMs(10);
+      EXPECT_EQ(ProcessState(pid), 'Z');
+    }
+    EXPECT_EQ(ProcessState(pid), 0) << "the ended program is still a zombie of the launcher";
+  }
 }
