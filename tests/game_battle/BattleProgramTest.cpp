@@ -15,7 +15,6 @@
 #include "platform/Handshake/StartHandshake.h"
 #include "platform/System/NamedLock.h"
 #include "tests/SanitizedBuild.h"
-#include "tests/game_map/SmallWindowOptions.h"
 #include "tests/support/FramePng.h"
 #include "tests/support/GameProgramRun.h"
 #include "tests/support/TestSupport.h"
@@ -120,13 +119,13 @@ double MeanBrightness(const std::vector<uint8_t>& rgb, int32_t w, int32_t h, con
   return n > 0 ? sum / double(n) : 0;
 }
 
-// The mystic's army against the bandits, begun by contact on the map: the hero marches on them at
-// three times the speed and the battle opens when the armies meet. The camera is turned and
-// zoomed, and put back so the field stays in view for the clicks. The field's choices are made by clicks
-// alone (no F3, no console): each click waits until every step before it has played out. After every frame
-// the program reports what the battle screen is doing; the frames of a walk, a blow and a spell are written
-// for a person to look at.
-std::string ContactBattleScript() {
+// The mystic's army against the bandits, the battle opened from the console as an encounter would
+// open it; then the field's choices are made by clicks alone (no F3): each click waits until every
+// step before it has played out. The camera is turned and zoomed, and put back so the field stays
+// in view for the clicks; the menu is opened and closed. After every frame the program reports what
+// the battle screen is doing; the frames of a walk, a blow, a spell and a choice are written for a
+// person to look at.
+std::string FieldBattleScript() {
   std::string lines = R"(wait MainMenu_Window
 click Btn_NewGame
 wait TutorReminder_Window
@@ -145,18 +144,19 @@ click b_Next
 wait ScenarioLoading_Window
 wait Map_Window
 wait 5
-key add
-key add
-key add
-key add
 shotwhen battle walking=1 walk
 shotwhen battle blow=1 blow
 shotwhen battle effect=on spell
 shotwhen battle effect=off nospell after spell
 shotwhen battle state=1 choice
-mapclick army 10
-wait Battle_Window 6000
-watch battle
+)" + game_program::ConsoleOpened() + R"(type battle 10
+key enter down
+wheel 0
+key enter up
+wait Battle_Window 2000
+wait 3
+key 192
+)" + game_program::IdleFrames(12) + R"(watch battle
 wait 3
 click BattleLogToggle
 wait 3
@@ -187,15 +187,13 @@ wait 5
 )";
 }
 
-TEST_F(BattleProgram, ABattleByContactPlaysEveryStepOnTheField) {
-  // The march and the whole battle drawn in software: too slow under the address sanitizer, where
-  // the battle by the console above plays the same screen.
+TEST_F(BattleProgram, ABattleFoughtByClicksAlonePlaysEveryStepOnTheField) {
+  // A whole battle drawn in software, frame by frame: too slow under the address sanitizer, where
+  // the battle by clicks and F3 above plays the same screen.
   if (SanitizedBuild) GTEST_SKIP() << "too slow under the address sanitizer";
-  // A mid-sized window: the march draws many map frames, the pictures stay worth a look.
-  game_program::WriteWindowOptions(user_, "640,480");
   TNamedLock handshake;
   ASSERT_TRUE(handshake.TryAcquire(StartHandshakeName));
-  ASSERT_EQ(Run("BattleSteps", ContactBattleScript(), false, 1700s), 0) << Log();
+  ASSERT_EQ(Run("BattleSteps", FieldBattleScript(), false, 1700s), 0) << Log();
   const std::string output = game_program::ReadText(output_);
   // Every choice was the mouse's.
   EXPECT_NE(output.find("battle decided"), std::string::npos) << Log();

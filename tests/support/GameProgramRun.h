@@ -178,13 +178,16 @@ inline std::string IdleFrames(int n) {
   return lines;
 }
 
+// The console opened and slid in, ready for a typed line.
+inline std::string ConsoleOpened() { return "key 192\n" + IdleFrames(12); }
+
 // From the map, the console's "battle <army>" (as an encounter would start it), the field's
 // choices made by clicks on the target, the rest resolved by F3; the victory screen closed and back
 // on the map. The console is closed once the field is up: a stroke during the loading can fall on
 // a frame that draws no console. Lines given in before run in the same console first (the map
 // draws slowly here: one console opened instead of two).
 inline std::string BattleByClicks(int32_t army, int32_t clicks, const std::vector<std::string>& before = {}) {
-  std::string lines = "key 192\n" + IdleFrames(12);
+  std::string lines = ConsoleOpened();
   for (const std::string& line : before) lines += "type " + line + "\nkey enter\n";
   lines += "type battle " + std::to_string(army) +
            "\nkey enter down\nwheel 0\nkey enter up\nwait Battle_Window 2000\nwait 3\nkey 192\n" +
