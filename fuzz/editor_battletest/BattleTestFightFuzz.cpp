@@ -53,14 +53,8 @@ struct TFightWorld {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static TFightWorld world;
-  const TBattleTestMakeUnit maker = [](int32_t type, int32_t level, int32_t) {
-    TUnit unit;
-    std::memset(&unit, 0, sizeof unit);
-    unit.TypeIndex = type;
-    unit.Level = level;
-    unit.Name.Set("Made");
-    return unit;
-  };
+  // A dump brings its units whole: none is made.
+  const TBattleTestMakeUnit maker = [](int32_t, int32_t, int32_t) { return TUnit{}; };
   auto setup = std::make_unique<TBattleTestSetup>();
   BattleTest_Clear(*setup);
   const TBattleTestLoad result =
