@@ -104,6 +104,8 @@ int32_t Document_CropProgressMax(int32_t side) {
 }
 
 bool Document_CheckScenarioFile(const std::string& path, int32_t& sizeCode, std::string& error) {
+  // The header checked is the one the reader will read: a killed save's set is whole first.
+  Platform_RecoverFileSet(Map_SaveJournal(path));
   std::error_code ec;
   if (!fs::is_regular_file(path, ec)) {
     error = path + ": no scenario file";

@@ -246,6 +246,22 @@ TEST(ScenarioDocumentSave, AKillAtAnyStepLeavesTheOldSaveOrTheNewOneWhole) {
   EXPECT_EQ(FilesIn(folder.Path()), (std::vector<std::string>{"Lake.Eng", "Lake.Zvl"}));
 }
 
+// The editor checks a scenario's header before it opens it: a save killed after it was committed
+// is finished first, so the header checked is the new one the reader then reads.
+TEST(ScenarioDocumentSave, TheHeaderCheckFinishesAKilledSaveFirst) {
+  TTestFolder folder("check");
+  const std::string path = folder.File("Lake.Zvl");
+  ASSERT_TRUE(Document_Save(*SmallMap(512), path, {}).Saved);
+  auto larger = SmallMap(640);
+  // Recorded, staged, killed before the first rename.
+  ASSERT_TRUE(Test_SaveKilledAt(2, [&] { Document_Save(*larger, path, {}); }));
+  int32_t sizeCode = -1;
+  std::string error;
+  ASSERT_TRUE(Document_CheckScenarioFile(path, sizeCode, error)) << error;
+  EXPECT_EQ(Document_SideOfCode(sizeCode), 640);
+  EXPECT_EQ(FilesIn(folder.Path()), (std::vector<std::string>{"Lake.Eng", "Lake.Zvl"}));
+}
+
 TEST(ScenarioDocumentCrop, WindowAroundTheViewCentre) {
   const struct {
     float X;
