@@ -62,9 +62,9 @@ float ReadScale(TIniFile& ini, std::string_view key, float defaultValue, TString
   if (text.find_first_not_of("0123456789.,+-eE") == std::string::npos && std::isfinite(value) &&
       value >= DefScaleMin && value <= DefScaleMax)
     return value;
-  errors.push_back(std::string(EditorSettingsFileName) + ": [" + OptionSection + "] " + std::string(key) + "=" +
-                   text.substr(0, 40) + " outside " + FloatToStrN(DefScaleMin, -1) + ".." + FloatToStrN(DefScaleMax, -1) +
-                   ", default " + FloatToStrN(defaultValue, -1) + " used");
+  errors.push_back(std::string(EditorSettingsFileName) + ": [" + OptionSection + "] " + std::string(key) +
+                   "=" + text.substr(0, 40) + " outside " + FloatToStrN(DefScaleMin, -1) + ".." +
+                   FloatToStrN(DefScaleMax, -1) + ", default " + FloatToStrN(defaultValue, -1) + " used");
   return defaultValue;
 }
 

@@ -66,7 +66,8 @@ void TRulesFileSet::Save(std::string_view name, bool languages) {
     const TWideStringList* List;
     std::string Path, Meant;
   };
-  std::vector<TFile> files{{&Base, Config_GetPath(data_, name, CONFIG_WRITE), Config_GetPath(data_, name, -1)}};
+  std::vector<TFile> files{
+      {&Base, Config_GetPath(data_, name, CONFIG_WRITE), Config_GetPath(data_, name, -1)}};
   for (int32_t k = 0; languages && k < EditorLanguageCount; ++k) {
     if (!present_[static_cast<size_t>(k)]) continue;
     const int32_t game = EditorLanguage_GameIndex(k);

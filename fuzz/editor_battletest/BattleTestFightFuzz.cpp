@@ -13,8 +13,8 @@
 #include "battle/Hits.h"
 #include "battle/Simulate.h"
 #include "campaign/MainAIOptions.h"
-#include "editor/AIBattle_Test/BattleTestFiles.h"
 #include "editor/AIBattle_Test/BattleTest.h"
+#include "editor/AIBattle_Test/BattleTestFiles.h"
 #include "engine/Tv6_System/ErrorText.h"
 
 namespace {
@@ -57,8 +57,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const TBattleTestMakeUnit maker = [](int32_t, int32_t, int32_t) { return TUnit{}; };
   auto setup = std::make_unique<TBattleTestSetup>();
   BattleTest_Clear(*setup);
-  const TBattleTestLoad result =
-      BattleTest_LoadBytes(*setup, "fuzz.Bgd", std::vector<uint8_t>(data, data + size), world.UnitRules, maker);
+  const TBattleTestLoad result = BattleTest_LoadBytes(
+      *setup, "fuzz.Bgd", std::vector<uint8_t>(data, data + size), world.UnitRules, maker);
   Engine_ClearErrorText();
   if (!result.Taken || !BattleTest_CanStart(*setup)) return 0;
   BattleTest_PrepareSides(*setup);

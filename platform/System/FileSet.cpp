@@ -208,7 +208,7 @@ bool Platform_RecoverFileSet(std::string_view journalPath) {
     targets.push_back(target);
     const std::string from = folder + "/" + staged;
     ::unlink((from + ".saving").c_str());  // a staged file cut while it was written
-    if (!IsFile(from)) continue;  // a committed set: already in place
+    if (!IsFile(from)) continue;           // a committed set: already in place
     if (parsed.Committed)
       ok = ::rename(from.c_str(), (folder + "/" + target).c_str()) == 0 && ok;
     else

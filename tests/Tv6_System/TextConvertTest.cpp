@@ -190,8 +190,8 @@ TEST(TextConvert, ReplaceAllInOnePassMatchesRepeatingFromTheStart) {
       text.replace(hit, search.size(), replacement);
     return text;
   };
-  const std::pair<std::string, std::string> Rules[] = {
-      {"ab", "b"}, {"ab", "ba"}, {"aba", "a"}, {"< P", "<p"}, {"aa", "a"}, {"abc", ""}, {"b", "a"}};
+  const std::pair<std::string, std::string> Rules[] = {{"ab", "b"}, {"ab", "ba"}, {"aba", "a"}, {"< P", "<p"},
+                                                       {"aa", "a"}, {"abc", ""},  {"b", "a"}};
   std::mt19937 random(81);
   for (int round = 0; round < 20000; ++round) {
     std::string text;

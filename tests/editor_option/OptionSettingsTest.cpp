@@ -74,8 +74,9 @@ TEST(EditorSettings, DefaultScalesOutsideTheirRangeGiveOneErrorLineAndTheEditors
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Line);
     TEditorSettings settings;
-    TIniFile& ini = LoadText(settings, std::string("[Option]\r\n") + c.Line +
-                                           "\r\nDefObjectScale=0.65\r\nDefTreeScale=-1\r\nDefArmyScale=inf\r\n");
+    TIniFile& ini =
+        LoadText(settings, std::string("[Option]\r\n") + c.Line +
+                               "\r\nDefObjectScale=0.65\r\nDefTreeScale=-1\r\nDefArmyScale=inf\r\n");
     TEditorOptions options;
     TStringArray errors;
     EditorSettings_ReadOptions(ini, options, errors);

@@ -345,7 +345,6 @@ TEST_F(RulesWriters, AFileThatCannotBeWrittenIsReportedAndKept) {
   EXPECT_EQ(mod_.Config("Eng\\Items.Eng"), Lines({"[1]", "Name=Club", ""}));
 }
 
-
 // A save killed at any of its steps: what the game's loader reads next is the old base file with
 // the old texts of every language, or the new ones, and nothing of the save is left.
 TEST_F(RulesWriters, AKillAtAnyStepLeavesTheOldFilesOrTheNewOnesWhole) {
