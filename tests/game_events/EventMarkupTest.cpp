@@ -251,15 +251,16 @@ std::vector<TEventTextPiece> SplitAsidesByTheRule(std::u16string_view source) {
     aside = at == open;
     text.erase(0, at + (at == open ? 3 : 4));
   }
-  for (size_t at = text.find(u"</a>"); at != std::u16string::npos; at = text.find(u"</a>", at)) text.erase(at, 4);
+  for (size_t at = text.find(u"</a>"); at != std::u16string::npos; at = text.find(u"</a>", at))
+    text.erase(at, 4);
   add(text, aside);
   return pieces;
 }
 
 // Short texts of tag pieces, so that cuts join pieces into new tags.
 std::u16string RandomTagText(std::mt19937& random) {
-  static const std::u16string_view Pieces[] = {u"<", u">", u"/", u"f", u"<f>", u"</f>", u"<f", u"</",
-                                               u"a", u"<a>", u"</a>", u"x", u" ", u"f>", u"/f>"};
+  static const std::u16string_view Pieces[] = {u"<", u">",   u"/",    u"f", u"<f>", u"</f>", u"<f", u"</",
+                                               u"a", u"<a>", u"</a>", u"x", u" ",   u"f>",   u"/f>"};
   std::u16string text;
   const int length = int(random() % 12);
   for (int i = 0; i < length; ++i) text += Pieces[random() % std::size(Pieces)];
@@ -289,8 +290,8 @@ TEST(EventMarkup, LongHostileTextsTakeLinearTime) {
   EventMarkup.HeroKind = 1;
   EventMarkup.HeroName = u"Sir Gawain of the Long Name";
   const std::u16string_view Units[] = {
-      u"< P", u"<m>x", u"<f>x</f>", u"<my>ab</my>", u"<a>x", u"</a>x", u"#heroname ",
-      u"<p=hero>x\r\n", u"<p=miller>\u2026\r\n", u"F>M>knight>",
+      u"< P",   u"<m>x",       u"<f>x</f>",      u"<my>ab</my>",          u"<a>x",
+      u"</a>x", u"#heroname ", u"<p=hero>x\r\n", u"<p=miller>\u2026\r\n", u"F>M>knight>",
   };
   for (std::u16string_view unit : Units) {
     std::u16string text;
