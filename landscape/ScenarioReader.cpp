@@ -15,7 +15,9 @@
 #include "landscape/ScenarioBlocks.h"
 #include "landscape/ScenarioLanguage.h"
 #include "landscape/ScenarioReaderChecks.h"
+#include "landscape/ScenarioWriter.h"
 #include "platform/System/CodePage.h"
+#include "platform/System/FileSet.h"
 
 namespace {
 
@@ -655,6 +657,8 @@ bool Map_ReadScenario(TMapState& state, std::string_view path, const TScenarioRe
   try {
     // Everything that allocates comes before the first change to state or rules.
     auto fresh = std::make_unique<TMapScenario>();
+    // A save killed midway is finished or undone first: the files read are one save's.
+    Platform_RecoverFileSet(Map_SaveJournal(path));
     TScenarioReader reader(path, context, rules, state);
     read = reader.Read(*fresh);
     if (!read) {

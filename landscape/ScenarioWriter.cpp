@@ -374,6 +374,16 @@ bool Map_WriteLanguageFile(const TMapScenario& map, std::string_view fileName) {
   return Platform_WriteFileAtomic(fileName, bytes.data(), bytes.size());
 }
 
+std::string Map_SaveJournal(std::string_view path) {
+  const size_t slash = path.find_last_of("/\\");
+  const size_t start = slash == std::string_view::npos ? 0 : slash + 1;
+  std::string stem(path.substr(start));
+  if (const size_t dot = stem.rfind('.'); dot != std::string::npos) stem.resize(dot);
+  for (char& c : stem)
+    if (c == '.') c = '_';
+  return std::string(path.substr(0, start)) + ".saving_" + stem + ".commit";
+}
+
 bool Map_WriteScenario(TMapScenario& map, std::string_view fileName, const TScenarioWriteContext& context) {
   if (const std::string bad = CheckTables(map); !bad.empty()) {
     Engine_AppendError("Map_WriteScenario", fileName, bad);

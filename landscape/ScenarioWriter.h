@@ -29,6 +29,11 @@ struct TScenarioWriteContext {
 bool Map_WriteScenario(TMapScenario& map, std::string_view fileName,
                        const TScenarioWriteContext& context = {});
 
+// The journal of a save of the scenario at path, which replaces its .Zvl and its language file as
+// one set (platform/System/FileSet.h): ".saving_<name>.commit" beside them, dots of the name as
+// "_". Readers recover the set first.
+std::string Map_SaveJournal(std::string_view path);
+
 // The lines of the language text file, in file order.
 std::vector<std::u16string> Map_LanguageLines(const TMapScenario& map);
 // Writes them as UTF-8 without a byte-order mark, every line ended by CR LF.

@@ -122,6 +122,9 @@ bool DumpUnitSound(const TRulesTables& rules, const TUnit& unit) {
     if (!SpellLoaded(rules, entry.Spell)) return false;
   for (const TUnitEffect& effect : unit.Effects)
     if (!SpellLoaded(rules, effect.Spell)) return false;
+  // Counters the battle goes on counting from: far from their limits, so a battle cannot wrap them.
+  if (unit.StunLevel < 0 || unit.StunLevel > BattleDumpStunLimit) return false;
+  if (unit.MovesMade < 0 || unit.MovesMade > BattleDumpMovesLimit) return false;
   return unit.AbilityCount >= 0 && unit.AbilityCount <= int32_t(sizeof unit.Abilities);
 }
 
@@ -137,6 +140,9 @@ bool CheckDump(TBattleTestSetup& setup, const TUnitRules& rules, std::string& ba
   for (int32_t side = 1; side <= 2; ++side) {
     const int32_t count = BattleTest_Side(setup, side).LiveCount;
     if (count < 0 || count > RosterPlaces) return false;
+    // The battle adds the units' health to the side's start total.
+    const int32_t startHealth = BattleTest_Side(setup, side).StartHealth;
+    if (startHealth < 0 || startHealth > BattleDumpStartHealthLimit) return false;
     for (int32_t u = 0; u < count; ++u) {
       const TUnit& unit = BattleTest_Side(setup, side).Units[u];
       if (unit.FormationColumn < -3 || unit.FormationColumn > 3 || unit.FormationRow < 1 ||

@@ -11,6 +11,13 @@
 #include "editor/AIBattle_Test/BattleTestSetup.h"
 
 enum class TBattleTestForm : uint8_t { Layout, Dump };
+
+// What a dump may hold of the counters a battle goes on from: a unit's stun level and moves made
+// this turn (a unit beyond is a bad unit) and a side's start-health total (a side beyond cannot
+// be checked: every unit's health at most, as many times as a side has units).
+inline constexpr int32_t BattleDumpStunLimit = 1000;
+inline constexpr int32_t BattleDumpMovesLimit = 1000;
+inline constexpr int32_t BattleDumpStartHealthLimit = 32767 * RosterPlaces;
 // The text after the last "." upper-cased: exactly "BSD" is a layout, anything else a dump.
 TBattleTestForm BattleTestFile_Form(std::string_view fileName);
 

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <limits>
 
+#include "engine/Tv6_System/TextConvert.h"
 #include "gamedata/Global/Config.h"
 #include "gamedata/Global/Language.h"
 #include "platform/System/FileSystem.h"
@@ -48,6 +49,22 @@ int32_t CheckedValue(const std::string& text, std::string_view section, std::str
   line += "=" + text.substr(0, 40) + " outside " + std::to_string(lo) + ".." + std::to_string(hi) +
           ", default " + std::to_string(defaultValue) + " used";
   errors.push_back(line);
+  return defaultValue;
+}
+
+// A default model scale: a number in DefScaleMin..DefScaleMax; an empty text gives 0 silently, as
+// a missing key does, and a refused one the editor's own scale and an error line.
+float ReadScale(TIniFile& ini, std::string_view key, float defaultValue, TStringArray& errors) {
+  const std::string text = Trim(ini.ReadString(key, -1));
+  if (text.empty()) return 0;
+  const float value = ParseFloat(text);
+  // Nothing but a number is taken: "1e999", "nan" or "0.5kg" are no scale.
+  if (text.find_first_not_of("0123456789.,+-eE") == std::string::npos && std::isfinite(value) &&
+      value >= DefScaleMin && value <= DefScaleMax)
+    return value;
+  errors.push_back(std::string(EditorSettingsFileName) + ": [" + OptionSection + "] " + std::string(key) +
+                   "=" + text.substr(0, 40) + " outside " + FloatToStrN(DefScaleMin, -1) + ".." +
+                   FloatToStrN(DefScaleMax, -1) + ", default " + FloatToStrN(defaultValue, -1) + " used");
   return defaultValue;
 }
 
@@ -123,10 +140,10 @@ void EditorSettings_ReadOptions(TIniFile& ini, TEditorOptions& o, TStringArray& 
                               defaults.MaxProgress, errors);
   o.EventWindowWidth = ReadChecked(ini, OptionSection, "EventWindowsSize", 1, 0, 32767, 0, errors);
   o.EventWindowHeight = ReadChecked(ini, OptionSection, "EventWindowsSize", 2, 0, 32767, 0, errors);
-  o.DefBuildingScale = ini.ReadFloat("DefBuildingScale", -1, 0);
-  o.DefObjectScale = ini.ReadFloat("DefObjectScale", -1, 0);
-  o.DefTreeScale = ini.ReadFloat("DefTreeScale", -1, 0);
-  o.DefArmyScale = ini.ReadFloat("DefArmyScale", -1, 0);
+  o.DefBuildingScale = ReadScale(ini, "DefBuildingScale", DefBuildingScaleDefault, errors);
+  o.DefObjectScale = ReadScale(ini, "DefObjectScale", DefObjectScaleDefault, errors);
+  o.DefTreeScale = ReadScale(ini, "DefTreeScale", DefTreeScaleDefault, errors);
+  o.DefArmyScale = ReadScale(ini, "DefArmyScale", DefArmyScaleDefault, errors);
   o.MapGraphTreeAlphaATOC = ini.ReadBool("MapGraphTreeAlphaATOC", -1, false);
   o.MapGraphAntiAliasing = ini.ReadBool("MapGraphAntiAliasing", -1, false);
   o.MapGraphGoodShadow = ini.ReadBool("MapGraphGoodShadow", -1, false);

@@ -41,6 +41,11 @@ struct TEditorOptions {
 inline constexpr int32_t CameraDeclinationMin = 15, CameraDeclinationMax = 75;
 inline constexpr int32_t FieldViewMin = 0, FieldViewMax = 70;
 inline constexpr int32_t MaxProgressMin = 1, MaxProgressMax = 100000;
+// The default model scales: a larger or smaller model is no model an author can place; the
+// editor's own scales stand in for a refused one.
+inline constexpr float DefScaleMin = 0.001f, DefScaleMax = 100.0f;
+inline constexpr float DefBuildingScaleDefault = 0.5f, DefObjectScaleDefault = 0.65f,
+                       DefTreeScaleDefault = 0.6f, DefArmyScaleDefault = 3.0f;
 
 // Whether bytes can be a settings or text file at all: no NUL byte, no line longer than
 // TEditorSettings::MaxLineLength, at most TEditorSettings::MaxFileSize bytes. Else false with a

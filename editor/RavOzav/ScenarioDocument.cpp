@@ -8,7 +8,9 @@
 #include "engine/Tv6_System/ErrorText.h"
 #include "gamedata/Global/Language.h"
 #include "landscape/ScenarioHeader.h"
+#include "landscape/ScenarioWriter.h"
 #include "landscape/TerrainGrid.h"
+#include "platform/System/FileSet.h"
 
 namespace fs = std::filesystem;
 
@@ -27,6 +29,15 @@ bool IsFile(const std::string& path) {
 void RemoveQuietly(const std::string& path) {
   std::error_code ec;
   fs::remove(path, ec);
+}
+
+// The staged names keep one dot, in the file name, so the writer's own extension change stays
+// beside them.
+std::string SavingStem(const std::string& path) {
+  std::string stem = Document_BaseName(path);
+  for (char& c : stem)
+    if (c == '.') c = '_';
+  return stem;
 }
 
 bool RenameOver(const std::string& from, const std::string& to) {
@@ -93,6 +104,8 @@ int32_t Document_CropProgressMax(int32_t side) {
 }
 
 bool Document_CheckScenarioFile(const std::string& path, int32_t& sizeCode, std::string& error) {
+  // The header checked is the one the reader will read: a killed save's set is whole first.
+  Platform_RecoverFileSet(Map_SaveJournal(path));
   std::error_code ec;
   if (!fs::is_regular_file(path, ec)) {
     error = path + ": no scenario file";
@@ -167,6 +180,22 @@ bool AskSave_Rule(bool modified, bool editable, const std::function<TAskAnswer()
   return false;
 }
 
+namespace {
+
+// What a killed save left: the journal's set is finished or undone. Saves before the journal put
+// the old language file aside under a hidden name: it goes back when its place is empty, else it
+// is a leftover.
+void RecoverSave(const std::string& path, const std::string& languageFile) {
+  Platform_RecoverFileSet(Map_SaveJournal(path));
+  const std::string aside = Document_Folder(path) + ".saving_" + SavingStem(path) + ".old";
+  if (!IsFile(aside)) return;
+  std::error_code ec;
+  if (languageFile.empty() || fs::exists(languageFile, ec) || !RenameOver(aside, languageFile))
+    RemoveQuietly(aside);
+}
+
+}  // namespace
+
 TDocumentSave Document_Save(TMapScenario& map, const std::string& path,
                             const TScenarioWriteContext& context) {
   TDocumentSave result;
@@ -175,69 +204,52 @@ TDocumentSave Document_Save(TMapScenario& map, const std::string& path,
   const bool hasLanguage = Language_Valid(map.ScenarioHeader.Language);
   const std::string code = hasLanguage ? std::string(Language_Code(map.ScenarioHeader.Language)) : "";
   const std::string languageFile = hasLanguage ? Document_ChangeExt(path, code) : "";
-  // The staged names keep one dot, in the file name, so the writer's own extension change
-  // stays beside them.
-  std::string stem = Document_BaseName(path);
-  for (char& c : stem)
-    if (c == '.') c = '_';
-  const std::string staged = folder + ".saving_" + stem + ".tmp";
+  const std::string staged = folder + ".saving_" + SavingStem(path) + ".tmp";
   const std::string stagedScenario = Document_ChangeExt(staged, "Zvl");
   const std::string stagedLanguage = hasLanguage ? Document_ChangeExt(staged, code) : "";
-  auto dropStaged = [&] {
-    RemoveQuietly(stagedScenario);
-    if (hasLanguage) RemoveQuietly(stagedLanguage);
-  };
 
   std::error_code ec;
   if (fs::is_directory(scenarioFile, ec)) {
     result.Error = scenarioFile + ": a folder of that name is in the way";
     return result;
   }
+  // A folder in the language file's place leaves no old file to match: the scenario goes alone.
+  const bool languageBlocked = hasLanguage && fs::is_directory(languageFile, ec);
+  if (languageBlocked) result.Warning = languageFile + ": the language file could not be written";
+  RecoverSave(path, languageFile);
+  // The scenario and its language file are replaced as one set: a save killed at any point
+  // leaves both old files or both new ones once the set is recovered.
+  TFileSetCommit set(Map_SaveJournal(path));
+  set.Add(stagedScenario, scenarioFile);
+  if (hasLanguage && !languageBlocked) set.Add(stagedLanguage, languageFile);
+  std::string error;
+  if (!set.Begin(error)) {
+    result.Warning.clear();
+    result.Error = scenarioFile + ": the scenario could not be written: " + error;
+    return result;
+  }
   const TMapStory header = map.ScenarioHeader;
   Engine_ClearErrorText();
-  if (!Map_WriteScenario(map, staged, context) || !IsFile(stagedScenario)) {
-    dropStaged();
-    map.ScenarioHeader = header;
-    const std::string reason = Engine_ErrorText();
-    Engine_ClearErrorText();
-    result.Error =
-        scenarioFile + ": the scenario could not be written" + (reason.empty() ? "" : ": " + reason);
-    return result;
-  }
-  // The old language file stays aside until the scenario is in place, so that a failed rename
-  // can put it back.
-  const std::string aside = folder + ".saving_" + stem + ".old";
-  bool languageMoved = false, hadOld = false;
-  if (hasLanguage) {
-    if (!IsFile(stagedLanguage) || fs::is_directory(languageFile, ec)) {
-      result.Warning = languageFile + ": the language file could not be written";
-    } else {
-      hadOld = IsFile(languageFile);
-      if (hadOld && !RenameOver(languageFile, aside)) {
-        result.Warning = languageFile + ": the language file could not be replaced";
-      } else if (!RenameOver(stagedLanguage, languageFile)) {
-        if (hadOld) RenameOver(aside, languageFile);
-        result.Warning = languageFile + ": the language file could not be replaced";
-      } else {
-        languageMoved = true;
-      }
-    }
-  }
-  if (!RenameOver(stagedScenario, scenarioFile)) {
-    if (languageMoved) {
-      if (hadOld)
-        RenameOver(aside, languageFile);
-      else
-        RemoveQuietly(languageFile);
-    }
-    dropStaged();
+  const bool written = Map_WriteScenario(map, staged, context) && IsFile(stagedScenario);
+  const std::string reason = Engine_ErrorText();
+  Engine_ClearErrorText();
+  if (!written || (hasLanguage && !languageBlocked && !IsFile(stagedLanguage))) {
+    set.Abandon();
+    if (languageBlocked) RemoveQuietly(stagedLanguage);
     map.ScenarioHeader = header;
     result.Warning.clear();
-    result.Error = scenarioFile + ": the scenario could not be put in place";
+    result.Error = !written ? scenarioFile + ": the scenario could not be written" +
+                                  (reason.empty() ? "" : ": " + reason)
+                            : languageFile + ": the language file could not be written, nothing was saved";
     return result;
   }
-  if (hadOld) RemoveQuietly(aside);
-  dropStaged();
+  if (languageBlocked) RemoveQuietly(stagedLanguage);
+  if (!set.Commit(error)) {
+    map.ScenarioHeader = header;
+    result.Warning.clear();
+    result.Error = scenarioFile + ": the scenario could not be put in place: " + error;
+    return result;
+  }
   result.Saved = true;
   return result;
 }

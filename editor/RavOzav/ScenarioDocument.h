@@ -77,11 +77,13 @@ bool AskSave_Rule(bool modified, bool editable, const std::function<TAskAnswer()
 struct TDocumentSave {
   bool Saved = false;
   std::string Error;    // why nothing was saved
-  std::string Warning;  // the scenario was saved, its language file was not
+  std::string Warning;  // the scenario was saved, its language file was not (a folder in its place)
 };
 // Writes the scenario and its language file beside each other under temporary names and puts
-// them in place only when both are complete. A failed save leaves both old files as they were and
-// the header as it was. path is native.
+// them in place as one set when both are complete (platform/System/FileSet.h): a save killed at
+// any point leaves both old files or both new ones once the set is recovered, which this save,
+// the next one and the scenario reader do first. A failed save leaves both old files as they were
+// and the header as it was. path is native.
 TDocumentSave Document_Save(TMapScenario& map, const std::string& path, const TScenarioWriteContext& context);
 
 // ---- Snapshot and crop -----------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include "engine/Tv6_System/Files.h"
 #include "gamedata/Global/Config.h"
 #include "platform/System/CodePage.h"
+#include "platform/System/FileSet.h"
 #include "platform/System/FileSystem.h"
 
 int32_t EditorLanguage_GameIndex(int32_t editorLanguage) {
@@ -49,16 +50,64 @@ TWideStringList* TRulesFileSet::Language(int32_t editorLanguage) {
                                                        : nullptr;
 }
 
+namespace {
+
+// The staged name of a file of the set: hidden beside it.
+std::string StagedPath(const std::string& path) {
+  const size_t slash = path.find_last_of("\\/");
+  const size_t start = slash == std::string::npos ? 0 : slash + 1;
+  return path.substr(0, start) + ".saving_" + path.substr(start);
+}
+
+}  // namespace
+
 void TRulesFileSet::Save(std::string_view name, bool languages) {
-  RulesSave_File(result_, Base, Config_GetPath(data_, name, CONFIG_WRITE), Config_GetPath(data_, name, -1));
-  if (!languages) return;
-  for (int32_t k = 0; k < EditorLanguageCount; ++k) {
+  struct TFile {
+    const TWideStringList* List;
+    std::string Path, Meant;
+  };
+  std::vector<TFile> files{
+      {&Base, Config_GetPath(data_, name, CONFIG_WRITE), Config_GetPath(data_, name, -1)}};
+  for (int32_t k = 0; languages && k < EditorLanguageCount; ++k) {
     if (!present_[static_cast<size_t>(k)]) continue;
     const int32_t game = EditorLanguage_GameIndex(k);
-    RulesSave_File(result_, lists_[static_cast<size_t>(k)],
-                   Config_GetLangPath(data_, name, game, CONFIG_WRITE),
-                   Config_GetLangPath(data_, name, game, -1));
+    files.push_back({&lists_[static_cast<size_t>(k)], Config_GetLangPath(data_, name, game, CONFIG_WRITE),
+                     Config_GetLangPath(data_, name, game, -1)});
   }
+  // The base file and its texts are replaced as one set: a save killed at any point leaves the
+  // old files or the new ones once the set is recovered (by the next save or load).
+  const std::string journal = Config_SaveJournal(data_, name);
+  TFileSetCommit set(journal);
+  std::vector<const TFile*> taken;
+  for (const TFile& file : files) {
+    if (file.Path.empty()) {
+      result_.Errors.push_back("TWideStringList.SaveToFile(" + file.Meant + ") -> NO FOLDER, NOT WRITTEN");
+    } else if (Platform_DirExists(file.Path)) {
+      // A folder in the file's place: there is no old file to keep in step with.
+      result_.Errors.push_back("TWideStringList.SaveToFile(" + file.Path +
+                               ") -> NOT WRITTEN, THE OLD FILE IS KEPT");
+    } else {
+      set.Add(StagedPath(file.Path), file.Path);
+      taken.push_back(&file);
+    }
+  }
+  if (taken.empty()) return;
+  std::string error;
+  if (!set.Begin(error)) {
+    result_.Errors.push_back(error + " -> NOTHING WRITTEN, THE OLD FILES ARE KEPT");
+    return;
+  }
+  const size_t before = result_.Errors.size();
+  for (const TFile* file : taken)
+    if (!file->List->SaveToFile(StagedPath(file->Path), 2))
+      result_.Errors.push_back("TWideStringList.SaveToFile(" + file->Path +
+                               ") -> NOT WRITTEN, THE OLD FILE IS KEPT");
+  if (result_.Errors.size() != before) {
+    set.Abandon();
+    result_.Errors.push_back(std::string(name) + " -> NOTHING OF THE SAVE WRITTEN, THE OLD FILES ARE KEPT");
+    return;
+  }
+  if (!set.Commit(error)) result_.Errors.push_back(error + " -> THE NEXT SAVE OR LOAD FINISHES IT");
 }
 
 void RulesSave_File(TRulesSave& result, const TWideStringList& list, const std::string& path,

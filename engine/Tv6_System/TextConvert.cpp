@@ -11,29 +11,43 @@ bool IsBlank(unsigned char c) { return c < 33; }
 bool IsSplitChar(unsigned char c) { return c == 9 || c == 10 || c == 13 || c == 32 || c == ':'; }
 bool IsCopyTrimmedBlank(unsigned char c) { return c == 9 || c == 10 || c == 13 || c == 32; }
 
-// Shared by the narrow and the wide form. A new occurrence can only start where the replacement
-// begins or later (minus the overlap), since the text before the last hit had none.
+// Shared by the narrow and the wide form. The text is taken character by character onto the
+// result, which never holds an occurrence; when its end forms one, the occurrence goes and the
+// replacement is taken again before the rest, as an occurrence it forms with its neighbours is
+// the first left. No search from the start per replacement: with a replacement shorter than the
+// searched text, each character is taken a bounded number of times.
 template <typename String, typename View>
 String ReplaceAllImpl(View text, View search, View replacement) {
-  String result(text);
-  if (search.empty() || search == replacement) return result;
+  if (search.empty() || search == replacement) return String(text);
+  String out;
+  out.reserve(text.size());
   if (replacement.find(search) != View::npos) {
     // Repeating from the start would never end: replace each original occurrence once.
-    String out;
     size_t from = 0;
-    for (size_t hit; (hit = result.find(search, from)) != String::npos; from = hit + search.size()) {
-      out.append(result, from, hit - from);
+    for (size_t hit; (hit = text.find(search, from)) != View::npos; from = hit + search.size()) {
+      out.append(text, from, hit - from);
       out.append(replacement);
     }
-    out.append(result, from, String::npos);
+    out.append(text, from, View::npos);
     return out;
   }
-  size_t from = 0;
-  for (size_t hit; (hit = result.find(search, from)) != String::npos;) {
-    result.replace(hit, search.size(), replacement);
-    from = hit >= search.size() - 1 ? hit - (search.size() - 1) : 0;
+  String pending;  // replacements still to take, last character first
+  const auto last = search.back();
+  size_t next = 0;
+  while (next < text.size() || !pending.empty()) {
+    if (pending.empty()) {
+      out.push_back(text[next++]);
+    } else {
+      out.push_back(pending.back());
+      pending.pop_back();
+    }
+    if (out.back() != last || out.size() < search.size() ||
+        View(out).substr(out.size() - search.size()) != search)
+      continue;
+    out.resize(out.size() - search.size());
+    pending.append(replacement.rbegin(), replacement.rend());
   }
-  return result;
+  return out;
 }
 
 template <typename Item, typename Convert>

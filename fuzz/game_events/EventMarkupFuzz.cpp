@@ -1,7 +1,9 @@
 // Hostile story texts through the paragraph stage and the markup: no crash, no sound outside the
-// SFX list, no picture name that leaves the pictures folder.
+// SFX list, no picture name that leaves the pictures folder, and a long text in linear time (the
+// run's -timeout catches a text that takes seconds).
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -35,6 +37,21 @@ struct TWorld {
 };
 
 }  // namespace
+
+// Texts have no cap, so the fuzzer tries long ones too (up to 2 MB instead of libFuzzer's 4 KB);
+// a -max_len on the command line wins.
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  for (int i = 1; i < *argc; ++i)
+    if (std::strncmp((*argv)[i], "-max_len=", 9) == 0) return 0;
+  static std::vector<char*> args;
+  static char maxLen[] = "-max_len=2097152";
+  args.assign(*argv, *argv + *argc);
+  args.push_back(maxLen);
+  args.push_back(nullptr);
+  *argc += 1;
+  *argv = args.data();
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static TWorld world;

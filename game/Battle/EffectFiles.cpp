@@ -49,11 +49,12 @@ std::string EffectFile_BaseName(const std::string& value, bool keepExtension) {
     const size_t dot = base.find_last_of('.');
     if (dot != std::string::npos) base.resize(dot);
   }
+  // Blanks go first: "Name=.. .x" must not leave ".." after the check.
+  while (!base.empty() && base.back() == ' ') base.pop_back();
   // What is left names a file of the effects folder, or nothing.
   if (base.size() > EffectFile_MaxName || base == "." || base == "..") return {};
   for (char c : base)
     if (uint8_t(c) < 32 || c == '*' || c == '?' || c == '"' || c == '<' || c == '>' || c == '|') return {};
-  while (!base.empty() && base.back() == ' ') base.pop_back();
   return base;
 }
 

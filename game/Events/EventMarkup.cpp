@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <unordered_map>
 
 #include "campaign/CampaignState.h"
 #include "engine/Tv6_System/Random.h"
@@ -18,13 +19,21 @@ namespace {
 constexpr size_t npos = std::u16string::npos;
 
 // Every occurrence replaced once, left to right (a replacement holding the text is not searched).
+// Built anew rather than replaced in place: a long text with many occurrences stays linear.
 void ReplaceEach(std::u16string& text, std::u16string_view search, std::u16string_view replacement) {
   if (search.empty()) return;
   size_t at = text.find(search);
-  while (at != npos) {
-    text.replace(at, search.size(), replacement);
-    at = text.find(search, at + replacement.size());
+  if (at == npos) return;
+  std::u16string out;
+  out.reserve(text.size());
+  size_t from = 0;
+  for (; at != npos; at = text.find(search, from)) {
+    out.append(text, from, at - from);
+    out.append(replacement);
+    from = at + search.size();
   }
+  out.append(text, from);
+  text = std::move(out);
 }
 
 bool IsBlank(char16_t c) { return c < 33; }
@@ -74,19 +83,36 @@ int32_t RandomSpeaker(const TEventSpeakerSource& source) {
   return found[size_t(std::clamp(pick, 0, count - 1))];
 }
 
-// The unit type with this TagName, searched from the last unit type down through the named
-// characters; 0 when none.
-int32_t SpeakerByTag(const TRulesTables& rules, std::u16string_view lowerName) {
-  const int32_t last = std::clamp(std::max(rules.UnitCount, rules.UnitCountLoaded), 0, MaxUnitTypes);
-  for (int32_t t = last; t >= -MaxUnitTypes; --t) {
-    const TUnit& unit = rules.UnitTypeTable[t];
-    if (unit.TagName.Length == 0) continue;
-    if (LowerWideStr(Narrow_ToWide(unit.TagName.Get())) == lowerName) return t;
+// The unit types by lower-cased TagName, each name taking the first type of the search from the
+// last unit type down through the named characters. Made once per text on its first speaker name:
+// a text of many speakers does not search every unit type per paragraph.
+class TSpeakerTags {
+ public:
+  explicit TSpeakerTags(const TRulesTables& rules) : rules_(rules) {}
+  // 0 when no unit type has the name.
+  int32_t Find(const std::u16string& lowerName) {
+    if (!made_) Make();
+    const auto found = types_.find(lowerName);
+    return found == types_.end() ? 0 : found->second;
   }
-  return 0;
-}
 
-void SetSpeaker(TEventParagraph& paragraph, std::u16string_view name, const TEventSpeakerSource& source) {
+ private:
+  void Make() {
+    made_ = true;
+    const int32_t last = std::clamp(std::max(rules_.UnitCount, rules_.UnitCountLoaded), 0, MaxUnitTypes);
+    for (int32_t t = last; t >= -MaxUnitTypes; --t) {
+      const TUnit& unit = rules_.UnitTypeTable[t];
+      if (unit.TagName.Length == 0) continue;
+      types_.emplace(LowerWideStr(Narrow_ToWide(unit.TagName.Get())), t);
+    }
+  }
+  const TRulesTables& rules_;
+  bool made_ = false;
+  std::unordered_map<std::u16string, int32_t> types_;
+};
+
+void SetSpeaker(TEventParagraph& paragraph, std::u16string_view name, const TEventSpeakerSource& source,
+                TSpeakerTags& tags) {
   const std::u16string lower = LowerWideStr(name);
   paragraph.Side = 2;
   if (lower == u"hero") {
@@ -104,7 +130,7 @@ void SetSpeaker(TEventParagraph& paragraph, std::u16string_view name, const TEve
     paragraph.Side = 1;
     return;
   } else {
-    paragraph.Speaker = SpeakerByTag(source.Rules, lower);
+    paragraph.Speaker = tags.Find(lower);
   }
   paragraph.HasSpeaker = paragraph.Speaker != 0;
   if (!paragraph.HasSpeaker && paragraph.Name.empty()) paragraph.Name = std::u16string(name);
@@ -134,6 +160,7 @@ std::vector<TEventParagraph> Event_BuildParagraphs(std::u16string_view source_te
   text = ReplaceAllW(text, u"< p", u"<p");
 
   std::vector<TEventParagraph> list;
+  TSpeakerTags tags(source.Rules);
   bool open = false;
   size_t start = 0;  // first character of the open paragraph's text
   auto close = [&](size_t end) -> bool {
@@ -150,7 +177,7 @@ std::vector<TEventParagraph> Event_BuildParagraphs(std::u16string_view source_te
     size_t next = nameEnd == npos ? text.size() : nameEnd + 1;
     if (nameEnd == npos) nameEnd = text.size() > k + 3 ? text.size() - 1 : k + 3;
     TEventParagraph paragraph;
-    SetSpeaker(paragraph, std::u16string_view(text).substr(k + 3, nameEnd - (k + 3)), source);
+    SetSpeaker(paragraph, std::u16string_view(text).substr(k + 3, nameEnd - (k + 3)), source, tags);
     list.push_back(std::move(paragraph));
     open = true;
     start = next;
@@ -177,18 +204,40 @@ std::vector<TEventParagraph> Event_BuildParagraphs(std::u16string_view source_te
 }
 
 std::u16string Event_CutVariant(std::u16string_view startTag, std::u16string_view endTag,
-                                std::u16string_view source) {
-  std::u16string text(source);
-  if (startTag.empty()) return text;
-  for (size_t a = text.find(startTag); a != npos; a = text.find(startTag)) {
-    size_t e = text.find(endTag);
-    if (e == npos || endTag.empty()) e = text.size();
+                                std::u16string_view text) {
+  if (startTag.empty()) return std::u16string(text);
+  // The text as it stands is kept + text[rest..]: kept holds neither tag, though one may start in
+  // its last characters where a cut joined two pieces. Each search goes on from rest, never from
+  // the start, so a long text with many passages is cut in one pass.
+  std::u16string kept;
+  size_t rest = 0;
+  auto first = [&](std::u16string_view tag) -> size_t {
+    if (tag.empty()) return npos;
+    for (size_t at = kept.size() - std::min(kept.size(), tag.size() - 1); at < kept.size(); ++at) {
+      const size_t head = kept.size() - at;
+      if (std::u16string_view(kept).substr(at) == tag.substr(0, head) &&
+          text.substr(rest).starts_with(tag.substr(head)))
+        return at;
+    }
+    const size_t found = text.find(tag, rest);
+    return found == npos ? npos : kept.size() + (found - rest);
+  };
+  for (size_t a = first(startTag); a != npos; a = first(startTag)) {
+    const size_t length = kept.size() + (text.size() - rest);
+    size_t e = first(endTag);
+    if (e == npos) e = length;
     const size_t from = std::min(a, e);
     // At least the start tag goes, so the loop always ends.
-    const size_t to = std::max(std::max(a, e) + endTag.size(), a + startTag.size());
-    text.erase(from, std::min(to, text.size()) - from);
+    const size_t to = std::min(std::max(std::max(a, e) + endTag.size(), a + startTag.size()), length);
+    const size_t keptBefore = kept.size();
+    if (from <= keptBefore)
+      kept.resize(from);
+    else
+      kept.append(text, rest, from - keptBefore);
+    rest += to - keptBefore;
   }
-  return text;
+  kept.append(text, rest);
+  return kept;
 }
 
 namespace {
@@ -293,23 +342,26 @@ int32_t Event_ImageTrack(std::string_view name) {
 
 std::vector<TEventTextPiece> Event_SplitAsides(std::u16string_view source) {
   std::vector<TEventTextPiece> pieces;
-  std::u16string_view text = source;
+  size_t base = 0;  // start of the text not yet split
   bool aside = false;
   auto add = [&](std::u16string_view piece, bool grey) {
     std::u16string trimmed = Trimmed(piece);
     if (!trimmed.empty()) pieces.push_back({std::move(trimmed), grey});
   };
+  // The next tags found are kept until passed, so the text is searched once, not once per piece.
+  size_t nextOpen = source.find(u"<a>"), nextShut = source.find(u"</a>");
   for (;;) {
-    const size_t open = text.find(u"<a>");
-    size_t shut = text.find(u"</a>");
+    if (nextOpen != npos && nextOpen < base) nextOpen = source.find(u"<a>", base);
+    if (nextShut != npos && nextShut < base) nextShut = source.find(u"</a>", base);
     // An end tag counts only when it ends before the last character.
-    if (shut != npos && shut + 4 >= text.size()) shut = npos;
-    const size_t at = std::min(open, shut);
+    const size_t shut = nextShut != npos && nextShut + 4 >= source.size() ? npos : nextShut;
+    const size_t at = std::min(nextOpen, shut);
     if (at == npos) break;
-    add(text.substr(0, at), aside);
-    aside = at == open;
-    text.remove_prefix(at + (at == open ? 3 : 4));
+    add(source.substr(base, at - base), aside);
+    aside = at == nextOpen;
+    base = at + (aside ? 3 : 4);
   }
+  const std::u16string_view text = source.substr(base);
   std::u16string last(text);
   ReplaceEach(last, u"</a>", u"");
   add(last, aside);

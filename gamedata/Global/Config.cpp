@@ -6,6 +6,7 @@
 #include "engine/Tv6_System/ErrorText.h"
 #include "engine/Tv6_System/Files.h"
 #include "engine/Tv6_System/TextConvert.h"
+#include "platform/System/FileSet.h"
 #include "platform/System/FileSystem.h"
 
 namespace {
@@ -114,7 +115,13 @@ std::string Config_GetLangPath(std::string_view name, int32_t language, int32_t 
   return Config_GetLangPath(GameData(), name, language, mode);
 }
 
+std::string Config_SaveJournal(const TGameData& data, std::string_view name) {
+  return ModConfigPath(data, ".saving_" + std::string(name) + ".commit");
+}
+
 bool Config_LoadIni(TGameData& data, TIniFile& ini, std::string_view name) {
+  // An editor save killed midway is finished or undone first: the files read are one save's.
+  Platform_RecoverFileSet(Config_SaveJournal(data, name));
   const std::string path = Config_GetPath(data, name, CONFIG_FIND);
   if (path.empty()) return false;
   for (int32_t i = 0; i < LanguageCount; ++i) {

@@ -49,6 +49,9 @@ std::string Config_GetLangPath(std::string_view name, int32_t language, int32_t 
 // when it exists but cannot be read (ini is then empty and no language file is held). A variant
 // that cannot be read is reported and counts as missing.
 bool Config_LoadIni(TGameData& data, TIniFile& ini, std::string_view name);
+// The journal of an editor save of the rules file name and its language files (one set, see
+// platform/System/FileSet.h), in the current mod's "Config\"; Config_LoadIni recovers it first.
+std::string Config_SaveJournal(const TGameData& data, std::string_view name);
 bool Config_LoadIni(TIniFile& ini, std::string_view name);
 // Empties ini and lets every held language file go.
 void Config_FreeIni(TGameData& data, TIniFile& ini);

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <random>
+#include <utility>
 
 #include "engine/Tv6_System/TextConvert.h"
 #include "platform/System/CodePage.h"
@@ -178,3 +181,30 @@ TEST(TextConvert, ExtractFieldCountsSeparators) {
 }
 
 }  // namespace
+
+// Replacing until none is left, each round searching from the start, as the rule says; the one
+// pass over the text must give the same.
+TEST(TextConvert, ReplaceAllInOnePassMatchesRepeatingFromTheStart) {
+  auto byTheRule = [](std::string text, const std::string& search, const std::string& replacement) {
+    for (size_t hit = text.find(search); hit != std::string::npos; hit = text.find(search))
+      text.replace(hit, search.size(), replacement);
+    return text;
+  };
+  const std::pair<std::string, std::string> Rules[] = {{"ab", "b"}, {"ab", "ba"}, {"aba", "a"}, {"< P", "<p"},
+                                                       {"aa", "a"}, {"abc", ""},  {"b", "a"}};
+  std::mt19937 random(81);
+  for (int round = 0; round < 20000; ++round) {
+    std::string text;
+    const int length = int(random() % 14);
+    for (int i = 0; i < length; ++i) text += "abc< P"[random() % 6];
+    for (const auto& [search, replacement] : Rules)
+      ASSERT_EQ(ReplaceAll(text, search, replacement), byTheRule(text, search, replacement))
+          << text << " " << search << " -> " << replacement;
+  }
+  // Shrinking replacements over a long text: one pass, not one search per hit.
+  const std::string longText(1 << 20, 'a');
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(ReplaceAll(longText, "aa", "a"), "a");
+  EXPECT_EQ(ReplaceAllW(std::u16string(1 << 20, u'x') + u" P", u"x P", u" P"), u" P");
+  EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 2.0);
+}

@@ -2,16 +2,20 @@
 // save that changes nothing when it fails, and the crop.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <vector>
 
 #include "editor/RavOzav/ScenarioDocument.h"
 #include "engine/Tv6_System/ErrorText.h"
 #include "landscape/ScenarioReader.h"
 #include "landscape/TerrainGrid.h"
+#include "tests/support/KillAtStep.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -177,6 +181,85 @@ TEST(ScenarioDocumentSave, AFolderInTheWay) {
   EXPECT_TRUE(saved.Saved) << saved.Error;
   EXPECT_NE(saved.Warning.find("y.Eng"), std::string::npos) << saved.Warning;
   EXPECT_TRUE(std::filesystem::is_regular_file(folder.File("y.Zvl")));
+}
+
+namespace {
+
+// The files of a folder, hidden ones too, by name.
+std::vector<std::string> FilesIn(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+}  // namespace
+
+// A save killed at any of its steps: the reader finds the old scenario with its old texts or the
+// new one with its new texts, never one beside the other, and nothing of the save is left.
+TEST(ScenarioDocumentSave, AKillAtAnyStepLeavesTheOldSaveOrTheNewOneWhole) {
+  TTestFolder folder("kill");
+  const std::string path = folder.File("Lake.Zvl");
+  TScenarioWriteContext context;
+  context.Now = [] { return int64_t(20240102030405); };
+  context.Modified = false;
+  auto oldMap = SmallMap(512);
+  oldMap->ScenarioTexts.Name = u"Old lake";
+  auto newMap = SmallMap(512);
+  newMap->ScenarioTexts.Name = u"New lake";
+  newMap->MapCells(7, 9).Height = 99;
+  ASSERT_TRUE(Document_Save(*newMap, path, context).Saved);
+  const std::string newScenario = ReadAll(path), newLanguage = ReadAll(folder.File("Lake.Eng"));
+  ASSERT_TRUE(Document_Save(*oldMap, path, context).Saved);
+  const std::string oldScenario = ReadAll(path), oldLanguage = ReadAll(folder.File("Lake.Eng"));
+  ASSERT_NE(oldLanguage, newLanguage);
+  ASSERT_NE(oldScenario, newScenario);
+
+  int32_t kill = 0;
+  for (; kill < 100; ++kill) {
+    SCOPED_TRACE("killed before step " + std::to_string(kill));
+    for (const std::string& name : FilesIn(folder.Path())) std::filesystem::remove(folder.File(name));
+    WriteAll(path, oldScenario);
+    WriteAll(folder.File("Lake.Eng"), oldLanguage);
+    const bool killed = Test_SaveKilledAt(kill, [&] { Document_Save(*newMap, path, context); });
+    auto read = std::make_unique<TMapState>();
+    ASSERT_TRUE(Map_ReadScenario(*read, path, TScenarioReadContext{}));
+    const bool isNew = ReadAll(path) == newScenario;
+    EXPECT_EQ(ReadAll(folder.File("Lake.Eng")), isNew ? newLanguage : oldLanguage);
+    EXPECT_EQ(ReadAll(path), isNew ? newScenario : oldScenario);
+    EXPECT_EQ(read->ScenarioTexts.Name, isNew ? u"New lake" : u"Old lake");
+    EXPECT_EQ(FilesIn(folder.Path()), (std::vector<std::string>{"Lake.Eng", "Lake.Zvl"}));
+    if (!killed) {
+      EXPECT_TRUE(isNew);
+      break;
+    }
+  }
+  // Recorded, staged, two renames, the folder flushed, the record removed.
+  EXPECT_GE(kill, 5);
+
+  // The language file a save before the record put aside comes back when its place is empty, and
+  // goes once a save has written its own.
+  std::filesystem::rename(folder.File("Lake.Eng"), folder.File(".saving_Lake.old"));
+  ASSERT_TRUE(Document_Save(*oldMap, path, context).Saved);
+  EXPECT_EQ(ReadAll(folder.File("Lake.Eng")), oldLanguage);
+  EXPECT_EQ(FilesIn(folder.Path()), (std::vector<std::string>{"Lake.Eng", "Lake.Zvl"}));
+}
+
+// The editor checks a scenario's header before it opens it: a save killed after it was committed
+// is finished first, so the header checked is the new one the reader then reads.
+TEST(ScenarioDocumentSave, TheHeaderCheckFinishesAKilledSaveFirst) {
+  TTestFolder folder("check");
+  const std::string path = folder.File("Lake.Zvl");
+  ASSERT_TRUE(Document_Save(*SmallMap(512), path, {}).Saved);
+  auto larger = SmallMap(640);
+  // Recorded, staged, killed before the first rename.
+  ASSERT_TRUE(Test_SaveKilledAt(2, [&] { Document_Save(*larger, path, {}); }));
+  int32_t sizeCode = -1;
+  std::string error;
+  ASSERT_TRUE(Document_CheckScenarioFile(path, sizeCode, error)) << error;
+  EXPECT_EQ(Document_SideOfCode(sizeCode), 640);
+  EXPECT_EQ(FilesIn(folder.Path()), (std::vector<std::string>{"Lake.Eng", "Lake.Zvl"}));
 }
 
 TEST(ScenarioDocumentCrop, WindowAroundTheViewCentre) {

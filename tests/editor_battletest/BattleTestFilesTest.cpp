@@ -5,6 +5,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -245,6 +246,22 @@ TEST_F(BattleTestFilesTest, BadAndCollidingDumpUnitsAreReported) {
          PutUnit(s, 2, 4, -3, 2, 5, "Nobody");
        },
        std::string(kBadUnits) + "A1.U2, A2.U4", 1, 3},
+      // Counters the battle goes on from: at their limits they would wrap during the battle.
+      {"stun and moves at the edge of their range",
+       [&](TBattleTestSetup& s) {
+         s.Side1.Units[0].StunLevel = std::numeric_limits<int32_t>::min();
+         s.Side1.Units[1].StunLevel = std::numeric_limits<int32_t>::max();
+         s.Side2.Units[0].MovesMade = std::numeric_limits<int32_t>::max();
+         s.Side2.Units[1].MovesMade = -1;
+         s.Side2.Units[1].StunLevel = 3;
+       },
+       std::string(kBadUnits) + "A1.U1, A1.U2, A2.U1, A2.U2", 0, 0},
+      {"stun and moves a battle can reach",
+       [&](TBattleTestSetup& s) {
+         s.Side1.Units[0].StunLevel = 3;
+         s.Side2.Units[1].MovesMade = 2;
+       },
+       "", 2, 2},
   };
   for (const TCase& c : cases) {
     auto dump = DumpFixture();
@@ -318,6 +335,11 @@ TEST_F(BattleTestFilesTest, HostileFilesLeaveTheSetupAsItWas) {
       {"row 9", "h.Bgd", changed([](TBattleTestSetup& s) { s.Side2.Units[1].FormationColumn = 9; }),
        kOldStructure},
       {"column 0", "h.Bgd", changed([](TBattleTestSetup& s) { s.Side1.Units[0].FormationRow = 0; }),
+       kOldStructure},
+      {"side's start health past every unit's", "h.Bgd",
+       changed([](TBattleTestSetup& s) { s.Side2.StartHealth = std::numeric_limits<int32_t>::max(); }),
+       kOldStructure},
+      {"negative start health", "h.Bgd", changed([](TBattleTestSetup& s) { s.Side1.StartHealth = -5; }),
        kOldStructure},
       {"random dump", "h.Bgd", random, ""},
       {"sixteen units in a layout", "h.bsd", layoutTooMany, ""},

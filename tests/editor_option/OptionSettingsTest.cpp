@@ -53,6 +53,45 @@ TEST(EditorSettings, OptionValuesOutsideTheirControlsGiveOneErrorLineAndTheDefau
   }
 }
 
+TEST(EditorSettings, DefaultScalesOutsideTheirRangeGiveOneErrorLineAndTheEditorsScale) {
+  struct TCase {
+    const char* Line;
+    float Building;
+    const char* ErrorPart;  // empty: no error
+  };
+  const TCase cases[] = {
+      {"DefBuildingScale=0.8", 0.8f, ""},
+      {"DefBuildingScale=0,8", 0.8f, ""},
+      {"DefBuildingScale=", 0.0f, ""},  // as a missing key
+      {"DefBuildingScale=0", 0.5f, "DefBuildingScale=0 "},
+      {"DefBuildingScale=-2", 0.5f, "DefBuildingScale=-2"},
+      {"DefBuildingScale=1e999", 0.5f, "DefBuildingScale=1e999"},
+      {"DefBuildingScale=1e+30", 0.5f, "DefBuildingScale=1e+30"},
+      {"DefBuildingScale=nan", 0.5f, "DefBuildingScale=nan"},
+      {"DefBuildingScale=0.5kg", 0.5f, "DefBuildingScale=0.5kg"},
+      {"DefBuildingScale=100.5", 0.5f, "DefBuildingScale=100.5"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Line);
+    TEditorSettings settings;
+    TIniFile& ini =
+        LoadText(settings, std::string("[Option]\r\n") + c.Line +
+                               "\r\nDefObjectScale=0.65\r\nDefTreeScale=-1\r\nDefArmyScale=inf\r\n");
+    TEditorOptions options;
+    TStringArray errors;
+    EditorSettings_ReadOptions(ini, options, errors);
+    EXPECT_FLOAT_EQ(options.DefBuildingScale, c.Building);
+    EXPECT_FLOAT_EQ(options.DefObjectScale, 0.65f);
+    EXPECT_FLOAT_EQ(options.DefTreeScale, DefTreeScaleDefault);
+    EXPECT_FLOAT_EQ(options.DefArmyScale, DefArmyScaleDefault);
+    ASSERT_EQ(errors.size(), *c.ErrorPart ? 3u : 2u);
+    EXPECT_NE(errors.back().find("DefArmyScale=inf"), std::string::npos) << errors.back();
+    if (*c.ErrorPart) {
+      EXPECT_NE(errors[0].find(c.ErrorPart), std::string::npos) << errors[0];
+    }
+  }
+}
+
 TEST(EditorSettings, LightItemsOutsideSixteenBitsGiveTheirDefaultsAndAnErrorLine) {
   std::string values = "SunDD=" + std::to_string(0x123456);
   for (int item = 2; item <= LightItemCount; ++item)

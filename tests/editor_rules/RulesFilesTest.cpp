@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/System/CodePage.h"
 #include "tests/editor_rules/EditorRulesTestSupport.h"
 #include "tests/gamedata/RulesTestSupport.h"
+#include "tests/support/KillAtStep.h"
 
 namespace {
 
@@ -343,6 +345,57 @@ TEST_F(RulesWriters, AFileThatCannotBeWrittenIsReportedAndKept) {
   ASSERT_FALSE(refused.Ok());
   EXPECT_NE(refused.Errors[0].find("Items.Ini [1] -> MainType 37 OUTSIDE ITS TABLE"), std::string::npos);
   EXPECT_EQ(mod_.Config("Eng\\Items.Eng"), Lines({"[1]", "Name=Club", ""}));
+}
+
+// A save killed at any of its steps: what the game's loader reads next is the old base file with
+// the old texts of every language, or the new ones, and nothing of the save is left.
+TEST_F(RulesWriters, AKillAtAnyStepLeavesTheOldFilesOrTheNewOnesWhole) {
+  mod_.MakeFolder("Mods\\T\\Config\\Rus");
+  rules_.ItemCount = 1;
+  TItems& club = rules_.ItemTable[1];
+  club.MainType = 3;
+  const std::vector<std::string> files = {"Items.Ini", "Eng\\Items.Eng", "Rus\\Items.Rus"};
+  auto save = [&](const char* name, const char16_t* russian) {
+    club.Name.Set(name);
+    set_.Items->Lang[kRus][1].Name = russian;
+    EXPECT_TRUE(InfoItems_SaveItems(rules_, *set_.Items, mod_.Data, kEng).Ok());
+    std::vector<std::string> bytes;
+    for (const std::string& file : files) bytes.push_back(mod_.Config(file));
+    return bytes;
+  };
+  const std::vector<std::string> newSet = save("Axe", u"Топор");
+  const std::vector<std::string> oldSet = save("Club", u"Дубина");
+  // The next save's lists as the editor would hold them.
+  club.Name.Set("Axe");
+  set_.Items->Lang[kRus][1].Name = u"Топор";
+  auto leftovers = [&] {
+    std::vector<std::string> found;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(mod_.Native("Mods\\T\\Config")))
+      if (entry.path().filename().string().starts_with(".")) found.push_back(entry.path().string());
+    return found;
+  };
+  int32_t kill = 0;
+  for (; kill < 100; ++kill) {
+    SCOPED_TRACE("killed before step " + std::to_string(kill));
+    for (size_t i = 0; i < files.size(); ++i) mod_.Write("Mods\\T\\Config\\" + files[i], oldSet[i]);
+    const bool killed = Test_SaveKilledAt(kill, [&] {
+      TItemNamesByLanguage names = *set_.Items;
+      InfoItems_SaveItems(rules_, names, mod_.Data, kEng);
+    });
+    TIniFile ini;
+    ASSERT_TRUE(Config_LoadIni(mod_.Data, ini, "Items.Ini"));
+    Config_FreeIni(mod_.Data, ini);
+    std::vector<std::string> read;
+    for (const std::string& file : files) read.push_back(mod_.Config(file));
+    EXPECT_TRUE(read == oldSet || read == newSet) << read[0] << read[1] << read[2];
+    EXPECT_EQ(leftovers(), std::vector<std::string>{});
+    if (!killed) {
+      EXPECT_EQ(read, newSet);
+      break;
+    }
+  }
+  // Recorded, staged, three renames, the folders flushed, the record removed.
+  EXPECT_GE(kill, 6);
 }
 
 }  // namespace

@@ -51,12 +51,33 @@ TEST(EffectFile, PartsNeedFadeTimingsOrABlendedAnimation) {
 }
 
 TEST(EffectFile, BaseNamesNeverLeaveTheFolder) {
-  EXPECT_EQ(EffectFile_BaseName("..\\..\\x.D3D"), "x");
-  EXPECT_EQ(EffectFile_BaseName("a/b/c.anim", true), "c.anim");
-  EXPECT_EQ(EffectFile_BaseName(".."), "");
-  EXPECT_EQ(EffectFile_BaseName("bad*name"), "");
-  EXPECT_EQ(EffectFile_BaseName(std::string(500, 'a')), "");
+  struct TCase {
+    std::string Value;
+    bool KeepExtension;
+    std::string Base;
+  };
+  const TCase cases[] = {
+      {"..\\..\\x.D3D", false, "x"},
+      {"a/b/c.anim", true, "c.anim"},
+      {"..", false, ""},
+      {"bad*name", false, ""},
+      {std::string(500, 'a'), false, ""},
+      {"Mesh .D3D", false, "Mesh"},
+      // Blanks before the extension would leave a parent or this folder once stripped.
+      {".. .x", false, ""},
+      {". .x", false, ""},
+      {"..  ", true, ""},
+      {"x\\.. ", true, ""},
+      {"   ", false, ""},
+  };
+  for (const TCase& c : cases) EXPECT_EQ(EffectFile_BaseName(c.Value, c.KeepExtension), c.Base) << c.Value;
   EXPECT_EQ(EffectFile_NameOf("Effects\\FireBall.aes"), "fireball");
+  TEffectDef def;
+  std::string error;
+  const std::string file = "[Flash]\nVisible=Yes\nTransparencyShowTo=5\nTransparencyHideTo=9\nName=.. .x\n";
+  ASSERT_TRUE(EffectFile_Read(file.data(), file.size(), "flash.aes", def, error)) << error;
+  ASSERT_EQ(def.Parts.size(), 1u);
+  EXPECT_EQ(def.Parts[0].MeshFile, "");
 }
 
 TEST(EffectFile, TooManySectionsOrBytesAreRefusedNamingTheFile) {

@@ -2,7 +2,10 @@
 // sound tags, pictures and asides.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -211,4 +214,97 @@ TEST(EventMarkup, AsidesAreGrey) {
   EXPECT_EQ(Event_SplitAsides(u"Said aloud. <a>whispered</a> Aloud again.</a>"), expected);
   const std::vector<TEventTextPiece> open = {{u"Start", false}, {u"grey to the end", true}};
   EXPECT_EQ(Event_SplitAsides(u"Start<a>grey to the end</a>"), open);
+}
+
+namespace {
+
+// The cut as written in the rules: search both tags from the start after every cut.
+std::u16string CutVariantByTheRule(std::u16string_view startTag, std::u16string_view endTag,
+                                   std::u16string_view source) {
+  std::u16string text(source);
+  for (size_t a = text.find(startTag); a != std::u16string::npos; a = text.find(startTag)) {
+    size_t e = text.find(endTag);
+    if (e == std::u16string::npos || endTag.empty()) e = text.size();
+    const size_t from = std::min(a, e);
+    const size_t to = std::max(std::max(a, e) + endTag.size(), a + startTag.size());
+    text.erase(from, std::min(to, text.size()) - from);
+  }
+  return text;
+}
+
+std::vector<TEventTextPiece> SplitAsidesByTheRule(std::u16string_view source) {
+  std::vector<TEventTextPiece> pieces;
+  std::u16string text(source);
+  bool aside = false;
+  auto add = [&](std::u16string piece, bool grey) {
+    while (!piece.empty() && piece.back() < 33) piece.pop_back();
+    while (!piece.empty() && piece.front() < 33) piece.erase(0, 1);
+    if (!piece.empty()) pieces.push_back({piece, grey});
+  };
+  for (;;) {
+    const size_t open = text.find(u"<a>");
+    size_t shut = text.find(u"</a>");
+    if (shut != std::u16string::npos && shut + 4 >= text.size()) shut = std::u16string::npos;
+    const size_t at = std::min(open, shut);
+    if (at == std::u16string::npos) break;
+    add(text.substr(0, at), aside);
+    aside = at == open;
+    text.erase(0, at + (at == open ? 3 : 4));
+  }
+  for (size_t at = text.find(u"</a>"); at != std::u16string::npos; at = text.find(u"</a>", at))
+    text.erase(at, 4);
+  add(text, aside);
+  return pieces;
+}
+
+// Short texts of tag pieces, so that cuts join pieces into new tags.
+std::u16string RandomTagText(std::mt19937& random) {
+  static const std::u16string_view Pieces[] = {u"<", u">",   u"/",    u"f", u"<f>", u"</f>", u"<f", u"</",
+                                               u"a", u"<a>", u"</a>", u"x", u" ",   u"f>",   u"/f>"};
+  std::u16string text;
+  const int length = int(random() % 12);
+  for (int i = 0; i < length; ++i) text += Pieces[random() % std::size(Pieces)];
+  return text;
+}
+
+}  // namespace
+
+TEST(EventMarkup, CutsAndAsidesInOnePassMatchTheRule) {
+  std::mt19937 random(81);
+  for (int round = 0; round < 200000; ++round) {
+    const std::u16string text = RandomTagText(random);
+    ASSERT_EQ(Event_CutVariant(u"<f>", u"</f>", text), CutVariantByTheRule(u"<f>", u"</f>", text))
+        << std::string(text.begin(), text.end());
+    ASSERT_EQ(Event_CutVariant(u"</f>", u"<f>", text), CutVariantByTheRule(u"</f>", u"<f>", text))
+        << std::string(text.begin(), text.end());
+    ASSERT_EQ(Event_CutVariant(u"<f>", u"", text), CutVariantByTheRule(u"<f>", u"", text));
+    ASSERT_EQ(Event_SplitAsides(text), SplitAsidesByTheRule(text)) << std::string(text.begin(), text.end());
+  }
+}
+
+// Texts have no cap, so the markup must not be quadratic: each of these texts of 1 MB took from
+// seconds to a minute when every tag was cut or replaced in place and searched from the start.
+TEST(EventMarkup, LongHostileTextsTakeLinearTime) {
+  TMarkupGuard guard;
+  TSpeakerWorld world({7, 8});
+  EventMarkup.HeroKind = 1;
+  EventMarkup.HeroName = u"Sir Gawain of the Long Name";
+  const std::u16string_view Units[] = {
+      u"< P",   u"<m>x",       u"<f>x</f>",      u"<my>ab</my>",          u"<a>x",
+      u"</a>x", u"#heroname ", u"<p=hero>x\r\n", u"<p=miller>\u2026\r\n", u"F>M>knight>",
+  };
+  for (std::u16string_view unit : Units) {
+    std::u16string text;
+    while (text.size() < (1u << 20)) text += unit;
+    const auto start = std::chrono::steady_clock::now();
+    size_t shown = 0;
+    for (TEventParagraph& page : Event_BuildParagraphs(text, world.Source())) {
+      std::string name;
+      Event_TakeImageTag(page.Text, name);
+      shown += Event_SplitAsides(Event_ApplyMarkup(page.Text, false)).size();
+    }
+    shown += Event_SplitAsides(Event_ApplyMarkup(text, false)).size();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_LT(seconds, 3.0) << std::string(unit.begin(), unit.end()) << " (" << shown << " pieces)";
+  }
 }
