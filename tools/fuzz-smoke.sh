@@ -16,13 +16,17 @@ while IFS='|' read -r name corpus; do
   [ -n "$name" ] || continue
   count=$((count + 1))
   work=$(mktemp -d)
+  scratch=$(mktemp -d)
   [ -d "$corpus" ] && cp -r "$corpus"/. "$work"/ 2>/dev/null || true
   echo "== fuzz $name (${seconds}s)"
-  if ! "$build/fuzz_bin/$name" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 \
+  if ! TMPDIR="$scratch" "$build/fuzz_bin/$name" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 \
        -print_final_stats=0 "$work" > "$build/$name.log" 2>&1; then
     echo "FAILED: $name"; tail -40 "$build/$name.log"; failed=$((failed + 1))
+  elif [ -n "$(ls -A "$scratch")" ]; then
+    # A fuzzer's scratch files go when it ends.
+    echo "FAILED: $name left $(ls -A "$scratch" | head -3 | tr '\n' ' ')in its temporary folder"; failed=$((failed + 1))
   fi
-  rm -rf "$work"
+  rm -rf "$work" "$scratch"
 done < "$build/fuzzers.txt"
 echo "fuzz: $((count - failed)) passed, $failed failed"
 [ "$failed" -eq 0 ]
