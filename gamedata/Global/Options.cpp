@@ -1,8 +1,8 @@
 #include "gamedata/Global/Options.h"
 
+#include <cstdio>
 #include <string>
 
-#include "engine/Tv6_System/ErrorText.h"
 #include "engine/Tv6_System/Files.h"
 #include "engine/Tv6_System/TextConvert.h"
 #include "platform/System/FileSystem.h"
@@ -49,8 +49,10 @@ void Options_LoadGameIni(TGameData& data, std::string_view userFolder) {
       std::string mod = TrimStr(ini.ReadString("ModName", i));
       // A mod is one folder under Mods: "..", a separator or a drive would read from elsewhere.
       if (!mod.empty() && !IsOneFileName(mod)) {
-        Engine_AppendError("Options_LoadGameIni", data.UserFolder + GameOptionsFileName,
-                           "MOD NAME \"" + Printable(mod) + "\" IS NO FOLDER NAME");
+        // Told on standard error: like the file's other unusable values it does not stop the game.
+        const std::string file = data.UserFolder + GameOptionsFileName;
+        std::fprintf(stderr, "Options_LoadGameIni(%s) -> MOD NAME \"%s\" IS NO FOLDER NAME\n", file.c_str(),
+                     Printable(mod).c_str());
         continue;
       }
       data.ModList.push_back(std::move(mod));

@@ -124,16 +124,15 @@ TEST(Options, ModNamesThatLeaveTheModsFolderAreRefused) {
     folder.MakeFolder("Mods/B/Inner");
     folder.MakeFolder("Outside/Config");
     folder.Write("User/Options_Game.ini", c.file);
-    Engine_ClearErrorText();
+    ::testing::internal::CaptureStderr();
     Options_LoadGameIni(folder.Data, folder.Engine("User\\"));
+    const std::string errors = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(folder.Data.ModList, c.modList);
     EXPECT_EQ(folder.Data.CurrentModPath, c.currentModPath);
-    const std::string errors = Engine_ErrorText();
     EXPECT_NE(errors.find("Options_Game.ini"), std::string::npos) << errors;
     EXPECT_NE(errors.find("IS NO FOLDER NAME"), std::string::npos) << errors;
-    EXPECT_EQ(errors.find('\n', 1), std::string::npos) << "more than one line: " << errors;
+    EXPECT_EQ(errors.find('\n'), errors.size() - 1) << "not one line: " << errors;
   }
-  Engine_ClearErrorText();
 }
 
 TEST(Options, ALaterCallKeepsTheOpenFileAndChoosesTheModsAgain) {
