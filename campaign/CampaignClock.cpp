@@ -41,6 +41,8 @@ uint8_t DayPart_OfHour(int32_t hour) {
 
 int32_t GoldHistory_Index(int32_t hour) { return hour >= 9 ? hour - 9 : hour + 15; }
 
+bool GameClock_InRange(int64_t clock) { return clock >= 0 && clock <= Clock_MaxTicks; }
+
 void GameClock_SetMarks(TCampaignState& state) {
   const int64_t m = RoundMinutes(state.GameClock + Clock_TicksPerDay - Clock_DayTurnTicks);
   state.DailyMark = ((m / 1440) * 1440 + 540) * Clock_TicksPerMinute;

@@ -14,6 +14,12 @@ constexpr int64_t Clock_TicksPerHour = 600000;
 constexpr int64_t Clock_TicksPerDay = 14400000;
 constexpr int64_t Clock_DayTurnTicks = 5400000;  // 09:00
 constexpr int64_t Clock_MaxStepTicks = 150000;   // a longer step repeats the previous one
+// The latest clock a game may hold: its minutes fit a signed 32-bit count with room for the
+// days and marks worked out from them (about two thousand years of game time).
+constexpr int64_t Clock_MaxTicks = int64_t{INT32_MAX / 2} * Clock_TicksPerMinute;
+
+// Whether a clock read from a file lies in 0..Clock_MaxTicks.
+bool GameClock_InRange(int64_t clock);
 
 // Part of the day 0..7 of an hour 0..23: 0 is 06:00-08:59, 1 09:00-11:59, ... 7 03:00-05:59.
 uint8_t DayPart_OfHour(int32_t hour);

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
+#include <iterator>
 #include <string>
 
 #include "campaign/CampaignState.h"
@@ -211,7 +213,77 @@ bool ReadItems(TTableReader& reader, std::string_view name, TCampaignState& s, s
   return true;
 }
 
+struct TTableBound {
+  std::string_view Name;
+  size_t RecordSize;
+  int64_t MaxCount;
+};
+
 }  // namespace
+
+bool SavedTables_CheckDirectory(TDatFile& file) {
+  const auto refuse = [&file](std::string_view table, std::string_view reason) {
+    TTableReader reader(file);
+    reader.Name(table);
+    return reader.Refuse(reason);
+  };
+  const auto storedCount = [&file](std::string_view name, int64_t fallback) {
+    return file.FindEntry(name) ? int64_t{file.CurrentEntry()->ElementCount} : fallback;
+  };
+  // The other tables are bounded by the counts these two give; each is bounded itself first.
+  const int64_t armyCount = storedCount("GameArmy", -1), garrisonCount = storedCount("GameGarrison", 0);
+  if (armyCount < 0) return refuse("GameArmy", "TABLE MISSING");
+  if (armyCount < 1 || armyCount > Map_MaxArmies + 1) return refuse("GameArmy", "COUNT DOES NOT FIT");
+  if (garrisonCount < 0 || garrisonCount > Map_MaxBuildings)
+    return refuse("GameGarrison", "COUNT DOES NOT FIT");
+  const int64_t armies = armyCount, buildings = garrisonCount + 1;
+  const int64_t groups = SavedTables_MaxGroups + 1;
+  // The inventories hold what the army records count, and those records are small and bounded.
+  const auto itemsOf = [&file](std::string_view name, int64_t& items) {
+    items = 0;
+    std::vector<uint8_t> bytes;
+    if (!file.FindEntry(name)) return true;
+    const TDatFileEntry& entry = *file.CurrentEntry();
+    if (entry.ElementCount > 0 && (entry.ElementSize < 1 || size_t(entry.ElementSize) > sizeof(TGameArmy)))
+      return true;  // refused below
+    if (!file.ReadEntry(file.Current, bytes)) return false;
+    const size_t size = size_t(std::max(entry.ElementSize, 1));
+    for (size_t at = 0; at + size <= bytes.size(); at += size) {
+      int32_t n = 0;
+      if (offsetof(TGameArmy, ItemCount) + sizeof n <= size)
+        std::memcpy(&n, bytes.data() + at + offsetof(TGameArmy, ItemCount), sizeof n);
+      items += std::clamp(n, 0, SavedTables_MaxInventory);
+    }
+    return true;
+  };
+  int64_t armyItems = 0, garrisonItems = 0;
+  if (!itemsOf("GameArmy", armyItems) || !itemsOf("GameGarrison", garrisonItems)) return false;
+  const TTableBound bounds[] = {
+      {"GameBuilding", sizeof(TGameBuilding), buildings},
+      {"GameArmy", sizeof(TGameArmy), armies},
+      {"GameArmyUnits", sizeof(TUnit), armies * RosterPlaces},
+      {"GameArmyMove", sizeof(TArmyRelation), armies * armies},
+      {"GameArmyTarget", sizeof(TBuildingRelation), armies * buildings},
+      {"GameDiplomacy", sizeof(int32_t), groups * groups},
+      {"GameArmyItems", sizeof(int32_t), armyItems},
+      {"GameGarrison", sizeof(TGameArmy), garrisonCount},
+      {"GameGarrisonUnits", sizeof(TUnit), garrisonCount * RosterPlaces},
+      {"GameGarrisonItems", sizeof(int32_t), garrisonItems},
+      {"GameEvent", sizeof(TStoryEventState), SavedTables_MaxEvents},
+      {"GameVariables", sizeof(int32_t), SavedTables_MaxVariables},
+      {"GamePoint", sizeof(TPointState), Map_MaxPoints + 1},
+  };
+  static_assert(std::size(bounds) == SavedTable_Names.size());
+  for (const TTableBound& bound : bounds) {
+    if (!file.FindEntry(bound.Name)) continue;
+    const TDatFileEntry& entry = *file.CurrentEntry();
+    if (entry.ElementCount > 0 && (entry.ElementSize < 0 || size_t(entry.ElementSize) > bound.RecordSize))
+      return refuse(bound.Name, "RECORD SIZE DOES NOT FIT");
+    if (entry.ElementCount < 0 || entry.ElementCount > bound.MaxCount)
+      return refuse(bound.Name, "TABLE LARGER THAN ITS RECORDS CAN HOLD");
+  }
+  return true;
+}
 
 void SavedTables_RefreshCopies(TCampaignState& state, const TMapScenario& scenario) {
   for (int32_t b = 1; b <= state.BuildingCount && size_t(b) < state.BuildingStateTable.size() &&
@@ -257,6 +329,7 @@ bool SavedTables_Write(TDatFile& file, const TCampaignState& s, const std::vecto
 }
 
 bool SavedTables_Read(TDatFile& file, TCampaignState& state, std::vector<int32_t>& eventVariables) {
+  if (!SavedTables_CheckDirectory(file)) return false;
   TTableReader reader(file);
   // Everything goes into fresh tables; the running state changes only when all were accepted.
   TCampaignState fresh;

@@ -44,6 +44,11 @@ void SavedTables_RefreshCopies(TCampaignState& state, const TMapScenario& scenar
 bool SavedTables_Write(TDatFile& file, const TCampaignState& state,
                        const std::vector<int32_t>& eventVariables);
 
+// Checks the directory before any table is unpacked: each present table's record size is at most
+// ours and its count at most what the army and garrison counts in the directory call for. False,
+// with one error line naming the file and the table, otherwise.
+bool SavedTables_CheckDirectory(TDatFile& file);
+
 // Reads the tables back: ArmyCount from GameArmy, BuildingCount from GameGarrison, G from
 // GameDiplomacy; the army tables, relation tables, building states and point states sized to
 // them; the event states into SavedEventStates (the start matches them to the scenario's events).

@@ -129,6 +129,8 @@ int RunGame(const std::vector<std::string>& args) {
   if (processor.AlreadyRunning()) return 0;
 
   Shell_OpenOptions();
+  // A second game on the same user folder would overwrite this one's saves and telemetry.
+  if (!Shell_LockUserFolder()) return 0;
   Shell_LoadTexts();
   Shell_ReadRenderSettings();
   OptionsIni->SelectSection("Main");

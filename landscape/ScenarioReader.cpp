@@ -210,8 +210,8 @@ bool TScenarioReader::CheckUnitTypes(const TMapScenario& map) {
     return code >= UnitPoolCodeBase && code < UnitPoolCodeBase + UnitTypePoolCount;
   };
   const auto refuse = [&](const char* item, int32_t index, int32_t type) {
-    return Refuse(std::string(item) + " " + std::to_string(index) + " NAMES UNIT TYPE " + std::to_string(type) +
-                  ", WHICH THE RULES DO NOT HAVE");
+    return Refuse(std::string(item) + " " + std::to_string(index) + " NAMES UNIT TYPE " +
+                  std::to_string(type) + ", WHICH THE RULES DO NOT HAVE");
   };
   for (int32_t i = 1; i <= map.MapArmyCount; ++i)
     for (const TUnitSlot& slot : map.MapArmies[i].Units)
@@ -663,6 +663,8 @@ bool Map_ReadScenario(TMapState& state, std::string_view path, const TScenarioRe
     read = reader.Read(*fresh);
     if (!read) {
       reason = reader.Reason();
+    } else if (context.Accept && !context.Accept(*fresh)) {
+      read = false;
     } else {
       if (context.BeforePublish) context.BeforePublish();
       std::string baseName = LowerStr(ExtractBaseName(path));

@@ -24,6 +24,9 @@ struct TScenarioReadContext {
   std::function<void(std::string_view line, uint8_t kind)> Log;
   // Game: called after every successful read (the beta telemetry's session record).
   std::function<void()> SessionStart;
+  // Game: asked once the file is accepted, before anything is published; false refuses the read
+  // (the hook reports why) and the loaded scenario stays.
+  std::function<bool(const TMapScenario& fresh)> Accept;
   // Game: called once the file is accepted, just before it replaces the running map, so the
   // scene lets go of the old map's items without touching the new one.
   std::function<void()> BeforePublish;

@@ -13,17 +13,22 @@ export ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1
 # One fuzzer a core, side by side: each runs in one process of its own.
 jobs=${TV_JOBS:-$(nproc)}
 fuzz_one() {
-  local name=$1 corpus=$2 work
+  local name=$1 corpus=$2 work scratch
   work=$(mktemp -d)
+  scratch=$(mktemp -d)
   [ -d "$corpus" ] && cp -r "$corpus"/. "$work"/ 2>/dev/null || true
-  if "$build/fuzz_bin/$name" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 \
+  if ! TMPDIR="$scratch" "$build/fuzz_bin/$name" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 \
        -print_final_stats=0 "$work" > "$build/$name.log" 2>&1; then
-    echo "== fuzz $name (${seconds}s): passed"
-  else
     echo "== fuzz $name (${seconds}s): FAILED"
     touch "$build/$name.failed"
+  elif [ -n "$(ls -A "$scratch")" ]; then
+    # A fuzzer's scratch files go when it ends.
+    echo "== fuzz $name (${seconds}s): FAILED, left $(ls -A "$scratch" | head -3 | tr '\n' ' ')in its temporary folder"
+    touch "$build/$name.failed"
+  else
+    echo "== fuzz $name (${seconds}s): passed"
   fi
-  rm -rf "$work"
+  rm -rf "$work" "$scratch"
 }
 rm -f "$build"/*.failed
 names=()

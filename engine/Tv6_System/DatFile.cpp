@@ -435,6 +435,25 @@ bool TDatFile::ReadEntry(int32_t index, std::vector<uint8_t>& out) {
   return true;
 }
 
+bool TDatFile::CopyStoredEntry(const TDatFile& from, int32_t index) {
+  if (!from.open_ || index < 0 || index >= from.EntryCount()) return false;
+  TDatFileEntry entry = from.Directory[static_cast<size_t>(index)];
+  if (FindEntry(entry.NameText())) return false;
+  // The entry's span was checked against the file at open.
+  const auto first = from.file_.begin() + entry.DataOffset;
+  TBuffer buffer;
+  buffer.Bytes.assign(first, first + entry.StoredSize);
+  buffer.State = TLoad::Stored;
+  buffer.StoredPacked = from.Header.Level != 0;
+  buffer.StoredChunkKB = from.Header.ChunkSizeKB;
+  entry.Cursor = 0;
+  Directory.push_back(entry);
+  buffers_.push_back(std::move(buffer));
+  Current = static_cast<int32_t>(Directory.size() - 1);
+  Modified = true;
+  return true;
+}
+
 bool TDatFile::Save(uint8_t mode, std::string_view path) {
   const TPackMode pack = Packed_DecodeMode(mode);
   const bool write = pack.Write && !(pack.OnlyWhenModified && !Modified);
@@ -448,12 +467,6 @@ bool TDatFile::Save(uint8_t mode, std::string_view path) {
   TRawBytes().swap(file_);
   if (!write) return true;
   if (!path.empty()) FileName = std::string(path);
-  for (int32_t i = 0; i < EntryCount(); ++i) {
-    if (buffers_[i].State != TLoad::Loaded) {
-      Engine_AppendError("TDatFile.Save", EntryArgument(FileName, Directory[i]), "ENTRY WITHOUT DATA");
-      return false;
-    }
-  }
   int64_t chunkKB = ChunkSize;
   int level = pack.Level;
   if (level == 10) {
@@ -462,6 +475,18 @@ bool TDatFile::Save(uint8_t mode, std::string_view path) {
     if (level > 9) level = 0;
   }
   chunkKB = std::clamp<int64_t>(chunkKB, 0, 0xFFFF);
+  for (int32_t i = 0; i < EntryCount(); ++i) {
+    const TBuffer& buffer = buffers_[i];
+    // A reader unpacks by the header: copied chunks fit only the same chunk size and packing.
+    const bool storedFits = buffer.State == TLoad::Stored && buffer.StoredChunkKB == chunkKB &&
+                            buffer.StoredPacked == (level != 0);
+    if (buffer.State != TLoad::Loaded && !storedFits) {
+      Engine_AppendError(
+          "TDatFile.Save", EntryArgument(FileName, Directory[i]),
+          buffer.State == TLoad::Stored ? "ENTRY STORED WITH OTHER PACKING" : "ENTRY WITHOUT DATA");
+      return false;
+    }
+  }
   std::memcpy(Header.Magic, kMagic, 4);
   Header.ChunkSizeKB = static_cast<uint16_t>(chunkKB);
   Header.Level = static_cast<uint8_t>(level);
@@ -475,11 +500,15 @@ bool TDatFile::Save(uint8_t mode, std::string_view path) {
     TDatFileEntry& entry = Directory[i];
     TRawBytes& bytes = buffers_[i].Bytes;
     const size_t before = out.size();
-    ok = Chunks_Pack(bytes.data(), static_cast<int64_t>(bytes.size()), chunkKB * 1024, level, Workers, out,
-                     OnProgress);
+    if (buffers_[i].State == TLoad::Stored) {
+      out.insert(out.end(), bytes.begin(), bytes.end());
+    } else {
+      ok = Chunks_Pack(bytes.data(), static_cast<int64_t>(bytes.size()), chunkKB * 1024, level, Workers, out,
+                       OnProgress);
+      entry.Appended = static_cast<int32_t>(bytes.size());
+    }
     entry.DataOffset = static_cast<int32_t>(before);
     entry.StoredSize = static_cast<int32_t>(out.size() - before);
-    entry.Appended = static_cast<int32_t>(bytes.size());
     entry.Cursor = 0;
     if (out.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max())) ok = false;
   }

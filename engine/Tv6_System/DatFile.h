@@ -86,6 +86,11 @@ struct TDatFile {
   std::string ReadStr(std::string_view name);
   // An int32 byte count n and then n bytes of UTF-16 code units.
   std::u16string ReadWideStr(std::string_view name);
+  // Adds entry index of the open container from as it is stored, without unpacking it: its packed
+  // bytes are written again unchanged. Such an entry can only be saved, by a save whose chunk size
+  // equals from's and which packs exactly when from's data are packed (else the save fails). False
+  // (nothing added) when from is not open, index is outside its directory or the name is taken.
+  bool CopyStoredEntry(const TDatFile& from, int32_t index);
   // Closes the open file, then writes by the mode byte: low four bits a level (above 10 counts
   // as 0); high bits 0x00 nothing, 0x10 raw, 0x20 only when modified keeping the header's
   // chunk size and level, 0x30 level 1, 0x40 and above the low bits' level. The file is written
@@ -114,11 +119,14 @@ struct TDatFile {
   std::vector<TDatFileEntry> Directory;
 
  private:
-  enum class TLoad : uint8_t { NotLoaded, Loaded, Failed, Consumed };
+  // Stored: Bytes hold the entry's packed chunks as another container stored them.
+  enum class TLoad : uint8_t { NotLoaded, Loaded, Failed, Consumed, Stored };
   struct TBuffer {
     TRawBytes Bytes;
     TLoad State = TLoad::NotLoaded;
-    bool Reported = false;  // one error line per entry
+    bool Reported = false;       // one error line per entry
+    bool StoredPacked = false;   // Stored: the chunks are packed
+    uint16_t StoredChunkKB = 0;  // Stored: their chunk size
   };
 
   TDatFileEntry* Lookup(std::string_view name);

@@ -25,6 +25,15 @@
 
 // --- Paths --------------------------------------------------------------------------------------
 
+bool IsOneFileName(std::string_view name) {
+  if (name.empty() || name.front() == '.' || name.find("..") != std::string_view::npos) return false;
+  for (const char c : name)
+    if (static_cast<unsigned char>(c) < 32 || c == 127 ||
+        std::string_view("\\/:*?\"<>|").find(c) != std::string_view::npos)
+      return false;
+  return true;
+}
+
 std::string ExtractDir(std::string_view path) {
   size_t slash = path.rfind('\\');
   return slash == std::string_view::npos ? std::string() : std::string(path.substr(0, slash + 1));

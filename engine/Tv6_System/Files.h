@@ -24,6 +24,9 @@ std::string ExtractExt(std::string_view path);
 std::string ChangeExt(std::string_view path, std::string_view extension);
 // A native path ("/" separators) in the engine's backslash form.
 std::string NativeToEnginePath(std::string_view nativePath);
+// True when name is one file or folder name that stays where it is put: not empty, not hidden
+// (a leading "."), no "..", no folder separator, drive colon, wildcard or control character.
+bool IsOneFileName(std::string_view name);
 
 // True when a search for the path or mask ("Maps\*.zvl") finds something; folders count.
 bool FileFound(std::string_view pathOrMask);

@@ -1,7 +1,4 @@
 // Reads arbitrary bytes as a scenario file (then the header alone) into one map state.
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -9,6 +6,7 @@
 #include <string>
 
 #include "engine/Tv6_System/ErrorText.h"
+#include "fuzz/support/FuzzScratch.h"
 #include "landscape/ScenarioHeader.h"
 #include "landscape/ScenarioReader.h"
 
@@ -16,12 +14,8 @@ namespace {
 
 // A folder of its own: the language-file lookups search the scenario's folder.
 const std::string& ScratchPath() {
-  static const std::string path = [] {
-    const char* base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-    const std::string folder = std::string(base) + "/fuzz_scenario_" + std::to_string(getpid());
-    mkdir(folder.c_str(), 0700);
-    return folder + "/Fuzz.Zvl";
-  }();
+  static const TFuzzScratch scratch("fuzz_scenario_");
+  static const std::string path = (scratch.Path() / "Fuzz.Zvl").string();
   return path;
 }
 

@@ -1,22 +1,25 @@
 // Workshop packages come from outside: unpack any bytes into a scratch folder and check that
 // nothing lands outside it.
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
+#include "fuzz/support/FuzzScratch.h"
 #include "launcher/Workshop.h"
 
 namespace fs = std::filesystem;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const fs::path root = fs::temp_directory_path() / ("tv_fuzz_workshop_" + std::to_string(::getpid()));
+  static const TFuzzScratch scratch("tv_fuzz_workshop_");
+  const fs::path& root = scratch.Path();
   const fs::path target = root / "a" / "program";
   std::error_code ec;
-  fs::remove_all(root, ec);
+  std::vector<fs::path> previous;
+  for (const auto& entry : fs::directory_iterator(root, ec)) previous.push_back(entry.path());
+  for (const fs::path& path : previous) fs::remove_all(path, ec);
   fs::create_directories(target, ec);
   const fs::path package = root / "package.dat";
   std::ofstream(package, std::ios::binary)

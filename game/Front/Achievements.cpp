@@ -13,6 +13,7 @@
 #include "game/Front/TopScores.h"
 #include "game/Shell/GameSession.h"
 #include "game/Shell/ShellGlobals.h"
+#include "game/Widgets/Hints.h"
 #include "game/Widgets/WidgetHelpers.h"
 #include "gamedata/Global/GameData.h"
 #include "gamedata/Global/RulesTables.h"
@@ -43,7 +44,8 @@ double DaysNow() {
 // earned), then each place at its cell with the icon of its state.
 void Open(TGUI_GraphicWindow& window) {
   CursorKind = 1;
-  if (!FileFound(TopScores_Path())) TopScores_WriteAchievements(TopScores_Path(), {});
+  if (!FileFound(TopScores_Path()) && !TopScores_WriteAchievements(TopScores_Path(), {}))
+    Hints_NotSavedNotice("AchievementsSaveFailed", TopScores_FileName);
   Achievements_LoadEarned();
   for (int32_t c = 1; c <= Achievements_PlaceCount; ++c) {
     TGUI_Object& widget = *Achievements.Widgets[size_t(c - 1)];
@@ -102,7 +104,8 @@ void Achievements_Earn(int32_t place) {
   const bool readable = Achievements_LoadEarned() || !FileFound(TopScores_Path());
   if (Achievements_IsEarned(place)) return;
   Achievements.Earned.push_back({place, 1, DaysNow()});
-  if (readable) TopScores_WriteAchievements(TopScores_Path(), Achievements.Earned);
+  if (!readable || !TopScores_WriteAchievements(TopScores_Path(), Achievements.Earned))
+    Hints_NotSavedNotice("AchievementsSaveFailed", TopScores_FileName);
 }
 
 void Achievements_BindSession(TCampaignHooks& hooks) {

@@ -26,6 +26,7 @@
 #include "game/Widgets/WidgetHelpers.h"
 #include "gamedata/Global/Config.h"
 #include "gamedata/Global/GameData.h"
+#include "gamedata/Global/OptionsFile.h"
 #include "gamedata/Support/Fonts.h"
 #include "gamedata/Support/SupportRender.h"
 #include "platform/Video/VirtualKeys.h"
@@ -307,7 +308,9 @@ void Options_UpdateControls() {
 
 void Options_Apply() {
   ControlsToState();
-  if (OptionsIni != nullptr) Options_Save(*OptionsIni, OptionState);
+  // The choices still take effect for this run; the player learns they were not kept.
+  if (OptionsIni != nullptr && !Options_Save(*OptionsIni, OptionState))
+    Hints_NotSavedNotice("OptionsSaveFailed", GameOptionsFileName);
   Options_SetSwitches(OptionState);
   SwitchesToCampaign();
   OptionStateCopy = OptionState;

@@ -202,15 +202,28 @@ bool TopScores_WriteAchievements(std::string_view path, const std::vector<TAchie
   in.Init();
   out.Init();
   bool written = in.Open(path);
-  // Every other table goes over as it is, element by element.
+  // Every other table goes over as it was stored, still packed: a few packed bytes may stand
+  // for any amount of data. Only a file packed otherwise is unpacked, within the bounds.
+  const bool asStored = written && in.Header.Level != 0;
+  out.ChunkSize = in.Header.ChunkSizeKB;
   std::vector<uint8_t> bytes;
   for (int32_t i = 0; written && i < in.EntryCount(); ++i) {
     const TDatFileEntry& entry = in.Entry(i);
     const std::string name(entry.Name, entry.NameLength);
     if (name == TopScores_AchievementsTable) continue;
+    if (asStored) {
+      written = out.CopyStoredEntry(in, i);
+      continue;
+    }
+    const int64_t size = int64_t{entry.ElementSize} * entry.ElementCount;
+    if (entry.ElementSize < 0 || entry.ElementCount < 0 || size > TopScores_MaxTableBytes) {
+      Engine_AppendError("TopScores_WriteAchievements", path,
+                         "table \"" + name + "\" is larger than its rows can hold");
+      written = false;
+      break;
+    }
     out.AddEntry(name);
-    written = in.ReadEntry(i, bytes) && bytes.size() == size_t(std::max(entry.ElementSize, 0)) *
-                                                            size_t(std::max(entry.ElementCount, 0));
+    written = in.ReadEntry(i, bytes) && bytes.size() == size_t(size);
     if (written && !bytes.empty())
       written = out.WriteBlock(name, bytes.data(), entry.ElementSize, entry.ElementCount);
   }

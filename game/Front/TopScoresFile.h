@@ -43,6 +43,8 @@ struct TAchievementRecord {
 };
 constexpr int32_t TopScores_AchievementRecordSize = 13;
 constexpr char TopScores_AchievementsTable[] = "AchievementsEarned";
+// The most bytes any table of the file holds unpacked: the rows with every feat they can name.
+constexpr int64_t TopScores_MaxTableBytes = int64_t{TopScores_RowCount} * (TopScores_RowSize + 255 * 4);
 
 // Every row cleared (difficulty 2, play time "0:00"): what a missing file is replaced by.
 void TopScores_Clear(TTopScoresTable& table);
@@ -63,8 +65,9 @@ bool TopScores_Write(std::string_view path, const TTopScoresTable& table);
 // element size, more records than places, a place outside 1..placeCount or a time that is not a
 // number refuses it: records left as they were, one error line naming the file.
 bool TopScores_ReadAchievements(TDatFile& file, int32_t placeCount, std::vector<TAchievementRecord>& records);
-// Puts the records into the container at path, keeping its other tables; a missing file is made
-// with the top scores' placeholder rows first.
+// Puts the records into the container at path, keeping its other tables as they were stored
+// (still packed; a file stored unpacked is copied table by table, each within
+// TopScores_MaxTableBytes); a missing file is made with the top scores' placeholder rows first.
 // An existing file that cannot be read is refused and left as it was (false).
 bool TopScores_WriteAchievements(std::string_view path, const std::vector<TAchievementRecord>& records);
 

@@ -51,12 +51,8 @@ std::string DataFolderOf(std::string_view scenarioFolder, std::string_view progr
   return folder.empty() ? "\\" : folder;
 }
 
-// A stored name must stay one file name, a stored folder a folder below the program folder.
-bool IsFileName(std::string_view name) {
-  return !name.empty() && name.find_first_of("\\/:*?\"<>|") == std::string_view::npos &&
-         name.find("..") == std::string_view::npos;
-}
-// The program folder itself ("\\") or one mod's folder ("Mods\\<name>\\"); nothing else can hold
+// A stored name must stay one file name, a stored folder a folder below the program folder:
+// the program folder itself ("\\") or one mod's folder ("Mods\\<name>\\"); nothing else can hold
 // a scenario the game reads.
 bool IsDataFolder(std::string_view folder) {
   if (folder.empty() || folder == "\\") return true;
@@ -65,7 +61,7 @@ bool IsDataFolder(std::string_view folder) {
       folder.back() != '\\')
     return false;
   const std::string_view name = folder.substr(mods.size(), folder.size() - mods.size() - 1);
-  return IsFileName(name) && name != ".";
+  return IsOneFileName(name);
 }
 
 bool Refuse(const TDatFile& file, std::string_view reason) {
@@ -73,10 +69,25 @@ bool Refuse(const TDatFile& file, std::string_view reason) {
   return false;
 }
 
+// A table the reader unpacks holds at most maxBytes: a few packed bytes may declare any size.
+bool Bounded(TDatFile& file, std::string_view name, int64_t maxBytes) {
+  if (!file.FindEntry(name)) return true;
+  const TDatFileEntry& entry = *file.CurrentEntry();
+  if (entry.ElementSize < 0 || entry.ElementCount < 0 ||
+      int64_t{entry.ElementSize} * entry.ElementCount > maxBytes) {
+    Engine_AppendError(ReadRoutine, file.FileName + ", " + std::string(name),
+                       "TABLE LARGER THAN ITS RECORDS CAN HOLD");
+    return false;
+  }
+  return true;
+}
+
 // The head (a stored record of another size fills the start of a zeroed one) and the folder.
 bool ReadHead(TDatFile& file, TSaveGameData& data) {
   std::vector<uint8_t> bytes;
   if (!file.FindEntry("GameHead")) return Refuse(file, "HEAD MISSING");
+  if (file.CurrentEntry()->ElementCount > 1 || file.CurrentEntry()->ElementSize > int32_t(sizeof data.Head))
+    return Refuse(file, "HEAD LARGER THAN ITS RECORD");
   // A damaged table gets the container's own line, naming the file and the table.
   if (!file.LoadEntry("GameHead") || !file.ReadEntry(file.Current, bytes)) return false;
   const TDatFileEntry& entry = *file.CurrentEntry();
@@ -88,10 +99,39 @@ bool ReadHead(TDatFile& file, TSaveGameData& data) {
   if (head.ScenarioNameLength > SaveGame_KeyLength || head.SaveKeyLength > SaveGame_KeyLength ||
       head.DisplayNameLength > SaveGame_NameLength || head.HeroNameLength > SaveGame_NameLength)
     return Refuse(file, "NAME LENGTH OUT OF RANGE");
-  if (!IsFileName(data.ScenarioBaseName())) return Refuse(file, "SCENARIO NAME IS NO FILE NAME");
+  // A name with a NUL or another control character would name another file than it shows.
+  if (!IsOneFileName(data.ScenarioBaseName())) return Refuse(file, "SCENARIO NAME IS NO FILE NAME");
+  // The restart copy's file is named after the key.
+  if (!data.SaveKey().empty() && !IsOneFileName(data.SaveKey()))
+    return Refuse(file, "SAVE KEY IS NO FILE NAME");
+  if (!GameClock_InRange(head.GameClock)) return Refuse(file, "GAME CLOCK OUT OF RANGE");
+  if (!Bounded(file, "GameScenarioFolder", SaveGame_MaxTextBytes)) return false;
   if (file.FindEntry("GameScenarioFolder") && !file.LoadEntry("GameScenarioFolder")) return false;
   data.ScenarioFolder = file.ReadLine("GameScenarioFolder").substr(0, SaveGame_FolderLength);
   if (!IsDataFolder(data.ScenarioFolder)) return Refuse(file, "SCENARIO FOLDER OUTSIDE THE PROGRAM FOLDER");
+  return true;
+}
+
+// A save holds the tables of the scenario it names: other counts would leave its armies,
+// buildings, factions or points out of range. The scenario may have gained buildings since.
+bool FitsScenario(const TSaveGameData& data, const TMapScenario& map, std::string_view path) {
+  const TCampaignState& saved = *data.Tables;
+  const auto refuse = [path](std::string_view what, size_t stored, int32_t scenario) {
+    Engine_AppendError(ReadRoutine, path,
+                       "SAVE HOLDS " + std::to_string(stored) + " " + std::string(what) + ", ITS SCENARIO " +
+                           std::to_string(std::max(scenario, 0)));
+    return false;
+  };
+  if (saved.ArmyCount != std::max(map.MapArmyCount, 0))
+    return refuse("ARMIES", size_t(saved.ArmyCount), map.MapArmyCount);
+  if (saved.BuildingCount > std::max(map.MapBuildingCount, 0))
+    return refuse("BUILDINGS", size_t(saved.BuildingCount), map.MapBuildingCount);
+  const size_t groups = saved.FactionRelationTable.size();
+  if (groups > 0 && groups != size_t(std::max<int32_t>(map.ScenarioHeader.GroupCount, 0)) + 1)
+    return refuse("FACTIONS", groups - 1, map.ScenarioHeader.GroupCount);
+  const size_t points = saved.PointStates.size();
+  if (points > 0 && points != size_t(std::max(map.MapPointCount, 0)) + 1)
+    return refuse("MAP POINTS", points - 1, map.MapPointCount);
   return true;
 }
 
@@ -211,6 +251,8 @@ void SaveGame_Finish() {
 bool SaveGame_ReadData(TDatFile& file, TSaveGameData& data) {
   if (!ReadHead(file, data)) return false;
   if (data.Head.HeroType < 1 || data.Head.HeroType > 6) return Refuse(file, "HERO TYPE OUT OF RANGE");
+  if (!SavedTables_CheckDirectory(file) || !Bounded(file, "TutorialsData", SaveGame_MaxTutorialPages))
+    return false;
   for (std::string_view name : SavedTable_Names)
     if (file.FindEntry(name) && !file.LoadEntry(name)) return false;
   if (!SavedTables_Read(file, *data.Tables, data.Variables)) return false;
@@ -298,12 +340,16 @@ bool SaveGame_Read(TGameSession& session, std::string_view path, float& mapSpeed
         SaveGame_ScenarioPath(session.ProgramFolderPath(), data.ScenarioFolder, baseName);
     const bool reported = Engine_HasErrors();
     const std::string before = reported ? Engine_ErrorText() : std::string();
-    if (!Map_ReadScenario(map, scenario, GameSession_ReplacingRead(session))) {
+    TScenarioReadContext context = GameSession_ReplacingRead(session);
+    context.Accept = [&data, path](const TMapScenario& fresh) { return FitsScenario(data, fresh, path); };
+    if (!Map_ReadScenario(map, scenario, context)) {
       // A missing scenario is no error of the reader's: the save names it.
       if (Engine_HasErrors() == reported && Engine_ErrorText() == before)
         Engine_AppendError(ReadRoutine, path, "SCENARIO " + scenario + " NOT FOUND");
       return false;
     }
+  } else if (!FitsScenario(data, map, path)) {
+    return false;
   }
   session.ScenarioDataFolder = data.ScenarioFolder;
   // A re-read scenario cleared the old scene just before it replaced the map.
@@ -341,7 +387,8 @@ bool SaveGame_ReadInfo(std::string_view path, std::string_view programFolder, TS
   bool read = FileFound(path) && file.Open(path) && ReadHead(file, data);
   if (read) {
     head = data.Head;
-    read = !file.FindEntry("GameScenario") || file.LoadEntry("GameScenario");
+    read = Bounded(file, "GameScenario", SaveGame_MaxTextBytes) &&
+           (!file.FindEntry("GameScenario") || file.LoadEntry("GameScenario"));
     scenarioName = read ? file.ReadLine("GameScenario") : std::string();
   }
   file.Done();

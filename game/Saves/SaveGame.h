@@ -22,9 +22,11 @@ struct TDatFile;
 struct TGameSession;
 
 constexpr int32_t SaveGame_Version = 4;
-constexpr int32_t SaveGame_NameLength = 63;    // characters of the display and hero names
-constexpr int32_t SaveGame_KeyLength = 64;     // bytes of the scenario name and the save key
-constexpr int32_t SaveGame_FolderLength = 64;  // bytes of the scenario folder kept
+constexpr int32_t SaveGame_NameLength = 63;           // characters of the display and hero names
+constexpr int32_t SaveGame_KeyLength = 64;            // bytes of the scenario name and the save key
+constexpr int32_t SaveGame_FolderLength = 64;         // bytes of the scenario folder kept
+constexpr int64_t SaveGame_MaxTextBytes = 4096;       // a text table the reader unpacks
+constexpr int64_t SaveGame_MaxTutorialPages = 65535;  // one byte a page
 
 // Little-endian on disk, byte for byte; reserved bytes are written 0.
 #pragma pack(push, 1)

@@ -40,6 +40,20 @@ std::string PlaceholderFile;
 
 std::string FolderPath(std::string_view fileName) { return SaveLoad_Place.Folder + std::string(fileName); }
 
+// The names of the folder's files whose name ends in the (lower-case) extension, in any case.
+std::vector<std::string> FilesEndingIn(std::string_view extension) {
+  std::vector<std::string> names;
+  std::error_code error;
+  std::filesystem::directory_iterator it(Platform_NativePath(SaveLoad_Place.Folder), error);
+  for (; !error && it != std::filesystem::directory_iterator(); it.increment(error)) {
+    std::error_code kind;
+    if (!it->is_regular_file(kind)) continue;
+    std::string name = it->path().filename().string();
+    if (LowerStr(name).ends_with(extension)) names.push_back(std::move(name));
+  }
+  return names;
+}
+
 bool Exists(std::string_view fileName) {
   std::error_code error;
   return std::filesystem::is_regular_file(Platform_NativePath(FolderPath(fileName)), error);
@@ -246,6 +260,7 @@ void SaveLoad_ReadHeader(std::string_view fileName, TSavedGameEntry& entry) {
     Engine_ClearErrorText();
     if (errors.size() > 2) Engine_AppendErrorLine(std::string_view(errors).substr(2));
   }
+  entry.SaveKey = std::string(head.SaveKey, std::min<size_t>(head.SaveKeyLength, SaveGame_KeyLength));
   if (found) {
     SetTime(entry, FileTimeOf(fileName));
     entry.DisplayName = TrimWideStr(std::u16string_view(head.DisplayName, head.DisplayNameLength));
@@ -286,15 +301,7 @@ void SaveLoad_Clear() {
 
 void SaveLoad_ListFolder() {
   SaveLoad_Clear();
-  std::vector<std::string> names;
-  std::error_code error;
-  std::filesystem::directory_iterator it(Platform_NativePath(SaveLoad_Place.Folder), error);
-  for (; !error && it != std::filesystem::directory_iterator(); it.increment(error)) {
-    std::error_code kind;
-    if (!it->is_regular_file(kind)) continue;
-    std::string name = it->path().filename().string();
-    if (LowerStr(name).ends_with(".sav")) names.push_back(std::move(name));
-  }
+  std::vector<std::string> names = FilesEndingIn(".sav");
   std::sort(names.begin(), names.end());
   for (const std::string& name : names) SaveLoad_AddFile(name);
   QuickSaveCounter = SaveLoad_QuickSaveNumber(SaveLoad_ManualList, SaveLoad_Place.Base);
@@ -322,6 +329,18 @@ std::string SaveLoad_FindLatestIn(const TSavedGameArr& manual, const TSavedGameA
   const TSavedGameEntry* autoSave = newest(automatic);
   if (own && (!autoSave || own->FileTime > autoSave->FileTime)) return own->FileName;
   return autoSave ? autoSave->FileName : std::string();
+}
+
+void SaveLoad_DeleteUnusedRestartCopies() {
+  constexpr std::string_view extension = ".startscenario";
+  for (const std::string& name : FilesEndingIn(extension)) {
+    const std::string key = name.substr(0, name.size() - extension.size());
+    const auto saved = [&key](const TSavedGameArr& list) {
+      return std::any_of(list.begin(), list.end(),
+                         [&key](const TSavedGameEntry& e) { return e.SaveKey == key; });
+    };
+    if (key != GameSaveKey && !saved(SaveLoad_ManualList) && !saved(SaveLoad_AutoList)) RemoveFile(name);
+  }
 }
 
 void SaveLoad_DeleteRow(TSavedGameArr& list, int32_t index) {

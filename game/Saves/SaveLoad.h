@@ -25,6 +25,7 @@ struct TSavedGameEntry {
   int32_t Zero = 0;
   int32_t UnitCount = 0;  // -1: a damaged save, which cannot be loaded
   int32_t GameMinutes = 0;
+  std::string SaveKey;                         // the game it belongs to; empty when the head cannot be read
   std::array<int32_t, 3> Sprites{-1, -1, -1};  // display name, scenario name, date line
 };
 using TSavedGameArr = std::vector<TSavedGameEntry>;
@@ -104,6 +105,9 @@ void SaveLoad_SortLists();
 // runningScenario is not empty. On equal times the automatic save wins.
 std::string SaveLoad_FindLatestIn(const TSavedGameArr& manual, const TSavedGameArr& automatic,
                                   std::u16string_view runningScenario);
+// Deletes each restart copy ("<key>.startscenario") of the folder whose game neither runs
+// (GameSaveKey) nor has a save in the lists: nothing can restart from it any more.
+void SaveLoad_DeleteUnusedRestartCopies();
 // Deletes a row of a list and its file (a file that cannot be deleted stays).
 void SaveLoad_DeleteRow(TSavedGameArr& list, int32_t index);
 

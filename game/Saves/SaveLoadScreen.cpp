@@ -148,8 +148,7 @@ void FreeRowWidgets(TSavedGameEntry& entry) {
 
 void SaveFailed(const TSavedGameEntry& entry) {
   if (TextsIni == nullptr) return;
-  TextsIni->SelectSection("Texts");
-  Hints_AddNotice(Text_Get(*TextsIni, "SaveFailed") + u" " + Narrow_ToWide(entry.FileName), nullptr);
+  Hints_NotSavedNotice("SaveFailed", entry.FileName);
 }
 
 void ResumeMap() {
@@ -255,6 +254,9 @@ TGUI_GraphicWindow* SaveLoad_CreateWindow() {
   SaveLoad_RowHooks.Freed = FreeRowWidgets;
   SaveLoad_RowHooks.SaveFailed = SaveFailed;
   SaveLoad_ListFolder();
+  // Built once at start-up, before any game runs: a game left without a save, or whose saves are
+  // all deleted, left its restart copy behind.
+  SaveLoad_DeleteUnusedRestartCopies();
   return Window;
 }
 
@@ -363,7 +365,8 @@ void SaveLoad_Confirm() {
       SaveGame_ReadInfo(path, SaveLoad_Place.Program, head, scenario);
       const std::string after = Engine_ErrorText();
       std::string reason = after.starts_with(errors) ? after.substr(errors.size()) : after;
-      if (reason.empty()) reason = "\n\rSaveGame_ReadInfo(" + path + ") -> THE SCENARIO OF THE SAVE IS MISSING!";
+      if (reason.empty())
+        reason = "\n\rSaveGame_ReadInfo(" + path + ") -> THE SCENARIO OF THE SAVE IS MISSING!";
       Engine_ClearErrorText();
       if (errors.size() > 2) Engine_AppendErrorLine(std::string_view(errors).substr(2));
       SaveLoad_ShowRefused(path, "SaveRefused", reason);

@@ -14,6 +14,7 @@
 #include "landscape/Render/MapPipe.h"
 #include "platform/System/CodePage.h"
 #include "platform/System/FileSystem.h"
+#include "platform/System/NamedLock.h"
 #include "platform/Video/GameWindow.h"
 
 std::string UserFolder;
@@ -101,6 +102,13 @@ void Shell_OpenOptions(std::string_view userFolder) {
   OptionsIni = data.GameOptionsIni.get();
   Base_LoadArenaList();
   OptionsIni->SelectSection("Main");
+}
+
+bool Shell_LockUserFolder() {
+  static TNamedLock lock;
+  if (lock.Held()) return true;
+  const std::string path = Platform_NativePath(UserFolder + UserFolderLockName);
+  return lock.TryAcquireFile(path) || !NamedLock_FileHeldElsewhere(path);
 }
 
 void Shell_LoadTexts() {

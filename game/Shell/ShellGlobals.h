@@ -55,6 +55,12 @@ void Shell_SetVirtualScreen(int32_t screenWidth, int32_t screenHeight);
 // seeded from the program folder's copy when the user has none, OptionsIni, the mod choice and
 // the arena keys.
 void Shell_OpenOptions(std::string_view userFolder = {});
+// Takes the user folder for this game: its options, saves and telemetry belong to one running game,
+// whichever run-time folder each game uses. False when another game holds it; a folder where no
+// lock file can be made is taken without one.
+bool Shell_LockUserFolder();
+// The lock file in the user folder.
+inline constexpr char UserFolderLockName[] = "Thornvale.lock";
 // TextsIni from "Texts.ini" of the configuration folder (the mod's first), section "Texts".
 void Shell_LoadTexts();
 // The pipes' fixed settings and the options the renderer and the sound read: shadow size,

@@ -19,6 +19,7 @@
 #include "gamedata/Global/GameData.h"
 #include "gamedata/Support/Fonts.h"
 #include "gamedata/Support/SupportRender.h"
+#include "platform/System/CodePage.h"
 
 std::deque<THint> HintTable;
 int32_t HintNoticeCounter = 0;
@@ -488,6 +489,15 @@ void Hints_FreeTable() {
 
 void Hints_DrawAll() {
   for (size_t i = 0; i < HintTable.size(); ++i) HintTable[i].Draw();
+}
+
+void Hints_NotSavedNotice(std::string_view textKey, std::string_view fileName) {
+  std::u16string text = Narrow_ToWide(textKey);
+  if (TextsIni != nullptr) {
+    TextsIni->SelectSection("Texts");
+    text = Text_Get(*TextsIni, textKey);
+  }
+  Hints_AddNotice(text + u" " + Narrow_ToWide(fileName), nullptr);
 }
 
 void Hints_AddNotice(const std::u16string& text, TGUI_Object* owner) {

@@ -117,6 +117,9 @@ void Hints_FreeTable();
 void Hints_DrawAll();
 // A notice under the owner (or stacked above it near the bottom of the screen) for 5000 ms.
 void Hints_AddNotice(const std::u16string& text, TGUI_Object* owner);
+// The notice that a file could not be written: the text of textKey (Texts.ini, section "Texts")
+// and the file's name, so that a failed save is never silent.
+void Hints_NotSavedNotice(std::string_view textKey, std::string_view fileName);
 // Kind -1: captured, 0: defended; other kinds show nothing.
 void Hints_BuildingNotice(std::u16string_view buildingName, std::u16string_view otherName, int32_t kind,
                           TGUI_Object* owner);

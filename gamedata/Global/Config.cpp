@@ -209,6 +209,7 @@ std::string Mods_FindFile(const TGameData& data, std::string_view path) {
   if (const size_t mods = relative.find("mods\\"); mods != std::string::npos) relative.erase(0, mods + 5);
   std::string result(path);
   for (const std::string& mod : data.ModList) {
+    if (!mod.empty() && !IsOneFileName(mod)) continue;
     std::string candidate =
         data.ProgramFolder + "Mods\\" + (mod.empty() ? std::string() : mod + "\\") + relative;
     if (FileFound(candidate)) result = std::move(candidate);

@@ -1,5 +1,6 @@
 #include "gamedata/Global/Options.h"
 
+#include <cstdio>
 #include <string>
 
 #include "engine/Tv6_System/Files.h"
@@ -21,6 +22,15 @@ bool Options_OpenUserIni(TIniFile& ini, std::string_view programFolder, std::str
   return saved;
 }
 
+namespace {
+// The name as an error line shows it: control characters would break the line.
+std::string Printable(std::string text) {
+  for (char& c : text)
+    if (static_cast<unsigned char>(c) < 32 || c == 127) c = '?';
+  return text;
+}
+}  // namespace
+
 void Options_LoadGameIni(TGameData& data, std::string_view userFolder) {
   if (!data.GameOptionsIni) {
     data.GameOptionsIni = std::make_unique<TIniFile>();
@@ -35,7 +45,19 @@ void Options_LoadGameIni(TGameData& data, std::string_view userFolder) {
   const int32_t count = ini.KeyExists("ModName") ? ini.ValueCount("ModName") : 0;
   if (count > 0) {
     data.ModList.clear();
-    for (int32_t i = 1; i <= count; ++i) data.ModList.push_back(TrimStr(ini.ReadString("ModName", i)));
+    for (int32_t i = 1; i <= count; ++i) {
+      std::string mod = TrimStr(ini.ReadString("ModName", i));
+      // A mod is one folder under Mods: "..", a separator or a drive would read from elsewhere.
+      if (!mod.empty() && !IsOneFileName(mod)) {
+        // Told on standard error: like the file's other unusable values it does not stop the game.
+        const std::string file = data.UserFolder + GameOptionsFileName;
+        std::fprintf(stderr, "Options_LoadGameIni(%s) -> MOD NAME \"%s\" IS NO FOLDER NAME\n", file.c_str(),
+                     Printable(mod).c_str());
+        continue;
+      }
+      data.ModList.push_back(std::move(mod));
+    }
+    if (data.ModList.empty()) data.ModList.assign(1, std::string());
   }
   data.CurrentModPath.clear();
   for (const std::string& mod : data.ModList) {

@@ -73,9 +73,11 @@ std::string NamedLock_FilePath(std::string_view name) {
 
 TNamedLock::~TNamedLock() { Release(); }
 
-bool TNamedLock::TryAcquire(std::string_view name) {
+bool TNamedLock::TryAcquire(std::string_view name) { return TryAcquireFile(NamedLock_FilePath(name)); }
+
+bool TNamedLock::TryAcquireFile(const std::string& nativePath) {
   Release();
-  int fd = OpenLockFile(NamedLock_FilePath(name), true);
+  int fd = OpenLockFile(nativePath, true);
   if (fd < 0) return false;
   if (LockNoWait(fd, LOCK_EX) != 0) {
     ::close(fd);
@@ -94,7 +96,11 @@ void TNamedLock::Release() {
 }
 
 bool NamedLock_IsHeldElsewhere(std::string_view name) {
-  int fd = OpenLockFile(NamedLock_FilePath(name), false);
+  return NamedLock_FileHeldElsewhere(NamedLock_FilePath(name));
+}
+
+bool NamedLock_FileHeldElsewhere(const std::string& nativePath) {
+  int fd = OpenLockFile(nativePath, false);
   if (fd < 0) return false;  // never taken since the folder was cleared
   // A shared probe conflicts only with a holder, not with other probes.
   bool held = LockNoWait(fd, LOCK_SH) != 0 && errno == EWOULDBLOCK;

@@ -16,6 +16,9 @@ class TNamedLock {
   // Takes the lock without waiting; false when someone else holds it or the lock file cannot be
   // opened. A lock already held by this object is released first.
   bool TryAcquire(std::string_view name);
+  // The same on a lock file of the caller's choice (a native path), for a lock that belongs to a
+  // folder rather than to the run-time folder.
+  bool TryAcquireFile(const std::string& nativePath);
   void Release();
   bool Held() const { return fd_ >= 0; }
 
@@ -25,6 +28,8 @@ class TNamedLock {
 
 // True when some process or some other TNamedLock holds the name.
 bool NamedLock_IsHeldElsewhere(std::string_view name);
+// The same for a lock file taken with TryAcquireFile.
+bool NamedLock_FileHeldElsewhere(const std::string& nativePath);
 
 // The lock file used for a name: any byte outside [A-Za-z0-9._-] is written as "%XX", so no name
 // can reach outside the run-time folder; long names are cut and end in a hash of the whole name.

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
@@ -296,6 +297,63 @@ TEST_F(DatFileTest, OnlyWhenModifiedKeepsTheStoredPacking) {
   ASSERT_TRUE(reopened.ReadBlock("U", read, sizeof read, 1, 0));
   EXPECT_EQ(0, std::memcmp(extra, read, 4));
   reopened.Done();
+}
+
+// A table copied as it was stored is written again byte for byte without being unpacked: a few KB
+// that stand for 16 MB cost a few KB. Saved with other packing, it is refused with one line.
+TEST_F(DatFileTest, AStoredEntryIsCopiedWithoutUnpacking) {
+  const Bytes zeros(16u << 20, 0);
+  const Bytes small = Pattern(300);
+  ASSERT_TRUE(file_.WriteBlock("Big", zeros.data(), 1, int32_t(zeros.size())));
+  ASSERT_TRUE(file_.WriteBlock("Small", small.data(), 3, 100));
+  ASSERT_TRUE(file_.Save(0x49, Path()));
+  const Bytes before = ReadFile();
+
+  TDatFile in, out;
+  in.Init();
+  out.Init();
+  ASSERT_TRUE(in.Open(Path()));
+  {
+    TMeterScope meter;
+    for (int32_t i = 0; i < in.EntryCount(); ++i) ASSERT_TRUE(out.CopyStoredEntry(in, i));
+    EXPECT_FALSE(out.CopyStoredEntry(in, 0)) << "the name is taken";
+    EXPECT_FALSE(out.CopyStoredEntry(in, 2));
+    const uint8_t extra[2] = {5, 6};
+    ASSERT_TRUE(out.WriteBlock("Extra", extra, 2, 1));
+    ASSERT_TRUE(out.Save(0x30, Path("copy.dat"))) << Engine_ErrorText();
+    EXPECT_LT(meter.PeakAbove(), size_t(1) << 20);
+  }
+  const Bytes copy = ReadFile("copy.dat");
+  for (int32_t i = 0; i < in.EntryCount(); ++i) {
+    const TDatFileEntry& a = in.Entry(i);
+    TDatFile reread;
+    reread.Init();
+    ASSERT_TRUE(reread.Open(Path("copy.dat")));
+    ASSERT_TRUE(reread.FindEntry(a.NameText()));
+    const TDatFileEntry& b = *reread.CurrentEntry();
+    EXPECT_EQ(b.ElementSize, a.ElementSize);
+    EXPECT_EQ(b.ElementCount, a.ElementCount);
+    EXPECT_TRUE(std::equal(before.begin() + a.DataOffset, before.begin() + a.DataOffset + a.StoredSize,
+                           copy.begin() + b.DataOffset, copy.begin() + b.DataOffset + b.StoredSize))
+        << a.NameText();
+    Bytes back;
+    ASSERT_TRUE(reread.ReadEntry(reread.Current, back));
+    EXPECT_EQ(back, i == 0 ? zeros : small);
+    reread.Done();
+  }
+
+  TDatFile raw;
+  raw.Init();
+  ASSERT_TRUE(raw.CopyStoredEntry(in, 1));
+  Engine_ClearErrorText();
+  EXPECT_FALSE(raw.Save(0x10, Path("raw.dat")));
+  EXPECT_NE(Engine_ErrorText().find("ENTRY STORED WITH OTHER PACKING"), std::string::npos)
+      << Engine_ErrorText();
+  EXPECT_FALSE(std::filesystem::exists(Path("raw.dat")));
+  raw.Done();
+  in.Done();
+  out.Done();
+  Engine_ClearErrorText();
 }
 
 TEST_F(DatFileTest, TheSmallestUsableFileIs101Bytes) {

@@ -54,6 +54,22 @@ TEST(CampaignClockTest, MarksAreTheNextFullHourAndTheNextNineOClock) {
   }
 }
 
+// A clock from a file is taken only where its minutes and marks cannot overflow.
+TEST(CampaignClockTest, OnlyClocksWhoseMarksFitAreInRange) {
+  for (const int64_t clock : {int64_t{0}, int64_t{5400000}, Clock_MaxTicks}) {
+    EXPECT_TRUE(GameClock_InRange(clock)) << clock;
+    TCampaignState state;
+    state.GameClock = clock;
+    GameClock_SetMarks(state);
+    EXPECT_GT(state.DailyMark, clock);
+    EXPECT_GT(state.HourlyMark, clock);
+    EXPECT_GE(clock / Clock_TicksPerMinute + 2 * 1440, 0);
+    EXPECT_LE(clock / Clock_TicksPerMinute + 2 * 1440, INT32_MAX);
+  }
+  for (const int64_t clock : {int64_t{-1}, Clock_MaxTicks + 1, INT64_MAX, INT64_MIN})
+    EXPECT_FALSE(GameClock_InRange(clock)) << clock;
+}
+
 TEST(CampaignClockTest, LongStepsRepeatThePreviousStep) {
   TTestCampaign t;
   t.MakeArmies(0, 0);

@@ -13,6 +13,8 @@
 #include "engine/Tv6_System/Files.h"
 #include "game/Front/Achievements.h"
 #include "game/Front/TopScores.h"
+#include "game/Shell/ScreenText.h"
+#include "game/Shell/ShellGlobals.h"
 #include "gamedata/Global/RulesTables.h"
 #include "platform/System/CodePage.h"
 #include "tests/game_front/FrontTestSupport.h"
@@ -177,6 +179,27 @@ TEST_F(AchievementsWindow, ARefusedFileIsNotOverwritten) {
   Achievements_Earn(6);
   EXPECT_EQ(ReadBytes(), before);
   EXPECT_NE(Engine_ErrorText().find("topscore.dat"), std::string::npos) << Engine_ErrorText();
+}
+
+// An earned place that cannot be kept in the file is told to the player.
+TEST_F(AchievementsWindow, AnEarnedPlaceThatCannotBeKeptIsTold) {
+  Achievements_Earn(3);
+  ASSERT_EQ(InFile().size(), 1u);
+  // The file's temporary copy cannot be made, as on a full disk.
+  std::filesystem::create_directories(user_.File(std::string(TopScores_FileName) + ".saving"));
+  Achievements_Earn(4);
+  EXPECT_TRUE(Achievements_IsEarned(4));
+  EXPECT_EQ(InFile().size(), 1u);
+  TextsIni->SelectSection("Texts");
+  EXPECT_TRUE(NoticeShows(Text_Get(*TextsIni, "AchievementsSaveFailed") + u" topscore.dat"));
+  EXPECT_FALSE(NoticeShows(u"AchievementsSaveFailed")) << "the text is missing from Texts.ini";
+  // A damaged file is kept as it is: that too is told.
+  std::filesystem::remove(user_.File(std::string(TopScores_FileName) + ".saving"));
+  WriteBytes("not a container at all");
+  Hints_CreateTable();
+  Achievements_Earn(5);
+  EXPECT_TRUE(NoticeShows(u"topscore.dat"));
+  Engine_ClearErrorText();
 }
 
 TEST_F(AchievementsWindow, SpaceAndEscapeCloseThroughTheOkButton) {

@@ -245,6 +245,42 @@ TEST_F(OptionsScreenTest, EachCheckBoxChangesItsOptionAndTheFile) {
   EXPECT_EQ(Engine_ErrorText(), "");
 }
 
+// A file that cannot be written is told to the player; the choices still hold for this run.
+TEST_F(OptionsScreenTest, AFailedSaveIsToldToThePlayer) {
+  Open();
+  const std::string before = ReadFile(OptionsPath());
+  // Its temporary file cannot be made, as on a full disk.
+  std::filesystem::create_directories(OptionsPath() + ".saving");
+  const TOptionState seed = OptionState;
+  const auto row =
+      std::find_if(OptionRows.begin(), OptionRows.end(), [](const auto& r) { return r.Kind == okSwitch; });
+  ASSERT_NE(row, OptionRows.end());
+  const std::string box = "cb_" + std::string(row->Name);
+  for (int32_t page = 1; page <= 3 && !Widget(box)->Visible; ++page) Click("b_Page" + std::to_string(page));
+  Click(box);
+  Click("b_Yes");
+  EXPECT_EQ(Options_Window->State, GUI_WND_CLOSED);
+  EXPECT_NE(OptionState, seed);
+  EXPECT_EQ(ReadFile(OptionsPath()), before);
+  EXPECT_TRUE(NoticeShows(Text_Get(*TextsIni, "OptionsSaveFailed") + u" Options_Game.ini"));
+  EXPECT_FALSE(NoticeShows(u"OptionsSaveFailed")) << "the text is missing from Texts.ini";
+  Show();
+  WriteFrame("front-options-not-saved-eng");
+  // The notice in Russian, over the window opened again.
+  LanguageSuffix = "_Rus";
+  Hints_CreateTable();
+  Show();
+  Click(box);
+  Click("b_Yes");
+  EXPECT_TRUE(NoticeShows(Text_Get(*TextsIni, "OptionsSaveFailed") + u" Options_Game.ini"));
+  EXPECT_TRUE(NoticeShows(u"настройки"));
+  Show();
+  WriteFrame("front-options-not-saved-rus");
+  LanguageSuffix = "_Eng";
+  std::filesystem::remove(OptionsPath() + ".saving");
+  Engine_ClearErrorText();
+}
+
 TEST_F(OptionsScreenTest, TheChoiceButtonsAndBarsChangeTheirOptionsAndTheFile) {
   Open();
   Click("b_DL4");

@@ -8,6 +8,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/Tv6_System/DatFile.h"
@@ -158,6 +159,89 @@ TEST_F(TopScoresFile, DamagedFilesAreRefusedWithOneLineAndTheTableKept) {
     EXPECT_EQ(*table, *sample);
     EXPECT_NE(Engine_ErrorText().find("cut.dat"), std::string::npos);
   }
+}
+
+// The stored (packed) bytes of each table, by name.
+std::vector<std::pair<std::string, std::vector<uint8_t>>> StoredTables(const std::string& nativePath) {
+  std::ifstream in(nativePath, std::ios::binary);
+  const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  TDatFile file;
+  file.Init();
+  EXPECT_TRUE(file.Open(NativeToEnginePath(nativePath))) << Engine_ErrorText();
+  std::vector<std::pair<std::string, std::vector<uint8_t>>> tables;
+  for (int32_t i = 0; i < file.EntryCount(); ++i) {
+    const TDatFileEntry& entry = file.Entry(i);
+    tables.emplace_back(entry.NameText(),
+                        std::vector<uint8_t>(bytes.begin() + entry.DataOffset,
+                                             bytes.begin() + entry.DataOffset + entry.StoredSize));
+  }
+  file.Done();
+  return tables;
+}
+
+// Earning an achievement rewrites only its own table: the others keep their packed bytes (here
+// packed harder than the game packs, so a repacking would show), and a table that packs 8 MB into a
+// few KB is never unpacked.
+TEST_F(TopScoresFile, AchievementsLeaveTheOtherTablesAsTheyWereStored) {
+  const auto sample = SampleTable();
+  const std::string path = Path("topscore.dat");
+  ASSERT_TRUE(TopScores_Write(path, *sample));
+  {
+    TDatFile file;
+    file.Init();
+    ASSERT_TRUE(file.Open(path));
+    const std::vector<uint8_t> zeros(8u << 20, 0);
+    ASSERT_TRUE(file.WriteBlock("Later", zeros.data(), 1, int32_t(zeros.size())));
+    ASSERT_TRUE(file.Save(0x49, path));
+    file.Done();
+  }
+  auto before = StoredTables(folder_.File("topscore.dat"));
+  ASSERT_EQ(before.size(), 3u);
+  const std::vector<TAchievementRecord> records = {{3, 1, 45000.5}, {9, 1, 45001.0}};
+  ASSERT_TRUE(TopScores_WriteAchievements(path, records)) << Engine_ErrorText();
+  ASSERT_TRUE(TopScores_WriteAchievements(path, records)) << Engine_ErrorText();
+  auto after = StoredTables(folder_.File("topscore.dat"));
+  ASSERT_EQ(after.size(), 4u);
+  EXPECT_EQ(after.back().first, TopScores_AchievementsTable);
+  after.pop_back();
+  EXPECT_TRUE(after == before);
+
+  auto table = std::make_unique<TTopScoresTable>();
+  EXPECT_TRUE(TopScores_Read(path, *table)) << Engine_ErrorText();
+  EXPECT_EQ(*table, *sample);
+  TDatFile file;
+  file.Init();
+  ASSERT_TRUE(file.Open(path));
+  std::vector<TAchievementRecord> read;
+  EXPECT_TRUE(TopScores_ReadAchievements(file, 100, read)) << Engine_ErrorText();
+  EXPECT_EQ(read, records);
+  std::vector<uint8_t> later;
+  ASSERT_TRUE(file.FindEntry("Later"));
+  EXPECT_TRUE(file.ReadEntry(file.Current, later));
+  EXPECT_EQ(later.size(), 8u << 20);
+  file.Done();
+}
+
+// A file stored unpacked is copied table by table, each no larger than the rows can hold.
+TEST_F(TopScoresFile, AnUnpackedFileWithATableTooLargeIsLeftAsItWas) {
+  const std::string path = Path("topscore.dat");
+  TDatFile file;
+  file.Init();
+  Rows(file, 101, 324, 0);
+  const std::vector<uint8_t> large(size_t(TopScores_MaxTableBytes) + 1, 7);
+  ASSERT_TRUE(file.WriteBlock("Large", large.data(), 1, int32_t(large.size())));
+  ASSERT_TRUE(file.Save(0x10, path));
+  file.Done();
+  std::ifstream in(folder_.File("topscore.dat"), std::ios::binary);
+  const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  in.close();
+  EXPECT_FALSE(TopScores_WriteAchievements(path, {{3, 1, 45000.5}}));
+  std::ifstream again(folder_.File("topscore.dat"), std::ios::binary);
+  EXPECT_EQ(std::vector<uint8_t>(std::istreambuf_iterator<char>(again), std::istreambuf_iterator<char>()),
+            bytes);
+  const std::string errors = Engine_ErrorText();
+  EXPECT_NE(errors.find("topscore.dat"), std::string::npos) << errors;
+  EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
 }
 
 }  // namespace

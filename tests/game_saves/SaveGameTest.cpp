@@ -102,6 +102,34 @@ void ChangeHead(TSaveWorld& world, const std::string& path,
   });
 }
 
+// Keeps the first `keep` map armies of a save's army tables (army 0 included), each table still
+// whole in itself: a save of a smaller world under the same head.
+void KeepArmies(std::vector<std::string>& names, std::vector<TDatFileEntry>& entries,
+                std::vector<TBytes>& data, size_t keep) {
+  auto table = [&](const char* name) -> TBytes& {
+    for (size_t i = 0; i < names.size(); ++i)
+      if (names[i] == name) return data[i];
+    ADD_FAILURE() << name;
+    return data[0];
+  };
+  const TBytes armies = table("GameArmy");
+  const size_t all = armies.size() / sizeof(TGameArmy);
+  const size_t buildings = table("GameArmyTarget").size() / sizeof(TBuildingRelation) / all;
+  size_t items = 0;
+  for (size_t a = 0; a < keep; ++a) items += size_t(At<int32_t>(armies, a * sizeof(TGameArmy) + 200));
+  table("GameArmy").resize(keep * sizeof(TGameArmy));
+  table("GameArmyUnits").resize(keep * 15 * sizeof(TUnit));
+  TBytes& move = table("GameArmyMove");
+  TBytes moves;
+  for (size_t r = 0; r < keep; ++r)
+    moves.insert(moves.end(), move.begin() + std::ptrdiff_t(r * all * sizeof(TArmyRelation)),
+                 move.begin() + std::ptrdiff_t((r * all + keep) * sizeof(TArmyRelation)));
+  move = moves;
+  table("GameArmyTarget").resize(keep * buildings * sizeof(TBuildingRelation));
+  table("GameArmyItems").resize(items * 4);
+  (void)entries;
+}
+
 // A world of Valley (6 armies, 4 buildings) three days into its game.
 struct SaveGame : ::testing::Test {
   TSaveWorld World{::testing::UnitTest::GetInstance()->current_test_info()->name()};
@@ -442,6 +470,34 @@ TEST_F(SaveGame, AScenarioThatGainedBuildingsGivesThemTheirInitialState) {
   EXPECT_FALSE(Engine_HasErrors()) << Engine_ErrorText();
 }
 
+// A save of another scenario is checked against that scenario once it is read, before it replaces
+// the running one: a save whose tables do not fit it leaves the running game and its map alone.
+TEST_F(SaveGame, ASaveThatDoesNotFitTheScenarioItNamesLeavesTheRunningOne) {
+  const std::string path = World.Path("small.sav");
+  WriteChanged(World, path,
+               [](auto& names, auto& entries, auto& data) { KeepArmies(names, entries, data, 3); });
+  auto other = MakeScenario(2, 1);
+  World.WriteScenario(*other, "Other");
+  World.StartNew("Other");
+  World.Run(1);
+  TSceneLog log;
+  log.Bind(Session());
+  Engine_ClearErrorText();
+  const uint64_t before = SavedTables_Hash(Session().Campaign);
+  EXPECT_FALSE(Load(path));
+  const std::string errors = Engine_ErrorText();
+  EXPECT_NE(errors.find("small.sav"), std::string::npos) << errors;
+  EXPECT_NE(errors.find("SAVE HOLDS 2 ARMIES, ITS SCENARIO 6"), std::string::npos) << errors;
+  EXPECT_EQ(errors.find('\n', 1), std::string::npos) << "more than one line: " << errors;
+  EXPECT_EQ(Session().Map.ScenarioBaseName, "other");
+  EXPECT_EQ(Session().Map.MapArmyCount, 2);
+  EXPECT_EQ(SavedTables_Hash(Session().Campaign), before);
+  EXPECT_TRUE(log.Calls.empty());
+  Engine_ClearErrorText();
+  World.Run(1);
+  EXPECT_FALSE(Engine_HasErrors()) << Engine_ErrorText();
+}
+
 TEST_F(SaveGame, HostileSavesAreRefusedWholeWithOneErrorLine) {
   const std::string good = World.Path("good.sav");
   World.Save(good);
@@ -465,10 +521,28 @@ TEST_F(SaveGame, HostileSavesAreRefusedWholeWithOneErrorLine) {
       });
     };
   };
+  auto withTable = [this](std::string name, size_t size, size_t count) {
+    return [this, name, size, count](const std::string& path) {
+      WriteChanged(World, path, [&](auto& names, auto& entries, auto& data) {
+        for (size_t i = 0; i < names.size(); ++i)
+          if (names[i] == name) {
+            names.erase(names.begin() + std::ptrdiff_t(i));
+            entries.erase(entries.begin() + std::ptrdiff_t(i));
+            data.erase(data.begin() + std::ptrdiff_t(i));
+          }
+        TDatFileEntry entry;
+        entry.ElementSize = int32_t(size);
+        names.push_back(name);
+        entries.push_back(entry);
+        data.push_back(TBytes(size * count, 0));
+      });
+    };
+  };
   struct TCase {
     const char* Name;
     std::function<void(const std::string&)> Make;
     bool ScenarioFound = false;  // the head and the folder are sound
+    const char* Reason = "";     // a part of the error line
   };
   const std::vector<TCase> cases = {
       {"missing", [](const std::string&) {}},
@@ -510,6 +584,38 @@ TEST_F(SaveGame, HostileSavesAreRefusedWholeWithOneErrorLine) {
          std::memcpy(h.ScenarioName, "gone", 4);
          h.ScenarioNameLength = 4;
        })},
+      {"two armies under a scenario of six",
+       [this](const std::string& path) {
+         WriteChanged(World, path,
+                      [](auto& names, auto& entries, auto& data) { KeepArmies(names, entries, data, 3); });
+       },
+       true, "SAVE HOLDS 2 ARMIES, ITS SCENARIO 6"},
+      {"game clock at its largest", withHead([](TSaveGameHead& h) { h.GameClock = INT64_MAX; }), false,
+       "GAME CLOCK OUT OF RANGE"},
+      {"game clock below zero", withHead([](TSaveGameHead& h) { h.GameClock = -10000; }), false,
+       "GAME CLOCK OUT OF RANGE"},
+      {"scenario name with a NUL", withHead([](TSaveGameHead& h) {
+         std::memcpy(h.ScenarioName, "valley\0x", 8);
+         h.ScenarioNameLength = 8;
+       }),
+       false, "SCENARIO NAME IS NO FILE NAME"},
+      {"scenario name ending in a NUL", withHead([](TSaveGameHead& h) {
+         std::memcpy(h.ScenarioName, "valley\0", 7);
+         h.ScenarioNameLength = 7;
+       }),
+       false, "SCENARIO NAME IS NO FILE NAME"},
+      {"save key leaves its folder", withHead([](TSaveGameHead& h) {
+         std::memcpy(h.SaveKey, "..\\x", 4);
+         h.SaveKeyLength = 4;
+       }),
+       false, "SAVE KEY IS NO FILE NAME"},
+      {"head larger than its record", withTable("GameHead", 1 << 20, 1), false,
+       "HEAD LARGER THAN ITS RECORD"},
+      {"tutorial table of a megabyte", withTable("TutorialsData", 1 << 20, 1), true,
+       "TABLE LARGER THAN ITS RECORDS CAN HOLD"},
+      {"more items than the armies count", withTable("GameArmyItems", 4, 100000), true,
+       "TABLE LARGER THAN ITS RECORDS CAN HOLD"},
+      {"army records larger than ours", withTable("GameArmy", 4096, 7), true, "RECORD SIZE DOES NOT FIT"},
   };
   auto valley = MakeScenario(6, 4);
   World.WriteScenario(*valley, "Valley", "Other\\");
@@ -531,6 +637,8 @@ TEST_F(SaveGame, HostileSavesAreRefusedWholeWithOneErrorLine) {
     if (std::string(c.Name) == "scenario gone") {
       EXPECT_NE(errors.find("Scenarios\\gone.Zvl"), std::string::npos);
     }
+    EXPECT_NE(errors.find(c.Reason), std::string::npos) << errors;
+    EXPECT_EQ(errors.find('\0'), std::string::npos);
     EXPECT_EQ(errors.find('\n', 1), std::string::npos) << "more than one line: " << errors;
     // Nothing of the running game or its scene is let go, not even for a missing scenario.
     EXPECT_EQ(SavedTables_Hash(Session().Campaign), before);

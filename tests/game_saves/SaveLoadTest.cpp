@@ -157,6 +157,31 @@ TEST_F(SaveLoad, TheListsAreReadFromTheFolderWithDamagedSavesMarked) {
   }
 }
 
+// A restart copy is kept while its game runs or has a save to come back to; any other is deleted
+// when the lists are read at start-up.
+TEST_F(SaveLoad, RestartCopiesOfGamesWithoutASaveAreDeleted) {
+  const std::string savedKey = GameSaveKey;
+  GameSaveKey = "tester100";
+  ASSERT_TRUE(SaveLoad_CreateSave(u"kept", true, -1));
+  SaveLoad_WaitWriter();
+  for (const char* key : {"tester100", "tester200", "tester300"})
+    std::ofstream(User(std::string(key) + ".startscenario")) << "copy";
+  GameSaveKey = "tester300";
+  SaveLoad_ListFolder();
+  ASSERT_EQ(SaveLoad_ManualList.size(), 1u);
+  EXPECT_EQ(SaveLoad_ManualList[0].SaveKey, "tester100");
+  SaveLoad_DeleteUnusedRestartCopies();
+  EXPECT_EQ(Files(),
+            std::vector<std::string>({"kept.sav", "tester100.startscenario", "tester300.startscenario"}));
+  // Once the game's last save is deleted and another game runs, nothing can restart it.
+  SaveLoad_DeleteRow(SaveLoad_ManualList, 0);
+  GameSaveKey = "tester400";
+  SaveLoad_ListFolder();
+  SaveLoad_DeleteUnusedRestartCopies();
+  EXPECT_TRUE(Files().empty());
+  GameSaveKey = savedKey;
+}
+
 TEST_F(SaveLoad, TheNewestSaveOfTheRunningScenarioIsFound) {
   EXPECT_EQ(SaveLoad_FindLatestIn(SaveLoad_ManualList, SaveLoad_AutoList, u""), "");
   const auto entry = [](const char* file, int64_t time, const char16_t* scenario) {

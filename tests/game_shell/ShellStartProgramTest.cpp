@@ -61,6 +61,32 @@ class ShellStartProgram : public game_program::TProgramTest {
     return Start(program.string(), ScriptArgs(script), output_, errors_);
   }
   std::string Output() const { return ReadText(output_); }
+  // A game that reaches the main menu and stays there until it is told to quit.
+  pid_t StartStayingGame() {
+    const fs::path stay = folder_.Path() / "stay.script";
+    WriteText(stay, "wait MainMenu_Window\nwait No_Window 1000000\n");
+    const pid_t first = StartGame(game_, stay);
+    if (first > 0)
+      EXPECT_TRUE(WaitFor([&] { return Output().find("window MainMenu_Window") != std::string::npos; }, 120s))
+          << Log();
+    return first;
+  }
+  // A second game started now ends at once without showing a window.
+  void ExpectSecondGameEndsAtOnce() {
+    const fs::path secondOutput = folder_.Path() / "second.txt";
+    const pid_t second =
+        Start(game_.string(), ScriptArgs(script_), secondOutput, folder_.Path() / "second_errors.txt");
+    ASSERT_GT(second, 0);
+    EXPECT_EQ(Wait(second, 20s), 0);
+    EXPECT_EQ(ReadText(secondOutput).find("window "), std::string::npos) << ReadText(secondOutput);
+  }
+  // The staying game runs on until it is told to quit, then ends in order: its script, still
+  // waiting, reports the lines it never played.
+  void QuitStayingGame(pid_t first) {
+    EXPECT_EQ(waitpid(first, nullptr, WNOHANG), 0);
+    kill(first, SIGTERM);
+    EXPECT_EQ(Wait(first, 30s), 1) << Log();
+  }
 
   fs::path game_ = game_program::GameProgram();
   fs::path script_ = folder_.Path() / "menu.script";
@@ -180,23 +206,29 @@ TEST_F(ShellStartProgram, WithoutTheHandshakeTheLauncherStartsAndTheGameEnds) {
 TEST_F(ShellStartProgram, ASecondInstanceEndsAtOnce) {
   TNamedLock handshake;
   ASSERT_TRUE(handshake.TryAcquire(StartHandshakeName));
-  const fs::path stay = folder_.Path() / "stay.script";
-  WriteText(stay, "wait MainMenu_Window\nwait No_Window 1000000\n");
-  const pid_t first = StartGame(game_, stay);
+  const pid_t first = StartStayingGame();
   ASSERT_GT(first, 0);
-  EXPECT_TRUE(WaitFor([&] { return Output().find("window MainMenu_Window") != std::string::npos; }, 120s))
-      << Log();
-  const fs::path secondOutput = folder_.Path() / "second.txt";
-  const pid_t second =
-      Start(game_.string(), ScriptArgs(script_), secondOutput, folder_.Path() / "second_errors.txt");
-  ASSERT_GT(second, 0);
-  EXPECT_EQ(Wait(second, 20s), 0);
-  EXPECT_EQ(ReadText(secondOutput).find("window "), std::string::npos) << ReadText(secondOutput);
-  // The first one runs on until it is told to quit, then ends in order: its script, still
-  // waiting, reports the lines it never played.
-  EXPECT_EQ(waitpid(first, nullptr, WNOHANG), 0);
-  kill(first, SIGTERM);
-  EXPECT_EQ(Wait(first, 30s), 1) << Log();
+  ExpectSecondGameEndsAtOnce();
+  QuitStayingGame(first);
+}
+
+// The one-game lock lives in the user folder too: a game with a run-time folder of its own still
+// finds the first game there and ends before it reads or writes anything of the user's.
+TEST_F(ShellStartProgram, ASecondGameOnTheSameUserFolderEndsAtOnce) {
+  TNamedLock handshake;
+  ASSERT_TRUE(handshake.TryAcquire(StartHandshakeName));
+  const pid_t first = StartStayingGame();
+  ASSERT_GT(first, 0);
+  EXPECT_TRUE(fs::exists(user_ / "Thornvale" / "Thornvale.lock"));
+  {
+    const fs::path runtime = folder_.Path() / "other_runtime";
+    fs::create_directories(runtime);
+    TScopedEnv otherRuntime("XDG_RUNTIME_DIR", runtime.c_str());
+    TNamedLock otherHandshake;
+    ASSERT_TRUE(otherHandshake.TryAcquire(StartHandshakeName));
+    ExpectSecondGameEndsAtOnce();
+  }
+  QuitStayingGame(first);
 }
 
 TEST_F(ShellStartProgram, StartedByTheLauncher) {

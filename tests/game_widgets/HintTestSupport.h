@@ -115,6 +115,26 @@ class HintFixture : public ::testing::Test {
     Hints_CreateTable();
   }
 
+  // Whether a live notice holds the text, wherever its lines were broken.
+  static bool NoticeShows(std::u16string_view text) {
+    const auto squeeze = [](std::u16string_view from) {
+      std::u16string out;
+      for (const char16_t c : from)
+        if (c != u' ') out += c;
+      return out;
+    };
+    const std::u16string wanted = squeeze(text);
+    for (const THint& hint : HintTable) {
+      if (hint.State == hsOff) continue;
+      std::u16string shown;
+      for (const auto& line : hint.Lines)
+        if (line.List)
+          for (const std::u16string& part : line.List->Texts) shown += squeeze(part);
+      if (shown.find(wanted) != std::u16string::npos) return true;
+    }
+    return false;
+  }
+
   // One frame: the clock moves on, the pointer is over the owner (0 or 1) or none (-1).
   void Frame(int32_t elapsed, int32_t hovered = -1, int32_t mouseX = -1, int32_t mouseY = -1) {
     Now += uint32_t(elapsed);

@@ -382,6 +382,13 @@ TEST(Mods, AnEmptyModNameLooksInTheModsFolderItself) {
   EXPECT_EQ(Mods_FindFile(folder.Data, folder.Engine("Music\\Theme.ogg")), folder.Engine("Music\\Theme.ogg"));
 }
 
+TEST(Mods, AModNameThatLeadsOutOfTheModsFolderIsNeverLookedIn) {
+  TProgramFolder folder("ModsOutside");
+  folder.Write("Outside/music/theme.ogg");
+  folder.Data.ModList = {"..\\Outside"};
+  EXPECT_EQ(Mods_FindFile(folder.Data, folder.Engine("Music\\Theme.ogg")), folder.Engine("Music\\Theme.ogg"));
+}
+
 TEST(Mods, ConfigurationComesOnlyFromTheCurrentMod) {
   // Two mods hold the same file: data files take the later one, configuration the current one.
   TProgramFolder folder("ModsConfig");

@@ -100,6 +100,41 @@ TEST(Options, ModChoice) {
   }
 }
 
+// A mod is one folder under Mods: a name that leads elsewhere is dropped with one error line, so
+// no data is read from outside the program's folders.
+TEST(Options, ModNamesThatLeaveTheModsFolderAreRefused) {
+  struct TCase {
+    const char* name;
+    const char* file;
+    TStringArray modList;
+    const char* currentModPath;
+  };
+  const TCase cases[] = {
+      {"parent folder", "[Main]\r\nModName=..\\Outside", {""}, ""},
+      {"parent then a mod", "[Main]\r\nModName=..\\..\\Outside, B", {"B"}, "Mods\\B\\"},
+      {"forward slashes", "[Main]\r\nModName=../Outside", {""}, ""},
+      {"below a mod", "[Main]\r\nModName=B\\Inner", {""}, ""},
+      {"drive", "[Main]\r\nModName=C:Outside", {""}, ""},
+      {"hidden", "[Main]\r\nModName=.B", {""}, ""},
+      {"wildcard", "[Main]\r\nModName=B*", {""}, ""},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TProgramFolder folder("OptionsModsOutside");
+    folder.MakeFolder("Mods/B/Inner");
+    folder.MakeFolder("Outside/Config");
+    folder.Write("User/Options_Game.ini", c.file);
+    ::testing::internal::CaptureStderr();
+    Options_LoadGameIni(folder.Data, folder.Engine("User\\"));
+    const std::string errors = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(folder.Data.ModList, c.modList);
+    EXPECT_EQ(folder.Data.CurrentModPath, c.currentModPath);
+    EXPECT_NE(errors.find("Options_Game.ini"), std::string::npos) << errors;
+    EXPECT_NE(errors.find("IS NO FOLDER NAME"), std::string::npos) << errors;
+    EXPECT_EQ(errors.find('\n'), errors.size() - 1) << "not one line: " << errors;
+  }
+}
+
 TEST(Options, ALaterCallKeepsTheOpenFileAndChoosesTheModsAgain) {
   TProgramFolder folder("OptionsAgain");
   folder.MakeFolder("Mods/A");
