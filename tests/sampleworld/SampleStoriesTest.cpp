@@ -368,12 +368,16 @@ TEST_P(SampleStories, NamesDoNotRepeat) {
   for (const TMapState* map : {english_.get(), russian_.get()}) {
     std::set<std::string> buildings, armies, leaders;
     std::set<std::u16string> titles;
-    for (int32_t b = 1; b <= map->MapBuildingCount; ++b)
+    // Every place and army has a text of its own.
+    std::set<std::string> descriptions;
+    for (int32_t b = 1; b <= map->MapBuildingCount; ++b) {
       EXPECT_TRUE(buildings.insert(map->BuildingTexts[size_t(b)].Name).second) << "building " << b;
+      EXPECT_TRUE(descriptions.insert(map->BuildingTexts[size_t(b)].Description).second) << "building " << b;
+    }
     for (int32_t a = 1; a <= map->MapArmyCount; ++a) {
       EXPECT_TRUE(armies.insert(map->ArmyTexts[size_t(a)].Name).second) << "army " << a;
       EXPECT_TRUE(leaders.insert(map->ArmyTexts[size_t(a)].SecondName).second) << "leader " << a;
-      EXPECT_EQ(map->ArmyTexts[size_t(a)].Description.find("An army on the move"), std::string::npos) << a;
+      EXPECT_TRUE(descriptions.insert(map->ArmyTexts[size_t(a)].Description).second) << "army " << a;
     }
     for (int32_t e = 1; e <= map->StoryEventCount; ++e)
       EXPECT_TRUE(titles.insert(map->StoryEventTexts[size_t(e)].Title).second) << "event " << e;
