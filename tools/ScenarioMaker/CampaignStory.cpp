@@ -722,7 +722,8 @@ std::vector<TEvent> RiverEvents(const TRulesTables& rules) {
       false,
       0,
       {Done(BlackwaterKeep), InBuilding(Town)},
-      {{{}, {}, {Gold(500), Experience(500), GiveItem(aegis), Achievement(campaignEnd), HeroRests(12)}}}};
+      {{{}, {}, {Gold(500), Experience(500), GiveItem(aegis), Achievement(campaignEnd), HeroRests(12),
+         QuestDone(AcrossTheRiver)}}}};
   return events;
 }
 
@@ -743,6 +744,7 @@ void CampaignAStory(const TRulesTables& rules, TMapScenario& map, TScenarioTexts
   story.Variables = CampaignVariables();
   story.Events = SaltRoadEvents(rules);
   story.VictoryEvent = saltroad::Kingsbridge;
+  story.EventDisplay = 1;  // told in the event window
   Story_Apply(story, rules, map, texts);
 }
 
@@ -770,6 +772,7 @@ void CampaignBStory(const TRulesTables& rules, TMapScenario& map, TScenarioTexts
   story.Variables.push_back(T(u"Malric's fate", u"Судьба Малрика"));
   story.Events = RiverEvents(rules);
   story.VictoryEvent = river::BorderHolds;
+  story.EventDisplay = 1;  // told in the event window
   Story_Apply(story, rules, map, texts);
 }
 
