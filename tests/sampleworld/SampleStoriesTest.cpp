@@ -259,7 +259,7 @@ TEST_P(SampleStories, EveryEventCanHappenAndTheStoryRunsTenEventsDeep) {
   if (map.ScenarioHeader.NotFirstOfCampaign) {
     first = Read(langEng, "CampaignA");
     ASSERT_TRUE(first);
-    ASSERT_EQ(first->ScenarioTexts.NextMapNames[0], GetParam());
+    ASSERT_EQ(first->ScenarioTexts.NextMapNames[0], std::string(GetParam()) + ".Zvl");
     before = std::make_unique<TReach>(*first, *rules_);
   }
   const TReach reach(map, *rules_, before.get());
@@ -512,6 +512,82 @@ TEST_P(SampleStories, SampleShowsItsStoryWithEveryTagAndJournalResult) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ThreeStories, SampleStories, ::testing::ValuesIn(kStories));
+
+// ---- The journal's quests --------------------------------------------------------------------------
+// The stories and the prologue.
+class StoryQuests : public SampleStories {};
+
+bool Closes(const TStoryResult& r, int32_t quest) {
+  return r.Kind == rsQuest && (StoryRow_B1(r) == 0 || StoryRow_B1(r) == 1) && StoryRow_V8(r) == quest;
+}
+
+// The opening event gives the scenario's main quest, which the journal's main tab lists until the
+// victory marks it done; every quest is closed by some answer, so none stays open for good.
+TEST_P(StoryQuests, TheOpeningQuestStaysOnTheMainTabUntilTheVictoryClosesIt) {
+  const TMapState& map = Map();
+  ASSERT_GE(map.StoryEventCount, 1);
+  for (const TStoryChoice& c : map.StoryEventRows[1].Choices) {
+    EXPECT_NE(c.Select.Quest, 0);
+    EXPECT_FALSE(map.StoryEventTexts[1].JournalTexts.empty());
+  }
+  const int32_t victory = map.ScenarioHeader.VictoryEvent / 10;
+  ASSERT_TRUE(victory >= 1 && victory <= map.StoryEventCount);
+  for (const TStoryChoice& c : map.StoryEventRows[size_t(victory)].Choices)
+    EXPECT_TRUE(std::any_of(c.Results.begin(), c.Results.end(), [](const TStoryResult& r) { return Closes(r, 1); }));
+  for (int32_t quest = 1; quest <= map.StoryEventCount; ++quest) {
+    const auto& choices = map.StoryEventRows[size_t(quest)].Choices;
+    if (std::none_of(choices.begin(), choices.end(), [](const TStoryChoice& c) { return c.Select.Quest != 0; }))
+      continue;
+    bool closed = false;
+    for (int32_t e = 1; e <= map.StoryEventCount; ++e)
+      for (const TStoryChoice& c : map.StoryEventRows[size_t(e)].Choices)
+        for (const TStoryResult& r : c.Results) closed |= Closes(r, quest);
+    EXPECT_TRUE(closed) << "quest " << quest;
+  }
+}
+
+// The campaign's maps and the prologue tell every event in the event window (Sample keeps two
+// unseen, its own test says so).
+TEST_P(StoryQuests, TheCampaignIsToldInTheEventWindow) {
+  if (std::string(GetParam()) == "Sample") GTEST_SKIP();
+  const TMapState& map = Map();
+  for (int32_t e = 1; e <= map.StoryEventCount; ++e) EXPECT_EQ(+map.StoryEvents[size_t(e)].Mode, 1) << e;
+}
+
+INSTANTIATE_TEST_SUITE_P(StoriesAndPrologue, StoryQuests,
+                         ::testing::Values("Sample", "CampaignA", "CampaignB", "Scenario01_Prologue"));
+
+// The prologue teaches in five events: the march into the town, the town, a choice, a battle the
+// story starts, and the victory over that army, which leads on to the Salt Road.
+TEST_P(StoryQuests, ThePrologueTeachesTheTownAChoiceAndABattleThenOpensTheSaltRoad) {
+  if (std::string(GetParam()) != "Scenario01_Prologue") GTEST_SKIP();
+  const TMapState& map = Map();
+  const TMapStory& header = map.ScenarioHeader;
+  EXPECT_EQ(header.Tutorial, 1);
+  EXPECT_EQ(header.Campaign, 1);
+  EXPECT_EQ(header.NotFirstOfCampaign, 0);
+  EXPECT_EQ(header.NextMapEvents[0], header.VictoryEvent);
+  EXPECT_EQ(map.ScenarioTexts.NextMapNames[0], "CampaignA.Zvl");
+  EXPECT_EQ(map.MapSide(), 512);
+  int32_t town = 0, lists = 0, attacked = 0;
+  for (int32_t e = 1; e <= map.StoryEventCount; ++e) {
+    const TStoryEventRows& rows = map.StoryEventRows[size_t(e)];
+    for (const TStoryRequire& row : rows.Requires)
+      town += row.Kind == rqCalculation && StoryRow_B4(row) == 6 && StoryRow_V12(row) == 1;
+    lists += map.StoryEvents[size_t(e)].ChoiceMode == 2 && rows.Choices.size() >= 2;
+    for (const TStoryChoice& c : rows.Choices)
+      for (const TStoryResult& r : c.Results)
+        if (r.Kind == rsArmy && StoryRow_B1(r) == 4) attacked = StoryRow_V8(r);
+  }
+  EXPECT_EQ(town, 1);
+  EXPECT_EQ(lists, 1);
+  ASSERT_GT(attacked, 0);
+  EXPECT_EQ(map.MapArmies[size_t(attacked)].Group, 2);  // outlaws
+  const TStoryEventRows& victory = map.StoryEventRows[size_t(header.VictoryEvent / 10)];
+  ASSERT_EQ(victory.Requires.size(), 1u);
+  EXPECT_EQ(victory.Requires[0].Kind, rqArmyFate);
+  EXPECT_EQ(StoryRow_V8(victory.Requires[0]), attacked);
+}
 
 }  // namespace
 }  // namespace sampleworld

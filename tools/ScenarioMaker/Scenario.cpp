@@ -293,7 +293,8 @@ void Scenario_Make(const TScenarioSpec& spec, const TRulesTables& rules, TMapSce
   }
   header.Coat = 12;
   header.StartDate = 90 * 1440 + 9 * 60;
-  header.Editable = 1;
+  header.Editable = spec.ListKind;
+  header.Tutorial = spec.Tutorial;
   header.Language = langEng;
   header.HeroExperienceFactor = 100, header.ArmyAutoExperience = 100, header.GarrisonAutoExperience = 100;
   header.GarrisonHeroAutoExperience = 100;
@@ -301,10 +302,10 @@ void Scenario_Make(const TScenarioSpec& spec, const TRulesTables& rules, TMapSce
   header.CoatMapX = uint16_t(plan.Sites[0].X), header.CoatMapY = uint16_t(plan.Sites[0].Z);
   if (spec.Campaign > 0) {
     header.Campaign = 1;
-    texts.CampaignName = T(u"The Thornvale Border", u"Тернистое порубежье");
+    texts.CampaignName = spec.CampaignName;
     header.NotFirstOfCampaign = spec.Campaign == 2;
-    // The first map carries everything over; the second lets the hero keep level, gold and
-    // equipment only, so both ways of every switch are played.
+    // A first map carries everything over (from the prologue, when it follows one); a later one
+    // lets the hero keep level, gold and equipment only, so both ways of every switch are played.
     const uint8_t all = spec.Campaign == 1;
     header.CarryMilitia = all, header.CarryNamedCharacters = all, header.CarryEquipment = 1;
     header.CarryInventory = all, header.CarryHeroLevel = 1, header.CarryGold = 1;
@@ -399,7 +400,9 @@ void Scenario_Make(const TScenarioSpec& spec, const TRulesTables& rules, TMapSce
     return wooded[size_t(ix) * size_t(n + 1) + size_t(iz)] == 0;
   };
   for (int32_t a = 1; a <= spec.Armies; ++a) {
-    const int32_t behaviour = (a - 1) % 15;
+    const int32_t behaviour = spec.ArmyKinds.empty()
+                                  ? (a - 1) % 15
+                                  : spec.ArmyKinds[size_t(a - 1) % spec.ArmyKinds.size()];
     const TArmyKind& kind = armyKinds[behaviour];
     // Spread over the inner square, on dry ground.
     float x = 0, z = 0;
@@ -681,7 +684,7 @@ void Scenario_Make(const TScenarioSpec& spec, const TRulesTables& rules, TMapSce
   }
   // The header keeps story events as number x 10.
   header.VictoryEvent = std::min(16, map.StoryEventCount) * 10;
-  if (spec.Campaign == 1) {
+  if (!spec.NextMap.empty()) {
     header.NextMapEvents[0] = header.VictoryEvent;
     map.ScenarioTexts.NextMapNames[0] = spec.NextMap;
   }
