@@ -569,6 +569,8 @@ TEST_P(StoryQuests, ThePrologueTeachesTheTownAChoiceAndABattleThenOpensTheSaltRo
   EXPECT_EQ(header.NextMapEvents[0], header.VictoryEvent);
   EXPECT_EQ(map.ScenarioTexts.NextMapNames[0], "CampaignA.Zvl");
   EXPECT_EQ(map.MapSide(), 512);
+  // The settlements are the crown's: the hero walks into the town as a friend, he does not storm it.
+  for (int32_t b = 1; b <= 6; ++b) EXPECT_EQ(map.MapBuildings[size_t(b)].Group, 1) << "building " << b;
   int32_t town = 0, lists = 0, attacked = 0;
   for (int32_t e = 1; e <= map.StoryEventCount; ++e) {
     const TStoryEventRows& rows = map.StoryEventRows[size_t(e)];

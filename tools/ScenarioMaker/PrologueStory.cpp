@@ -144,12 +144,14 @@ std::vector<TEvent> Events(const TRulesTables& rules) {
   return events;
 }
 
-// The band is small enough for a first battle and waits by the shrine instead of roaming.
+// The band is small enough for a first battle and waits by the shrine, seeking no fight, until
+// the ambush sends it at the hero.
 void PlaceTheCutpurses(TMapScenario& map) {
   TMapArmy& band = map.MapArmies[size_t(Cutpurses)];
   band.Units[1].UnitCount = 2;
   band.Units[2] = TUnitSlot{};
-  band.TargetsCastles = 0;
+  band.TargetsCastles = 0, band.TargetsEnemies = 0, band.RandomTargets = 0;
+  band.Aggression = 0;
   band.Waits = 1;
   const TMapPoint& shrine = map.MapPoints[size_t(Shrine)];
   band.PatrolCount = 1;
@@ -192,6 +194,8 @@ void PrologueStory(const TRulesTables& rules, TMapScenario& map, TScenarioTexts&
   story.VictoryEvent = RoadIsClear;
   story.EventDisplay = 1;
   Story_Apply(story, rules, map, texts);
+  // The valley is the crown's: the warden enters its settlements as a friend.
+  for (int32_t b = Town; b <= Mill && b <= map.MapBuildingCount; ++b) map.MapBuildings[size_t(b)].Group = Kingdom;
 }
 
 }  // namespace story
