@@ -80,8 +80,8 @@ shot Hearthwick
 click b_Exit
 wait Map_Window 60
 wait 3
-)" +
-         SpeedKeys("subtract", 4) + game_program::ConsoleLine("eventrun " + std::to_string(kWaysideShrine)) +
+)" + SpeedKeys("subtract", 4) +
+         game_program::ConsoleLine("eventrun " + std::to_string(kWaysideShrine)) +
          R"(wait Event_Window 100
 key space
 wait 5

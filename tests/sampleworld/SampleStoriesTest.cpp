@@ -533,10 +533,12 @@ TEST_P(StoryQuests, TheOpeningQuestStaysOnTheMainTabUntilTheVictoryClosesIt) {
   const int32_t victory = map.ScenarioHeader.VictoryEvent / 10;
   ASSERT_TRUE(victory >= 1 && victory <= map.StoryEventCount);
   for (const TStoryChoice& c : map.StoryEventRows[size_t(victory)].Choices)
-    EXPECT_TRUE(std::any_of(c.Results.begin(), c.Results.end(), [](const TStoryResult& r) { return Closes(r, 1); }));
+    EXPECT_TRUE(
+        std::any_of(c.Results.begin(), c.Results.end(), [](const TStoryResult& r) { return Closes(r, 1); }));
   for (int32_t quest = 1; quest <= map.StoryEventCount; ++quest) {
     const auto& choices = map.StoryEventRows[size_t(quest)].Choices;
-    if (std::none_of(choices.begin(), choices.end(), [](const TStoryChoice& c) { return c.Select.Quest != 0; }))
+    if (std::none_of(choices.begin(), choices.end(),
+                     [](const TStoryChoice& c) { return c.Select.Quest != 0; }))
       continue;
     bool closed = false;
     for (int32_t e = 1; e <= map.StoryEventCount; ++e)

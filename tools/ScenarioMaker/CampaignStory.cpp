@@ -722,7 +722,9 @@ std::vector<TEvent> RiverEvents(const TRulesTables& rules) {
       false,
       0,
       {Done(BlackwaterKeep), InBuilding(Town)},
-      {{{}, {}, {Gold(500), Experience(500), GiveItem(aegis), Achievement(campaignEnd), HeroRests(12),
+      {{{},
+        {},
+        {Gold(500), Experience(500), GiveItem(aegis), Achievement(campaignEnd), HeroRests(12),
          QuestDone(AcrossTheRiver)}}}};
   return events;
 }

@@ -195,7 +195,8 @@ void PrologueStory(const TRulesTables& rules, TMapScenario& map, TScenarioTexts&
   story.EventDisplay = 1;
   Story_Apply(story, rules, map, texts);
   // The valley is the crown's: the warden enters its settlements as a friend.
-  for (int32_t b = Town; b <= Mill && b <= map.MapBuildingCount; ++b) map.MapBuildings[size_t(b)].Group = Kingdom;
+  for (int32_t b = Town; b <= Mill && b <= map.MapBuildingCount; ++b)
+    map.MapBuildings[size_t(b)].Group = Kingdom;
 }
 
 }  // namespace story

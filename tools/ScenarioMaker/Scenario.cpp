@@ -400,9 +400,8 @@ void Scenario_Make(const TScenarioSpec& spec, const TRulesTables& rules, TMapSce
     return wooded[size_t(ix) * size_t(n + 1) + size_t(iz)] == 0;
   };
   for (int32_t a = 1; a <= spec.Armies; ++a) {
-    const int32_t behaviour = spec.ArmyKinds.empty()
-                                  ? (a - 1) % 15
-                                  : spec.ArmyKinds[size_t(a - 1) % spec.ArmyKinds.size()];
+    const int32_t behaviour =
+        spec.ArmyKinds.empty() ? (a - 1) % 15 : spec.ArmyKinds[size_t(a - 1) % spec.ArmyKinds.size()];
     const TArmyKind& kind = armyKinds[behaviour];
     // Spread over the inner square, on dry ground.
     float x = 0, z = 0;

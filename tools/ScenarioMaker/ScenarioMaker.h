@@ -74,7 +74,7 @@ struct TScenarioSpec {
   int32_t ExtraBuildings = 0;  // beyond the sample settlements
   int32_t Events = 16;
   int32_t Campaign = 0;  // 0 none, 1 first map of a campaign, 2 a later one
-  std::string NextMap;    // opened through the transfer screen once the story is won
+  std::string NextMap;   // opened through the transfer screen once the story is won
   TBiText Name, Description, CampaignName;
   // Where the scenario list shows it: 0 the main list, 1 the user list, 2 neither.
   uint8_t ListKind = 1;
