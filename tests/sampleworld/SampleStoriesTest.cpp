@@ -513,9 +513,8 @@ TEST_P(SampleStories, SampleShowsItsStoryWithEveryTagAndJournalResult) {
 
 INSTANTIATE_TEST_SUITE_P(ThreeStories, SampleStories, ::testing::ValuesIn(kStories));
 
-// ---- The journal's quests --------------------------------------------------------------------------
-// The stories and the prologue.
-class StoryQuests : public SampleStories {};
+// ---- The stories and the prologue as they are played ---------------------------------------------
+class PlayedStories : public SampleStories {};
 
 bool Closes(const TStoryResult& r, int32_t quest) {
   return r.Kind == rsQuest && (StoryRow_B1(r) == 0 || StoryRow_B1(r) == 1) && StoryRow_V8(r) == quest;
@@ -523,7 +522,7 @@ bool Closes(const TStoryResult& r, int32_t quest) {
 
 // The opening event gives the scenario's main quest, which the journal's main tab lists until the
 // victory marks it done; every quest is closed by some answer, so none stays open for good.
-TEST_P(StoryQuests, TheOpeningQuestStaysOnTheMainTabUntilTheVictoryClosesIt) {
+TEST_P(PlayedStories, TheOpeningQuestStaysOnTheMainTabUntilTheVictoryClosesIt) {
   const TMapState& map = Map();
   ASSERT_GE(map.StoryEventCount, 1);
   for (const TStoryChoice& c : map.StoryEventRows[1].Choices) {
@@ -548,20 +547,42 @@ TEST_P(StoryQuests, TheOpeningQuestStaysOnTheMainTabUntilTheVictoryClosesIt) {
   }
 }
 
+// A story event that waits for the hero inside a settlement finds him there as the crown's
+// friend: the settlement is the kingdom's, unless that event hands it to him (a building of no
+// group is stormed, not visited).
+TEST_P(PlayedStories, TheSettlementsTheStoryWaitsInAreVisitedNotStormed) {
+  const TMapState& map = Map();
+  for (int32_t e = 1; e <= map.StoryEventCount; ++e) {
+    const TStoryEventRows& rows = map.StoryEventRows[size_t(e)];
+    for (const TStoryRequire& row : rows.Requires) {
+      if (row.Kind != rqCalculation || StoryRow_B4(row) != 6) continue;
+      const int32_t b = StoryRow_V12(row);
+      bool handed = false;
+      for (const TStoryChoice& c : rows.Choices)
+        for (const TStoryResult& r : c.Results)
+          handed |=
+              r.Kind == rsBuilding && StoryRow_B1(r) == 7 && StoryRow_V8(r) == b && StoryRow_V12(r) == 0;
+      if (!handed) {
+        EXPECT_EQ(map.MapBuildings[size_t(b)].Group, 1) << "event " << e << " building " << b;
+      }
+    }
+  }
+}
+
 // The campaign's maps and the prologue tell every event in the event window (Sample keeps two
 // unseen, its own test says so).
-TEST_P(StoryQuests, TheCampaignIsToldInTheEventWindow) {
+TEST_P(PlayedStories, TheCampaignIsToldInTheEventWindow) {
   if (std::string(GetParam()) == "Sample") GTEST_SKIP();
   const TMapState& map = Map();
   for (int32_t e = 1; e <= map.StoryEventCount; ++e) EXPECT_EQ(+map.StoryEvents[size_t(e)].Mode, 1) << e;
 }
 
-INSTANTIATE_TEST_SUITE_P(StoriesAndPrologue, StoryQuests,
+INSTANTIATE_TEST_SUITE_P(StoriesAndPrologue, PlayedStories,
                          ::testing::Values("Sample", "CampaignA", "CampaignB", "Scenario01_Prologue"));
 
 // The prologue teaches in five events: the march into the town, the town, a choice, a battle the
 // story starts, and the victory over that army, which leads on to the Salt Road.
-TEST_P(StoryQuests, ThePrologueTeachesTheTownAChoiceAndABattleThenOpensTheSaltRoad) {
+TEST_P(PlayedStories, ThePrologueTeachesTheTownAChoiceAndABattleThenOpensTheSaltRoad) {
   if (std::string(GetParam()) != "Scenario01_Prologue") GTEST_SKIP();
   const TMapState& map = Map();
   const TMapStory& header = map.ScenarioHeader;

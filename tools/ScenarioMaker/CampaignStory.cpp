@@ -748,6 +748,9 @@ void CampaignAStory(const TRulesTables& rules, TMapScenario& map, TScenarioTexts
   story.VictoryEvent = saltroad::Kingsbridge;
   story.EventDisplay = 1;  // told in the event window
   Story_Apply(story, rules, map, texts);
+  // The warden visits the crown's town, castle and villages; the Salt Brothers' mill is taken.
+  for (int32_t b : {Town, Castle, FirstVillage, SecondVillage, ThirdVillage})
+    map.MapBuildings[size_t(b)].Group = Kingdom;
 }
 
 void CampaignBStory(const TRulesTables& rules, TMapScenario& map, TScenarioTexts& texts) {
@@ -776,6 +779,10 @@ void CampaignBStory(const TRulesTables& rules, TMapScenario& map, TScenarioTexts
   story.VictoryEvent = river::BorderHolds;
   story.EventDisplay = 1;  // told in the event window
   Story_Apply(story, rules, map, texts);
+  // The villages are visited, though Malric's tax-men stand in Oakhurst; his keep is stormed, and
+  // the mill passes to the hero when Oakhurst is freed.
+  for (int32_t b : {Town, FirstVillage, SecondVillage, ThirdVillage})
+    map.MapBuildings[size_t(b)].Group = Kingdom;
 }
 
 }  // namespace story
