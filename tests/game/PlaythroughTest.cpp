@@ -52,19 +52,8 @@ constexpr int32_t kSpearman = 8;
 // The map draws in software: a run takes minutes on a busy machine.
 constexpr std::chrono::seconds kLimit{1500};
 
-// Backspaces enough to empty a field holding a default name.
-std::string Erase(int count) {
-  std::string lines;
-  for (int i = 0; i < count; ++i) lines += "key backspace\n";
-  return lines;
-}
-
-// The map's speed changed by presses of its key: each press a step of a half.
-std::string SpeedKeys(const std::string& key, int presses) {
-  std::string lines;
-  for (int i = 0; i < presses; ++i) lines += "key " + key + "\n";
-  return lines;
-}
+using game_program::Erase;
+using game_program::SpeedKeys;
 
 // Main menu -> new game -> Sample, the knight named by typing, difficulty 2 -> the map; the hero
 // walks into Eastmarch at three times the speed (the map draws in software: a third of the frames),

@@ -1,5 +1,5 @@
 // The game program by script from the main menu through the new-game screens to the map: the
-// scenario list's "Sample" row (the sample scenarios are user scenarios), the hero screen's Yes, difficulty
+// scenario list's "Sample" row (Sample is a user scenario), the hero screen's Yes, difficulty
 // 3, Next, the scenario loading screen's thread, the hand-over. Each screen's first frame is written to
 // build/test-frames.
 #include <gtest/gtest.h>

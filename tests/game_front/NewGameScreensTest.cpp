@@ -147,68 +147,92 @@ class NewGameScreens : public HintFixture {
   game_saves::TSaveWorld world_{"screens"};
 };
 
-TEST_F(NewGameScreens, TheUserTabListsTheSamplesAndYesRefusesWhatCannotStart) {
+TEST_F(NewGameScreens, TheMainTabListsTheCampaignTheUserTabTheSampleAndYesRefusesWhatCannotStart) {
   Show(List);
-  // The program's scenarios are all user scenarios: the main list is empty, so the screen opens
-  // on the user tab with its first row chosen, its title inked at the first frame.
-  EXPECT_EQ(MainScenarioList.Count(), 0);
-  ASSERT_GE(UserScenarioList.Count(), 3);
-  EXPECT_TRUE(UserListShown);
+  // The program's lists: the prologue and the campaign are main scenarios, so the screen opens on
+  // the main tab with its first row chosen, its title inked at the first frame; the sample is the
+  // one user scenario.
+  ASSERT_EQ(MainScenarioList.Count(), 2);
+  ASSERT_EQ(UserScenarioList.Count(), 1);
+  EXPECT_FALSE(UserListShown);
   EXPECT_EQ(ChosenScenarioRow, 0);
   Frame(List, "NewGameScreens-SelectScenario-First");
-  EXPECT_GT(InkShare(*UserScenarioList.Backgrounds[0]), 0.01);
-  // The empty main tab: nothing drawn there, and Yes does nothing.
-  Click(List, "b_Main");
-  EXPECT_FALSE(UserListShown);
-  List->WindowProc(GUI_WND_ACTIVE, List);
-  EXPECT_LT(InkShare(*UserScenarioList.Backgrounds[0]), 0.001);
-  SelectScenario_OnYes();
-  EXPECT_TRUE(Requests().empty());
-
+  EXPECT_GT(InkShare(*MainScenarioList.Backgrounds[0]), 0.01);
   Click(List, "b_Users");
   EXPECT_TRUE(UserListShown);
   EXPECT_EQ(ChosenScenarioRow, 0);
+  EXPECT_EQ(UserScenarioList.Data.Rows[0].FileName, "Sample.Zvl");
   auto* users = dynamic_cast<TGUI_Button*>(List->FindObject("b_Users"));
   ASSERT_NE(users, nullptr);
   EXPECT_TRUE(users->Disabled);
-  const int32_t sample = 2;
-  ASSERT_EQ(UserScenarioList.Data.Rows[sample].FileName, "Sample.Zvl");
-  UserScenarioList.Backgrounds[sample]->OnLeftUp(UserScenarioList.Backgrounds[sample].get());
-  EXPECT_EQ(ChosenScenarioRow, sample);
-  EXPECT_EQ(ChosenScenarioTitle, UserScenarioList.Data.Rows[sample].Title);
   Frame(List, "NewGameScreens-SelectScenario-Users");
+
+  Click(List, "b_Main");
+  EXPECT_FALSE(UserListShown);
+  auto* main = dynamic_cast<TGUI_Button*>(List->FindObject("b_Main"));
+  ASSERT_NE(main, nullptr);
+  EXPECT_TRUE(main->Disabled);
+  const int32_t second = 1;
+  MainScenarioList.Backgrounds[second]->OnLeftUp(MainScenarioList.Backgrounds[second].get());
+  EXPECT_EQ(ChosenScenarioRow, second);
+  EXPECT_EQ(ChosenScenarioTitle, MainScenarioList.Data.Rows[second].Title);
 
   // The active tab again: back to the top with row 0 chosen.
   if (auto* bar = dynamic_cast<TGUI_ScrollBar*>(List->FindObject("sb_Bar"))) bar->SetPosition(0.5f);
-  users->OnLeftUp(users);
+  main->OnLeftUp(main);
   EXPECT_EQ(ChosenScenarioRow, 0);
   if (auto* bar = dynamic_cast<TGUI_ScrollBar*>(List->FindObject("sb_Bar"))) {
     EXPECT_EQ(bar->Position, 0.0f);
   }
 
   // A row not ready yet is refused; a ready one goes on to the hero screen.
-  UserScenarioList.Data.Rows[0].NotReady = true;
+  MainScenarioList.Data.Rows[0].NotReady = true;
   SelectScenario_OnYes();
   EXPECT_TRUE(Requests().empty());
-  UserScenarioList.Data.Rows[0].NotReady = false;
+  MainScenarioList.Data.Rows[0].NotReady = false;
   SelectScenario_OnYes();
   EXPECT_EQ(Requests(), (std::vector<TRequest>{{"SelectScenario_Window", GUI_WND_HIDE},
                                                {"SelectHero_Window", GUI_WND_SHOW}}));
 }
 
+// A world of user scenarios alone opens on the user tab; its empty main tab draws nothing, and
+// Yes there does nothing.
+TEST_F(NewGameScreens, AWorldOfUserScenariosAloneOpensOnTheUserTab) {
+  MainScenarioList.Clear();
+  Show(List);
+  EXPECT_TRUE(UserListShown);
+  EXPECT_EQ(ChosenScenarioRow, 0);
+  Frame(List, "NewGameScreens-SelectScenario-UsersAlone");
+  EXPECT_GT(InkShare(*UserScenarioList.Backgrounds[0]), 0.01);
+  Click(List, "b_Main");
+  EXPECT_FALSE(UserListShown);
+  List->WindowProc(GUI_WND_ACTIVE, List);
+  EXPECT_LT(InkShare(*UserScenarioList.Backgrounds[0]), 0.001);
+  SelectScenario_OnYes();
+  EXPECT_TRUE(Requests().empty());
+  Click(List, "b_Users");
+  EXPECT_TRUE(UserListShown);
+  EXPECT_EQ(SelectScenario_ChosenRow()->FileName, "Sample.Zvl");
+}
+
 TEST_F(NewGameScreens, TheRemindersPrologueIsLookedForInTheUserListWhenTheMainOneIsEmpty) {
   Show(List);
-  ASSERT_EQ(MainScenarioList.Count(), 0);
   ASSERT_TRUE(MainMenuLinks.ChoosePrologue);
-  // The project ships no prologue: nothing is chosen, the reminder sends the player to the list.
+  // The project ships its prologue in the main list: the reminder chooses it there.
+  EXPECT_TRUE(MainMenuLinks.ChoosePrologue());
+  EXPECT_FALSE(UserListShown);
+  ASSERT_NE(SelectScenario_ChosenRow(), nullptr);
+  EXPECT_EQ(SelectScenario_ChosenRow()->FileName, "Scenario01_Prologue.Zvl");
+
+  // Without a main list and a prologue nothing is chosen: the reminder sends the player to the list.
+  MainScenarioList.Clear();
   EXPECT_FALSE(MainMenuLinks.ChoosePrologue());
   EXPECT_FALSE(UserListShown);
-
-  ASSERT_GE(UserScenarioList.Count(), 3);
-  UserScenarioList.Data.Rows[1].FileName = "Scenario01_Prologue.Zvl";
+  ASSERT_EQ(UserScenarioList.Count(), 1);
+  UserScenarioList.Data.Rows[0].FileName = "Scenario01_Prologue.Zvl";
   EXPECT_TRUE(MainMenuLinks.ChoosePrologue());
   EXPECT_TRUE(UserListShown);
-  EXPECT_EQ(ChosenScenarioRow, 1);
+  EXPECT_EQ(ChosenScenarioRow, 0);
   ASSERT_NE(SelectScenario_ChosenRow(), nullptr);
   EXPECT_EQ(SelectScenario_ChosenRow()->FileName, "Scenario01_Prologue.Zvl");
 

@@ -2,9 +2,12 @@
 // the rows' titles, kinds and descriptions, the order of the kind keys, a damaged file left out.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include "engine/Tv6_System/ErrorText.h"
+#include "engine/Tv6_System/Files.h"
+#include "game/Front/MainMenu.h"
 #include "game/Front/ScenarioList.h"
 #include "tests/game_saves/SaveWorld.h"
 
@@ -141,6 +144,35 @@ TEST_F(ScenarioLists, ADamagedFileIsInNoList) {
   Fill();
   EXPECT_EQ(Names(main_), (std::vector<std::string>{"Good.Zvl"}));
   EXPECT_TRUE(user_.Rows.empty());
+}
+
+// The scenarios the build made: the main list holds the prologue and the campaign under its
+// name, the user list the sample; the campaign's second map and the benchmark's world are in
+// neither, and the tutorial reminder finds the prologue.
+TEST(ShippedScenarioLists, ThePrologueAndTheCampaignAreMainTheSampleIsCustom) {
+  TMapState map;
+  TScenarioRows mainList, userList;
+  ScenarioList_Fill(map, NativeToEnginePath(TV_PROGRAM_DIR) + "\\", "", mainList, userList);
+  ASSERT_EQ(Engine_ErrorText(), "");
+  std::vector<std::string> main, user;
+  for (const TScenarioRow& row : mainList.Rows) main.push_back(row.FileName);
+  for (const TScenarioRow& row : userList.Rows) user.push_back(row.FileName);
+  std::sort(main.begin(), main.end());
+  EXPECT_EQ(main, (std::vector<std::string>{"CampaignA.Zvl", "Scenario01_Prologue.Zvl"}));
+  EXPECT_EQ(user, (std::vector<std::string>{"Sample.Zvl"}));
+  std::vector<std::string> shown;
+  for (const TScenarioRow& row : mainList.Rows) {
+    shown.push_back(row.FileName);
+    EXPECT_EQ(row.KindTextKey, "ScenarioCompanyFirst") << row.FileName;
+    // The campaign's row is titled with the campaign's name, in the language the game reads.
+    const bool campaign = row.FileName == "CampaignA.Zvl";
+    EXPECT_TRUE(row.Title == (campaign ? u"The Thornvale Border" : u"Prologue: The Warden's First Day") ||
+                row.Title == (campaign ? u"Тернистое порубежье" : u"Пролог: Первый день смотрителя"))
+        << row.FileName;
+  }
+  const int32_t prologue = TutorReminder_FindPrologue(shown);
+  ASSERT_GE(prologue, 0);
+  EXPECT_EQ(mainList.Rows[size_t(prologue)].FileName, "Scenario01_Prologue.Zvl");
 }
 
 TEST(ScenarioListWheel, StepsOnlyWhenTheRowsOverflow) {

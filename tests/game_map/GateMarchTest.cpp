@@ -127,7 +127,8 @@ TEST_P(SampleGates, AClickOnEveryEnterableBuildingMarchesTheHeroInThroughItsGate
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenarios, SampleGates,
-                         ::testing::Values("Sample.Zvl", "CampaignA.Zvl", "CampaignB.Zvl", "Bench.Zvl"),
+                         ::testing::Values("Sample.Zvl", "CampaignA.Zvl", "CampaignB.Zvl", "Bench.Zvl",
+                                           "Scenario01_Prologue.Zvl"),
                          [](const ::testing::TestParamInfo<const char*>& info) {
                            const std::string file = info.param;
                            return file.substr(0, file.find('.'));

@@ -120,7 +120,7 @@ TEST_P(SampleScenarios, TheCampaignPairCarriesTheHeroOver) {
   EXPECT_EQ(first->ScenarioHeader.Campaign, 1);
   EXPECT_EQ(first->ScenarioHeader.NotFirstOfCampaign, 0);
   EXPECT_GT(first->ScenarioHeader.NextMapEvents[0], 0);
-  EXPECT_EQ(first->ScenarioTexts.NextMapNames[0], "CampaignB");
+  EXPECT_EQ(first->ScenarioTexts.NextMapNames[0], "CampaignB.Zvl");
   EXPECT_EQ(second->ScenarioHeader.Campaign, 1);
   EXPECT_EQ(second->ScenarioHeader.NotFirstOfCampaign, 1);
   // Between the two maps every carry-over switch is played both on and off.
@@ -132,6 +132,28 @@ TEST_P(SampleScenarios, TheCampaignPairCarriesTheHeroOver) {
   for (auto field : switches) EXPECT_NE(a.*field, b.*field);
   for (auto field : {&TMapStory::CarryEquipment, &TMapStory::CarryHeroLevel, &TMapStory::CarryGold})
     EXPECT_EQ(b.*field, 1);
+}
+
+// No scenario keeps a made place's or army's stand-in text; where no story tells them, each kind
+// of place and army has its own.
+TEST_P(SampleScenarios, EveryPlaceAndArmyHasItsOwnText) {
+  for (const char* name : {"Sample", "CampaignA", "CampaignB", "Bench", "Scenario01_Prologue"}) {
+    const auto map = Read(name);
+    std::set<std::string> kinds;
+    for (int32_t b = 1; b <= map->MapBuildingCount; ++b) {
+      const std::string& text = map->BuildingTexts[size_t(b)].Description;
+      EXPECT_GT(text.size(), 20u) << name << " building " << b;
+      EXPECT_NE(text, "A place on the road.") << name;
+    }
+    for (int32_t a = 1; a <= map->MapArmyCount; ++a) {
+      const std::string& text = map->ArmyTexts[size_t(a)].Description;
+      EXPECT_GT(text.size(), 20u) << name << " army " << a;
+      EXPECT_NE(text, "An army on the move.") << name;
+      kinds.insert(text);
+    }
+    // Bench's armies are told by kind: one text per kind, fifteen kinds.
+    if (std::string(name) == "Bench") EXPECT_EQ(kinds.size(), 15u);
+  }
 }
 
 TEST_P(SampleScenarios, BenchIsLargeAndBusy) {
@@ -160,7 +182,7 @@ TEST_P(SampleScenarios, BenchIsLargeAndBusy) {
 // army, patrol zone, building entrance and event point of every sample scenario lies on it, and
 // every army starts on ground that the terrain, trees and objects leave open.
 TEST_P(SampleScenarios, EveryPlaceLiesWhereArmiesCanWalk) {
-  for (const char* name : {"Sample", "CampaignA", "CampaignB", "Bench"}) {
+  for (const char* name : {"Sample", "CampaignA", "CampaignB", "Bench", "Scenario01_Prologue"}) {
     const auto map = Read(name);
     TTerrainState terrain;
     Land_CalkTexturesAndNormals(*map, terrain);

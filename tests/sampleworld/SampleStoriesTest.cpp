@@ -260,7 +260,7 @@ TEST_P(SampleStories, EveryEventCanHappenAndTheStoryRunsTenEventsDeep) {
   if (map.ScenarioHeader.NotFirstOfCampaign) {
     first = Read(langEng, "CampaignA");
     ASSERT_TRUE(first);
-    ASSERT_EQ(first->ScenarioTexts.NextMapNames[0], GetParam());
+    ASSERT_EQ(first->ScenarioTexts.NextMapNames[0], std::string(GetParam()) + ".Zvl");
     before = std::make_unique<TReach>(*first, *rules_);
   }
   const TReach reach(map, *rules_, before.get());
@@ -369,12 +369,16 @@ TEST_P(SampleStories, NamesDoNotRepeat) {
   for (const TMapState* map : {english_.get(), russian_.get()}) {
     std::set<std::string> buildings, armies, leaders;
     std::set<std::u16string> titles;
-    for (int32_t b = 1; b <= map->MapBuildingCount; ++b)
+    // Every place and army has a text of its own.
+    std::set<std::string> descriptions;
+    for (int32_t b = 1; b <= map->MapBuildingCount; ++b) {
       EXPECT_TRUE(buildings.insert(map->BuildingTexts[size_t(b)].Name).second) << "building " << b;
+      EXPECT_TRUE(descriptions.insert(map->BuildingTexts[size_t(b)].Description).second) << "building " << b;
+    }
     for (int32_t a = 1; a <= map->MapArmyCount; ++a) {
       EXPECT_TRUE(armies.insert(map->ArmyTexts[size_t(a)].Name).second) << "army " << a;
       EXPECT_TRUE(leaders.insert(map->ArmyTexts[size_t(a)].SecondName).second) << "leader " << a;
-      EXPECT_EQ(map->ArmyTexts[size_t(a)].Description.find("An army on the move"), std::string::npos) << a;
+      EXPECT_TRUE(descriptions.insert(map->ArmyTexts[size_t(a)].Description).second) << "army " << a;
     }
     for (int32_t e = 1; e <= map->StoryEventCount; ++e)
       EXPECT_TRUE(titles.insert(map->StoryEventTexts[size_t(e)].Title).second) << "event " << e;
@@ -509,6 +513,107 @@ TEST_P(SampleStories, SampleShowsItsStoryWithEveryTagAndJournalResult) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ThreeStories, SampleStories, ::testing::ValuesIn(kStories));
+
+// ---- The stories and the prologue as they are played ---------------------------------------------
+class PlayedStories : public SampleStories {};
+
+bool Closes(const TStoryResult& r, int32_t quest) {
+  return r.Kind == rsQuest && (StoryRow_B1(r) == 0 || StoryRow_B1(r) == 1) && StoryRow_V8(r) == quest;
+}
+
+// The opening event gives the scenario's main quest, which the journal's main tab lists until the
+// victory marks it done; every quest is closed by some answer, so none stays open for good.
+TEST_P(PlayedStories, TheOpeningQuestStaysOnTheMainTabUntilTheVictoryClosesIt) {
+  const TMapState& map = Map();
+  ASSERT_GE(map.StoryEventCount, 1);
+  for (const TStoryChoice& c : map.StoryEventRows[1].Choices) {
+    EXPECT_NE(c.Select.Quest, 0);
+    EXPECT_FALSE(map.StoryEventTexts[1].JournalTexts.empty());
+  }
+  const int32_t victory = map.ScenarioHeader.VictoryEvent / 10;
+  ASSERT_TRUE(victory >= 1 && victory <= map.StoryEventCount);
+  for (const TStoryChoice& c : map.StoryEventRows[size_t(victory)].Choices)
+    EXPECT_TRUE(
+        std::any_of(c.Results.begin(), c.Results.end(), [](const TStoryResult& r) { return Closes(r, 1); }));
+  for (int32_t quest = 1; quest <= map.StoryEventCount; ++quest) {
+    const auto& choices = map.StoryEventRows[size_t(quest)].Choices;
+    if (std::none_of(choices.begin(), choices.end(),
+                     [](const TStoryChoice& c) { return c.Select.Quest != 0; }))
+      continue;
+    bool closed = false;
+    for (int32_t e = 1; e <= map.StoryEventCount; ++e)
+      for (const TStoryChoice& c : map.StoryEventRows[size_t(e)].Choices)
+        for (const TStoryResult& r : c.Results) closed |= Closes(r, quest);
+    EXPECT_TRUE(closed) << "quest " << quest;
+  }
+}
+
+// A story event that waits for the hero inside a settlement finds him there as the crown's
+// friend: the settlement is the kingdom's, unless that event hands it to him (a building of no
+// group is stormed, not visited).
+TEST_P(PlayedStories, TheSettlementsTheStoryWaitsInAreVisitedNotStormed) {
+  const TMapState& map = Map();
+  for (int32_t e = 1; e <= map.StoryEventCount; ++e) {
+    const TStoryEventRows& rows = map.StoryEventRows[size_t(e)];
+    for (const TStoryRequire& row : rows.Requires) {
+      if (row.Kind != rqCalculation || StoryRow_B4(row) != 6) continue;
+      const int32_t b = StoryRow_V12(row);
+      bool handed = false;
+      for (const TStoryChoice& c : rows.Choices)
+        for (const TStoryResult& r : c.Results)
+          handed |=
+              r.Kind == rsBuilding && StoryRow_B1(r) == 7 && StoryRow_V8(r) == b && StoryRow_V12(r) == 0;
+      if (!handed) {
+        EXPECT_EQ(map.MapBuildings[size_t(b)].Group, 1) << "event " << e << " building " << b;
+      }
+    }
+  }
+}
+
+// The campaign's maps and the prologue tell every event in the event window (Sample keeps two
+// unseen, its own test says so).
+TEST_P(PlayedStories, TheCampaignIsToldInTheEventWindow) {
+  if (std::string(GetParam()) == "Sample") GTEST_SKIP();
+  const TMapState& map = Map();
+  for (int32_t e = 1; e <= map.StoryEventCount; ++e) EXPECT_EQ(+map.StoryEvents[size_t(e)].Mode, 1) << e;
+}
+
+INSTANTIATE_TEST_SUITE_P(StoriesAndPrologue, PlayedStories,
+                         ::testing::Values("Sample", "CampaignA", "CampaignB", "Scenario01_Prologue"));
+
+// The prologue teaches in five events: the march into the town, the town, a choice, a battle the
+// story starts, and the victory over that army, which leads on to the Salt Road.
+TEST_P(PlayedStories, ThePrologueTeachesTheTownAChoiceAndABattleThenOpensTheSaltRoad) {
+  if (std::string(GetParam()) != "Scenario01_Prologue") GTEST_SKIP();
+  const TMapState& map = Map();
+  const TMapStory& header = map.ScenarioHeader;
+  EXPECT_EQ(header.Tutorial, 1);
+  EXPECT_EQ(header.Campaign, 1);
+  EXPECT_EQ(header.NotFirstOfCampaign, 0);
+  EXPECT_EQ(header.NextMapEvents[0], header.VictoryEvent);
+  EXPECT_EQ(map.ScenarioTexts.NextMapNames[0], "CampaignA.Zvl");
+  EXPECT_EQ(map.MapSide(), 512);
+  // The settlements are the crown's: the hero walks into the town as a friend, he does not storm it.
+  for (int32_t b = 1; b <= 6; ++b) EXPECT_EQ(map.MapBuildings[size_t(b)].Group, 1) << "building " << b;
+  int32_t town = 0, lists = 0, attacked = 0;
+  for (int32_t e = 1; e <= map.StoryEventCount; ++e) {
+    const TStoryEventRows& rows = map.StoryEventRows[size_t(e)];
+    for (const TStoryRequire& row : rows.Requires)
+      town += row.Kind == rqCalculation && StoryRow_B4(row) == 6 && StoryRow_V12(row) == 1;
+    lists += map.StoryEvents[size_t(e)].ChoiceMode == 2 && rows.Choices.size() >= 2;
+    for (const TStoryChoice& c : rows.Choices)
+      for (const TStoryResult& r : c.Results)
+        if (r.Kind == rsArmy && StoryRow_B1(r) == 4) attacked = StoryRow_V8(r);
+  }
+  EXPECT_EQ(town, 1);
+  EXPECT_EQ(lists, 1);
+  ASSERT_GT(attacked, 0);
+  EXPECT_EQ(map.MapArmies[size_t(attacked)].Group, 2);  // outlaws
+  const TStoryEventRows& victory = map.StoryEventRows[size_t(header.VictoryEvent / 10)];
+  ASSERT_EQ(victory.Requires.size(), 1u);
+  EXPECT_EQ(victory.Requires[0].Kind, rqArmyFate);
+  EXPECT_EQ(StoryRow_V8(victory.Requires[0]), attacked);
+}
 
 }  // namespace
 }  // namespace sampleworld

@@ -61,8 +61,8 @@ TEST(ScenarioMaker, TwoRunsGiveTheSameBytesAsTheBuild) {
   Make(TV_SCENARIOMAKER, folder.Path() / "b", "");
   const std::map<std::string, uint32_t> a = Checksums(folder.Path() / "a"),
                                         b = Checksums(folder.Path() / "b");
-  // Four scenarios, each with its English and Russian texts, and the battle test's sample layout.
-  EXPECT_EQ(a.size(), 13u);
+  // Five scenarios, each with its English and Russian texts, and the battle test's sample layout.
+  EXPECT_EQ(a.size(), 16u);
   EXPECT_TRUE(a.count("Battles/Sample.bsd"));
   EXPECT_EQ(a, b);
   for (const auto& [name, sum] : a) {

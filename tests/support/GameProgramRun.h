@@ -171,6 +171,20 @@ inline std::string ConsoleLine(const std::string& line) {
   return "key 192\nwait 12\ntype " + line + "\nkey enter\nkey 192\nwait 12\n";
 }
 
+// Backspaces enough to empty a field holding a default name.
+inline std::string Erase(int count) {
+  std::string lines;
+  for (int i = 0; i < count; ++i) lines += "key backspace\n";
+  return lines;
+}
+
+// The map's speed changed by presses of its key: each press a step of a half.
+inline std::string SpeedKeys(const std::string& key, int presses) {
+  std::string lines;
+  for (int i = 0; i < presses; ++i) lines += "key " + key + "\n";
+  return lines;
+}
+
 // Script lines that only let frames pass (the console slides in and out over a few).
 inline std::string IdleFrames(int n) {
   std::string lines;

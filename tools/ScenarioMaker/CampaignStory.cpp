@@ -722,7 +722,10 @@ std::vector<TEvent> RiverEvents(const TRulesTables& rules) {
       false,
       0,
       {Done(BlackwaterKeep), InBuilding(Town)},
-      {{{}, {}, {Gold(500), Experience(500), GiveItem(aegis), Achievement(campaignEnd), HeroRests(12)}}}};
+      {{{},
+        {},
+        {Gold(500), Experience(500), GiveItem(aegis), Achievement(campaignEnd), HeroRests(12),
+         QuestDone(AcrossTheRiver)}}}};
   return events;
 }
 
@@ -743,7 +746,11 @@ void CampaignAStory(const TRulesTables& rules, TMapScenario& map, TScenarioTexts
   story.Variables = CampaignVariables();
   story.Events = SaltRoadEvents(rules);
   story.VictoryEvent = saltroad::Kingsbridge;
+  story.EventDisplay = 1;  // told in the event window
   Story_Apply(story, rules, map, texts);
+  // The warden visits the crown's town, castle and villages; the Salt Brothers' mill is taken.
+  for (int32_t b : {Town, Castle, FirstVillage, SecondVillage, ThirdVillage})
+    map.MapBuildings[size_t(b)].Group = Kingdom;
 }
 
 void CampaignBStory(const TRulesTables& rules, TMapScenario& map, TScenarioTexts& texts) {
@@ -770,7 +777,12 @@ void CampaignBStory(const TRulesTables& rules, TMapScenario& map, TScenarioTexts
   story.Variables.push_back(T(u"Malric's fate", u"Судьба Малрика"));
   story.Events = RiverEvents(rules);
   story.VictoryEvent = river::BorderHolds;
+  story.EventDisplay = 1;  // told in the event window
   Story_Apply(story, rules, map, texts);
+  // The villages are visited, though Malric's tax-men stand in Oakhurst; his keep is stormed, and
+  // the mill passes to the hero when Oakhurst is freed.
+  for (int32_t b : {Town, FirstVillage, SecondVillage, ThirdVillage})
+    map.MapBuildings[size_t(b)].Group = Kingdom;
 }
 
 }  // namespace story

@@ -126,7 +126,7 @@ std::vector<TEvent> Events(const TRulesTables& rules) {
         u"Сэр Альдрен назначил меня смотрителем Пограничной дороги. Над Мельничным Ручьём поднимали дым."),
       OneOutcome,
       false,
-      false,
+      true,
       0,
       {FromDay(0)},
       {{{}, {}, {Gold(300), SetVariable(Trust, 1), MarkBuilding(Millbrook)}}},
@@ -368,7 +368,7 @@ std::vector<TEvent> Events(const TRulesTables& rules) {
       {{{},
         {},
         {Gold(500), Experience(400), GiveItem(crown), Achievement(lichSlain), QuestDone(Court),
-         HeroRests(8)}}}};
+         QuestDone(Commission), HeroRests(8)}}}};
   events[TollNotEnough - 1] = {
       T(u"The Toll Is Not Enough", u"Пошлины мало"),
       T(u"<p=author>A day later smoke rises over Thornby. A boy runs all the way to your camp: the Red Hand "

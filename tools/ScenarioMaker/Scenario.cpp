@@ -46,6 +46,7 @@ struct TSettlementKind {
   TBiText Name;
   float EnterZ;  // the entrance pad's distance in front of the model's centre
   bool Hires, Trades;
+  TBiText Description;  // kept where no story tells the place
 };
 
 TStoryRow Row(uint8_t kind, std::array<int8_t, 3> params, int8_t sub, std::array<int32_t, 3> values) {
@@ -115,22 +116,54 @@ void Scenario_Make(const TScenarioSpec& spec, const TRulesTables& rules, TMapSce
     return TSite{plan.Inner(u), plan.Inner(v), radius};
   };
   const std::vector<TSettlementKind> kinds = {
-      {1, 0, T(u"Eastmarch", u"Восточная Марка"), 7.2f + 1, true, true},
-      {2, 1, T(u"Greywall Castle", u"Замок Серостен"), 6.2f + 1, true, true},
-      {10, 6, T(u"Millbrook", u"Мельничный Ручей"), 6 + 1, true, true},
-      {11, 6, T(u"Ashford", u"Ясеньброд"), 5 + 1, true, false},
-      {12, 6, T(u"Thornby", u"Терновка"), 4 + 1, true, false},
-      {8, 4, T(u"Chapel Hill Church", u"Церковь на холме"), 3.5f + 1, true, false},
-      {13, 8, T(u"The Crooked Boar", u"Кривой Кабан"), 2.3f + 1, false, true},
-      {5, 2, T(u"Oakfort", u"Дубовый Острог"), 4.2f + 1, true, false},
-      {6, 3, T(u"Saint Alder Abbey", u"Обитель святого Ольха"), 5.2f + 1, true, true},
-      {15, 10, T(u"Crossroads Market", u"Торг на перекрёстке"), 4.2f + 1, false, true},
-      {30, 16, T(u"Border Camp", u"Пограничный лагерь"), 4.7f + 1, true, false},
-      {17, 13, T(u"Old Keep Ruins", u"Руины старой крепости"), 0, false, false},
-      {28, 14, T(u"Quiet Graves", u"Тихое кладбище"), 3 + 1, false, false},
-      {29, 15, T(u"Stone Circle", u"Каменный круг"), 1 + 1, false, false},
-      {3, 1, T(u"Hawk Tower Castle", u"Замок Ястребиная Башня"), 4.7f + 1, true, true},
-      {9, 5, T(u"Wayside Chapel", u"Придорожная часовня"), 1.4f + 1, false, false}};
+      {1, 0, T(u"Eastmarch", u"Восточная Марка"), 7.2f + 1, true, true,
+       T(u"A walled market town; its guilds hire out spearmen and sell what the caravans bring.",
+         u"Торговый город за стеной; его гильдии нанимают копейщиков и продают привезённое обозами.")},
+      {2, 1, T(u"Greywall Castle", u"Замок Серостен"), 6.2f + 1, true, true,
+       T(u"A grey keep on a hill; its lord's taxes feed the garrison and the smiths below the walls.",
+         u"Серая твердыня на холме; подати её лорда кормят гарнизон и кузнецов под стенами.")},
+      {10, 6, T(u"Millbrook", u"Мельничный Ручей"), 6 + 1, true, true,
+       T(u"Millers and bee-keepers along a brook; they trade flour for news.",
+         u"Мельники и пасечники вдоль ручья; меняют муку на новости.")},
+      {11, 6, T(u"Ashford", u"Ясеньброд"), 5 + 1, true, false,
+       T(u"Ferrymen's huts under the ash trees by a shallow ford.",
+         u"Хижины перевозчиков под ясенями у мелкого брода.")},
+      {12, 6, T(u"Thornby", u"Терновка"), 4 + 1, true, false,
+       T(u"A hedged hamlet of shepherds who bar their doors at dusk.",
+         u"Деревушка пастухов за живой изгородью; на закате здесь запирают двери.")},
+      {8, 4, T(u"Chapel Hill Church", u"Церковь на холме"), 3.5f + 1, true, false,
+       T(u"A white church on a hill; its priests tend the wounded for a prayer.",
+         u"Белая церковь на холме; её священники лечат раненых за молитву.")},
+      {13, 8, T(u"The Crooked Boar", u"Кривой Кабан"), 2.3f + 1, false, true,
+       T(u"A tavern where drovers trade rumours, and sometimes goods nobody asks about.",
+         u"Трактир, где гуртовщики меняются слухами, а порой и товаром, о котором не спрашивают.")},
+      {5, 2, T(u"Oakfort", u"Дубовый Острог"), 4.2f + 1, true, false,
+       T(u"A timber fort of oak logs that guards the woodcutters' road.",
+         u"Бревенчатый острог из дуба; стережёт дорогу лесорубов.")},
+      {6, 3, T(u"Saint Alder Abbey", u"Обитель святого Ольха"), 5.2f + 1, true, true,
+       T(u"An abbey of brewing monks; its cellars are deep and its gates open to travellers.",
+         u"Обитель монахов-пивоваров; погреба её глубоки, а ворота открыты путникам.")},
+      {15, 10, T(u"Crossroads Market", u"Торг на перекрёстке"), 4.2f + 1, false, true,
+       T(u"Stalls where four roads meet; every pedlar of the border passes here once a week.",
+         u"Лотки там, где сходятся четыре дороги; каждый коробейник порубежья бывает здесь раз в неделю.")},
+      {30, 16, T(u"Border Camp", u"Пограничный лагерь"), 4.7f + 1, true, false,
+       T(u"Tents and a palisade where the border levy drills between harvests.",
+         u"Шатры и частокол, где порубежное ополчение учится между жатвами.")},
+      {17, 13, T(u"Old Keep Ruins", u"Руины старой крепости"), 0, false, false,
+       T(u"Fallen walls of a keep nobody remembers building.",
+         u"Рухнувшие стены крепости; никто уже не помнит, кто её строил.")},
+      {28, 14, T(u"Quiet Graves", u"Тихое кладбище"), 3 + 1, false, false,
+       T(u"Leaning stones under yew trees; the villagers leave bread here at midwinter.",
+         u"Покосившиеся камни под тисами; в середине зимы сельчане оставляют здесь хлеб.")},
+      {29, 15, T(u"Stone Circle", u"Каменный круг"), 1 + 1, false, false,
+       T(u"Standing stones older than the kingdom; the grass inside never grows tall.",
+         u"Стоячие камни старше королевства; трава внутри круга никогда не вырастает высокой.")},
+      {3, 1, T(u"Hawk Tower Castle", u"Замок Ястребиная Башня"), 4.7f + 1, true, true,
+       T(u"A castle with one tall tower where the falconers of the march keep their birds.",
+         u"Замок с одной высокой башней, где сокольники марки держат своих птиц.")},
+      {9, 5, T(u"Wayside Chapel", u"Придорожная часовня"), 1.4f + 1, false, false,
+       T(u"A roofed shrine by the road where carters stop to light a candle.",
+         u"Крытая часовня у дороги, где возчики останавливаются зажечь свечу.")}};
   const TSite sampleSites[] = {at(0.25f, 0.3f, 12), at(0.76f, 0.32f, 10), at(0.2f, 0.72f, 9),
                                at(0.72f, 0.74f, 8), at(0.42f, 0.88f, 7)};
   for (const TSite& site : sampleSites) plan.Sites.push_back(site);
@@ -219,17 +252,21 @@ void Scenario_Make(const TScenarioSpec& spec, const TRulesTables& rules, TMapSce
     r.CellX = int16_t(std::lround(x + std::sin(angle) * kind.EnterZ));
     r.CellZ = int16_t(std::lround(z + std::cos(angle) * kind.EnterZ));
     r.UID = Map_NextUID(header, Map_UIDBuilding);
-    texts.Buildings.push_back({name, TBiText{}, T(u"A place on the road.", u"Место у дороги.")});
+    texts.Buildings.push_back({name, TBiText{}, kind.Description});
     return b;
   };
   for (int32_t k = 0; k < 5; ++k)
     addBuilding(kinds[size_t(k)], plan.Sites[size_t(k)].X, plan.Sites[size_t(k)].Z, 0, kinds[size_t(k)].Name,
                 k);
   // The mill beside the first village, the bridge where the road crosses the river.
-  addBuilding({32, 19, T(u"Windmill", u"Ветряная мельница"), 2.3f, false, false}, mill.X, mill.Z, 0.4f,
-              T(u"Millbrook Windmill", u"Мельница Мельничного Ручья"), 5);
-  addBuilding({31, 18, T(u"Bridge", u"Мост"), 0, false, false}, crossing.x, crossing.y, kPi / 2,
-              T(u"Old Bridge", u"Старый мост"), 6);
+  addBuilding({32, 19, T(u"Windmill", u"Ветряная мельница"), 2.3f, false, false,
+               T(u"A windmill that grinds the village's corn; its sails can be seen for miles.",
+                 u"Ветряная мельница, что мелет деревенское зерно; её крылья видны за много вёрст.")},
+              mill.X, mill.Z, 0.4f, T(u"Millbrook Windmill", u"Мельница Мельничного Ручья"), 5);
+  addBuilding({31, 18, T(u"Bridge", u"Мост"), 0, false, false,
+               T(u"A stone bridge of the old kings; whoever holds it holds the road across the river.",
+                 u"Каменный мост древних королей; кто держит его, тот держит дорогу через реку.")},
+              crossing.x, crossing.y, kPi / 2, T(u"Old Bridge", u"Старый мост"), 6);
   for (int32_t k = 0; k < extra; ++k) {
     const TSettlementKind& kind = kinds[size_t(5 + k % (int32_t(kinds.size()) - 5))];
     const TSite& site = plan.Sites[size_t(5 + k)];
@@ -256,7 +293,8 @@ void Scenario_Make(const TScenarioSpec& spec, const TRulesTables& rules, TMapSce
   }
   header.Coat = 12;
   header.StartDate = 90 * 1440 + 9 * 60;
-  header.Editable = 1;
+  header.Editable = spec.ListKind;
+  header.Tutorial = spec.Tutorial;
   header.Language = langEng;
   header.HeroExperienceFactor = 100, header.ArmyAutoExperience = 100, header.GarrisonAutoExperience = 100;
   header.GarrisonHeroAutoExperience = 100;
@@ -264,10 +302,10 @@ void Scenario_Make(const TScenarioSpec& spec, const TRulesTables& rules, TMapSce
   header.CoatMapX = uint16_t(plan.Sites[0].X), header.CoatMapY = uint16_t(plan.Sites[0].Z);
   if (spec.Campaign > 0) {
     header.Campaign = 1;
-    texts.CampaignName = T(u"The Thornvale Border", u"Тернистое порубежье");
+    texts.CampaignName = spec.CampaignName;
     header.NotFirstOfCampaign = spec.Campaign == 2;
-    // The first map carries everything over; the second lets the hero keep level, gold and
-    // equipment only, so both ways of every switch are played.
+    // A first map carries everything over (from the prologue, when it follows one); a later one
+    // lets the hero keep level, gold and equipment only, so both ways of every switch are played.
     const uint8_t all = spec.Campaign == 1;
     header.CarryMilitia = all, header.CarryNamedCharacters = all, header.CarryEquipment = 1;
     header.CarryInventory = all, header.CarryHeroLevel = 1, header.CarryGold = 1;
@@ -299,23 +337,54 @@ void Scenario_Make(const TScenarioSpec& spec, const TRulesTables& rules, TMapSce
     const char* Troops;
     TBiText Name;
     uint8_t Group;
+    TBiText Description;  // kept where no story tells the army
   };
   const TArmyKind armyKinds[15] = {
-      {"Captain", "ManAtArms", T(u"Sir Aldren", u"Сэр Альдрен"), 1},
-      {"Knight", "Lancer", T(u"Baron Hollis", u"Барон Холлис"), 1},
-      {"Guardsman", "Halberdier", T(u"Bridge Guard", u"Стража моста"), 1},
-      {"TownGuard", "Crossbowman", T(u"Town Watch", u"Городская стража"), 1},
-      {"Inquisitor", "Monk", T(u"Brother Anselm", u"Брат Ансельм"), 1},
-      {"Monk", "Priest", T(u"Pilgrims", u"Паломники"), 0},
-      {"Merchant", "Militia", T(u"Merchant Caravan", u"Купеческий обоз"), 0},
-      {"Huntsman", "Poacher", T(u"Travellers", u"Путники"), 0},
-      {"Squire", "Militia", T(u"King's Courier", u"Королевский гонец"), 1},
-      {"BanditChief", "Bandit", T(u"Red Hand Gang", u"Шайка Красной Руки"), 2},
-      {"HereticPreacher", "CovenWitch", T(u"Heretic Sermon", u"Еретики"), 2},
-      {"Villager", "Militia", T(u"Angry Peasants", u"Рассерженные крестьяне"), 0},
-      {"DireWolf", "Wolf", T(u"Wolf Pack", u"Волчья стая"), 3},
-      {"Ghost", "Ghost", T(u"Marsh Lights", u"Болотные огни"), 3},
-      {"Lich", "Skeleton", T(u"The Barrow King", u"Курганный король"), 3}};
+      {"Captain", "ManAtArms", T(u"Sir Aldren", u"Сэр Альдрен"), 1,
+       T(u"A captain of the road watch with his men-at-arms, riding from post to post.",
+         u"Капитан дорожной стражи со своими латниками объезжает заставы.")},
+      {"Knight", "Lancer", T(u"Baron Hollis", u"Барон Холлис"), 1,
+       T(u"A baron and his lancers, always the first to ride at a castle that defies the king.",
+         u"Барон и его копейщики, что первыми скачут на замок, восставший против короля.")},
+      {"Guardsman", "Halberdier", T(u"Bridge Guard", u"Стража моста"), 1,
+       T(u"Halberdiers who hold the bridge and take its toll.",
+         u"Алебардщики, что держат мост и берут мостовую пошлину.")},
+      {"TownGuard", "Crossbowman", T(u"Town Watch", u"Городская стража"), 1,
+       T(u"Crossbowmen of the town, kept back to defend the walls.",
+         u"Городские арбалетчики, которых берегут для обороны стен.")},
+      {"Inquisitor", "Monk", T(u"Brother Anselm", u"Брат Ансельм"), 1,
+       T(u"An inquisitor and his monks, looking for heresy in every village.",
+         u"Инквизитор и его монахи ищут ересь в каждой деревне.")},
+      {"Monk", "Priest", T(u"Pilgrims", u"Паломники"), 0,
+       T(u"Pilgrims who wait at the shrines for a blessing and a safe escort.",
+         u"Паломники ждут у святынь благословения и надёжного провожатого.")},
+      {"Merchant", "Militia", T(u"Merchant Caravan", u"Купеческий обоз"), 0,
+       T(u"Wagons of cloth and salt that turn aside from any fight.",
+         u"Возы с сукном и солью; от любой драки сворачивают в сторону.")},
+      {"Huntsman", "Poacher", T(u"Travellers", u"Путники"), 0,
+       T(u"Hunters and wanderers who go wherever the game leads them.",
+         u"Охотники и бродяги, идущие туда, куда ведёт их дичь.")},
+      {"Squire", "Militia", T(u"King's Courier", u"Королевский гонец"), 1,
+       T(u"A fast rider with letters for the king's friends, escorted by a few militia.",
+         u"Быстрый всадник с письмами для друзей короля под охраной нескольких ополченцев.")},
+      {"BanditChief", "Bandit", T(u"Red Hand Gang", u"Шайка Красной Руки"), 2,
+       T(u"Highwaymen who rob the road and raid poorly guarded walls.",
+         u"Разбойники, что грабят на дороге и налетают на плохо охраняемые стены.")},
+      {"HereticPreacher", "CovenWitch", T(u"Heretic Sermon", u"Еретики"), 2,
+       T(u"A preacher and his witches, gathering followers in the woods.",
+         u"Проповедник и его ведьмы собирают последователей в лесах.")},
+      {"Villager", "Militia", T(u"Angry Peasants", u"Рассерженные крестьяне"), 0,
+       T(u"Villagers with pitchforks, tired of paying every lord who rides past.",
+         u"Крестьяне с вилами, уставшие платить каждому проезжему лорду.")},
+      {"DireWolf", "Wolf", T(u"Wolf Pack", u"Волчья стая"), 3,
+       T(u"A hungry pack from the hills that comes back however often it is driven off.",
+         u"Голодная стая с холмов; возвращается, сколько её ни прогоняй.")},
+      {"Ghost", "Ghost", T(u"Marsh Lights", u"Болотные огни"), 3,
+       T(u"Cold lights over the marsh that lead travellers astray.",
+         u"Холодные огни над болотом, сбивающие путников с дороги.")},
+      {"Lich", "Skeleton", T(u"The Barrow King", u"Курганный король"), 3,
+       T(u"A dead king risen from his barrow with warriors of bone.",
+         u"Мёртвый король, восставший из кургана с костяными воинами.")}};
   // Trees block the ground round them: armies start in the open, or they could never move.
   std::vector<uint8_t> wooded(size_t(n + 1) * size_t(n + 1), 0);
   for (int32_t t = 1; t <= map.MapTreeCount; ++t) {
@@ -331,7 +400,8 @@ void Scenario_Make(const TScenarioSpec& spec, const TRulesTables& rules, TMapSce
     return wooded[size_t(ix) * size_t(n + 1) + size_t(iz)] == 0;
   };
   for (int32_t a = 1; a <= spec.Armies; ++a) {
-    const int32_t behaviour = (a - 1) % 15;
+    const int32_t behaviour =
+        spec.ArmyKinds.empty() ? (a - 1) % 15 : spec.ArmyKinds[size_t(a - 1) % spec.ArmyKinds.size()];
     const TArmyKind& kind = armyKinds[behaviour];
     // Spread over the inner square, on dry ground.
     float x = 0, z = 0;
@@ -397,8 +467,7 @@ void Scenario_Make(const TScenarioSpec& spec, const TRulesTables& rules, TMapSce
     r.MayStayHome = 1, r.MayStayGroup = 1, r.MayStayNeutral = behaviour >= 6;
     r.UID = Map_NextUID(header, Map_UIDArmy);
     r.Facing = float(a) * 0.7f;
-    texts.Armies.push_back({a <= 15 ? kind.Name : Numbered(kind.Name, a), TBiText{},
-                            T(u"An army on the move.", u"Войско в пути.")});
+    texts.Armies.push_back({a <= 15 ? kind.Name : Numbered(kind.Name, a), TBiText{}, kind.Description});
   }
 
   // ---- Story events ---------------------------------------------------------------------------
@@ -614,7 +683,7 @@ void Scenario_Make(const TScenarioSpec& spec, const TRulesTables& rules, TMapSce
   }
   // The header keeps story events as number x 10.
   header.VictoryEvent = std::min(16, map.StoryEventCount) * 10;
-  if (spec.Campaign == 1) {
+  if (!spec.NextMap.empty()) {
     header.NextMapEvents[0] = header.VictoryEvent;
     map.ScenarioTexts.NextMapNames[0] = spec.NextMap;
   }

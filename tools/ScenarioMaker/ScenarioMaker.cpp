@@ -21,6 +21,7 @@
 #include "platform/System/CodePage.h"
 #include "platform/System/FileSystem.h"
 #include "tools/ScenarioMaker/BattleLayout.h"
+#include "tools/ScenarioMaker/Prologue.h"
 #include "tools/ScenarioMaker/Story.h"
 
 namespace {
@@ -31,8 +32,11 @@ int Usage() {
 }
 
 std::vector<TScenarioSpec> Specs() {
-  std::vector<TScenarioSpec> specs(4);
+  const TBiText border = {u"The Thornvale Border", u"Тернистое порубежье"};
+  std::vector<TScenarioSpec> specs(5);
+  // A custom scenario: the user list.
   specs[0].File = "Sample", specs[0].Seed = 11, specs[0].Armies = 20, specs[0].Events = 16;
+  specs[0].ListKind = 1;
   specs[0].Name = {u"Sample: The Border Road", u"Образец: Пограничная дорога"};
   specs[0].Description = {
       u"The Red Hand gang robs the road from Eastmarch to Greywall, and at night the dead stir "
@@ -43,7 +47,8 @@ std::vector<TScenarioSpec> Specs() {
   specs[0].Story = story::SampleStory;
   specs[1].File = "CampaignA", specs[1].Seed = 21, specs[1].Armies = 15, specs[1].Events = 16,
   specs[1].Campaign = 1;
-  specs[1].NextMap = "CampaignB";
+  specs[1].NextMap = "CampaignB.Zvl";
+  specs[1].ListKind = 0;
   specs[1].Name = {u"The Thornvale Border, part one: The Salt Road",
                    u"Тернистое порубежье, часть первая: Соляной путь"};
   specs[1].Description = {
@@ -51,6 +56,7 @@ std::vector<TScenarioSpec> Specs() {
       u"smugglers.",
       u"На Соляном пути пропал королевский посланник. Найдите его и узнайте, кто платит "
       u"контрабандистам."};
+  specs[1].CampaignName = border;
   specs[1].Story = story::CampaignAStory;
   specs[2].File = "CampaignB", specs[2].Seed = 22, specs[2].Armies = 15, specs[2].Events = 16,
   specs[2].Campaign = 2;
@@ -61,12 +67,17 @@ std::vector<TScenarioSpec> Specs() {
       u"bring him to the king's justice.",
       u"Граф Малрик Черноводский вооружает своих людей на деньги контрабандистов. "
       u"Переправьтесь через реку и предайте его королевскому суду."};
+  specs[2].CampaignName = border;
+  specs[2].ListKind = 0;
   specs[2].Story = story::CampaignBStory;
   specs[3].File = "Bench", specs[3].Side = 1024, specs[3].Seed = 31, specs[3].Armies = 60,
   specs[3].ExtraBuildings = 33;
   specs[3].Events = 25;
   specs[3].Name = {u"Bench", u"Испытание"};
   specs[3].Description = {u"A large map for measuring the campaign.", u"Большая карта для замеров кампании."};
+  // A benchmark's world, in neither list.
+  specs[3].ListKind = 2;
+  specs[4] = story::PrologueSpec();
   return specs;
 }
 
@@ -148,6 +159,6 @@ int main(int argc, char** argv) {
     return 1;
   }
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  std::printf("ScenarioMaker: 4 scenarios in %.1f s\n", seconds);
+  std::printf("ScenarioMaker: %zu scenarios in %.1f s\n", specs.size(), seconds);
   return 0;
 }

@@ -73,9 +73,14 @@ struct TScenarioSpec {
   int32_t Armies = 20;
   int32_t ExtraBuildings = 0;  // beyond the sample settlements
   int32_t Events = 16;
-  int32_t Campaign = 0;  // 0 none, 1 first map of the pair, 2 second
-  std::string NextMap;
-  TBiText Name, Description;
+  int32_t Campaign = 0;  // 0 none, 1 first map of a campaign, 2 a later one
+  std::string NextMap;   // opened through the transfer screen once the story is won
+  TBiText Name, Description, CampaignName;
+  // Where the scenario list shows it: 0 the main list, 1 the user list, 2 neither.
+  uint8_t ListKind = 1;
+  bool Tutorial = false;  // finishing it marks the tutorial completed
+  // The armies' kinds (0..14) in order; none cycles through every kind.
+  std::vector<int32_t> ArmyKinds;
   // The scenario's own story, names and people, laid over what was made; none keeps the made ones.
   void (*Story)(const TRulesTables& rules, TMapScenario& map, TScenarioTexts& texts) = nullptr;
 };
