@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <numbers>
+#include <vector>
 
 #include "battle/AIMoveMaps.h"
 #include "battle/AIOrders.h"
@@ -188,16 +189,29 @@ bool Field_FindClickPoint(TBattle& battle, const TBattleTurn& turn,
   for (uint8_t c : state.ActionMap) anyAction = anyAction || c > 1;
   constexpr int32_t Step = 6;
   int32_t best = 0;  // 3 enemy to act on, 2 unit to act on, 1 any unit
-  for (int32_t py = Step / 2; py < h && best < 3; py += Step)
-    for (int32_t px = Step / 2; px < w && best < 3; px += Step) {
+  int32_t bestSide = 0, bestUnit = 0;
+  std::vector<std::pair<int32_t, int32_t>> points;  // where the best target was picked
+  for (int32_t py = Step / 2; py < h; py += Step)
+    for (int32_t px = Step / 2; px < w; px += Step) {
       if (open && !open(px, py)) continue;
       TFieldTarget target;
       if (!Field_PickTargetFrom(battle, turn, pick(px, py), target) || target.Side < 0) continue;
       const uint8_t code = CellMap_GetByte(state.ActionMap, BattleUnit_Cell(state, target.Side, target.Unit));
       const int32_t rank = code > 1 ? (target.Side != turn.Side ? 3 : 2) : anyAction ? 0 : 1;
-      if (rank > best) best = rank, x = px, y = py;
+      if (rank > best) best = rank, bestSide = target.Side, bestUnit = target.Unit, points.clear();
+      if (rank == best && rank > 0 && target.Side == bestSide && target.Unit == bestUnit) points.emplace_back(px, py);
     }
-  return best > 0;
+  if (best == 0 || points.empty()) return false;
+  // The picked point nearest the middle of the target's picks: a click a pixel off its edge would miss.
+  int64_t mx = 0, my = 0;
+  for (const auto& [px, py] : points) mx += px, my += py;
+  mx /= int64_t(points.size()), my /= int64_t(points.size());
+  int64_t nearest = INT64_MAX;
+  for (const auto& [px, py] : points) {
+    const int64_t d = (px - mx) * (px - mx) + (py - my) * (py - my);
+    if (d < nearest) nearest = d, x = px, y = py;
+  }
+  return true;
 }
 
 bool Field_PickTarget(int32_t x, int32_t y, TFieldTarget& out) {

@@ -621,7 +621,8 @@ int32_t ScriptFieldPoint(std::string_view item, int32_t& x, int32_t& y) {
   TGUI_GraphicWindow* window = BattleWindow.Window.get();
   const TGUI_Window* top = GUI_Processor != nullptr ? GUI_Processor->TopWindow : nullptr;
   if (item != "target" || window == nullptr || top != window || Battle_IsOver()) return -1;
-  if (BattleStepState != 1 || FreshPicks < 2) return 0;
+  // Not while figures still move: the picks would show them where they were.
+  if (BattleStepState != 1 || FreshPicks < 2 || BattleModel().Record.TimelineCount != 0) return 0;
   const auto open = [window](int32_t px, int32_t py) {
     for (const TGUI_Object* o : window->Objects)
       if (o != nullptr && o != BattleWindow.Field.get() && o->Visible != 0 && o->Input != 0 && px >= o->X &&

@@ -303,5 +303,8 @@ TEST(FieldFindClickPoint, PrefersWhatTheTurnActsOn) {
     const TFieldPick at = pick(x, y);
     EXPECT_EQ(at.Body, Personage_PickCode(c.ExpectedSide, c.ExpectedSide == 1 ? 2 : 1)) << c.Name;
     EXPECT_TRUE(open(x, y)) << c.Name;
+    // The middle of the target's picks, not its first pick: a click a pixel off its edge misses.
+    EXPECT_EQ(x, c.ExpectedSide == 2 ? 75 : 15) << c.Name;
+    EXPECT_EQ(y, 15) << c.Name;
   }
 }
