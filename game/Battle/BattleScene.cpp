@@ -13,6 +13,7 @@
 #include "battle/Render/ArenaPipe.h"
 #include "campaign/CampaignState.h"
 #include "campaign/UnitRecalc.h"
+#include "engine/Tv6_GUI/Button.h"
 #include "engine/Tv6_GUI/Object.h"
 #include "engine/Tv6_GUI/Processor.h"
 #include "engine/Tv6_GUI/WindowDescription.h"
@@ -23,6 +24,7 @@
 #include "engine/Tv6_System/ErrorText.h"
 #include "engine/Tv6_System/Files.h"
 #include "engine/Tv6_System/GameClock.h"
+#include "game/Battle/BattleCards.h"
 #include "game/Battle/BattleField.h"
 #include "game/Battle/BattleLoading.h"
 #include "game/Battle/BattleLog.h"
@@ -631,10 +633,20 @@ int32_t ScriptFieldPoint(std::string_view item, int32_t& x, int32_t& y) {
     return true;
   };
   TBattle battle = Battle_Current();
-  return Field_FindClickPoint(battle, CurrentTurn, Field_ReadPick, open, GameArena().GuiWidth,
-                              GameArena().GuiHeight, x, y)
-             ? 1
-             : 0;
+  if (Field_FindClickPoint(battle, CurrentTurn, Field_ReadPick, open, GameArena().GuiWidth, GameArena().GuiHeight,
+                           x, y))
+    return 1;
+  // Nothing on the field to act on (a fighter with no enemy in reach): the action bar's wait, as a
+  // player would take it.
+  for (int32_t i = 0; i < ActionSlotCount; ++i) {
+    const TGUI_Button* button = BattleWindow.SlotButtons[size_t(i)].get();
+    if (ActionSlots[size_t(i)].Kind != SlotWait || !ActionSlots[size_t(i)].ButtonInput || button == nullptr ||
+        button->Visible == 0)
+      continue;
+    x = button->X + button->Width / 2, y = button->Y + button->Height / 2;
+    return 1;
+  }
+  return 0;
 }
 
 }  // namespace
