@@ -17,7 +17,9 @@
 #include "engine/Tv6_System/ErrorText.h"
 #include "engine/Tv6_System/Random.h"
 #include "game/Shell/FrameHooks.h"
+#include "game/Shell/LayoutCheck.h"
 #include "game/Shell/PngWrite.h"
+#include "game/Shell/ShellGlobals.h"
 #include "gamedata/Global/TimeSource.h"
 #include "platform/System/CodePage.h"
 #include "platform/System/FileSystem.h"
@@ -51,6 +53,7 @@ struct TScriptRun {
   bool CloseDue = false;     // failed before the game window existed
   int32_t SettleFrames = 0;  // frames left before the next action
   int32_t KeyUpDue = -1;     // the key of a press whose release goes out with the next frame
+  bool LayoutDue = false;    // the top window's layout is checked after this frame's drawing
 };
 TScriptRun Run;
 
@@ -262,6 +265,9 @@ bool Act(const TScriptAction& a) {
       }
       return false;
     }
+    case TScriptAction::Layout:
+      Run.LayoutDue = true;
+      return true;
     case TScriptAction::Shot: {
       // Waits while another picture is due.
       if (Run.ShotWindow != nullptr) return false;
@@ -404,6 +410,8 @@ bool Script_Parse(std::string_view text, std::vector<TScriptAction>& out, std::s
       if (!ParseInt(line, a.Number)) return bad("wheel needs a whole number");
     } else if (verb == "close") {
       a.Kind = TScriptAction::Close;
+    } else if (verb == "layout") {
+      a.Kind = TScriptAction::Layout;
     } else if (verb == "drag") {
       a.Kind = TScriptAction::Drag;
       a.Text = std::string(TakeWord(line));
@@ -511,6 +519,15 @@ void Script_BeforeGui() {
 }
 
 void Script_AfterGui() {
+  if (Run.LayoutDue) {
+    Run.LayoutDue = false;
+    if (TGUI_Window* top = Top()) {
+      const std::vector<std::string> faults = Layout_Check(*top, GuiWidth, GuiHeight);
+      for (const std::string& fault : faults) std::printf("layout %s fault: %s\n", top->Name.c_str(), fault.c_str());
+      if (faults.empty()) std::printf("layout %s ok\n", top->Name.c_str());
+      std::fflush(stdout);
+    }
+  }
   if (Run.ShotWindow != nullptr && Run.ShotWindow == Top() && Run.ShotWindow->State == GUI_WND_ACTIVE) {
     if (WriteShot(*Run.ShotWindow)) {
       Run.ShotWindow = nullptr;
