@@ -8,6 +8,7 @@
 #include "engine/Tv6_GUI/WindowDescription.h"
 #include "engine/Tv6_Render/Render.h"
 #include "engine/Tv6_Render/Scene.h"
+#include "game/Shell/Console.h"
 #include "game/Shell/Loading.h"
 #include "game/Widgets/Hints.h"
 #include "game/Widgets/WidgetHelpers.h"
@@ -45,8 +46,11 @@ void Front_ActiveFrame(TGUI_GraphicWindow& window, TGUI_Button* close, bool& key
   window.Draw();
   if (drawOver) drawOver();
   Hints_DrawAll();
+  Console_Draw();
   if (window.Render != nullptr)
     if (T3D_Scene* scene = window.Render->Scene_Get(window.Layer)) scene->Render(true);
+  // Keys typed into the open console are not the window's shortcuts.
+  if (Console_IsOpen()) return;
   const std::array<TShortcut, 2> keys = {TShortcut{kKeySpace, close}, TShortcut{kKeyEscape, close}};
   Shortcuts_Process(keys, keyHeld);
 }

@@ -15,6 +15,7 @@
 #include "engine/Tv6_System/Files.h"
 #include "engine/Tv6_System/IniFile.h"
 #include "game/Front/MainMenu.h"
+#include "game/Shell/Console.h"
 #include "game/Shell/GameSession.h"
 #include "game/Shell/Loading.h"
 #include "game/Shell/ScreenText.h"
@@ -407,8 +408,11 @@ void Tutorials_WindowProc(int32_t code, TGUI_Window* window) {
       window->Draw();
       if (code == GUI_WND_COVERED) break;
       Hints_DrawAll();
+      Console_Draw();
       if (render != nullptr)
         if (T3D_Scene* scene = render->Scene_Get(window->Layer)) scene->Render(true);
+      // Keys typed into the open console are not the book's.
+      if (Console_IsOpen()) break;
       const std::array<std::pair<int32_t, int32_t>, 4> moves = {{{kKeyUp, Tutorials.Current - 1},
                                                                  {kKeyDown, Tutorials.Current + 1},
                                                                  {kKeyHome, 0},

@@ -470,14 +470,27 @@ void ShowTexels(int32_t sprite, int32_t x, int32_t y, int32_t w, int32_t h, int3
   }
 }
 
-void DrawMarker(const TMiniMapMarker& marker, bool names) {
+// The name plates drawn so far in this frame (left, top, right, bottom).
+using TNamePlates = std::vector<std::array<int32_t, 4>>;
+
+// A marker with its name plate, unless the plate would lie over one already drawn: the earlier
+// name (buildings come first) stays readable and the later marker shows its icon alone.
+void DrawMarker(const TMiniMapMarker& marker, bool names, TNamePlates& plates) {
   const int32_t size = marker.Kind == 1 ? 22 : 32, back = size + (marker.Kind == 1 ? 12 : 16);
   if (names && marker.CaptionSprite >= 0) {
     const T3D_Sprite* caption = SpriteOf(marker.CaptionSprite);
     const int32_t cw = caption != nullptr ? int32_t(caption->Width) : 0;
     const int32_t cy = marker.Y + size / 2;
-    DrawSprite(marker.CaptionBack, marker.X - (cw + 52) / 2, cy - 2);
-    DrawSprite(marker.CaptionSprite, marker.X - cw / 2, cy);
+    const std::array<int32_t, 4> plate{marker.X - (cw + 52) / 2 + 20, cy - 2, marker.X + (cw + 52) / 2 - 20,
+                                       cy + 17};
+    const bool free = std::none_of(plates.begin(), plates.end(), [&](const std::array<int32_t, 4>& p) {
+      return plate[0] < p[2] && p[0] < plate[2] && plate[1] < p[3] && p[1] < plate[3];
+    });
+    if (free) {
+      plates.push_back(plate);
+      DrawSprite(marker.CaptionBack, marker.X - (cw + 52) / 2, cy - 2);
+      DrawSprite(marker.CaptionSprite, marker.X - cw / 2, cy);
+    }
   }
   DrawSprite(marker.IconBack, marker.X - back / 2, marker.Y - back / 2);
   if (T3D_Sprite* icon = SpriteOf(marker.Icon)) {
@@ -852,10 +865,11 @@ void MiniMap_Draw(bool noBackground) {
   render->Scene_PushClip(layer, m.X, m.Y, m.X + m.W, m.Y + m.H, false);
   if (!noBackground) DrawSprite(J.FollowSprite, 0, 0);
   const bool names = m.Filters[MiniMapFilter_Names];
+  TNamePlates plates;
   for (uint8_t kind : {uint8_t(2), uint8_t(1)}) {
     if (!m.Filters[kind == 2 ? MiniMapFilter_Buildings : MiniMapFilter_Armies]) continue;
     for (const TMiniMapMarker& marker : m.MiniMapMarkers)
-      if (marker.Kind == kind && marker.Visible) DrawMarker(marker, names);
+      if (marker.Kind == kind && marker.Visible) DrawMarker(marker, names, plates);
   }
   if (m.Filters[MiniMapFilter_Coats]) {
     const TCampaignState& state = Session().State;

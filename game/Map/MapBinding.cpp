@@ -113,14 +113,19 @@ int32_t LoadAvatar(int32_t type) {
 void BuildTerrain() {
   TMapState& map = Game().Map;
   TTerrainState terrain;
-  Land_CalkTexturesAndNormals(map, terrain);
-  Cells_BuildLand(Land, map, terrain.LandCellsPerRow, Context().Host);
+  // The scenario loading screen's bar follows the terrain's passes and cells.
+  TLandPassOptions options;
+  options.ProgressStep = [] { ++LoadProgressCount; };
+  Land_CalkTexturesAndNormals(map, terrain, options);
+  TMapRenderHost host = Context().Host;
+  host.ProgressStep = [] { ++LoadProgressCount; };
+  Cells_BuildLand(Land, map, terrain.LandCellsPerRow, host);
   // The bridges enter the scene after the terrain: the decks the grass bends onto come from the
   // same model files.
   const float scale = Context().Scene ? Context().Scene->DefBuildingScale : TMapScene{}.DefBuildingScale;
   const TBridgeDecks decks = Bridge_DecksFromModelFiles(map, Context().Host.Folders, scale);
   Cells_BuildForest(Forest, {&map, &GameWorld(), 1.0f, &decks}, terrain.ForestCellsPerRow,
-                    terrain.LandCellsPerRow, Context().Host);
+                    terrain.LandCellsPerRow, host);
   TakeMaterialLists();
 }
 
@@ -311,6 +316,8 @@ void BindSceneHooks() {
     // The armies stand on the decks of the bridges just added from the start's first step on.
     MapBridgeDecks() = MapScene_BridgeDecks(Context());
   };
+  // One step of the loading bar per army the campaign's start plans.
+  Game().Strategic.Services.Loading_Progress = [] { ++LoadProgressCount; };
   // An army's stored height follows the ground and the decks its figure is drawn on.
   Game().Strategic.Services.Land_PointOnSurface = [](float(&position)[3]) {
     Land_PutArmyOnSurface(Game().Map, MapBridgeDecks(), position);

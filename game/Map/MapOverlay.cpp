@@ -341,7 +341,8 @@ bool Map_ItemScreenPoint(std::string_view item, int32_t& x, int32_t& y) {
 }
 
 // The window's widgets stand on the virtual screen.
-int32_t MiniMapScroll_X() { return (GuiWidth > 0 ? GuiWidth : ScreenWidth) - kScrollWidth; }
+// The scroll's rolled ends stand 3 pixels out on either side: it keeps them on the screen.
+int32_t MiniMapScroll_X() { return (GuiWidth > 0 ? GuiWidth : ScreenWidth) - kScrollWidth - 6; }
 int32_t MiniMapScroll_Y() { return 0; }
 
 void MiniMapScroll_Open() {

@@ -116,6 +116,8 @@ void MakeRowWidgets(TSavedGameEntry& entry, bool manual, int32_t index) {
   b.Pressed = b.DisabledLook = SharedSprites.SaveSlots[1];
   b.Visible = 0;
   b.Input = 0;
+  // The screen draws the rows itself, clipped to the list's band.
+  b.Shown = 0;
   b.OnLeftDown = [](TGUI_Object* sender) {
     TSavedGameArr* list = nullptr;
     int32_t row = -1;
@@ -237,6 +239,7 @@ TGUI_GraphicWindow* SaveLoad_CreateWindow() {
   }
   DeleteIcon->Width = DeleteIcon->Height = 36;
   DeleteIcon->Visible = DeleteIcon->Input = 0;
+  DeleteIcon->Shown = 0;  // drawn over its row, after the rows
   DeleteIcon->OnLeftDown = [](TGUI_Object* sender) { DeleteSelectedRow(sender->Tag); };
   DeleteIcon->OnEnter = [](TGUI_Object* sender) {
     if (TextsIni == nullptr) return;
@@ -478,10 +481,14 @@ void SaveLoad_WindowProc(int32_t code, TGUI_Window* window) {
       SaveLoad_Poll();
       w.Draw();
       const bool editing = NameEdit && NameEdit->Visible;
+      if (Render() != nullptr)
+        Render()->Scene_PushClip(w.Layer, RegionX, RegionY + RowMargin, RegionX + RegionWidth,
+                                 RegionY + RegionHeight - RowMargin, true);
       for (size_t i = 0; i < CurrentList().size(); ++i) {
         const TSavedGameEntry& entry = CurrentList()[i];
-        const TGUI_Button* b = entry.Button;
+        TGUI_Button* b = entry.Button;
         if (b == nullptr || !b->Visible) continue;
+        b->Draw(w.Layer);
         const T3D_Sprite* name = Render() ? Render()->Sprite_Get(entry.Sprites[0]) : nullptr;
         // The row being named shows the field in place of its caption.
         if (name && !(editing && int32_t(i) == SaveLoad_Selected))
@@ -490,6 +497,8 @@ void SaveLoad_WindowProc(int32_t code, TGUI_Window* window) {
         if (const T3D_Sprite* date = Render() ? Render()->Sprite_Get(entry.Sprites[2]) : nullptr)
           Screen_DrawSprite(entry.Sprites[2], b->X + RowWidth - 80 - int32_t(date->Width), b->Y + 45, -1);
       }
+      if (DeleteIcon && DeleteIcon->Visible) DeleteIcon->Draw(w.Layer);
+      if (Render() != nullptr) Render()->Scene_PopClip(w.Layer);
       Hints_DrawAll();
       Console_Draw();
       if (editing) NameEdit->Draw(w.Layer);

@@ -15,6 +15,8 @@
 #include "game/Shell/ScriptDriver.h"
 #include "game/Shell/ShellGlobals.h"
 #include "gamedata/Support/Screenshot.h"
+#include "platform/Video/GameWindow.h"
+#include "platform/Video/WindowCursor.h"
 #include "platform/Video/VirtualKeys.h"
 
 std::string Screenshot_Folder;
@@ -40,8 +42,13 @@ void TakeScreenshot(T3D_Render& render) {
 }
 
 void ApplyCursor(T3D_Render* render) {
-  // The system pointer has one shape here; the sprite cursors follow the kind.
-  if (SystemCursors || render == nullptr) return;
+  if (SystemCursors) {
+    // Kind 0 and a kind whose picture could not be made leave the pointer as it is.
+    const intptr_t cursor = CursorKind >= 1 && CursorKind <= 8 ? SystemCursorHandles[CursorKind] : 0;
+    if (cursor != 0 && Window_GetCursor() != cursor) Window_SetCursor(cursor);
+    return;
+  }
+  if (render == nullptr) return;
   const int32_t sprite = CursorKind >= 1 && CursorKind <= 8 ? CursorSprites[CursorKind] : -1;
   render->Cursor_Set(sprite, nullptr, nullptr, nullptr);
 }

@@ -17,6 +17,7 @@
 #include "engine/Tv6_System/ErrorText.h"
 #include "engine/Tv6_System/Random.h"
 #include "game/Shell/FrameHooks.h"
+#include "game/Shell/LayoutCheck.h"
 #include "game/Shell/PngWrite.h"
 #include "game/Shell/ShellGlobals.h"
 #include "gamedata/Global/TimeSource.h"
@@ -56,6 +57,7 @@ struct TScriptRun {
   std::vector<std::string> Watched;       // reports printed after every frame
   std::vector<TScriptAction> ShotsArmed;  // shotwhen lines still waiting for their word
   std::vector<std::string> ShotsTaken;    // the labels shotwhen has taken
+  bool LayoutDue = false;    // the top window's layout is checked after this frame's drawing
 };
 TScriptRun Run;
 
@@ -318,6 +320,9 @@ bool Act(const TScriptAction& a) {
              " frames (last report: " + Reported(a.Text) + ")");
       return false;
     }
+    case TScriptAction::Layout:
+      Run.LayoutDue = true;
+      return true;
     case TScriptAction::Shot: {
       // Waits while another picture is due.
       if (Run.ShotWindow != nullptr) return false;
@@ -490,6 +495,8 @@ bool Script_Parse(std::string_view text, std::vector<TScriptAction>& out, std::s
       a.Kind = TScriptAction::Report;
       a.Text = std::string(line);
       if (a.Text.empty()) return bad("report needs a name");
+    } else if (verb == "layout") {
+      a.Kind = TScriptAction::Layout;
     } else if (verb == "drag") {
       a.Kind = TScriptAction::Drag;
       a.Text = std::string(TakeWord(line));
@@ -615,6 +622,15 @@ void Script_AfterGui() {
   for (const std::string& name : Run.Watched)
     std::printf("report %s %s\n", name.c_str(), Reported(name).c_str());
   if (!Run.Watched.empty()) std::fflush(stdout);
+  if (Run.LayoutDue) {
+    Run.LayoutDue = false;
+    if (TGUI_Window* top = Top()) {
+      const std::vector<std::string> faults = Layout_Check(*top, GuiWidth, GuiHeight);
+      for (const std::string& fault : faults) std::printf("layout %s fault: %s\n", top->Name.c_str(), fault.c_str());
+      if (faults.empty()) std::printf("layout %s ok\n", top->Name.c_str());
+      std::fflush(stdout);
+    }
+  }
   if (Run.ShotWindow != nullptr && Run.ShotWindow == Top() && Run.ShotWindow->State == GUI_WND_ACTIVE) {
     if (WriteShot(*Run.ShotWindow)) {
       Run.ShotWindow = nullptr;

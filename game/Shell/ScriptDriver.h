@@ -26,6 +26,8 @@
 //   shot <label>                 the top window's next drawn frame as <test>-<nn>-<label>.png, and
 //                                "shot <label> <state hash>" on standard output
 //   close                        closes the game window
+//   layout                       checks the top window as this frame drew it (Layout_Check):
+//                                "layout <window> ok", or "layout <window> fault: <what>" a fault
 //   drag <from> <to>             the top window's objects by name (as "click" finds them): press at
 //                                the centre of the first, move a few pixels, move to the centre of
 //                                the second and let go there, each step in a frame of its own
@@ -68,7 +70,8 @@ struct TScriptAction {
     WaitUntil,
     Watch,
     Unwatch,
-    ShotWhen
+    ShotWhen,
+    Layout
   };
   TKind Kind = Close;
   int32_t Line = 0;

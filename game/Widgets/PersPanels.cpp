@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "campaign/Descriptions.h"
 #include "campaign/Equipment.h"
@@ -56,6 +57,17 @@ int32_t TextWidth(int32_t sprite) {
 // Moves the text so that its middle sits at centreX, relative to the draw point.
 void CentreText(int32_t sprite, int32_t centreX, int32_t y) {
   if (T3D_Sprite* s = SpriteOf(sprite)) s->MoveTo(float(centreX - TextWidth(sprite) / 2), float(y));
+}
+
+// The left edges of two texts side by side, the first centred at leftCentre and the second at
+// rightCentre; texts too long for that (the longer languages' level and experience) move apart
+// evenly until a gap of kTextGap pixels parts them.
+constexpr int32_t kTextGap = 14;
+std::pair<int32_t, int32_t> TwoTextsApart(int32_t left, int32_t leftCentre, int32_t right, int32_t rightCentre) {
+  int32_t leftX = leftCentre - TextWidth(left) / 2, rightX = rightCentre - TextWidth(right) / 2;
+  const int32_t overlap = leftX + TextWidth(left) + kTextGap - rightX;
+  if (overlap > 0) leftX -= (overlap + 1) / 2, rightX += overlap / 2;
+  return {leftX, rightX};
 }
 
 std::u16string Digits(int64_t value) {
@@ -207,8 +219,9 @@ void TPersStatsPanel::Place(int32_t x, int32_t y, uint8_t mode) {
   } else {
     Shown = true;
     if (NameList) NameList->X = x - 35, NameList->Y = y + 15;
-    CentreText(Texts[TextLevel], 65, 60);
-    CentreText(Texts[TextExperience], 165, 60);
+    const auto [levelX, experienceX] = TwoTextsApart(Texts[TextLevel], 65, Texts[TextExperience], 165);
+    if (T3D_Sprite* level = SpriteOf(Texts[TextLevel])) level->MoveTo(float(levelX), 60);
+    if (T3D_Sprite* experience = SpriteOf(Texts[TextExperience])) experience->MoveTo(float(experienceX), 60);
     CentreText(Caption, 140, 203);
     columns = {19, 138}, rows = {103, 135, 168};
   }
@@ -234,9 +247,10 @@ void TPersStatsPanel::HideHints() {
 void TPersStatsPanel::Draw() {
   if (Mode == 1) {
     const int32_t nameY = NameList ? NameList->Y : 0;
-    Screen_DrawSprite(Texts[TextExperience], (GuiWidth - TextWidth(Texts[TextExperience])) / 2 + 30,
-                      nameY + 50, -1);
-    Screen_DrawSprite(Texts[TextLevel], (GuiWidth - TextWidth(Texts[TextLevel])) / 2 - 70, nameY + 50, -1);
+    const auto [levelX, experienceX] =
+        TwoTextsApart(Texts[TextLevel], GuiWidth / 2 - 70, Texts[TextExperience], GuiWidth / 2 + 30);
+    Screen_DrawSprite(Texts[TextExperience], experienceX, nameY + 50, -1);
+    Screen_DrawSprite(Texts[TextLevel], levelX, nameY + 50, -1);
   } else {
     Screen_DrawSprite(Texts[TextExperience], X, Y, -1);
     Screen_DrawSprite(Texts[TextLevel], X, Y, -1);
@@ -390,7 +404,8 @@ void TPersSignsPanel::Fill(const TUnit& unit, uint8_t contentMode, uint8_t layou
 }
 
 // A sign's name is centred in a 150-pixel box right of its icon; a centred label stands at its middle.
-constexpr int32_t kLabelMiddle = 34 + 150 / 2;
+constexpr int32_t kLabelBox = 150;
+constexpr int32_t kLabelMiddle = 34 + kLabelBox / 2;
 
 void TPersSignsPanel::Layout(uint8_t layout) {
   const TRulesTables& rules = RulesTables();
@@ -410,6 +425,14 @@ void TPersSignsPanel::Layout(uint8_t layout) {
       text = ttx.Name;
     }
     sign.Label->SetSpacing(text.size() > 20 ? -1 : 0);
+    // The name stays in its box right of the icon: a smaller letter for a long name, and only a
+    // name too long even for that is squeezed.
+    sign.Label->WidthLimit = 0;
+    sign.Label->SetFont(Font(font15));
+    sign.Label->SetText(text);
+    if (sign.Label->Width > kLabelBox) sign.Label->SetFont(Font(font13));
+    sign.Label->WidthLimit = kLabelBox;
+    sign.Label->SetText(u"");
     sign.Label->SetText(text);
     if (top != nullptr) top->SendToBack(sign.Label.get());
   };

@@ -1,4 +1,5 @@
 #include "platform/Video/GameWindow.h"
+#include "platform/Video/WindowCursor.h"
 
 #include <SDL.h>
 #include <fcntl.h>
@@ -14,6 +15,7 @@
 #include <deque>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "platform/System/CodePage.h"
 #include "platform/System/MessageBox.h"
@@ -432,6 +434,14 @@ void Window_ShowCursor(bool show) {
 
 bool Window_CursorVisible() { return CursorCounter >= 0; }
 
+namespace {
+// The cursors SDL made for the game, and the pointer last asked for (0: the system arrow). The
+// pointer is remembered even where the video driver makes no cursors, so that the game's choice
+// can be read back.
+std::vector<intptr_t> MadeCursors;
+intptr_t CurrentCursor = 0;
+}  // namespace
+
 intptr_t Window_CreateCursor(const uint8_t* bgra, int32_t width, int32_t height, int32_t hotX, int32_t hotY) {
   if (bgra == nullptr || width <= 0 || height <= 0 || !SDL_WasInit(SDL_INIT_VIDEO)) return 0;
   SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(bgra), width, height, 32,
@@ -440,13 +450,20 @@ intptr_t Window_CreateCursor(const uint8_t* bgra, int32_t width, int32_t height,
   SDL_Cursor* cursor =
       SDL_CreateColorCursor(surface, std::clamp(hotX, 0, width - 1), std::clamp(hotY, 0, height - 1));
   SDL_FreeSurface(surface);
+  if (cursor != nullptr) MadeCursors.push_back(reinterpret_cast<intptr_t>(cursor));
   return reinterpret_cast<intptr_t>(cursor);
 }
 
 void Window_SetCursor(intptr_t cursor) {
+  CurrentCursor = cursor;
   if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
-  SDL_SetCursor(cursor != 0 ? reinterpret_cast<SDL_Cursor*>(cursor) : SDL_GetDefaultCursor());
+  if (cursor == 0)
+    SDL_SetCursor(SDL_GetDefaultCursor());
+  else if (std::find(MadeCursors.begin(), MadeCursors.end(), cursor) != MadeCursors.end())
+    SDL_SetCursor(reinterpret_cast<SDL_Cursor*>(cursor));
 }
+
+intptr_t Window_GetCursor() { return CurrentCursor; }
 
 // ---- Synthetic input --------------------------------------------------------------------------
 

@@ -14,6 +14,7 @@
 #include "engine/Tv6_Render/Scene.h"
 #include "engine/Tv6_System/ErrorText.h"
 #include "game/Front/FrontWindows.h"
+#include "game/Shell/Console.h"
 #include "game/Shell/PngWrite.h"
 #include "gamedata/Global/GameData.h"
 #include "tests/game_widgets/HintTestSupport.h"
@@ -79,6 +80,24 @@ class FrontWindowFixture : public HintFixture {
       EXPECT_EQ(requests[0].Code, GUI_WND_HIDE);
       EXPECT_EQ(Resumed, 1);
     }
+    ExpectConsoleTakesTheKeys([&] { window.WindowProc(GUI_WND_ACTIVE, &window); });
+  }
+
+  // The window draws the console (its toggle key opens it) and, while it is open, leaves Space
+  // and Escape to it.
+  void ExpectConsoleTakesTheKeys(const std::function<void()>& frame) {
+    Console_Create();
+    ASSERT_EQ(Console_State, ConsoleHidden);
+    GUI_Keys[Console_ToggleKey].Released = 1;
+    frame();
+    GUI_Keys[Console_ToggleKey] = {};
+    EXPECT_EQ(Console_State, ConsoleOpening) << "the console was not drawn";
+    Console_State = ConsoleOpen;
+    for (int32_t key : {kKeySpace, kKeyEscape, 0x28}) {
+      SCOPED_TRACE(key);
+      EXPECT_TRUE(PressKey(key, frame).empty());
+    }
+    Console_Free();
   }
 
   // Hiding the window gives a covered map window its "MAP" layer back; an open one keeps its own.

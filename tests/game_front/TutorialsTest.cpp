@@ -217,6 +217,9 @@ TEST_F(TutorialsTest, PagesComeUpOnceInTheirSequencesAndTheBookShowsThemAgain) {
   Frame();
   WriteFrame("front-tutorials");
   ExpectBookOnScreen();
+  ExpectConsoleTakesTheKeys([this] { Frame(); });
+  EXPECT_EQ(Tutorials.Current, 9) << "the open console's keys leafed the book";
+  EXPECT_TRUE(Tutorials.Active);
   Space();  // the book closes at once
   EXPECT_FALSE(Tutorials.Active);
   EXPECT_EQ(Tutorials.Pages[9].Shown, 0);

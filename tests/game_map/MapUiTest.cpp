@@ -440,7 +440,9 @@ TEST_F(MapUi, TheScrollStaysAwayUntilAMinimapDrawsInIt) {
   Map_DrawOverlay("MAP");
   for (const char* name : pieces) EXPECT_TRUE(shown(name)) << name;
   EXPECT_EQ(drawn, 1);
-  EXPECT_EQ(Widget<TGUI_Object>("MiniMapTop")->X + 320, GuiWidth > 0 ? GuiWidth : ScreenWidth);
+  // At the right edge, the bottom roll (wider than the paper) still on the screen.
+  const TGUI_Object* roll = Widget<TGUI_Object>("MiniMapBottom");
+  EXPECT_EQ(roll->X + roll->Width, (GuiWidth > 0 ? GuiWidth : ScreenWidth) - 3);
   // Unchecked, the paper and the bottom roll go and the minimap is not drawn.
   auto* box = Widget<TGUI_CheckBox>("MiniMapBox");
   box->IsChecked = 0;

@@ -4,6 +4,8 @@
 
 #include "game/Saves/SaveGame.h"
 #include "game/Shell/ShellGlobals.h"
+#include "platform/Video/GameWindow.h"
+#include "platform/Video/WindowCursor.h"
 #include "platform/Video/VirtualKeys.h"
 #include "tests/game_shell/ReplayTestHarness.h"
 
@@ -86,3 +88,26 @@ TEST_F(FrameHooksTest, ThePointerSpriteFollowsCursorKind) {
   // Each frame applies the kind the previous frame left.
   EXPECT_EQ(sprites, (std::vector<int32_t>{-1, 17, 19, 99}));
 }
+
+TEST_F(FrameHooksTest, TheSystemPointerTakesTheShapeOfCursorKind) {
+  // The offscreen video driver makes no cursors: two handles stand for the kinds' cursors, and
+  // the window remembers which one it was given.
+  const intptr_t arrow = 0x1001, sword = 0x1002;
+  const auto saved = SystemCursorHandles;
+  SystemCursorHandles.fill(0);
+  SystemCursorHandles[1] = arrow, SystemCursorHandles[3] = sword;
+  SystemCursors = true;
+  Window_SetCursor(arrow);
+  TGUI_Window* window = MakeWindow("SystemCursor_Window", 0);
+  std::vector<intptr_t> pointers;
+  // Kinds 3, 1, 0 (left as it is), 3, then 6, whose picture could not be made (left as it is).
+  RunFrames(window, 6, nullptr, [&](int32_t frame) {
+    pointers.push_back(Window_GetCursor());
+    const uint8_t kinds[] = {3, 1, 0, 3, 6, 6};
+    CursorKind = kinds[frame - 1];
+  });
+  SystemCursorHandles = saved;
+  EXPECT_EQ(pointers, (std::vector<intptr_t>{arrow, sword, arrow, arrow, sword, sword}));
+  EXPECT_EQ(Render->Cursor.Sprite, -1) << "no sprite cursor beside the system one";
+}
+

@@ -632,8 +632,8 @@ TEST_F(PlayLayoutsTest, PicturesTheScreensLoadByNameAreThere) {
       "Windows\\Common\\scroll_quest_dawn.DDS", "Windows\\Journal\\quest_texture_paper512.DDS",
       "Windows\\Journal\\button_turn_off.DDS", "Windows\\Journal\\button_turn_on.DDS",
       "Windows\\Journal\\button_turn_off_click.DDS", "Windows\\Journal\\button_turn_on_click.DDS",
-      // events and victory
-      "Common\\Selector.DDS", "Common\\Icons\\Items\\Trophy_04.DDS",
+      // events and victory; the event picture's fall-back
+      "Common\\Selector.DDS", "Common\\Icons\\Items\\Trophy_04.DDS", "Common\\Images\\Book_Candle.dds",
       // battle loading: the personages' bars
       "Windows\\Battle\\HealthBar2", "Windows\\Battle\\HealthBar2_Red", "Windows\\Battle\\HealthBar2_Gray",
       "Windows\\Battle\\ManaBar_Blue",

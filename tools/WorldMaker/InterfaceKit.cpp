@@ -88,6 +88,16 @@ TPicture Ui_Button(int32_t width, int32_t height, TUiButtonState state, TUiMater
       }
       c = out;
     }
+  // The pressed look is also the chosen one (a tab, a difficulty, a row kept down): sunk darker
+  // and ringed in gold so that it stands out from its neighbours.
+  if (state == TUiButtonState::Pressed) {
+    const float corner = std::min(10.0f, h * 0.3f);
+    for (int32_t y = 0; y < height; ++y)
+      for (int32_t x = 0; x < width; ++x)
+        if (p.At(x, y).a > 0) p.At(x, y) = Rgba_Scale(p.At(x, y), 0.75f);
+    Rim(p, 4.5f, corner, Rgba(0xf2c45a), 0.3f);
+    Rim(p, 1.2f, corner, Rgba(0x1e140a), 0.0f);
+  }
   return p;
 }
 

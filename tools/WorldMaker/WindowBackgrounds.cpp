@@ -733,6 +733,52 @@ void VillageRuins(TScene& s) {
   Grass(s, 790, 0x5a6b3e);
 }
 
+// The story's own picture where an event names none: an open book by a candle on a desk at night.
+// The candle's wick stands where the "Book_Candle" effect burns (the picture's pixel 1126, 787).
+void BookCandle(TScene& s) {
+  constexpr float wickX = 1126, wickY = 787;
+  const TNoiseGrid wall(s.Seed + 1, 90, 40, 4, 4);
+  for (int32_t y = 0; y < kHeight; ++y)
+    for (int32_t x = 0; x < kWidth; ++x) {
+      const float d = std::hypot(float(x) - wickX, (float(y) - wickY) * 1.2f);
+      const float light = Clamp01(1.1f - d / 900.0f);
+      TRgba c = Rgba_Mix(Rgba(0x0c0806), Rgba(0x5a3a20), light * light);
+      s.P.At(x, y) = Rgba_Scale(c, 0.85f + 0.3f * wall.At(x, y));
+    }
+  // The desk, its planks and grain.
+  Draw_Polygon(s.P, {{0, 640}, {1280, 610}, {1280, 896}, {0, 896}}, Rgba(0x3a2414));
+  for (int32_t k = 0; k < 5; ++k) {
+    const float y = 660 + float(k) * 52;
+    Draw_Line(s.P, 0, y, 1280, y - 30 + 6 * s.R(7, uint32_t(k)), 2, Rgba(0x24160c, 0.8f));
+  }
+  // The open book: two pages bent up from the spine, lines of text, a ribbon.
+  Draw_Polygon(s.P, {{250, 790}, {300, 600}, {640, 620}, {640, 820}}, Rgba(0x1a0e08));
+  Draw_Polygon(s.P, {{640, 820}, {640, 620}, {980, 595}, {1030, 785}}, Rgba(0x1a0e08));
+  Draw_Polygon(s.P, {{270, 775}, {315, 590}, {636, 612}, {636, 805}}, Rgba(0xd8c8a2));
+  Draw_Polygon(s.P, {{644, 805}, {644, 612}, {965, 585}, {1010, 770}}, Rgba(0xe6d8b4));
+  for (int32_t k = 0; k < 9; ++k) {
+    const float t = float(k) / 9;
+    Draw_Line(s.P, 330 - 30 * t, 625 + 160 * t, 610, 640 + 150 * t, 2, Rgba(0x4a3a2a, 0.55f));
+    Draw_Line(s.P, 670, 640 + 150 * t, 950 + 30 * t, 615 + 150 * t, 2, Rgba(0x4a3a2a, 0.55f));
+  }
+  Draw_Line(s.P, 640, 612, 640, 820, 3, Rgba(0x8a7a5a));
+  Draw_Polygon(s.P, {{700, 800}, {716, 800}, {722, 880}, {708, 866}, {694, 884}}, Rgba(0x8a1a1a));
+  // The candle on its dish: wax, a drip, the wick, the flame and its light on the page and desk.
+  Draw_Ellipse(s.P, wickX, 880, 70, 16, Rgba(0x6a5a40));
+  Draw_Ellipse(s.P, wickX, 876, 62, 12, Rgba(0x8a7a58));
+  Draw_Rect(s.P, wickX - 22, 800, wickX + 22, 876, Rgba(0xe8dcc0));
+  Draw_Ellipse(s.P, wickX, 800, 22, 6, Rgba(0xf4ecd4));
+  Draw_Rect(s.P, wickX + 8, 800, wickX + 14, 828, Rgba(0xf4ecd4));
+  Draw_Line(s.P, wickX, wickY, wickX, 800, 3, Rgba(0x1a1208));
+  for (int32_t y = 0; y < kHeight; ++y)
+    for (int32_t x = 0; x < kWidth; ++x) {
+      const float d = std::hypot(float(x) - wickX, float(y) - (wickY - 20));
+      s.P.Blend(x, y, Rgba(0xffb860), Clamp01(1 - d / 420.0f) * Clamp01(1 - d / 420.0f) * 0.5f);
+    }
+  Draw_Ellipse(s.P, wickX, wickY - 22, 11, 26, Rgba(0xffc860));
+  Draw_Ellipse(s.P, wickX, wickY - 16, 5, 14, Rgba(0xfff4d0));
+}
+
 struct TSceneKind {
   const char* Name;
   void (*Paint)(TScene&);
@@ -870,7 +916,8 @@ void WindowBackgrounds_AddJobs(std::vector<TWorldJob>& jobs) {
                                        {"mine_night", Mine, true},
                                        {"tower", TowerScene, false},
                                        {"tower_night", TowerScene, true},
-                                       {"village_ruins", VillageRuins, false}};
+                                       {"village_ruins", VillageRuins, false},
+                                       {"Book_Candle", BookCandle, false}};
   for (const TSceneKind& kind : kScenes)
     jobs.push_back({std::string("background ") + kind.Name,
                     [kind](const std::string& out) { return MakeScene(out, kind); }});
