@@ -501,10 +501,8 @@ void Battle_WindowProc(int32_t code, TGUI_Window* window) {
   auto& graphic = *static_cast<TGUI_GraphicWindow*>(window);
   if (code == GUI_WND_SHOW) BattleShow();
   if (code == GUI_WND_ACTIVE) BattleFrame(graphic);
-  if (code == GUI_WND_COVERED) {
-    // Under the menu the steps already played go on; nothing new is decided.
-    BattleScene_Pass(GameArena(), Clock_GetTime(true));
-    if (!Battle_IsOver()) BattleOverlay_Draw(graphic);
-  }
+  // Covered, nothing of the field is drawn over the window on top: the timeline's tasks and the
+  // figures' animations keep their times and catch up when the battle is on top again.
+  if (code == GUI_WND_COVERED && !Battle_IsOver()) BattleOverlay_Draw(graphic);
   if (code == GUI_WND_HIDE) BattleHide(graphic);
 }
