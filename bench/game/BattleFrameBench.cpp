@@ -165,10 +165,11 @@ BENCHMARK(BM_BattleFrame12v12)->Unit(benchmark::kMillisecond)->Iterations(60);
 // program folder as at start, played on the first unit and left showing for every timed frame
 // (the clock stands still before the effect's end).
 void BM_BattleFrame12v12WithSpell(benchmark::State& state) {
-  TimeFrames(state, [](TArena& arena, T3D_Scene& scene) {
-    if (BattleEffects.Tasks.empty()) {
-      if (EffectDefs.empty() || SpellEffects.size() < 2 || SpellEffects[1] < 0) return;
+  bool played = false;
+  TimeFrames(state, [&played](TArena& arena, T3D_Scene& scene) {
+    if (BattleEffects.Tasks.empty() && !EffectDefs.empty() && SpellEffects.size() >= 2 && SpellEffects[1] >= 0) {
       Effect_Play(1000, BattleEffects.PersonageEntry(BattleSideA, 1), 1);
+      played = true;
     }
     arena.PassesDirty = true;
     BattleScene_EnablePick(arena, true);
@@ -176,7 +177,7 @@ void BM_BattleFrame12v12WithSpell(benchmark::State& state) {
     scene.Render(false);
     BattleScene_CopyPick(arena);
   });
-  if (EffectDefs.empty()) state.SkipWithError("no effect files");
+  if (!played) state.SkipWithError("no effect files");
 }
 BENCHMARK(BM_BattleFrame12v12WithSpell)->Unit(benchmark::kMillisecond)->Iterations(60);
 
