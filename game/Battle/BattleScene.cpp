@@ -693,7 +693,7 @@ class TBattleEffectsWorld : public TArenaEffectsWorld {
   }
 };
 
-// The scale of a figure comes from its unit type's material, as the scene build places it.
+// The rules the effects manager places the figures with: this battle's, taken anew each frame.
 const TPersonageRules& BattlePersonageRules() {
   static TPersonageRules rules;
   rules.Rules = Rules();
@@ -894,7 +894,9 @@ const char* const PickPasses[2] = {"CP_INDEX", "CP_DIRECT"};
 }  // namespace
 
 void BattleScene_Pass(TArena& arena, int32_t now) {
-  // The timeline's tasks first: they start the animations and move the figures this frame shows.
+  // The timeline's tasks first: they start the animations and move the figures this frame shows,
+  // placed with this battle's rules (their items' scales).
+  BattlePersonageRules();
   BattleEffects.Update(now);
   BattleLog_Update(now);
   Personages_AnimateAll(arena, now);
