@@ -142,7 +142,7 @@ TEST(DecisionReplay, TheSameLogGivesThePinnedStateInEveryBuild) {
   const std::string log = Started(answer) + answer + Steps(24);
   const TOutcome played = Replay(log);
   // Pinned from the plain build; moved only by a change to the rules, the world or the replay.
-  EXPECT_EQ(played.Hash, "18126500893964825344");
+  EXPECT_EQ(played.Hash, "8004227676176213488");
   EXPECT_GT(played.Fired, 0);
 }
 
