@@ -823,9 +823,9 @@ std::string TelemetryReport() {
     uint16_t length = 0;
     std::memcpy(&length, data.data() + at, 2);
     const uint8_t kind = data[size_t(at) + 2];
-    // A window record names its window after length, kind, stamp, minutes and code.
-    const std::string name =
-        length > 15 ? std::string(data.begin() + at + 15, data.begin() + at + length) : "";
+    // A window record names its window after length, kind, stamp, minutes and code, ended by a 0.
+    std::string name = length > 15 ? std::string(data.begin() + at + 15, data.begin() + at + length) : "";
+    name.resize(std::min(name.size(), name.find('\0')));
     battles += kind == BetaKind_BattleStart;
     after += kind == BetaKind_ArmyAfterBattle;
     shown += kind == BetaKind_WindowShow && name == "Battle_Window";
