@@ -65,7 +65,8 @@ TEST(SampleEventRefs, EveryEventOfEveryMadeScenarioNamesWhatTheScenarioHas) {
     context.Rules = rules.get();
     ASSERT_TRUE(Map_ReadScenario(*map, NativeToEnginePath(file.string()), context)) << Engine_ErrorText();
     const int32_t variables = map->EventVariableCount;
-    ASSERT_GE(int32_t(map->EventVariableNames.size()), variables + 1);
+    // A story without variables may keep no name table at all.
+    if (variables > 0) ASSERT_GE(int32_t(map->EventVariableNames.size()), variables + 1);
     const TRefCounts counts = RefCounts(*map, variables, rules->ItemCount, rules->UnitCount);
     ASSERT_GT(map->StoryEventCount, 0);
     for (int32_t e = 1; e <= map->StoryEventCount; ++e) {
