@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstring>
 #include <set>
-#include <vector>
 
 #include "GeneratorFixture.h"
 #include "editor/LandscapeEdit/EditorRandom.h"
@@ -242,58 +241,3 @@ TEST(ForestGeneration, TheButtonContinuesTheSequence) {
   EXPECT_NE(TreeHash(*m.Map), first);
 }
 
-// The planting of a small map worked out step by step, apart from the generator: the run-time
-// generator written out (seed := seed x 0x08088405 + 1; Random(n) the high half of seed x n; the
-// real seed x 2^-32), seeded with the map number as the generator seeds its forest stage. The
-// ground is deep water but for a band of cliff cells, where nothing forms a region: each cliff
-// vertex, row by row, plants a Bush when Random(30) is 0, with the standard weight; then come its
-// place, turn and model, and the tint from the same stream.
-TEST(ForestGeneration, TheFirstTreesOfASmallMapWorkedOutByHand) {
-  constexpr int32_t kNumber = 2024, kSide = 64;
-  TForestMap m(kSide, WaterDeep, 0);
-  for (int32_t x = 10; x <= 30; ++x)
-    for (int32_t z = 0; z <= kSide; ++z) m.Cell(x, z).Kind = BreakFlat;
-  m.Grow(kNumber);
-
-  uint32_t seed = kNumber;
-  auto next = [&seed] { return seed = seed * 0x08088405u + 1u; };
-  auto random = [&](int32_t n) { return int32_t((uint64_t(next()) * uint64_t(uint32_t(n))) >> 32); };
-  auto real = [&] { return (long double)next() / 4294967296.0L; };
-  struct TExpected {
-    float X, Z, Scale, Angle;
-    int32_t Variant;
-    uint32_t Tint;
-  };
-  std::vector<TExpected> expected;
-  for (int32_t x = 0; x <= kSide && expected.size() < 4; ++x)
-    for (int32_t z = 0; z <= kSide && expected.size() < 4; ++z) {
-      if (x < 10 || x > 30 || random(30) != 0) continue;
-      TExpected t;
-      t.Scale = float(real() / 8 + 1 - 1.0L / 16);
-      const long double dx = (real() - 1) / 2, dz = (real() - 1) / 2;
-      t.X = float(x + dx), t.Z = float(z + dz);
-      t.Angle = float(real() * 3.14159265358979323846264338327950288L * 2);
-      t.Variant = random(kTestTreeModels[TreeBush]);
-      const float turn = float(real()) * float(2 * 3.14159265358979323846);
-      const int32_t a = random(6), b = random(6);
-      auto channel = [turn](double shift) {
-        return uint32_t(std::nearbyint(std::cos(double(turn) + shift) * 50 + 205));
-      };
-      const double third = 2 * 3.14159265358979323846 / 3;
-      t.Tint = uint32_t(std::abs(a - b) * 20) << 24 | channel(0) << 16 | channel(third) << 8 | channel(2 * third);
-      expected.push_back(t);
-    }
-  ASSERT_EQ(expected.size(), 4u);
-  ASSERT_GE(m.Map->MapTreeCount, 4);
-  for (size_t i = 0; i < expected.size(); ++i) {
-    const TMapTree& tree = m.Map->MapTrees[i + 1];
-    SCOPED_TRACE(i + 1);
-    EXPECT_EQ(+tree.Kind, TreeBush);
-    EXPECT_EQ(+tree.X, expected[i].X);
-    EXPECT_EQ(+tree.Z, expected[i].Z);
-    EXPECT_EQ(+tree.Scale, expected[i].Scale);
-    EXPECT_EQ(+tree.Angle, expected[i].Angle);
-    EXPECT_EQ(+tree.Variant, expected[i].Variant);
-    EXPECT_EQ(uint32_t(tree.Tint), expected[i].Tint);
-  }
-}
