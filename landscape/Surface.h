@@ -37,10 +37,3 @@ float Bridge_DeckProfile(std::span<const TVec3> deck, float z);
 
 // A random colour tint for a newly planted tree (the general-purpose random generator).
 void Tree_RandomTint(TMapState& map, int32_t tree);
-// The same from another source: a real in [0, 1), then two integers below a range. A generated
-// forest draws its tints from the generator's own stream, so a map number gives the same trees.
-struct TTintDraws {
-  long double (*Real)();
-  int32_t (*Int)(int32_t n);
-};
-void Tree_RandomTint(TMapState& map, int32_t tree, const TTintDraws& draws);

@@ -216,8 +216,8 @@ TEST(ForestGeneration, GoldenForestOfAGeneratedMap) {
   char text[64];
   std::snprintf(text, sizeof text, "%d 0x%016llxull", m.Map->MapTreeCount,
                 static_cast<unsigned long long>(TreeHash(*m.Map)));
-  EXPECT_EQ(m.Map->MapTreeCount, 9697) << text;
-  EXPECT_EQ(TreeHash(*m.Map), 0xbf1f1f26f24771fbull) << text;
+  EXPECT_EQ(m.Map->MapTreeCount, 9719) << text;
+  EXPECT_EQ(TreeHash(*m.Map), 0x0ec5ae83367280e4ull) << text;
 }
 
 // The button continues the current sequence: pressed again, it gives another forest. Its progress
@@ -240,4 +240,3 @@ TEST(ForestGeneration, TheButtonContinuesTheSequence) {
   Forest_Regenerate(m.Context, tools, kTestTreeModels);
   EXPECT_NE(TreeHash(*m.Map), first);
 }
-

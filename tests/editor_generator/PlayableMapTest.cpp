@@ -116,8 +116,7 @@ TEST(PlayableMap, SettlementsOfAGeneratedMapAreJoinedByPaths) {
       EXPECT_LE(std::max(std::abs(last.X - hx), std::abs(last.Y - hz)), 1) << "type " << type << " building " << b;
       ++walked;
     }
-    // Half the settlements are joined (above); the walks of at least three of them are followed.
-    EXPECT_GE(walked, 3) << "type " << type;
+    EXPECT_GE(walked, 4) << "type " << type;
     std::printf("type %d: %d buildings, %d reached from building %d\n", type, count, walked, home);
     tracker.Done();
     PF_FreeMap(pathMap);
