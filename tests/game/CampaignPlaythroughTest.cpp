@@ -21,6 +21,7 @@
 #include "game/Saves/SaveGame.h"
 #include "platform/Handshake/StartHandshake.h"
 #include "platform/System/NamedLock.h"
+#include "tests/SanitizedBuild.h"
 #include "tests/game_map/SmallWindowOptions.h"
 #include "tests/support/GameFrame.h"
 #include "tests/support/GameProgramRun.h"
@@ -151,6 +152,9 @@ class CampaignPlaythrough : public game_program::TProgramTest {
 };
 
 TEST_F(CampaignPlaythrough, ThePrologueLeadsIntoTheSaltRoadAndBeyondTheRiverWithTheHeroCarriedOver) {
+  // Three scenarios played through the screens: too slow under the address sanitizer, where the
+  // Sample playthrough plays the same screens.
+  if (SanitizedBuild) GTEST_SKIP() << "too slow under the address sanitizer";
   TScopedEnv user("USERNAME", "tester");
   ASSERT_EQ(Run(Script()), 0) << Log();
 

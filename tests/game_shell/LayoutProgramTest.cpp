@@ -13,11 +13,12 @@
 #include <string>
 #include <vector>
 
-#include "game/Shell/LayoutCheck.h"
 #include "engine/Tv6_GUI/Label.h"
 #include "engine/Tv6_GUI/Window.h"
+#include "game/Shell/LayoutCheck.h"
 #include "platform/Handshake/StartHandshake.h"
 #include "platform/System/NamedLock.h"
+#include "tests/SanitizedBuild.h"
 #include "tests/support/GameProgramRun.h"
 
 namespace {
@@ -209,6 +210,9 @@ layout
 )";
 
 TEST_P(LayoutProgram, EveryWindowReadsRightOnTheScreen) {
+  // Four walks through every screen drawn in software: too slow under the address sanitizer, where
+  // the screens' own program tests reach the same windows.
+  if (SanitizedBuild) GTEST_SKIP() << "too slow under the address sanitizer";
   const TLayoutCase& c = GetParam();
   WriteOptions();
   TNamedLock handshake;
