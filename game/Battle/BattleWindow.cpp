@@ -541,7 +541,27 @@ void BattleLog_Draw(TGUI_GraphicWindow& window) {
     for (const TBattleLogLine& line : BattleLog.Pages[p.LogRowsWritten])
       console.Write(Wide_ToNarrow(line.Text), int32_t(0xFF000000u | line.Colour));
   }
-  if (p.LogPaper->Visible != 0 && window.Render != nullptr) console.Draw(window.Layer);
+  if (p.LogPaper->Visible == 0 || window.Render == nullptr || console.LineHeight <= 0) return;
+  // The rows that fit on the paper, newest at the bottom. Drawn without a clip rectangle: the
+  // arena's windows' pass draws into a target of its own size, where the virtual screen's
+  // rectangle would cut every row away.
+  T3D_Render& render = *window.Render;
+  const int32_t n = int32_t(console.Rows.size());
+  const int32_t first = std::max(0, n - console.Height / console.LineHeight);
+  for (int32_t i = first; i < n; ++i) {
+    const int32_t y = console.Y + console.Height - (n - i) * console.LineHeight;
+    int32_t x = console.X;
+    for (TGUI_ConsoleSegment& segment : console.Rows[size_t(i)].Segments) {
+      if (segment.Built == 0) {
+        if (segment.Sprite < 0) segment.Sprite = render.Sprite_Create(0, 0, 0);
+        if (T3D_Font* font = render.Font_Get(segment.Font)) font->BuildText(segment.Text, segment.Sprite, 0, -1000);
+        if (T3D_Sprite* sprite = render.Sprite_Get(segment.Sprite)) sprite->SetColor(uint32_t(segment.Color), -1);
+        segment.Built = 1;
+      }
+      render.Scene_DrawSprite(window.Layer, segment.Sprite, x, y, -1);
+      if (const T3D_Sprite* sprite = render.Sprite_Get(segment.Sprite)) x += int32_t(std::lrint(sprite->Width));
+    }
+  }
 }
 
 TGUI_GraphicWindow* Battle_CreateWindow() {
