@@ -553,7 +553,8 @@ void BattleLog_Draw(TGUI_GraphicWindow& window) {
     int32_t x = console.X;
     for (TGUI_ConsoleSegment& segment : console.Rows[size_t(i)].Segments) {
       if (segment.Built == 0) {
-        if (segment.Sprite < 0) segment.Sprite = render.Sprite_Create(0, 0, 0);
+        // With the default sprite shaders: the arena's windows' pass has none of its own.
+        if (segment.Sprite < 0) segment.Sprite = Sprite_CreateDefault();
         if (T3D_Font* font = render.Font_Get(segment.Font)) font->BuildText(segment.Text, segment.Sprite, 0, -1000);
         if (T3D_Sprite* sprite = render.Sprite_Get(segment.Sprite)) sprite->SetColor(uint32_t(segment.Color), -1);
         segment.Built = 1;
