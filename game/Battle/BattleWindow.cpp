@@ -310,7 +310,8 @@ void CreateLogWidgets(TGUI_GraphicWindow& window) {
   // Inside the paper's margins: a long line is cut at the paper's edge rather than run past it.
   p.LogConsole->X = p.LogPaper->X + 13;
   p.LogConsole->Width = p.LogPaper->Width - 26;
-  p.LogConsole->Height = p.LogPaper->Height - 10;
+  // Its rows end above the bottom scroll, which lies over the paper's last rows.
+  p.LogConsole->Height = p.LogPaper->Height - 40;
   p.LogRowsWritten = 0;
   BattleLog_PlaceWidgets();
 }
