@@ -167,7 +167,8 @@ BENCHMARK(BM_BattleFrame12v12)->Unit(benchmark::kMillisecond)->Iterations(60);
 void BM_BattleFrame12v12WithSpell(benchmark::State& state) {
   bool played = false;
   TimeFrames(state, [&played](TArena& arena, T3D_Scene& scene) {
-    if (BattleEffects.Tasks.empty() && !EffectDefs.empty() && SpellEffects.size() >= 2 && SpellEffects[1] >= 0) {
+    if (BattleEffects.Tasks.empty() && !EffectDefs.empty() && SpellEffects.size() >= 2 &&
+        SpellEffects[1] >= 0) {
       Effect_Play(1000, BattleEffects.PersonageEntry(BattleSideA, 1), 1);
       played = true;
     }

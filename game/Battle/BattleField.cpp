@@ -199,7 +199,8 @@ bool Field_FindClickPoint(TBattle& battle, const TBattleTurn& turn,
       const uint8_t code = CellMap_GetByte(state.ActionMap, BattleUnit_Cell(state, target.Side, target.Unit));
       const int32_t rank = code > 1 ? (target.Side != turn.Side ? 3 : 2) : anyAction ? 0 : 1;
       if (rank > best) best = rank, bestSide = target.Side, bestUnit = target.Unit, points.clear();
-      if (rank == best && rank > 0 && target.Side == bestSide && target.Unit == bestUnit) points.emplace_back(px, py);
+      if (rank == best && rank > 0 && target.Side == bestSide && target.Unit == bestUnit)
+        points.emplace_back(px, py);
     }
   if (best == 0 || points.empty()) return false;
   // The picked point nearest the middle of the target's picks: a click a pixel off its edge would miss.

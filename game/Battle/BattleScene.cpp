@@ -633,8 +633,8 @@ int32_t ScriptFieldPoint(std::string_view item, int32_t& x, int32_t& y) {
     return true;
   };
   TBattle battle = Battle_Current();
-  if (Field_FindClickPoint(battle, CurrentTurn, Field_ReadPick, open, GameArena().GuiWidth, GameArena().GuiHeight,
-                           x, y))
+  if (Field_FindClickPoint(battle, CurrentTurn, Field_ReadPick, open, GameArena().GuiWidth,
+                           GameArena().GuiHeight, x, y))
     return 1;
   // Nothing on the field to act on (a fighter with no enemy in reach): the action bar's wait, as a
   // player would take it.

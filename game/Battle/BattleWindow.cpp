@@ -556,12 +556,15 @@ void BattleLog_Draw(TGUI_GraphicWindow& window) {
       if (segment.Built == 0) {
         // With the default sprite shaders: the arena's windows' pass has none of its own.
         if (segment.Sprite < 0) segment.Sprite = Sprite_CreateDefault();
-        if (T3D_Font* font = render.Font_Get(segment.Font)) font->BuildText(segment.Text, segment.Sprite, 0, -1000);
-        if (T3D_Sprite* sprite = render.Sprite_Get(segment.Sprite)) sprite->SetColor(uint32_t(segment.Color), -1);
+        if (T3D_Font* font = render.Font_Get(segment.Font))
+          font->BuildText(segment.Text, segment.Sprite, 0, -1000);
+        if (T3D_Sprite* sprite = render.Sprite_Get(segment.Sprite))
+          sprite->SetColor(uint32_t(segment.Color), -1);
         segment.Built = 1;
       }
       render.Scene_DrawSprite(window.Layer, segment.Sprite, x, y, -1);
-      if (const T3D_Sprite* sprite = render.Sprite_Get(segment.Sprite)) x += int32_t(std::lrint(sprite->Width));
+      if (const T3D_Sprite* sprite = render.Sprite_Get(segment.Sprite))
+        x += int32_t(std::lrint(sprite->Width));
     }
   }
 }

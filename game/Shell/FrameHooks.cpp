@@ -16,8 +16,8 @@
 #include "game/Shell/ShellGlobals.h"
 #include "gamedata/Support/Screenshot.h"
 #include "platform/Video/GameWindow.h"
-#include "platform/Video/WindowCursor.h"
 #include "platform/Video/VirtualKeys.h"
+#include "platform/Video/WindowCursor.h"
 
 std::string Screenshot_Folder;
 

@@ -70,7 +70,8 @@ std::vector<std::string> Layout_Check(const TGUI_Window& window, int32_t screenW
                          std::to_string(label->WidthLimit));
     }
     const TLayoutRect screen{0, 0, screenWidth, screenHeight};
-    if (!screen.Holds(widget.Rect)) faults.push_back(widget.Name + " lies off the screen at " + Describe(widget.Rect));
+    if (!screen.Holds(widget.Rect))
+      faults.push_back(widget.Name + " lies off the screen at " + Describe(widget.Rect));
     // Pieces that only draw (a frame's parts lie over one another) are no controls: what is read
     // or clicked is.
     if (label != nullptr || o->Input) shown.push_back(std::move(widget));
@@ -79,7 +80,8 @@ std::vector<std::string> Layout_Check(const TGUI_Window& window, int32_t screenW
     for (size_t b = a + 1; b < shown.size(); ++b) {
       const TLayoutRect &p = shown[a].Rect, &q = shown[b].Rect;
       if (p.Meets(q) && !p.Holds(q) && !q.Holds(p))
-        faults.push_back(shown[a].Name + " " + Describe(p) + " overlaps " + shown[b].Name + " " + Describe(q));
+        faults.push_back(shown[a].Name + " " + Describe(p) + " overlaps " + shown[b].Name + " " +
+                         Describe(q));
     }
   return faults;
 }

@@ -57,7 +57,7 @@ struct TScriptRun {
   std::vector<std::string> Watched;       // reports printed after every frame
   std::vector<TScriptAction> ShotsArmed;  // shotwhen lines still waiting for their word
   std::vector<std::string> ShotsTaken;    // the labels shotwhen has taken
-  bool LayoutDue = false;    // the top window's layout is checked after this frame's drawing
+  bool LayoutDue = false;                 // the top window's layout is checked after this frame's drawing
 };
 TScriptRun Run;
 
@@ -626,7 +626,8 @@ void Script_AfterGui() {
     Run.LayoutDue = false;
     if (TGUI_Window* top = Top()) {
       const std::vector<std::string> faults = Layout_Check(*top, GuiWidth, GuiHeight);
-      for (const std::string& fault : faults) std::printf("layout %s fault: %s\n", top->Name.c_str(), fault.c_str());
+      for (const std::string& fault : faults)
+        std::printf("layout %s fault: %s\n", top->Name.c_str(), fault.c_str());
       if (faults.empty()) std::printf("layout %s ok\n", top->Name.c_str());
       std::fflush(stdout);
     }

@@ -72,10 +72,10 @@ inline bool SampleWorldRequired() {
 // Skips the running test for a missing sample world, or fails it where the world is required.
 // Returns from the calling function (a test body or SetUp) either way.
 #define TV_SKIP_WITHOUT_SAMPLE_WORLD(what)                                        \
-  do {                                                                           \
-    if (SampleWorldRequired()) {                                                 \
+  do {                                                                            \
+    if (SampleWorldRequired()) {                                                  \
       FAIL() << what << " (the sample world must be built where it is required)"; \
-    } else {                                                                     \
-      GTEST_SKIP() << what;                                                      \
-    }                                                                            \
+    } else {                                                                      \
+      GTEST_SKIP() << what;                                                       \
+    }                                                                             \
   } while (false)
