@@ -646,7 +646,11 @@ TEST(EditorProgram, TheLaunchersEditorButtonStartsIt) {
   e.CheckMachine = false;
   TLauncher launcher(e);
   ASSERT_TRUE(launcher.bbEditor->isEnabled());
-  launcher.bbEditorClick();
+  // Clicked inside the application's loop, as in the program: the launcher leaves it once the
+  // editor is started. Run here, the loop's end is also cleared, so later windows' loops run.
+  QTimer::singleShot(0, &launcher, [&launcher] { launcher.bbEditorClick(); });
+  QTimer::singleShot(30000, &launcher, [] { QApplication::exit(1); });  // a launcher that stays fails
+  EXPECT_EQ(QApplication::exec(), 0);
   EXPECT_TRUE(launcher.Started);
   EXPECT_TRUE(WaitFor([&] { return handOvers == 1; }, 30000));
 }
