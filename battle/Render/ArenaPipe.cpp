@@ -414,12 +414,5 @@ void Arena_SetPassTarget(TArena& arena, const std::string& passName, int32_t tar
   pass->Target = target;
   if (target != -1) pass->SetOverlay(false);
   pass->Invalidate();
-  if (target == -1 || arena.ScreenWidth <= 0) {
-    pass->NonSquare = 0;
-    pass->UVScale = Matrix_Identity();
-    return;
-  }
-  const float s = float(arena.ScreenHeight) / float(arena.ScreenWidth);
-  pass->NonSquare = 1;
-  pass->UVScale = Matrix_Multiply(Matrix_Scaling(1, s, 1), Matrix_Translation(0, 1 - s, 0));
+  pass->FitScreenToTarget(arena.ScreenWidth, arena.ScreenHeight);
 }

@@ -73,6 +73,17 @@ T3D_RenderPass::T3D_RenderPass(T3D_Render* render, T3D_Scene* scene, const std::
 
 T3D_RenderPass::~T3D_RenderPass() { ReleaseQuad(); }
 
+void T3D_RenderPass::FitScreenToTarget(int32_t screenWidth, int32_t screenHeight) {
+  if (Target == -1 || screenWidth <= 0) {
+    NonSquare = 0;
+    UVScale = Matrix_Identity();
+    return;
+  }
+  const float s = float(screenHeight) / float(screenWidth);
+  NonSquare = 1;
+  UVScale = Matrix_Multiply(Matrix_Scaling(1, s, 1), Matrix_Translation(0, 1 - s, 0));
+}
+
 void T3D_RenderPass::TargetSize(int32_t& w, int32_t& h) const {
   const T3D_Texture* t = Target >= 0 ? Owner->Texture_Get(Target) : nullptr;
   if (t)

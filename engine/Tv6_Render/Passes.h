@@ -112,6 +112,10 @@ class T3D_RenderPass {
   void SetSource(const std::string& passName, int32_t copyMask);
   void SetState(int32_t mask, int32_t value);
   void Invalidate() { Rebuild = 1; }
+  // A pass that draws a width x height screen into a square target keeps the screen's shape: its
+  // projection is squeezed to the target's top rows. On the screen itself (Target -1) or without a
+  // size nothing is squeezed.
+  void FitScreenToTarget(int32_t screenWidth, int32_t screenHeight);
   void Pipeline_Calculate();
   void Render();
   // The quad's device buffers, released before and made again after a device reset.

@@ -251,14 +251,7 @@ void SetPassScale(const char* passName, int32_t target) {
   if (pass == nullptr) return;
   MapPipe_SetPassTarget(Context().Host, passName, target);
   const TMapPipe& pipe = GameMapPipe();
-  if (target == -1 || pipe.PipeWidth <= 0) {
-    pass->NonSquare = 0;
-    pass->UVScale = Matrix_Identity();
-    return;
-  }
-  const float s = float(pipe.PipeHeight) / float(pipe.PipeWidth);
-  pass->NonSquare = 1;
-  pass->UVScale = Matrix_Multiply(Matrix_Scaling(1, s, 1), Matrix_Translation(0, 1 - s, 0));
+  pass->FitScreenToTarget(pipe.PipeWidth, pipe.PipeHeight);
 }
 
 // The map as it stands, once, into the target the "2D" scene's blur reads: the pop-up screens over
