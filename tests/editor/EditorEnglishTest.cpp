@@ -16,6 +16,7 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
@@ -269,6 +270,18 @@ QString FramePath(const std::string& name) {
   return QString::fromStdString((folder / (name + ".png")).string());
 }
 
+// No name of the scenario lost its letters to a code page that cannot hold them.
+void ExpectWholeNames(QWidget& window, const char* name) {
+  SCOPED_TRACE(name);
+  std::vector<QString> texts;
+  for (const QLineEdit* w : window.findChildren<QLineEdit*>()) texts.push_back(w->text());
+  for (const QComboBox* w : window.findChildren<QComboBox*>())
+    for (int i = 0; i < w->count(); ++i) texts.push_back(w->itemText(i));
+  for (const QListWidget* w : window.findChildren<QListWidget*>())
+    for (int i = 0; i < w->count(); ++i) texts.push_back(w->item(i)->text());
+  for (const QString& text : texts) EXPECT_FALSE(text.contains("??")) << text.toStdString();
+}
+
 // The same on every page of the window's tabbed pages, each page's picture saved under frame and
 // its number; the first page is shown again after.
 void ExpectLabelledNumbersOnEveryPage(QWidget& window, const char* name, const std::string& frame) {
@@ -358,6 +371,7 @@ TEST(EditorEnglish, EveryTextOfTheMainWindowAndItsWindowsIsEnglish) {
                           [&](QWidget& window) {
                             EXPECT_EQ(window.objectName(), entry.Window);
                             if (l.Language == 1) ExpectEnglish(window, entry.Window);
+                            ExpectWholeNames(window, entry.Window);
                             ExpectLabelledNumbersOnEveryPage(window, entry.Window,
                                                              l.Prefix + std::string(entry.Window));
                             EXPECT_TRUE(window.grab().save(FramePath(std::string(l.Prefix) + entry.Window)));
@@ -373,6 +387,7 @@ TEST(EditorEnglish, EveryTextOfTheMainWindowAndItsWindowsIsEnglish) {
                           [&](QWidget& window) {
                             EXPECT_EQ(window.objectName(), entry.Window);
                             if (l.Language == 1) ExpectEnglish(window, entry.Window);
+                            ExpectWholeNames(window, entry.Window);
                             ExpectLabelledNumbersOnEveryPage(window, entry.Window,
                                                              l.Prefix + std::string(entry.Window));
                             EXPECT_TRUE(window.grab().save(FramePath(std::string(l.Prefix) + entry.Window)));
