@@ -444,6 +444,10 @@ QWidget* TEditBuilding::CreateTradePage() {
   trade->addWidget(CheckBoxHorse, 3, 0);
   trade->addWidget(CheckBoxHorseItem, 3, 1);
   trade->addWidget(CheckBoxBlackMarket, 3, 2);
+  // The heads of the price table's columns.
+  const char* heads[] = {"LabelTradeCount", "LabelTradeMin", "LabelTradeMax", "LabelTradeMargin"};
+  for (int c = 0; c < 4; ++c)
+    trade->addWidget(Make<QLabel>(GroupBoxTrade, heads[c], QString(heads[c] + 10)), 4, 1 + c);
   for (int g = 0; g < 5; ++g) {
     const std::string name = std::string("SpinEdit") + TradeGroups[g];
     auto* label = Make<QLabel>(GroupBoxTrade, std::string("Label") + TradeGroups[g], TradeGroups[g]);
@@ -454,14 +458,14 @@ QWidget* TEditBuilding::CreateTradePage() {
     SpinEditMargin[size_t(g)]->setRange(0.5, 2.0);
     SpinEditMargin[size_t(g)]->setSingleStep(0.1);
     SpinEditMargin[size_t(g)]->setDecimals(1);
-    trade->addWidget(label, 4 + g, 0);
-    trade->addWidget(SpinEditCount[size_t(g)], 4 + g, 1);
-    trade->addWidget(SpinEditMin[size_t(g)], 4 + g, 2);
-    trade->addWidget(SpinEditMax[size_t(g)], 4 + g, 3);
-    trade->addWidget(SpinEditMargin[size_t(g)], 4 + g, 4);
+    trade->addWidget(label, 5 + g, 0);
+    trade->addWidget(SpinEditCount[size_t(g)], 5 + g, 1);
+    trade->addWidget(SpinEditMin[size_t(g)], 5 + g, 2);
+    trade->addWidget(SpinEditMax[size_t(g)], 5 + g, 3);
+    trade->addWidget(SpinEditMargin[size_t(g)], 5 + g, 4);
   }
   sbMarketTest = Make<QToolButton>(GroupBoxTrade, "sbMarketTest", "Test");
-  trade->addWidget(sbMarketTest, 9, 0);
+  trade->addWidget(sbMarketTest, 10, 0);
   connect(sbMarketTest, &QToolButton::clicked, this, [this] { sbMarketTestClick(); });
 
   GroupBoxIncome = Make<QGroupBox>(page, "GroupBoxIncome");
@@ -477,8 +481,10 @@ QWidget* TEditBuilding::CreateTradePage() {
   income->addWidget(SpinEditGarrisonSupport, 0, 1);
   income->addWidget(SpinEditGoldIncome, 0, 2);
   income->addWidget(LabelControlDist, 1, 0);
-  income->addWidget(LabelControlBuilding, 1, 1);
-  income->addWidget(SpinEditControlDist, 1, 2);
+  // A controlling kind shows its distance beside its label, the others the building that controls
+  // them.
+  income->addWidget(SpinEditControlDist, 1, 1);
+  income->addWidget(LabelControlBuilding, 1, 0, 1, 3);
   income->addWidget(ListBoxVillage, 2, 0, 1, 3);
   connect(SpinEditControlDist, &QSpinBox::valueChanged, this, [this](int value) {
     if (loading_) return;

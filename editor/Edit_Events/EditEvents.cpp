@@ -181,12 +181,12 @@ TEditEvents::TEditEvents(QWidget* parent, TMapScenario& map, TIniFile& texts, TE
   treeButtons->addWidget(EditFind, 1);
   treeButtons->addSpacing(10 - 3);
   connect(EditFind, &QLineEdit::textChanged, this, [this] { EditFindChange(); });
-  const char* treeNames[] = {"sbAddEvent", "sbOutParent", "sbUp", "sbDown", "sbInPrevious", "sbDelEvent"};
+  const char* treeNames[] = {"sbAddNew", "sbLevelDown", "sbUp", "sbDown", "sbLevelUp", "sbDelete"};
   const char* treeMarks[] = {"+", "<", "^", "v", ">", "x"};
   for (int i = 0; i < 6; ++i) {
-    QToolButton* b = TreeButtons[size_t(i)] = new QToolButton(this);
-    b->setObjectName(treeNames[i]);
-    b->setText(treeMarks[i]);
+    QToolButton* b = TreeButtons[size_t(i)] = SpeedButton(treeNames[i], this);
+    // A text file without the button's caption leaves its mark.
+    if (b->text().isEmpty()) b->setText(treeMarks[i]);
     treeButtons->addWidget(b);
     connect(b, &QToolButton::clicked, this, [this, i] { RunTreeButton(TTreeOp(i + 1)); });
   }
@@ -238,9 +238,8 @@ TEditEvents::TEditEvents(QWidget* parent, TMapScenario& map, TIniFile& texts, TE
 
   PanelRequire = new QWidget(this);
   PanelRequire->setObjectName("PanelRequire");
-  sbAddRequire = new QToolButton(PanelRequire);
-  sbAddRequire->setObjectName("sbAddRequire");
-  sbAddRequire->setText("+");
+  sbAddRequire = SpeedButton("sbAddRequire", PanelRequire);
+  if (sbAddRequire->text().isEmpty()) sbAddRequire->setText("+");
   sbAddRequire->setGeometry(0, 0, LineHeight, LineHeight);
   connect(sbAddRequire, &QToolButton::clicked, this, [this] {
     ReadForm();

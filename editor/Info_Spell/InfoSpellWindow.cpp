@@ -70,7 +70,9 @@ TInfoSpell::TInfoSpell(QWidget* parent, TRulesTables& rules, TIniFile& texts, TI
   CheckBoxMassEfect = Make<QCheckBox>(this, "CheckBoxMassEfect", "Mass");
   main->addWidget(Make<QLabel>(this, "LabelLevel", "Level"), row, 0), main->addWidget(SpinEditLevel, row, 1);
   main->addWidget(ComboBoxSpellType, row, 2), main->addWidget(ComboBoxSpellGlobal, row, 3);
-  main->addWidget(SpinEditTime, row, 4), main->addWidget(CheckBoxMassEfect, row, 5);
+  auto* time = new QHBoxLayout;
+  time->addWidget(Make<QLabel>(this, "LabelSpellTime", "Time")), time->addWidget(SpinEditTime, 1);
+  main->addLayout(time, row, 4), main->addWidget(CheckBoxMassEfect, row, 5);
   ++row;
   SpinEditCostMana = Spin(this, "SpinEditCostMana", 0, 1000000);
   SpinEditGoldCost = Spin(this, "SpinEditGoldCost", 0, 100000000);
@@ -90,6 +92,11 @@ TInfoSpell::TInfoSpell(QWidget* parent, TRulesTables& rules, TIniFile& texts, TI
     main->addWidget(ComboBoxCondition[c], row, 1 + int(c));
   }
   main->addWidget(CheckBoxCurseSpell, row, 4), main->addWidget(CheckBoxBlessSpell, row, 5);
+  ++row;
+  // The heads of the effect rows' three value columns.
+  main->addWidget(Make<QLabel>(this, "LabelMax", "Maximum"), row, 2);
+  main->addWidget(Make<QLabel>(this, "LabelAbs", "Change"), row, 3);
+  main->addWidget(Make<QLabel>(this, "LabelPrc", "Percent"), row, 4);
   ++row;
   for (size_t r = 0; r < 3; ++r, ++row) {
     const std::string n = std::to_string(r + 1);

@@ -36,6 +36,14 @@ QLabel* BoundLabel(QWidget& form, QWidget* widget) {
   return nullptr;
 }
 
+std::string LabelKey(TIniFile& texts, const std::string& name) {
+  if (texts.KeyExists(name + "_Label")) return name + "_Label";
+  const size_t digits = name.find_last_not_of("0123456789") + 1;
+  if (digits == 0 || digits == name.size()) return {};
+  const std::string row = name.substr(0, digits) + "_Label";
+  return texts.KeyExists(row) ? row : std::string();
+}
+
 QString Q(const std::u16string& text) { return QString::fromStdU16String(text); }
 
 void SetHint(QWidget* widget, const std::u16string& hint) {
@@ -48,9 +56,10 @@ void ApplyFormTexts(QWidget& form, TIniFile& texts, TFormKind kind) {
   for (QObject* object : form.findChildren<QObject*>()) {
     const std::string key = object->objectName().toStdString();
     if (key.empty()) continue;
-    // A number field says what it holds before its number: the key of its name and "_Label".
-    if (auto* spin = qobject_cast<QAbstractSpinBox*>(object); spin && texts.KeyExists(key + "_Label")) {
-      const QString prefix = Q(texts.ReadWideString(key + "_Label", -1)) + " ";
+    // A number field says what it holds before its number: the key of its name and "_Label", or for
+    // a field of a numbered row the key of the name without the row's number.
+    if (auto* spin = qobject_cast<QAbstractSpinBox*>(object); spin && !LabelKey(texts, key).empty()) {
+      const QString prefix = Q(texts.ReadWideString(LabelKey(texts, key), -1)) + " ";
       if (auto* whole = qobject_cast<QSpinBox*>(spin)) whole->setPrefix(prefix);
       if (auto* real = qobject_cast<QDoubleSpinBox*>(spin)) real->setPrefix(prefix);
       continue;

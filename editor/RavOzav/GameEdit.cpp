@@ -43,12 +43,14 @@
 #include "engine/Tv6_System/ErrorText.h"
 #include "engine/Tv6_System/Files.h"
 #include "gamedata/Global/Config.h"
+#include "gamedata/Global/Language.h"
 #include "gamedata/Global/Options.h"
 #include "editor/About/AboutME.h"
 #include "editor/About/SkinApply.h"
 #include "editor/Option/FormTexts.h"
 #include "gamedata/Global/TimeSource.h"
 #include "platform/System/Clock.h"
+#include "platform/System/CodePage.h"
 #include "platform/System/Folders.h"
 
 namespace {
@@ -686,6 +688,9 @@ bool TGameEdit::FormCreate() {
   const int32_t language = Editor_TextLanguage(globalLanguage, Environment.SystemLanguage);
   data.TextLanguage = uint8_t(GameLanguageOf(language));
   data.FallbackLanguage = uint8_t(Editor_FallbackLanguage(language));
+  // The scenario's translated names become narrow texts in the text language's code page.
+  if (const int codePage = Language_CodePage(data.TextLanguage); codePage != 0)
+    Platform_SetCodePage(codePage);
   Options_LoadGameIni(data, EnginePathOf(Environment.UserFolder));
 
   // 7: the mode.

@@ -16,6 +16,7 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
@@ -24,8 +25,10 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSlider>
+#include <QSpinBox>
 #include <QStatusBar>
 #include <QTabBar>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
@@ -156,6 +159,87 @@ void ExpectEnglish(QWidget& window, const char* name) {
   }
 }
 
+// Every number field a window shows says what it holds: a text before its number, a label bound to
+// it, a text just before it (a label, or the caption or choice of a button or list that names the
+// value), a label just above it; or, in a table, a text at its row's start and a label at its
+// column's head with only number fields between.
+void ExpectLabelledNumbers(QWidget& window, const char* name) {
+  SCOPED_TRACE(name);
+  const auto inWindow = [&window](const QWidget* w) {
+    return QRect(w->mapTo(&window, QPoint(0, 0)), w->size());
+  };
+  const auto insideSpin = [](const QWidget* w) {
+    for (const QObject* p = w->parent(); p; p = p->parent())
+      if (qobject_cast<const QAbstractSpinBox*>(p)) return true;
+    return false;
+  };
+  // What the eye meets beside a field: the innermost shown widgets, and the number fields whole.
+  std::vector<std::pair<const QWidget*, QRect>> shown;
+  for (const QWidget* w : window.findChildren<QWidget*>()) {
+    if (!w->isVisibleTo(&window) || insideSpin(w)) continue;
+    const bool leaf = std::none_of(w->children().begin(), w->children().end(), [&](const QObject* c) {
+      return c->isWidgetType() && static_cast<const QWidget*>(c)->isVisibleTo(&window);
+    });
+    if (leaf || qobject_cast<const QAbstractSpinBox*>(w) || qobject_cast<const QComboBox*>(w))
+      shown.emplace_back(w, inWindow(w));
+  }
+  const auto hasWord = [](const QString& text) {
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.isLetter(); });
+  };
+  const auto isLabel = [&](const QWidget* w) {
+    const auto* label = qobject_cast<const QLabel*>(w);
+    return label && hasWord(label->text());
+  };
+  const auto namesValue = [&](const QWidget* w) {
+    if (const auto* button = qobject_cast<const QAbstractButton*>(w)) return hasWord(button->text());
+    if (const auto* combo = qobject_cast<const QComboBox*>(w)) return hasWord(combo->currentText());
+    return isLabel(w);
+  };
+  // The nearest shown widget before the rectangle on its row (or above it in its column), when no
+  // further than gap.
+  const auto nearest = [&](const QRect& at, bool row, int gap) -> std::pair<const QWidget*, QRect> {
+    const QWidget* found = nullptr;
+    QRect best;
+    for (const auto& [w, r] : shown) {
+      const bool lined =
+          row ? r.right() < at.left() && r.top() <= at.center().y() && r.bottom() >= at.center().y()
+              : r.bottom() < at.top() && r.left() <= at.center().x() && r.right() >= at.center().x();
+      if (lined && (!found || (row ? r.right() > best.right() : r.bottom() > best.bottom())))
+        found = w, best = r;
+    }
+    if (found && (row ? at.left() - best.right() : at.top() - best.bottom()) > gap) found = nullptr;
+    return {found, best};
+  };
+  // Walks from the field over number fields along its row or up its column to the widget past them.
+  const auto past = [&](QRect at, bool row, int gap) {
+    for (;;) {
+      const auto [w, r] = nearest(at, row, gap);
+      if (!w || !qobject_cast<const QAbstractSpinBox*>(w)) return w;
+      at = r;
+    }
+  };
+  constexpr int RowGap = 24, ColumnGap = 12;
+  for (const auto& [w, r] : shown) {
+    const auto* spin = qobject_cast<const QAbstractSpinBox*>(w);
+    if (!spin) continue;
+    const auto* whole = qobject_cast<const QSpinBox*>(spin);
+    const auto* real = qobject_cast<const QDoubleSpinBox*>(spin);
+    if (hasWord(whole ? whole->prefix() : real ? real->prefix() : QString())) continue;
+    const bool bound = std::any_of(shown.begin(), shown.end(), [&](const auto& other) {
+      const auto* label = qobject_cast<const QLabel*>(other.first);
+      return label && label->buddy() == spin && isLabel(label);
+    });
+    const QWidget* before = nearest(r, true, RowGap).first;
+    const QWidget* above = nearest(r, false, ColumnGap).first;
+    const QWidget* rowStart = past(r, true, RowGap);
+    const QWidget* columnHead = past(r, false, ColumnGap);
+    const bool labelled = bound || (before && namesValue(before)) || (above && isLabel(above)) ||
+                          (rowStart && namesValue(rowStart) && columnHead && isLabel(columnHead));
+    EXPECT_TRUE(labelled) << spin->objectName().toStdString() << " at " << r.x() << "," << r.y()
+                          << " has no label";
+  }
+}
+
 // Runs look on the modal window that opens after open(), then closes it; false when none opened.
 bool InModal(const std::function<void()>& open, const std::function<void(QWidget&)>& look) {
   bool seen = false;
@@ -184,6 +268,35 @@ QString FramePath(const std::string& name) {
   const fs::path folder = fs::path(TV_FRAMES_DIR);
   fs::create_directories(folder);
   return QString::fromStdString((folder / (name + ".png")).string());
+}
+
+// No name of the scenario lost its letters to a code page that cannot hold them.
+void ExpectWholeNames(QWidget& window, const char* name) {
+  SCOPED_TRACE(name);
+  std::vector<QString> texts;
+  for (const QLineEdit* w : window.findChildren<QLineEdit*>()) texts.push_back(w->text());
+  for (const QComboBox* w : window.findChildren<QComboBox*>())
+    for (int i = 0; i < w->count(); ++i) texts.push_back(w->itemText(i));
+  for (const QListWidget* w : window.findChildren<QListWidget*>())
+    for (int i = 0; i < w->count(); ++i) texts.push_back(w->item(i)->text());
+  for (const QString& text : texts) EXPECT_FALSE(text.contains("??")) << text.toStdString();
+}
+
+// The same on every page of the window's tabbed pages, each page's picture saved under frame and
+// its number; the first page is shown again after.
+void ExpectLabelledNumbersOnEveryPage(QWidget& window, const char* name, const std::string& frame) {
+  ExpectLabelledNumbers(window, name);
+  int page = 0;
+  for (QTabWidget* tabs : window.findChildren<QTabWidget*>()) {
+    if (!tabs->isVisibleTo(&window)) continue;
+    const int shown = tabs->currentIndex();
+    for (int i = 0; i < tabs->count(); ++i) {
+      tabs->setCurrentIndex(i);
+      ExpectLabelledNumbers(window, (std::string(name) + ", page " + tabs->tabText(i).toStdString()).c_str());
+      if (i != shown) window.grab().save(FramePath(frame + "_page" + std::to_string(++page)));
+    }
+    tabs->setCurrentIndex(shown);
+  }
 }
 
 // The windows an author reaches from the main window's menus, by the entry that opens them.
@@ -238,11 +351,13 @@ TEST(EditorEnglish, EveryTextOfTheMainWindowAndItsWindowsIsEnglish) {
     form.MiShowTimeLight->trigger();
     QTest::qWait(100);
     if (l.Language == 1) ExpectEnglish(form, "main window, light panel");
+    ExpectLabelledNumbers(form, "main window, light panel");
     EXPECT_TRUE(form.grab().save(FramePath(std::string(l.Prefix) + "main_light")));
     form.MiRavOzavLight->trigger();
     form.sbObjects->click();
     QTest::qWait(100);
     if (l.Language == 1) ExpectEnglish(form, "main window");
+    ExpectLabelledNumbers(form, "main window");
     // The tool buttons' faces are glyphs, whatever the language's hints.
     for (QWidget* bar : {form.MainToolBar, static_cast<QWidget*>(form.sGroupBoxTools)})
       for (QToolButton* b : bar->findChildren<QToolButton*>())
@@ -256,6 +371,9 @@ TEST(EditorEnglish, EveryTextOfTheMainWindowAndItsWindowsIsEnglish) {
                           [&](QWidget& window) {
                             EXPECT_EQ(window.objectName(), entry.Window);
                             if (l.Language == 1) ExpectEnglish(window, entry.Window);
+                            ExpectWholeNames(window, entry.Window);
+                            ExpectLabelledNumbersOnEveryPage(window, entry.Window,
+                                                             l.Prefix + std::string(entry.Window));
                             EXPECT_TRUE(window.grab().save(FramePath(std::string(l.Prefix) + entry.Window)));
                           }));
     }
@@ -269,6 +387,9 @@ TEST(EditorEnglish, EveryTextOfTheMainWindowAndItsWindowsIsEnglish) {
                           [&](QWidget& window) {
                             EXPECT_EQ(window.objectName(), entry.Window);
                             if (l.Language == 1) ExpectEnglish(window, entry.Window);
+                            ExpectWholeNames(window, entry.Window);
+                            ExpectLabelledNumbersOnEveryPage(window, entry.Window,
+                                                             l.Prefix + std::string(entry.Window));
                             EXPECT_TRUE(window.grab().save(FramePath(std::string(l.Prefix) + entry.Window)));
                           }));
     }

@@ -24,7 +24,9 @@
 #include <deque>
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <tuple>
+#include <vector>
 
 #include "editor/Edit_Events/EditEvents.h"
 #include "editor/Edit_Events/EditEventsWidgets.h"
@@ -408,6 +410,19 @@ TEST(EventEditorWindow, TreeImagesFollowColourAndMode) {
   Select(window, 4);  // commits event 1
   EXPECT_EQ(+map->StoryEvents[1].Mode, 4);
   ExpectNodeImages(window, *map, icons);
+
+  // The tree buttons and the requirement button take caption and hint from the text file.
+  Texts().SelectSection("EditEvents");
+  std::vector<QToolButton*> buttons(window.TreeButtons.begin(), window.TreeButtons.end());
+  buttons.push_back(window.sbAddRequire);
+  for (QToolButton* b : buttons) {
+    const std::string key = b->objectName().toStdString();
+    SCOPED_TRACE(key);
+    ASSERT_TRUE(Texts().KeyExists(key));
+    EXPECT_EQ(b->text(), QString::fromStdU16String(Texts().ReadWideString(key, 1)));
+    EXPECT_EQ(b->toolTip(), QString::fromStdU16String(Texts().ReadWideString(key, 2)));
+    EXPECT_FALSE(b->toolTip().isEmpty());
+  }
 
   // Each tree button: the nodes show the events now in their slots.
   Select(window, 1);

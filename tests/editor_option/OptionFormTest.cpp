@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <filesystem>
+#include <vector>
 
 #include "editor/Option/Options.h"
 #include "tests/editor_option/OptionsDialogDriver.h"
@@ -105,6 +106,41 @@ TEST(FormTexts, EveryNamedComponentTakesItsTextsByClass) {
   ApplyFormTexts(form, texts, TFormKind::Options);
   EXPECT_EQ(grid->text(), "Grid");
   EXPECT_EQ(grid->toolTip(), "not a hint");
+}
+
+TEST(FormTexts, ANumberFieldSaysWhatItHoldsBeforeItsNumber) {
+  EnsureApplication();
+  TIniFile texts;
+  LoadText(texts,
+           "[EditArmy]\r\nSpinEditGold_Label=Gold\r\nUnitCount_Label=Count\r\nUnitCount0_Label=Leaders\r\n"
+           "SpinEditRate_Label=Rate\r\n");
+  ASSERT_TRUE(texts.SelectSection("EditArmy"));
+  QWidget form;
+  // The field's own key; the key of its row's family; the own key before the family's; none.
+  const struct {
+    const char* Name;
+    bool Real;
+    const char* Prefix;
+  } cases[] = {{"SpinEditGold", false, "Gold "},
+               {"UnitCount3", false, "Count "},
+               {"UnitCount0", false, "Leaders "},
+               {"SpinEditRate", true, "Rate "},
+               {"SpinEditSpeed", false, ""},
+               {"UnitMax2", false, ""},
+               {"3", false, ""}};
+  std::vector<QAbstractSpinBox*> spins;
+  for (const auto& c : cases) {
+    QAbstractSpinBox* spin =
+        c.Real ? static_cast<QAbstractSpinBox*>(new QDoubleSpinBox(&form)) : new QSpinBox(&form);
+    spin->setObjectName(c.Name);
+    spins.push_back(spin);
+  }
+  ApplyFormTexts(form, texts, TFormKind::Options);
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].Name);
+    const auto* real = qobject_cast<QDoubleSpinBox*>(spins[i]);
+    EXPECT_EQ(real ? real->prefix() : static_cast<QSpinBox*>(spins[i])->prefix(), cases[i].Prefix);
+  }
 }
 
 TEST(OptionsForm, EveryComponentHasItsTextsInBothLanguages) {
