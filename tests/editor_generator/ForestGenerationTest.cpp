@@ -151,7 +151,7 @@ TEST(ForestGeneration, AFullTreeTableStopsPlanting) {
 }
 
 // The same terrain and seed give the same trees, tints included, whatever the general-purpose
-// generator did before; that generator is given back as it was.
+// and the engine's generators did before; neither of them is drawn from.
 TEST(ForestGeneration, RepeatsWhateverWasDrawnBefore) {
   TForestMap a(256, LandFlat, 700), b(256, LandFlat, 700);
   for (int32_t x = 0; x <= 256; ++x) {
@@ -159,11 +159,15 @@ TEST(ForestGeneration, RepeatsWhateverWasDrawnBefore) {
     for (int32_t z = 0; z <= 256; ++z) WorkLayer(5)[WorkIndex(x, z)] = int16_t(500 + x + z);
   }
   RandSeed = 12345;
+  Random_State() = 54321;
   a.Grow(99);
   EXPECT_EQ(RandSeed, 12345u);
+  EXPECT_EQ(Random_State(), 54321u);
   RandSeed = 777;
+  Random_State() = 888;
   b.Grow(99);
   EXPECT_EQ(RandSeed, 777u);
+  EXPECT_EQ(Random_State(), 888u);
   ASSERT_GT(a.Map->MapTreeCount, 0);
   EXPECT_EQ(a.Map->MapTreeCount, b.Map->MapTreeCount);
   EXPECT_EQ(TreeHash(*a.Map), TreeHash(*b.Map));
@@ -216,8 +220,8 @@ TEST(ForestGeneration, GoldenForestOfAGeneratedMap) {
   char text[64];
   std::snprintf(text, sizeof text, "%d 0x%016llxull", m.Map->MapTreeCount,
                 static_cast<unsigned long long>(TreeHash(*m.Map)));
-  EXPECT_EQ(m.Map->MapTreeCount, 9719) << text;
-  EXPECT_EQ(TreeHash(*m.Map), 0x0ec5ae83367280e4ull) << text;
+  EXPECT_EQ(m.Map->MapTreeCount, 9697) << text;
+  EXPECT_EQ(TreeHash(*m.Map), 0xbf1f1f26f24771fbull) << text;
 }
 
 // The button continues the current sequence: pressed again, it gives another forest. Its progress
