@@ -120,7 +120,7 @@ std::function<void(float (&position)[3])> Land_ArmySurface(const TMapState& map,
 }
 
 void Tree_RandomTint(TMapState& map, int32_t tree) {
-  Tree_RandomTint(map, tree, TTintDraws{[] { return static_cast<long double>(RandomReal()); }, Random});
+  Tree_RandomTint(map, tree, TTintDraws{[] { return static_cast<long double>(RandomFloat()); }, RandomInt});
 }
 
 void Tree_RandomTint(TMapState& map, int32_t tree, const TTintDraws& draws) {

@@ -40,7 +40,7 @@ struct TTintDraws {
   long double (*Real)();
   int32_t (*Int)(int32_t n);
 };
-// A random colour tint for a newly planted tree (the general-purpose random generator).
+// A random colour tint for a newly planted tree, drawn from the engine's generator.
 void Tree_RandomTint(TMapState& map, int32_t tree);
 // The same from another source: a generated forest draws its tints in the stream of its other
 // draws, so that a map number gives the same trees.
