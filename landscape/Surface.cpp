@@ -120,13 +120,17 @@ std::function<void(float (&position)[3])> Land_ArmySurface(const TMapState& map,
 }
 
 void Tree_RandomTint(TMapState& map, int32_t tree) {
+  Tree_RandomTint(map, tree, TTintDraws{[] { return static_cast<long double>(RandomFloat()); }, RandomInt});
+}
+
+void Tree_RandomTint(TMapState& map, int32_t tree, const TTintDraws& draws) {
   const int32_t count = std::min<int32_t>(map.MapTreeCount, int32_t(map.MapTrees.size()) - 1);
   if (tree < 1 || tree > count) return;
   TMapTree& record = map.MapTrees[tree];
-  const float angle = static_cast<float>(RandomReal()) * static_cast<float>(2 * kPi);
+  const float angle = static_cast<float>(draws.Real()) * static_cast<float>(2 * kPi);
   const int32_t range = (record.Kind >= 8 && record.Kind <= 12) ? 3 : 6;
-  const int32_t first = Random(range);
-  const uint32_t strength = static_cast<uint32_t>(std::abs(first - Random(range)) * 20);
+  const int32_t first = draws.Int(range);
+  const uint32_t strength = static_cast<uint32_t>(std::abs(first - draws.Int(range)) * 20);
   auto channel = [&](double shift) {
     return static_cast<uint32_t>(std::nearbyint(std::cos(double(angle) + shift) * 50.0 + 205.0));
   };

@@ -35,5 +35,13 @@ TVec3 Land_HeightOnBridge(const TMapState& map, const TBridgeDecks& decks, const
 // The deck height in model units at the model-space z, sampled as a profile along z.
 float Bridge_DeckProfile(std::span<const TVec3> deck, float z);
 
-// A random colour tint for a newly planted tree (the general-purpose random generator).
+// Where a tint's draws come from: a real in [0, 1), then two integers below a range.
+struct TTintDraws {
+  long double (*Real)();
+  int32_t (*Int)(int32_t n);
+};
+// A random colour tint for a newly planted tree, drawn from the engine's generator.
 void Tree_RandomTint(TMapState& map, int32_t tree);
+// The same from another source: a generated forest draws its tints in the stream of its other
+// draws, so that a map number gives the same trees.
+void Tree_RandomTint(TMapState& map, int32_t tree, const TTintDraws& draws);

@@ -13,7 +13,6 @@
 #include "editor/LandscapeEdit/Texturing.h"
 #include "editor/LandscapeEdit/ToolData.h"
 #include "engine/Tv6_System/DebugLog.h"
-#include "engine/Tv6_System/Random.h"
 #include "landscape/Render/WorldResources.h"
 #include "landscape/Surface.h"
 #include "landscape/TerrainGrid.h"
@@ -125,7 +124,8 @@ void Plant(TForestRun& run, const TTreeModelCounts& models, int32_t x, int32_t z
   tree.Variant = EdRandom(std::max(models[size_t(kind)], 0));
   tree.Block = Land_CellIndex16(map, float(x), float(z));
   map.MapTreeCount = t;
-  Tree_RandomTint(map, t);
+  // The tint's draws follow the tree's other draws in the one stream of the map number.
+  Tree_RandomTint(map, t, TTintDraws{EdRandom_Real, EdRandom});
   map.MapVertices(x, z).Tree = uint16_t(t);
 }
 }  // namespace
@@ -153,10 +153,6 @@ void Forest_Grow(TGenContext& context, const TTreeModelCounts& models) {
   std::vector<int32_t> regionKinds(size_t(regionCount) + 1, 0);
   for (int32_t r = 1; r <= regionCount; ++r) regionKinds[size_t(r)] = EdRandom(6) + 1;
 
-  // The tints come from the general-purpose generator; seeded from this run, so that a map number
-  // gives the same tints whatever was drawn before, and given back afterwards.
-  const uint32_t savedTintSeed = RandSeed;
-  RandSeed = EdRandom_Seed() ^ 0x9E3779B9u;
   bool fullLogged = false;
   for (int32_t x = 0; x <= n; ++x) {
     for (int32_t z = 0; z <= n; ++z) {
@@ -223,7 +219,6 @@ void Forest_Grow(TGenContext& context, const TTreeModelCounts& models) {
     }
     if (x > 0 && x % 128 == 0) context.Step();
   }
-  RandSeed = savedTintSeed;
   Log_App("Генерация лесов", 6);
 }
 

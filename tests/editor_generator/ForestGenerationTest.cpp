@@ -9,6 +9,7 @@
 #include "editor/LandscapeEdit/EditorRandom.h"
 #include "editor/LandscapeEdit/ForestGeneration.h"
 #include "editor/LandscapeEdit/MapGenerator.h"
+#include "editor/LandscapeEdit/NoiseRelief.h"
 #include "editor/LandscapeEdit/Texturing.h"
 #include "editor/LandscapeEdit/ToolContext.h"
 #include "editor/LandscapeEdit/ToolData.h"
@@ -151,7 +152,7 @@ TEST(ForestGeneration, AFullTreeTableStopsPlanting) {
 }
 
 // The same terrain and seed give the same trees, tints included, whatever the general-purpose
-// generator did before; that generator is given back as it was.
+// and the engine's generators did before; neither of them is drawn from.
 TEST(ForestGeneration, RepeatsWhateverWasDrawnBefore) {
   TForestMap a(256, LandFlat, 700), b(256, LandFlat, 700);
   for (int32_t x = 0; x <= 256; ++x) {
@@ -159,11 +160,15 @@ TEST(ForestGeneration, RepeatsWhateverWasDrawnBefore) {
     for (int32_t z = 0; z <= 256; ++z) WorkLayer(5)[WorkIndex(x, z)] = int16_t(500 + x + z);
   }
   RandSeed = 12345;
+  Random_State() = 54321;
   a.Grow(99);
   EXPECT_EQ(RandSeed, 12345u);
+  EXPECT_EQ(Random_State(), 54321u);
   RandSeed = 777;
+  Random_State() = 888;
   b.Grow(99);
   EXPECT_EQ(RandSeed, 777u);
+  EXPECT_EQ(Random_State(), 888u);
   ASSERT_GT(a.Map->MapTreeCount, 0);
   EXPECT_EQ(a.Map->MapTreeCount, b.Map->MapTreeCount);
   EXPECT_EQ(TreeHash(*a.Map), TreeHash(*b.Map));
@@ -216,8 +221,8 @@ TEST(ForestGeneration, GoldenForestOfAGeneratedMap) {
   char text[64];
   std::snprintf(text, sizeof text, "%d 0x%016llxull", m.Map->MapTreeCount,
                 static_cast<unsigned long long>(TreeHash(*m.Map)));
-  EXPECT_EQ(m.Map->MapTreeCount, 9719) << text;
-  EXPECT_EQ(TreeHash(*m.Map), 0x0ec5ae83367280e4ull) << text;
+  EXPECT_EQ(m.Map->MapTreeCount, 9697) << text;
+  EXPECT_EQ(TreeHash(*m.Map), 0xbf1f1f26f24771fbull) << text;
 }
 
 // The button continues the current sequence: pressed again, it gives another forest. Its progress
@@ -239,4 +244,56 @@ TEST(ForestGeneration, TheButtonContinuesTheSequence) {
   const uint64_t first = TreeHash(*m.Map);
   Forest_Regenerate(m.Context, tools, kTestTreeModels);
   EXPECT_NE(TreeHash(*m.Map), first);
+}
+
+// The forest stage of a 64-step map of cliffs, map number 2026, worked out apart from the code:
+// the generator's seed := seed x 0x08088405 + 1, Random(n) the high half of seed x n, a real
+// seed / 2^32. The stage seeds with the map number; its noise then draws 4241 times (4221 points
+// of the midpoint displacement and 20 drawn again because their sum came to 0), leaving the seed
+// at 567291971. Cliffs form no region, so every vertex in row order draws Random(30); a 0 plants a
+// Bush: a real for its weight (w/8 + 15/16), reals for x and z ((r - 1)/2 off the vertex), a real
+// for its turn (r x 2 pi), Random(4) for its model, then the tint: a real for the hue, Random(6)
+// twice for the strength |a - b| x 20, red/green/blue Round(205 + 50 cos(hue + 0, 2pi/3, 4pi/3)).
+// The first Bush is draw 4282 at vertex (0, 40): seeds 32782504 (Random(30) = 0), 4231773001
+// (weight), 3691269230 and 1458452007 (place), 1875585732 (turn), 1730471381 (model 1),
+// 3772928298 (hue 0.87845), then Random(6) = 5 and 0: strength 100, colour (241, 217, 157).
+// The same steps carried on give the next three Bushes (each value the exact result rounded once
+// to single). The later trees stand where they do only when the tints draw from this stream.
+TEST(ForestGeneration, TheFirstTreesOfASmallMapFromItsNumber) {
+  constexpr int32_t kNumber = 2026;
+  TForestMap m(64, BreakFlat, 0);
+  Gen_NoiseRelief(m.Context, WorkLayer(5), kNumber, 64, 3, 0);
+  EXPECT_EQ(EdRandom_Seed(), 567291971u);
+
+  EdRandom_SetSeed(kNumber);
+  Gen_Forest(m.Context, kTestTreeModels);
+  struct {
+    int32_t VertexX, VertexZ;
+    float X, Z, Scale, Angle;
+    int32_t Variant;
+    uint32_t Tint;
+  } const expected[] = {
+      {0, 40, -0.07027970254421234f, 39.66978454589844f, 1.0606608390808105f, 2.743828296661377f, 1,
+       0x64f1d99du},
+      {1, 32, 0.9608456492424011f, 31.668540954589844f, 0.9625809788703918f, 5.659115791320801f, 2,
+       0x28baffafu},
+      {2, 19, 1.8583722114562988f, 18.564706802368164f, 0.9422049522399902f, 4.90516471862793f, 2,
+       0x50f9a2ccu},
+      {3, 53, 2.557969570159912f, 52.512596130371094f, 1.0425478219985962f, 2.3289637565612793f, 0,
+       0x3cc1a9fdu},
+  };
+  ASSERT_GE(m.Map->MapTreeCount, 4);
+  for (int32_t t = 1; t <= 4; ++t) {
+    const auto& e = expected[t - 1];
+    const TMapTree& tree = m.Map->MapTrees[size_t(t)];
+    SCOPED_TRACE(t);
+    EXPECT_EQ(int32_t(m.Map->MapVertices(e.VertexX, e.VertexZ).Tree), t);
+    EXPECT_EQ(+tree.Kind, TreeBush);
+    EXPECT_EQ(+tree.X, e.X);
+    EXPECT_EQ(+tree.Z, e.Z);
+    EXPECT_EQ(+tree.Scale, e.Scale);
+    EXPECT_EQ(+tree.Angle, e.Angle);
+    EXPECT_EQ(+tree.Variant, e.Variant);
+    EXPECT_EQ(uint32_t(tree.Tint), e.Tint);
+  }
 }

@@ -185,11 +185,11 @@ TEST(MapGenerator, GoldenMapsRepeatWhateverWasDrawnBefore) {
     int32_t Number, Side, Type;
     uint64_t Hash;
   } const cases[] = {
-      {0, 512, 0, 0x5d4b60c0c16ea4f6ull},         {774691862, 512, 0, 0x88dc09dfc01a8a58ull},
-      {774691862, 512, 1, 0x4f248f966181d20cull}, {774691862, 512, 2, 0x7d1c538af9b48915ull},
-      {774691862, 512, 3, 0xff8fcc3b31366e88ull}, {774691862, 512, 4, 0xa21b529d1c324a11ull},
-      {774691862, 512, 5, 0x5b838c0a7e1a059cull}, {774691862, 512, 6, 0xdaacf2e1b34146abull},
-      {1, 1024, 3, 0xd6ef4f0cabcb577aull},
+      {0, 512, 0, 0x5d4b60c0c16ea4f6ull},         {774691862, 512, 0, 0xdb2bb8226f2619e8ull},
+      {774691862, 512, 1, 0x630b8440dc8fc3fcull}, {774691862, 512, 2, 0xdbf7384517c3e0adull},
+      {774691862, 512, 3, 0xa7873873dd3f6790ull}, {774691862, 512, 4, 0xda28cb261a4248f5ull},
+      {774691862, 512, 5, 0xc77f003178d41fc8ull}, {774691862, 512, 6, 0x7a1a5972b898f14bull},
+      {1, 1024, 3, 0x215aa81fdd28941eull},
   };
   for (const auto& c : cases) {
     TGenMap m(c.Side);
@@ -234,7 +234,7 @@ TEST(MapGenerator, HighMountainsAndMountainBorders) {
   // Print the new value with --gtest_filter=MapGenerator.HighMountains*.
   char text[32];
   std::snprintf(text, sizeof text, "0x%016llxull", static_cast<unsigned long long>(CellHash(*high.Map)));
-  EXPECT_EQ(CellHash(*high.Map), 0x01a5292fe2e4b0a3ull) << text;
+  EXPECT_EQ(CellHash(*high.Map), 0xf4943029ac65fb2full) << text;
 }
 
 TEST(MapGenerator, FourWorkersMakeTheSameMap) {

@@ -179,7 +179,7 @@ TEST(Trees, RandomTintRanges) {
   map->MapTreeCount = 2;
   map->MapTrees[1].Kind = 4;   // oak
   map->MapTrees[2].Kind = 12;  // grass
-  RandSeed = 12345;
+  Random_State() = 12345;
   for (int32_t i = 0; i < 200; ++i)
     for (int32_t t = 1; t <= 2; ++t) {
       Tree_RandomTint(*map, t);
@@ -198,4 +198,30 @@ TEST(Trees, RandomTintRanges) {
   Tree_RandomTint(*map, 0);
   EXPECT_EQ(+map->MapTrees[1].Tint, before);
   EXPECT_EQ(+map->MapTrees[3].Tint, 0u);
+}
+
+// A tree of the brush takes its tint from the engine's generator: a real and two integers, three
+// steps of that generator, and the general-purpose one is left alone. Another source gives its
+// draws in the same order: the hue, then the two strengths.
+TEST(Trees, RandomTintSources) {
+  auto map = Terrain_FlatMap(8);
+  map->MapTreeCount = 1;
+  map->MapTrees[1].Kind = 7;  // bush
+  RandSeed = 5;
+  Random_State() = 1;
+  Tree_RandomTint(*map, 1);
+  EXPECT_EQ(RandSeed, 5u);
+  EXPECT_EQ(Random_State(), Random_NextState(Random_NextState(Random_NextState(1))));
+
+  static int32_t draws;
+  static std::vector<int32_t> ranges;
+  draws = 0, ranges.clear();
+  // Hue 0.5: red Round(205 - 50) = 155, green and blue Round(205 + 25) = 230; strengths 4 and 1.
+  const TTintDraws source{
+      []() -> long double { return ++draws, 0.5L; },
+      [](int32_t n) -> int32_t { return ranges.push_back(n), ranges.size() == 1 ? 4 : 1; }};
+  Tree_RandomTint(*map, 1, source);
+  EXPECT_EQ(draws, 1);
+  EXPECT_EQ(ranges, (std::vector<int32_t>{6, 6}));
+  EXPECT_EQ(uint32_t(map->MapTrees[1].Tint), 60u << 24 | 155u << 16 | 230u << 8 | 230u);
 }
