@@ -1,11 +1,13 @@
 #include "game/Map/MapBinding.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <vector>
 
 #include "battle/Render/ArenaPipe.h"
+#include "campaign/ArmyMovement.h"
 #include "engine/Tv6_Render/Passes.h"
 #include "engine/Tv6_Render/Render.h"
 #include "engine/Tv6_Render/Scene.h"
@@ -418,6 +420,15 @@ void Map_BindGame() {
       Sound_Stop(slot);
   };
   Script_MapPoint = Map_ItemScreenPoint;
+  // A press while the hero marches stops him: a script waits for "halted" before its next order.
+  Script_Reporters["map"] = [] {
+    const TCampaignState& state = Game().State;
+    if (state.ArmyTable.empty()) return std::string("none");
+    const TGameArmy& hero = state.ArmyTable[size_t(HeroArmy)];
+    return std::string(Army_HasPath(state, HeroArmy) ? "marching" : "halted") +
+           " hero=" + std::to_string(std::lrint(hero.Position[0])) + "," +
+           std::to_string(std::lrint(hero.Position[2]));
+  };
   AssaultHooks.Simulate = [](TArmyUnits& hero, TArmyUnits& foe) {
     Assault_OpeningVolley(Game(), Assault_EnemyArmy(), hero, foe);
   };

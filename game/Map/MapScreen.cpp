@@ -626,6 +626,15 @@ bool Map_BuildingEntryCheck(int32_t building, int32_t& kind) {
 }
 
 // The input's and the overlay's parts of the game's frame.
+bool Map_RetargetHero(int32_t army) {
+  TGameSession& game = Game();
+  const TGameArmy& target = game.State.ArmyTable[size_t(army)];
+  if (target.Position[0] == MapTargetPosition[0] && target.Position[2] == MapTargetPosition[2]) return false;
+  MapTargetPosition = {target.Position[0], 0.0f, target.Position[2]};
+  game.Context.PlayerDestination = MapPoint_Pack(target.CellX, target.CellY);
+  return true;
+}
+
 void Map_BindScreenParts() {
   MapFrameLinks.DrawOverlay = [] { Map_DrawOverlay("MAP"); };
   MapFrameLinks.Keys = Map_HandleKeys;
@@ -652,15 +661,7 @@ void Map_BindScreenParts() {
   MapFrameLinks.CameraAnimating = Map_CameraAnimating;
   MapFrameLinks.RememberFreePoint = [](uint32_t point) { MapLastFreePoint = point; };
   MapFrameLinks.TargetBuilding = [] { return MapTargetBuilding; };
-  MapFrameLinks.RetargetHero = [](int32_t army) {
-    TGameSession& game = Game();
-    const TGameArmy& target = game.State.ArmyTable[size_t(army)];
-    if (target.Position[0] == MapTargetPosition[0] && target.Position[2] == MapTargetPosition[2])
-      return false;
-    MapTargetPosition = {target.Position[0], 0.0f, target.Position[2]};
-    game.Context.PlayerDestination = MapPoint_Pack(target.CellX, target.CellY);
-    return true;
-  };
+  MapFrameLinks.RetargetHero = Map_RetargetHero;
   MapFrameLinks.StartMarch = Map_StartMarch;
   MapFrameLinks.SetPause = Map_SetPause;
   MapFrameLinks.SetSpeed = Map_SetSpeed;

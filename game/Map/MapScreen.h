@@ -67,6 +67,9 @@ extern TMapFrameLinks MapFrameLinks;
 
 // Fills the frame's links with the game's input and overlay (Map_CreateWindow calls it).
 void Map_BindScreenParts();
+// The hero's march follows his target army where it moved: true when it did (the new target point
+// taken). The campaign's step calls it, in the game and in a replay of its decisions.
+bool Map_RetargetHero(int32_t army);
 // Loader thread: the window from "Map.ini" with its handlers, the sprites, the events and the
 // render worker.
 TGUI_GraphicWindow* Map_CreateWindow();

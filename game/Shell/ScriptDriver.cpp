@@ -207,7 +207,8 @@ bool Act(const TScriptAction& a) {
           return false;
         }
       } else if (!Script_MapPoint || !Script_MapPoint(a.Text, px, py)) {
-        Fail(where + "no map item \"" + a.Text + "\" on the screen");
+        // The camera follows a marching hero: a place beyond the view may come into it.
+        if (++Run.WaitedFrames >= a.Number) Fail(where + "no map item \"" + a.Text + "\" on the screen");
         return false;
       }
       const int32_t x = int32_t(px / GUI_ZoomX), y = int32_t(py / GUI_ZoomY);

@@ -14,7 +14,8 @@
 //                                showing that text: pointer move, press and release at its centre
 //                                (the next action waits until the window has seen the release)
 //   mapclick <army N | building N | ground X Z>   the same at the screen point of a map item
-//                                (Script_MapPoint)
+//                                (Script_MapPoint), once it is in view (at most 2000 frames: the
+//                                camera follows a marching hero)
 //   fieldclick <what>            waits until the battle field awaits the player's choice, then
 //                                clicks the screen point Script_FieldPoint gives for it; passed
 //                                over once no battle is on the screen, so a script may hold more

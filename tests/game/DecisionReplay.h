@@ -182,6 +182,8 @@ class TReplay {
       return Fail("game seed " + std::to_string(Session->State.GameSeed) + " drawn, the game drew " +
                   line.Words[2]);
     Map_BindSession(Session.get());
+    // The hero's march to an army follows it as the game's step does.
+    MapFrameLinks.RetargetHero = Map_RetargetHero;
     ItemScreen = TItemScreenHooks{};
     ItemScreen.Units = &Session->Units;
     ItemScreen.IndividualSort = 0;

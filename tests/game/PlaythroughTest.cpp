@@ -1,10 +1,11 @@
-// The game played by script through the real program: from the main menu a new game of "Sample"
-// with a knight named by typing, the town (a hire, a sale, a purchase), a story event answered by
-// a choice, the bandits fought on the field by mouse clicks and won, a level-up spent in the camp,
-// a save under a typed name from the map menu, back to the main menu and the save loaded again
-// from the load screen. Each window reached is written to build/test-frames; the
-// save is read back headless and its hash compared with the one the game logged. The run's decision
-// log names what the script did and replays headless line by line.
+// The game played by script through the real program, without the console: from the main menu a
+// new game of "Sample" with a knight named by typing, the town (a hire, a sale, a purchase), the
+// story's events met by walking to their places, the bandits met on the map and fought on the field
+// by mouse clicks to the victory, the level-up the fight gave spent in the camp, a save under a
+// typed name from the map menu, back to the main menu and the save loaded again from the load
+// screen. Each window reached is written to build/test-frames; the save is read back headless and
+// its hash compared with the one the game logged. The run's decision log names what the script did
+// and replays headless line by line.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -29,6 +30,7 @@
 #include "gamedata/Global/Units.h"
 #include "platform/Handshake/StartHandshake.h"
 #include "platform/System/NamedLock.h"
+#include "tests/SanitizedBuild.h"
 #include "tests/game/DecisionReplay.h"
 #include "tests/game_map/MapSampleGame.h"
 #include "tests/game_map/SmallWindowOptions.h"
@@ -36,6 +38,7 @@
 #include "tests/support/GameFrame.h"
 #include "tests/support/GameProgramRun.h"
 #include "tests/support/TestSupport.h"
+#include "tools/ScenarioMaker/StoryNumbers.h"
 
 namespace {
 
@@ -45,8 +48,25 @@ using namespace std::chrono_literals;
 constexpr char kTest[] = "Playthrough";
 constexpr char kHeroName[] = "Warden Ysolde";
 constexpr char kSaveName[] = "Border road day one";
-// Sample's Red Hand gang.
-constexpr int32_t kBandits = 10;
+constexpr int32_t kBandits = story::sample::RedHand;
+// More than the battle asks: a click after its end does nothing.
+constexpr int32_t kClicks = 40;
+// From Millbrook to the ford below Ashford in short steps on open ground: south past the wood, east
+// along the road over the old bridge and north up the river's far bank. Each place is clicked once
+// the hero has stood still after his walk to the one before (or a meeting that stopped him on the
+// way) and the place has come into view. The story finds the tracks within reach of the ford.
+std::string ToTheFord() {
+  constexpr int32_t kSteps[][2] = {{184, 300}, {190, 286}, {180, 272}, {184, 256}, {192, 242},
+                                   {203, 226}, {210, 214}, {228, 211}, {244, 211}, {260, 211},
+                                   {286, 210}, {288, 226}, {288, 240}};
+  std::string lines;
+  for (const auto& [x, z] : kSteps) {
+    // A press while he marches would stop him: the next order waits until he stands.
+    if (!lines.empty()) lines += "waituntil map halted 3000\n";
+    lines += "mapclick ground " + std::to_string(x) + " " + std::to_string(z) + "\n";
+  }
+  return lines;
+}
 // The rules' unit type a militia man's tree leads to first.
 constexpr int32_t kSpearman = 8;
 // The map draws in software: a run takes minutes on a busy machine.
@@ -56,14 +76,17 @@ using game_program::Erase;
 using game_program::SpeedKeys;
 
 // Main menu -> new game -> Sample, the knight named by typing, difficulty 2 -> the map; the hero
-// walks into Eastmarch at three times the speed (the map draws in software: a third of the frames),
-// the speed set back on his return: a hire, a sale and a purchase there; back on the map the story's
-// "Smoke over Millbrook" is started from the console and answered by its choice; the army given
-// experience by the console that then starts the battle, the bandits fought by clicks on the field
-// (F3 resolves the rest) and the victory closed; the story's "gang broken" event, which the map looks for at
-// once on its return; in the camp, opened by the army button, a militia man becomes a spearman of his tree,
-// then his equipment page is shown; the map menu's save under a typed name; exit to the main menu (which
-// waits a little: the test looks at the user folder then); the save loaded from the main menu's load screen.
+// walks at three times the speed (the map draws in software: a third of the frames). Into
+// Eastmarch: a hire, a sale and a purchase there. Into Millbrook, where the story's "Smoke over
+// Millbrook" waits among the village's encounters: talked to and answered by its choice. Across to
+// the ford in short walks (the camera follows the hero; a click lands only on ground in view), where
+// the story finds the gang's tracks by itself; into the Red Hand gang, whose meeting brings Red
+// Gerd: steel drawn, the battle begins and is fought on the field by clicks alone to the victory;
+// the story's "gang broken" event, which the map looks for at once on its return. In the camp,
+// opened by the army button, a militia man spends the level-up the fight gave him on a spearman of
+// his tree, then his equipment page is shown; the map menu's save under a typed name; exit to the
+// main menu (which waits a little: the test looks at the user folder then); the save loaded from
+// the main menu's load screen. No console.
 std::string Script() {
   return std::string(R"(wait MainMenu_Window
 click Btn_NewGame
@@ -113,9 +136,14 @@ shot Traded
 click b_Exit
 wait Map_Window 60
 wait 3
-)" + SpeedKeys("subtract", 4) +
-         game_program::ConsoleLine("eventrun 2") +
-         R"(wait Event_Window 100
+mapclick building )" +
+         std::to_string(story::sample::Millbrook) +
+         R"(
+wait Building_Window 2000
+wait 3
+shot Millbrook
+click ba_Btn_Go
+wait Event_Window 100
 key space
 wait 5
 click l_Choices
@@ -123,10 +151,34 @@ wait 3
 shot Choice
 click b_Close
 wait 5
+keyuntil space Building_Window
+wait 3
+click b_Exit
+wait Map_Window 60
+wait 3
+)" + ToTheFord() +
+         R"(wait Event_Window 3000
+wait 3
+shot Tracks
 keyuntil space Map_Window
 wait 3
-)" + game_program::BattleByClicks(kBandits, 2, {"addexp 3000"}) +
-         R"(wait Event_Window 200
+waituntil map halted 3000
+mapclick army )" +
+         std::to_string(kBandits) +
+         R"(
+wait Event_Window 3000
+wait 3
+shot Gerd
+keyuntil space Battle_Window
+wait 3
+shot Field
+)" + game_program::FieldClicksToTheEnd(kClicks) +
+         R"(wait 3
+click b_Close
+wait Map_Window 200
+wait Event_Window 200
+wait 3
+shot GangBroken
 keyuntil space Map_Window
 wait 3
 click b_Army
@@ -234,6 +286,8 @@ class Playthrough : public game_program::TProgramTest {
 };
 
 TEST_F(Playthrough, SampleFromTheMainMenuToASaveLoadedAgain) {
+  // Minutes of the map drawn in software, the battle step by step: too slow under the sanitizer.
+  if (SanitizedBuild) GTEST_SKIP() << "too slow under the address sanitizer";
   TScopedEnv user("USERNAME", "tester");
   // The user folder as the exit to the menu leaves it, taken while the menu waits: the load
   // changes nothing in it.
@@ -245,33 +299,17 @@ TEST_F(Playthrough, SampleFromTheMainMenuToASaveLoadedAgain) {
   std::vector<std::string> windows;
   for (const auto& [name, hash] : steps)
     if (name.ends_with("_Window") && (windows.empty() || windows.back() != name)) windows.push_back(name);
-  const std::vector<std::string> expected = {"Loading_Window",
-                                             "MainMenu_Window",
-                                             "SelectScenario_Window",
-                                             "SelectHero_Window",
-                                             "SelectLevel_Window",
-                                             "ScenarioLoading_Window",
-                                             "Map_Window",
-                                             "Building_Window",
-                                             "Map_Window",
-                                             "Event_Window",
-                                             "Map_Window",
-                                             "BattleLoading_Window",
-                                             "Battle_Window",
-                                             "Victory_Window",
-                                             "Map_Window",
-                                             "Event_Window",
-                                             "Map_Window",
-                                             "Tent_Window",
-                                             "Map_Window",
-                                             "MapMenu_Window",
-                                             "SaveLoad_Window",
-                                             "Map_Window",
-                                             "MapMenu_Window",
-                                             "MainMenu_Window",
-                                             "SaveLoad_Window",
-                                             "ScenarioLoading_Window",
-                                             "Map_Window"};
+  const std::vector<std::string> expected = {
+      "Loading_Window", "MainMenu_Window", "SelectScenario_Window", "SelectHero_Window", "SelectLevel_Window",
+      "ScenarioLoading_Window", "Map_Window",
+      // Eastmarch; Millbrook and its event talked to there
+      "Building_Window", "Map_Window", "Building_Window", "Event_Window", "Building_Window", "Map_Window",
+      // the tracks at the ford; Red Gerd, whose answer begins the battle
+      "Event_Window", "Map_Window", "Event_Window", "BattleLoading_Window", "Battle_Window", "Victory_Window",
+      // the gang broken; the camp; the save, the exit and the load
+      "Map_Window", "Event_Window", "Map_Window", "Tent_Window", "Map_Window", "MapMenu_Window",
+      "SaveLoad_Window", "Map_Window", "MapMenu_Window", "MainMenu_Window", "SaveLoad_Window",
+      "ScenarioLoading_Window", "Map_Window"};
   EXPECT_EQ(windows, expected) << Log();
 
   // The town: a hire, one sale, one purchase (the log lines are written only for paid trades).
@@ -305,11 +343,10 @@ TEST_F(Playthrough, SampleFromTheMainMenuToASaveLoadedAgain) {
   EXPECT_EQ(saves[0].filename().string(), std::string(kSaveName) + ".sav");
   EXPECT_EQ(text(data.Head.DisplayName, data.Head.DisplayNameLength), u"Border road day one.sav");
 
-  // The bandits fought on the field: two turns by clicks, the rest resolved by F3, the gang beaten
-  // by the hero.
-  EXPECT_NE(game_program::ReadText(output_).find("battle decided 2 player turns, then resolved at once"),
-            std::string::npos)
-      << Log();
+  // The bandits fought on the field by clicks alone, the gang beaten by the hero.
+  const std::string output = game_program::ReadText(output_);
+  EXPECT_NE(output.find("battle decided"), std::string::npos) << Log();
+  EXPECT_EQ(output.find("resolved at once"), std::string::npos) << Log();
   ASSERT_GT(data.Tables->ArmyTable.size(), size_t(kBandits));
   EXPECT_EQ(+data.Tables->ArmyTable[kBandits].Defeated, 1);
   EXPECT_EQ(data.Tables->ArmyTable[kBandits].Victor, HeroArmy);
@@ -376,22 +413,34 @@ TEST_F(Playthrough, SampleFromTheMainMenuToASaveLoadedAgain) {
       return line.Verb == verb && (first.empty() || (!line.Words.empty() && line.Words[0] == first));
     });
   };
-  // What the script did: a start, the walk into the town, a hire, a sale, a purchase, the answer,
-  // the battle's end, the save and the load.
+  // What the script did: a start, the walks, a hire, a sale, a purchase, the village's event talked
+  // to and answered, the battle's end, the camp's level-up, the save and the load.
   EXPECT_EQ(count("start"), 1);
   EXPECT_GT(count("step"), 10);
-  EXPECT_GE(count("march"), 1);
+  EXPECT_GE(count("march"), 4);
   EXPECT_GE(count("hire"), 1);
   EXPECT_EQ(count("trade", "1"), 1);
   EXPECT_EQ(count("trade", "0"), 1);
-  EXPECT_GE(count("eventstart"), 1);
-  EXPECT_GE(count("answer"), 1);
-  EXPECT_EQ(count("battle", std::to_string(kBandits)), 1);
-  // The console's experience for the whole army, the camp opened, a level-up spent, closed.
-  EXPECT_EQ(count("addexp"), 1);
+  EXPECT_GE(count("answer"), 4);
   EXPECT_EQ(count("campopen"), 1);
   EXPECT_EQ(count("levelup"), 1);
   EXPECT_EQ(count("campclose"), 1);
+  // The only event started by hand is the one talked to in Millbrook; the story found the rest by
+  // itself as the hero walked: the tracks at the ford, Red Gerd met, the gang broken.
+  EXPECT_EQ(count("eventstart"), 1);
+  EXPECT_EQ(count("eventstart", std::to_string(story::sample::Smoke)), 1);
+  for (const int32_t e : {story::sample::Tracks, story::sample::Gerd, story::sample::GangBroken})
+    EXPECT_GE(count("scan", std::to_string(e)), 1) << e;
+  // No console: none of its changes.
+  for (const char* verb : {"addexp", "addgold", "varset", "setlevel"}) EXPECT_EQ(count(verb), 0) << verb;
+  // One battle, with the gang, begun on the map and not resolved at once.
+  const auto battle = std::find_if(decisions.begin(), decisions.end(),
+                                   [](const TDecisionLine& line) { return line.Verb == "battle"; });
+  ASSERT_NE(battle, decisions.end()) << decisionText;
+  EXPECT_EQ(count("battle"), 1);
+  ASSERT_GE(battle->Words.size(), 2u);
+  EXPECT_EQ(battle->Words[0], std::to_string(kBandits));
+  EXPECT_EQ(battle->Words[1], "0");
   EXPECT_EQ(count("load"), 1);
   // The markers' hashes: the manual save's (the last save; the first is the restart copy) is the
   // one the windows showed, the loaded game's equals it.

@@ -178,9 +178,7 @@ key escape
 wait Battle_Window 60
 wait 3
 )";
-  for (int i = 0; i < 40; ++i) lines += "fieldclick target\nwaituntil battle settled 1500\n";
-  return lines + R"(wait Victory_Window 3000
-unwatch battle
+  return lines + game_program::FieldClicksToTheEnd(40) + R"(unwatch battle
 wait 3
 report telemetry
 click b_Close

@@ -211,6 +211,15 @@ inline std::string BattleByClicks(int32_t army, int32_t clicks, const std::vecto
          "shot clicked\nkey f3\nwait Victory_Window 2000\nclick b_Close\nwait Map_Window 200\nwait 5\n";
 }
 
+// On the open field: each of the player's choices made by a click on the target once every step
+// before it has played out, as many as the battle asks up to the given number (a click after its
+// end does nothing), then the victory screen awaited.
+inline std::string FieldClicksToTheEnd(int32_t clicks) {
+  std::string lines;
+  for (int32_t i = 0; i < clicks; ++i) lines += "fieldclick target\nwaituntil battle settled 1500\n";
+  return lines + "wait Victory_Window 3000\n";
+}
+
 // In the open camp: the first row's militia man chosen, which opens his line's tree, and the
 // spearman above him (the rules' eighth unit type) clicked.
 constexpr char kSpendALevelUpOnASpearman[] =
