@@ -43,6 +43,7 @@
 #include "game/Map/MapScene.h"
 #include "game/Map/MapScreen.h"
 #include "game/Map/MapState.h"
+#include "game/Saves/SaveGame.h"
 #include "game/Saves/SaveLoad.h"
 #include "game/Saves/SaveLoadScreen.h"
 #include "game/Saves/Telemetry.h"
@@ -239,6 +240,13 @@ int RunGame(const std::vector<std::string>& args) {
   };
   Script_FindWindow = [](std::string_view name) -> TGUI_Window* { return Screen_FindWindow(name); };
   processor.Run(Loading_Window);
+  // A run can end (a script's failed wait, the window closed) while a thread still loads or saves
+  // into the screens, the scenario tables and the renderer: each finishes before any of them goes.
+  Loading_JoinThread();
+  Scenario_JoinThread();
+  Transfer_JoinThread();
+  BattleLoading_Wait();
+  SaveGame_Finish();
 
   if (ReplayMode == 1) Replay_WriteBlock(true);
   Replay_Close();

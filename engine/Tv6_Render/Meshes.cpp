@@ -563,19 +563,22 @@ void T3D_Render::TMeshSceneOwner::Free() {
     delete Render->Scenes[s];
     Render->Scenes[s] = nullptr;
   }
+  {
+    // The queue first: a mesh freed on another thread waits there for its buffers alone, while a
+    // queued upload (a loader stopped mid-way) names a mesh the table still owns and frees below.
+    std::lock_guard<std::recursive_mutex> lock(Render_DeferredLock());
+    auto& queue = Render->DeferredQueue;
+    for (T3D_DeferredJob& job : queue)
+      if (job.Kind == DEFERRED_MESH) {
+        if (static_cast<T3D_Mesh*>(job.Object)->FreePending) delete static_cast<T3D_Mesh*>(job.Object);
+        job.Done = 1;
+      }
+    queue.erase(
+        std::remove_if(queue.begin(), queue.end(), [](const T3D_DeferredJob& j) { return j.Done != 0; }),
+        queue.end());
+  }
   for (T3D_Mesh*& m : Render->Meshes) {
     delete m;
     m = nullptr;
   }
-  // Meshes freed on another thread whose buffers were not given back yet.
-  std::lock_guard<std::recursive_mutex> lock(Render_DeferredLock());
-  auto& queue = Render->DeferredQueue;
-  for (T3D_DeferredJob& job : queue)
-    if (job.Kind == DEFERRED_MESH && static_cast<T3D_Mesh*>(job.Object)->FreePending) {
-      delete static_cast<T3D_Mesh*>(job.Object);
-      job.Done = 1;
-    }
-  queue.erase(
-      std::remove_if(queue.begin(), queue.end(), [](const T3D_DeferredJob& j) { return j.Done != 0; }),
-      queue.end());
 }

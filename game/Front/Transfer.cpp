@@ -163,8 +163,12 @@ void Transfer_WindowProc(int32_t code, TGUI_Window* window) {
   WindowProc(code, window, TransferShow, TransferFrame);
 }
 
-void Transfer_Free() {
+void Transfer_JoinThread() {
   if (Transfer.Thread.joinable()) Transfer.Thread.join();
+}
+
+void Transfer_Free() {
+  Transfer_JoinThread();
   Transfer.Window = nullptr;
 }
 

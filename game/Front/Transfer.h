@@ -46,6 +46,8 @@ int32_t Transfer_BarPixels(int64_t made, int64_t expected);
 TGUI_GraphicWindow* Transfer_CreateWindow();
 void Transfer_BuildWindow(TGUI_GraphicWindow& window);
 void Transfer_WindowProc(int32_t code, TGUI_Window* window);
+// Waits for a scenario start still running on the screen's thread.
+void Transfer_JoinThread();
 // Joins a thread still running (the shut-down) and forgets the window.
 void Transfer_Free();
 

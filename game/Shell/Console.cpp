@@ -303,13 +303,12 @@ void Command_EventRun(const std::vector<std::string>& words) {
   if (any) Done();
 }
 
-// The variables 1..count that exist in both the names and the values.
+// The console numbers the variables 1..count by their names; the values are kept from 0, so the
+// value of name v is value v - 1. Only those with both a name and a value are reachable.
 int32_t VariableCount(const TGameSession& s) {
-  const int64_t present = std::min(s.Map.EventVariableNames.size(), s.Map.EventVariableValues.size()) > 0
-                              ? static_cast<int64_t>(std::min(s.Map.EventVariableNames.size(),
-                                                              s.Map.EventVariableValues.size())) -
-                                    1
-                              : 0;
+  const size_t names = s.Map.EventVariableNames.size();
+  const int64_t present =
+      static_cast<int64_t>(std::min(names > 0 ? names - 1 : 0, s.Map.EventVariableValues.size()));
   return static_cast<int32_t>(std::clamp<int64_t>(s.Map.EventVariableCount, 0, present));
 }
 
@@ -318,7 +317,7 @@ void VariableRow(int32_t v, int32_t color) {
   Row();
   Put("  EventsVar[" + std::to_string(v) + "] \"" +
       Wide_ToNarrow(s.Map.EventVariableNames[static_cast<size_t>(v)]) + "\"");
-  Put(" = " + std::to_string(s.Map.EventVariableValues[static_cast<size_t>(v)]), color);
+  Put(" = " + std::to_string(s.Map.EventVariableValues[static_cast<size_t>(v - 1)]), color);
 }
 
 void Command_VarScan(const std::vector<std::string>& words) {
@@ -514,7 +513,7 @@ bool Console_AddExperience(TGameSession& session, int32_t army, int32_t place, i
 bool Console_SetVariable(TGameSession& session, int32_t variable, int32_t value) {
   if (variable < 1 || variable > VariableCount(session)) return false;
   DecisionLog_Line("varset", session.State.GameClock, variable, value);
-  session.Map.EventVariableValues[static_cast<size_t>(variable)] = value;
+  session.Map.EventVariableValues[static_cast<size_t>(variable - 1)] = value;
   return true;
 }
 

@@ -81,7 +81,7 @@ bool Console_AddGold(TGameSession& session, int32_t army, int32_t amount);
 // Experience added to roster place `place` (0: every place up to the army's unit count) in steps
 // of at most 50, the automatic level-ups after each; false for an amount below 1 or no such army.
 bool Console_AddExperience(TGameSession& session, int32_t army, int32_t place, int32_t amount);
-// Story variable 1..count set; false outside them.
+// Story variable 1..count (by its name's number; its value is kept at one less) set; false outside them.
 bool Console_SetVariable(TGameSession& session, int32_t variable, int32_t value);
 // The difficulty 1..4 set and every army's limits recomputed; false outside 1..4.
 bool Console_SetDifficulty(TGameSession& session, int32_t level);

@@ -627,8 +627,12 @@ void Loading_LoaderThread() {
   LoaderState = 3;
 }
 
-void Loading_Free() {
+void Loading_JoinThread() {
   if (LoaderThread.joinable()) LoaderThread.join();
+}
+
+void Loading_Free() {
+  Loading_JoinThread();
   Console_Free();
   BuiltWindows.clear();
   for (auto& window : Windows)

@@ -132,6 +132,8 @@ struct TLoaderStep {
 };
 extern const std::array<TLoaderStep, 7> LoaderSteps;
 void Loading_LoaderThread();
+// Waits for a loader thread still running (a run that ends before the loading screen does).
+void Loading_JoinThread();
 // Frees what the loading screen and the loader made (the windows, the scene's pipes stay with
 // the renderer); the shut-down calls it before the renderer goes.
 void Loading_Free();

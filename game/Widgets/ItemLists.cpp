@@ -51,7 +51,6 @@ void CopySelectedPersonage() {
   Unit_CopySelected(UseMarkReference());
 }
 
-
 int32_t Font(TCandaraFont font) { return SupportRender().Fonts.Candara[font]; }
 
 // Adds a widget the list draws itself; front: hit first. A window made from a description file
@@ -287,7 +286,19 @@ void TItemSlot::CreateTradeButton() {
   TradeLabel->SetFont(Font(font21));
   if (TextsIni) {
     TextsIni->SelectSection("Texts");
-    TradeLabel->SetText(Text_Get(*TextsIni, Kind == ikSellCell ? "icSell" : "icBuy"));
+    // The caption stands right of the button's coin: a longer language's word takes a smaller
+    // letter, and only one too long even for that is squeezed.
+    const std::u16string text = Text_Get(*TextsIni, Kind == ikSellCell ? "icSell" : "icBuy");
+    for (const TCandaraFont font : {font21, font19, font17, font15}) {
+      TradeLabel->WidthLimit = 0;
+      TradeLabel->SetFont(Font(font));
+      TradeLabel->SetText(u"");
+      TradeLabel->SetText(text);
+      if (TradeLabel->Width <= TradeCaptionWidth) break;
+    }
+    TradeLabel->WidthLimit = TradeCaptionWidth;
+    TradeLabel->SetText(u"");
+    TradeLabel->SetText(text);
   }
   if (Window) {
     AddToWindow(Window, TradeButton.get(), true);
@@ -366,7 +377,7 @@ void TItemSlot::SetPos(int32_t x, int32_t y) {
       TradeButton->Disable();
     TradeButton->X = x;
     TradeButton->Y = y + 144 - TradeButton->Height;
-    TradeLabel->X = TradeButton->X + 50;
+    TradeLabel->X = TradeButton->X + TradeCoinWidth + (TradeButton->Width - TradeCoinWidth) / 2;
     TradeLabel->Y = TradeButton->Y + 2;
   }
   X = x, Y = y;
@@ -617,7 +628,8 @@ void TInventoryList::Rebuild() {
   for (size_t i = 0; i < page.size(); ++i)
     keyed[i] = {i > 0 && page[i] == page[i - 1] ? keyed[i - 1].Key : key(page[i]), page[i]};
   // A fixed good and the same item on sale share a key: a stable sort keeps their order.
-  std::stable_sort(keyed.begin(), keyed.end(), [](const TKeyed& a, const TKeyed& b) { return a.Key > b.Key; });
+  std::stable_sort(keyed.begin(), keyed.end(),
+                   [](const TKeyed& a, const TKeyed& b) { return a.Key > b.Key; });
   if (ScrollBar) ScrollBar->SetPosition(PageScroll[size_t(CurrentPage)]);
   while (Cells.size() < page.size()) NewCell();
   // The prices and marks follow when the cells are drawn or asked.

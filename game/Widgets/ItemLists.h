@@ -53,6 +53,8 @@ constexpr int32_t ItemCellsPerRow = 4;
 // A trade cell's button is no wider than its column less a gap, so the buttons of a row stand apart
 // and the last column's ends inside the list, clear of its scroll bar.
 constexpr int32_t TradeButtonWidth = ItemCellWidth - 4;
+// The coin at the left end of the trade button's picture, and the room its caption has beside it.
+constexpr int32_t TradeCoinWidth = 22, TradeCaptionWidth = TradeButtonWidth - TradeCoinWidth - 4;
 constexpr int32_t ItemListPages = 8;
 constexpr int32_t MarketGoods = 40;
 // A drag starts once the pointer is this far from the press point.

@@ -104,6 +104,31 @@ TEST_F(RenderThreads, AMeshFreedOnALoaderThreadBeforeTheMainThreadRanIsGivenBack
   }  // the renderer's end deletes it; the leak checker sees to the rest
 }
 
+// A loader stopped before the main thread built what it queued (the program ending during a
+// scenario's loading): the renderer's end frees the queued meshes once, beside one freed on the
+// loader that still waits for its buffers. The address sanitizer's run sees a second free.
+TEST_F(RenderThreads, MeshesStillQueuedWhenTheRendererEndsAreFreedOnce) {
+  T3D_Render render;
+  ASSERT_TRUE(render.Init(nullptr, 32, 32, false, 0, 0, D3DFMT_D24S8));
+  const int32_t made = render.Mesh_Create(MESH_TEXTURED, "made", 1);
+  ASSERT_TRUE(render.Mesh_Get(made)->ImportGeometry(Points(4), Triangles(6)));
+  std::thread([&] {
+    render.Deferred_Begin();
+    for (int32_t i = 0; i < 3; ++i) {
+      const int32_t slot = render.Mesh_Create(MESH_TEXTURED, "queued", 1);
+      render.Mesh_Get(slot)->ImportGeometry(Points(4 + i), Triangles(6));
+    }
+    render.Mesh_Free(made);
+    render.Deferred_End();
+  }).join();
+  EXPECT_FALSE(render.Deferred_IsEmpty());
+  EXPECT_EQ(render.LiveMeshes, 3);
+  render.MeshSceneOwner.Free();
+  EXPECT_TRUE(render.Deferred_IsEmpty());
+  EXPECT_EQ(render.MeshBytes.load(), 0);
+  EXPECT_EQ(render.Device->Test_ForeignThreadCalls(), 0u);
+}
+
 TEST_F(RenderThreads, DeferredProcessOnAnotherThreadLeavesTheQueueToTheMainThread) {
   render_.Deferred_Begin();
   const int32_t slot = render_.Mesh_Create(MESH_TEXTURED, "m", 1);

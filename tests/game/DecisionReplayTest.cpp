@@ -340,7 +340,8 @@ TEST(DecisionReplay, TheConsolesAndTheCampsLinesChangeWhatTheyName) {
   if (started.Session->Map.EventVariableCount >= 1) {
     decision_replay::TReplay replay;
     ASSERT_TRUE(replay.Run(std::string(kStart) + "varset 0 1 77\n")) << replay.Error;
-    EXPECT_EQ(replay.Session->Map.EventVariableValues[1], 77);
+    // The console's variable 1 is the story's first, kept at index 0.
+    EXPECT_EQ(replay.Session->Map.EventVariableValues[0], 77);
   }
 }
 

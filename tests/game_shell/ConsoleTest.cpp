@@ -17,6 +17,7 @@ class ConsoleCommands : public ConsoleFixture {
  protected:
   TGameArmy& Army(int32_t a) { return Session->State.ArmyTable[size_t(a)]; }
   std::vector<int32_t>& Variables() { return Session->Map.EventVariableValues; }
+  bool ValuesAre(int32_t a, int32_t b, int32_t c) { return Variables() == std::vector<int32_t>{a, b, c}; }
 
   // Two story events with unique ids 41 and 42 and their titles.
   void AddEvents() {
@@ -48,9 +49,11 @@ TEST_F(ConsoleCommands, EachCommandChangesTheGameAsTyped) {
       // An army outside the tables and an unreadable amount change nothing.
       {"addgold 50 999", [&] { return Army(0).Gold == 0; }, "console> addgold 50 999"},
       {"addgold lots", [&] { return Army(0).Gold == 0; }, ""},
-      {"varset 2 17", [&] { return Variables()[2] == 17 && Variables()[1] == 0; }, "Done."},
-      {"varset 0 5", [&] { return Variables()[1] == 0 && Variables()[2] == 17; }, "Done."},
-      {"varset 3 5", [&] { return Variables().size() == 3; }, "Done."},
+      // Variable 2 is named "Bridge"; its value is kept at index 1, as the story's rows read it.
+      {"varset 2 17", [&] { return ValuesAre(0, 17, 0); }, "Done."},
+      {"varset 1 4", [&] { return ValuesAre(4, 17, 0); }, "Done."},
+      {"varset 0 5", [&] { return ValuesAre(4, 17, 0); }, "Done."},
+      {"varset 3 5", [&] { return ValuesAre(4, 17, 0); }, "Done."},
       {"setlevel 3", [&] { return Session->Context.Campaign_Difficulty == 3 && topBarRefreshes == 1; },
        "Done."},
       {"setlevel 5", [&] { return Session->Context.Campaign_Difficulty == 3 && topBarRefreshes == 1; },
@@ -69,6 +72,7 @@ TEST_F(ConsoleCommands, EachCommandChangesTheGameAsTyped) {
     }
   }
   EXPECT_TRUE(OutputHas("  EventsVar[2] \"Bridge\" = 17"));
+  EXPECT_TRUE(OutputHas("  EventsVar[1] \"Gate\" = 4"));
   // Sums past the 32-bit range stop at its end instead of wrapping to nothing.
   Army(1).Gold = INT32_MAX - 10;
   Console_Execute("addgold 100 1");
@@ -125,14 +129,24 @@ TEST_F(ConsoleCommands, ExperienceGoesInStepsOfFiftyWithALevelCheckAfterEach) {
 }
 
 TEST_F(ConsoleCommands, ListingCommandsWriteTheGame) {
+  // Each name beside its own value: the values are kept from 0, the names from 1.
+  Variables() = {6, 8, 0};
   Console_Execute("varscan");
-  EXPECT_TRUE(OutputHas("  EventsVar[1] \"Gate\" = 0"));
-  EXPECT_TRUE(OutputHas("  EventsVar[2] \"Bridge\" = 0"));
+  EXPECT_TRUE(OutputHas("  EventsVar[1] \"Gate\" = 6"));
+  EXPECT_TRUE(OutputHas("  EventsVar[2] \"Bridge\" = 8"));
   Console_Output->Clear();
   // Bounds beyond the variables are cut to them.
   Console_Execute("varscan 2 99");
   EXPECT_FALSE(OutputHas("EventsVar[1]"));
   EXPECT_TRUE(OutputHas("EventsVar[2]"));
+  // A name without a value (a short values table) is neither listed nor set.
+  Console_Output->Clear();
+  Variables() = {6};
+  Console_Execute("varscan");
+  Console_Execute("varset 2 3");
+  EXPECT_TRUE(OutputHas("  EventsVar[1] \"Gate\" = 6"));
+  EXPECT_FALSE(OutputHas("EventsVar[2]"));
+  EXPECT_EQ(Variables(), std::vector<int32_t>{6});
 
   Session->Units.Place(0, 1)->HealthDebt = 3;
   Console_Execute("armyinfo 0");
@@ -205,7 +219,7 @@ TEST_F(ConsoleCommands, GameCommandsAreRefusedWithoutARunningScenario) {
   menu->IsOpen = 1, menu->State = GUI_WND_COVERED;
   Console_Execute("varset 1 9");
   EXPECT_EQ(LastRow(), error);
-  EXPECT_EQ(Variables()[1], 0);
+  EXPECT_EQ(Variables()[0], 0);
   Loading_Window = loading;
 
   // No tables: nothing to act on.

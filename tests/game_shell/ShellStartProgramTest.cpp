@@ -168,6 +168,40 @@ TEST_F(ShellStartProgram, AGameEndedBeforeItsScriptDidFailsTheRun) {
   EXPECT_NE(ReadText(errors_).find("the game ended before line"), std::string::npos) << Log();
 }
 
+// A run that ends while a scenario still loads on a thread (the transfer screen shown by the script,
+// a wait that fails on the loading screen) waits for that thread before it frees the screens and
+// the renderer: it ends by its script's own code, without a crash or a sanitizer's report.
+TEST_F(ShellStartProgram, EndsCleanlyWhileAScenarioStillLoads) {
+  const std::string toTheLevels =
+      "wait MainMenu_Window\nclick Btn_NewGame\nwait TutorReminder_Window\nclick b_Yes\n"
+      "wait SelectHero_Window\nclick b_Yes\nwait SelectLevel_Window\nclick b_DL2\n";
+  const struct {
+    const char* What;
+    std::string Script;
+    int Code;
+    const char* Logged;  // in the output or the errors
+  } cases[] = {
+      {"the transfer screen shown", toTheLevels + "show Transfer_Window\nwait Transfer_Window\nwait 2\n", 0,
+       "window Transfer_Window "},
+      {"a wait failing during the loading",
+       toTheLevels + "click b_Next\nwait ScenarioLoading_Window\nwait Map_Window 2\n", 1,
+       "wait Map_Window timed out"},
+  };
+  TNamedLock handshake;
+  ASSERT_TRUE(handshake.TryAcquire(StartHandshakeName));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    WriteText(script_, c.Script);
+    const pid_t pid = StartGame(game_, script_);
+    ASSERT_GT(pid, 0);
+    EXPECT_EQ(Wait(pid, 300s), c.Code) << Log();
+    const std::string log = Log();
+    EXPECT_NE(log.find(c.Logged), std::string::npos) << log;
+    for (const char* crash : {"double free", "corruption", "AddressSanitizer", "terminate called"})
+      EXPECT_EQ(log.find(crash), std::string::npos) << log;
+  }
+}
+
 TEST_F(ShellStartProgram, ARecordingIsClosedWithItsLastBlock) {
   const fs::path program = MakeProgramFolder();
   TNamedLock handshake;
