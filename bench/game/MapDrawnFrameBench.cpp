@@ -22,7 +22,9 @@
 namespace {
 
 constexpr int32_t kWidth = 640, kHeight = 480;
-constexpr int32_t kFrames = 12;
+// A repetition is a minute of the game's frames: a count of frames, 40 a second of 25 ms each, so
+// p99 is the 24th slowest of 2400 frames and not the slowest of a handful.
+constexpr int32_t kFrames = 60 * 40;
 uint32_t VirtualClock = 1000;
 
 // Sample's map scene on the offscreen device; the camera on its first army.
