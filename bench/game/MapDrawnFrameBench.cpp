@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "bench/game/FrameTimes.h"
+#include "bench/game/MapRunning.h"
 #include "bench/game/MapSceneOnDevice.h"
 #include "game/Map/MapCommands.h"
 #include "game/Map/MapInput.h"
@@ -56,13 +57,7 @@ void MapFrames(benchmark::State& bench, int32_t mode) {
     return;
   }
   TimeSource = [](bool) { return VirtualClock; };
-  Map_BindSession(game.Session.get());
-  MapSuspended = false;
-  Map_ResetState();
-  MapPauseMode = false;
-  Map_SetSpeed(4.0f);
-  VirtualClock += 25;
-  MapLastClock = int32_t(VirtualClock);
+  game_bench::MapRunning_Start(*game.Session, VirtualClock);
   if (mode != 0) MapScreenLinks.RenderScene = [&scene](bool) { scene.Draw(); };
   if (mode == 1) MapSuspended = true;
   if (mode == 2) Map_StartWorker(*game.Session);

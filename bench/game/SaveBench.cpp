@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/game/MapRunning.h"
 #include "bench/game/MapSceneOnDevice.h"
 #include "engine/Tv6_System/DatFile.h"
 #include "engine/Tv6_System/ErrorText.h"
@@ -191,12 +192,7 @@ void Frame(benchmark::State& bench, TFrameSave save) {
       break;
     }
     Map_StartWorker(s);
-    MapSuspended = false;
-    Map_ResetState();
-    MapPauseMode = false;
-    Map_SetSpeed(4.0f);
-    VirtualClock += 25;
-    MapLastClock = int32_t(VirtualClock);
+    game_bench::MapRunning_Start(s, VirtualClock);
     scene->Pipe.MapCameraYaw = 0;
     double sum = 0;
     for (int32_t i = 1; i <= TimedFrames * FramesApart; ++i) {
