@@ -35,13 +35,23 @@ struct TTradeWorld : TItemWidgetWorld {
   }
 };
 
+// The camp's list of the army's 400 items on its page of all items; placed: in the camp's view of
+// four rows of four cells.
+struct TCampList {
+  TTradeWorld World;
+  TInventoryList List;
+  explicit TCampList(bool placed) {
+    World.GiveItems(HeroArmy, World.Items(400));
+    List.Init(World.Window.get(), 0);
+    List.LoadFrom(HeroArmy);
+    if (placed) List.Place(0, 0, ItemCellsPerRow * ItemCellWidth, 4 * List.RowHeight());
+    List.SetFilter(1);
+  }
+};
+
 void BM_InventoryRebuild(benchmark::State& state) {
-  TTradeWorld world;
-  world.GiveItems(HeroArmy, world.Items(400));
-  TInventoryList list;
-  list.Init(world.Window.get(), 0);
-  list.LoadFrom(HeroArmy);
-  list.SetFilter(1);
+  TCampList camp(false);
+  TInventoryList& list = camp.List;
   for (auto _ : state) {
     list.PreviousPage = list.CurrentPage;
     list.Rebuild();
@@ -54,14 +64,8 @@ BENCHMARK(BM_InventoryRebuild);
 // shown cells work out their prices and use marks. The window has no device: the draw is the
 // cells' own work, without the sprites.
 void BM_InventoryRebuildAndFirstDraw(benchmark::State& state) {
-  TTradeWorld world;
-  world.GiveItems(HeroArmy, world.Items(400));
-  TInventoryList list;
-  list.Init(world.Window.get(), 0);
-  list.LoadFrom(HeroArmy);
-  // The camp's view: four rows of four cells.
-  list.Place(0, 0, ItemCellsPerRow * ItemCellWidth, 4 * list.RowHeight());
-  list.SetFilter(1);
+  TCampList camp(true);
+  TInventoryList& list = camp.List;
   for (auto _ : state) {
     list.PreviousPage = list.CurrentPage;
     list.Rebuild();
