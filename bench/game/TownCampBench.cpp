@@ -47,15 +47,18 @@ struct TCampList {
     if (placed) List.Place(0, 0, ItemCellsPerRow * ItemCellWidth, 4 * List.RowHeight());
     List.SetFilter(1);
   }
+  // The page shown anew, as a new filter or an item moved does.
+  void Rebuild() {
+    List.PreviousPage = List.CurrentPage;
+    List.Rebuild();
+  }
 };
 
 void BM_InventoryRebuild(benchmark::State& state) {
   TCampList camp(false);
-  TInventoryList& list = camp.List;
   for (auto _ : state) {
-    list.PreviousPage = list.CurrentPage;
-    list.Rebuild();
-    benchmark::DoNotOptimize(list.Pages[8].data());
+    camp.Rebuild();
+    benchmark::DoNotOptimize(camp.List.Pages[8].data());
   }
 }
 BENCHMARK(BM_InventoryRebuild);
@@ -67,8 +70,7 @@ void BM_InventoryRebuildAndFirstDraw(benchmark::State& state) {
   TCampList camp(true);
   TInventoryList& list = camp.List;
   for (auto _ : state) {
-    list.PreviousPage = list.CurrentPage;
-    list.Rebuild();
+    camp.Rebuild();
     list.Layout(false);
     list.Draw();
   }
