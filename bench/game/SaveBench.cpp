@@ -173,7 +173,9 @@ void Frame(benchmark::State& bench, TFrameSave save) {
     return;
   }
   TGameSession& s = *w.Session;
-  const auto start = [&] { SaveGame_Write(s, u"Bench", w.Path, u"Hero", nullptr, nullptr, 1.0f); };
+  // The frames' saves go beside the saved minute, which every case loads.
+  const std::string autosavePath = NativeToEnginePath((w.Folder / "autosave.sav").string());
+  const auto start = [&] { SaveGame_Write(s, u"Bench", autosavePath, u"Hero", nullptr, nullptr, 1.0f); };
   bool autosave = false;
   TimeSource = [](bool) { return VirtualClock; };
   MapScreenLinks.RenderScene = [scene](bool) { scene->Draw(0.01f); };
@@ -220,6 +222,10 @@ void Frame(benchmark::State& bench, TFrameSave save) {
   MapScreenLinks = {};
   MapFrameLinks.Keys = nullptr;
   TimeSource_Reset();
+  // The game back at the saved minute for the benchmarks that follow.
+  float speed = 0;
+  std::u16string hero;
+  SaveGame_Read(s, w.Path, speed, hero);
   if (times.empty()) return;
   std::sort(times.begin(), times.end());
   bench.counters["p99_us"] = times[std::min(times.size() - 1, times.size() * 99 / 100)];
