@@ -22,6 +22,7 @@
 #include "game/Map/MapCommands.h"
 #include "game/Map/MapInput.h"
 #include "game/Map/MapScreen.h"
+#include "game/Map/MapState.h"
 #include "game/Saves/SaveGame.h"
 #include "game/Shell/GameSession.h"
 #include "game/Shell/ShellGlobals.h"
@@ -158,8 +159,10 @@ void MapFrame() {
 // The map's whole frame at speed 4, every fourth frame after the game is loaded back to the saved
 // minute timed for the 99th percentile: the cases play the same frames from the same minute, so
 // each timed frame is at the same game minute in every case. Before a timed frame the last save is
-// waited for, untimed. Starting: the timed frame's keys start an autosave, as the map's autosave
-// does (the save's copy on the caller's thread; the writer packs beside the next frames). Beside: a
+// waited for, untimed. Starting: an autosave starts in the timed frame on the main thread before
+// the drawing, where the map's keys start it (the save's copy on the caller's thread; the writer
+// packs beside the next frames); it is started from the frame's overlay, which runs in every frame,
+// since the keys are skipped while a battle or a story event holds the map. Beside: a
 // save is started just before the timed frame, the writer packs while it runs. None: the same
 // frames with neither. Manual time: the timed frames' sum.
 enum class TFrameSave { None, Starting, Beside };
@@ -179,12 +182,11 @@ void Frame(benchmark::State& bench, TFrameSave save) {
   bool autosave = false;
   TimeSource = [](bool) { return VirtualClock; };
   MapScreenLinks.RenderScene = [scene](bool) { scene->Draw(0.01f); };
-  MapFrameLinks.Keys = [&] {
+  MapFrameLinks.DrawOverlay = [&] {
     if (autosave) start();
   };
-  MapInputEnabled = true;
   std::vector<double> times;
-  int32_t saving = 0;
+  int32_t saving = 0, stepping = 0;
   for (auto _ : bench) {
     SaveGame_Finish();
     float speed = 0;
@@ -213,6 +215,7 @@ void Frame(benchmark::State& bench, TFrameSave save) {
       autosave = false;
       // A save under way once the frame is over: it started in the frame or packed beside it.
       saving += SaveGame_State.load() != 0 ? 1 : 0;
+      stepping += MapStepAllowed ? 1 : 0;
     }
     bench.SetIterationTime(sum * 1e-6);
   }
@@ -220,7 +223,7 @@ void Frame(benchmark::State& bench, TFrameSave save) {
   Map_StopWorker();
   Map_BindSession(nullptr);
   MapScreenLinks = {};
-  MapFrameLinks.Keys = nullptr;
+  MapFrameLinks.DrawOverlay = nullptr;
   TimeSource_Reset();
   // The game back at the saved minute for the benchmarks that follow.
   float speed = 0;
@@ -231,6 +234,8 @@ void Frame(benchmark::State& bench, TFrameSave save) {
   bench.counters["p99_us"] = times[std::min(times.size() - 1, times.size() * 99 / 100)];
   bench.counters["median_us"] = times[times.size() / 2];
   bench.counters["frames_with_a_save"] = saving;
+  // The timed frames in which the campaign step ran beside the drawing.
+  bench.counters["frames_stepping"] = stepping;
 }
 void BM_Frame(benchmark::State& bench) { Frame(bench, TFrameSave::None); }
 void BM_FrameStartingASave(benchmark::State& bench) { Frame(bench, TFrameSave::Starting); }
