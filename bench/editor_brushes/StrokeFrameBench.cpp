@@ -94,11 +94,17 @@ struct TStrokeScene {
   TLightState light;
 };
 
+// Each case makes its own device, map and scene, warms them untimed and frees them at its end, so
+// cases run in any order or interleaved measure the same: a device draws into the context made
+// current last on the thread, and a scene kept from another case would draw into a freed one.
+
 // Noise strokes raise and lower alike, so the ground stays rough however long the run.
 void BM_Stroke20WithMeshes(benchmark::State& state) {
   TStrokeScene s;
   if (!s.Start()) return state.SkipWithError("no device");
   const int32_t c = kSide / 2 + 5;
+  // The first repair makes the touched chunks' device buffers: not one of the timed strokes.
+  Brush_Relief(s.tool, s.brush, c, c, 20, 7, 2, 0, false, true);
   for (auto _ : state) Brush_Relief(s.tool, s.brush, c, c, 20, 7, 2, 0, false, true);
   state.counters["chunks"] = double(DirtyChunks().size());
 }
@@ -106,11 +112,10 @@ void BM_Stroke20WithMeshes(benchmark::State& state) {
 BENCHMARK(BM_Stroke20WithMeshes)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
 
 void BM_MapFrameOfTheSameMap(benchmark::State& state) {
-  // Kept to the process's end: the software device's teardown after drawn frames can stall in
-  // the driver, and the figure is reported only once this function returns.
-  static TStrokeScene& s = *new TStrokeScene;
-  static const bool started = s.Start();
-  if (!started) return state.SkipWithError("no device");
+  TStrokeScene s;
+  if (!s.Start()) return state.SkipWithError("no device");
+  // The first frame compiles the shaders and fills the device's buffers: not one of the timed frames.
+  s.Frame();
   for (auto _ : state) s.Frame();
   state.counters["draw_calls"] = double(MapPipe_Scene(s.host)->StatDrawCalls);
 }

@@ -1,10 +1,11 @@
 // The project's rules as mod "T": a full save through the four writers against writing the same
-// bytes with Platform_WriteFileAtomic alone, rating every item against the unit-rule calls the
-// rating makes without its own work around them, and a statistic edit against one recomputation.
+// bytes with Platform_WriteFileAtomic alone, rating every item against the time that rating spends
+// in the unit rules it calls, and a statistic edit against one recomputation.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -21,6 +22,48 @@
 #include "engine/Tv6_System/Random.h"
 #include "platform/System/FileSystem.h"
 #include "tests/editor_rules/EditorRulesSet.h"
+
+// The time spent in the unit rules while On: only the outermost of nested calls is timed.
+namespace RuleTimer {
+bool On = false;
+int32_t Depth = 0;
+int64_t Nanoseconds = 0, Calls = 0;
+
+struct TScope {
+  std::chrono::steady_clock::time_point Start;
+  TScope() {
+    if (On && Depth++ == 0) Start = std::chrono::steady_clock::now();
+  }
+  ~TScope() {
+    if (!On || --Depth != 0) return;
+    Nanoseconds +=
+        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - Start)
+            .count();
+    ++Calls;
+  }
+};
+}  // namespace RuleTimer
+
+// The link's wrappers of the unit rules the rating calls: each times its call and makes the real one.
+#define TV_RULE_WRAP(ret, mangled, params, args) \
+  extern "C" ret __real_##mangled params;        \
+  extern "C" ret __wrap_##mangled params {       \
+    RuleTimer::TScope scope;                     \
+    return __real_##mangled args;                \
+  }
+TV_RULE_WRAP(void, _Z17Unit_CalkStrengthRK10TUnitRulesR5TUnit, (const TUnitRules& r, TUnit& u), (r, u))
+TV_RULE_WRAP(void, _Z11Unit_RecalcRK10TUnitRulesR5TUnithiRSt6vectorIiSaIiEE,
+             (const TUnitRules& r, TUnit& u, uint8_t mode, int32_t weapon, std::vector<int32_t>& back),
+             (r, u, mode, weapon, back))
+TV_RULE_WRAP(int32_t, _Z19Unit_FindUsableItemRK12TRulesTablesRK5TUnith,
+             (const TRulesTables& r, const TUnit& u, uint8_t kind), (r, u, kind))
+TV_RULE_WRAP(uint8_t, _Z13Unit_CanEquipRK12TRulesTablesRK5TUnitii,
+             (const TRulesTables& r, const TUnit& u, int32_t item, int32_t slot), (r, u, item, slot))
+TV_RULE_WRAP(void, _Z20Unit_ApplicableItemsRK10TUnitRulesR5TUnitiiRSt6vectorIiSaIiEEf,
+             (const TUnitRules& r, TUnit& u, int32_t item, int32_t slot, std::vector<int32_t>& back, float k),
+             (r, u, item, slot, back, k))
+TV_RULE_WRAP(TItemKindSet, _Z16Unit_WeaponKindsRK5TUnit, (const TUnit& u), (u))
+#undef TV_RULE_WRAP
 
 namespace {
 
@@ -95,51 +138,33 @@ void BM_RateEveryItem(benchmark::State& state) {
 }
 BENCHMARK(BM_RateEveryItem)->Unit(benchmark::kMillisecond);
 
-// The calls the rating makes for every item, unit type and weapon kind, and nothing around them.
+// The unit rules' share of the rating: the real rating of every item, timed only inside the unit-rule
+// calls it makes (the strength, the recalculation, the equipment answers and the weapon kinds). The
+// link wraps those functions (see CMakeLists.txt): a wrapper times its call when the rating makes it,
+// and the calls the rules make among themselves count inside their caller's time.
 void BM_RateEveryItemUnitRulesOnly(benchmark::State& state) {
   TModRules& mod = Mod();
-  const TRulesTables& table = *mod.Rules;
-  const TUnitRules rules{table, mod.AI};
-  std::vector<int32_t> returned;
+  const TUnitRules rules{*mod.Rules, mod.AI};
+  int64_t ruleNs = 0, wholeNs = 0;
   for (auto _ : state) {
     RandSeed = 1;
     int64_t sum = 0;
-    for (int32_t item = 1; item <= table.ItemCount; ++item) {
-      const uint8_t kind = table.ItemTable[item].MainType;
-      if (kind >= 34) continue;
-      for (int32_t w = 1; w <= table.UnitCount; ++w) {
-        const TUnit& type = table.UnitTypeTable[w];
-        if (!type.Used) continue;
-        TUnit bare = type;
-        bare.CurrentStats = bare.BaseStats;  // the strength of the type's own statistics, as rated
-        Unit_CalkStrength(rules, bare);
-        const TItemKindSet kinds = Unit_WeaponKinds(type);
-        for (int32_t k = 0; k <= 22; ++k) {
-          if (!ItemKindSet_Has(kinds, k)) continue;
-          int32_t weapon = 0;
-          if (type.AttackClass == AttackMelee) weapon = k + 1 + (type.Dagger ? 14 : 0);
-          if (type.AttackClass == AttackRanged) weapon = k + 7;
-          if (type.AttackClass == AttackMagic) weapon = 6 * (k - 19) + 33 + Random(5);
-          if (weapon == 0) continue;
-          TUnit unit = type;
-          Unit_Recalc(rules, unit, RecalcNewChosen, weapon, returned);
-          if (unit.Equipment[0] == 0) continue;
-          if (kind == 12 || kind == 32) {
-            unit.Equipment[kind == 12 ? 12 : 0] = Unit_FindUsableItem(table, unit, kind == 12 ? 32 : 12);
-            Unit_Recalc(rules, unit, RecalcRefresh, -1, returned);
-          }
-          const uint8_t answer = Unit_CanEquip(table, unit, item, 0);
-          if (answer != EquipAllowed && answer != EquipAlreadyUsed) continue;
-          Unit_ApplicableItems(rules, unit, item, -1, returned, 1.0f);
-          Unit_CalkStrength(rules, unit);
-          sum += unit.Strength - bare.Strength;
-        }
-      }
-    }
+    RuleTimer::Nanoseconds = RuleTimer::Calls = 0;
+    RuleTimer::On = true;
+    const auto start = std::chrono::steady_clock::now();
+    for (int32_t item = 1; item <= mod.Rules->ItemCount; ++item) sum += Calc_ItemRating(rules, item);
+    wholeNs += std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start)
+                   .count();
+    RuleTimer::On = false;
+    ruleNs += RuleTimer::Nanoseconds;
+    state.SetIterationTime(double(RuleTimer::Nanoseconds) * 1e-9);
     benchmark::DoNotOptimize(sum);
   }
+  // Each call also carries one read of the clock. The share is of the same ratings' wall time.
+  state.counters["rule_calls"] = double(RuleTimer::Calls);
+  state.counters["rule_share"] = wholeNs > 0 ? double(ruleNs) / double(wholeNs) : 0;
 }
-BENCHMARK(BM_RateEveryItemUnitRulesOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RateEveryItemUnitRulesOnly)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 // A statistic edit in the unit window: the estimate with the unit's default equipment, its base
 // bonuses and the recomputation of the work unit that follows, against that recomputation alone.

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "bench/game/FrameTimes.h"
-#include "bench/game/OffscreenGame.h"
+#include "bench/game/MainMenuGame.h"
 #include "engine/Tv6_GUI/Object.h"
 #include "engine/Tv6_GUI/Processor.h"
 #include "engine/Tv6_GUI/Window.h"
@@ -36,63 +36,22 @@ namespace {
 
 namespace fs = std::filesystem;
 
-uint32_t Now = 1000;
-
 const fs::path& Scratch() {
   static const fs::path folder = fs::temp_directory_path() / ("tv_bench_hints_" + std::to_string(::getpid()));
   return folder;
 }
 
-// The game up to its main menu, once for the whole program: the loader's steps on this thread,
-// a processor whose top window is the menu, and a clock that moves only when a frame says so.
-struct TMenu {
-  std::unique_ptr<TGUI_Processor> Processor;
-  TGUI_Window* Menu = nullptr;
+// The main menu, once for the whole program, with the hints' owner widget.
+struct TMenu : game_bench::TMainMenuGame {
   std::unique_ptr<TGUI_Object> Owner;
-  bool Ready = false;
 
-  TMenu() {
-    if (!OffscreenGame_Start(Scratch())) return;
-    TimeSource = [](bool) { return Now; };
-    Screen_RegisterBuilder("MainMenu", MainMenu_CreateWindow);
-    LoadingHooks.CreateHints = Hints_CreateTable;
-    Processor = std::make_unique<TGUI_Processor>("hints bench");
-    Processor->Render = SupportRender().Render.get();
-    Processor->Clock = [](bool) { return static_cast<int32_t>(Now); };
-    Processor->Windowed = 0;
-    GUI_Processor = Processor.get();
-    for (const TLoaderStep& step : LoaderSteps) step.Run();
-    LoaderState = 4;
-    Menu = Screen_FindWindow("MainMenu_Window");
-    if (Menu == nullptr) return;
-    Processor->TopWindow = Menu;
-    Menu->Open();
-    Menu->State = GUI_WND_ACTIVE;
+  TMenu() : TMainMenuGame(Scratch()) {
+    if (!Ready) return;
     Owner = std::make_unique<TGUI_Object>(SupportRender().Render.get());
     Owner->X = 600, Owner->Y = 500, Owner->Width = 120, Owner->Height = 40;
-    Ready = true;
   }
-
-  // The screens go as the game's shut-down frees them, before the renderer and before main
-  // returns: a window left to the program's static destruction unlinks itself from lists that
-  // may be gone by then.
-  ~TMenu() {
-    Hints_FreeTable();
-    MainMenu_FreeWindows();
-    Loading_Free();
-    Owner.reset();
-    if (GUI_Processor == Processor.get()) GUI_Processor = nullptr;
-    Processor.reset();
-    Support_Shutdown(SupportRender());
-  }
-  TMenu(const TMenu&) = delete;
-  TMenu& operator=(const TMenu&) = delete;
-
-  void Frame() {
-    Now += 25;
-    SupportRender().Render->Scene_Get(GuiScene)->Overlay.Items.clear();
-    GUI_Frame();
-    SupportRender().Render->Present(nullptr, nullptr);
+  ~TMenu() override {
+    Shutdown([this] { Owner.reset(); });
   }
 
   void Tap(int32_t key) {
@@ -189,6 +148,7 @@ void BM_MainMenuFrame_Hints(benchmark::State& state) {
   }
   state.SetLabel(state.range(0) ? "a hint and ten notices" : "no pop-up");
   // Notices close after their time: the clock stands still while they are measured.
+  uint32_t& Now = game_bench::TMainMenuGame::Now;
   const uint32_t start = Now - 25;
   for (auto _ : state) {
     Now = start;

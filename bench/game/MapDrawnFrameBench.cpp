@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "bench/game/FrameTimes.h"
+#include "bench/game/MapRunning.h"
 #include "bench/game/MapSceneOnDevice.h"
 #include "game/Map/MapCommands.h"
 #include "game/Map/MapInput.h"
@@ -22,7 +23,9 @@
 namespace {
 
 constexpr int32_t kWidth = 640, kHeight = 480;
-constexpr int32_t kFrames = 12;
+// A repetition is a minute of the game's frames: a count of frames, 40 a second of 25 ms each, so
+// p99 is the 24th slowest of 2400 frames and not the slowest of a handful.
+constexpr int32_t kFrames = 60 * 40;
 uint32_t VirtualClock = 1000;
 
 // Sample's map scene on the offscreen device; the camera on its first army.
@@ -54,13 +57,7 @@ void MapFrames(benchmark::State& bench, int32_t mode) {
     return;
   }
   TimeSource = [](bool) { return VirtualClock; };
-  Map_BindSession(game.Session.get());
-  MapSuspended = false;
-  Map_ResetState();
-  MapPauseMode = false;
-  Map_SetSpeed(4.0f);
-  VirtualClock += 25;
-  MapLastClock = int32_t(VirtualClock);
+  game_bench::MapRunning_Start(*game.Session, VirtualClock);
   if (mode != 0) MapScreenLinks.RenderScene = [&scene](bool) { scene.Draw(); };
   if (mode == 1) MapSuspended = true;
   if (mode == 2) Map_StartWorker(*game.Session);

@@ -3,6 +3,7 @@
 // the game holds before any scenario (the device, the MAP pipe, the world's models and the rules);
 // Build reads the scenario and builds its land, water, forest, buildings and the army figures where
 // the scenario puts them. Draw is one MAP pipe frame at the camera set with LookAt.
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -120,5 +121,21 @@ struct TMapSceneOnDevice {
     MapPipe_RenderFrame(Pipe, Host, Inputs);
   }
 };
+
+// The scenario's scene at 640 x 480, the camera on its first army; made once a file and kept to the
+// process's end (the software device's teardown after drawn frames can stall in the driver). Null
+// when it could not be made.
+inline TMapSceneOnDevice* MapSceneOnDevice_Kept(const std::string& file) {
+  static std::map<std::string, TMapSceneOnDevice*> scenes;
+  if (auto found = scenes.find(file); found != scenes.end()) return found->second;
+  auto* scene = new TMapSceneOnDevice;
+  if (!scene->Open(640, 480, 1024, 256) || !scene->Build(file) || scene->Map.MapArmies.size() < 2) {
+    scene = nullptr;
+  } else {
+    const TMapArmy& first = scene->Map.MapArmies[1];
+    scene->LookAt(first.X, first.Y, first.Z);
+  }
+  return scenes[file] = scene;
+}
 
 }  // namespace game_bench

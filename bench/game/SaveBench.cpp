@@ -1,7 +1,9 @@
 // Saved games of the sample world's "Bench" scenario two days into its game: the whole save
 // written (built on the caller's thread, packed and written as the writer thread does), the
-// container only unpacked, its tables read and checked, a whole load; and a frame of the map's
-// campaign step with and without a save starting in it while the writer packs beside it.
+// container only unpacked, its tables read and checked, a whole load; and the map's whole frame
+// (the campaign step on the render worker beside the drawing of the Bench scene on the offscreen
+// device) at the saved minute: with an autosave starting in it, while the writer packs beside it,
+// and the same frame with neither.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -12,20 +14,25 @@
 #include <string>
 #include <vector>
 
+#include "bench/game/MapRunning.h"
+#include "bench/game/MapSceneOnDevice.h"
 #include "engine/Tv6_System/DatFile.h"
 #include "engine/Tv6_System/ErrorText.h"
 #include "engine/Tv6_System/Files.h"
+#include "game/Map/MapCommands.h"
+#include "game/Map/MapInput.h"
+#include "game/Map/MapScreen.h"
+#include "game/Map/MapState.h"
 #include "game/Saves/SaveGame.h"
 #include "game/Shell/GameSession.h"
+#include "game/Shell/ShellGlobals.h"
+#include "gamedata/Global/TimeSource.h"
 #include "tests/sampleworld/BenchScenarioGame.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace sampleworld;
-
-// One map frame at the map's usual speed: 40 ms of real time, 1/25 game minute each.
-constexpr int64_t FrameTicks = 10000 / 25;
 
 struct TSaveBenchWorld {
   std::unique_ptr<TBenchScenarioGame> Game = std::make_unique<TBenchScenarioGame>();
@@ -141,32 +148,94 @@ void BM_LoadWhole(benchmark::State& bench) {
   bench.SetBytesProcessed(bench.iterations() * w.TableBytes);
 }
 
-// A map frame's campaign step, each timed for the 99th percentile. Starting: every frame starts a
-// save (the copy on the caller's thread; waiting for the last one is not timed). Beside: the
-// frames run while the writer packs, a new save started untimed whenever it is done.
+uint32_t VirtualClock = 1000;
+
+// One map frame of 25 ms.
+void MapFrame() {
+  VirtualClock += 25;
+  Map_Frame();
+}
+
+// The map's whole frame at speed 4, every fourth frame after the game is loaded back to the saved
+// minute timed for the 99th percentile: the cases play the same frames from the same minute, so
+// each timed frame is at the same game minute in every case. Before a timed frame the last save is
+// waited for, untimed. Starting: an autosave starts in the timed frame on the main thread before
+// the drawing, where the map's keys start it (the save's copy on the caller's thread; the writer
+// packs beside the next frames); it is started from the frame's overlay, which runs in every frame,
+// since the keys are skipped while a battle or a story event holds the map. Beside: a
+// save is started just before the timed frame, the writer packs while it runs. None: the same
+// frames with neither. Manual time: the timed frames' sum.
 enum class TFrameSave { None, Starting, Beside };
+constexpr int32_t TimedFrames = 200, FramesApart = 4;
 void Frame(benchmark::State& bench, TFrameSave save) {
   TSaveBenchWorld& w = World();
   if (!w.Ready(bench)) return;
+  game_bench::TMapSceneOnDevice* scene = game_bench::MapSceneOnDevice_Kept("Bench.Zvl");
+  if (scene == nullptr) {
+    bench.SkipWithError("the Bench scene could not be made");
+    return;
+  }
   TGameSession& s = *w.Session;
+  // The frames' saves go beside the saved minute, which every case loads.
+  const std::string autosavePath = NativeToEnginePath((w.Folder / "autosave.sav").string());
+  const auto start = [&] { SaveGame_Write(s, u"Bench", autosavePath, u"Hero", nullptr, nullptr, 1.0f); };
+  bool autosave = false;
+  TimeSource = [](bool) { return VirtualClock; };
+  MapScreenLinks.RenderScene = [scene](bool) { scene->Draw(0.01f); };
+  MapFrameLinks.DrawOverlay = [&] {
+    if (autosave) start();
+  };
   std::vector<double> times;
-  const auto start = [&] { SaveGame_Write(s, u"Bench", w.Path, u"Hero", nullptr, nullptr, 1.0f); };
+  int32_t saving = 0, stepping = 0;
   for (auto _ : bench) {
-    if (save != TFrameSave::None && (save == TFrameSave::Starting || SaveGame_State.load() != 1)) {
-      bench.PauseTiming();
+    SaveGame_Finish();
+    float speed = 0;
+    std::u16string hero;
+    if (!SaveGame_Read(s, w.Path, speed, hero)) {
+      bench.SkipWithError("the save was refused");
+      break;
+    }
+    Map_StartWorker(s);
+    game_bench::MapRunning_Start(s, VirtualClock);
+    scene->Pipe.MapCameraYaw = 0;
+    double sum = 0;
+    for (int32_t i = 1; i <= TimedFrames * FramesApart; ++i) {
+      if (i % FramesApart != 0) {
+        MapFrame();
+        continue;
+      }
       SaveGame_Finish();
       if (save == TFrameSave::Beside) start();
-      bench.ResumeTiming();
+      autosave = save == TFrameSave::Starting;
+      const auto t0 = std::chrono::steady_clock::now();
+      MapFrame();
+      times.push_back(
+          std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
+      sum += times.back();
+      autosave = false;
+      // A save under way once the frame is over: it started in the frame or packed beside it.
+      saving += SaveGame_State.load() != 0 ? 1 : 0;
+      stepping += MapStepAllowed ? 1 : 0;
     }
-    const auto t0 = std::chrono::steady_clock::now();
-    if (save == TFrameSave::Starting) start();
-    CampaignDriver_Step(s.Driver, FrameTicks);
-    times.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
+    bench.SetIterationTime(sum * 1e-6);
   }
   SaveGame_Finish();
+  Map_StopWorker();
+  Map_BindSession(nullptr);
+  MapScreenLinks = {};
+  MapFrameLinks.DrawOverlay = nullptr;
+  TimeSource_Reset();
+  // The game back at the saved minute for the benchmarks that follow.
+  float speed = 0;
+  std::u16string hero;
+  SaveGame_Read(s, w.Path, speed, hero);
   if (times.empty()) return;
   std::sort(times.begin(), times.end());
   bench.counters["p99_us"] = times[std::min(times.size() - 1, times.size() * 99 / 100)];
+  bench.counters["median_us"] = times[times.size() / 2];
+  bench.counters["frames_with_a_save"] = saving;
+  // The timed frames in which the campaign step ran beside the drawing.
+  bench.counters["frames_stepping"] = stepping;
 }
 void BM_Frame(benchmark::State& bench) { Frame(bench, TFrameSave::None); }
 void BM_FrameStartingASave(benchmark::State& bench) { Frame(bench, TFrameSave::Starting); }
@@ -177,9 +246,9 @@ BENCHMARK(BM_SaveWhole)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2
 BENCHMARK(BM_LoadUnpackOnly)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_LoadTables)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_LoadWhole)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
-BENCHMARK(BM_Frame)->Unit(benchmark::kMicrosecond)->Iterations(400);
-BENCHMARK(BM_FrameStartingASave)->Unit(benchmark::kMicrosecond)->Iterations(100);
-BENCHMARK(BM_FrameWhileTheWriterPacks)->Unit(benchmark::kMicrosecond)->Iterations(400);
+BENCHMARK(BM_Frame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK(BM_FrameStartingASave)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK(BM_FrameWhileTheWriterPacks)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 }  // namespace
 

@@ -1,7 +1,8 @@
 // The camp's and the market's item lists: rebuilding a list of 400 items may cost at most twice
 // sorting their keys, and refreshing a market (40 goods, 200 army items) at most 1.5 times pricing
 // those items alone. Compare BM_InventoryRebuild with BM_SortKeys and BM_MarketRefresh with
-// BM_PriceAlone.
+// BM_PriceAlone. A rebuild leaves the cells' prices and use marks to their first draw:
+// BM_InventoryRebuildAndFirstDraw times the rebuild with the draw that follows it.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -34,20 +35,51 @@ struct TTradeWorld : TItemWidgetWorld {
   }
 };
 
+// The camp's list of the army's 400 items on its page of all items; placed: in the camp's view of
+// four rows of four cells.
+struct TCampList {
+  TTradeWorld World;
+  TInventoryList List;
+  explicit TCampList(bool placed) {
+    World.GiveItems(HeroArmy, World.Items(400));
+    List.Init(World.Window.get(), 0);
+    List.LoadFrom(HeroArmy);
+    if (placed) List.Place(0, 0, ItemCellsPerRow * ItemCellWidth, 4 * List.RowHeight());
+    List.SetFilter(1);
+  }
+  // The page shown anew, as a new filter or an item moved does.
+  void Rebuild() {
+    List.PreviousPage = List.CurrentPage;
+    List.Rebuild();
+  }
+};
+
 void BM_InventoryRebuild(benchmark::State& state) {
-  TTradeWorld world;
-  world.GiveItems(HeroArmy, world.Items(400));
-  TInventoryList list;
-  list.Init(world.Window.get(), 0);
-  list.LoadFrom(HeroArmy);
-  list.SetFilter(1);
+  TCampList camp(false);
   for (auto _ : state) {
-    list.PreviousPage = list.CurrentPage;
-    list.Rebuild();
-    benchmark::DoNotOptimize(list.Pages[8].data());
+    camp.Rebuild();
+    benchmark::DoNotOptimize(camp.List.Pages[8].data());
   }
 }
 BENCHMARK(BM_InventoryRebuild);
+
+// The rebuild, the layout that places its cells and the list's first draw after it, where the
+// shown cells work out their prices and use marks. The window has no device: the draw is the
+// cells' own work, without the sprites.
+void BM_InventoryRebuildAndFirstDraw(benchmark::State& state) {
+  TCampList camp(true);
+  TInventoryList& list = camp.List;
+  for (auto _ : state) {
+    camp.Rebuild();
+    list.Layout(false);
+    list.Draw();
+  }
+  // The cells the draw covers: none would mean it did no work.
+  int32_t drawn = 0;
+  for (const auto& cell : list.Cells) drawn += cell->Shown && cell->Item != 0 ? 1 : 0;
+  state.counters["drawn_cells"] = double(drawn);
+}
+BENCHMARK(BM_InventoryRebuildAndFirstDraw);
 
 void BM_SortKeys(benchmark::State& state) {
   TTradeWorld world;
