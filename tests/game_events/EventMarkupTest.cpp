@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <memory>
 #include <random>
 #include <string>
@@ -284,6 +284,8 @@ TEST(EventMarkup, CutsAndAsidesInOnePassMatchTheRule) {
 
 // Texts have no cap, so the markup must not be quadratic: each of these texts of 1 MB took from
 // seconds to a minute when every tag was cut or replaced in place and searched from the start.
+// The thread's processor time of a 1 MB text against a quarter of it: a linear markup takes about
+// four times as long, a quadratic one sixteen; a busy machine slows both alike.
 TEST(EventMarkup, LongHostileTextsTakeLinearTime) {
   TMarkupGuard guard;
   TSpeakerWorld world({7, 8});
@@ -293,18 +295,29 @@ TEST(EventMarkup, LongHostileTextsTakeLinearTime) {
       u"< P",   u"<m>x",       u"<f>x</f>",      u"<my>ab</my>",          u"<a>x",
       u"</a>x", u"#heroname ", u"<p=hero>x\r\n", u"<p=miller>\u2026\r\n", u"F>M>knight>",
   };
+  const auto threadSeconds = [] {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+  };
   for (std::u16string_view unit : Units) {
-    std::u16string text;
-    while (text.size() < (1u << 20)) text += unit;
-    const auto start = std::chrono::steady_clock::now();
+    double seconds[2] = {};
     size_t shown = 0;
-    for (TEventParagraph& page : Event_BuildParagraphs(text, world.Source())) {
-      std::string name;
-      Event_TakeImageTag(page.Text, name);
-      shown += Event_SplitAsides(Event_ApplyMarkup(page.Text, false)).size();
+    for (int size = 0; size < 2; ++size) {
+      std::u16string text;
+      while (text.size() < (size == 0 ? 1u << 18 : 1u << 20)) text += unit;
+      const double start = threadSeconds();
+      for (TEventParagraph& page : Event_BuildParagraphs(text, world.Source())) {
+        std::string name;
+        Event_TakeImageTag(page.Text, name);
+        shown += Event_SplitAsides(Event_ApplyMarkup(page.Text, false)).size();
+      }
+      shown += Event_SplitAsides(Event_ApplyMarkup(text, false)).size();
+      seconds[size] = threadSeconds() - start;
     }
-    shown += Event_SplitAsides(Event_ApplyMarkup(text, false)).size();
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    EXPECT_LT(seconds, 3.0) << std::string(unit.begin(), unit.end()) << " (" << shown << " pieces)";
+    // A 1 MB text done in a quarter of a second is linear whatever its quarter took.
+    EXPECT_TRUE(seconds[1] < 0.25 || seconds[1] < 8 * seconds[0])
+        << std::string(unit.begin(), unit.end()) << " (" << shown << " pieces): " << seconds[0]
+        << " s for 256 KB, " << seconds[1] << " s for 1 MB";
   }
 }
