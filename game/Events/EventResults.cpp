@@ -1,6 +1,7 @@
 #include "game/Events/EventResults.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "campaign/StoryScanState.h"
 
@@ -62,6 +63,14 @@ TEventResultsLayout EventResults_CollectFrom(const TStoryState& story) {
   for (const TEventUnitChange& change : story.EventUnitChanges)
     (change.Direction == 1 ? c.JoinedUnits : c.LeftUnits).push_back(change.UnitType);
   return Layout();
+}
+
+TEventResultsPictureBox EventResults_PictureBox(int32_t x, int32_t y, float width, float height) {
+  if (width <= 0 || height <= 0) return {x, y, 0, 0};
+  const float side = float(EventResultsPicture);
+  const float scale = std::min({1.0f, side / width, side / height});
+  const int32_t w = int32_t(std::lrint(width * scale)), h = int32_t(std::lrint(height * scale));
+  return {x + (EventResultsPicture - w) / 2, y + EventResultsPicture - h, w, h};
 }
 
 std::vector<TEventResultsCell> EventResults_Cells(int32_t guiWidth) {

@@ -44,6 +44,17 @@ struct TEventResultsCell {
   bool operator==(const TEventResultsCell&) const = default;
 };
 
+// The box a picture of the panel fits in: the column less the gaps the area's frame leaves on
+// both sides of a row, so that a portrait or an icon larger than it stays inside the frame.
+constexpr int32_t EventResultsPicture = 80;
+struct TEventResultsPictureBox {
+  int32_t X = 0, Y = 0, Width = 0, Height = 0;
+  bool operator==(const TEventResultsPictureBox&) const = default;
+};
+// A picture of width x height drawn for the cell at (x, y): shrunk to the box keeping its
+// proportions (never enlarged), centred across the box and standing on its foot.
+TEventResultsPictureBox EventResults_PictureBox(int32_t x, int32_t y, float width, float height);
+
 // Empties the record; the panel hides.
 TEventResultsLayout EventResults_ClearRecord();
 // Fills the record from the change lists of the last answer and lays the panel out.

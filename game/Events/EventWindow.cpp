@@ -76,6 +76,8 @@ std::unique_ptr<TGUI_GraphicWindow> OwnWindow;
 std::unique_ptr<TGUI_StringList> PageList, ChoiceList;
 std::unique_ptr<TGUI_Label> ChoicePrompt, GoldShadow, GoldLabel;
 std::vector<std::unique_ptr<TGUI_Label>> CountLabels;
+// The results panel's pictures, each a sprite of its own sized to its box, made as rows grow.
+std::vector<int32_t> ResultPictures;
 TGUI_Button *NextButton = nullptr, *YesButton = nullptr, *NoButton = nullptr;
 TGUI_ScrollBar* ScrollBar = nullptr;
 float ScrollBarSeen = 0;
@@ -404,6 +406,7 @@ TGUI_GraphicWindow* Event_CreateWindow() {
   MakeLabel(window, GoldShadow, "c_GoldShadow", Font(font25), int32_t(0xFF000000u));
   MakeLabel(window, GoldLabel, "c_Gold", Font(font25), White);
   CountLabels.clear();
+  ResultPictures.clear();
   Event_Personages.clear();
   ShownSpeaker.Valid = false;
   Event_Paragraphs.clear();
@@ -424,6 +427,9 @@ void Event_Free() {
   GoldShadow.reset();
   GoldLabel.reset();
   CountLabels.clear();
+  if (T3D_Render* render = OwnWindow ? OwnWindow->Render : nullptr)
+    for (int32_t sprite : ResultPictures) render->Sprite_Free(sprite);
+  ResultPictures.clear();
   OwnWindow.reset();
   Event_Window = nullptr;
   NextButton = YesButton = NoButton = nullptr;
@@ -779,6 +785,24 @@ void EventResults_Init() {
 
 namespace {
 
+// Draws the picture shrunk into its cell's box through the panel's own sprite number n.
+void DrawResultPicture(size_t n, int32_t picture, int32_t x, int32_t y) {
+  T3D_Render* render = Event_Window != nullptr ? Event_Window->Render : nullptr;
+  const T3D_Sprite* source = render != nullptr ? render->Sprite_Get(picture) : nullptr;
+  if (source == nullptr || source->Textures.empty() || source->Vertices.size() < 4) return;
+  while (ResultPictures.size() <= n) ResultPictures.push_back(render->Sprite_Create(0, 0, 0));
+  T3D_Sprite* own = render->Sprite_Get(ResultPictures[n]);
+  if (own == nullptr) return;
+  own->SetTexture(source->Textures[0].Slot, 0, 0);
+  // The picture may fill only part of its texture.
+  own->SetQuadTexCoords(0, source->Vertices[0].U, source->Vertices[0].V, source->Vertices[2].U,
+                        source->Vertices[2].V);
+  own->SetState(0x300, 2);
+  const TEventResultsPictureBox box = EventResults_PictureBox(x, y, source->Width, source->Height);
+  own->SetSize(-1, float(box.Width), float(box.Height));
+  Screen_DrawSprite(ResultPictures[n], box.X, box.Y, -1);
+}
+
 void ApplyResultsLayout(const TEventResultsLayout& layout) {
   ResultsShown = layout.Shown;
   if (Event_Window == nullptr) return;
@@ -810,7 +834,7 @@ void EventResults_Draw() {
   if (GoldLabel) GoldLabel->Visible = GoldShadow->Visible = 0;
   if (!ResultsShown || Event_Window == nullptr) return;
   const TRulesTables& rules = Session().Rules;
-  size_t used = 0;
+  size_t used = 0, pictures = 0;
   for (const TEventResultsCell& cell : EventResults_Cells(GuiWidth)) {
     int32_t sprite = -1;
     const bool items = cell.Row == erReceived || cell.Row == erLost;
@@ -839,6 +863,6 @@ void EventResults_Draw() {
     } else if (cell.Id >= -MaxUnitTypes && cell.Id <= MaxUnitTypes) {
       sprite = rules.UnitTypeTable[cell.Id].PortraitSmall;
     }
-    if (sprite > 0) Screen_DrawSprite(sprite, cell.X, cell.Y, -1);
+    if (sprite > 0) DrawResultPicture(pictures++, sprite, cell.X, cell.Y);
   }
 }

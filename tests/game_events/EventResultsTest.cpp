@@ -213,6 +213,40 @@ TEST(EventResultsPanel, RowsCountsAndLayout) {
   EXPECT_TRUE(EventResults_Cells(1280).empty());
 }
 
+// Every picture of a row stays inside the area's frame: a portrait or an icon larger than the
+// box is shrunk into it, and the row of two portraits ends as far inside the frame as it begins.
+TEST(EventResultsPanel, PicturesFitTheirBoxInsideTheFrame) {
+  struct TCase {
+    const char* what;
+    float width, height;
+    TEventResultsPictureBox box;
+  };
+  const TCase cases[] = {
+      {"a small portrait, wider than high", 104, 88, {600, 112, 80, 68}},
+      {"an item icon", 96, 96, {600, 100, 80, 80}},
+      {"a picture no larger than the box", 64, 40, {608, 140, 64, 40}},
+      {"a tall picture", 40, 160, {630, 100, 20, 80}},
+      {"no picture", 0, 0, {600, 100, 0, 0}},
+  };
+  for (const TCase& c : cases)
+    EXPECT_EQ(EventResults_PictureBox(600, 100, c.width, c.height), c.box) << c.what;
+
+  TStoryState story;
+  story.EventUnitChanges = {{20, 1}, {21, 1}};
+  const TEventResultsLayout layout = EventResults_CollectFrom(story);
+  const std::vector<TEventResultsCell> cells = EventResults_Cells(1280);
+  ASSERT_EQ(cells.size(), 2u);
+  const int32_t areaLeft = (1280 - layout.AreaWidth) / 2, areaRight = areaLeft + layout.AreaWidth;
+  const TEventResultsPictureBox first = EventResults_PictureBox(cells[0].X, cells[0].Y, 104, 88);
+  const TEventResultsPictureBox last = EventResults_PictureBox(cells[1].X, cells[1].Y, 104, 88);
+  EXPECT_EQ(first.X - areaLeft, areaRight - (last.X + last.Width));
+  EXPECT_GE(first.X - areaLeft, 20);
+  // Below the row's caption and above the area's foot.
+  EXPECT_GT(first.Y, layout.CaptionY[erJoined] + 19);
+  EXPECT_LE(first.Y + first.Height, layout.AreaY + layout.AreaHeight - 10);
+  EventResults_ClearRecord();
+}
+
 TEST(EventResultsPanel, EveryEntryOfALongRowKeepsItsCount) {
   TStoryState story;
   for (int32_t i = 1; i <= 40; ++i) story.EventItemChanges.push_back({i, 2, -1});

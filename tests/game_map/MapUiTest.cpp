@@ -580,9 +580,34 @@ TEST_F(MapUi, CompanionsPanelWithoutCompanionsIsEmptyUntilClosed) {
     EXPECT_EQ(MapWindow->GetVariable("s_Companion" + std::to_string(i + 1) + ".Visible"), 0);
     EXPECT_EQ(Companions.Slots[size_t(i)]->Input, 0);
   }
+  // The open bar ends just past its close button, which stands where the first portrait would.
+  const int32_t first = MapWindow->GetVariable("s_Companion1.X");
+  EXPECT_EQ(MapWindow->GetVariable("b_Companions_Close.X"), first);
+  const int32_t bar = int32_t(Render->Sprite_Get(MapWindow->FindSprite("s_CompanionsBar"))->Width);
+  EXPECT_EQ(MapWindow->GetVariable("s_CompanionsBar.X") + bar, first + 44);
   Companions.Close();
   EXPECT_EQ(MapWindow->GetVariable("b_Companions.Visible"), 1);
   for (TGUI_Object* slot : Companions.Slots) EXPECT_EQ(slot->Input, 0);
+}
+
+// The open bar is as long as its filled portraits: its close button follows the last of them.
+TEST_F(MapUi, TheCompanionsBarEndsAfterItsLastPortrait) {
+  Companions.Init(MapWindow);
+  Companions.Update();
+  const int32_t first = MapWindow->GetVariable("s_Companion1.X");
+  const int32_t spacing = MapWindow->GetVariable("s_Companion2.X") - first;
+  const int32_t bar = int32_t(Render->Sprite_Get(MapWindow->FindSprite("s_CompanionsBar"))->Width);
+  for (int32_t filled : {1, 4, CompanionSlotCount}) {
+    for (int32_t i = 0; i < CompanionSlotCount; ++i)
+      MapWindow->SetVariable("s_Companion" + std::to_string(i + 1) + ".Visible", i < filled ? "1" : "0", true);
+    MapWindow->Layout();
+    const int32_t close = MapWindow->GetVariable("b_Companions_Close.X");
+    EXPECT_EQ(close, first + spacing * filled) << filled;
+    EXPECT_EQ(MapWindow->GetVariable("s_CompanionsBar.X") + bar, close + 44) << filled;
+  }
+  // Full, the bar starts at the screen's left edge.
+  EXPECT_EQ(MapWindow->GetVariable("s_CompanionsBar.X"), 0);
+  Companions.Close();
 }
 
 TEST_F(MapUi, TheScenarioStartOpensTheCompanionsArrangesTheFormationAndLendsTheClockAndName) {
@@ -599,7 +624,8 @@ TEST_F(MapUi, TheScenarioStartOpensTheCompanionsArrangesTheFormationAndLendsTheC
   EXPECT_LT(
       MapWindow->GetVariable("b_Companions_Close.X") + MapWindow->GetVariable("b_Companions_Close.Width"),
       signLeft);
-  EXPECT_LT(MapWindow->GetVariable("s_CompanionsBar.X") + MapWindow->GetVariable("s_CompanionsBar.Width"),
+  EXPECT_LT(MapWindow->GetVariable("s_CompanionsBar.X") +
+                Render->Sprite_Get(MapWindow->FindSprite("s_CompanionsBar"))->Width,
             signLeft);
 
   // A stale formation cell naming an empty place is cleared at the hand-over.

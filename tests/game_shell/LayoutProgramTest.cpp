@@ -1,9 +1,10 @@
 // Every window of the interface folder as the running game shows it, in English and Russian, on a
 // 1280 x 800 and a 1920 x 1080 screen: the game is walked by script from its loading screen over
-// the front screens onto Sample's map, into its camp, journal, menus, a story event and its town,
-// and the script's "layout" line has the game check the top window as drawn (captions
-// that fit their boxes by their fonts, no two shown widgets overlapping unless one holds the
-// other, nothing off the screen). The frames go to build/test-frames/Layout_<case>-*.png.
+// the front screens and the credits onto Sample's map, into its camp, journal, menus, a story
+// event, a battle with its menu and victory screen, and its town, and the script's "layout" line
+// has the game check the top window as drawn (captions that fit their boxes by their fonts, no
+// two shown widgets overlapping unless one holds the other, nothing off the screen). The frames
+// go to build/test-frames/Layout_<case>-*.png.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -26,16 +27,16 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-// Windows the walk does not reach yet: the assault prompt, the battle's loading screen and menu,
-// the victory screen and the scenario-end and transfer screens come after a battle, which this
-// machine could not yet play through in every language and size within the test's time.
-const std::set<std::string> kNotWalked = {"Assault_Window",  "BattleLoading_Window", "BattleMenu_Window",
-                                          "Victory_Window",  "ScenarioEnd_Window",   "Transfer_Window"};
+// Windows the walk does not reach: the assault prompt needs a hostile town with defenders next to
+// the hero, which Sample's start has nowhere near (its own program test storms one from a save);
+// the transfer screen shown by script and the battle's loading screen may hand over to the next
+// window before a check of theirs is drawn.
+const std::set<std::string> kNotWalked = {"Assault_Window", "Transfer_Window", "BattleLoading_Window"};
 
-// Windows known to read wrong today, each mended on its own branch: the victory screen's army
-// cards and experience numbers pile up, and the camp's stat icons and portraits stand off their
-// frames. Their faults are still expected here, so that the list is emptied once they read right.
-const std::set<std::string> kKnownFaulty = {"Victory_Window", "Tent_Window"};
+// Windows known to read wrong today, each mended on its own branch: the camp's stat icons and
+// portraits stand off their frames. Their faults are still expected here, so that the list is
+// emptied once they read right.
+const std::set<std::string> kKnownFaulty = {"Tent_Window"};
 
 // Widgets placed by hand in code-built test windows.
 TEST(LayoutCheck, FindsOverlapsTextsWiderThanTheirBoxAndWidgetsOffTheScreen) {
@@ -123,11 +124,19 @@ class LayoutProgram : public game_program::TProgramTest, public ::testing::WithP
 constexpr char kSampleEng[] = "Sample: The Border Road";
 constexpr char kSampleRus[] = "Образец: Пограничная дорога";
 
-// The walk: each "layout" checks the window then on top.
+// The walk: each "layout" checks the window then on top. The credits come from the main menu; after
+// the story event a battle started from the console is looked at in its menu and on its victory
+// screen (F3 decides it), and the walk ends in the town.
 constexpr char kWalk[] = R"(layout
 wait MainMenu_Window
 wait 3
 layout
+click Btn_Credits
+wait ScenarioEnd_Window
+wait 3
+layout
+key escape
+wait MainMenu_Window
 show Options_Window
 wait Options_Window
 wait 3
@@ -203,6 +212,32 @@ wait Event_Window
 wait 10
 layout
 keyuntil space Map_Window
+wait 5
+key 192
+wait 12
+type battle 10
+key enter down
+wheel 0
+key enter up
+wait Battle_Window 2000
+wait 3
+key 192
+wait 12
+key escape
+wait BattleMenu_Window 60
+wait 3
+layout
+key escape
+wait Battle_Window 60
+wait 3
+key f3
+wait Victory_Window 2000
+wait 3
+layout
+click b_Close
+wait Map_Window 200
+keyuntil space Map_Window
+wait 5
 mapclick building 1
 wait Building_Window 600
 wait 5
