@@ -285,7 +285,8 @@ TEST(EventMarkup, CutsAndAsidesInOnePassMatchTheRule) {
 // Texts have no cap, so the markup must not be quadratic: each of these texts of 1 MB took from
 // seconds to a minute when every tag was cut or replaced in place and searched from the start.
 // The thread's processor time of a 1 MB text against a quarter of it: a linear markup takes about
-// four times as long, a quadratic one sixteen; a busy machine slows both alike.
+// four times as long (up to ten as its pieces outgrow the caches), a quadratic one sixteen; a busy
+// machine slows both alike.
 TEST(EventMarkup, LongHostileTextsTakeLinearTime) {
   TMarkupGuard guard;
   TSpeakerWorld world({7, 8});
@@ -315,8 +316,9 @@ TEST(EventMarkup, LongHostileTextsTakeLinearTime) {
       shown += Event_SplitAsides(Event_ApplyMarkup(text, false)).size();
       seconds[size] = threadSeconds() - start;
     }
-    // A 1 MB text done in a quarter of a second is linear whatever its quarter took.
-    EXPECT_TRUE(seconds[1] < 0.25 || seconds[1] < 8 * seconds[0])
+    // A 1 MB text done within a second is linear whatever its quarter took: quadratic ones took
+    // seconds to a minute.
+    EXPECT_TRUE(seconds[1] < 1.0 || seconds[1] < 10 * seconds[0])
         << std::string(unit.begin(), unit.end()) << " (" << shown << " pieces): " << seconds[0]
         << " s for 256 KB, " << seconds[1] << " s for 1 MB";
   }
