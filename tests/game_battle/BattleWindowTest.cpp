@@ -206,6 +206,36 @@ TEST_F(BattleWindowTest, LeavingForTheMenuDropsTheRestartCopyOnlyBeforeASave) {
   Loading_Free();
 }
 
+// Every caption of the menu reads from the game's own texts, in both languages: the title plate
+// and the restart entry (shown greyed, never clicked) stood empty when their keys were missing.
+TEST_F(BattleWindowTest, TheMenusCaptionsAllHaveTheirTexts) {
+  Start(1024, 768);
+  std::ifstream file(std::string(TV_PROGRAM_DIR) + "/Config/Texts.Ini", std::ios::binary);
+  const std::string texts((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  const std::string savedSuffix = LanguageSuffix;
+  std::string& interfaceFolder = GameData().Folders.InterfaceFolder;
+  const std::string savedInterface = interfaceFolder;
+  interfaceFolder = NativeToEnginePath(std::string(TV_PROGRAM_DIR) + "/Interface") + "\\";
+  for (const char* suffix : {"_Eng", "_Rus"}) {
+    LanguageSuffix = suffix;
+    TextsIni = std::make_unique<TIniFile>();
+    ASSERT_TRUE(TextsIni->LoadFromBuffer(texts.data(), texts.size()));
+    BattleMenuCalls = {};
+    TGUI_GraphicWindow* menu = BattleMenu_CreateWindow();
+    ASSERT_NE(menu, nullptr);
+    for (const char* name : {"c_Title", "c_LoadGame", "c_Restart", "c_Options", "c_ExitToMenu", "c_Close"}) {
+      auto* label = dynamic_cast<TGUI_Label*>(menu->FindObject(name));
+      ASSERT_NE(label, nullptr) << name;
+      EXPECT_FALSE(label->Text.empty()) << name << suffix;
+    }
+    Loading_Free();
+  }
+  LanguageSuffix = savedSuffix;
+  interfaceFolder = savedInterface;
+  TextsIni.reset();
+  BattleMenuCalls = {};
+}
+
 // A battle of the small saved world at the player's first turn, the window's hooks installed.
 class BattleHintsTest : public BattleWindowTest {
  protected:
