@@ -150,14 +150,7 @@ shotwhen battle effect=on spell
 shotwhen battle effect=off nospell after spell
 shotwhen battle state=1 choice
 )" + game_program::ConsoleOpened() +
-                      R"(type battle 10
-key enter down
-wheel 0
-key enter up
-wait Battle_Window 2000
-wait 3
-key 192
-)" + game_program::IdleFrames(12) +
+                      game_program::ConsoleBattleStarted(10) + game_program::IdleFrames(12) +
                       R"(watch battle
 wait 3
 click BattleLogToggle

@@ -127,7 +127,7 @@ constexpr char kSampleRus[] = "Образец: Пограничная дорог
 // The walk: each "layout" checks the window then on top. The credits come from the main menu; after
 // the story event a battle started from the console is looked at in its menu and on its victory
 // screen (F3 decides it), and the walk ends in the town.
-constexpr char kWalk[] = R"(layout
+const std::string kWalk = std::string(R"(layout
 wait MainMenu_Window
 wait 3
 layout
@@ -215,14 +215,8 @@ keyuntil space Map_Window
 wait 5
 key 192
 wait 12
-type battle 10
-key enter down
-wheel 0
-key enter up
-wait Battle_Window 2000
-wait 3
-key 192
-wait 12
+)") + game_program::ConsoleBattleStarted(10) +
+                          R"(wait 12
 key escape
 wait BattleMenu_Window 60
 wait 3

@@ -195,6 +195,13 @@ inline std::string IdleFrames(int n) {
 // The console opened and slid in, ready for a typed line.
 inline std::string ConsoleOpened() { return "key 192\n" + IdleFrames(12); }
 
+// In the open console, "battle <army>" typed and entered (the Enter held over one frame, as a
+// player's stroke), the field awaited and the console closed again.
+inline std::string ConsoleBattleStarted(int32_t army) {
+  return "type battle " + std::to_string(army) +
+         "\nkey enter down\nwheel 0\nkey enter up\nwait Battle_Window 2000\nwait 3\nkey 192\n";
+}
+
 // From the map, the console's "battle <army>" (as an encounter would start it), the field's
 // choices made by clicks on the target, the rest resolved by F3; the victory screen closed and back
 // on the map. The console is closed once the field is up: a stroke during the loading can fall on
@@ -203,9 +210,7 @@ inline std::string ConsoleOpened() { return "key 192\n" + IdleFrames(12); }
 inline std::string BattleByClicks(int32_t army, int32_t clicks, const std::vector<std::string>& before = {}) {
   std::string lines = ConsoleOpened();
   for (const std::string& line : before) lines += "type " + line + "\nkey enter\n";
-  lines += "type battle " + std::to_string(army) +
-           "\nkey enter down\nwheel 0\nkey enter up\nwait Battle_Window 2000\nwait 3\nkey 192\n" +
-           IdleFrames(12);
+  lines += ConsoleBattleStarted(army) + IdleFrames(12);
   for (int32_t i = 0; i < clicks; ++i) lines += "fieldclick target\n";
   return lines +
          "shot clicked\nkey f3\nwait Victory_Window 2000\nclick b_Close\nwait Map_Window 200\nwait 5\n";
