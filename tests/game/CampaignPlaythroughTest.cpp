@@ -137,13 +137,9 @@ class CampaignPlaythrough : public game_program::TProgramTest {
   }
   int Run(const std::string& script) {
     SeedOptions();
-    for (const fs::path& file : game_program::Frames(framesDir_, kTest)) fs::remove(file);
-    const fs::path scriptPath = folder_.Path() / "campaign.script";
-    game_program::WriteText(scriptPath, script);
     TNamedLock handshake;
     EXPECT_TRUE(handshake.TryAcquire(StartHandshakeName));
-    const pid_t pid = game_program::Start(
-        game_program::GameProgram(), {"--script", scriptPath.string(), "--test", kTest}, output_, errors_);
+    const pid_t pid = StartScript(script, kTest);
     if (pid <= 0) return -2;
     return game_program::Wait(pid, kLimit);
   }

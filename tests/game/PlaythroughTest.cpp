@@ -262,13 +262,9 @@ class Playthrough : public game_program::TProgramTest {
   template <class TAtMenu>
   int Run(const std::string& script, TAtMenu atMenu) {
     SeedOptions();
-    for (const fs::path& file : game_program::Frames(framesDir_, kTest)) fs::remove(file);
-    const fs::path scriptPath = folder_.Path() / "playthrough.script";
-    game_program::WriteText(scriptPath, script);
     TNamedLock handshake;
     EXPECT_TRUE(handshake.TryAcquire(StartHandshakeName));
-    const pid_t pid = game_program::Start(
-        game_program::GameProgram(), {"--script", scriptPath.string(), "--test", kTest}, output_, errors_);
+    const pid_t pid = StartScript(script, kTest);
     if (pid <= 0) return -2;
     const auto menus = [this] { return LogLines("window MainMenu_Window").size(); };
     // Whether the program has ended, leaving it for Wait to collect.

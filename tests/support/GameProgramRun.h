@@ -128,6 +128,14 @@ class TProgramTest : public ::testing::Test {
     return out;
   }
   // The "window <name> <hash>" and "shot <label> <hash>" lines of the run's log, in order.
+  // The game started on the script under the test's name, its earlier frames removed first; the
+  // caller holds the start handshake.
+  pid_t StartScript(const std::string& script, const std::string& test) {
+    for (const std::filesystem::path& file : Frames(FramesFolder(), test)) std::filesystem::remove(file);
+    const std::filesystem::path scriptPath = folder_.Path() / "run.script";
+    WriteText(scriptPath, script);
+    return Start(GameProgram(), {"--script", scriptPath.string(), "--test", test}, output_, errors_);
+  }
   std::vector<std::pair<std::string, std::string>> Shown() const {
     std::vector<std::pair<std::string, std::string>> out;
     std::istringstream log(game_program::ReadText(output_));
