@@ -42,7 +42,7 @@ std::vector<uint8_t> Baked(const TMapState& map) {
 }
 
 TEST(GeneratorButtonsWindow, ForestsBuildingsShadowsAndSoundsOnAGeneratedMap) {
-  const fs::path folder = fs::temp_directory_path() / "tv_editor_generator_buttons";
+  const fs::path folder = fs::current_path() / "editor_generator_buttons";
   TGameEdit form(window_test::Environment(folder));
   std::vector<std::string> errors;
   ASSERT_TRUE(window_test::StartShown(form, errors));

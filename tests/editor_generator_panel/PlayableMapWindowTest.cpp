@@ -115,7 +115,7 @@ TTenDays RunTenDays(const std::string& file) {
 }
 
 TEST(PlayableMapWindow, AGeneratedMapWithPlacedArmiesPlaysTenDaysTheSameTwice) {
-  const fs::path folder = fs::temp_directory_path() / "tv_editor_playable";
+  const fs::path folder = fs::current_path() / "editor_playable";
   TGameEdit form(window_test::Environment(folder));
   std::vector<std::string> errors;
   ASSERT_TRUE(window_test::StartShown(form, errors));
