@@ -8,12 +8,14 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${TV_BUILD_DIR:-$root/build}
 jobs=$(nproc)
 lean=()
-# TV_LEAN_BUILD=1 (.ci/run on a machine too small for the whole run): every test still builds and
-# runs, but the benchmarks are not built and the objects keep line tables only.
-if [ "${TV_LEAN_BUILD:-0}" = 1 ]; then
-  lean=(-DTV_BENCH=OFF "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG"
-        "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG")
+# TV_LINE_TABLES=1 (.ci/run): the objects keep line tables only, which is all a failure's backtrace
+# needs; full debug information costs the build minutes and the disk gigabytes.
+# TV_LEAN_BUILD=1 (.ci/run on a machine too small for the whole run): line tables only, and the
+# benchmarks are not built; every test still builds and runs.
+if [ "${TV_LINE_TABLES:-0}" = 1 ] || [ "${TV_LEAN_BUILD:-0}" = 1 ]; then
+  lean=("-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG")
 fi
+if [ "${TV_LEAN_BUILD:-0}" = 1 ]; then lean+=(-DTV_BENCH=OFF); fi
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${lean[@]}"
 cmake --build "$build" -j "$jobs"
 cd "$build"
