@@ -140,8 +140,34 @@ double PipeFrameMs() { return Median(PipeFrames()); }
 
 // ---- The program's run ---------------------------------------------------------------------------
 
+// The program folder the run starts from: Bench is a benchmark's world, in neither of the game's
+// lists, so the run's own folder carries it as a mod, which the user list shows. Everything else is
+// the built program's own (the game takes its folder from its executable's path, hence the link of
+// the program itself rather than a symbolic one).
+const fs::path& ProgramFolder() {
+  static const fs::path folder = [] {
+    const fs::path built(TV_PROGRAM_DIR);
+    const fs::path path = Scratch() / "program";
+    fs::create_directories(path / "Mods" / "Bench" / "Scenarios");
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(built)) {
+      const fs::path name = entry.path().filename();
+      if (name == "Thornvale") {
+        fs::create_hard_link(entry.path(), path / name, error);
+        if (error) fs::copy_file(entry.path(), path / name);
+      } else if (name != "Mods") {
+        fs::create_symlink(entry.path(), path / name);
+      }
+    }
+    for (const char* file : {"Bench.Zvl", "Bench.Eng", "Bench.Rus"})
+      fs::create_symlink(built / "Scenarios" / file, path / "Mods" / "Bench" / "Scenarios" / file);
+    return path;
+  }();
+  return folder;
+}
+
 // The user options the run starts with: the bench's window size and shadows, English, no
-// tutorials, no automatic saves.
+// tutorials, no automatic saves, and the mod that carries Bench.
 void SeedOptions() {
   std::ifstream in(fs::path(TV_PROGRAM_DIR) / "Options_Game.ini", std::ios::binary);
   std::string options((std::istreambuf_iterator<char>(in)), {});
@@ -149,7 +175,8 @@ void SeedOptions() {
   const std::pair<std::string, std::string> keys[] = {
       {"ScreenResolution=", size},     {"Render_ShadowsResolution=", std::to_string(kShadows)},
       {"Global_Language=", "eng"},     {"AutoSave=", "No"},
-      {"UseTutorial=", "No"},          {"TutorialCompleted=", "Yes"}};
+      {"UseTutorial=", "No"},          {"TutorialCompleted=", "Yes"},
+      {"ModName=", "Bench"}};
   for (const auto& [key, value] : keys) {
     const size_t at = options.find(key);
     if (at == std::string::npos) continue;
@@ -249,7 +276,7 @@ TProgramRun RunProgram() {
   }
   int out[2];
   if (::pipe(out) != 0) return run;
-  const std::string game = std::string(TV_PROGRAM_DIR) + "/Thornvale";
+  const std::string game = (ProgramFolder() / "Thornvale").string();
   const std::string errors = (Scratch() / "stderr.txt").string();
   const std::vector<std::string> args = {game, "--script", script.string(), "--frames",
                                          (Scratch() / "frames").string(), "--test", "PlaythroughBench",
