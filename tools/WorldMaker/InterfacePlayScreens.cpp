@@ -301,11 +301,11 @@ void BuildingPictures(TPlayPictures& l) {
     const TUiButtonState look = state[0] == 'i'
                                     ? TUiButtonState::Normal
                                     : (state[0] == 'a' ? TUiButtonState::Hover : TUiButtonState::Pressed);
-    // The talk caption is written in black: the plate is parchment so that it reads.
+    // The talk and recruit captions are written in black: the plates are parchment so that they read.
     l.push_back({std::string("Windows/Common/button_talk1_") + state + ".DDS",
                  [look] { return Ui_Button(110, 36, look, TUiMaterial::Parchment); }});
     l.push_back({std::string("Windows/Common/button_recruit_") + state + ".DDS",
-                 [look] { return Ui_Button(110, 36, look); }});
+                 [look] { return Ui_Button(110, 36, look, TUiMaterial::Parchment); }});
   }
   const std::pair<const char*, TSymbol> stats[] = {{"Health", TSymbol::Heart},
                                                    {"Initiative", TSymbol::Bolt},
