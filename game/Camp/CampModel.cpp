@@ -10,7 +10,8 @@
 #include "gamedata/Global/RulesNames.h"
 #include "gamedata/Global/RulesTables.h"
 
-// The own items' small slots hang off their equipment cell: cell 96, small slot 50.
+// The own items' small slots stand beside their equipment cell (96) on the tent's side, 4 pixels
+// off it: a small slot (50) over the cell's corner hid the item in it.
 const std::array<TTentSlot, TentSlotCount> TentSlots = {{
     {"s_t1", 0, 0, 11, 5, false},
     {"s_t2", 0, 0, 12, 6, false},
@@ -26,10 +27,10 @@ const std::array<TTentSlot, TentSlotCount> TentSlots = {{
     {"s_b4", 0, 0, ikHorseItem2, 12, true},
     {"s_Horse", 0, 0, ikHorse, 13, true},
     {"s_Pike", 0, 0, ikAlterWeapon, 14, true},
-    {"s_w2", -28, 74, ikDefault, -2, false},
-    {"s_w1", 74, 74, ikDefault, -1, false},
-    {"s_Helmet", 74, 74, ikDefault, -3, false},
-    {"s_Armor", 21, 86, ikDefault, -4, false},
+    {"s_w2", -54, 74, ikDefault, -2, false},
+    {"s_w1", 100, 74, ikDefault, -1, false},
+    {"s_Helmet", 100, 74, ikDefault, -3, false},
+    {"s_Armor", 100, 86, ikDefault, -4, false},
 }};
 
 int32_t Tent_SlotItem(const TUnit& unit, int32_t slot) {

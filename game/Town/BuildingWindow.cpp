@@ -75,6 +75,8 @@ constexpr int32_t Black = int32_t(0xFF000000u), Red = int32_t(0xFFC01010u);
 constexpr int32_t Parchment = int32_t(0xFFF0E2C0u);
 // A hire row's count starts this far right of its portrait's left edge: past the 70-pixel picture.
 constexpr int32_t HireCountGap = 72;
+// The cost plate's place in a hire row.
+constexpr int32_t HirePlateDx = 6, HirePlateDy = 95;
 
 // One hire row's widgets over the window-free row of the hire folder.
 struct THireRowWidgets {
@@ -378,7 +380,7 @@ void RefreshHireLabels() {
     w.Recruit->Input = w.Recruit->Visible;
     w.Recruit->X = row.X + 130, w.Recruit->Y = row.Y + 105;
     w.Caption->X = w.Recruit->X + w.Recruit->Width / 2, w.Caption->Y = w.Recruit->Y + 5;
-    w.Price->X = row.X + 66, w.Price->Y = row.Y + 99;
+    w.Price->X = row.X + w.Recruit->Width / 2, w.Price->Y = row.Y + 99;
     // Right of the portrait on the cost plate, beside the price: over the portrait it hid the face.
     w.Count->X = row.PortraitX + HireCountGap, w.Count->Y = w.Price->Y - 3;
     w.Price->SetText(Number(row.Price));
@@ -662,7 +664,7 @@ void DrawHireRows() {
     const THireUnit& row = Screen->Hire.Rows[size_t(i)];
     if (!row.Active) continue;
     Screen_DrawSprite(Screen->SlotPicture, row.X, row.Y, -1);
-    Screen_DrawSprite(Screen->CostPicture, row.X + 6, row.Y + 95, -1);
+    Screen_DrawSprite(Screen->CostPicture, row.X + HirePlateDx, row.Y + HirePlateDy, -1);
     THireRowWidgets& w = Screen->HireWidgets[size_t(i)];
     if (!row.RandomPicture)
       for (int32_t n = 0; n < 6; ++n) {
@@ -1019,6 +1021,12 @@ THireStatView Building_HireStat(int32_t row, int32_t stat) {
   if (!Screen || row < 0 || row >= HireRows || stat < 0 || stat >= 6) return {};
   const THireRowWidgets& w = Screen->HireWidgets[size_t(row)];
   return {w.Icons[size_t(stat)], w.Values[size_t(stat)].get()};
+}
+THirePlateView Building_HirePlate(int32_t row) {
+  if (!Screen || row < 0 || row >= HireRows) return {};
+  const THireUnit& r = Screen->Hire.Rows[size_t(row)];
+  const THireRowWidgets& w = Screen->HireWidgets[size_t(row)];
+  return {Screen->CostPicture, r.X + HirePlateDx, r.Y + HirePlateDy, w.Price.get(), w.Count.get()};
 }
 const std::vector<TEncounter>& Building_Encounters() { return Screen->Encounters; }
 

@@ -49,5 +49,12 @@ struct THireStatView {
   const TGUI_Label* Value = nullptr;
 };
 THireStatView Building_HireStat(int32_t row, int32_t stat);
+// Hire row r's (0..8) cost plate as drawn (picture and place) and the labels on it.
+struct THirePlateView {
+  int32_t Picture = -1, X = 0, Y = 0;
+  const TGUI_Label* Price = nullptr;
+  const TGUI_Label* Count = nullptr;
+};
+THirePlateView Building_HirePlate(int32_t row);
 struct TEncounter;
 const std::vector<TEncounter>& Building_Encounters();

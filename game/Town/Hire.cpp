@@ -38,7 +38,9 @@ bool HiringOpen(const TUnitContext& context, int32_t building) {
 void PlaceRow(THireFolder& folder, THireUnit& row, int32_t k) {
   const int32_t y = Hire_RowY(folder, k);
   row.PortraitX = folder.HireX + 24;
-  row.PortraitY = y + 28;
+  // Its picture (80 high, 5 above the widget) and the widget end above the cost plate at y + 95:
+  // at y + 28 they covered the plate's top and the price on it.
+  row.PortraitY = y + 15;
   row.MoveTo(folder.HireX, y, true);
   row.SetRowY(y, folder.WindowY);
 }

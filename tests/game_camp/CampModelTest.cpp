@@ -51,8 +51,8 @@ TEST_F(CampModelTest, SlotsShowEquipmentOwnItemsApartAndRiderSlotsOnlyForRiders)
     unit.Horse = c.rider;
     EXPECT_EQ(Tent_SlotItem(unit, c.slot), c.item) << "slot " << c.slot << " rider " << c.rider;
   }
-  // The small slots hang off their cells by the cell and small slot sizes.
-  EXPECT_EQ(TentSlots[14].Dx, -28);
+  // The small slots stand beside their cells, by the cell and small slot sizes.
+  EXPECT_EQ(TentSlots[14].Dx, -54);
   EXPECT_EQ(TentSlots[17].Dy, 86);
 }
 

@@ -19,11 +19,13 @@
 #include "engine/Tv6_Render/Texture.h"
 #include "game/Battle/BattleLoading.h"
 #include "game/Battle/BattleState.h"
+#include "game/Camp/CampModel.h"
 #include "game/Camp/CampTent.h"
 #include "game/Map/MapScreen.h"
 #include "game/Shell/Loading.h"
 #include "game/Shell/PngWrite.h"
 #include "game/Shell/ShellGlobals.h"
+#include "game/Widgets/ItemLists.h"
 #include "gamedata/Global/RulesNames.h"
 #include "gamedata/Global/RulesTables.h"
 #include "gamedata/Global/TimeSource.h"
@@ -188,6 +190,33 @@ TEST_F(CampTentUi, TheTentIsLoadedOnceUntilAnotherScreenTakesTheArena) {
 
 // The unit stands in the tent: where it stands the frame differs from the empty tent's, and the
 // tent's canvas fills the view around it.
+using CampLayout = FrontWindowFixture;
+
+// On the camp's own layout every equipment slot, the small slots of the unit's own items among
+// them, stands clear of every other and of the take-horse box: a small slot over its cell's corner
+// hid the item in the cell.
+TEST_F(CampLayout, TheEquipmentSlotsAndTheTakeHorseBoxStandApart) {
+  TGUI_GraphicWindow& tent = LoadLayout("Tent");
+  struct TBox {
+    int32_t L, T, R, B;
+    bool Overlaps(const TBox& o) const { return L < o.R && o.L < R && T < o.B && o.T < B; }
+  };
+  std::vector<TBox> boxes;
+  for (const TTentSlot& slot : TentSlots) {
+    const std::string place = slot.Place;
+    const int32_t x = tent.GetVariable(place + ".X") + slot.Dx, y = tent.GetVariable(place + ".Y") + slot.Dy;
+    const int32_t side = ItemSlot_Size(slot.Kind);
+    ASSERT_GT(side, 0) << place;
+    boxes.push_back({x, y, x + side, y + side});
+  }
+  const TGUI_Object* horse = tent.FindObject("cb_TakeHorse");
+  ASSERT_NE(horse, nullptr);
+  ASSERT_GT(horse->Width, 0);
+  boxes.push_back({horse->X, horse->Y, horse->X + horse->Width, horse->Y + horse->Height});
+  for (size_t a = 0; a < boxes.size(); ++a)
+    for (size_t b = a + 1; b < boxes.size(); ++b) EXPECT_FALSE(boxes[a].Overlaps(boxes[b])) << a << " " << b;
+}
+
 TEST_F(CampTentUi, FrameShowsTheUnitInTheTent) {
   ASSERT_TRUE(TentScene_Open(*Tent));
   int32_t width = 0, height = 0;

@@ -6,6 +6,7 @@
 #include "engine/Tv6_GUI/CheckBox.h"
 #include "engine/Tv6_GUI/Label.h"
 #include "engine/Tv6_GUI/WindowDescription.h"
+#include "engine/Tv6_Render/Font.h"
 #include "engine/Tv6_Render/Render.h"
 #include "engine/Tv6_Render/Sprite.h"
 #include "game/Events/Victory.h"
@@ -19,6 +20,10 @@
 #include "game/Shell/Console.h"
 #include "game/Shell/Loading.h"
 #include "game/Shell/PngWrite.h"
+#include "game/Shell/ScreenText.h"
+#include "game/Shell/ShellGlobals.h"
+#include "gamedata/Support/Fonts.h"
+#include "gamedata/Support/SupportRender.h"
 #include "platform/Video/VirtualKeys.h"
 #include "tests/game_front/FrontTestSupport.h"
 #include "tests/game_journal/JournalTestSupport.h"
@@ -198,6 +203,36 @@ TEST_F(JournalWindow, KeysCloseAndSwitchTabs) {
   w.WindowProc(GUI_WND_HIDE, &w);
   EXPECT_TRUE(MiniMap().MiniMapFollow);
   EXPECT_EQ(MiniMap().W, 300);
+}
+
+// Each tab's caption, as the screen writes it in the 19-pixel font, fits its tab in both languages;
+// the All caption is centred on 104 pixels from its tab's left edge.
+TEST_F(JournalWindow, EveryTabCaptionFitsItsTabInEitherLanguage) {
+  TGUI_GraphicWindow& w = Open();
+  T3D_Font* font = w.Render->Font_Get(SupportRender().Fonts.Candara[font19]);
+  ASSERT_NE(font, nullptr);
+  const int32_t sprite = w.Render->Sprite_Create(0, 0, 0);
+  const std::pair<const char*, const char*> tabs[] = {{"b_Main", "sJournalButtonMain"},
+                                                      {"b_Other", "sJournalButtonOther"},
+                                                      {"b_Done", "sJournalButtonDone"},
+                                                      {"b_All", "sJournalButtonAll"}};
+  const std::string saved = LanguageSuffix;
+  for (const char* language : {"_Eng", "_Rus"}) {
+    LanguageSuffix = language;
+    ASSERT_TRUE(TextsIni->SelectSection("Texts"));
+    for (const auto& [button, key] : tabs) {
+      const TGUI_Object* tab = w.FindObject(button);
+      ASSERT_NE(tab, nullptr) << button;
+      const std::u16string caption = Text_Get(*TextsIni, key);
+      ASSERT_FALSE(caption.empty()) << language << " " << key;
+      font->BuildTextW(caption, sprite, 0xFF000000u, 0);
+      const int32_t width = int32_t(std::lrint(w.Render->Sprite_Get(sprite)->Width));
+      // The tab's picture leaves a few pixels of its rim on either side.
+      const int32_t span = std::string_view(button) == "b_All" ? 104 : tab->Width;
+      EXPECT_LE(width, span - 8) << language << " " << key;
+    }
+  }
+  LanguageSuffix = saved;
 }
 
 class VictoryWindow : public WorldWindowFixture {

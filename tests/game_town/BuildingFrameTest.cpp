@@ -584,6 +584,46 @@ TEST_F(BuildingFrame, TheHireRowsStatPicturesLeaveTheirNumbersClear) {
   EXPECT_GT(checked, 1);
 }
 
+// A hire row's price and count lie on its cost plate, the price at half the recruit button's width
+// from the row's left edge, and the portrait, picture and widget, ends above the plate: it covered
+// the plate's top and the price on it.
+TEST_F(BuildingFrame, TheHireRowsPriceAndCountLieOnTheirPlateBelowThePortrait) {
+  Visit();
+  Button("b_Hire")->OnLeftDown(Button("b_Hire"));
+  ASSERT_EQ(Building_Folder, FolderHire);
+  Frame();
+  const THireFolder& hire = Building_Hire();
+  int32_t checked = 0;
+  for (int32_t i = 0; i < hire.Offered; ++i) {
+    const THireUnit& row = hire.Rows[size_t(i)];
+    if (!row.Active || row.RandomPicture) continue;
+    const THirePlateView view = Building_HirePlate(i);
+    ASSERT_NE(view.Price, nullptr);
+    ASSERT_NE(view.Count, nullptr);
+    const TRect plate = SpriteRect(*Render, view.Picture, float(view.X), float(view.Y));
+    ASSERT_GT(plate.R, plate.L) << i;
+    const auto* portrait = Building_Window->FindObject("HirePersIcon" + std::to_string(i + 1));
+    const auto* recruit = Building_Window->FindObject("b_Recruit" + std::to_string(i + 1));
+    ASSERT_NE(portrait, nullptr);
+    ASSERT_NE(recruit, nullptr);
+    // The widget and its picture, drawn 1 px left and 5 px up of it.
+    const TRect face{float(portrait->X - 1), float(portrait->Y - 5), float(portrait->X + portrait->Width),
+                     float(portrait->Y + portrait->Height)};
+    EXPECT_FALSE(face.Overlaps(plate)) << i;
+    EXPECT_EQ(view.Price->X, row.X + recruit->Width / 2) << i;
+    std::vector<TRect> texts;
+    for (const TGUI_Label* label : {view.Price, view.Count}) {
+      texts.push_back(SpriteRect(*Render, label->TextSprite, float(label->DrawX), float(label->Y)));
+      ASSERT_GT(texts.back().R, texts.back().L) << i;
+      EXPECT_TRUE(texts.back().Inside(plate))
+          << i << " " << std::string(label->GetText().begin(), label->GetText().end());
+    }
+    EXPECT_FALSE(texts[0].Overlaps(texts[1])) << i;
+    ++checked;
+  }
+  EXPECT_GT(checked, 1);
+}
+
 // Five offered rows, three in view: a wheel turn over the hire area moves them by one row up to
 // the last and back to the first, and the bar moves with them; the bar moves them too.
 TEST_F(BuildingFrame, TheWheelOverTheHireRowsMovesThemARowAndStopsAtTheEnds) {

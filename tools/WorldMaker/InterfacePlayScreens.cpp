@@ -294,18 +294,19 @@ void BuildingPictures(TPlayPictures& l) {
   // Loaded by the building screen: the encounter frame and speaker, the hire rows and the talk button.
   l.push_back({"Windows/Building/slot_talk.DDS", [] { return PlayPicture_Glass(410, 150, 0.75f); }});
   l.push_back({"Windows/Building/Beer.DDS", [] { return PlayPicture_Symbol(90, TSymbol::Drop, 0xC89030); }});
-  l.push_back({"Windows/Building/slot_recruitment.tga", [] { return PlayPicture_Glass(375, 130, 0.75f); }});
+  // A row's glass holds its recruit button (row y + 105, 36 high); rows stand 150 apart.
+  l.push_back({"Windows/Building/slot_recruitment.tga", [] { return PlayPicture_Glass(375, 144, 0.75f); }});
   l.push_back({"Windows/Building/recruitment_cost.tga",
                [] { return PlayPicture_Plate(120, 34, TUiMaterial::Parchment, 0xc057); }});
   for (const char* state : {"inactive", "active", "click"}) {
     const TUiButtonState look = state[0] == 'i'
                                     ? TUiButtonState::Normal
                                     : (state[0] == 'a' ? TUiButtonState::Hover : TUiButtonState::Pressed);
-    // The talk caption is written in black: the plate is parchment so that it reads.
+    // The talk and recruit captions are written in black: the plates are parchment so that they read.
     l.push_back({std::string("Windows/Common/button_talk1_") + state + ".DDS",
                  [look] { return Ui_Button(110, 36, look, TUiMaterial::Parchment); }});
     l.push_back({std::string("Windows/Common/button_recruit_") + state + ".DDS",
-                 [look] { return Ui_Button(110, 36, look); }});
+                 [look] { return Ui_Button(110, 36, look, TUiMaterial::Parchment); }});
   }
   const std::pair<const char*, TSymbol> stats[] = {{"Health", TSymbol::Heart},
                                                    {"Initiative", TSymbol::Bolt},
