@@ -271,7 +271,7 @@ void Brush_Relief(TToolContext& tool, const TBrushSettings& brush, int32_t x, in
 
   Brush_RetextureChunks(map, brush.Levels, dirty, x, z, r, 0);
   Tool_UpdateBlocks(tool, dirty);
-  for (const int32_t k : dirty) Tool_RebuildLandChunk(tool, k);
+  Tool_RebuildLandChunks(tool, dirty, true);
 
   // Forest cells: the centre's and the ends of the eight directions, at half the radius too for
   // a wide disc, so that no 16-cell block under the disc is missed.

@@ -81,5 +81,5 @@ void Brush_Road(TToolContext& tool, TVec2 a, TVec2 b, int32_t width, TRoadMinima
     minimap->Repainted = minimap->Minimap->RepaintBox(
         map, minimap->Light, x0, x1, z0, z1, [&](int32_t x, int32_t z) { return distance(x, z) < reach; });
   Tool_UpdateBlocks(tool, chunks);
-  for (const int32_t k : chunks) Tool_RebuildLandChunk(tool, -k);
+  Tool_RebuildLandChunks(tool, chunks, false);
 }

@@ -62,7 +62,7 @@ bool MayPaint(const TMapState& map, int32_t n, const TTerrainEntry& e, int32_t e
 // The chunks' passability, path grid and meshes after their textures changed.
 void RepairChunks(TToolContext& tool, const std::vector<int32_t>& chunks) {
   Tool_UpdateBlocks(tool, chunks);
-  for (const int32_t k : chunks) Tool_RebuildLandChunk(tool, -k);
+  Tool_RebuildLandChunks(tool, chunks, false);
 }
 
 }  // namespace

@@ -136,7 +136,7 @@ void Refresh(TToolContext& tool, const TTreeBrush& brush, int32_t x, int32_t z, 
   StrokeChunks(map, x, z, radius, chunks);
   if (brush.AutoTreeTexture) RetextureFloor(map, brush, x, z, radius, chunks);
   Tool_UpdateBlocks(tool, chunks);
-  for (const int32_t k : chunks) Tool_RebuildLandChunk(tool, k);
+  Tool_RebuildLandChunks(tool, chunks, true);
   for (const int32_t f : forestCells) Tool_RebuildForestChunk(tool, f);
 }
 

@@ -1,6 +1,8 @@
 #include "editor/LandscapeEdit/ChunkRebuild.h"
 
 #include <cmath>
+#include <thread>
+#include <vector>
 
 #include "campaign/CampaignState.h"
 #include "campaign/PathGrid.h"
@@ -35,24 +37,55 @@ void ShowCell(T3D_Scene* scene, const std::vector<int32_t>& slots, const std::ve
 }  // namespace
 
 void Tool_RebuildLandChunk(TToolContext& tool, int32_t chunk) {
-  if (!tool.View.Map || !tool.Terrain) return;
-  const bool grid = chunk >= 0;
   const int32_t c = std::abs(chunk);
+  Tool_RebuildLandChunks(tool, std::span<const int32_t>(&c, 1), chunk >= 0);
+}
+
+void Tool_RebuildLandChunks(TToolContext& tool, std::span<const int32_t> chunks, bool grid) {
+  if (!tool.View.Map || !tool.Terrain) return;
   const TMapState& map = *tool.View.Map;
   const int32_t perRow = tool.ChunksPerSide();
-  if (c < 1 || c > perRow * perRow) return;
+  std::vector<int32_t> list;
+  for (const int32_t c : chunks)
+    if (c >= 1 && c <= perRow * perRow) list.push_back(c);
+  if (list.empty()) return;
   const TMapRenderHost& host = tool.View.Host;
-  if (c <= tool.Overlays.LandCellCount) {
+  TLandCells* land = tool.View.Land;
+  // The geometry only reads the map, as the overlays do; the device is touched on this thread.
+  std::vector<TLandCellGeometry> geometry(list.size());
+  std::vector<std::thread> builders;
+  struct TJoinAll {
+    std::vector<std::thread>& Threads;
+    ~TJoinAll() {
+      for (std::thread& t : Threads)
+        if (t.joinable()) t.join();
+    }
+  } joinAll{builders};
+  if (land)
+    for (size_t i = 0; i < list.size(); ++i)
+      if (list[i] <= land->LandCellCount)
+        builders.emplace_back([&map, land, &list, &geometry, i] {
+          Cell_BuildLandGeometry(map, land->LandCellsPerRow, list[i], geometry[i]);
+        });
+  for (const int32_t c : list) {
+    if (c > tool.Overlays.LandCellCount) continue;
     if (grid) Cells_BuildGrid(tool.Overlays, map, perRow, c, host);
     Cells_BuildMove(tool.Overlays, map, perRow, c, host, &tool.Decks);
     Cells_BuildFlow(tool.Overlays, map, tool.Terrain->BlockGrid, perRow, c, host);
   }
-  if (TLandCells* land = tool.View.Land; land && c <= land->LandCellCount) {
-    Cell_BuildLand(*land, map, c, false, host);
+  for (std::thread& t : builders) t.join();
+  if (land) {
     T3D_Scene* scene = MapPipe_Scene(host);
-    ShowCell(scene, land->WaterCellMeshes, land->WaterCellSceneMeshes, c);
-    ShowCell(scene, land->PlainCellMeshes, land->PlainCellSceneMeshes, c);
-    ShowCell(scene, land->HillCellMeshes, land->HillCellSceneMeshes, c);
+    for (size_t i = 0; i < list.size(); ++i) {
+      const int32_t c = list[i];
+      if (c > land->LandCellCount) continue;
+      if (host.Editor()) host.Step();
+      Cell_StoreLand(*land, c, false, host, geometry[i]);
+      if (host.Editor()) host.Step();
+      ShowCell(scene, land->WaterCellMeshes, land->WaterCellSceneMeshes, c);
+      ShowCell(scene, land->PlainCellMeshes, land->PlainCellSceneMeshes, c);
+      ShowCell(scene, land->HillCellMeshes, land->HillCellSceneMeshes, c);
+    }
   }
   tool.SceneChanged();
 }

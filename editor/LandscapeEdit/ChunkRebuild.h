@@ -8,6 +8,9 @@
 
 // Chunk c (1-based) with its grid lines; -c without them (the grid did not change).
 void Tool_RebuildLandChunk(TToolContext& tool, int32_t chunk);
+// The same for every chunk of the list (1-based); their terrain meshes are built on threads of
+// their own while the overlays are rebuilt on the calling thread.
+void Tool_RebuildLandChunks(TToolContext& tool, std::span<const int32_t> chunks, bool grid);
 void Tool_RebuildForestChunk(TToolContext& tool, int32_t cell);
 // Passability of the chunks (empty: the whole map) with the buildings and bridge decks of the
 // view's scene; the view's device must be current.

@@ -106,7 +106,7 @@ void Tool_LevelUnderBuilding(TToolContext& tool, int32_t index) {
   if (tool.RetextureChunk)
     for (const int32_t k : chunks) tool.RetextureChunk(k);
   Tool_UpdateBlocks(tool, chunks);
-  for (const int32_t k : chunks) Tool_RebuildLandChunk(tool, k);
+  Tool_RebuildLandChunks(tool, chunks, true);
   // Trees stand on the new ground in the forest meshes too.
   for (const int32_t f : forestCells) Tool_RebuildForestChunk(tool, f);
 }

@@ -86,7 +86,7 @@ class TLandCellBuilder {
             if (local[size_t(k)] < 0) local[size_t(k)] = int32_t(touched.size()), touched.push_back(k);
           }
       slots_ = 1 + 2 * int32_t(touched.size());
-      cache_.assign(size_t(kBlockPoints * kBlockPoints * slots_), -1);
+      NewBlockCache(size_t(kBlockPoints * kBlockPoints * slots_));
       std::array<size_t, LAND_KIND_COUNT> before{};
       for (int32_t k = 0; k < LAND_KIND_COUNT; ++k) before[size_t(k)] = outPtr_->Indices[size_t(k)].size();
       for (int32_t i = 0; i < BLOCK_SIZE; ++i)
@@ -122,8 +122,16 @@ class TLandCellBuilder {
     return tri;
   }
 
+  // A block of many combinations has a large cache of which it uses little: instead of clearing
+  // it for every block, an entry is empty (-1) until it is stamped with the block's number.
+  void NewBlockCache(size_t size) {
+    if (cache_.size() < size) cache_.resize(size), stamps_.resize(size, 0);
+    if (++stamp_ == 0) std::fill(stamps_.begin(), stamps_.end(), 0), stamp_ = 1;
+  }
   int32_t& Cached(int32_t x, int32_t z, int32_t slot) {
-    return cache_[size_t(((x - bx_) * kBlockPoints + (z - bz_)) * slots_ + slot)];
+    const size_t i = size_t(((x - bx_) * kBlockPoints + (z - bz_)) * slots_ + slot);
+    if (stamps_[i] != stamp_) stamps_[i] = stamp_, cache_[i] = -1;
+    return cache_[i];
   }
 
   void Common(T3D_Vertex& v, int32_t x, int32_t z) const {
@@ -218,6 +226,8 @@ class TLandCellBuilder {
   std::array<std::array<uint8_t, 4>, LAND_CELL_SIZE * LAND_CELL_SIZE * 2> layers_{};
   std::array<int32_t, LAND_CELL_SIZE * LAND_CELL_SIZE * 2> keyIndex_{};
   std::vector<int32_t> cache_;
+  std::vector<uint32_t> stamps_;
+  uint32_t stamp_ = 0;
   int32_t slots_ = 1;
   int32_t bx_ = 0, bz_ = 0;
 };

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <thread>
 
 #include "engine/Tv6_Render/Meshes.h"
 #include "engine/Tv6_System/Parallelizer.h"
@@ -182,6 +183,34 @@ TEST_F(LandCells, HillKindsGoIntoTheHillMeshAndWorkersBuildTheSameGeometry) {
   }
   EXPECT_EQ(Mesh(parallel.PlainCellMeshes, 1).MeshName, "PlainCell1");  // the counters start again
   workers.Done();
+}
+
+TEST_F(LandCells, ACellOfManyTextureMixesBuildsTheSameAfterOtherCells) {
+  auto map = FlatMap(128);
+  uint32_t seed = 7;
+  auto next = [&seed](uint32_t limit) { return (seed = seed * 1103515245u + 12345u) / 65536u % limit; };
+  for (int32_t x = 0; x <= 128; ++x)
+    for (int32_t z = 0; z <= 128; ++z) {
+      TMapCell& cell = map->MapCells(x, z);
+      cell.Height = int16_t(next(400));
+      for (uint8_t& w : cell.TextureWeights) w = 0;
+      for (uint32_t i = 0; i < 1 + next(5); ++i) cell.TextureWeights[next(16)] += uint8_t(1 + next(60));
+    }
+  Land_CalkTexturesAndNormals(*map, terrain_);
+  // A builder that has built nothing yet, on a thread of its own.
+  TLandCellGeometry fresh, after;
+  std::thread([&] { Cell_BuildLandGeometry(*map, 2, 4, fresh); }).join();
+  for (int32_t c = 1; c <= 3; ++c) Cell_BuildLandGeometry(*map, 2, c, after);
+  Cell_BuildLandGeometry(*map, 2, 4, after);
+  for (int32_t k = 0; k < LAND_KIND_COUNT; ++k) {
+    EXPECT_EQ(after.Indices[size_t(k)], fresh.Indices[size_t(k)]);
+    ASSERT_EQ(after.Vertices[size_t(k)].size(), fresh.Vertices[size_t(k)].size());
+    for (size_t v = 0; v < fresh.Vertices[size_t(k)].size(); ++v)
+      EXPECT_EQ(after.Vertices[size_t(k)][v].ExtraInt, fresh.Vertices[size_t(k)][v].ExtraInt);
+  }
+  // A vertex is shared by the triangles of its block that mix the same textures: fewer vertices
+  // than corners.
+  EXPECT_LT(fresh.Vertices[LAND_PLAIN].size(), fresh.Indices[LAND_PLAIN].size());
 }
 
 }  // namespace
