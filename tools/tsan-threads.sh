@@ -26,6 +26,7 @@ runs=(
   "game_saves/game_saves_tests SaveGame.ASecondSaveWhileOneIsWrittenIsDropped:Telemetry.AppendsFromTwoThreads*"
   "game_map/game_map_tests MapWorld.WorkerStepsBesideTheDrawingWithoutSceneCalls:MapWorld.ThrowingWorker*"
   "editor_generator/editor_generator_tests *Workers*"
+  "editor_brushes/editor_brushes_tests BrushRelief.TouchedChunksShowTheirNewGroundAndNoOtherChunkIsRebuilt"
   "editor_battletest/editor_battletest_tests BattleTestBatch.EveryWorkerFights*"
 )
 targets=()
