@@ -279,7 +279,7 @@ void UnitStats_Show(int32_t card) {
     c.Second = unit->CurrentStats.AttackShot;
 }
 
-void InitiativeBar_Update(const TBattleState& state, int32_t now) {
+void InitiativeBar_Update(const TBattleState& state, int32_t now, int32_t screenHeight) {
   if (!state.Ended)
     for (int32_t side = 1; side <= BattleSides; ++side) {
       const TBattleArmy& army = state.Sides[size_t(side - 1)];
@@ -307,11 +307,19 @@ void InitiativeBar_Update(const TBattleState& state, int32_t now) {
     }
   std::stable_sort(InitiativeBar.begin(), InitiativeBar.end(),
                    [](const TInitiativeEntry& a, const TInitiativeEntry& b) { return a.Key > b.Key; });
+  // On a low screen the places from the second on move closer, down to the least pitch; what still
+  // runs past the foot is not drawn.
+  const int32_t shown = int32_t(std::count_if(InitiativeBar.begin(), InitiativeBar.end(),
+                                              [](const TInitiativeEntry& e) { return e.Shown; }));
+  constexpr int32_t second = 96 + InitiativeBar_Step;
+  int32_t step = InitiativeBar_Step;
+  if (shown > 2 && int64_t(second) + int64_t(step) * (shown - 2) + InitiativeBar_PortraitFoot > screenHeight)
+    step = std::max(InitiativeBar_LeastStep, (screenHeight - second - InitiativeBar_PortraitFoot) / (shown - 2));
   int32_t place = 0;
   for (TInitiativeEntry& e : InitiativeBar) {
     if (!e.Shown) continue;
     e.TargetX = 4;
-    e.TargetY = place == 0 ? 46 : 96 + 102 * place;
+    e.TargetY = place == 0 ? 46 : second + step * (place - 1);
     if (e.PreviousPlace < place) e.SlideIn = true;
     if (!e.SlideIn) {
       e.StartX = e.X;
@@ -327,7 +335,8 @@ std::vector<const TInitiativeEntry*> InitiativeBar_Animate(int32_t now, int32_t 
   for (TInitiativeEntry& e : InitiativeBar) {
     if (!e.Shown) continue;
     if (e.SlideIn) {
-      e.X = e.StartX = -120;
+      // From the screen's left edge: a portrait never stands off the screen.
+      e.X = e.StartX = 0;
       e.Y = e.StartY = e.TargetY;
       e.StartTime = now;
       e.SlideIn = false;
@@ -345,7 +354,7 @@ std::vector<const TInitiativeEntry*> InitiativeBar_Animate(int32_t now, int32_t 
         e.Y = e.TargetY;
       }
     }
-    if (e.Y < screenHeight) drawn.push_back(&e);
+    if (int64_t(e.Y) + InitiativeBar_PortraitFoot <= screenHeight) drawn.push_back(&e);
   }
   return drawn;
 }

@@ -77,7 +77,16 @@ struct TInitiativeEntry {
   int32_t StartX = 0, StartY = 0, StartTime = 0;
 };
 extern std::vector<TInitiativeEntry> InitiativeBar;
-void InitiativeBar_Update(const TBattleState& state, int32_t now);
-// Moves the portraits; returns the entries to draw this frame.
+// A bar portrait's drawn height: its picture and the health bar under it.
+constexpr int32_t InitiativeBar_PortraitFoot = 95;
+// The pitch of the bar's places after the first two, and the least it is squeezed to on a low
+// screen (the portraits' widgets still apart).
+constexpr int32_t InitiativeBar_Step = 102, InitiativeBar_LeastStep = 86;
+constexpr int32_t InitiativeBar_NoScreenLimit = 1 << 30;
+// The places: the first at 46 (under card 1), the second at 198, then every 102 pixels, squeezed
+// so that all shown portraits end above the screen's foot where they can.
+void InitiativeBar_Update(const TBattleState& state, int32_t now,
+                          int32_t screenHeight = InitiativeBar_NoScreenLimit);
+// Moves the portraits; returns the entries to draw this frame: those standing whole on the screen.
 std::vector<const TInitiativeEntry*> InitiativeBar_Animate(int32_t now, int32_t screenHeight);
 void InitiativeBar_Clear();

@@ -100,7 +100,8 @@ void BattleLog_Clear() {
   BattleLog.Pages.clear();
 }
 
-int32_t BattleLog_Top(int32_t screenHeight) { return screenHeight - (BattleLog.Open ? 335 : 45); }
+// Closed, the top roll (53 high) stands on the screen's foot rather than running past it.
+int32_t BattleLog_Top(int32_t screenHeight) { return screenHeight - (BattleLog.Open ? 335 : 53); }
 void BattleLog_Open() { BattleLog.Open = true; }
 void BattleLog_Close() { BattleLog.Open = false; }
 void BattleLog_Toggle(bool checked) { checked ? BattleLog_Open() : BattleLog_Close(); }

@@ -88,7 +88,7 @@ void BattleUi_Install() {
       if (UnitCards[size_t(card - 1)].Side > 0 && UnitCards[size_t(card - 1)].Unit > 0) UnitStats_Show(card);
   };
   BattleCalls.InitiativeBar_Refresh = [] {
-    InitiativeBar_Update(BattleModel().Record, Clock_GetTime(false));
+    InitiativeBar_Update(BattleModel().Record, Clock_GetTime(false), GuiHeight);
   };
   BattleCalls.InitiativeBar_Clear = InitiativeBar_Clear;
   BattleCalls.UnitCards_Clear = [] {
@@ -383,7 +383,11 @@ void DrawInitiativeBar(TGUI_GraphicWindow& window) {
   for (auto& [key, icon] : BarIcons)
     if (icon->Widget) icon->Widget->Visible = icon->Widget->Input = 0;
   TBattleState& record = BattleModel().Record;
-  for (const TInitiativeEntry* e : InitiativeBar_Animate(Clock_GetTime(false), GuiHeight)) {
+  // From the foot up: on a low screen, where the places close up, each portrait's health bar lies
+  // over the top of the frame below it.
+  const std::vector<const TInitiativeEntry*> drawn = InitiativeBar_Animate(Clock_GetTime(false), GuiHeight);
+  for (auto it = drawn.rbegin(); it != drawn.rend(); ++it) {
+    const TInitiativeEntry* e = *it;
     TUnit* unit = Battle_Unit(record, e->Side, e->Unit);
     if (unit == nullptr) continue;
     std::unique_ptr<TPersIcon>& icon = BarIcons[{e->Side, e->Unit}];

@@ -18,6 +18,7 @@
 #include "game/Saves/Telemetry.h"
 #include "game/Shell/Console.h"
 #include "game/Shell/GameSession.h"
+#include "game/Shell/LayoutCheck.h"
 #include "game/Shell/Loading.h"
 #include "game/Shell/Music.h"
 #include "game/Shell/ScreenText.h"
@@ -64,8 +65,9 @@ void Victory_Prepare(TVictoryScreen& screen, int32_t guiWidth) {
 std::array<std::array<int32_t, 2>, 3> Victory_ArmyRows(int32_t x, int32_t y, int32_t width, int32_t height) {
   int32_t cardWidth = 0, cardHeight = 0;
   PersIcon_Size(PersIconVictory, cardWidth, cardHeight);
-  // The experience plate hangs below the portrait; the gain is written on it.
-  cardHeight += Victory_ExpPlateHeight - 4;
+  // The health bar stands on the portrait's foot and the experience plate hangs below it; the gain
+  // is written on the plate.
+  cardHeight += PersIcon_VictoryPlateTop + Victory_ExpPlateHeight;
   constexpr int32_t kRowGap = 30;
   const int32_t gap = std::max(0, (height - 2 * cardHeight) / 3);
   const int32_t first = x + (width - 5 * cardWidth) / 2;
@@ -258,6 +260,19 @@ TGUI_GraphicWindow* Victory_CreateWindow() {
   Window = Screen_LoadWindow("Victory");
   if (Window == nullptr) return nullptr;
   Window->WindowProc = Victory_WindowProc;
+  // The gains and health bars under the portraits are drawn, not widgets: the layout check reads them.
+  Layout_DrawnParts["Victory_Window"] = [] {
+    std::vector<TLayoutDrawn> parts;
+    if (!VictoryPanel || !VictoryPanel->Shown) return parts;
+    for (int32_t place = 0; place < 12; ++place) {
+      TArmyPanel::TDrawnBox gain, bar;
+      if (!VictoryPanel->VictoryBoxes(place, gain, bar)) continue;
+      const std::string name = "VictoryPersIcon" + std::to_string(place);
+      parts.push_back({name + " health bar", {bar.X, bar.Y, bar.X + bar.Width, bar.Y + bar.Height}});
+      parts.push_back({name + " gain", {gain.X, gain.Y, gain.X + gain.Width, gain.Y + gain.Height}});
+    }
+    return parts;
+  };
   const std::pair<const char*, void (*)()> clicks[] = {
       {"b_Close", Victory_OnContinue},          {"b_LoadBefore", Victory_OnLoadBefore},
       {"b_ResetBattle", Victory_OnResetBattle}, {"b_ExitToMenu", Victory_OnExitToMenu},
@@ -423,6 +438,7 @@ void Victory_Free() {
     for (TTrophyWidgets& slot : Victory_TrophySlots)
       if (slot.Object) Window->RemoveObject(slot.Object.get());
   for (TTrophyWidgets& slot : Victory_TrophySlots) slot = TTrophyWidgets{};
+  Layout_DrawnParts.erase("Victory_Window");
   if (VictoryPanel) VictoryPanel->Free();
   VictoryPanel.reset();
   if (BattleCalls.Victory_Show) BattleCalls.Victory_Show = nullptr;

@@ -61,7 +61,8 @@ TArmyUnits* Roster(int32_t army) {
 }
 
 void PlacePanel(TArmyPanel& panel, TGUI_GraphicWindow& window, const std::string& area) {
-  panel.Place(window.GetVariable(area + ".X") + 3, window.GetVariable(area + ".Y") + 2, 105, 40);
+  // Each row 40 across and 105 down from the one ahead: the rows stand apart, none over another.
+  panel.Place(window.GetVariable(area + ".X") + 3, window.GetVariable(area + ".Y") + 2, 40, 105);
 }
 
 }  // namespace

@@ -44,6 +44,8 @@ int32_t NaturalWidth(const TGUI_Label& label) {
 
 }  // namespace
 
+std::map<std::string, std::function<std::vector<TLayoutDrawn>()>, std::less<>> Layout_DrawnParts;
+
 TLayoutRect Layout_RectOf(const TGUI_Object& object) {
   int64_t left = object.X;
   if (const auto* label = dynamic_cast<const TGUI_Label*>(&object))
@@ -52,9 +54,11 @@ TLayoutRect Layout_RectOf(const TGUI_Object& object) {
           GUI_Clamp32(static_cast<int64_t>(object.Y) + object.Height)};
 }
 
-std::vector<std::string> Layout_Check(const TGUI_Window& window, int32_t screenWidth, int32_t screenHeight) {
+std::vector<std::string> Layout_Check(const TGUI_Window& window, int32_t screenWidth, int32_t screenHeight,
+                                      const std::vector<TLayoutDrawn>& drawn) {
   std::vector<std::string> faults;
   std::vector<TShownWidget> shown;
+  const TLayoutRect screen{0, 0, screenWidth, screenHeight};
   for (size_t i = 0; i < window.Objects.size(); ++i) {
     const TGUI_Object* o = window.Objects[i];
     if (o == nullptr || !o->Shown || !o->Visible) continue;
@@ -69,12 +73,16 @@ std::vector<std::string> Layout_Check(const TGUI_Window& window, int32_t screenW
         faults.push_back(widget.Name + " needs " + std::to_string(natural) + " pixels in a box of " +
                          std::to_string(label->WidthLimit));
     }
-    const TLayoutRect screen{0, 0, screenWidth, screenHeight};
     if (!screen.Holds(widget.Rect))
       faults.push_back(widget.Name + " lies off the screen at " + Describe(widget.Rect));
     // Pieces that only draw (a frame's parts lie over one another) are no controls: what is read
     // or clicked is.
     if (label != nullptr || o->Input) shown.push_back(std::move(widget));
+  }
+  for (const TLayoutDrawn& part : drawn) {
+    if (part.Rect.Empty()) continue;
+    if (!screen.Holds(part.Rect)) faults.push_back(part.Name + " lies off the screen at " + Describe(part.Rect));
+    shown.push_back({nullptr, part.Name, part.Rect});
   }
   for (size_t a = 0; a < shown.size(); ++a)
     for (size_t b = a + 1; b < shown.size(); ++b) {

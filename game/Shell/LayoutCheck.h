@@ -2,9 +2,12 @@
 // What a player would see wrong in a window as it stands on the screen: a caption whose text,
 // measured with its font, is wider than the box it has (its width limit), two shown controls (the
 // captions and the widgets that take the mouse) that overlap where neither holds the other, a
-// widget that reaches off the screen. The script driver's
+// widget that reaches off the screen. Numbers and bars a screen draws itself, not as widgets, are
+// checked with them when the screen names them (Layout_DrawnParts). The script driver's
 // "layout" line runs it over the top window.
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -22,9 +25,19 @@ struct TLayoutRect {
   }
 };
 
+// A text or bar a screen draws without a widget, where it stands on the screen.
+struct TLayoutDrawn {
+  std::string Name;
+  TLayoutRect Rect;
+};
+// By window name: what that window draws itself this frame, read by the "layout" line.
+extern std::map<std::string, std::function<std::vector<TLayoutDrawn>()>, std::less<>> Layout_DrawnParts;
+
 // The rectangle a widget covers on the screen: a caption's is its text's, placed by its alignment.
 TLayoutRect Layout_RectOf(const TGUI_Object& object);
 
 // One line per fault, naming the widgets (by their layout names where the window has them); empty
 // when the window reads right on a screen of that size.
-std::vector<std::string> Layout_Check(const TGUI_Window& window, int32_t screenWidth, int32_t screenHeight);
+// The drawn parts count as shown controls.
+std::vector<std::string> Layout_Check(const TGUI_Window& window, int32_t screenWidth, int32_t screenHeight,
+                                      const std::vector<TLayoutDrawn>& drawn = {});

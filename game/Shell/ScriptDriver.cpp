@@ -58,6 +58,7 @@ struct TScriptRun {
   std::vector<TScriptAction> ShotsArmed;  // shotwhen lines still waiting for their word
   std::vector<std::string> ShotsTaken;    // the labels shotwhen has taken
   bool LayoutDue = false;                 // the top window's layout is checked after this frame's drawing
+  std::vector<TScriptAction> LayoutsArmed;  // "layout <window>" lines whose window has not come on top
 };
 TScriptRun Run;
 
@@ -170,6 +171,27 @@ bool ReportHolds(const std::string& name, const std::string& word) {
   return (" " + Reported(name) + " ").find(" " + word + " ") != std::string::npos;
 }
 
+void CheckLayout(const TGUI_Window& window) {
+  const auto parts = Layout_DrawnParts.find(window.Name);
+  const std::vector<std::string> faults =
+      Layout_Check(window, GuiWidth, GuiHeight,
+                   parts != Layout_DrawnParts.end() && parts->second ? parts->second() : std::vector<TLayoutDrawn>{});
+  for (const std::string& fault : faults) std::printf("layout %s fault: %s\n", window.Name.c_str(), fault.c_str());
+  if (faults.empty()) std::printf("layout %s ok\n", window.Name.c_str());
+  std::fflush(stdout);
+}
+
+// An armed check of the window, once it is on top: as laid out before its first frame, so that a
+// window handing over at once (a quick transfer, a battle's loading) is still checked.
+void CheckArmedLayout(const TGUI_Window& window) {
+  for (auto armed = Run.LayoutsArmed.begin(); armed != Run.LayoutsArmed.end(); ++armed)
+    if (SameName(armed->Text, window.Name)) {
+      Run.LayoutsArmed.erase(armed);
+      CheckLayout(window);
+      return;
+    }
+}
+
 // Runs the current action; true when it is finished.
 bool Act(const TScriptAction& a) {
   const std::string where = "line " + std::to_string(a.Line) + ": ";
@@ -252,6 +274,7 @@ bool Act(const TScriptAction& a) {
         return false;
       }
       ShowWindow(*w);
+      CheckArmedLayout(*w);
       return true;
     }
     case TScriptAction::Close:
@@ -322,7 +345,12 @@ bool Act(const TScriptAction& a) {
       return false;
     }
     case TScriptAction::Layout:
-      Run.LayoutDue = true;
+      if (a.Text.empty())
+        Run.LayoutDue = true;
+      else if (Top() != nullptr && SameName(Top()->Name, a.Text))
+        CheckLayout(*Top());
+      else
+        Run.LayoutsArmed.push_back(a);
       return true;
     case TScriptAction::Shot: {
       // Waits while another picture is due.
@@ -498,6 +526,7 @@ bool Script_Parse(std::string_view text, std::vector<TScriptAction>& out, std::s
       if (a.Text.empty()) return bad("report needs a name");
     } else if (verb == "layout") {
       a.Kind = TScriptAction::Layout;
+      a.Text = std::string(line);
     } else if (verb == "drag") {
       a.Kind = TScriptAction::Drag;
       a.Text = std::string(TakeWord(line));
@@ -550,6 +579,10 @@ int32_t Script_Finish() {
       Fail("the game ended before line " + std::to_string(Run.Actions[Run.Next].Line), false);
     else if (Engine_HasErrors())
       Fail("engine errors:" + Engine_ErrorText(), false);
+    else if (!Run.LayoutsArmed.empty())
+      Fail("line " + std::to_string(Run.LayoutsArmed.front().Line) + ": layout " + Run.LayoutsArmed.front().Text +
+               ": the window never came on top",
+           false);
   }
   return Run.ExitCode;
 }
@@ -578,6 +611,7 @@ void Script_BeforeGui() {
     std::fflush(stdout);
     Run.ShotWindow = top;
     Run.ShotTries = 0;
+    CheckArmedLayout(*top);
   }
   Run.LastTop = top;
   if (Engine_HasErrors()) {
@@ -625,13 +659,7 @@ void Script_AfterGui() {
   if (!Run.Watched.empty()) std::fflush(stdout);
   if (Run.LayoutDue) {
     Run.LayoutDue = false;
-    if (TGUI_Window* top = Top()) {
-      const std::vector<std::string> faults = Layout_Check(*top, GuiWidth, GuiHeight);
-      for (const std::string& fault : faults)
-        std::printf("layout %s fault: %s\n", top->Name.c_str(), fault.c_str());
-      if (faults.empty()) std::printf("layout %s ok\n", top->Name.c_str());
-      std::fflush(stdout);
-    }
+    if (TGUI_Window* top = Top()) CheckLayout(*top);
   }
   if (Run.ShotWindow != nullptr && Run.ShotWindow == Top() && Run.ShotWindow->State == GUI_WND_ACTIVE) {
     if (WriteShot(*Run.ShotWindow)) {

@@ -29,6 +29,10 @@
 //   close                        closes the game window
 //   layout                       checks the top window as this frame drew it (Layout_Check):
 //                                "layout <window> ok", or "layout <window> fault: <what>" a fault
+//   layout <WindowName>          the same check of that window as soon as it is on top, before its
+//                                first frame (at once when it is on top now, or shown by "show");
+//                                the script goes on meanwhile, and a run whose window never came on
+//                                top fails
 //   drag <from> <to>             the top window's objects by name (as "click" finds them): press at
 //                                the centre of the first, move a few pixels, move to the centre of
 //                                the second and let go there, each step in a frame of its own

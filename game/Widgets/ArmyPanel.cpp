@@ -316,7 +316,8 @@ void TPersIcon::Draw(int32_t dx, int32_t dy) {
       DrawSprite(s.ArmySlots[0], x, y, -1);
       if (Unit != nullptr) {
         DrawPortrait(Portrait, x, y);
-        DrawBars(4, *Unit, Bars[kHealth], Bars[kRed], Bars[kGray], x + 3, y + h + 1, 255, -1, -1);
+        DrawBars(4, *Unit, Bars[kHealth], Bars[kRed], Bars[kGray], x + 3, y + h + PersIcon_VictoryBarTop, 255, -1,
+                 -1);
       }
       break;
     case PersIconInfo:
@@ -538,8 +539,10 @@ void TArmyPanel::Draw() {
     TPersIcon& icon = Places[size_t(i)];
     icon.Flags &= uint8_t(~PersIconSelected);
     if (i == SelectedPlace) icon.Flags |= PersIconSelected;
+    // Below the health bar: the gain written on it stays clear of the bar.
     if (Style == PersIconVictory && icon.Widget)
-      DrawSprite(ExperiencePicture, icon.Widget->X, icon.Widget->Y + icon.Widget->Height - 4, -1);
+      DrawSprite(ExperiencePicture, icon.Widget->X, icon.Widget->Y + icon.Widget->Height + PersIcon_VictoryPlateTop,
+                 -1);
     icon.Draw(0, 0);
   }
   if (Style != PersIconVictory) return;
@@ -564,9 +567,28 @@ void TArmyPanel::ShowGain(int32_t slot, int32_t amount) {
     font->BuildText("+" + std::to_string(amount), record.TextSprite, kBlack, 0);
     int32_t width = 0, height = 0;
     PersIcon_Size(Style, width, height);
-    sprite->MoveTo(std::floor((float(width) - sprite->Width) / 2), -6);
+    sprite->MoveTo(std::floor((float(width) - sprite->Width) / 2), float(PersIcon_VictoryPlateTop));
     return;
   }
+}
+
+bool TArmyPanel::VictoryBoxes(int32_t place, TDrawnBox& gain, TDrawnBox& bar) const {
+  if (place < 0 || place >= 12) return false;
+  const TPersIcon& icon = Places[size_t(place)];
+  if (icon.Unit == nullptr || !icon.Widget) return false;
+  const int32_t x = icon.Widget->X, foot = icon.Widget->Y + icon.Widget->Height;
+  int32_t barWidth = 0, barHeight = 0;
+  SpriteSize(icon.Bars[0], barWidth, barHeight);
+  bar = {x + 3, foot + PersIcon_VictoryBarTop, barWidth, barHeight};
+  gain = {};
+  const T3D_Sprite* text = PlaceRecords[size_t(place)].GainShown ? SpriteOf(PlaceRecords[size_t(place)].TextSprite)
+                                                                  : nullptr;
+  if (text != nullptr) {
+    const int32_t w = int32_t(std::ceil(text->Width)), h = int32_t(std::ceil(text->Height));
+    gain = {x + int32_t(std::floor((float(icon.Widget->Width) - text->Width) / 2)), foot + PersIcon_VictoryPlateTop,
+            w, h};
+  }
+  return true;
 }
 
 void TArmyPanel::BindBanishButton(TGUI_Button* button) {

@@ -122,6 +122,10 @@ extern TArmyPanelHooks ArmyPanelHooks;
 extern std::array<int32_t, 2> PersIconBattleFrames;
 extern std::array<int32_t, 2> PersIconPulseFrames;
 
+// The victory style under each portrait: the health bar on its foot, the experience plate below
+// the bar, and the gain written on the plate (from the widget's foot down).
+constexpr int32_t PersIcon_VictoryBarTop = 1, PersIcon_VictoryBarHeight = 8, PersIcon_VictoryPlateTop = 9;
+
 class TArmyPanel {
  public:
   struct TPlace {
@@ -161,6 +165,12 @@ class TArmyPanel {
   void SetShown(bool shown);
   void Draw();
   void ShowGain(int32_t slot, int32_t amount);
+  // Where a place's shown gain and its health bar stand on the screen (victory style); false for a
+  // place without a unit.
+  struct TDrawnBox {
+    int32_t X = 0, Y = 0, Width = 0, Height = 0;
+  };
+  bool VictoryBoxes(int32_t place, TDrawnBox& gain, TDrawnBox& bar) const;
   void BindBanishButton(TGUI_Button* button);
   void BindPaymentButton(TGUI_Button* button);
   // The banish button's state for the building window's panels.

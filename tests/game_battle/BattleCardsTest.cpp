@@ -99,14 +99,17 @@ TEST(InitiativeBar, PlacesTheFirstAt46ThenEvery102AndSlidesIn) {
   EXPECT_EQ(ys, (std::vector<int32_t>{46, 198, 300, 402}));
   EXPECT_EQ(InitiativeBar[0].Unit, 2);       // the fastest first
   EXPECT_FALSE(InitiativeBar.back().Shown);  // the dead one last, hidden
-  // New portraits slide in from the left: not drawn in their first frame, at their place after.
+  // New portraits slide in from the screen's left edge: not drawn in their first frame, never off
+  // the screen, at their place after.
   EXPECT_TRUE(InitiativeBar_Animate(1000, 768).empty());
+  EXPECT_EQ(InitiativeBar[0].X, 0);
   const auto drawn = InitiativeBar_Animate(1000 + 124 * 5, 768);
   ASSERT_EQ(drawn.size(), 4u);
   EXPECT_EQ(drawn[0]->X, 4);
   EXPECT_EQ(drawn[0]->Y, 46);
-  // A portrait whose place is below the screen is not drawn.
+  // A portrait that does not stand whole on the screen is not drawn.
   EXPECT_EQ(InitiativeBar_Animate(5000, 300).size(), 2u);
+  EXPECT_EQ(InitiativeBar_Animate(5000, 198 + InitiativeBar_PortraitFoot - 1).size(), 1u);
   // Halfway through a move.
   TInitiativeEntry& first = InitiativeBar[0];
   first.TargetY = 146;
@@ -115,6 +118,43 @@ TEST(InitiativeBar, PlacesTheFirstAt46ThenEvery102AndSlidesIn) {
   first.StartTime = 0;
   InitiativeBar_Animate(250, 768);
   EXPECT_EQ(first.Y, 96);
+}
+
+// On a low screen the places after the second close up so that every portrait ends above the foot,
+// never so close that two portraits' widgets meet; what still does not fit is not drawn.
+TEST(InitiativeBar, ClosesUpOnALowScreenSoThatThePortraitsEndAboveItsFoot) {
+  struct TCase {
+    int32_t units, screen;
+    int32_t step;   // the pitch after the second place
+    size_t drawn;
+  };
+  const TCase cases[] = {{10, 1050, 94, 10}, {10, 1300, 102, 10}, {5, 1050, 102, 5}, {14, 1050, 86, 10}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::to_string(c.units) + " units on a screen " + std::to_string(c.screen) + " high");
+    InitiativeBar_Clear();
+    CardsWorld w;
+    // Beside the world's own first unit of each side.
+    for (int32_t u = 3; u <= c.units; ++u) {
+      const int32_t side = (u - 1) % 2 + 1, unit = (u - 1) / 2 + 1;
+      w.PlaceUnit(side, unit, side == 1 ? -3 : 3, unit);
+    }
+    InitiativeBar_Update(*w.State, 0, c.screen);
+    std::vector<int32_t> ys;
+    for (const TInitiativeEntry& e : InitiativeBar)
+      if (e.Shown) ys.push_back(e.TargetY);
+    ASSERT_EQ(ys.size(), size_t(c.units));
+    EXPECT_EQ(ys[0], 46);
+    EXPECT_EQ(ys[1], 198);
+    EXPECT_EQ(ys[2] - ys[1], c.step);
+    InitiativeBar_Animate(0, c.screen);
+    const auto drawn = InitiativeBar_Animate(100000, c.screen);
+    EXPECT_EQ(drawn.size(), c.drawn);
+    for (const TInitiativeEntry* e : drawn) {
+      EXPECT_GE(e->X, 0);
+      EXPECT_LE(e->Y + InitiativeBar_PortraitFoot, c.screen);
+    }
+  }
+  InitiativeBar_Clear();
 }
 
 }  // namespace

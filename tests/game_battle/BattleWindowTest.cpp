@@ -98,7 +98,8 @@ TEST_F(BattleWindowTest, TheLogPanelOpensAndClosesWithItsToggle) {
     int32_t top;
   };
   ASSERT_EQ(GuiHeight, 1125);  // the GUI's virtual screen
-  for (const TPlace c : {TPlace{true, 1125 - 335}, TPlace{false, 1125 - 45}}) {
+  // Closed, only the top roll shows: it stands on the screen's foot.
+  for (const TPlace c : {TPlace{true, 1125 - 335}, TPlace{false, 1125 - 53}}) {
     SCOPED_TRACE(c.open);
     p.LogToggle->IsChecked = c.open ? 1 : 0;
     p.LogToggle->OnLeftUp(p.LogToggle.get());
@@ -110,6 +111,8 @@ TEST_F(BattleWindowTest, TheLogPanelOpensAndClosesWithItsToggle) {
     EXPECT_EQ(p.LogBottom->Y, c.top + 265);
     EXPECT_EQ(p.LogPaper->Visible, c.open ? 1 : 0);
     EXPECT_EQ(p.LogBottom->Visible, c.open ? 1 : 0);
+    EXPECT_LE(p.LogTop->Y + p.LogTop->Height, GuiHeight);
+    if (c.open) EXPECT_LE(p.LogBottom->Y + p.LogBottom->Height, GuiHeight);
   }
 }
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "game/Events/Victory.h"
+#include "game/Widgets/ArmyPanel.h"
 
 namespace game_journal {
 namespace {
@@ -132,8 +133,9 @@ TEST(Victory, TheOutcomeLineNamesAllButAVictory) {
 // The army's twelve cards with their experience plates stand side by side in the layout's army
 // area, none over another, none outside it, at both screen sizes' areas.
 TEST(Victory, TheArmyCardsAndTheirGainsLieInTheAreaWithoutOverlapping) {
-  constexpr int32_t kCardWidth = 78, kCardHeight = 88 + Victory_ExpPlateHeight - 4;
-  for (const auto& area : {std::array<int32_t, 4>{290, 146, 700, 232}, std::array<int32_t, 4>{0, 0, 700, 232}}) {
+  // A card: the portrait, the health bar on its foot and the plate with the gain below the bar.
+  constexpr int32_t kCardWidth = 78, kCardHeight = 88 + PersIcon_VictoryPlateTop + Victory_ExpPlateHeight;
+  for (const auto& area : {std::array<int32_t, 4>{290, 146, 700, 256}, std::array<int32_t, 4>{0, 0, 700, 256}}) {
     const auto rows = Victory_ArmyRows(area[0], area[1], area[2], area[3]);
     std::vector<std::array<int32_t, 2>> cards;
     const int32_t counts[3] = {5, 4, 3};

@@ -17,10 +17,9 @@
 #include "engine/Tv6_System/ErrorText.h"
 #include "engine/Tv6_System/Files.h"
 #include "game/Saves/SaveGame.h"
-#include "landscape/Passability.h"
-#include "landscape/Terrain.h"
 #include "platform/Handshake/StartHandshake.h"
 #include "platform/System/NamedLock.h"
+#include "tests/game_map/AssaultSave.h"
 #include "tests/game_map/MapSampleGame.h"
 #include "tests/game_map/SmallWindowOptions.h"
 #include "tests/support/GameProgramRun.h"
@@ -32,46 +31,8 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-constexpr int32_t kTown = 1;  // Eastmarch, a walled town
+constexpr int32_t kTown = AssaultTown;
 constexpr char kTest[] = "AssaultProgram";
-
-// The save the script continues: Eastmarch lordless behind walls that hold, the hero on the road a
-// few cells before its gate. The march to a building ends at its middle, which its gate's lane
-// holds. False when no free cell lies there.
-bool WriteAssaultSave(const fs::path& path) {
-  TSampleGame game;
-  if (!game.Start()) return false;
-  fs::create_directories(path.parent_path());
-  TCampaignState& state = game.Session->State;
-  TGameBuilding& walls = state.BuildingStateTable[kTown];
-  walls.OwnerArmy = walls.OwnerFaction = -1;
-  walls.SiegeValue = 40;
-  // Two defenders are left, so that F3's battle goes the hero's way and the town can pass to him.
-  const int32_t defenders = Target_Index(state, kTown);
-  TArmyUnits& garrison = state.ArmyUnitsTable[size_t(defenders)];
-  int32_t kept = 0;
-  for (int32_t place = 1; place <= RosterPlaces; ++place)
-    if (garrison.Place(place).TypeIndex != 0 && ++kept > 2) garrison.Place(place) = TUnit{};
-  state.ArmyTable[size_t(defenders)].UnitCount = uint8_t(std::min(kept, 2));
-  // The ground, trees and objects as the map's first frame marks them.
-  TTerrainState terrain;
-  Land_CalkTexturesAndNormals(*game.Map, terrain);
-  Land_CalkPassability(*game.Map, terrain, {}, TPassabilitySources{});
-  const TMapBuilding& town = game.Map->MapBuildings[kTown];
-  for (int32_t d = 7; d < 30; ++d) {
-    const int32_t x = town.CellX, z = town.CellZ + d;
-    const TMapVertex& cell = game.Map->MapVertices(x, z);
-    if (cell.Passability == 0 || cell.CoveringBuilding != 0) continue;
-    TGameArmy& hero = state.ArmyTable[HeroArmy];
-    hero.Position[0] = float(x), hero.Position[2] = float(z);
-    hero.CellX = int16_t(x), hero.CellY = int16_t(z);
-    hero.Building = 0;
-    SaveGame_Write(*game.Session, u"Assault", NativeToEnginePath(path.string()), u"Hero", nullptr, nullptr, 1.0f);
-    SaveGame_Finish();
-    return !SaveGame_Failed && fs::exists(path);
-  }
-  return false;
-}
 
 class AssaultProgram : public game_program::TProgramTest {
  protected:

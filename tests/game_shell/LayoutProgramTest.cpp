@@ -1,8 +1,9 @@
 // Every window of the interface folder as the running game shows it, in English and Russian, on a
 // 1280 x 800 and a 1920 x 1080 screen: the game is walked by script from its loading screen over
 // the front screens and the credits onto Sample's map, into its camp, journal, menus, a story
-// event, a battle with its menu and victory screen, and its town, and the script's "layout" line
-// has the game check the top window as drawn (captions that fit their boxes by their fonts, no
+// event, a battle as it loads, on its field, in its menu and on its victory screen, its town and
+// the transfer screen, and the script's "layout" lines
+// have the game check the top window as drawn (captions that fit their boxes by their fonts, no
 // two shown widgets overlapping unless one holds the other, nothing off the screen). The frames
 // go to build/test-frames/Layout_<case>-*.png.
 #include <gtest/gtest.h>
@@ -16,10 +17,12 @@
 
 #include "engine/Tv6_GUI/Label.h"
 #include "engine/Tv6_GUI/Window.h"
+#include "engine/Tv6_System/ErrorText.h"
 #include "game/Shell/LayoutCheck.h"
 #include "platform/Handshake/StartHandshake.h"
 #include "platform/System/NamedLock.h"
 #include "tests/SanitizedBuild.h"
+#include "tests/game_map/AssaultSave.h"
 #include "tests/support/GameProgramRun.h"
 
 namespace {
@@ -27,11 +30,22 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-// Windows the walk does not reach: the assault prompt needs a hostile town with defenders next to
-// the hero, which Sample's start has nowhere near (its own program test storms one from a save);
-// the transfer screen shown by script and the battle's loading screen may hand over to the next
-// window before a check of theirs is drawn.
-const std::set<std::string> kNotWalked = {"Assault_Window", "Transfer_Window", "BattleLoading_Window"};
+// The transfer screen and the battle's loading screen, which may hand over to the next window at
+// once, are checked as they come on top ("layout <window>"). The assault prompt needs a lordless
+// walled town with defenders before the hero, which Sample's start has nowhere near: a second run
+// continues a save that puts the hero on the road before Eastmarch's gate and marches him in.
+const std::string kAssaultWalk = R"(wait MainMenu_Window
+click Btn_ContinueGame
+wait ScenarioLoading_Window
+wait Map_Window
+mapclick building 1
+wait Assault_Window 1500
+wait 3
+layout
+)";
+
+// Windows built in code, without a layout file, that the walk checks too.
+const std::set<std::string> kCodeBuilt = {"Battle_Window"};
 
 // Windows known to read wrong today, each mended on its own branch: the camp's stat icons and
 // portraits stand off their frames. Their faults are still expected here, so that the list is
@@ -50,6 +64,7 @@ TEST(LayoutCheck, FindsOverlapsTextsWiderThanTheirBoxAndWidgetsOffTheScreen) {
     const char* what;
     std::vector<TBox> boxes;
     size_t faults;
+    std::vector<TLayoutDrawn> drawn = {};  // numbers and bars the window draws itself
   };
   const TCase cases[] = {
       {"apart", {{0, 0, 10, 10}, {10, 0, 10, 10}}, 0},
@@ -65,6 +80,10 @@ TEST(LayoutCheck, FindsOverlapsTextsWiderThanTheirBoxAndWidgetsOffTheScreen) {
       {"frame pieces over each other", {{0, 0, 50, 50, false, 0, true}, {40, 40, 50, 50, false, 0, true}}, 0},
       {"a caption half over a frame piece", {{0, 0, 50, 50, false, 0, true}, {40, 10, 30, 20, true}}, 0},
       {"a frame piece off the screen", {{1200, 700, 100, 50, false, 0, true}}, 1},
+      {"a drawn number under its portrait", {{0, 0, 78, 88}}, 0, {{"gain", {30, 97, 50, 118}}}},
+      {"a drawn number over a drawn bar", {{0, 0, 78, 88}}, 1, {{"bar", {3, 89, 67, 97}}, {"gain", {30, 90, 50, 111}}}},
+      {"a drawn number over a button", {{0, 0, 78, 88}}, 1, {{"gain", {30, 80, 50, 101}}}},
+      {"a drawn bar past the foot", {}, 1, {{"bar", {3, 795, 67, 803}}}},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -86,7 +105,7 @@ TEST(LayoutCheck, FindsOverlapsTextsWiderThanTheirBoxAndWidgetsOffTheScreen) {
       o.Input = b.Decor ? 0 : 1;
       window.Objects.push_back(&o);
     }
-    EXPECT_EQ(Layout_Check(window, 1280, 800).size(), c.faults);
+    EXPECT_EQ(Layout_Check(window, 1280, 800, c.drawn).size(), c.faults);
     window.Objects.clear();
   }
 }
@@ -124,9 +143,11 @@ class LayoutProgram : public game_program::TProgramTest, public ::testing::WithP
 constexpr char kSampleEng[] = "Sample: The Border Road";
 constexpr char kSampleRus[] = "Образец: Пограничная дорога";
 
-// The walk: each "layout" checks the window then on top. The credits come from the main menu; after
-// the story event a battle started from the console is looked at in its menu and on its victory
-// screen (F3 decides it), and the walk ends in the town.
+// The walk: each "layout" checks the window then on top, "layout <window>" that window as it comes
+// on top. The credits come from the main menu; after the story event a battle started from the
+// console is looked at as it loads, in its first frames (the initiative bar still sliding in), in
+// its menu and on its victory screen (F3 decides it), and the walk ends in the town and on the
+// transfer screen.
 const std::string kWalk = std::string(R"(layout
 wait MainMenu_Window
 wait 3
@@ -213,10 +234,12 @@ wait 10
 layout
 keyuntil space Map_Window
 wait 5
+layout BattleLoading_Window
 key 192
 wait 12
 )") + game_program::ConsoleBattleStarted(10) +
-                          R"(wait 12
+                          R"(layout
+wait 12
 key escape
 wait BattleMenu_Window 60
 wait 3
@@ -236,6 +259,9 @@ mapclick building 1
 wait Building_Window 600
 wait 5
 layout
+layout Transfer_Window
+show Transfer_Window
+wait 2
 )";
 
 TEST_P(LayoutProgram, EveryWindowReadsRightOnTheScreen) {
@@ -247,7 +273,8 @@ TEST_P(LayoutProgram, EveryWindowReadsRightOnTheScreen) {
   TNamedLock handshake;
   ASSERT_TRUE(handshake.TryAcquire(StartHandshakeName));
   const std::string test = std::string("Layout_") + c.Name;
-  for (const fs::path& file : game_program::Frames(game_program::FramesFolder(), test)) fs::remove(file);
+  for (const std::string& run : {test, test + "_Assault"})
+    for (const fs::path& file : game_program::Frames(game_program::FramesFolder(), run)) fs::remove(file);
   const fs::path scriptPath = folder_.Path() / "layout.script";
   std::string walk = kWalk;
   walk.replace(walk.find("SAMPLE_ROW"), 10, c.SampleRow);
@@ -256,10 +283,18 @@ TEST_P(LayoutProgram, EveryWindowReadsRightOnTheScreen) {
                               output_, errors_, 1700s),
             0)
       << Log();
+  std::vector<std::string> lines = LogLines("layout ");
+  ASSERT_TRUE(game_map::WriteAssaultSave(user_ / "Thornvale" / "Assault.sav")) << Engine_ErrorText();
+  game_program::WriteText(scriptPath, kAssaultWalk);
+  ASSERT_EQ(game_program::Run(game_program::GameProgram(), {"--script", scriptPath.string(), "--test", test + "_Assault"},
+                              output_, errors_, 600s),
+            0)
+      << Log();
+  for (const std::string& line : LogLines("layout ")) lines.push_back(line);
 
   // Each window's faults, by the game's own report.
   std::map<std::string, std::vector<std::string>> faults;
-  for (const std::string& line : LogLines("layout ")) {
+  for (const std::string& line : lines) {
     const size_t space = line.find(' ', 7);
     const std::string window = line.substr(7, space - 7);
     faults[window];
@@ -269,9 +304,9 @@ TEST_P(LayoutProgram, EveryWindowReadsRightOnTheScreen) {
   for (const auto& entry : fs::directory_iterator(fs::path(TV_PROGRAM_DIR) / "Interface")) {
     if (entry.path().extension() != ".ini") continue;
     const std::string window = entry.path().stem().string() + "_Window";
-    if (kNotWalked.count(window)) continue;
     EXPECT_TRUE(faults.count(window)) << window << " was never checked\n" << Log();
   }
+  for (const std::string& window : kCodeBuilt) EXPECT_TRUE(faults.count(window)) << window << " was never checked";
   for (const auto& [window, found] : faults) {
     if (kKnownFaulty.count(window)) {
       EXPECT_FALSE(found.empty()) << window << " reads right now: take it off the known list";

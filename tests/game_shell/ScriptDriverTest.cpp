@@ -348,6 +348,20 @@ TEST_F(ScriptRunTest, TheExitCodeTakesALastLookAtTheEnd) {
             std::string::npos);
 }
 
+// "layout <window>" checks that window as it comes on top while the script goes on; a window that
+// never comes on top fails the run at its end.
+TEST_F(ScriptRunTest, ALayoutOfANamedWindowIsCheckedAsItComesOnTop) {
+  BuildWindows();
+  RunScript("wait Alpha_Window\nlayout Beta_Window\nlayout Gamma_Window\nclick b_next\nwait Beta_Window 20\nwait 3\n");
+  // Checked (this harness has no virtual screen, so what it finds is beside the point).
+  EXPECT_NE(Out.find("window Beta_Window 0\nlayout Beta_Window "), std::string::npos) << Out;
+  EXPECT_EQ(Out.find("layout Gamma_Window"), std::string::npos) << Out;
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(Script_Finish(), 1);
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("line 3: layout Gamma_Window: the window never came on top"),
+            std::string::npos);
+}
+
 TEST_F(ScriptRunTest, AGameThatEndsWithLinesLeftFails) {
   BuildWindows();
   RunScript("wait Alpha_Window\nkey space\nwait Beta_Window 500\n", 5);  // the window closes at frame 5
