@@ -47,10 +47,9 @@ layout
 // Windows built in code, without a layout file, that the walk checks too.
 const std::set<std::string> kCodeBuilt = {"Battle_Window"};
 
-// Windows known to read wrong today, each mended on its own branch: the camp's stat icons and
-// portraits stand off their frames. Their faults are still expected here, so that the list is
-// emptied once they read right.
-const std::set<std::string> kKnownFaulty = {"Tent_Window"};
+// Windows known to read wrong today, each mended on its own branch; their faults are still expected
+// here, so that the list is emptied once they read right. None today.
+const std::set<std::string> kKnownFaulty = {};
 
 // Widgets placed by hand in code-built test windows.
 TEST(LayoutCheck, FindsOverlapsTextsWiderThanTheirBoxAndWidgetsOffTheScreen) {
