@@ -3,9 +3,9 @@
 // story's events met by walking to their places, the bandits met on the map and fought on the field
 // by mouse clicks to the victory, the level-up the fight gave spent in the camp, a save under a
 // typed name from the map menu, back to the main menu and the save loaded again from the load
-// screen. Each window reached is written to build/test-frames; the save is read back headless and
-// its hash compared with the one the game logged. The run's decision log names what the script did
-// and replays headless line by line.
+// screen, and the story played on from the loaded game: the seed corn brought home. Each window reached is
+// written to build/test-frames; the save is read back headless and its hash compared with the one the game
+// logged. The run's decision log names what the script did and replays headless line by line.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -51,22 +51,29 @@ constexpr char kSaveName[] = "Border road day one";
 constexpr int32_t kBandits = story::sample::RedHand;
 // More than the battle asks: a click after its end does nothing.
 constexpr int32_t kClicks = 40;
-// From Millbrook to the ford below Ashford in short steps on open ground: south past the wood, east
-// along the road over the old bridge and north up the river's far bank. Each place is clicked once
-// the hero has stood still after his walk to the one before (or a meeting that stopped him on the
-// way) and the place has come into view. The story finds the tracks within reach of the ford.
-std::string ToTheFord() {
-  constexpr int32_t kSteps[][2] = {{184, 300}, {190, 286}, {180, 272}, {184, 256}, {192, 242},
-                                   {203, 226}, {210, 214}, {228, 211}, {244, 211}, {260, 211},
-                                   {286, 210}, {288, 226}, {288, 240}};
+// Map clicks on ground points in short steps: each place is clicked once the hero has stood still
+// after his walk to the one before (or a meeting that stopped him on the way) and the place has
+// come into view (the camera follows the hero; a click lands only on ground in view).
+template <size_t N>
+std::string Walk(const int32_t (&steps)[N][2]) {
   std::string lines;
-  for (const auto& [x, z] : kSteps) {
+  for (const auto& [x, z] : steps) {
     // A press while he marches would stop him: the next order waits until he stands.
     if (!lines.empty()) lines += "waituntil map halted 3000\n";
     lines += "mapclick ground " + std::to_string(x) + " " + std::to_string(z) + "\n";
   }
   return lines;
 }
+// From Millbrook to the ford below Ashford on open ground: south past the wood, east along the road
+// over the old bridge and north up the river's far bank. The story finds the tracks within reach
+// of the ford.
+constexpr int32_t kToTheFord[][2] = {{184, 300}, {190, 286}, {180, 272}, {184, 256}, {192, 242},
+                                     {203, 226}, {210, 214}, {228, 211}, {244, 211}, {260, 211},
+                                     {286, 210}, {288, 226}, {288, 240}};
+// From where the gang was beaten back the same way to Millbrook.
+constexpr int32_t kBackToMillbrook[][2] = {{288, 226}, {286, 210}, {260, 211}, {244, 211},
+                                           {228, 211}, {210, 214}, {203, 226}, {192, 242},
+                                           {184, 256}, {180, 272}, {190, 286}, {184, 300}};
 // The rules' unit type a militia man's tree leads to first.
 constexpr int32_t kSpearman = 8;
 // The map draws in software: a run takes minutes on a busy machine.
@@ -86,7 +93,8 @@ using game_program::SpeedKeys;
 // opened by the army button, a militia man spends the level-up the fight gave him on a spearman of
 // his tree, then his equipment page is shown; the map menu's save under a typed name; exit to the
 // main menu (which waits a little: the test looks at the user folder then); the save loaded from
-// the main menu's load screen. No console.
+// the main menu's load screen. Then back to Millbrook, where the seed corn is handed over, and out
+// on the map again. No console.
 std::string Script() {
   return std::string(R"(wait MainMenu_Window
 click Btn_NewGame
@@ -156,7 +164,7 @@ wait 3
 click b_Exit
 wait Map_Window 60
 wait 3
-)" + ToTheFord() +
+)" + Walk(kToTheFord) +
          R"(wait Event_Window 3000
 wait 3
 shot Tracks
@@ -219,6 +227,24 @@ click b_Yes
 wait ScenarioLoading_Window 60
 wait Map_Window 3000
 wait 3
+)" + SpeedKeys("add", 6) +
+         "waituntil map halted 3000\n" + Walk(kBackToMillbrook) +
+         R"(waituntil map halted 3000
+mapclick building )" +
+         std::to_string(story::sample::Millbrook) +
+         R"(
+wait Building_Window 2000
+wait 3
+shot SeedCornOffered
+click ba_Btn_Go
+wait Event_Window 100
+wait 3
+shot SeedCorn
+keyuntil space Building_Window
+wait 3
+click b_Exit
+wait Map_Window 60
+wait 3
 )";
 }
 
@@ -258,9 +284,10 @@ class Playthrough : public game_program::TProgramTest {
   // automatic saves.
   void SeedOptions() { game_program::WriteQuietRunOptions(user_); }
   // Runs the script; atMenu is called once the log shows the main menu a second time (the exit
-  // from the map), while the script lets the menu wait.
-  template <class TAtMenu>
-  int Run(const std::string& script, TAtMenu atMenu) {
+  // from the map), while the script lets the menu wait, and atLoaded once the loaded game's map is
+  // up.
+  template <class TAtMenu, class TAtLoaded>
+  int Run(const std::string& script, TAtMenu atMenu, TAtLoaded atLoaded) {
     SeedOptions();
     TNamedLock handshake;
     EXPECT_TRUE(handshake.TryAcquire(StartHandshakeName));
@@ -273,9 +300,21 @@ class Playthrough : public game_program::TProgramTest {
       return waitid(P_PID, id_t(pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0 || info.si_pid != 0;
     };
     if (game_program::WaitFor([&] { return menus() >= 2 || ended(); }, kLimit) && menus() >= 2) atMenu();
+    const auto loaded = [this] { return !LoadedMap().empty(); };
+    if (game_program::WaitFor([&] { return loaded() || ended(); }, kLimit) && loaded()) atLoaded();
     return game_program::Wait(pid, kLimit);
   }
   fs::path GameFolder() const { return user_ / "Thornvale"; }
+  // The hash of the loaded game's map, the first map after the second scenario loading; empty
+  // before it is up.
+  std::string LoadedMap() const {
+    int32_t loadings = 0;
+    for (const auto& [name, hash] : Shown()) {
+      if (name == "ScenarioLoading_Window") ++loadings;
+      if (loadings >= 2 && name == "Map_Window") return hash;
+    }
+    return {};
+  }
   const fs::path decisions_ = folder_.Path() / "decisions.log";
   TScopedEnv decisionLog_{DecisionLog_Variable, decisions_.c_str()};
   const fs::path framesDir_ = game_program::FramesFolder();
@@ -285,10 +324,14 @@ TEST_F(Playthrough, SampleFromTheMainMenuToASaveLoadedAgain) {
   // Minutes of the map drawn in software, the battle step by step: too slow under the sanitizer.
   if (SanitizedBuild) GTEST_SKIP() << "too slow under the address sanitizer";
   TScopedEnv user("USERNAME", "tester");
-  // The user folder as the exit to the menu leaves it, taken while the menu waits: the load
-  // changes nothing in it.
-  std::map<fs::path, std::string> beforeLoad;
-  ASSERT_EQ(Run(Script(), [&] { beforeLoad = FolderFiles(GameFolder()); }), 0) << Log();
+  // The user folder as the exit to the menu leaves it, taken while the menu waits, and once the
+  // loaded game's map is up: the load changes nothing in it.
+  std::map<fs::path, std::string> beforeLoad, afterLoad;
+  ASSERT_EQ(Run(
+                Script(), [&] { beforeLoad = FolderFiles(GameFolder()); },
+                [&] { afterLoad = FolderFiles(GameFolder()); }),
+            0)
+      << Log();
   const std::vector<std::pair<std::string, std::string>> steps = Shown();
 
   // The windows in the order the script reaches them.
@@ -305,7 +348,9 @@ TEST_F(Playthrough, SampleFromTheMainMenuToASaveLoadedAgain) {
       // the gang broken; the camp; the save, the exit and the load
       "Map_Window", "Event_Window", "Map_Window", "Tent_Window", "Map_Window", "MapMenu_Window",
       "SaveLoad_Window", "Map_Window", "MapMenu_Window", "MainMenu_Window", "SaveLoad_Window",
-      "ScenarioLoading_Window", "Map_Window"};
+      "ScenarioLoading_Window", "Map_Window",
+      // the seed corn brought home to Millbrook
+      "Building_Window", "Event_Window", "Building_Window", "Map_Window"};
   EXPECT_EQ(windows, expected) << Log();
 
   // The town: a hire, one sale, one purchase (the log lines are written only for paid trades).
@@ -361,10 +406,9 @@ TEST_F(Playthrough, SampleFromTheMainMenuToASaveLoadedAgain) {
 
   // The hash: on the save screen, back on the map after saving, after loading, and of the save
   // read headless.
-  std::vector<std::string> saveScreens, maps;
+  std::vector<std::string> saveScreens;
   for (const auto& [name, hash] : steps) {
     if (name == "SaveLoad_Window") saveScreens.push_back(hash);
-    if (name == "Map_Window") maps.push_back(hash);
   }
   ASSERT_EQ(saveScreens.size(), 2u) << Log();
   const std::string atSave = saveScreens[0];
@@ -378,7 +422,7 @@ TEST_F(Playthrough, SampleFromTheMainMenuToASaveLoadedAgain) {
   // The loaded game's hash is not compared with the one at saving: the load re-derives the armies
   // (formations, garrison equipment, the hero's path, the march states), so the two differ.
   RecordProperty("HashAtSave", atSave);
-  RecordProperty("HashAfterLoad", maps.back());
+  RecordProperty("HashAfterLoad", LoadedMap());
   // The save's tables put into a game of its scenario as they were read (the running game's story
   // states are the saved ones) hash as the game did when it saved.
   THeadlessGame headless;
@@ -394,7 +438,6 @@ TEST_F(Playthrough, SampleFromTheMainMenuToASaveLoadedAgain) {
   const fs::path restart = GameFolder() / (data.SaveKey() + ".startscenario");
   EXPECT_TRUE(beforeLoad.count(restart)) << restart;
   EXPECT_TRUE(fs::exists(restart)) << restart;
-  std::map<fs::path, std::string> afterLoad = FolderFiles(GameFolder());
   for (auto* files : {&beforeLoad, &afterLoad}) files->erase(GameFolder() / "Thornvale_beta.dat");
   EXPECT_EQ(afterLoad, beforeLoad);
 
@@ -421,10 +464,11 @@ TEST_F(Playthrough, SampleFromTheMainMenuToASaveLoadedAgain) {
   EXPECT_EQ(count("campopen"), 1);
   EXPECT_EQ(count("levelup"), 1);
   EXPECT_EQ(count("campclose"), 1);
-  // The only event started by hand is the one talked to in Millbrook; the story found the rest by
+  // The events started by hand are the two talked to in Millbrook; the story found the rest by
   // itself as the hero walked: the tracks at the ford, Red Gerd met, the gang broken.
-  EXPECT_EQ(count("eventstart"), 1);
+  EXPECT_EQ(count("eventstart"), 2);
   EXPECT_EQ(count("eventstart", std::to_string(story::sample::Smoke)), 1);
+  EXPECT_EQ(count("eventstart", std::to_string(story::sample::SeedCorn)), 1);
   for (const int32_t e : {story::sample::Tracks, story::sample::Gerd, story::sample::GangBroken})
     EXPECT_GE(count("scan", std::to_string(e)), 1) << e;
   // No console: none of its changes.
