@@ -304,14 +304,17 @@ bool ScriptedTarget(int32_t kind, int32_t index, std::array<float, 3>& point, in
   return false;
 }
 
-// Type 11's start: the target taken; no march to the building the hero already stands in.
+// Type 11's start: the old target forgotten and the new one taken; a building sent to is the march
+// target, so that the hero's arrival opens it as a clicked one does. No march to the building the
+// hero already stands in (the entry check opens it).
 bool StartScriptedMarch(int32_t kind, int32_t index) {
   TGameSession& game = Game();
-  game.Context.PlayerTargetArmy = 0;
+  Map_ForgetMarchTarget();
   std::array<float, 3> point{};
   int32_t army = 0, building = 0;
   if (!ScriptedTarget(kind, index, point, army, building)) return false;
   game.Context.PlayerTargetArmy = army;
+  MapTargetBuilding = building;
   if (building > 0 && !game.State.ArmyTable.empty() && game.State.ArmyTable[0].Building == building)
     return false;
   return MapFrameLinks.StartMarch && MapFrameLinks.StartMarch(point, army, building);

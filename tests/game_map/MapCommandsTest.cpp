@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "game/Map/MapInput.h"
 #include "tests/game_map/MapTestSupport.h"
 
 namespace game_map {
@@ -76,9 +77,28 @@ TEST_F(MapWorld, MarchToTheHerosOwnBuildingEndsAfterOneMillisecond) {
   MapCommand_Add(11, 2, 1, 1);
   Frame();
   EXPECT_EQ(marches, 0);
+  // Still the march target, so the entry check opens the building he stands in.
+  EXPECT_EQ(MapTargetBuilding, 2);
   ASSERT_EQ(MapCommandQueue.size(), 1u);
   Frame(1);
   EXPECT_TRUE(MapCommandQueue.empty());
+}
+
+// A story that sends the hero into a building makes it the march target, as a click on it does:
+// arriving there opens it. A march to a point or an army forgets an earlier building.
+TEST_F(MapWorld, AStoryMarchTakesItsTargetInPlaceOfTheOldOne) {
+  MapFrameLinks.StartMarch = [](const std::array<float, 3>&, int32_t, int32_t) { return true; };
+  const struct {
+    int32_t Index, Kind, Building;
+  } cases[] = {{2, 1, 2}, {1, 2, 0}, {1, 3, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Kind);
+    MapTargetBuilding = 5;
+    MapCommand_Add(11, c.Index, 1, c.Kind);
+    Frame();
+    EXPECT_EQ(MapTargetBuilding, c.Building);
+    MapCommandQueue.clear();
+  }
 }
 
 // A march to a map point in a free-flow scene has nothing at the point that stops the hero: it
