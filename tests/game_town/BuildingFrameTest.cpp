@@ -136,6 +136,13 @@ class BuildingFrame : public FrontWindowFixture {
     Frame();
   }
   void Frame() { Building_Window->WindowProc(GUI_WND_ACTIVE, Building_Window); }
+  // The visit, then the hire folder opened by its button and drawn once.
+  void VisitHire() {
+    Visit();
+    Button("b_Hire")->OnLeftDown(Button("b_Hire"));
+    ASSERT_EQ(Building_Folder, FolderHire);
+    Frame();
+  }
   void SaveFolder(const std::string& name) {
     int32_t width = 0, height = 0;
     const std::vector<uint8_t> rgb = ReadBack(width, height);
@@ -468,10 +475,7 @@ TRect SpriteRect(T3D_Render& render, int32_t slot, float x, float y) {
 // Each army portrait and its health bar lie inside the place's frame, and a hire row's count
 // stands clear of the row's portrait.
 TEST_F(BuildingFrame, PortraitsLieInsideTheirFramesAndTheHireCountBesideTheirPortrait) {
-  Visit();
-  Button("b_Hire")->OnLeftDown(Button("b_Hire"));
-  ASSERT_EQ(Building_Folder, FolderHire);
-  Frame();
+  ASSERT_NO_FATAL_FAILURE(VisitHire());
   int32_t checked = 0;
   for (const TPersIcon& icon : Building_ArmyPanel()->Places) {
     if (icon.Unit == nullptr) continue;
@@ -552,10 +556,7 @@ TEST_F(BuildingFrame, TheMarketsColumnsStandClearOfEachOtherAndOfTheScrollBar) {
 // Every stat picture of a hire row, the attack's too, has the stats' size and ends before its value
 // begins: the weapon's round bonus icon stood over the attack's number.
 TEST_F(BuildingFrame, TheHireRowsStatPicturesLeaveTheirNumbersClear) {
-  Visit();
-  Button("b_Hire")->OnLeftDown(Button("b_Hire"));
-  ASSERT_EQ(Building_Folder, FolderHire);
-  Frame();
+  ASSERT_NO_FATAL_FAILURE(VisitHire());
   const THireFolder& hire = Building_Hire();
   int32_t checked = 0;
   for (int32_t i = 0; i < hire.Offered; ++i) {
@@ -588,10 +589,7 @@ TEST_F(BuildingFrame, TheHireRowsStatPicturesLeaveTheirNumbersClear) {
 // from the row's left edge, and the portrait, picture and widget, ends above the plate: it covered
 // the plate's top and the price on it.
 TEST_F(BuildingFrame, TheHireRowsPriceAndCountLieOnTheirPlateBelowThePortrait) {
-  Visit();
-  Button("b_Hire")->OnLeftDown(Button("b_Hire"));
-  ASSERT_EQ(Building_Folder, FolderHire);
-  Frame();
+  ASSERT_NO_FATAL_FAILURE(VisitHire());
   const THireFolder& hire = Building_Hire();
   int32_t checked = 0;
   for (int32_t i = 0; i < hire.Offered; ++i) {
@@ -790,10 +788,7 @@ TEST_F(BuildingFrame, AnItemDroppedOnAPortraitIsWornByThatPersonage) {
   }
   ASSERT_NE(item, 0);
   units.Inventory_Append(HeroArmy, {item});
-  Visit();
-  Button("b_Hire")->OnLeftDown(Button("b_Hire"));
-  ASSERT_EQ(Building_Folder, FolderHire);
-  Frame();
+  ASSERT_NO_FATAL_FAILURE(VisitHire());
   TInventoryList& list = *Building_ArmyList();
   const auto cell =
       std::find_if(list.Cells.begin(), list.Cells.end(), [&](const auto& c) { return c->Item == item; });
