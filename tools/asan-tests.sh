@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds everything with the address and undefined-behaviour sanitizers (in build-asan/) and runs
-# every test with leak checks on. Leaks of outside libraries (graphics driver, SDL's window,
+# Builds everything with clang and the address and undefined-behaviour sanitizers (in build-asan/)
+# and runs every test with leak checks on. Leaks of outside libraries (graphics driver, SDL's window,
 # fontconfig, D-Bus) are suppressed by tools/sanitizers/lsan.supp; the project's never.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -8,7 +8,15 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${TV_ASAN_BUILD_DIR:-$root/build-asan}
 jobs=${TV_JOBS:-$(nproc)}
 "$root/tools/setup.sh"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTV_SANITIZE=ON -DTV_BENCH=OFF
+# clang at -O1 with line tables only: the instrumented tree compiles in about half the time g++ takes
+# at -O2, and reports still name each frame's file and line.
+config="-O1 -gline-tables-only -DNDEBUG"
+# A tree configured for another compiler is configured afresh.
+if [ -f "$build/CMakeCache.txt" ] && ! grep -q '^CMAKE_CXX_COMPILER:.*clang' "$build/CMakeCache.txt"; then
+  rm -rf "$build"
+fi
+CC=clang-14 CXX=clang++-14 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DTV_SANITIZE=ON -DTV_BENCH=OFF -DCMAKE_C_FLAGS_RELWITHDEBINFO="$config" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$config"
 # TV_ASAN_LIGHT=1 (.ci/run where the whole stage does not fit): only the test programs of the
 # model and the file readers are built and run; the program and window tests are left out.
 light=(Calculator Tv6_Math Tv6_PathFinder Tv6_System Tv6_Sound platform_System gamedata landscape campaign
@@ -41,4 +49,18 @@ cd "$build"
 . "$root/tools/ctest-run.sh"
 # The build makes the sample world: a test that finds it missing fails here instead of skipping.
 export TV_REQUIRE_SAMPLE_WORLD=1
+# The program and window runs that take minutes each under the sanitizer are left out here: the
+# plain stage runs every one of them, and a short run of each program stays (the game's start and
+# shell, a new game onto the map, a battle to the victory screen, the editor program, its placing
+# and pickers). The model's and readers' tests all run.
+heavy=(
+  'editor_window_tests_(document|start|english|views)' editor_generator_window_tests
+  editor_brushes_window_tests editor_items_window_tests 'EventsProgram\.' 'BuildingProgram\.'
+  'AssaultProgram\.' 'CampProgram\.' 'JournalProgram\.' 'MapProgram\.(KeysAndAGroundClick|TheMenuLiesOnTheMap)'
+)
+if [ "${TV_ASAN_ALL:-0}" != 1 ] && [ "${TV_ASAN_LIGHT:-0}" != 1 ]; then
+  chosen+=(-E "^($(IFS='|'; echo "${heavy[*]}"))")
+  echo "== left out under the sanitizer (the plain stage runs them; TV_ASAN_ALL=1 runs them here too):"
+  printf '  %s\n' "${heavy[@]}"
+fi
 run_ctest "$jobs" 900 "${chosen[@]}"

@@ -244,7 +244,7 @@ QWidget* TEditArmy::CreateHierarchy() {
   grid->addWidget(ComboBoxNativeBuilding, 5, 0, 1, 4);
   const std::pair<QRadioButton*, int> radios[] = {{rbOverlord, 0}, {rbVassal, 1}, {rbServant, 2}};
   for (const auto& [radio, tag] : radios)
-    connect(radio, &QRadioButton::clicked, this, [this, tag] { rbHierarhyClick(tag); });
+    connect(radio, &QRadioButton::clicked, this, [this, tag = tag] { rbHierarhyClick(tag); });
   connect(sbArmySelect, &QToolButton::clicked, this, [this] { PopupAt(*PopupMenuSubArmy, sbArmySelect); });
   connect(cbOwner, &QComboBox::currentIndexChanged, this, [this](int i) {
     if (!loading_ && i >= 0) Form.OwnerPosition = i;

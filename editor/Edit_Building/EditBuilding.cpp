@@ -218,7 +218,7 @@ QWidget* TEditBuilding::CreateMainPart() {
       {CheckBoxMistic, &TBuildingForm::ForMistic},
       {CheckBoxBaroness, &TBuildingForm::ForBaroness}};
   for (const auto& [box, field] : heroes)
-    connect(box, &QCheckBox::toggled, this, [this, field](bool on) {
+    connect(box, &QCheckBox::toggled, this, [this, field = field](bool on) {
       if (!loading_) Form.*field = on;
     });
   for (int m = 0; m < 10; ++m)

@@ -145,7 +145,7 @@ TSlotMenus Slot_CreateMenus(QWidget* owner, TIniFile* texts, std::initializer_li
   for (const auto& [name, value] : medals) {
     QAction* a = menus.Medal->addAction(name + 3);
     a->setObjectName(name);
-    QObject::connect(a, &QAction::triggered, owner, [onMedal, value] { onMedal(value); });
+    QObject::connect(a, &QAction::triggered, owner, [onMedal, value = value] { onMedal(value); });
   }
   const bool named = texts && texts->SelectSection("MainWindow");
   for (const TWeaponMenuEntry& e : WeaponMenu_Entries) {

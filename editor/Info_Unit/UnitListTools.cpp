@@ -114,11 +114,14 @@ int32_t ShiftNamedCharacterRef(int32_t ref, int32_t deleted) {
 }
 
 void Scenario_ShiftNamedCharacters(TMapScenario& map, int32_t deleted) {
-  const auto shift16 = [deleted](int16_t& ref) { ref = int16_t(ShiftNamedCharacterRef(ref, deleted)); };
+  // The slot record is packed: its unit type is read and written by value, never bound to a reference.
+  const auto shift16 = [deleted](TUnitSlot& slot) {
+    slot.UnitType = int16_t(ShiftNamedCharacterRef(slot.UnitType, deleted));
+  };
   for (int32_t b = 1; b <= map.MapBuildingCount; ++b)
-    for (TUnitSlot& slot : map.MapBuildings[size_t(b)].Garrison) shift16(slot.UnitType);
+    for (TUnitSlot& slot : map.MapBuildings[size_t(b)].Garrison) shift16(slot);
   for (int32_t a = 1; a <= map.MapArmyCount; ++a)
-    for (TUnitSlot& slot : map.MapArmies[size_t(a)].Units) shift16(slot.UnitType);
+    for (TUnitSlot& slot : map.MapArmies[size_t(a)].Units) shift16(slot);
   for (TStoryEventRows& event : map.StoryEventRows) {
     for (TStoryRequire& row : event.Requires)
       if (row.Kind == 7) row.Values[0] = ShiftNamedCharacterRef(row.Values[0], deleted);

@@ -20,8 +20,9 @@ class TSelectImg : public QDialog {
   int32_t Result() const;
 
   int32_t Hovered = -1, Start = 0, Chosen = 0;
-  QLabel* Image;
-  QPushButton *bbSelect, *bbExit;
+  // Null until made: the panel's filter sees events while the dialog is still being built.
+  QLabel* Image = nullptr;
+  QPushButton *bbSelect = nullptr, *bbExit = nullptr;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

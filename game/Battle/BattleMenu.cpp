@@ -67,7 +67,7 @@ TGUI_GraphicWindow* BattleMenu_CreateWindow() {
                                                        {"b_Close", BattleMenu_Close}};
   for (const auto& [name, action] : clicks)
     if (TGUI_Object* w = Window_FindWidget(*MenuWindow, name))
-      w->OnLeftUp = [action](TGUI_Object*) { action(); };
+      w->OnLeftUp = [action = action](TGUI_Object*) { action(); };
   if (TGUI_Object* restart = Window_FindWidget(*MenuWindow, "b_Restart")) {
     restart->OnLeftUp = nullptr;
     restart->Input = 0;

@@ -279,7 +279,8 @@ TGUI_GraphicWindow* Victory_CreateWindow() {
       {"b_ExitToWin", Victory_OnExitToWin},     {"b_ArrowLeft", Victory_OnArrowLeft},
       {"b_ArrowRight", Victory_OnArrowRight}};
   for (const auto& [name, action] : clicks)
-    if (TGUI_Object* w = Window_FindWidget(*Window, name)) w->OnLeftUp = [action](TGUI_Object*) { action(); };
+    if (TGUI_Object* w = Window_FindWidget(*Window, name))
+      w->OnLeftUp = [action = action](TGUI_Object*) { action(); };
   Window_SetLabelText(*Window, "c_Close", TextOf("Continue"));
   Window_SetLabelText(*Window, "c_Trophies", TextOf("cTrophies"));
   if (SharedSprites.Trophy < 0)

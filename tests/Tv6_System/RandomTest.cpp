@@ -89,7 +89,7 @@ TEST(RandomTest, ThreadsWithStreamsOfTheirOwnDrawAsOneThreadWouldAndLeaveTheShar
   std::vector<std::thread> threads;
   for (size_t t = 0; t < std::size(seeds); ++t)
     threads.emplace_back([&, t] {
-      const TRandomStreamScope stream(uint32_t(seeds[t]));
+      const TRandomStreamScope stream{uint32_t(seeds[t])};
       side[t] = StreamDraws(seeds[t], kDraws);
     });
   // The shared generator keeps its own sequence meanwhile, draws and all.

@@ -444,7 +444,7 @@ TEST(EditorEnglish, EverySettingsMenuEntryOpensItsWindow) {
   for (const auto& [button, window] : {std::pair{form.sbItems, "InfoItems"}, std::pair{form.sbPeople, "InfoUnit"}}) {
     EXPECT_TRUE(button->isEnabled());
     QString opened;
-    EXPECT_TRUE(InModal([&] { button->click(); }, [&](QWidget& w) { opened = w.objectName(); }));
+    EXPECT_TRUE(InModal([button = button] { button->click(); }, [&](QWidget& w) { opened = w.objectName(); }));
     EXPECT_EQ(opened, window);
   }
 }

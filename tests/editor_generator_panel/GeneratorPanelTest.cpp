@@ -190,9 +190,9 @@ TEST(GeneratorPanel, ResetStoryMakesTheHeaderOfANewScenario) {
     SCOPED_TRACE(i);
     EXPECT_EQ(h.HeroClassOffered[i], offered[i]);
     const TUnitSlot& hero = h.HeroClasses[i].Units[0];
-    EXPECT_EQ(hero.UnitType, offered[i] ? i + 1 : 0);
-    EXPECT_EQ(h.HeroClasses[i].StartGold, offered[i] ? 500 : 0);
-    EXPECT_EQ(h.HeroClasses[i].Upkeep, offered[i] ? 3 : 0);
+    EXPECT_EQ(int32_t(hero.UnitType), offered[i] ? i + 1 : 0);
+    EXPECT_EQ(int32_t(h.HeroClasses[i].StartGold), offered[i] ? 500 : 0);
+    EXPECT_EQ(int32_t(h.HeroClasses[i].Upkeep), offered[i] ? 3 : 0);
     EXPECT_EQ(hero.RecruitKind, offered[i] ? 5 : 0);
   }
   EXPECT_EQ(h.HeroClasses[1].Units[0].WeaponChoice, 1);

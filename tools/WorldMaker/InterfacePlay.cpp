@@ -357,7 +357,7 @@ void InterfacePlay_AddJobs(std::vector<TWorldJob>& jobs) {
     for (const auto& [suffix, state] :
          {std::pair{"", TUiButtonState::Normal}, std::pair{"_hover", TUiButtonState::Hover},
           std::pair{"_pressed", TUiButtonState::Pressed}})
-      shared.push_back({std::string("Windows/Play/") + name + suffix + ".dds", [kind, state] {
+      shared.push_back({std::string("Windows/Play/") + name + suffix + ".dds", [kind = kind, state = state] {
                           return SignedButton(22, 22, state, TUiMaterial::DarkWood, PlaySign_Of(kind));
                         }});
   shared.push_back({"Windows/Play/sb_slider.dds", [] { return Ui_Button(18, 40, TUiButtonState::Normal); }});

@@ -208,7 +208,7 @@ void JournalPictures(TPlayPictures& l) {
   for (const auto& [name, symbol] : filters)
     for (const char* state : {"off", "on", "off_click", "on_click"})
       l.push_back(
-          {std::string("Windows/Journal/filter_") + name + "_" + state + ".dds", [symbol, state] {
+          {std::string("Windows/Journal/filter_") + name + "_" + state + ".dds", [symbol = symbol, state] {
              const bool on = state[1] == 'n', click = std::string(state).find("click") != std::string::npos;
              TPicture p = Ui_Button(44, 44, click ? TUiButtonState::Pressed : TUiButtonState::Normal,
                                     TUiMaterial::Parchment);
@@ -284,13 +284,13 @@ void BuildingPictures(TPlayPictures& l) {
                                                      {"horses", TSymbol::Arrow}};
   for (const auto& [name, symbol] : filters)
     for (const char* state : {"off", "on", "off_click", "on_click"})
-      l.push_back({std::string("Windows/Building/filter_") + name + "_" + state + ".dds", [symbol, state] {
-                     const bool on = state[1] == 'n',
-                                click = std::string(state).find("click") != std::string::npos;
-                     TPicture p = Ui_Button(54, 44, click ? TUiButtonState::Pressed : TUiButtonState::Normal);
-                     Symbol_Draw(p, symbol, 27, click ? 23 : 22, 26, on ? Rgba(0xFFE08A) : Rgba(0x9a8a70));
-                     return p;
-                   }});
+      l.push_back(
+          {std::string("Windows/Building/filter_") + name + "_" + state + ".dds", [symbol = symbol, state] {
+             const bool on = state[1] == 'n', click = std::string(state).find("click") != std::string::npos;
+             TPicture p = Ui_Button(54, 44, click ? TUiButtonState::Pressed : TUiButtonState::Normal);
+             Symbol_Draw(p, symbol, 27, click ? 23 : 22, 26, on ? Rgba(0xFFE08A) : Rgba(0x9a8a70));
+             return p;
+           }});
   // Loaded by the building screen: the encounter frame and speaker, the hire rows and the talk button.
   l.push_back({"Windows/Building/slot_talk.DDS", [] { return PlayPicture_Glass(410, 150, 0.75f); }});
   l.push_back({"Windows/Building/Beer.DDS", [] { return PlayPicture_Symbol(90, TSymbol::Drop, 0xC89030); }});
@@ -315,7 +315,7 @@ void BuildingPictures(TPlayPictures& l) {
                                                    {"Willpower", TSymbol::Eye}};
   for (const auto& [name, symbol] : stats)
     l.push_back({std::string("Windows/Common/Icons/Charact_") + name + ".tga",
-                 [symbol] { return PlayPicture_Symbol(20, symbol, 0xE2C071); }});
+                 [symbol = symbol] { return PlayPicture_Symbol(20, symbol, 0xE2C071); }});
   l.push_back(
       {"Common/Icons/Personages/Random.DDS", [] { return PlayPicture_Symbol(80, TSymbol::Star, 0xB0A890); }});
 }
