@@ -10,13 +10,23 @@ jobs=$(nproc)
 lean=()
 # TV_LINE_TABLES=1 (.ci/run): the objects keep line tables only, which is all a failure's backtrace
 # needs; full debug information costs the build minutes and the disk gigabytes.
-# TV_LEAN_BUILD=1 (.ci/run on a machine too small for the whole run): line tables only, and the
-# benchmarks are not built; every test still builds and runs.
-if [ "${TV_LINE_TABLES:-0}" = 1 ] || [ "${TV_LEAN_BUILD:-0}" = 1 ]; then
+# TV_LEAN_BUILD=1 (.ci/run on a machine too small for the whole run): clang at -O1 with line tables
+# only, which compiles in a little over half the time g++ takes at -O2, and the benchmarks are not
+# built; every test still builds and runs.
+if [ "${TV_LINE_TABLES:-0}" = 1 ]; then
   lean=("-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG")
 fi
-if [ "${TV_LEAN_BUILD:-0}" = 1 ]; then lean+=(-DTV_BENCH=OFF); fi
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${lean[@]}"
+compiler=()
+if [ "${TV_LEAN_BUILD:-0}" = 1 ]; then
+  config="-O1 -gline-tables-only -DNDEBUG"
+  lean=(-DTV_BENCH=OFF "-DCMAKE_C_FLAGS_RELWITHDEBINFO=$config" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=$config")
+  compiler=(CC=clang-14 CXX=clang++-14)
+  # A tree configured for another compiler is configured afresh.
+  if [ -f "$build/CMakeCache.txt" ] && ! grep -q '^CMAKE_CXX_COMPILER:.*clang' "$build/CMakeCache.txt"; then
+    rm -rf "$build"
+  fi
+fi
+env "${compiler[@]}" cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${lean[@]}"
 cmake --build "$build" -j "$jobs"
 cd "$build"
 . "$root/tools/ctest-run.sh"
