@@ -49,6 +49,7 @@ struct TScriptRun {
   TGUI_Window* LastTop = nullptr;
   TGUI_Window* ShotWindow = nullptr;  // new top window whose first drawn frame is still due
   int32_t ShotTries = 0;              // frames its picture could not be read back
+  std::chrono::steady_clock::time_point ShotFirstMiss{};  // when the read-back first failed
   int32_t ShotCount = 0;
   std::string ShotLabel;     // the name a "shot" gives the picture; empty: the window's
   bool CloseDue = false;     // failed before the game window existed
@@ -378,13 +379,16 @@ void StartRun(const std::string& framesDir, const std::string& testName) {
 }
 
 // False while the frame cannot be read back yet (the loader thread's queued creation takes the
-// read-back copy too): the shot is tried again on the next frame, up to a limit.
+// read-back copy too): the shot is tried again on the next frame, up to a limit of both frames and
+// seconds. A loading screen on a slow machine stays up for many quick frames while its loader works.
 bool WriteShot(TGUI_Window& window) {
   T3D_Render* render = GUI_Processor != nullptr ? GUI_Processor->Render : nullptr;
   int32_t w = 0, h = 0;
   std::vector<uint8_t> rgb;
   if (render == nullptr || !Frame_ReadBackRgb(*render, w, h, rgb)) {
-    if (++Run.ShotTries < 200) return false;
+    const auto now = std::chrono::steady_clock::now();
+    if (Run.ShotTries++ == 0) Run.ShotFirstMiss = now;
+    if (Run.ShotTries < 200 || now - Run.ShotFirstMiss < std::chrono::seconds(120)) return false;
     std::fprintf(stderr, "script: no picture of %s (no device)\n", window.Name.c_str());
     return true;
   }

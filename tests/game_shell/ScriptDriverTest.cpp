@@ -270,6 +270,19 @@ TEST_F(ScriptRunTest, PlaysTheScriptAndWritesEachWindow) {
   }
 }
 
+// A window that comes on top while the loader holds the device's creations (a loading screen) is
+// written once they are made again, even after many quick frames: here 260.
+TEST_F(ScriptRunTest, AWindowsPictureWaitsForTheLoaderBeyondTwoHundredFrames) {
+  BuildWindows();
+  RunScript("wait Alpha_Window\nwait 300\n", 400, nullptr, [&](int32_t frame) {
+    if (frame == 1) Render->Deferred_Begin();
+    if (frame == 260) Render->Deferred_End();
+  });
+  EXPECT_EQ(Script_ExitCode(), 0) << Err;
+  EXPECT_EQ(Err.find("no picture"), std::string::npos) << Err;
+  EXPECT_TRUE(std::filesystem::exists(Folder / "frames" / "run-01-Alpha_Window.png")) << Err;
+}
+
 // A pressed key is held in one frame and let go in a later one, as the screens' shortcuts need;
 // the next line waits until the release was seen; "wait 10" lets ten frames pass.
 TEST_F(ScriptRunTest, APressedKeyIsHeldForAFrameBeforeItIsLetGo) {
