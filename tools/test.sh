@@ -21,10 +21,12 @@ if [ "${TV_LEAN_BUILD:-0}" = 1 ]; then
   config="-O1 -gline-tables-only -DNDEBUG"
   lean=(-DTV_BENCH=OFF "-DCMAKE_C_FLAGS_RELWITHDEBINFO=$config" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=$config")
   compiler=(CC=clang-14 CXX=clang++-14)
-  # A tree configured for another compiler is configured afresh.
-  if [ -f "$build/CMakeCache.txt" ] && ! grep -q '^CMAKE_CXX_COMPILER:.*clang' "$build/CMakeCache.txt"; then
-    rm -rf "$build"
-  fi
+fi
+# A tree configured for the other compiler is configured afresh: CMake keeps the first one it found.
+if [ -f "$build/CMakeCache.txt" ]; then
+  cached_clang=0
+  grep -q '^CMAKE_CXX_COMPILER:.*clang' "$build/CMakeCache.txt" && cached_clang=1
+  [ "$cached_clang" = "${TV_LEAN_BUILD:-0}" ] || rm -rf "$build"
 fi
 env "${compiler[@]}" cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${lean[@]}"
 cmake --build "$build" -j "$jobs"
