@@ -52,11 +52,14 @@ export TV_REQUIRE_SAMPLE_WORLD=1
 # The program and window runs that take minutes each under the sanitizer are left out here: the
 # plain stage runs every one of them, and a short run of each program stays (the game's start and
 # shell, a new game onto the map, a battle to the victory screen, the editor program, its placing
-# and pickers). The model's and readers' tests all run.
+# and pickers). So are the longest runs of the model on Bench's world (thirty days, and the planner
+# over the whole map), whose code the shorter runs here cover, and the tools' second and third runs
+# (the build has just run each tool under the sanitizer). The readers' tests all run.
 heavy=(
   'editor_window_tests_(document|start|english|views)' editor_generator_window_tests
   editor_brushes_window_tests editor_items_window_tests 'EventsProgram\.' 'BuildingProgram\.'
   'AssaultProgram\.' 'CampProgram\.' 'JournalProgram\.' 'MapProgram\.(KeysAndAGroundClick|TheMenuLiesOnTheMap)'
+  'BenchScenarioRun\.ThirtyDays' 'BenchPlanning\.' '(WorldMaker|ScenarioMaker)\.TwoRunsGiveTheSameBytes'
 )
 if [ "${TV_ASAN_ALL:-0}" != 1 ] && [ "${TV_ASAN_LIGHT:-0}" != 1 ]; then
   chosen+=(-E "^($(IFS='|'; echo "${heavy[*]}"))")

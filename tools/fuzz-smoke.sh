@@ -7,7 +7,10 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${TV_FUZZ_BUILD_DIR:-$root/build-fuzz}
 seconds=${TV_FUZZ_SECONDS:-10}
 "$root/tools/setup.sh"
-CC=clang-14 CXX=clang++-14 cmake -S "$root" -B "$build" -G Ninja -DTV_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# -O1 with line tables only, as the address-sanitizer tree: a crash still names its file and line.
+config="-O1 -gline-tables-only -DNDEBUG"
+CC=clang-14 CXX=clang++-14 cmake -S "$root" -B "$build" -G Ninja -DTV_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_C_FLAGS_RELWITHDEBINFO="$config" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$config"
 cmake --build "$build" -j "${TV_JOBS:-$(nproc)}" --target fuzzers
 export ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1
 # One fuzzer a core, side by side: each runs in one process of its own.

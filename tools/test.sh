@@ -8,20 +8,17 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${TV_BUILD_DIR:-$root/build}
 jobs=$(nproc)
 lean=()
-# TV_LINE_TABLES=1 (.ci/run): the objects keep line tables only, which is all a failure's backtrace
-# needs; full debug information costs the build minutes and the disk gigabytes.
-# TV_LEAN_BUILD=1 (.ci/run on a machine too small for the whole run): clang at -O1 with line tables
-# only, which compiles in a little over half the time g++ takes at -O2, and the benchmarks are not
-# built; every test still builds and runs.
-if [ "${TV_LINE_TABLES:-0}" = 1 ]; then
-  lean=("-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG")
-fi
+# TV_LEAN_BUILD=1 (.ci/run): clang at -O1 with line tables only, which is all a failure's backtrace
+# needs, and compiles in a little over half the time g++ takes at -O2; every test still builds and
+# runs. The benchmarks' figures come from the default build. TV_NO_BENCH=1 (.ci/run on a machine too
+# small for the whole run) leaves the benchmarks out of the build.
 compiler=()
 if [ "${TV_LEAN_BUILD:-0}" = 1 ]; then
   config="-O1 -gline-tables-only -DNDEBUG"
-  lean=(-DTV_BENCH=OFF "-DCMAKE_C_FLAGS_RELWITHDEBINFO=$config" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=$config")
+  lean=("-DCMAKE_C_FLAGS_RELWITHDEBINFO=$config" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=$config")
   compiler=(CC=clang-14 CXX=clang++-14)
 fi
+if [ "${TV_NO_BENCH:-0}" = 1 ]; then lean+=(-DTV_BENCH=OFF); else lean+=(-DTV_BENCH=ON); fi
 # A tree configured for the other compiler is configured afresh: CMake keeps the first one it found.
 if [ -f "$build/CMakeCache.txt" ]; then
   cached_clang=0

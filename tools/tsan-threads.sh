@@ -9,8 +9,9 @@ build=${TV_TSAN_BUILD_DIR:-$root/build-tsan}
 jobs=${TV_JOBS:-$(nproc)}
 "$root/tools/setup.sh"
 flags="-fsanitize=thread -fno-omit-frame-pointer"
-# Line tables only: a report still names each frame's file and line, and the tree is a fraction.
-config="-O2 -g1 -DNDEBUG"
+# -O1 with line tables only: a report still names each frame's file and line, and the tree compiles
+# in a fraction of the time.
+config="-O1 -g1 -DNDEBUG"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTV_BENCH=OFF \
   -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
   -DCMAKE_C_FLAGS_RELWITHDEBINFO="$config" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$config" \
