@@ -159,7 +159,7 @@ TBuildingView Building_FlightTarget(TBuildingView& current, float angle,
   to.Distance = 34;
   to.Turn = target;
   to.Tilt = 0.4f;
-  to.LookAt = {-position[0], -position[1] - 5, -position[2]};
+  to.LookAt = {position[0], position[1] + 5, position[2]};  // 5 above the building
   return to;
 }
 

@@ -50,7 +50,8 @@ std::string Building_PictureName(int32_t picture, bool day);
 // ---- The camera's flight ----
 struct TBuildingView {
   float Distance = 0, Turn = 0, Tilt = 0;
-  std::array<float, 3> LookAt{};  // the map camera's convention: the point negated
+  // The point the camera turns about, as the map pipe holds it (MapCameraPos): not negated.
+  std::array<float, 3> LookAt{};
 };
 // The turn brought into (-2 pi, 2 pi) by whole turns.
 float Building_WrapTurn(float turn);

@@ -10,7 +10,9 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <sstream>
@@ -547,6 +549,20 @@ TEST_F(Playthrough, SampleFromTheMainMenuToASaveLoadedAgain) {
     game_program::TFrame picture;
     ASSERT_TRUE(picture.Read(frame)) << frame;
     EXPECT_FALSE(picture.Flat()) << frame;
+  }
+  // The talks begun in Millbrook stand before the map as seen from the village's gate, not before
+  // an empty sky: above the text and beside the speaker the picture is more than one colour.
+  for (const std::string label : {"-Choice.png", "-SeedCorn.png"}) {
+    const std::vector<fs::path> shots = game_program::Frames(framesDir_, kTest, label);
+    ASSERT_EQ(shots.size(), 1u) << label;
+    game_program::TFrame picture;
+    ASSERT_TRUE(picture.Read(shots[0])) << label;
+    const std::array<int, 3> corner{picture.At(0, 0)[0], picture.At(0, 0)[1], picture.At(0, 0)[2]};
+    const double sky = picture.Share(0, 0, 0.6, 0.6, [&corner](const uint8_t* p) {
+      return std::abs(p[0] - corner[0]) <= 8 && std::abs(p[1] - corner[1]) <= 8 &&
+             std::abs(p[2] - corner[2]) <= 8;
+    });
+    EXPECT_LT(sky, 0.9) << label;
   }
 }
 

@@ -9,6 +9,7 @@
 #include "campaign/Prices.h"
 #include "game/Town/BuildingRules.h"
 #include "gamedata/Global/RulesNames.h"
+#include "landscape/Render/MapPipe.h"
 #include "tests/campaign/UnitRulesTestSupport.h"
 
 namespace {
@@ -63,22 +64,49 @@ TEST(BuildingScene, PictureAndAmbienceByKindModelAndDayPart) {
 
 TEST(BuildingFlight, TheCameraTakesTheShortWayRound) {
   const float pi = std::numbers::pi_v<float>;
-  TBuildingView current{100, 3, 1, {-10, -2, -30}};
+  TBuildingView current{100, 3, 1, {10, 2, 30}};
   const TBuildingView to = Building_FlightTarget(current, 0.2f, {40, 7, 60});
   EXPECT_NEAR(current.Turn, 3 - 2 * pi, 1e-5);
   EXPECT_FLOAT_EQ(to.Turn, -0.2f);
   EXPECT_FLOAT_EQ(to.Distance, 34);
   EXPECT_FLOAT_EQ(to.Tilt, 0.4f);
-  EXPECT_EQ(to.LookAt, (std::array<float, 3>{-40, -12, -60}));  // 5 above the building
+  EXPECT_EQ(to.LookAt, (std::array<float, 3>{40, 12, 60}));  // 5 above the building
   const TBuildingView half = Building_CameraMix(current, to, 0.5f);
   EXPECT_NEAR(half.Turn, (3 - 2 * pi - 0.2f) / 2, 1e-5);
   EXPECT_FLOAT_EQ(half.Distance, 67);
-  EXPECT_FLOAT_EQ(half.LookAt[2], -45);
+  EXPECT_FLOAT_EQ(half.LookAt[2], 45);
   EXPECT_FLOAT_EQ(Building_CameraMix(current, to, 1.5f).Turn, to.Turn);
   EXPECT_FLOAT_EQ(Building_CameraMix(current, to, -1).Turn, current.Turn);
   // Whole turns come off first, both ways.
   EXPECT_NEAR(Building_WrapTurn(7), 7 - 2 * pi, 1e-5);
   EXPECT_NEAR(Building_WrapTurn(-7), -7 + 2 * pi, 1e-5);
+}
+
+// The flight ends before the building as the map's camera draws it: with the last view on the map
+// pipe, the building stands in the middle of the picture, a little below the point looked at. A
+// look-at point in another convention than the pipe's flew the camera off the map, and the town's
+// pop-ups showed an empty sky behind them.
+TEST(BuildingFlight, TheFlightEndsWithTheBuildingInTheMiddleOfTheView) {
+  for (const float angle : {0.0f, 0.7f, -2.5f}) {
+    SCOPED_TRACE(angle);
+    TBuildingView current{100, 0, 0.5236f, {300, 10, 200}};
+    const std::array<float, 3> building{412, 18, 377};
+    const TBuildingView to = Building_FlightTarget(current, angle, building);
+    TMapPipe pipe;
+    pipe.ViewWidth = 400, pipe.ViewHeight = 300;
+    pipe.MapCameraDistance = to.Distance, pipe.MapCameraYaw = to.Turn, pipe.MapCameraPitch = to.Tilt;
+    pipe.MapCameraPos = {to.LookAt[0], to.LookAt[1], to.LookAt[2]};
+    MapPipe_UpdateCamera(pipe);
+    const TMatrix4 viewProjection =
+        Matrix_Multiply(Matrix_Multiply(pipe.MapCameraMatrix, pipe.MapViewMatrix), pipe.MapProjMatrix);
+    const TVec4 foot = Vec4_Transform({building[0], building[1], building[2], 1}, viewProjection);
+    ASSERT_GT(foot.w, 0);  // in front of the eye
+    EXPECT_NEAR(foot.x / foot.w, 0, 1e-3);
+    EXPECT_LT(foot.y / foot.w, 0);
+    EXPECT_GT(foot.y / foot.w, -1);
+    EXPECT_GT(foot.z / foot.w, 0);
+    EXPECT_LT(foot.z / foot.w, 1);
+  }
 }
 
 TEST(BuildingFolders, TheFirstFolderFollowsTheKindsOrder) {
