@@ -18,6 +18,7 @@
 #include "game/Widgets/WidgetHelpers.h"
 #include "gamedata/Global/Language.h"
 #include "gamedata/Global/RulesNames.h"
+#include "landscape/Render/MapPipe.h"
 #include "platform/System/CodePage.h"
 
 namespace {
@@ -161,6 +162,21 @@ TBuildingView Building_FlightTarget(TBuildingView& current, float angle,
   to.Tilt = 0.4f;
   to.LookAt = {position[0], position[1] + 5, position[2]};  // 5 above the building
   return to;
+}
+
+TBuildingView Building_ViewOf(const TMapPipe& pipe) {
+  return {pipe.MapCameraDistance,
+          pipe.MapCameraYaw,
+          pipe.MapCameraPitch,
+          {pipe.MapCameraPos.x, pipe.MapCameraPos.y, pipe.MapCameraPos.z}};
+}
+
+void Building_PutView(TMapPipe& pipe, const TBuildingView& view) {
+  pipe.MapCameraDistance = view.Distance;
+  pipe.MapCameraYaw = view.Turn;
+  pipe.MapCameraPitch = view.Tilt;
+  pipe.MapCameraPos = {view.LookAt[0], view.LookAt[1], view.LookAt[2]};
+  pipe.MapCameraChanged = 1;
 }
 
 TBuildingView Building_CameraMix(const TBuildingView& a, const TBuildingView& b, float f) {

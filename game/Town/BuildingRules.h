@@ -47,6 +47,8 @@ TBuildingScene Building_ChooseScene(const TMapBuilding& record, bool day);
 // The picture's file name without folder and extension ("town_night"); empty for PictureKeep.
 std::string Building_PictureName(int32_t picture, bool day);
 
+struct TMapPipe;
+
 // ---- The camera's flight ----
 struct TBuildingView {
   float Distance = 0, Turn = 0, Tilt = 0;
@@ -61,6 +63,10 @@ TBuildingView Building_FlightTarget(TBuildingView& current, float angle,
                                     const std::array<float, 3>& position);
 // a for f < 0, b for f > 1, the straight mix between.
 TBuildingView Building_CameraMix(const TBuildingView& a, const TBuildingView& b, float f);
+// The map camera's view as the flight takes it, and a view put back on the map camera (marked
+// changed): one place for the look-at point's convention.
+TBuildingView Building_ViewOf(const TMapPipe& pipe);
+void Building_PutView(TMapPipe& pipe, const TBuildingView& view);
 
 // ---- Folders ----
 enum TBuildingFolder : int32_t {

@@ -247,22 +247,10 @@ void LoadBackground() {
   }
 }
 
-TBuildingView CurrentView() {
-  const TMapPipe& pipe = GameMapPipe();
-  return {pipe.MapCameraDistance,
-          pipe.MapCameraYaw,
-          pipe.MapCameraPitch,
-          {pipe.MapCameraPos.x, pipe.MapCameraPos.y, pipe.MapCameraPos.z}};
-}
+TBuildingView CurrentView() { return Building_ViewOf(GameMapPipe()); }
 
 void CameraStep(const TBuildingView& a, const TBuildingView& b, float f) {
-  const TBuildingView view = Building_CameraMix(a, b, f);
-  TMapPipe& pipe = GameMapPipe();
-  pipe.MapCameraDistance = view.Distance;
-  pipe.MapCameraYaw = view.Turn;
-  pipe.MapCameraPitch = view.Tilt;
-  pipe.MapCameraPos = {view.LookAt[0], view.LookAt[1], view.LookAt[2]};
-  pipe.MapCameraChanged = 1;
+  Building_PutView(GameMapPipe(), Building_CameraMix(a, b, f));
   if (Render() == nullptr) return;
   Map_UpdateScene();
   Console_Draw();

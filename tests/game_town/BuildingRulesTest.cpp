@@ -94,8 +94,8 @@ TEST(BuildingFlight, TheFlightEndsWithTheBuildingInTheMiddleOfTheView) {
     const TBuildingView to = Building_FlightTarget(current, angle, building);
     TMapPipe pipe;
     pipe.ViewWidth = 400, pipe.ViewHeight = 300;
-    pipe.MapCameraDistance = to.Distance, pipe.MapCameraYaw = to.Turn, pipe.MapCameraPitch = to.Tilt;
-    pipe.MapCameraPos = {to.LookAt[0], to.LookAt[1], to.LookAt[2]};
+    Building_PutView(pipe, to);
+    EXPECT_EQ(Building_ViewOf(pipe).LookAt, to.LookAt);
     MapPipe_UpdateCamera(pipe);
     const TMatrix4 viewProjection =
         Matrix_Multiply(Matrix_Multiply(pipe.MapCameraMatrix, pipe.MapViewMatrix), pipe.MapProjMatrix);
